@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Calendar/CalendarConnectionState.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
+#include "QuorvelDarireri/CalendarPage/CalendarSourceListReveal.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -375,9 +376,8 @@ void CalendarSourcesPage::rebuild()
                                         connectionSummary(m_model, CalendarPermissionTarget::calendar),
                                         connectionControl(CalendarPermissionTarget::calendar), calendarOptions));
     if (m_expanded && calendarConnected) {
-        auto *listBlock = new QWidget;
-        listBlock->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto *block = new QVBoxLayout(listBlock);
+        auto *listContent = new QWidget;
+        auto *block = new QVBoxLayout(listContent);
         block->setContentsMargins(28, 0, 0, 10);
         block->setSpacing(6);
         m_searchField = new WBTextField;
@@ -392,6 +392,9 @@ void CalendarSourcesPage::rebuild()
         m_list = new WorkbenchScrollView(new QWidget, Qt::Vertical, true);
         m_list->setObjectName(QStringLiteral("calendar-source-list"));
         block->addWidget(m_list);
+        // The block opens and closes by its height; what it holds keeps its open geometry all the while.
+        auto *listBlock = new CalendarSourceListReveal(listContent);
+        listBlock->setObjectName(QStringLiteral("calendar-source-list-block"));
         system->addContent(listBlock);
         m_listBlock = listBlock;
         rebuildList();

@@ -256,6 +256,8 @@ WBHistoryChart::WBHistoryChart(std::vector<ZazovoruVoda::DeviceHistoryPoint> poi
 void WBHistoryChart::setPoints(std::vector<ZazovoruVoda::DeviceHistoryPoint> points)
 {
     m_points = std::move(points);
+    // The name counts the samples, as a chart made with these points would.
+    setAccessibleName(accessibleLabel(m_options, project()));
     update();
 }
 

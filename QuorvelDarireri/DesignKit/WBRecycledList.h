@@ -36,18 +36,18 @@ public:
         /// one before a change), or null when the list makes a new row. Returns the row, which is then shown.
         std::function<Row *(Row *spare, std::size_t index)> bind;
         /// Whether an item is shown by a row widget at all (others are painted by the list itself); unset: all are.
-        std::function<bool(std::size_t)> hasRow;
+        std::function<bool(std::size_t)> hasRow{};
         /// Puts away a spare row kept for later; unset: hides it. A list whose rows hold what they show (a title an
         /// accessibility tool could still read) forgets it here.
-        std::function<void(Row &)> park;
+        std::function<void(Row &)> park{};
         /// With both set, a spare row whose key is the key of an item coming into the window takes that item
         /// again before any other spare is handed out, so a row that stays in view keeps its widgets as they were.
         /// Key 0 is no key.
-        std::function<std::size_t(const Row &)> rowKey;
-        std::function<std::size_t(std::size_t)> itemKey;
+        std::function<std::size_t(const Row &)> rowKey{};
+        std::function<std::size_t(std::size_t)> itemKey{};
         /// How many spare rows wait hidden at most, beyond the bound ones; unset: as many as are bound, at least
         /// eight, so the next screenful needs no new widget.
-        std::optional<std::size_t> sparesKept;
+        std::optional<std::size_t> sparesKept{};
     };
 
     explicit WBRecycledList(Items items) : m_items(std::move(items)) {}

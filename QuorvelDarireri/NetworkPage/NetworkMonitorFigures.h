@@ -107,6 +107,8 @@ struct NetworkCardMetrics
     double todayInset = 20;
 
     static NetworkCardMetrics forContentWidth(double width);
+
+    friend bool operator==(const NetworkCardMetrics &, const NetworkCardMetrics &) = default;
 };
 
 } // namespace QuorvelDarireri

@@ -3,21 +3,17 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
-#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
-#include "QuorvelDarireri/DesignKit/WBProgress.h"
-#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
-#include "QuorvelDarireri/NetworkPage/NetworkCardPatch.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
+#include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
@@ -25,8 +21,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-
-#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -41,45 +35,6 @@
 namespace QuorvelDarireri {
 
 namespace Views = NetworkPageViews;
-
-namespace {
-
-QWidget *networkCardTitle(const QString &symbol, const QString &title, const ThemePalette &palette)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(7);
-    (void)symbol;
-    layout->addWidget(Views::text(title, 13, palette.ink(), true));
-    row->setFixedHeight(22);
-    return row;
-}
-
-QWidget *networkTrafficRow(const QString &label, std::uint64_t bytes, bool missing, const ThemePalette &palette)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    // The live card's lower rows lie over the darkest band of the artwork, which its glass lets through: the row
-    // keeps one step above the secondary text so that it reads there in the pale looks too.
-    layout->addWidget(Views::text(label, 11, palette.text()));
-    layout->addStretch(1);
-    layout->addWidget(
-        Views::text(missing ? QStringLiteral("暂无记录") : NetworkTrafficText::bytes(bytes), 11, palette.ink()));
-    return row;
-}
-
-QVBoxLayout *networkCardFrame(QWidget *card)
-{
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(14, 14, 14, 14);
-    layout->setSpacing(10);
-    return layout;
-}
-
-} // namespace
 
 NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services services, QWidget *parent)
     : QWidget(parent), m_model(&model), m_services(std::move(services)),
@@ -228,10 +183,10 @@ void NetworkMonitorView::rebuild()
     m_cardsLayout->addWidget(new WBPageHeader(
         QStringLiteral("网络监控"), QStringLiteral("实时连接、今日记录与周期流量"), std::nullopt, budgetButton));
     ++m_cardBuilds;
-    m_periodCard = makePeriodCard();
+    m_periodCard = makePeriodCard(m_builtFrom->reading);
     m_cardsLayout->addWidget(m_periodCard);
     m_cardsLayout->addSpacing(kCardSpacing);
-    m_liveCard = makeLiveCard();
+    m_liveCard = makeLiveCard(m_builtFrom->reading);
     m_cardsLayout->addWidget(m_liveCard);
     m_cardsLayout->addSpacing(kCardSpacing);
     auto *note = new QWidget;
@@ -256,153 +211,33 @@ QMarginsF NetworkMonitorView::pageInsets() const
     return insets.isNull() ? QMarginsF(24, 24, 24, 24) : insets;
 }
 
-QWidget *NetworkMonitorView::makePeriodCard()
+NetworkPeriodCard *NetworkMonitorView::makePeriodCard(const NetworkMonitorReading &reading)
 {
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    const NetworkMonitorReading reading = NetworkMonitorReading::of(*m_model);
     const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
-    const NetworkCardMetrics metrics = NetworkCardMetrics::forContentWidth(m_page.contentWidth());
-    const QColor levelColor = networkUsageLevelColor(figures.level, palette);
-
-    auto *card = new Views::CardSurface;
-    card->setObjectName(QStringLiteral("qz.network.period-card"));
-    auto *column = networkCardFrame(card);
-
-    auto *header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(networkCardTitle(QStringLiteral("calendar"), QStringLiteral("周期流量"), palette));
-    header->addWidget(Views::text(figures.header, 11, palette.secondaryText()));
-    header->addStretch(1);
-    auto *records = new WBButton(QStringLiteral("流量历史 ›"), WBButtonStyle(false, false, true));
-    records->setObjectName(QStringLiteral("qz.action.network.records"));
-    connect(records, &WBButton::clicked, this, [this] { m_model->setShowingNetworkHistory(true); });
-    header->addWidget(records);
-    column->addLayout(header);
-
-    auto *figuresColumn = new QWidget;
-    auto *figuresLayout = new QVBoxLayout(figuresColumn);
-    figuresLayout->setContentsMargins(0, 0, 0, 0);
-    figuresLayout->setSpacing(8);
-    auto *status = new QHBoxLayout;
-    status->addWidget(Views::text(QStringLiteral("本周期已记录"), 11, palette.text()));
-    status->addStretch(1);
-    auto *statusText = Views::text(figures.status, 11, figures.recorded ? levelColor : palette.secondaryText());
-    statusText->setObjectName(QStringLiteral("qz.network.period-status"));
-    status->addWidget(statusText);
-    figuresLayout->addLayout(status);
-    auto *totalRow = new QHBoxLayout;
-    totalRow->addWidget(Views::text(figures.total, 30, palette.ink()));
-    totalRow->addStretch(1);
-    if (!figures.percentText.isEmpty())
-        totalRow->addWidget(Views::text(figures.percentText, 11, levelColor));
-    figuresLayout->addLayout(totalRow);
-    if (figures.showsUsageBar)
-        figuresLayout->addWidget(new WBProgress(figures.percent.value_or(0), levelColor));
-    if (figures.showsBudgetRow) {
-        auto *budgetRow = new QHBoxLayout;
-        budgetRow->addWidget(Views::text(figures.budgetText, 11, palette.secondaryText()));
-        budgetRow->addStretch(1);
-        if (!figures.budgetTrailing.isEmpty())
-            budgetRow->addWidget(Views::text(figures.budgetTrailing, 11, palette.secondaryText()));
-        figuresLayout->addLayout(budgetRow);
-    }
-    figuresLayout->addWidget(
-        networkTrafficRow(QStringLiteral("下载"), reading.summary.received, !figures.recorded, palette));
-    figuresLayout->addWidget(
-        networkTrafficRow(QStringLiteral("上传"), reading.summary.sent, !figures.recorded, palette));
-    figuresLayout->addStretch(1);
-    figuresLayout->addWidget(
-        Views::text(NetworkTrafficText::scopeName(reading.budget.scope), 11, palette.secondaryText()));
-
-    auto *chartColumn = new QWidget;
-    auto *chartLayout = new QVBoxLayout(chartColumn);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    chartLayout->setSpacing(12);
-    auto *legend = new QHBoxLayout;
-    legend->addWidget(Views::text(QStringLiteral("每日已记录流量"), 11, palette.text()));
-    legend->addStretch(1);
-    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("下载"), palette.accent(), palette.text()));
-    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"),
-                                       WorkbenchSeriesColours::second(palette), palette.text()));
-    chartLayout->addLayout(legend);
-    m_bars = new NetworkDailyBars(reading.summary);
-    m_bars->setFixedHeight(124);
-    chartLayout->addWidget(m_bars);
-    auto *caption = Views::text(figures.caption, 11, palette.secondaryText());
-    caption->setWordWrap(true);
-    chartLayout->addWidget(caption);
-
-    const bool stacked = m_page.contentWidth() - 28 < metrics.figuresWidth + metrics.periodSpacing + 280;
-    if (stacked) {
-        column->addWidget(figuresColumn);
-        column->addWidget(chartColumn);
-    } else {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(metrics.periodSpacing);
-        figuresColumn->setFixedWidth(static_cast<int>(metrics.figuresWidth));
-        figuresLayout->setContentsMargins(0, 0, static_cast<int>(metrics.figuresInset), 0);
-        row->addWidget(figuresColumn, 0, Qt::AlignTop);
-        row->addWidget(Views::separator(palette.separator(), true));
-        row->addWidget(chartColumn, 1);
-        column->addLayout(row);
-    }
-
-    column->addWidget(Views::separator(palette.separator()));
-    auto *footer = new QHBoxLayout;
-    footer->setSpacing(14);
-    auto *coverage = Views::text(figures.coverage, 11, palette.secondaryText());
-    coverage->setWordWrap(true);
-    footer->addWidget(coverage, 1);
-    switch (figures.footerEnd) {
-    case NetworkPeriodFigures::FooterEnd::singlePeriod:
-        footer->addWidget(Views::text(QStringLiteral("单次周期 · 不重复"), 11, palette.secondaryText()));
-        break;
-    case NetworkPeriodFigures::FooterEnd::resetTime: {
-        const QDateTime reset = QDateTime::fromSecsSinceEpoch(
-            static_cast<qint64>(reading.summary.periodEnd.unixSeconds()), QTimeZone::systemTimeZone());
-        footer->addWidget(Views::text(QStringLiteral("重置于 ") + reset.toString(QStringLiteral("M月d日 HH:mm")), 11,
-                                      palette.secondaryText()));
-        break;
-    }
-    case NetworkPeriodFigures::FooterEnd::setBudget: {
-        auto *inline_ = new WBButton(QStringLiteral("设置预算"), WBQuietButtonStyle());
-        inline_->setObjectName(QStringLiteral("qz.action.network.budget-inline"));
-        connect(inline_, &WBButton::clicked, this, [this] { m_page.openBudget(); });
-        footer->addWidget(inline_);
-        break;
-    }
-    }
-    column->addLayout(footer);
+    auto *card = new NetworkPeriodCard(NetworkPeriodCardShape::of(figures, m_page.contentWidth()),
+                                       WorkbenchEnvironment::paletteOf(this));
+    connect(card, &NetworkPeriodCard::recordsRequested, this, [this] { m_model->setShowingNetworkHistory(true); });
+    connect(card, &NetworkPeriodCard::budgetRequested, this, [this] { m_page.openBudget(); });
+    showPeriod(*card, reading, figures);
     return card;
 }
 
-QWidget *NetworkMonitorView::makeLiveCard()
+void NetworkMonitorView::showPeriod(NetworkPeriodCard &card, const NetworkMonitorReading &reading,
+                                    const NetworkPeriodFigures &figures)
 {
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    const NetworkMonitorReading reading = NetworkMonitorReading::of(*m_model);
-    const NetworkCardMetrics metrics = NetworkCardMetrics::forContentWidth(m_page.contentWidth());
-    auto *card = new Views::CardSurface;
-    card->setObjectName(QStringLiteral("qz.network.live-card"));
-    auto *column = networkCardFrame(card);
+    card.setFigures(figures);
+    card.setTrafficRows(reading.summary.received, reading.summary.sent, figures.recorded);
+    card.setScope(NetworkTrafficText::scopeName(reading.budget.scope));
+    card.setDailyTraffic(reading.summary);
+    card.setResetTime(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(reading.summary.periodEnd.unixSeconds()),
+                                                    QTimeZone::systemTimeZone()));
+}
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(networkCardTitle(QStringLiteral("waveform.path.ecg"), QStringLiteral("实时网速"), palette));
-    const bool measured = reading.network.downloadBytesPerSecond.has_value();
-    header->addWidget(
-        Views::text(QStringLiteral("● ") + NetworkLiveFigures::statusText(reading.network, reading.sampledAt), 11,
-                    measured ? palette.success() : palette.secondaryText()));
-    header->addStretch(1);
-    QList<WBSelectOption> options;
-    for (const auto &option : NetworkLiveFigures::interfaceOptions(reading.interfaces, reading.selectedInterfaceIDs))
-        options.append({option.value, option.title});
-    auto *select = new WBSelect(QStringLiteral("实时接口"),
-                                NetworkLiveFigures::interfaceChoice(reading.selectedInterfaceIDs), options);
-    select->setObjectName(QStringLiteral("qz.field.networkInterface"));
-    // The workbench shell never shows the page expanded, which is what would widen the select to 180.
-    select->setFixedWidth(155);
-    connect(select, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        const QString choice = value.toString();
+NetworkLiveCard *NetworkMonitorView::makeLiveCard(const NetworkMonitorReading &reading)
+{
+    auto *card = new NetworkLiveCard(NetworkLiveCardShape::of(reading, m_page.contentWidth()),
+                                     WorkbenchEnvironment::paletteOf(this));
+    connect(card, &NetworkLiveCard::interfaceChosen, this, [this](const QString &choice) {
         if (choice == QStringLiteral("custom"))
             m_page.setInterfaceSheetOpen(true);
         else if (choice == QStringLiteral("automatic"))
@@ -410,77 +245,23 @@ QWidget *NetworkMonitorView::makeLiveCard()
         else
             m_model->selectInterfaces(std::vector<std::string>{choice.toStdString()});
     });
-    header->addWidget(select);
-    auto *more = WBButton::icon(QStringLiteral("ellipsis"));
-    more->setToolTip(QStringLiteral("管理实时网卡与本次记录"));
-    connect(more, &WBButton::clicked, this, [this] { m_page.setInterfaceSheetOpen(true); });
-    header->addWidget(more);
-    column->addLayout(header);
-
-    auto *rates = new QWidget;
-    auto *ratesLayout = new QVBoxLayout(rates);
-    ratesLayout->setContentsMargins(0, 0, 0, 0);
-    ratesLayout->setSpacing(12);
-    ratesLayout->addWidget(
-        Views::seriesKey(QStringLiteral("↓"), QStringLiteral("下载"), palette.accent(), palette.text()));
-    ratesLayout->addWidget(
-        Views::text(NetworkTrafficText::rate(reading.network.downloadBytesPerSecond), 24, palette.ink()));
-    ratesLayout->addWidget(Views::seriesKey(QStringLiteral("↑"), QStringLiteral("上传"),
-                                            WorkbenchSeriesColours::second(palette), palette.text()));
-    ratesLayout->addWidget(
-        Views::text(NetworkTrafficText::rate(reading.network.uploadBytesPerSecond), 24, palette.ink()));
-    rates->setFixedWidth(static_cast<int>(metrics.ratesWidth));
-
-    // The device module's one trend chart: five minutes of both rates on the network scale with their legend.
-    auto *chart = new WBHistoryChart(m_model->history(), ZazovoruVoda::DeviceChartKind::network, 5, false, true, true);
-    chart->setFixedHeight(124);
-    auto *today = new QWidget;
-    auto *todayLayout = new QVBoxLayout(today);
-    todayLayout->setContentsMargins(static_cast<int>(metrics.todayInset), 0, 0, 0);
-    todayLayout->setSpacing(5);
-    const auto todayTotal = ZazovoruVoda::DeviceRecordedTraffic::period(reading.today);
-    const bool recorded = todayTotal.has_value();
-    todayLayout->addWidget(Views::text(QStringLiteral("今日已记录"), 11, palette.text()));
-    todayLayout->addWidget(
-        Views::text(QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(todayTotal)), 24, palette.ink()));
-    todayLayout->addWidget(networkTrafficRow(QStringLiteral("下载"), reading.today.received, !recorded, palette));
-    todayLayout->addWidget(networkTrafficRow(QStringLiteral("上传"), reading.today.sent, !recorded, palette));
-    todayLayout->addStretch(1);
-    todayLayout->addWidget(Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.text()));
-
-    const bool stacked =
-        m_page.contentWidth() - 28 < metrics.ratesWidth + metrics.todayWidth + 220 + 2 * metrics.liveSpacing;
-    if (stacked) {
-        auto *top = new QHBoxLayout;
-        top->setSpacing(18);
-        top->addWidget(rates);
-        top->addWidget(chart, 1);
-        column->addLayout(top);
-        column->addWidget(Views::separator(palette.separator()));
-        column->addWidget(today);
-    } else {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(static_cast<int>(metrics.liveSpacing));
-        row->addWidget(rates);
-        row->addWidget(chart, 1);
-        row->addWidget(Views::separator(palette.separator(), true));
-        today->setFixedWidth(static_cast<int>(metrics.todayWidth));
-        row->addWidget(today);
-        column->addLayout(row);
-    }
-    const std::optional<QString> warning = reading.lastError ? reading.lastError : reading.monitoringError;
-    if (warning) {
-        auto *line = Views::text(QStringLiteral("⚠ ") + *warning, 11, palette.warning());
-        line->setWordWrap(true);
-        column->addWidget(line);
-    }
-    auto *footer = new QHBoxLayout;
-    footer->setSpacing(12);
-    footer->addWidget(Views::text(NetworkLiveFigures::samplingText(reading.samplingInterval), 11, palette.text()));
-    footer->addStretch(1);
-    footer->addWidget(Views::text(QStringLiteral("切换实时接口不改变流量统计范围"), 11, palette.text()));
-    column->addLayout(footer);
+    connect(card, &NetworkLiveCard::optionsRequested, this, [this] { m_page.setInterfaceSheetOpen(true); });
+    showLive(*card, reading);
     return card;
+}
+
+void NetworkMonitorView::showLive(NetworkLiveCard &card, const NetworkMonitorReading &reading)
+{
+    card.setStatus(NetworkLiveFigures::statusText(reading.network, reading.sampledAt),
+                   reading.network.downloadBytesPerSecond.has_value());
+    card.setInterfaces(NetworkLiveFigures::interfaceChoice(reading.selectedInterfaceIDs),
+                       NetworkLiveFigures::interfaceOptions(reading.interfaces, reading.selectedInterfaceIDs));
+    card.setRates(reading.network.downloadBytesPerSecond, reading.network.uploadBytesPerSecond);
+    card.setCurve(m_model->history());
+    card.setToday(reading.today);
+    if (const std::optional<QString> warning = reading.lastError ? reading.lastError : reading.monitoringError)
+        card.setWarning(*warning);
+    card.setSamplingInterval(reading.samplingInterval);
 }
 
 QWidget *NetworkMonitorView::makeOptionsDialog()

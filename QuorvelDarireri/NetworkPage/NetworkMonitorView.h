@@ -20,6 +20,8 @@ namespace QuorvelDarireri {
 
 class DeviceStatusModel;
 class NetworkDailyBars;
+class NetworkLiveCard;
+class NetworkPeriodCard;
 class NetworkRecordsPage;
 class NotificationCenter;
 class WorkbenchModalCoordinator;
@@ -49,13 +51,15 @@ public:
 
     NetworkMonitorPageModel &pageModel() { return m_page; }
     NetworkRecordsPage *recordsPage() const { return m_records; }
-    NetworkDailyBars *dailyBars() const { return m_bars; }
+    NetworkDailyBars *dailyBars() const;
     QWidget *monitorContent() const { return m_monitor; }
     QWidget *budgetDialog() const;
     /// Builds the views from the model now (otherwise they follow each change once the event loop turns).
     void rebuild();
-    /// How many times the two cards have been built, for the page or to bring the page's up to date.
+    /// How many times the two cards have been built: for the page, a new arrangement or a new look.
     int cardBuilds() const { return m_cardBuilds; }
+    /// How many times the cards on screen have taken a new sample's figures without being built again.
+    int cardUpdates() const { return m_cardUpdates; }
     /// The longest a sample's figures wait for the recorder to count its traffic.
     static constexpr int maximumTrafficWaitMs = 1000;
 
@@ -71,8 +75,11 @@ private:
 
     /// The page insets the shell hands down: 24 above and below, the centring gutter on either side.
     QMarginsF pageInsets() const;
-    QWidget *makePeriodCard();
-    QWidget *makeLiveCard();
+    NetworkPeriodCard *makePeriodCard(const NetworkMonitorReading &reading);
+    NetworkLiveCard *makeLiveCard(const NetworkMonitorReading &reading);
+    /// Hands a reading's figures to the cards, whether just built or on screen since an earlier sample.
+    void showPeriod(NetworkPeriodCard &card, const NetworkMonitorReading &reading, const NetworkPeriodFigures &figures);
+    void showLive(NetworkLiveCard &card, const NetworkMonitorReading &reading);
     QWidget *makeOptionsDialog();
     /// Rebuilds the cards once the event loop turns, or, while one of their lists is open, once it has closed.
     void scheduleRebuild(int delayMilliseconds = 0);
@@ -87,7 +94,6 @@ private:
     QWidget *m_cards = nullptr;
     QVBoxLayout *m_cardsLayout = nullptr;
     QPointer<NetworkRecordsPage> m_records;
-    QPointer<NetworkDailyBars> m_bars;
     WorkbenchModalPresenter *m_budgetPresenter = nullptr;
     WorkbenchModalPresenter *m_optionsPresenter = nullptr;
     QPointer<QWidget> m_budgetDialog;
@@ -105,18 +111,19 @@ private:
     };
     std::optional<BuiltFrom> m_builtFrom;
     BuiltFrom builtFromModel() const;
-    /// An announcement of the model: the cards are built again only when what they show changed, and a card of the
-    /// same shape is brought up to date in place.
+    /// An announcement of the model: the cards take new figures only when what they show changed, and are built
+    /// again only for another arrangement.
     void modelChanged();
     /// Takes the model's figures once the recorder has counted the traffic of the last sample.
     void refreshWhenCounted();
     void refreshFigures();
-    /// Builds both cards afresh and copies what changed onto the cards on screen; false when either changed its
-    /// shape, and the page must be rebuilt.
-    bool refreshInPlace();
-    QPointer<QWidget> m_periodCard;
-    QPointer<QWidget> m_liveCard;
+    /// Hands a reading's figures to the cards on screen; false when either needs another arrangement, and the page
+    /// must be rebuilt.
+    bool refreshInPlace(const NetworkMonitorReading &reading);
+    QPointer<NetworkPeriodCard> m_periodCard;
+    QPointer<NetworkLiveCard> m_liveCard;
     int m_cardBuilds = 0;
+    int m_cardUpdates = 0;
     bool m_refreshQueued = false;
     /// Runs while the figures wait for the recorder.
     QElapsedTimer m_trafficWait;

@@ -1,8 +1,8 @@
-#include "QuorvelDarireri/NetworkPage/NetworkCardPatch.h"
+#include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
 
 #include <QTimer>
-#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -65,28 +65,30 @@ void NetworkMonitorView::refreshFigures()
     // A new sample changes the rates, the coverage and the curve, rarely the arrangement: the cards on screen take
     // the new figures, and only a new arrangement (or another time zone, which the note below names) rebuilds.
     if (now.reading.summary.timeZoneIdentifier == m_builtFrom->reading.summary.timeZoneIdentifier &&
-        now.insets == m_builtFrom->insets && refreshInPlace()) {
+        now.insets == m_builtFrom->insets && refreshInPlace(now.reading)) {
         m_builtFrom = now;
         return;
     }
     scheduleRebuild();
 }
 
-bool NetworkMonitorView::refreshInPlace()
+bool NetworkMonitorView::refreshInPlace(const NetworkMonitorReading &reading)
 {
     if (!m_periodCard || !m_liveCard || holdsOpenList())
         return false;
-    // Building a card names its daily bars; the bars on screen stay the page's.
-    const QPointer<NetworkDailyBars> bars = m_bars;
-    const std::unique_ptr<QWidget> period(makePeriodCard());
-    const std::unique_ptr<QWidget> live(makeLiveCard());
-    ++m_cardBuilds;
-    m_bars = bars;
-    NetworkCardPatch patch;
-    if (!patch.collect(m_periodCard, period.get()) || !patch.collect(m_liveCard, live.get()))
+    const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
+    if (!(m_periodCard->shape() == NetworkPeriodCardShape::of(figures, m_page.contentWidth())) ||
+        !(m_liveCard->shape() == NetworkLiveCardShape::of(reading, m_page.contentWidth())))
         return false;
-    patch.apply();
+    ++m_cardUpdates;
+    showPeriod(*m_periodCard, reading, figures);
+    showLive(*m_liveCard, reading);
     return true;
+}
+
+NetworkDailyBars *NetworkMonitorView::dailyBars() const
+{
+    return m_periodCard ? m_periodCard->dailyBars() : nullptr;
 }
 
 } // namespace QuorvelDarireri

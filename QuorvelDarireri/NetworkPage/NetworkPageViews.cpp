@@ -3,7 +3,9 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -53,6 +55,52 @@ void setTextColor(QLabel *label, const QColor &color)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     label->setPalette(palette);
+}
+
+QVBoxLayout *cardFrame(QWidget *card)
+{
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
+    return layout;
+}
+
+QWidget *cardTitle(const QString &title, const ThemePalette &palette)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(7);
+    layout->addWidget(text(title, 13, palette.ink(), true));
+    row->setFixedHeight(22);
+    return row;
+}
+
+QLabel *addTrafficRow(QBoxLayout *column, const QString &name, const ThemePalette &palette)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    // The live card's lower rows lie over the darkest band of the artwork, which its glass lets through: the row
+    // keeps one step above the secondary text so that it reads there in the pale looks too.
+    layout->addWidget(text(name, 11, palette.text()));
+    layout->addStretch(1);
+    auto *value = text(QString(), 11, palette.ink());
+    layout->addWidget(value);
+    column->addWidget(row);
+    return value;
+}
+
+void setTrafficText(QLabel *value, std::uint64_t bytes, bool recorded)
+{
+    value->setText(recorded ? NetworkTrafficText::bytes(bytes) : QStringLiteral("暂无记录"));
+}
+
+void recolour(QLabel *label, const QColor &color)
+{
+    if (label->palette().color(QPalette::WindowText) != color)
+        setTextColor(label, color);
 }
 
 CardSurface::CardSurface(QWidget *parent) : QWidget(parent) {}

@@ -3,6 +3,10 @@
 #include <QColor>
 #include <QLabel>
 #include <QWidget>
+#include <cstdint>
+
+class QBoxLayout;
+class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
@@ -21,8 +25,20 @@ void setTextColor(QLabel *label, const QColor &color);
 /// A 1-point line in `color` (the palette's separator): across a column, or down a row when `vertical`.
 QWidget *separator(const QColor &color, bool vertical = false);
 
+/// A card's column: 14 points inside its edges, its rows 10 apart.
+QVBoxLayout *cardFrame(QWidget *card);
+/// A card's title row, 22 points high.
+QWidget *cardTitle(const QString &title, const ThemePalette &palette);
+/// A traffic row ("下载", "上传") added to `column`: its name at the leading edge and its bytes at the trailing one.
+/// Returns the bytes' label, for `setTrafficText`.
+QLabel *addTrafficRow(QBoxLayout *column, const QString &name, const ThemePalette &palette);
+/// The bytes of a traffic row, or "暂无记录" while nothing is recorded.
+void setTrafficText(QLabel *value, std::uint64_t bytes, bool recorded);
+/// Sets a label's text colour unless it shows that colour already: a new palette redraws the label.
+void recolour(QLabel *label, const QColor &color);
+
 /// A container that paints the device card surface (radius 15) behind its children.
-class CardSurface final : public QWidget
+class CardSurface : public QWidget
 {
 public:
     explicit CardSurface(QWidget *parent = nullptr);

@@ -20,22 +20,22 @@ public:
     struct Request
     {
         /// "选择应用", "添加扫描目录" ...
-        QString title;
+        QString title{};
         /// The confirming button's text; empty keeps the dialog's own.
-        QString prompt;
+        QString prompt{};
         Mode mode = Mode::file;
         /// Name filters ("应用 (*.desktop *.AppImage)"); empty accepts every file.
-        QStringList nameFilters;
+        QStringList nameFilters{};
         /// The file name a save dialog proposes ("Quorvel 私密备份-2026-12-16.quorvelvault"); empty for none.
-        QString suggestedName;
+        QString suggestedName{};
         /// The folder the dialog opens in; empty leaves the dialog's own choice.
-        QString startDirectory;
+        QString startDirectory{};
         /// The line that says why the pick is asked for; empty for none.
-        QString message;
+        QString message{};
         /// Hidden files and folders are listed (a session folder such as "~/.codex" is one).
         bool showsHiddenFiles = false;
         /// The suffix a save dialog gives a name typed without one ("json"), as a file type it saves; empty for none.
-        QString defaultSuffix;
+        QString defaultSuffix{};
     };
 
     /// The chosen absolute paths, or none when the user cancelled. Called at most once.

@@ -28,9 +28,9 @@ struct ProcessTermination
 struct ProcessLaunch
 {
     std::string executable;
-    std::vector<std::string> arguments;
-    std::optional<std::string> workingDirectory;
-    std::optional<std::map<std::string, std::string>> environment;
+    std::vector<std::string> arguments{};
+    std::optional<std::string> workingDirectory{};
+    std::optional<std::map<std::string, std::string>> environment{};
 
     friend bool operator==(const ProcessLaunch &, const ProcessLaunch &) = default;
 };

@@ -16,9 +16,9 @@ struct UserNotificationRequest
     QString title;
     QString body;
     /// String values read back when the notification is clicked ("quorvelRoute", "reminderID", ...).
-    QVariantMap userInfo;
+    QVariantMap userInfo{};
     /// The key that groups notifications of one kind on the desktop ("quorvel-ai-quota"); none leaves them alone.
-    QString threadIdentifier;
+    QString threadIdentifier{};
 
     friend bool operator==(const UserNotificationRequest &, const UserNotificationRequest &) = default;
 };

@@ -43,10 +43,10 @@ public:
     struct Sources
     {
         SessionEvents *session = nullptr;
-        NetworkPathMonitorMaker monitors;
+        NetworkPathMonitorMaker monitors{};
         /// Connects `becameActive` to the application's becoming active (one of its windows taking the focus), for
         /// as long as `receiver` lives; none: the program's activation is never heard.
-        std::function<void(QObject *receiver, std::function<void()> becameActive)> activations;
+        std::function<void(QObject *receiver, std::function<void()> becameActive)> activations{};
     };
 
     /// Reads the policy: a stored raw value is the user's confirmed choice; otherwise `fallback` (never `install`)

@@ -34,7 +34,7 @@ public:
         ZazovoruVoda::ProviderUsageSourceState state;
         /// A refresh of this source is running.
         bool refreshing = false;
-        ZazovoruVoda::UsageCardAppearance display;
+        ZazovoruVoda::UsageCardAppearance display{};
         QString categoryTitle = QStringLiteral("流量服务");
         /// The card's effective category.
         QString categoryID = QStringLiteral("traffic-services");

@@ -31,7 +31,7 @@ public:
         ZazovoruVoda::APIBalanceConfiguration source;
         ZazovoruVoda::APIBalanceSourceState state;
         bool refreshing = false;
-        ZazovoruVoda::UsageCardAppearance display;
+        ZazovoruVoda::UsageCardAppearance display{};
         QString categoryTitle = QStringLiteral("API");
         QString categoryID = QStringLiteral("api-balance");
     };

@@ -9,7 +9,6 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -30,9 +29,8 @@ std::string zoneText(const std::string &timeZoneIdentifier, const std::string &l
     const int remainder = magnitude - hours * 3600;
     std::string text = location + " · GMT" + (offset < 0 ? "\u2212" : "+") + std::to_string(hours);
     if (remainder >= 60) {
-        char minutes[8];
-        std::snprintf(minutes, sizeof minutes, ":%02d", remainder / 60);
-        text += minutes;
+        const int minutes = remainder / 60;
+        text += (minutes < 10 ? ":0" : ":") + std::to_string(minutes);
     }
     return text + " · " + timeZoneIdentifier;
 }

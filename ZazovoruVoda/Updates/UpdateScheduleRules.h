@@ -14,9 +14,9 @@ namespace ZazovoruVoda {
 struct UpdateRetryRecord
 {
     /// "UpdateLastSuccess".
-    std::optional<Date> lastSuccess;
+    std::optional<Date> lastSuccess{};
     /// "UpdateRetryAfter": the earliest time a background check may be retried after a failure.
-    std::optional<Date> retryAfter;
+    std::optional<Date> retryAfter{};
     /// "UpdateRetryCount": consecutive failures, stored saturated at 3.
     std::int64_t retryCount = 0;
     /// "UpdateRetryOnReconnect": the last failure may be retried once as soon as the network comes back.

@@ -28,10 +28,10 @@ struct CalendarLayoutRun;
 struct CalendarPageStage
 {
     CheckCounts &counts;
-    QStringList arguments;
+    QStringList arguments{};
     QWidget *window = nullptr;
     /// The view every probe searches and every render shows.
-    std::function<QWidget *()> root;
+    std::function<QWidget *()> root{};
     CalendarModel *model = nullptr;
     ZazovoruVoda::FakeCalendarSystem *system = nullptr;
     ZazovoruVoda::FakeReminderNotifications *notifier = nullptr;

@@ -26,7 +26,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -47,13 +46,6 @@ std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> appearanceWeatherProvider()
     provider->reading.attribution = "Synthetic appearance fixture";
     provider->reading.attributionURL = "https://example.com/weather-fixture";
     return provider;
-}
-
-void weatherRenderLine(const std::string &line)
-{
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 QString weatherRenderNumber(double value)

@@ -22,7 +22,7 @@ std::uint32_t internAtom(xcb_connection_t *connection, const char *name)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const std::uint32_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    const std::uint32_t atom = reply != nullptr ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }

@@ -226,8 +226,9 @@ TEST_F(AIUsageModelConnectionsTest, OnlyAFreshReadingOfTheLocalSessionsMakesTheC
                   Result::waiting(kWaiting));
         EXPECT_EQ(model->connections().connectingSubscriptions(), std::set<AIProvider>{AIProvider::codex});
         ASSERT_TRUE(idle());
-        if (c.manualAfter)
+        if (c.manualAfter) {
             ASSERT_TRUE(model->dialogs().recordManualQuota(AIProvider::codex, "40", "", now, now, now, "", false));
+        }
         ASSERT_TRUE(idle());
         for (int passes = 0; answers.empty() && passes < 10; ++passes) {
             pass();
@@ -499,10 +500,12 @@ TEST_F(AIUsageModelConnectionsTest, PreviewsShowWhatAFolderOrQuotaFileHoldsAndWh
         EXPECT_EQ(preview.canConnect, c.canConnect);
         EXPECT_FALSE(preview.singleImport);
         ASSERT_EQ(preview.windows.size(), c.windows);
-        if (c.shortPercent)
+        if (c.shortPercent) {
             EXPECT_DOUBLE_EQ(preview.windows[0].usedPercent, *c.shortPercent);
-        if (!c.quotaFile)
+        }
+        if (!c.quotaFile) {
             EXPECT_EQ(preview.files, c.canConnect ? 1 : 0);
+        }
         m.previews().cancelConnectionPreview();
         EXPECT_EQ(m.dialogs().dialog(), std::nullopt);
         EXPECT_EQ(m.previews().pendingConnection(), std::nullopt);

@@ -519,8 +519,9 @@ TEST_F(AIUsageModelTest, ASourceChangeStopsTheAlertsOfTheRefreshItRestarts)
         answer(std::nullopt);
         ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
         ASSERT_EQ(notifications.delivered.size(), c.posted);
-        if (c.posted == 2)
+        if (c.posted == 2) {
             EXPECT_EQ(notifications.delivered[1].window.durationMinutes, 10080);
+        }
         EXPECT_EQ(m.errorMessage(), std::nullopt);
         model.reset();
     }

@@ -310,7 +310,7 @@ TEST(AIActionCardTest, ItIsOneButtonNamedByItsActionTitle)
 // A card heading shows its trailing text only when given one, at the trailing end of its 22-point row.
 TEST(AISharedPartsTest, ACardTitleShowsItsTrailingTextOnlyWhenGiven)
 {
-    for (const std::optional<QString> trailing :
+    for (const std::optional<QString> &trailing :
          {std::optional<QString>(), std::optional(QStringLiteral("42 条记录"))}) {
         SCOPED_TRACE(trailing ? "with a trailing text" : "without");
         QWidget host;
@@ -323,8 +323,9 @@ TEST(AISharedPartsTest, ACardTitleShowsItsTrailingTextOnlyWhenGiven)
         EXPECT_EQ(title->height(), AICardTitle::kRowHeight + AICardTitle::kSpaceBelow);
         EXPECT_EQ(title->trailing(), trailing);
         EXPECT_EQ(title->trailingLabel() != nullptr, trailing.has_value());
-        if (trailing)
+        if (trailing) {
             EXPECT_EQ(title->trailingLabel()->geometry().right(), 399) << "the trailing text ends at the edge";
+        }
     }
 }
 

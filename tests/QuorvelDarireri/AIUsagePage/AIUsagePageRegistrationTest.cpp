@@ -74,8 +74,9 @@ TEST(AIUsagePageRegistrationTest, TheRouteStandsOnTheShellsContentEdgeAndItsSubP
         ASSERT_TRUE(page->isVisible());
         // One scroller: the shell's. A scroll view of the page's own would clip it to its own height.
         for (QWidget *around = page->parentWidget(); around != nullptr; around = around->parentWidget())
-            if (auto *other = qobject_cast<QScrollArea *>(around))
+            if (auto *other = qobject_cast<QScrollArea *>(around)) {
                 EXPECT_EQ(other, scroll) << "the AI page sits in another scroll view";
+            }
         EXPECT_TRUE(page->findChildren<QScrollArea *>(Qt::FindDirectChildrenOnly).isEmpty());
         EXPECT_GE(page->height(), page->sizeHint().height()) << "the page is as tall as its content";
         QScrollBar *bar = scroll->verticalScrollBar();

@@ -45,9 +45,10 @@ protected:
     static int listBlockHeight(CalendarSourcesPage &page)
     {
         auto *list = page.findChild<WorkbenchScrollView *>(QStringLiteral("calendar-source-list"));
-        if (list == nullptr || !list->isVisibleTo(&page))
+        auto *block = page.findChild<QWidget *>(QStringLiteral("calendar-source-list-block"));
+        if (list == nullptr || block == nullptr || !list->isVisibleTo(&page))
             return 0;
-        return std::min(list->parentWidget()->height(), list->parentWidget()->maximumHeight());
+        return std::min(block->height(), block->maximumHeight());
     }
 };
 

@@ -218,8 +218,9 @@ TEST(WorkbenchBlurBehindTest, TheRequestFollowsTheSurfaceAndIsSentOnlyWhenItChan
         EXPECT_EQ(blurring.requests.size() > before, step.sends);
         const std::optional<QRegion> held = blurring.holds(id);
         ASSERT_EQ(held.has_value(), step.bounds.has_value());
-        if (held)
+        if (held) {
             EXPECT_EQ(held->boundingRect(), *step.bounds);
+        }
     }
 
     // Without a windowing system to carry it, no request is made.
@@ -296,8 +297,9 @@ TEST(WorkbenchBlurBehindTest, TheProgramsSeeThroughWindowsAskForTheBlurUnderThei
             EXPECT_TRUE(bounds.contains(held->boundingRect()));
             EXPECT_FALSE(held->contains(QPoint(0, 0))) << "the corner is outside the rounded glass";
             EXPECT_TRUE(held->contains(bounds.center()));
-            if (row.whole)
+            if (row.whole) {
                 EXPECT_EQ(held->boundingRect(), bounds);
+            }
             window->hide();
             settle();
             EXPECT_FALSE(blurring.holds(idOf(*window)).has_value()) << "a hidden window asks for nothing";

@@ -505,8 +505,9 @@ TEST_F(DeviceCardRenderTest, TheProfileCardExplainsItsCoreKindsAndModelLine)
             return shown;
         };
         EXPECT_EQ(tooltipAt(coreArea.center()), cores);
-        if (!modelArea.isEmpty())
+        if (!modelArea.isEmpty()) {
             EXPECT_EQ(tooltipAt(modelArea.center()), model);
+        }
         EXPECT_EQ(tooltipAt(QPointF(20, 14 + 22 + 10 + 8)), QString());
     }
 }

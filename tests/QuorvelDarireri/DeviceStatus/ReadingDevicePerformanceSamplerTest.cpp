@@ -272,8 +272,9 @@ TEST(ReadingDevicePerformanceSamplerTest, AFullReadingListsTheProcessesOnlyWhenA
         EXPECT_EQ(processes.reads, step.reads);
         ASSERT_EQ(snapshot.processes.size(), 1u);
         EXPECT_EQ(snapshot.processes[0].cpuPercent, step.share);
-        if (step.full)
+        if (step.full) {
             EXPECT_EQ(snapshot.performanceSampledAt, clock.now());
+        }
     }
 }
 

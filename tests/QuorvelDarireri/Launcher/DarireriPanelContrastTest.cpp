@@ -67,8 +67,9 @@ TEST(DarireriPanelContrast, EveryTextAndControlOfThePanelReadsInEveryLook)
             // The key board in every look, every scene in the light and the dark look, and any shot that fails
             // are kept to be looked at.
             if (!found.isEmpty() || std::string(scene.name) == "keys" || look.appearance == DarireriAppearance::light ||
-                look.appearance == DarireriAppearance::dark)
+                look.appearance == DarireriAppearance::dark) {
                 EXPECT_TRUE(QuorvelDarireriTests::saveRender(picture, QStringLiteral("contrast-") + shot));
+            }
         }
     }
     std::string report;

@@ -368,8 +368,9 @@ TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
             EXPECT_EQ(differingPixels(image, partExpected), 0) << "a repaint of three rectangles";
             if (c.tintShown && glass.tint()->opaqueBandMargin(c.ratio))
                 someTintHidMaterial = true;
-            if (!c.tintShown)
+            if (!c.tintShown) {
                 EXPECT_FALSE(glass.tint()->opaqueBandMargin(c.ratio)) << "a hidden tint hides nothing";
+            }
         }
     }
     EXPECT_TRUE(someTintHidMaterial) << "no case reached an opaque tint";

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
@@ -624,8 +625,10 @@ TEST_F(NetworkRecordsPageTest, TheNetworkPageKeepsItsCardsAndTakesNewFiguresInPl
 }
 
 // Each live sample is announced twice: with its rates, then with the traffic the recorder counted from it. The
-// network page builds its two cards once per sample, with both, and shows what a page built afresh shows.
-TEST_F(NetworkRecordsPageTest, TheNetworkPageBuildsItsCardsOncePerSample)
+// network page builds its two cards once and hands each sample's figures to them, once per sample and with both;
+// only a change of arrangement (a budget that brings the usage bar and the budget row) builds them again. Either way
+// the page shows what a page built afresh shows, down to the pixel and the chart's name.
+TEST_F(NetworkRecordsPageTest, TheNetworkPageBuildsItsCardsOnceAndUpdatesThemPerSample)
 {
     model->setShowingNetworkHistory(false);
     model->setWindowVisible(true);
@@ -639,20 +642,37 @@ TEST_F(NetworkRecordsPageTest, TheNetworkPageBuildsItsCardsOncePerSample)
     root.resize(1100, 1000);
     root.show();
     settle();
+    ZazovoruVoda::DeviceTrafficBudget budget = model->budget();
+    budget.enabled = true;
+    budget.limitGB = 0.01;
     struct Case
     {
         const char *name;
+        std::function<void()> change;
         double seconds;
         int samples;
+        int builds;
     };
-    const Case cases[] = {{"one sample", 2, 1}, {"five samples", 10, 5}};
+    const Case cases[] = {
+        {"one sample", [] {}, 2, 1, 0},
+        {"five samples", [] {}, 10, 5, 0},
+        {"a budget brings the usage bar and the budget row", [&] { model->updateBudget(budget); }, 2, 1, 1},
+        {"samples under the budget", [] {}, 4, 2, 0},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int builds = view->cardBuilds();
+        const int updates = view->cardUpdates();
+        const QPointer<QWidget> period = view->findChild<QWidget *>(QStringLiteral("qz.network.period-card"));
         const std::size_t points = model->history().size();
+        c.change();
         advance(c.seconds);
         ASSERT_EQ(model->history().size(), points + std::size_t(c.samples));
-        EXPECT_EQ(view->cardBuilds() - builds, c.samples);
+        EXPECT_EQ(view->cardBuilds() - builds, c.builds);
+        if (c.builds == 0) {
+            EXPECT_EQ(view->cardUpdates() - updates, c.samples) << "once per sample, with both of its announcements";
+            EXPECT_TRUE(period && !period->isHidden()) << "the card on screen is the one built before";
+        }
         EXPECT_FALSE(model->isDrainingTraffic());
         // The page on screen shows what a page built now from the model shows.
         QWidget fresh;
@@ -665,10 +685,20 @@ TEST_F(NetworkRecordsPageTest, TheNetworkPageBuildsItsCardsOncePerSample)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         for (const char *card : {"qz.network.period-card", "qz.network.live-card"}) {
-            auto *shown = view->findChild<QWidget *>(QString::fromLatin1(card));
+            QWidget *shown = nullptr;
+            for (auto *candidate : view->findChildren<QWidget *>(QString::fromLatin1(card)))
+                if (!candidate->isHidden())
+                    shown = candidate;
             auto *expected = built->findChild<QWidget *>(QString::fromLatin1(card));
             ASSERT_TRUE(shown && expected) << card;
             EXPECT_EQ(shown->grab().toImage(), expected->grab().toImage()) << card;
+            auto *shownChart = shown->findChild<WBHistoryChart *>();
+            auto *expectedChart = expected->findChild<WBHistoryChart *>();
+            ASSERT_EQ(shownChart != nullptr, expectedChart != nullptr) << card;
+            if (shownChart != nullptr) {
+                EXPECT_EQ(shownChart->accessibleName(), expectedChart->accessibleName())
+                    << "the chart names its samples";
+            }
         }
     }
 }

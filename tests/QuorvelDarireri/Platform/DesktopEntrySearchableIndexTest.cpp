@@ -393,8 +393,9 @@ TEST(DesktopEntrySearchableIndex, RemovingTakesOnlyTheItemsOwnEntry)
                   testCase.removed);
         for (const char *kept : {"quorvel.desktop", "other.desktop"})
             EXPECT_TRUE(std::filesystem::exists(fixture.applications / kept)) << kept;
-        if (std::string_view(testCase.name).starts_with("a link"))
+        if (std::string_view(testCase.name).starts_with("a link")) {
             EXPECT_TRUE(std::filesystem::exists(fixture.applications / "elsewhere.txt"));
+        }
         // An identifier that is not a plain file name reaches nothing outside the folder.
         installed.removeItem("../applications");
         EXPECT_TRUE(std::filesystem::is_directory(fixture.applications));

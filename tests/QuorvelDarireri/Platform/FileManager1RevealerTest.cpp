@@ -142,8 +142,9 @@ TEST_F(FileManager1RevealerTest, TheAnswerIsWhatTheFileManagerOrXdgOpenSays)
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        if (testCase.service)
+        if (testCase.service) {
             ASSERT_NO_FATAL_FAILURE(startFileManager(*testCase.service));
+        }
         const TestSupport::XdgOpenOnPath tool(testCase.xdgOpen);
         DesktopServicesUrlOpener folders(300);
         FileManager1Revealer revealer(QDBusConnection::sessionBus(), folders);

@@ -189,11 +189,12 @@ TYPED_TEST(UsageKeychainContractTest, CurrentLegacyAndMarker)
     const Uuid current = TestFixture::freshID();
     EXPECT_EQ(saveOf(store, "sk-current-1", current), "ok");
     EXPECT_EQ(readOf(store, current), "sk-current-1");
-    if constexpr (Traits::kUsesSecretService)
+    if constexpr (Traits::kUsesSecretService) {
         EXPECT_EQ(sharedSecretService()->secretTool(
                       {"lookup", "server", store.service(), "user", QString::fromStdString(current.text())}),
                   "sk-current-1")
             << "another Secret Service client finds the item under the service and the upper-case id";
+    }
 
     const Uuid legacy = TestFixture::freshID();
     Traits::plantLegacy(store, legacy, "sk-legacy");

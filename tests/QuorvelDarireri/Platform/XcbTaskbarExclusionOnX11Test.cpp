@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ public:
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
             m_display->connection, xcb_intern_atom(m_display->connection, 0, std::uint16_t(std::strlen(name)), name),
             nullptr);
-        const std::uint32_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        const std::uint32_t value = reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
         std::free(reply);
         return value;
     }
@@ -192,7 +193,8 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
             EXPECT_NE(types.front(), reader.atom("_NET_WM_WINDOW_TYPE_NORMAL"))
                 << "a small window is never an ordinary application window";
             window->hide();
-            QTest::qWaitFor([&] { return reader.values(id, "WM_STATE").empty() || !window->isVisible(); }, 2000);
+            EXPECT_TRUE(TestSupport::processUntil(
+                [&] { return reader.values(id, "WM_STATE").empty() || !window->isVisible(); }));
             QCoreApplication::processEvents();
         }
     }

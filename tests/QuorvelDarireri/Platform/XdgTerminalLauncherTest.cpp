@@ -86,8 +86,9 @@ TEST(XdgTerminalLauncherTest, StartsTheFirstTerminalFoundWithoutArguments)
             processUntil([&] { return std::filesystem::exists(marker) && !TemporaryFolder::read(marker).empty(); }));
         EXPECT_EQ(TemporaryFolder::read(marker), "0\n");
         for (const auto &program : c.installed)
-            if (program != c.started)
+            if (program != c.started) {
                 EXPECT_FALSE(std::filesystem::exists(folder.path() / "bin" / (program + ".args"))) << program;
+            }
     }
 }
 

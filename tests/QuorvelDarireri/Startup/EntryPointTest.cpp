@@ -512,9 +512,10 @@ TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARe
         EXPECT_EQ(host.readAllStandardOutput().toStdString(), expected) << row.name;
         const QByteArray error = host.readAllStandardError();
         EXPECT_EQ(error.contains("Refused"), row.exitCode != 0) << row.name << ": " << error.toStdString();
-        if (std::string_view(row.name).starts_with("length of 50"))
+        if (std::string_view(row.name).starts_with("length of 50")) {
             EXPECT_TRUE(error.contains("Refused: the input ended inside a frame"))
                 << row.name << ": " << error.toStdString();
+        }
     }
 }
 

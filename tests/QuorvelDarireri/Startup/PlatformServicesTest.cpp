@@ -68,8 +68,9 @@ TEST(PlatformServicesTest, OnlyALoopbackBalanceEndpointIsTakenFromTheEnvironment
         const std::optional<APIBalanceEndpoint> endpoint = PlatformServices::apiBalanceEndpointFromEnvironment();
         const std::string warning = testing::internal::GetCapturedStderr();
         ASSERT_EQ(endpoint.has_value(), row.taken);
-        if (endpoint)
+        if (endpoint) {
             EXPECT_EQ(endpoint->url, *row.value);
+        }
         EXPECT_EQ(!warning.empty(), row.warned) << warning;
         if (row.warned) {
             EXPECT_NE(warning.find(APIBalanceEndpoint::kVariable), std::string::npos) << warning;

@@ -30,13 +30,15 @@ TEST(UpdateCompositionTest, OnlyAProgramTreeTheUserOwnsInAPrefixIsAPerUserInstal
     EXPECT_EQ(perUserPrefixOf(prefix / "bin/quorvel"), fs::canonical(prefix)) << "the launcher link is followed";
     EXPECT_EQ(perUserPrefixOf(folder / "build/QuorvelDarireri/quorvel"), std::nullopt) << "a build tree";
     EXPECT_EQ(perUserPrefixOf(folder / "missing/lib/quorvel/quorvel"), std::nullopt);
-    if (getuid() != 0 && fs::exists("/usr/lib"))
+    if (getuid() != 0 && fs::exists("/usr/lib")) {
         EXPECT_EQ(perUserPrefixOf("/usr/lib/quorvel/quorvel"), std::nullopt) << "the system's install";
+    }
 
     // A lib/ the user may not write belongs to someone else's installation process.
     fs::permissions(prefix / "lib", fs::perms::owner_write, fs::perm_options::remove);
-    if (getuid() != 0)
+    if (getuid() != 0) {
         EXPECT_EQ(perUserPrefixOf(prefix / "lib/quorvel/quorvel"), std::nullopt);
+    }
     fs::permissions(prefix / "lib", fs::perms::owner_write, fs::perm_options::add);
 }
 

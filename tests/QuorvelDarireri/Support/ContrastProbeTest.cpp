@@ -335,10 +335,12 @@ TEST(ContrastProbeTest, OutlinedTextsAndTextsDrawnThroughAnEffectAreRead)
         EXPECT_NEAR(date->contrast, DialogLookProbe::contrast(DialogLookProbe::over(ink, row.ground), row.ground),
                     row.effect == Row::shadow ? 0.6 : 0.05);
         EXPECT_EQ(date->contrast + 1e-6 >= date->needed, row.reads) << date->contrast;
-        if (row.effect != Row::fade)
+        if (row.effect != Row::fade) {
             EXPECT_EQ(outline->contrast + 1e-6 >= outline->needed, row.reads) << outline->contrast;
-        if (row.effect != Row::none)
+        }
+        if (row.effect != Row::none) {
             EXPECT_TRUE(painted->graphicsEffect()->isEnabled()) << "the effect is back once read";
+        }
     }
 }
 

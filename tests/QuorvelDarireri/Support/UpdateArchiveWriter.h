@@ -15,10 +15,10 @@ struct UpdateArchiveEntry
 {
     std::string name;
     unsigned type = AE_IFREG;
-    std::string data;
+    std::string data{};
     mode_t permissions = 0644;
-    std::string linkTarget;
-    std::string hardLink;
+    std::string linkTarget{};
+    std::string hardLink{};
 };
 
 /// Writes a .tar.gz with exactly these entries, hostile ones included, as a publisher (or an attacker) could;

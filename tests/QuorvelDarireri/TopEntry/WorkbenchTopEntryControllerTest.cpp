@@ -131,8 +131,9 @@ TEST(WorkbenchTopEntryControllerTest, ARestAtTheTopCentreOpensThePresentationOnc
         fixture.dwell();
         EXPECT_EQ(fixture.island.open, item.island);
         EXPECT_EQ(fixture.opened, item.opened);
-        if (item.island)
+        if (item.island) {
             EXPECT_EQ(fixture.island.cards, WorkbenchMiniCardID::defaultVisible());
+        }
         for (int i = 0; i < 10; ++i)
             fixture.at(kTopCentre, 0.05);
         EXPECT_EQ(fixture.opened.size(), item.opened.size()) << "staying there never opens a second time";
@@ -230,8 +231,9 @@ TEST(WorkbenchTopEntryControllerTest, TheOpenIslandCloses)
         item.event(fixture);
         EXPECT_EQ(fixture.island.open, !item.closes);
         EXPECT_EQ(fixture.controller->isSummaryVisible(), !item.closes);
-        if (item.call)
+        if (item.call) {
             EXPECT_EQ(fixture.island.calls.back(), item.call);
+        }
     }
 }
 

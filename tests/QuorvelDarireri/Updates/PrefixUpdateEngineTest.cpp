@@ -502,8 +502,9 @@ TEST_F(PrefixUpdateEngineTest, EachRefusalSaysWhatWasRefusedOffersNoRetryAndKeep
         EXPECT_EQ(contents(installer.liveTree()), liveBefore);
         EXPECT_TRUE(stagingFolders().empty());
         EXPECT_FALSE(fs::exists(installer.journalPath()));
-        if (fs::is_directory(cache))
+        if (fs::is_directory(cache)) {
             EXPECT_TRUE(listing(cache).empty());
+        }
         EXPECT_FALSE(fs::exists(folder / "etc"));
         controller->applicationWillTerminate();
         EXPECT_TRUE(started.empty());

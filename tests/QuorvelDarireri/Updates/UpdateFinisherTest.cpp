@@ -31,9 +31,9 @@ struct Recorder
     bool oldEnds = true;
     bool startSucceeds = true;
     bool newAnswers = true;
-    std::vector<std::pair<std::string, std::vector<std::string>>> starts;
-    std::vector<pid_t> stopped;
-    std::vector<std::string> steps;
+    std::vector<std::pair<std::string, std::vector<std::string>>> starts{};
+    std::vector<pid_t> stopped{};
+    std::vector<std::string> steps{};
 
     UpdateFinisher::Operations operations(const PrefixUpdateInstaller &installer)
     {
@@ -99,8 +99,9 @@ TEST(UpdateFinisherTest, EachOutcomeLeavesOneTreeLiveAndStartsTheRightProgram)
         EXPECT_EQ(row.recorder.starts, row.starts) << row.name;
         EXPECT_EQ(row.recorder.stopped, row.stopped) << row.name;
         EXPECT_FALSE(fs::exists(installer.previousTree())) << row.name;
-        if (row.outcome != Outcome::oldProgramStillRunning)
+        if (row.outcome != Outcome::oldProgramStillRunning) {
             EXPECT_FALSE(fs::exists(installer.journalPath())) << row.name;
+        }
     }
 }
 

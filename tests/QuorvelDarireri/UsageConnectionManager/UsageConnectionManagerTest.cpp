@@ -179,8 +179,9 @@ protected:
         EXPECT_TRUE(drain([&] { return done; }));
         EXPECT_TRUE(saved);
         // A key is verified only for an enabled source; pausing comes after.
-        if (!enabled)
+        if (!enabled) {
             EXPECT_TRUE(usageModel->setEnabled(false, source.id));
+        }
         for (const auto &stored : usageModel->sources())
             if (stored.id == source.id)
                 return stored;

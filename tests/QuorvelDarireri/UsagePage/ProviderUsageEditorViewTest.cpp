@@ -161,9 +161,10 @@ TEST_F(ProviderUsageEditorViewTest, EachPlatformAndSourceStateShowsItsOwnForm)
         EXPECT_FALSE(shown(view()->progress()));
         EXPECT_FALSE(shown(view()->errorLine()));
         // A saved key may be kept; a new instance needs one.
-        if (row.bandwagon)
+        if (row.bandwagon) {
             EXPECT_EQ(view()->keyField()->placeholderText(),
                       row.newKind ? QStringLiteral("填写此实例的 API Key") : QStringLiteral("留空保留现有凭据"));
+        }
         EXPECT_EQ(view()->saveButton()->text(), editor()->saveTitle());
         renderForm(QString::fromLatin1(row.name));
         presentation.dropEditor();

@@ -134,8 +134,9 @@ TEST_F(UsageAPIBalanceServerTest, EachAnswerOfTheServerReachesTheDetailPage)
         click(named<WBButton>(QStringLiteral("qz.usage.api.refresh")));
         QObject::disconnect(watch);
         ASSERT_TRUE(started || refreshing()) << "the press starts a read";
-        if (refreshing())
+        if (refreshing()) {
             EXPECT_FALSE(named<WBButton>(QStringLiteral("qz.usage.api.refresh"))->isEnabled());
+        }
         if (std::string(row.name) == "a stall past the time-out") {
             // While the server keeps silent the page says that a read runs, under the last read's reason.
             ASSERT_TRUE(CheckWait::until([&] { return server.requests.size() > asked; }, std::chrono::seconds(10)));

@@ -34,8 +34,9 @@ TEST(UsageCardGridTest, TheWidthDecidesOneToThreeColumnsAndTheirCardWidth)
     };
     for (const auto &row : rows) {
         EXPECT_EQ(UsageCardGrid::columnCount(row.width), row.columns) << row.width;
-        if (std::isfinite(row.cardWidth))
+        if (std::isfinite(row.cardWidth)) {
             EXPECT_NEAR(UsageCardGrid::cardWidth(row.width), row.cardWidth, 1e-9) << row.width;
+        }
     }
 }
 
@@ -84,8 +85,9 @@ TEST(UsageCardGridTest, CardsArePlacedRowByRowAtTheirColumnsWidthWhateverTheyAsk
     const QRect expected[] = {
         QRect(20, 10, 248, 236), {}, QRect(280, 10, 248, 236), QRect(540, 10, 248, 236), QRect(20, 258, 248, 236)};
     for (int index = 0; index < 5; ++index)
-        if (index != 1)
+        if (index != 1) {
             EXPECT_EQ(cards[std::size_t(index)]->geometry(), expected[index]) << index;
+        }
 
     // Bounds narrower than a card give one column of exactly their width.
     grid->setGeometry(QRect(0, 0, 100, 1000));

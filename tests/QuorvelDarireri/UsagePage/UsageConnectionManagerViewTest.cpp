@@ -465,8 +465,9 @@ TEST(UsageCategoryEditorTest, ACategoryWithItsOwnIdJoinsBeforeUncategorizedUnder
         EXPECT_EQ(editor.append(row.category), row.added);
         EXPECT_EQ(announced, row.added ? 1 : 0);
         ASSERT_EQ(editor.categories().size(), row.added ? 5U : 4U);
-        if (row.added)
+        if (row.added) {
             EXPECT_EQ(editor.categories()[3], row.category);
+        }
         EXPECT_EQ(editor.categories().back().id, UsageCardCategory::kUncategorizedID);
         // What the user typed and the message of the last addition are theirs.
         EXPECT_EQ(editor.newCategoryName(), "正在输入");
@@ -579,8 +580,9 @@ TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineA
         EXPECT_TRUE(section->isVisible());
         auto *frequency = named<WBSelect>(QStringLiteral("qz.usage.manager.frequency"));
         EXPECT_EQ(frequency->isVisible(), row.refresh == nullptr);
-        if (row.refresh)
+        if (row.refresh) {
             EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.frequency-text")), QString::fromUtf8(row.refresh));
+        }
         EXPECT_EQ(saveTitle(), QString::fromUtf8(row.saveTitle));
         EXPECT_EQ(named(QStringLiteral("qz.usage.manager.save"))->isEnabled(), row.saveEnabled);
         EXPECT_EQ(named(QStringLiteral("qz.usage.manager.read-order"))->isVisible(),

@@ -376,8 +376,9 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
                     }
                     checkScreen(w, look, screen, failures);
                 }
-                if (route == ZazovoruVoda::WorkbenchRoute::overview)
+                if (route == ZazovoruVoda::WorkbenchRoute::overview) {
                     ASSERT_NO_FATAL_FAILURE(checkDiskStates(made, look, failures));
+                }
             }
             w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
             settle();

@@ -423,8 +423,9 @@ TEST_F(WorkbenchAppModelTest, APostedToastIsTakenDownByItsOwnIdOnly)
         EXPECT_EQ(toastChanged.count(), goes ? 1 : 0);
         if (goes)
             EXPECT_FALSE(model->toastAction().has_value());
-        else if (before)
+        else if (before) {
             EXPECT_EQ(model->toast(), before);
+        }
         // Taking it down twice, or with no id, changes nothing more.
         model->dismissToast(posted);
         model->dismissToast(0);

@@ -138,8 +138,9 @@ TEST(DeviceStorageCapacityTest, TheHomeVolumeReadsAsDfShowsIt)
     ASSERT_TRUE(percent);
     EXPECT_GE(*percent + 1, std::min(before->percent, after->percent));
     EXPECT_LE(*percent, std::max(before->percent, after->percent) + 1);
-    if (before->used == after->used && before->available == after->available)
+    if (before->used == after->used && before->available == after->available) {
         EXPECT_EQ((DiskSpace{before->size, before->used, before->available}.percent()), before->percent);
+    }
 }
 
 TEST(DeviceStorageCapacityTest, UsedSpaceLeavesOutTheRootReserveAndRoundsUpAsDfDoes)

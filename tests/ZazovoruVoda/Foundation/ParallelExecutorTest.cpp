@@ -133,8 +133,9 @@ TEST(ParallelExecutorTest, DestructionCancelsWhatIsLeftAndStillRunsItToTheEnd)
             queued = executor->submit([](const CancellationToken &token) { return token.isCancelled(); });
             executor.reset();
         }
-        if (running)
+        if (running) {
             EXPECT_TRUE(running->get()) << "the job under way sees the flag";
+        }
         ASSERT_TRUE(queued->isFinished()) << "the queue runs to its end";
         EXPECT_TRUE(queued->get()) << "and its jobs start cancelled";
     }

@@ -964,8 +964,9 @@ TEST_F(SpaceCleaningScannerTest, WithoutTheFolderTableAChineseHomeScansTheNamedF
         EXPECT_EQ(scanned, expected);
         const auto report = scan(scopes);
         for (const std::string &folder : row.downloads)
-            if (std::find(row.made.begin(), row.made.end(), folder) != row.made.end())
+            if (std::find(row.made.begin(), row.made.end(), folder) != row.made.end()) {
                 EXPECT_NE(find(report, home(folder + "/setup-" + folder + ".bin")), nullptr) << folder;
+            }
     }
     // A folder table, even one naming no download folder, is the desktop's word: no second folder is looked for.
     std::filesystem::remove_all(home());

@@ -107,8 +107,9 @@ TEST(AppUpdateChannelTest, InformationLinksPassOnlyToTheReleasePages)
     for (const auto &[link, passes] : rows) {
         const auto answer = AppUpdateChannel::allowedInformationURL(std::string(link), pages);
         EXPECT_EQ(answer.has_value(), passes) << link;
-        if (answer)
+        if (answer) {
             EXPECT_EQ(*answer, link);
+        }
     }
     EXPECT_EQ(AppUpdateChannel::allowedInformationURL(std::nullopt, pages), std::nullopt);
     EXPECT_EQ(AppUpdateChannel::allowedInformationURL(std::string(rows[0].first), {}), std::nullopt);

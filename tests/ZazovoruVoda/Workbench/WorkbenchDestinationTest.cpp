@@ -17,11 +17,11 @@ const Uuid kSource = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
 /// What each reader makes of one destination.
 struct Readings
 {
-    std::optional<DeviceCardID> reading;
-    std::optional<AIProvider> provider;
-    std::optional<Uuid> source;
-    std::optional<Uuid> balance;
-    std::optional<std::string> reminder;
+    std::optional<DeviceCardID> reading{};
+    std::optional<AIProvider> provider{};
+    std::optional<Uuid> source{};
+    std::optional<Uuid> balance{};
+    std::optional<std::string> reminder{};
 
     friend bool operator==(const Readings &, const Readings &) = default;
 };

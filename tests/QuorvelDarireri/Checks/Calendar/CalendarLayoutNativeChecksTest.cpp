@@ -93,7 +93,7 @@ bool frameOrFirstScenarios(const std::string &title)
     };
     if (std::find(exact.begin(), exact.end(), title) != exact.end())
         return true;
-    for (const std::string prefix :
+    for (const std::string &prefix :
          {kSizeTitle, std::string("empty-day add action is centered in "),
           std::string("empty-reminder all action is centered in "), std::string("calendar layout fixture: ")})
         if (title.rfind(prefix, 0) == 0)

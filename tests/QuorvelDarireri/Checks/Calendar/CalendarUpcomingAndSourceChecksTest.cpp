@@ -53,7 +53,7 @@ public:
     ~IdentifierRemover() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *) override
     {
         if (watched->isWidgetType() && watched->objectName() == m_identifier)
             watched->setObjectName(m_identifier + QStringLiteral(".removed"));

@@ -166,8 +166,9 @@ TEST_F(AppUpdateChecksTest, PlantedFaultsFailTheChecksThatCatchThem)
         for (const std::string &title : c.caught)
             EXPECT_NE(std::find(failed.begin(), failed.end(), title), failed.end()) << title << "\n"
                                                                                     << ::testing::PrintToString(failed);
-        if (c.only)
+        if (c.only) {
             EXPECT_EQ(failed, c.caught);
+        }
         EXPECT_EQ(run.counts.failures, std::int64_t(failed.size()));
         EXPECT_TRUE(leftNothing());
         EXPECT_EQ(dispatchStatus([options = c.options] { return runWith(options); }), 1);

@@ -166,8 +166,9 @@ TEST(WorkbenchModuleNavigationChecksTest, EachPlantedFaultFailsExactlyTheCheckTh
         ASSERT_EQ(run.verdicts.count(fault.failing), 1U) << run.output;
         EXPECT_EQ(run.verdicts.at(fault.failing), "FAIL");
         for (const auto &[title, verdict] : clean.verdicts)
-            if (title != fault.failing)
+            if (title != fault.failing) {
                 EXPECT_EQ(run.verdicts.at(title), verdict) << title;
+            }
         EXPECT_TRUE(QDir(temporary.path()).isEmpty());
     }
 }

@@ -1,0 +1,172 @@
+#include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+
+#include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace Views = NetworkPageViews;
+
+NetworkLiveCardShape NetworkLiveCardShape::of(const NetworkMonitorReading &reading, double contentWidth)
+{
+    NetworkLiveCardShape shape;
+    shape.metrics = NetworkCardMetrics::forContentWidth(contentWidth);
+    // Below the width of the rates, today's column, a curve worth reading and their gaps, today goes under them.
+    shape.stacked =
+        contentWidth - 28 < shape.metrics.ratesWidth + shape.metrics.todayWidth + 220 + 2 * shape.metrics.liveSpacing;
+    shape.showsWarning = reading.lastError.has_value() || reading.monitoringError.has_value();
+    return shape;
+}
+
+NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemePalette &palette, QWidget *parent)
+    : CardSurface(parent), m_shape(shape), m_palette(palette)
+{
+    setObjectName(QStringLiteral("qz.network.live-card"));
+    auto *column = Views::cardFrame(this);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(Views::cardTitle(QStringLiteral("实时网速"), palette));
+    m_status = Views::text(QString(), 11, palette.secondaryText());
+    header->addWidget(m_status);
+    header->addStretch(1);
+    m_interfaces = new WBSelect(QStringLiteral("实时接口"), QString(), {});
+    m_interfaces->setObjectName(QStringLiteral("qz.field.networkInterface"));
+    // The workbench shell never shows the page expanded, which is what would widen the select to 180.
+    m_interfaces->setFixedWidth(155);
+    connect(m_interfaces, &WBSelect::selectionChanged, this,
+            [this](const QVariant &value) { Q_EMIT interfaceChosen(value.toString()); });
+    header->addWidget(m_interfaces);
+    auto *more = WBButton::icon(QStringLiteral("ellipsis"));
+    more->setToolTip(QStringLiteral("管理实时网卡与本次记录"));
+    connect(more, &WBButton::clicked, this, &NetworkLiveCard::optionsRequested);
+    header->addWidget(more);
+    column->addLayout(header);
+
+    auto *rates = new QWidget;
+    auto *ratesLayout = new QVBoxLayout(rates);
+    ratesLayout->setContentsMargins(0, 0, 0, 0);
+    ratesLayout->setSpacing(12);
+    ratesLayout->addWidget(
+        Views::seriesKey(QStringLiteral("↓"), QStringLiteral("下载"), palette.accent(), palette.text()));
+    m_download = Views::text(QString(), 24, palette.ink());
+    ratesLayout->addWidget(m_download);
+    ratesLayout->addWidget(Views::seriesKey(QStringLiteral("↑"), QStringLiteral("上传"),
+                                            WorkbenchSeriesColours::second(palette), palette.text()));
+    m_upload = Views::text(QString(), 24, palette.ink());
+    ratesLayout->addWidget(m_upload);
+    rates->setFixedWidth(static_cast<int>(shape.metrics.ratesWidth));
+
+    // The device module's one trend chart: five minutes of both rates on the network scale with their legend.
+    m_chart = new WBHistoryChart({}, ZazovoruVoda::DeviceChartKind::network, 5, false, true, true);
+    m_chart->setFixedHeight(124);
+    auto *today = new QWidget;
+    auto *todayLayout = new QVBoxLayout(today);
+    todayLayout->setContentsMargins(static_cast<int>(shape.metrics.todayInset), 0, 0, 0);
+    todayLayout->setSpacing(5);
+    todayLayout->addWidget(Views::text(QStringLiteral("今日已记录"), 11, palette.text()));
+    m_todayTotal = Views::text(QString(), 24, palette.ink());
+    todayLayout->addWidget(m_todayTotal);
+    m_todayReceived = Views::addTrafficRow(todayLayout, QStringLiteral("下载"), palette);
+    m_todaySent = Views::addTrafficRow(todayLayout, QStringLiteral("上传"), palette);
+    todayLayout->addStretch(1);
+    todayLayout->addWidget(Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.text()));
+
+    if (shape.stacked) {
+        auto *top = new QHBoxLayout;
+        top->setSpacing(18);
+        top->addWidget(rates);
+        top->addWidget(m_chart, 1);
+        column->addLayout(top);
+        column->addWidget(Views::separator(palette.separator()));
+        column->addWidget(today);
+    } else {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(static_cast<int>(shape.metrics.liveSpacing));
+        row->addWidget(rates);
+        row->addWidget(m_chart, 1);
+        row->addWidget(Views::separator(palette.separator(), true));
+        today->setFixedWidth(static_cast<int>(shape.metrics.todayWidth));
+        row->addWidget(today);
+        column->addLayout(row);
+    }
+    if (shape.showsWarning) {
+        m_warning = Views::text(QString(), 11, palette.warning());
+        m_warning->setWordWrap(true);
+        column->addWidget(m_warning);
+    }
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(12);
+    m_sampling = Views::text(QString(), 11, palette.text());
+    footer->addWidget(m_sampling);
+    footer->addStretch(1);
+    footer->addWidget(Views::text(QStringLiteral("切换实时接口不改变流量统计范围"), 11, palette.text()));
+    column->addLayout(footer);
+}
+
+void NetworkLiveCard::setStatus(const QString &text, bool measured)
+{
+    m_status->setText(QStringLiteral("● ") + text);
+    Views::recolour(m_status, measured ? m_palette.success() : m_palette.secondaryText());
+}
+
+void NetworkLiveCard::setInterfaces(const QString &choice, const std::vector<NetworkLiveFigures::Option> &options)
+{
+    QList<WBSelectOption> rows;
+    rows.reserve(static_cast<qsizetype>(options.size()));
+    for (const auto &option : options)
+        rows.append({option.value, option.title});
+    // The box redraws its button for each new list: a sample that changes neither leaves it be.
+    const QList<WBSelectOption> shown = m_interfaces->options();
+    const bool sameRows = std::equal(shown.begin(), shown.end(), rows.begin(), rows.end(),
+                                     [](const WBSelectOption &left, const WBSelectOption &right) {
+                                         return left.value == right.value && left.title == right.title;
+                                     });
+    if (!sameRows)
+        m_interfaces->setOptions(rows);
+    if (m_interfaces->selection() != QVariant(choice))
+        m_interfaces->setSelection(choice);
+}
+
+void NetworkLiveCard::setRates(std::optional<double> downloadBytesPerSecond, std::optional<double> uploadBytesPerSecond)
+{
+    m_download->setText(NetworkTrafficText::rate(downloadBytesPerSecond));
+    m_upload->setText(NetworkTrafficText::rate(uploadBytesPerSecond));
+}
+
+void NetworkLiveCard::setCurve(const std::vector<ZazovoruVoda::DeviceHistoryPoint> &history)
+{
+    if (m_chart->points() != history)
+        m_chart->setPoints(history);
+}
+
+void NetworkLiveCard::setToday(const ZazovoruVoda::DeviceTrafficSummary &today)
+{
+    const auto total = ZazovoruVoda::DeviceRecordedTraffic::period(today);
+    m_todayTotal->setText(QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(total)));
+    Views::setTrafficText(m_todayReceived, today.received, total.has_value());
+    Views::setTrafficText(m_todaySent, today.sent, total.has_value());
+}
+
+void NetworkLiveCard::setWarning(const QString &warning)
+{
+    if (m_warning)
+        m_warning->setText(QStringLiteral("⚠ ") + warning);
+}
+
+void NetworkLiveCard::setSamplingInterval(double seconds)
+{
+    m_sampling->setText(NetworkLiveFigures::samplingText(seconds));
+}
+
+} // namespace QuorvelDarireri

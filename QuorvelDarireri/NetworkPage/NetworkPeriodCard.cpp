@@ -1,0 +1,196 @@
+#include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBProgress.h"
+#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+namespace Views = NetworkPageViews;
+
+NetworkPeriodCardShape NetworkPeriodCardShape::of(const NetworkPeriodFigures &figures, double contentWidth)
+{
+    NetworkPeriodCardShape shape;
+    shape.metrics = NetworkCardMetrics::forContentWidth(contentWidth);
+    // Below the width of the figures column, its gap and a daily chart worth reading, the chart goes under them.
+    shape.stacked = contentWidth - 28 < shape.metrics.figuresWidth + shape.metrics.periodSpacing + 280;
+    shape.showsPercent = !figures.percentText.isEmpty();
+    shape.showsUsageBar = figures.showsUsageBar;
+    shape.showsBudgetRow = figures.showsBudgetRow;
+    shape.showsBudgetTrailing = figures.showsBudgetRow && !figures.budgetTrailing.isEmpty();
+    shape.footerEnd = figures.footerEnd;
+    return shape;
+}
+
+NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const ThemePalette &palette, QWidget *parent)
+    : CardSurface(parent), m_shape(shape), m_palette(palette)
+{
+    setObjectName(QStringLiteral("qz.network.period-card"));
+    auto *column = Views::cardFrame(this);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(Views::cardTitle(QStringLiteral("周期流量"), palette));
+    m_header = Views::text(QString(), 11, palette.secondaryText());
+    header->addWidget(m_header);
+    header->addStretch(1);
+    auto *records = new WBButton(QStringLiteral("流量历史 ›"), WBButtonStyle(false, false, true));
+    records->setObjectName(QStringLiteral("qz.action.network.records"));
+    connect(records, &WBButton::clicked, this, &NetworkPeriodCard::recordsRequested);
+    header->addWidget(records);
+    column->addLayout(header);
+
+    auto *figuresColumn = new QWidget;
+    auto *figuresLayout = new QVBoxLayout(figuresColumn);
+    figuresLayout->setContentsMargins(0, 0, 0, 0);
+    figuresLayout->setSpacing(8);
+    auto *status = new QHBoxLayout;
+    status->addWidget(Views::text(QStringLiteral("本周期已记录"), 11, palette.text()));
+    status->addStretch(1);
+    m_status = Views::text(QString(), 11, palette.secondaryText());
+    m_status->setObjectName(QStringLiteral("qz.network.period-status"));
+    status->addWidget(m_status);
+    figuresLayout->addLayout(status);
+    auto *totalRow = new QHBoxLayout;
+    m_total = Views::text(QString(), 30, palette.ink());
+    totalRow->addWidget(m_total);
+    totalRow->addStretch(1);
+    if (shape.showsPercent) {
+        m_percent = Views::text(QString(), 11, palette.secondaryText());
+        totalRow->addWidget(m_percent);
+    }
+    figuresLayout->addLayout(totalRow);
+    if (shape.showsUsageBar) {
+        m_usageBar = new WBProgress(0, palette.secondaryText());
+        figuresLayout->addWidget(m_usageBar);
+    }
+    if (shape.showsBudgetRow) {
+        auto *budgetRow = new QHBoxLayout;
+        m_budget = Views::text(QString(), 11, palette.secondaryText());
+        budgetRow->addWidget(m_budget);
+        budgetRow->addStretch(1);
+        if (shape.showsBudgetTrailing) {
+            m_budgetTrailing = Views::text(QString(), 11, palette.secondaryText());
+            budgetRow->addWidget(m_budgetTrailing);
+        }
+        figuresLayout->addLayout(budgetRow);
+    }
+    m_received = Views::addTrafficRow(figuresLayout, QStringLiteral("下载"), palette);
+    m_sent = Views::addTrafficRow(figuresLayout, QStringLiteral("上传"), palette);
+    figuresLayout->addStretch(1);
+    m_scope = Views::text(QString(), 11, palette.secondaryText());
+    figuresLayout->addWidget(m_scope);
+
+    auto *chartColumn = new QWidget;
+    auto *chartLayout = new QVBoxLayout(chartColumn);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(12);
+    auto *legend = new QHBoxLayout;
+    legend->addWidget(Views::text(QStringLiteral("每日已记录流量"), 11, palette.text()));
+    legend->addStretch(1);
+    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("下载"), palette.accent(), palette.text()));
+    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"),
+                                       WorkbenchSeriesColours::second(palette), palette.text()));
+    chartLayout->addLayout(legend);
+    m_bars = new NetworkDailyBars(ZazovoruVoda::DeviceTrafficSummary{});
+    m_bars->setFixedHeight(124);
+    chartLayout->addWidget(m_bars);
+    m_caption = Views::text(QString(), 11, palette.secondaryText());
+    m_caption->setWordWrap(true);
+    chartLayout->addWidget(m_caption);
+
+    if (shape.stacked) {
+        column->addWidget(figuresColumn);
+        column->addWidget(chartColumn);
+    } else {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(static_cast<int>(shape.metrics.periodSpacing));
+        figuresColumn->setFixedWidth(static_cast<int>(shape.metrics.figuresWidth));
+        figuresLayout->setContentsMargins(0, 0, static_cast<int>(shape.metrics.figuresInset), 0);
+        row->addWidget(figuresColumn, 0, Qt::AlignTop);
+        row->addWidget(Views::separator(palette.separator(), true));
+        row->addWidget(chartColumn, 1);
+        column->addLayout(row);
+    }
+
+    column->addWidget(Views::separator(palette.separator()));
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(14);
+    m_coverage = Views::text(QString(), 11, palette.secondaryText());
+    m_coverage->setWordWrap(true);
+    footer->addWidget(m_coverage, 1);
+    switch (shape.footerEnd) {
+    case NetworkPeriodFigures::FooterEnd::singlePeriod:
+        footer->addWidget(Views::text(QStringLiteral("单次周期 · 不重复"), 11, palette.secondaryText()));
+        break;
+    case NetworkPeriodFigures::FooterEnd::resetTime:
+        m_reset = Views::text(QString(), 11, palette.secondaryText());
+        footer->addWidget(m_reset);
+        break;
+    case NetworkPeriodFigures::FooterEnd::setBudget: {
+        auto *inline_ = new WBButton(QStringLiteral("设置预算"), WBQuietButtonStyle());
+        inline_->setObjectName(QStringLiteral("qz.action.network.budget-inline"));
+        connect(inline_, &WBButton::clicked, this, &NetworkPeriodCard::budgetRequested);
+        footer->addWidget(inline_);
+        break;
+    }
+    }
+    column->addLayout(footer);
+}
+
+void NetworkPeriodCard::setFigures(const NetworkPeriodFigures &figures)
+{
+    const QColor levelColor = networkUsageLevelColor(figures.level, m_palette);
+    m_header->setText(figures.header);
+    m_status->setText(figures.status);
+    Views::recolour(m_status, figures.recorded ? levelColor : m_palette.secondaryText());
+    m_total->setText(figures.total);
+    if (m_percent) {
+        m_percent->setText(figures.percentText);
+        Views::recolour(m_percent, levelColor);
+    }
+    if (m_usageBar) {
+        const double value = figures.percent.value_or(0);
+        if (m_usageBar->value() != value)
+            m_usageBar->setValue(value);
+        if (m_usageBar->color() != levelColor)
+            m_usageBar->setColor(levelColor);
+    }
+    if (m_budget)
+        m_budget->setText(figures.budgetText);
+    if (m_budgetTrailing)
+        m_budgetTrailing->setText(figures.budgetTrailing);
+    m_caption->setText(figures.caption);
+    m_coverage->setText(figures.coverage);
+}
+
+void NetworkPeriodCard::setTrafficRows(std::uint64_t receivedBytes, std::uint64_t sentBytes, bool recorded)
+{
+    Views::setTrafficText(m_received, receivedBytes, recorded);
+    Views::setTrafficText(m_sent, sentBytes, recorded);
+}
+
+void NetworkPeriodCard::setScope(const QString &scope)
+{
+    m_scope->setText(scope);
+}
+
+void NetworkPeriodCard::setDailyTraffic(const ZazovoruVoda::DeviceTrafficSummary &summary)
+{
+    if (m_bars && !(m_bars->summary() == summary))
+        m_bars->setSummary(summary);
+}
+
+void NetworkPeriodCard::setResetTime(const QDateTime &reset)
+{
+    if (m_reset)
+        m_reset->setText(QStringLiteral("重置于 ") + reset.toString(QStringLiteral("M月d日 HH:mm")));
+}
+
+} // namespace QuorvelDarireri

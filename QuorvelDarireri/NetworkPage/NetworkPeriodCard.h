@@ -1,0 +1,83 @@
+#pragma once
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+class QLabel;
+
+namespace QuorvelDarireri {
+
+class NetworkDailyBars;
+class WBProgress;
+
+/// The period card's arrangement: which rows it holds and how its two columns stand. A new sample that keeps it
+/// reaches the card through its setters; another arrangement needs a card built for it.
+struct NetworkPeriodCardShape
+{
+    NetworkCardMetrics metrics;
+    /// The figures above the daily bars instead of beside them.
+    bool stacked = false;
+    bool showsPercent = false;
+    bool showsUsageBar = false;
+    bool showsBudgetRow = false;
+    bool showsBudgetTrailing = false;
+    NetworkPeriodFigures::FooterEnd footerEnd = NetworkPeriodFigures::FooterEnd::setBudget;
+
+    static NetworkPeriodCardShape of(const NetworkPeriodFigures &figures, double contentWidth);
+
+    friend bool operator==(const NetworkPeriodCardShape &, const NetworkPeriodCardShape &) = default;
+};
+
+/// The network page's upper card: the period's recorded traffic against its budget beside the daily bars, and the
+/// coverage with the reset time or the budget button below. It is built for one arrangement and takes each sample's
+/// figures through its setters, which change only the texts, colours and bars that show them.
+class NetworkPeriodCard final : public NetworkPageViews::CardSurface
+{
+    Q_OBJECT
+
+public:
+    NetworkPeriodCard(const NetworkPeriodCardShape &shape, const ThemePalette &palette, QWidget *parent = nullptr);
+
+    const NetworkPeriodCardShape &shape() const { return m_shape; }
+    NetworkDailyBars *dailyBars() const { return m_bars; }
+
+    /// The header, the recorded total and its level, the usage bar, the budget row, the caption and the coverage.
+    /// Figures that need another arrangement than the card's are not taken.
+    void setFigures(const NetworkPeriodFigures &figures);
+    /// The download and upload rows: their bytes, or "暂无记录" while nothing is recorded.
+    void setTrafficRows(std::uint64_t receivedBytes, std::uint64_t sentBytes, bool recorded);
+    /// The traffic scope under the rows ("全部网络", an interface).
+    void setScope(const QString &scope);
+    /// The days the bars show.
+    void setDailyTraffic(const ZazovoruVoda::DeviceTrafficSummary &summary);
+    /// When the period starts again, shown at the footer's end when the arrangement has it there.
+    void setResetTime(const QDateTime &reset);
+
+Q_SIGNALS:
+    void recordsRequested();
+    void budgetRequested();
+
+private:
+    NetworkPeriodCardShape m_shape;
+    ThemePalette m_palette;
+    QLabel *m_header = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_total = nullptr;
+    QLabel *m_percent = nullptr;
+    WBProgress *m_usageBar = nullptr;
+    QLabel *m_budget = nullptr;
+    QLabel *m_budgetTrailing = nullptr;
+    QLabel *m_received = nullptr;
+    QLabel *m_sent = nullptr;
+    QLabel *m_scope = nullptr;
+    QPointer<NetworkDailyBars> m_bars;
+    QLabel *m_caption = nullptr;
+    QLabel *m_coverage = nullptr;
+    QLabel *m_reset = nullptr;
+};
+
+} // namespace QuorvelDarireri
