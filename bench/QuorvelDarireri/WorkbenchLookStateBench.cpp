@@ -15,13 +15,12 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include "BenchApplication.h"
+#include "BenchWindowFrames.h"
 #include "Support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -148,19 +147,7 @@ void repaintLookState(benchmark::State &state, ZazovoruVoda::WorkbenchRoute rout
         settle();
     }
     QWidget &window = *w.root;
-    QImage image(kLookStateWindowSize * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    const auto frame = [&] {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    };
-    // The first frame loads what a state's first showing loads once for the process (faces, pictures).
-    frame();
-    for (auto _ : state)
-        frame();
+    QuorvelBench::renderWindowFrames(state, window, kLookStateWindowSize);
     context.page = w.scene().page();
     if (look->leave)
         look->leave(context);

@@ -11,13 +11,12 @@
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
 #include "BenchApplication.h"
+#include "BenchWindowFrames.h"
 #include "Support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 #include <memory>
 #include <optional>
 
@@ -67,19 +66,7 @@ void repaintPage(benchmark::State &state, ZazovoruVoda::WorkbenchRoute route,
         return;
     }
     QWidget &window = *composed.workbench->root;
-    QImage image(kPageWindowSize * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    const auto frame = [&] {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    };
-    // The first frame loads what a page's first showing loads once for the process (faces, pictures).
-    frame();
-    for (auto _ : state)
-        frame();
+    QuorvelBench::renderWindowFrames(state, window, kPageWindowSize);
 }
 
 void BM_WorkbenchPageRepaint(benchmark::State &state)

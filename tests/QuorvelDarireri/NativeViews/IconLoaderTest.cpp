@@ -1,8 +1,7 @@
 #include "QuorvelDarireri/NativeViews/IconLoader.h"
 
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-
-#include "Support/TemporaryFolder.h"
+#include "QuorvelDarireri/NativeViews/IconTestEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -23,37 +22,8 @@ using QuorvelDarireri::IconLoader;
 using ZazovoruVoda::LaunchTarget;
 using ZazovoruVoda::TargetKind;
 
-/// Desktop entries in a temporary folder, each naming its own PNG (a box with a transparent margin).
-struct Entries
-{
-    ZazovoruVodaTests::TemporaryFolder folder;
-
-    LaunchTarget application(const std::string &name, const QColor &colour)
-    {
-        const std::string png = (folder.path() / (name + ".png")).string();
-        QImage image(96, 96, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter(&image).fillRect(QRect(12, 12, 72, 72), colour);
-        EXPECT_TRUE(image.save(QString::fromStdString(png), "PNG"));
-        const std::string entry = (folder.path() / (name + ".desktop")).string();
-        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\nIcon=" << png
-                             << "\n";
-        LaunchTarget target;
-        target.kind = TargetKind::app;
-        target.name = name;
-        target.location = entry;
-        return target;
-    }
-};
-
-IconCache::PathResolver locationResolver()
-{
-    return [](const LaunchTarget &target) -> std::optional<QString> {
-        if (target.location.empty())
-            return std::nullopt;
-        return QString::fromStdString(target.location);
-    };
-}
+using Entries = IconTestSupport::IconTestEntries;
+using IconTestSupport::locationResolver;
 
 /// Runs the event loop until the loader has nothing on its way: each pass waits for the next event (the worker's
 /// answer, a zero-delay timer), never for a time.

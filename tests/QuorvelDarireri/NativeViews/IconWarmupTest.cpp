@@ -2,8 +2,7 @@
 
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-
-#include "Support/TemporaryFolder.h"
+#include "QuorvelDarireri/NativeViews/IconTestEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -25,37 +24,8 @@ using QuorvelDarireri::IconWarmup;
 using ZazovoruVoda::LaunchTarget;
 using ZazovoruVoda::TargetKind;
 
-/// Desktop entries in a temporary folder, each naming its own PNG (a box with a transparent margin) or a theme name.
-struct Entries
-{
-    ZazovoruVodaTests::TemporaryFolder folder;
-
-    LaunchTarget application(const std::string &name, bool themed = false)
-    {
-        const std::string png = (folder.path() / (name + ".png")).string();
-        QImage image(96, 96, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter(&image).fillRect(QRect(12, 12, 72, 72), QColor(30, 90, 160));
-        EXPECT_TRUE(image.save(QString::fromStdString(png), "PNG"));
-        const std::string entry = (folder.path() / (name + ".desktop")).string();
-        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=" << name
-                             << "\nExec=true\nIcon=" << (themed ? "quorvel-no-such-theme-icon" : png) << "\n";
-        LaunchTarget target;
-        target.kind = TargetKind::app;
-        target.name = name;
-        target.location = entry;
-        return target;
-    }
-};
-
-IconCache::PathResolver locationResolver()
-{
-    return [](const LaunchTarget &target) -> std::optional<QString> {
-        if (target.location.empty())
-            return std::nullopt;
-        return QString::fromStdString(target.location);
-    };
-}
+using Entries = IconTestSupport::IconTestEntries;
+using IconTestSupport::locationResolver;
 
 bool warmUp(IconWarmup &warmup, const std::vector<LaunchTarget> &targets, std::vector<double> sides)
 {
@@ -69,7 +39,7 @@ TEST(IconWarmup, ReadiesIconsOpticalBoxesAndScaledCopiesBeforeTheFirstPaint)
     IconCache cache(locationResolver());
     IconWarmup warmup(cache);
     const std::vector<LaunchTarget> targets = {entries.application("one"), entries.application("two"),
-                                               entries.application("themed", true), entries.application("one")};
+                                               entries.themedApplication("themed"), entries.application("one")};
     constexpr double kSide = 80;
     ASSERT_TRUE(warmUp(warmup, targets, {kSide}));
     EXPECT_EQ(warmup.preparedCount(), 2u) << "the PNG entries on the work's thread, the repeated one once";
