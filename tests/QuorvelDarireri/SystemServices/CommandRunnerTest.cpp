@@ -238,6 +238,10 @@ TEST_F(CommandRunnerTest, RunsGoToTheWorkersItIsHandedAndRunThereSideBySide)
     EXPECT_FALSE(writer.result().timedOut);
     EXPECT_EQ(writer.result().status, 0);
     EXPECT_EQ(reader.result().output, "hello");
+    // A run hands its result to the future before its job returns to the executor, so the count may trail the
+    // futures by a moment; runs that went anywhere else would never be counted, and CTest's limit ends the wait.
+    while (workers->finishedCount() < 2u)
+        std::this_thread::yield();
     EXPECT_EQ(workers->finishedCount(), 2u);
 }
 
