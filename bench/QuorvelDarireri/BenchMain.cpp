@@ -44,6 +44,7 @@ int main(int argc, char **argv)
     // Named after what the workbench's registrations offer, so they are known only once the modules are made.
     QuorvelBench::registerWorkbenchLookStateBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
+    QuorvelBench::releaseWorkbenchLookStateBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -110,17 +110,58 @@ std::string benchName(ZazovoruVoda::WorkbenchRoute route, const std::string &sta
     return std::string(kLookStateBenchmark) + "/" + std::string(ZazovoruVoda::rawValue(route)) + "/" + name;
 }
 
+/// The workbench the last measured route's states were shown on, with the folder its scan finds and, on the
+/// private space's route, the space open. A route's states are entered and left one after another on it, as a
+/// person moves through a running program (and as the contrast walk does), instead of composing the program anew
+/// for each state, which cost about half a second a state and most of a run that measures each once.
+struct RouteWorkbench
+{
+    explicit RouteWorkbench(ZazovoruVoda::WorkbenchRoute shown) : route(shown) {}
+
+    ZazovoruVoda::WorkbenchRoute route;
+    LookStateWorkbench made;
+    std::filesystem::path scanned = made.data.path() / "Scanned";
+};
+
+std::unique_ptr<RouteWorkbench> &keptRouteWorkbench()
+{
+    static std::unique_ptr<RouteWorkbench> kept;
+    return kept;
+}
+
+void dropRouteWorkbench()
+{
+    keptRouteWorkbench().reset();
+    settle();
+}
+
+/// The workbench for `route`, made when the last one was another route's (or dropped); none when it could not be
+/// made ready.
+RouteWorkbench *routeWorkbench(ZazovoruVoda::WorkbenchRoute route)
+{
+    std::unique_ptr<RouteWorkbench> &kept = keptRouteWorkbench();
+    if (kept && kept->route == route)
+        return kept.get();
+    dropRouteWorkbench();
+    auto made = std::make_unique<RouteWorkbench>(route);
+    fillScannedFolder(made->scanned);
+    if (route == ZazovoruVoda::WorkbenchRoute::vault && !openVault(made->made.modules.vault->model()))
+        return nullptr;
+    kept = std::move(made);
+    return kept.get();
+}
+
 void repaintLookState(benchmark::State &state, ZazovoruVoda::WorkbenchRoute route, const std::string &name)
 {
     QuorvelBench::benchApplication();
-    LookStateWorkbench made;
-    Workbench &w = made.w;
-    const std::filesystem::path scanned = made.data.path() / "Scanned";
-    fillScannedFolder(scanned);
-    if (route == ZazovoruVoda::WorkbenchRoute::vault && !openVault(made.modules.vault->model())) {
+    RouteWorkbench *kept = routeWorkbench(route);
+    if (kept == nullptr) {
         state.SkipWithError("the private space did not open");
         return;
     }
+    LookStateWorkbench &made = kept->made;
+    Workbench &w = made.w;
+    const std::filesystem::path &scanned = kept->scanned;
     w.model.navigate(route);
     settle();
     const WorkbenchLookState *look = nullptr;
@@ -142,6 +183,7 @@ void repaintLookState(benchmark::State &state, ZazovoruVoda::WorkbenchRoute rout
         settle();
         if (step.reached && !CheckWait::until([&] { return step.reached(context); }, std::chrono::seconds(20))) {
             state.SkipWithError("the state never showed");
+            dropRouteWorkbench();
             return;
         }
         settle();
@@ -195,6 +237,11 @@ void registerWorkbenchLookStateBenchmarks()
                                                                       name = name](benchmark::State &state) {
             repaintLookState(state, route, name);
         })->Unit(benchmark::kMillisecond);
+}
+
+void releaseWorkbenchLookStateBenchmarks()
+{
+    WorkbenchLookStateBenchCases::dropRouteWorkbench();
 }
 
 } // namespace QuorvelBench

@@ -7,5 +7,7 @@ namespace QuorvelBench {
 /// purpose. Does nothing when the benchmark filter cannot select them, so other runs pay nothing for it. Call it
 /// after `benchmark::Initialize`.
 void registerWorkbenchLookStateBenchmarks();
+/// Ends the workbench the benchmarks kept between states; call it before the application ends.
+void releaseWorkbenchLookStateBenchmarks();
 
 } // namespace QuorvelBench
