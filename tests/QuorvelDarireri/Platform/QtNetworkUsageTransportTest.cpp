@@ -29,8 +29,10 @@ constexpr const char *kBalanceKey = "sk-B4L4NC3-K3Y";
 constexpr const char *kServiceKey = "S3RV1CE K3Y/ü";
 constexpr qint64 kBalanceCap = 65536;
 constexpr qint64 kServiceCap = 1048576;
-/// The clients' 20/25 s and 25/30 s time-outs become 200/250 ms and 250/300 ms.
-constexpr double kTimeoutScale = 0.01;
+/// The clients' 20/25 s and 25/30 s time-outs become 1/1.25 s and 1.25/1.5 s: long enough that on a loaded
+/// two-core machine, with forty requests started at once and the servers served from this thread, a stalled
+/// server has read its request before the client gives up, so every row still sees exactly one request.
+constexpr double kTimeoutScale = 0.05;
 
 APIBalanceConfiguration balanceSource()
 {
