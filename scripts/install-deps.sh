@@ -23,6 +23,8 @@ packages=(
     libecal2.0-dev evolution-data-server
     # update archives: the program tree's .tar.gz, unpacked entry by entry
     libarchive-dev
+    # the renders the checks and tests keep, deflated as PNG
+    zlib1g-dev
     # fonts the interface draws with: Chinese text, the Kaiti-style welcome text, symbol glyphs
     fonts-noto-cjk fonts-arphic-ukai fonts-material-design-icons-iconfont
     # a desktop session for the application and its tests: virtual display, window manager, compositing manager

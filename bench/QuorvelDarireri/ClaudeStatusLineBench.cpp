@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/AIUsage/ClaudeStatusLineAdapter.h"
 
 #include "../BenchSmoke.h"
+#include "bench/QuorvelDarireri/BenchExecutable.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -66,7 +67,8 @@ void BM_StatusLineExecToExit(benchmark::State &state)
                                                                            "claude-quota.json");
     std::filesystem::create_directories(folder / "mode" / "AIUsage");
     std::filesystem::create_directories(folder / "python" / "AIUsage");
-    const std::vector<std::string> mode = {QUORVEL_EXECUTABLE, "--claude-quota-statusline", "--claude-quota-output",
+    const std::vector<std::string> mode = {QuorvelBench::executablePath(), "--claude-quota-statusline",
+                                           "--claude-quota-output",
                                            (folder / "mode" / "AIUsage" / "claude-quota.json").string()};
     const std::vector<std::string> python = {"/usr/bin/python3", script.string()};
     double modeTotal = 0;

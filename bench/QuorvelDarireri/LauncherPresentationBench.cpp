@@ -3,6 +3,7 @@
 // hot-key press (XTest, exactly as a keyboard sends it) to the panel visible. The panel is found by its title
 // among the viewable windows, asked of the X server directly so that the poll costs microseconds.
 #include "bench/BenchSmoke.h"
+#include "bench/QuorvelDarireri/BenchExecutable.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -113,7 +114,8 @@ struct Instance
             ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             ::setenv("QUORVEL_DATA_DIRECTORY", data.c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-            ::execl(QUORVEL_EXECUTABLE, QUORVEL_EXECUTABLE, argument, static_cast<char *>(nullptr));
+            ::execl(QuorvelBench::executablePath(), QuorvelBench::executablePath(), argument,
+                    static_cast<char *>(nullptr));
             ::_exit(127);
         }
     }

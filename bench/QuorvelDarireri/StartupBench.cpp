@@ -1,6 +1,8 @@
 // Start of the executable to the point where its interactive event loop runs: the instance listens on its
 // single-instance socket right before it enters the loop, so the benchmark times a launch until that socket
 // answers, then ends the instance.
+#include "bench/QuorvelDarireri/BenchExecutable.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -42,7 +44,8 @@ void BM_StartToEventLoop(benchmark::State &state)
             ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             ::setenv("QUORVEL_DATA_DIRECTORY", data.c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(QUORVEL_EXECUTABLE, QUORVEL_EXECUTABLE, "--background", static_cast<char *>(nullptr));
+            ::execl(QuorvelBench::executablePath(), QuorvelBench::executablePath(), "--background",
+                    static_cast<char *>(nullptr));
             ::_exit(127);
         }
         while (!answers(socket)) {

@@ -13,6 +13,7 @@
 
 #include "../BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"
+#include "bench/QuorvelDarireri/BenchExecutable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,7 @@ void BM_BrowserBridgeRoundTripThroughTheHost(benchmark::State &state)
         std::filesystem::temp_directory_path() /
         ("quorvel-bridge-bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) / "BrowserBridge";
     QProcess host;
-    host.start(QStringLiteral(QUORVEL_EXECUTABLE),
+    host.start(QString::fromUtf8(QuorvelBench::executablePath()),
                {"--provider-usage-browser-host", "--provider-usage-browser-directory",
                 QString::fromStdString(mailbox.string()),
                 QString::fromLatin1(ProviderUsageBrowserProtocol::allowedOrigin.data(),

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
@@ -261,10 +262,8 @@ CheckCounts AIUsageNativeChecks::checkDailyChart(AIProvider provider, const Zazo
     }
 
     if (qEnvironmentVariableIsSet("QUORVEL_HOVER_VISUAL_DIR")) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        const bool encoded =
-            buffer.open(QIODevice::WriteOnly) && root->grab().save(&buffer, "PNG") && png.size() > 1000;
+        const QByteArray png = encodeReviewPicture(root->grab().toImage());
+        const bool encoded = png.size() > 1000;
         bool written = false;
         if (encoded) {
             const QDir folder(qEnvironmentVariable("QUORVEL_HOVER_VISUAL_DIR"));

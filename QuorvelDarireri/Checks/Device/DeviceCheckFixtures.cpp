@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Device/DeviceCheckFixtures.h"
 
 #include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -139,7 +140,8 @@ void captureHoverVisual(QWidget *view, const QString &name)
     if (pixmap.isNull())
         return;
     QDir().mkpath(folder);
-    pixmap.save(QDir(folder).filePath(QStringLiteral("device-detail-hover-") + name + QStringLiteral(".png")), "PNG");
+    writeReviewPicture(pixmap.toImage(),
+                       QDir(folder).filePath(QStringLiteral("device-detail-hover-") + name + QStringLiteral(".png")));
 }
 
 std::vector<ZazovoruVoda::DeviceCardPreference>

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Device/DeviceMonitoringFormFixture.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -266,13 +267,7 @@ bool writeHoverVisual(QWidget *view, const QString &name)
     const QPixmap picture = view->grab();
     if (picture.isNull())
         return false;
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!picture.save(&buffer, "PNG"))
-            return false;
-    }
+    const QByteArray png = encodeReviewPicture(picture.toImage());
     // A picture this small holds no drawn dialog.
     if (png.size() <= 1000)
         return false;

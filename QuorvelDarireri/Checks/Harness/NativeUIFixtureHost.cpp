@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureAccessibility.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -341,12 +342,7 @@ void writeFixtureRender(QWidget *view, const QString &fileName, const QStringLis
     const QPixmap picture = view->grab();
     if (picture.isNull())
         throw FixtureRenderError(1);
-    QByteArray data;
-    {
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-    }
+    const QByteArray data = encodeReviewPicture(picture.toImage());
     if (data.isEmpty())
         throw FixtureRenderError(2);
 

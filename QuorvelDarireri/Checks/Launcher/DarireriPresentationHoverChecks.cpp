@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
@@ -45,9 +46,8 @@ std::optional<QByteArray> hoverSnapshot(QWidget *view, const QRect &rect)
     const QPixmap picture = view->grab(rect);
     if (picture.isNull())
         return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG") || bytes.isEmpty())
+    QByteArray bytes = encodeReviewPicture(picture.toImage());
+    if (bytes.isEmpty())
         return std::nullopt;
     return bytes;
 }

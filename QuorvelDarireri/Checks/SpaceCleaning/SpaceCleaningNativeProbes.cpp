@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
@@ -288,10 +289,7 @@ void captureOwnedViewImage(QWidget *view, const QString &name, const std::filesy
     const QPixmap pixmap = view->grab();
     if (pixmap.isNull())
         throw SpaceCleaningFixtureError("could not allocate owned-view image");
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    pixmap.toImage().save(&buffer, "PNG");
+    const QByteArray png = encodeReviewPicture(pixmap.toImage());
     if (png.size() <= 1000)
         throw SpaceCleaningFixtureError("empty owned-view image");
     const QString path = QString::fromStdString((directory / (name.toStdString() + ".png")).string());

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Checks/Updates/UpdatePresentationFixtureRoot.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -179,9 +180,8 @@ private:
         const QByteArray folder = qgetenv("QUORVEL_UPDATE_OUTPUT");
         if (folder.isEmpty())
             return;
-        QByteArray png;
-        QBuffer encoded(&png);
-        if (!encoded.open(QIODevice::WriteOnly) || !m_root->grab().save(&encoded, "PNG") || png.isEmpty())
+        const QByteArray png = encodeReviewPicture(m_root->grab().toImage());
+        if (png.isEmpty())
             return;
         const QString directory = QString::fromLocal8Bit(folder);
         QDir().mkpath(directory);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDialogScrollChecks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -24,8 +25,6 @@ namespace QuorvelDarireri {
 namespace {
 
 constexpr std::chrono::milliseconds kAppearanceRenderSettle(120);
-/// Qt maps a PNG quality of 80 to deflate level 1.
-constexpr int kAppearanceRenderPNGQuality = 80;
 constexpr qreal kAppearanceRenderPixelRatio = 2;
 
 void appearanceWriteLine(const std::string &line)
@@ -100,13 +99,8 @@ QImage WorkbenchAppearanceChecks::renderImage(QWidget *view)
 
 std::optional<QByteArray> WorkbenchAppearanceChecks::encodePNG(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // The fastest deflate level: these pictures are looked at, not shipped.
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(kAppearanceRenderPNGQuality);
-    if (!writer.write(image) || bytes.isEmpty())
+    QByteArray bytes = encodeReviewPicture(image);
+    if (bytes.isEmpty())
         return std::nullopt;
     return bytes;
 }

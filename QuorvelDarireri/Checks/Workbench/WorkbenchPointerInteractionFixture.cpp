@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchPointerInteractionFixture.h"
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
@@ -379,11 +380,8 @@ void PointerCheckKit::writeHoverScreenshot(QWidget *view, const QString &name)
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     view->render(&image);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image) || png.isEmpty())
+    const QByteArray png = encodeReviewPicture(image);
+    if (png.isEmpty())
         return;
     const QString path = QString::fromLocal8Bit(folder);
     QDir().mkpath(path);

@@ -4,9 +4,9 @@
 // look go to renders/calendar-editor.
 #include "QuorvelDarireri/CalendarPage/CalendarDialogsFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include <QPainter>
 
@@ -39,9 +39,8 @@ protected:
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        image.save(output + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) +
-                       QStringLiteral(".png"),
-                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
+        QuorvelDarireri::writeReviewPicture(image, output + QLatin1Char('/') + name + QLatin1Char('-') +
+                                                       QLatin1String(look.name) + QStringLiteral(".png"));
         return image;
     }
 };

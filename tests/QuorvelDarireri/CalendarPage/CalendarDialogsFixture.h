@@ -5,8 +5,8 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -84,9 +84,9 @@ protected:
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        image.save(output + QLatin1Char('/') + name +
-                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
+        QuorvelDarireri::writeReviewPicture(image,
+                                            output + QLatin1Char('/') + name +
+                                                (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")));
         return image;
     }
 

@@ -1,12 +1,12 @@
 // The dashboard's small parts and its pictures: the card action button's hover, pressed and disabled looks, the
 // meter-style popover that edits one card's meter through the model, and renders of the dashboard in normal mode,
 // while editing and in the middle of a drag, light and dark at ratio 2.
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceMeterPopover.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "DeviceDashboardFixture.h"
 #include "Support/TestPaths.h"
@@ -47,9 +47,9 @@ public:
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        image.save(output + QLatin1Char('/') + name +
-                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
+        QuorvelDarireri::writeReviewPicture(image,
+                                            output + QLatin1Char('/') + name +
+                                                (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")));
         return image;
     }
 

@@ -3,6 +3,7 @@
 // through the page's close-request counter, the disabled form while a save runs, and renders light and dark.
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
@@ -11,7 +12,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -276,9 +276,9 @@ TEST_F(DeviceTemperatureDialogTest, RendersLightAndDark)
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        EXPECT_TRUE(image.save(output + QStringLiteral("/temperature-dialog-") +
-                                   (light ? QStringLiteral("light.png") : QStringLiteral("dark.png")),
-                               "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
+        EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(
+            image, output + QStringLiteral("/temperature-dialog-") +
+                       (light ? QStringLiteral("light.png") : QStringLiteral("dark.png"))));
     }
 }
 

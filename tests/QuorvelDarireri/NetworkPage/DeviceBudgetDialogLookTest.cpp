@@ -1,6 +1,7 @@
 // "流量预算" opened as the network page opens it (the look set first, the dialog built on its own and adopted by the
 // modal host) reads the window's look in all six looks: the title, "启用流量预算", the section titles and the typed
 // amount. Pictures in 墨金 and a light look go to renders/network-budget.
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -8,7 +9,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -69,9 +69,8 @@ protected:
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        image.save(output + QStringLiteral("/budget-opened-in-look-") + QLatin1String(look.name) +
-                       QStringLiteral(".png"),
-                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
+        QuorvelDarireri::writeReviewPicture(image, output + QStringLiteral("/budget-opened-in-look-") +
+                                                       QLatin1String(look.name) + QStringLiteral(".png"));
         return image;
     }
 

@@ -3,10 +3,10 @@
 // renders/space-cleaning-preview.
 #include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -211,9 +211,9 @@ TEST(CleaningPreviewDialog, EachKindRendersInALightAndADarkLook)
                 ASSERT_NE(picture, nullptr);
                 EXPECT_LE(picture->pixmap().deviceIndependentSize().width(), CleaningPreviewDialog::kWidth - 48);
             }
-            EXPECT_TRUE(image.save(output + QLatin1Char('/') + QString::fromUtf8(file).section(QLatin1Char('.'), 0, 0) +
-                                       QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
-                                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
+            EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(
+                image, output + QLatin1Char('/') + QString::fromUtf8(file).section(QLatin1Char('.'), 0, 0) +
+                           QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png")));
         }
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -125,8 +125,8 @@ protected:
             const QString output =
                 QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
             QDir().mkpath(output);
-            EXPECT_TRUE(painted.save(output + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG",
-                                     QuorvelDarireri::TestSupport::kReviewPngQuality));
+            EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(painted, output + QLatin1Char('/') + name +
+                                                                         (light ? "-light" : "-dark") + ".png"));
         }
     }
 

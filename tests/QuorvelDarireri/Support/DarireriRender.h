@@ -3,8 +3,8 @@
 // Helpers for the launcher view tests: set the launcher's appearance values for the length of a test, grab a
 // view at device pixel ratio 2 and keep the picture under the render folder so a person can look at it.
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "Support/TestPaths.h"
 
@@ -67,8 +67,7 @@ inline bool saveRender(const QImage &image, const QString &name)
 {
     const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/darireri");
     QDir().mkpath(folder);
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG",
-                      QuorvelDarireri::TestSupport::kReviewPngQuality);
+    return QuorvelDarireri::writeReviewPicture(image, folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 /// The colour at a point in device-independent pixels of a grabbed image.

@@ -3,10 +3,10 @@
 // Helpers for the design kit's widget tests: put a widget under a given appearance and light flag, grab it at
 // device pixel ratio 2, and keep the picture under the test output folder so a person can look at it.
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
@@ -90,8 +90,7 @@ inline bool save(const QImage &image, const QString &name, ZazovoruVoda::Darirer
                  bool systemLight)
 {
     QDir().mkpath(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit"));
-    return image.save(outputPath(name, appearance, systemLight), "PNG",
-                      QuorvelDarireri::TestSupport::kReviewPngQuality);
+    return QuorvelDarireri::writeReviewPicture(image, outputPath(name, appearance, systemLight));
 }
 
 /// Applies the appearance to the host, grabs it at ratio 2 and saves it; answers the picture.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 
 #include "Support/TestPaths.h"
 
@@ -38,9 +38,9 @@ inline void renderPageInBothLooks(QWidget *window, const QString &folder, const 
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        EXPECT_TRUE(image.save(output + QLatin1Char('/') + stem +
-                                   (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                               "PNG", kReviewPngQuality));
+        EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(
+            image,
+            output + QLatin1Char('/') + stem + (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png"))));
     }
 }
 

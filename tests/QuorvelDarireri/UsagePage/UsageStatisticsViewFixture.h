@@ -20,7 +20,6 @@
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"

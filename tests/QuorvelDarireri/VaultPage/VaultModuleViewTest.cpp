@@ -3,6 +3,7 @@
 // and an unlock that gives it back, the wipe of every open view at a lock, and pictures of each page in both looks.
 #include "QuorvelDarireri/VaultPage/VaultModuleView.h"
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
@@ -15,7 +16,6 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -186,9 +186,9 @@ struct VaultPageFixture
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        image.save(output + QLatin1Char('/') + name +
-                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
-                   "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
+        QuorvelDarireri::writeReviewPicture(image,
+                                            output + QLatin1Char('/') + name +
+                                                (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")));
         return image;
     }
 

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
@@ -370,7 +370,7 @@ TEST_F(WorkbenchWeatherDialogTest, RendersLightAndDarkAtTwiceTheScale)
         painter.end();
         const QString name =
             output + (light ? QStringLiteral("/weather-dialog-light.png") : QStringLiteral("/weather-dialog-dark.png"));
-        ASSERT_TRUE(image.save(name, "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality)) << name.toStdString();
+        ASSERT_TRUE(QuorvelDarireri::writeReviewPicture(image, name)) << name.toStdString();
         EXPECT_EQ(image.width(), 1800);
         dialog->closeOrConfirmDiscard();
         auto *confirmation = window->findChild<WorkbenchDiscardConfirmation *>();

@@ -1,9 +1,9 @@
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
@@ -79,8 +79,7 @@ bool saveRender(const QImage &image, const QString &name)
 {
     const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/navigation");
     QDir().mkpath(folder);
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG",
-                      QuorvelDarireri::TestSupport::kReviewPngQuality);
+    return QuorvelDarireri::writeReviewPicture(image, folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // The share of pixels in a rectangle (in points) that differ from the background picture by more than a little.

@@ -6,6 +6,7 @@
 // under 24 px, 3:1 from there or from 18.67 px bold. Switches, fields and segments need 3:1 at their boundary and
 // between their states. A page that joins the workbench joins this test by its registration. The disk is a fake one,
 // so home's storage figure is read in each of its tones and without a reading, however full this machine's disk is.
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
@@ -21,7 +22,6 @@
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -147,15 +147,12 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
     const bool kept = !shot.contains(QStringLiteral(" part ")) && !shot.contains(QStringLiteral(" list ")) &&
                       (look.appearance == ZazovoruVoda::DarireriAppearance::light ||
                        look.appearance == ZazovoruVoda::DarireriAppearance::dark);
-    // The shot is opaque, so it is written without an alpha channel: with the fast level, well under half the time
-    // of a default PNG, which for a walk of this many shots is a large part of it.
     if (failed || kept) {
         const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
         QDir().mkpath(folder);
-        picture.convertToFormat(QImage::Format_RGB32)
-            .save(folder + QLatin1Char('/') + onBackdrop(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
-                      QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
-                  "PNG", TestSupport::kReviewPngQuality);
+        QuorvelDarireri::writeReviewPicture(
+            picture, folder + QLatin1Char('/') + onBackdrop(shot).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                         QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"));
     }
 }
 
@@ -505,9 +502,8 @@ TEST(WorkbenchContrastTest, TheIslandAndTheMiniEditPaneAreOpaqueAndReadInEveryLo
                 const QString folder =
                     QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
                 QDir().mkpath(folder);
-                EXPECT_TRUE(seen.convertToFormat(QImage::Format_RGB32)
-                                .save(folder + QLatin1Char('/') + shot + QStringLiteral(".png"), "PNG",
-                                      TestSupport::kReviewPngQuality));
+                EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(seen, folder + QLatin1Char('/') + shot +
+                                                                          QStringLiteral(".png")));
             }
         }
     }

@@ -1,9 +1,9 @@
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
@@ -52,8 +52,8 @@ QImage renderRoot(Workbench &w, const QString &name, const LookCase &look)
     const QImage image = KitRender::grab(w.root.get(), 2.0);
     const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/workbench-scene");
     QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
-               "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality);
+    QuorvelDarireri::writeReviewPicture(image, folder + QLatin1Char('/') + name + QLatin1Char('-') +
+                                                   QLatin1String(look.name) + QStringLiteral(".png"));
     return image;
 }
 

@@ -1,9 +1,9 @@
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
@@ -208,7 +208,7 @@ void renderPage(SettingsWindow &window, const QString &name, const LookCase &loo
     QDir().mkpath(folder);
     const QString path =
         folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png");
-    ASSERT_TRUE(image.save(path, "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality)) << path.toStdString();
+    ASSERT_TRUE(QuorvelDarireri::writeReviewPicture(image, path)) << path.toStdString();
 }
 
 TEST(WorkbenchDarireriSettingsPageTest, RendersTheSectionClosedOpenAndWithTheRecoveryCard)

@@ -2,6 +2,7 @@
 // launcher controller with its real card host and the real workbench window. Chosen in the brand menu, the item
 // brings the launcher panel forward with the keyboard help card "顺手的键盘操作" centred on its shade, showing the
 // launcher shortcut in force; "知道了" takes the card away again.
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
@@ -15,7 +16,6 @@
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -152,9 +152,9 @@ TEST(WorkbenchMainMenuAbout, AboutBringsTheLauncherForwardWithTheKeyboardHelpCar
         ASSERT_TRUE(about.controller->panel->isVisible());
         about.controller->panel->update();
         const QImage image = QuorvelDarireriTests::grabView(about.controller->panel.data(), 2.0);
-        EXPECT_TRUE(image.save(folder + QStringLiteral("/about-keyboard-help-") +
-                                   (light ? QStringLiteral("light") : QStringLiteral("dark")) + QStringLiteral(".png"),
-                               "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
+        EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(
+            image, folder + QStringLiteral("/about-keyboard-help-") +
+                       (light ? QStringLiteral("light") : QStringLiteral("dark")) + QStringLiteral(".png")));
     }
     card = about.card();
     ASSERT_NE(card, nullptr);

@@ -3,6 +3,7 @@
 // acceptance sizes. The keys themselves are pressed on a real X server in WorkbenchMainMenuOnRealXTest.
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchMainMenu.h"
 
+#include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
@@ -11,7 +12,6 @@
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/Support/ReviewPicture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -415,9 +415,8 @@ TEST_F(WorkbenchMainMenuTest, RendersOfTheOpenMenuLightAndDark)
         }
         const QImage image = KitRender::grab(popup, 2.0);
         EXPECT_EQ(image.devicePixelRatio(), 2.0);
-        EXPECT_TRUE(
-            image.save(folder + QStringLiteral("/brand-menu-") + QLatin1String(look.name) + QStringLiteral(".png"),
-                       "PNG", QuorvelDarireri::TestSupport::kReviewPngQuality));
+        EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(image, folder + QStringLiteral("/brand-menu-") +
+                                                                   QLatin1String(look.name) + QStringLiteral(".png")));
     }
 }
 
