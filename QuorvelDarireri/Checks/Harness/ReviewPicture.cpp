@@ -1,9 +1,8 @@
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 
-#include <QSaveFile>
-
 #include <zlib.h>
 
+#include <QSaveFile>
 #include <array>
 #include <cstring>
 #include <vector>
