@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -21,6 +23,12 @@ QFont darireriFont(qreal sizePoints, QFont::Weight weight)
 }
 
 namespace {
+
+bool onInterfaceThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
 
 /// The line `drawText` draws: the text cut with an ellipsis to `width` in `font`. Every repaint of a launcher cell
 /// asks for the same few names at the same widths, and laying a name out to measure it cost as much as drawing it;
@@ -51,11 +59,18 @@ void drawText(QPainter &painter, const QString &text, const QRectF &rect, const 
     if (text.isEmpty() || rect.width() <= 0)
         return;
     const QFont font = darireriFont(sizePoints, weight);
-    const QString line = elidedLine(text, font, rect.width());
+    const int flags = int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine);
     painter.save();
-    painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rect, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine), line);
+    if (onInterfaceThread()) {
+        // A keystroke repaints every tile of the results: their names are drawn from kept layouts instead of being
+        // shaped again at every paint.
+        WorkbenchKeptLineCache::shared().draw(painter, rect, flags, text, font, WorkbenchKeptLineCache::Elision::always,
+                                              Qt::ElideRight);
+    } else {
+        painter.setFont(font);
+        painter.drawText(rect, flags, elidedLine(text, font, rect.width()));
+    }
     painter.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <thread>
 
 namespace DarireriDrawingTestCases {
 
@@ -112,6 +114,62 @@ TEST(DarireriDrawingTest, TextStaysOnOneLineInsideItsRectangle)
     const QImage empty = drawn(
         QSize(100, 20), [](QPainter &painter) { drawText(painter, QString(), QRectF(0, 0, 100, 20), Qt::black); });
     EXPECT_TRUE(paintedBox(empty).isEmpty());
+}
+
+TEST(DarireriDrawingTest, KeptNamesDrawAsQtDrawsTheElidedLineOnEveryThread)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QRectF rect;
+        Qt::Alignment alignment;
+        qreal points;
+        QFont::Weight weight;
+        qreal ratio;
+    };
+    const QString longName = QStringLiteral("一段很长很长的应用名称 Visual Studio Code Insiders");
+    const Case cases[] = {
+        {"a name that fits, centred", QStringLiteral("终端"), QRectF(6, 91, 108, 20), Qt::AlignHCenter, 12,
+         QFont::Medium, 2},
+        {"a name cut with an ellipsis", longName, QRectF(6, 91, 108, 20), Qt::AlignHCenter, 12, QFont::Medium, 2},
+        {"a detail at the left, 1x", QStringLiteral("/usr/share/applications"), QRectF(6.5, 111, 90, 15), Qt::AlignLeft,
+         10, QFont::Normal, 1},
+        {"a figure at the right", QStringLiteral("12"), QRectF(0, 2.5, 18, 18), Qt::AlignRight, 9, QFont::Bold, 2},
+    };
+    const auto qtDrawn = [](const Case &c) {
+        return drawn(
+            QSize(140, 140),
+            [&](QPainter &painter) {
+                const QFont font = darireriFont(c.points, c.weight);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(c.rect, int(c.alignment | Qt::AlignTop | Qt::TextSingleLine),
+                                 QFontMetricsF(font).elidedText(c.text, Qt::ElideRight, c.rect.width()));
+            },
+            c.ratio);
+    };
+    const auto ours = [](const Case &c) {
+        return drawn(
+            QSize(140, 140),
+            [&](QPainter &painter) { drawText(painter, c.text, c.rect, Qt::black, c.alignment, c.points, c.weight); },
+            c.ratio);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage expected = qtDrawn(c);
+        ASSERT_FALSE(paintedBox(expected).isEmpty());
+        EXPECT_TRUE(ours(c) == expected);
+        // Drawn again, the name comes from its kept layout: nothing is measured or elided anew.
+        const int measured = WorkbenchKeptLineCache::shared().measureCount();
+        EXPECT_TRUE(ours(c) == expected);
+        EXPECT_EQ(WorkbenchKeptLineCache::shared().measureCount(), measured);
+        // A tile painted away from the interface thread draws the same line through Qt.
+        QImage elsewhere;
+        std::thread painter([&] { elsewhere = ours(c); });
+        painter.join();
+        EXPECT_TRUE(elsewhere == expected);
+    }
 }
 
 TEST(DarireriDrawingTest, AClickOnAPassthroughLabelReachesTheButtonBeneath)
