@@ -276,9 +276,13 @@ std::uint32_t AIUsageLogLine::member(std::uint32_t index, std::string_view key) 
     if (index == kNone || m_nodes[index].kind != Kind::object)
         return kNone;
     std::uint32_t found = kNone;
-    for (std::uint32_t child = m_nodes[index].firstChild; child != kNone; child = m_nodes[child].nextSibling)
-        if (m_nodes[child].key == key)
+    // The names of one object mostly differ in length or in their first byte: those are compared before the call
+    // that compares the rest, which the parse makes dozens of times a line.
+    for (std::uint32_t child = m_nodes[index].firstChild; child != kNone; child = m_nodes[child].nextSibling) {
+        const std::string_view name = m_nodes[child].key;
+        if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && name == key)))
             found = child;
+    }
     return found;
 }
 

@@ -200,8 +200,8 @@ private:
         std::uint32_t previous = kNone;
         for (;;) {
             skipSpace();
-            std::string_view key;
-            if (!plainText(key))
+            const std::string_view key = plainText();
+            if (key.data() == nullptr)
                 return false;
             skipSpace();
             if (!take(':'))
@@ -261,8 +261,8 @@ private:
             if (target == kNone)
                 return anyText();
             else {
-                std::string_view text;
-                if (!plainText(text))
+                const std::string_view text = plainText();
+                if (text.data() == nullptr)
                     return false;
                 m_nodes[target].kind = Kind::text;
                 m_nodes[target].text = text;
@@ -343,24 +343,26 @@ private:
         return true;
     }
 
-    // A text without escapes (a member name or a kept text), as it lies between its quotes.
-    bool plainText(std::string_view &text)
+    // A text without escapes (a member name or a kept text), as it lies between its quotes; one without data when
+    // the line holds no such text here. Handed back in registers: written through a reference, the view's two
+    // halves were stored apart and read back at once, a stall at every name of the line.
+    std::string_view plainText()
     {
         if (!take('"'))
-            return false;
+            return {};
         const char *start = m_at;
         for (;;) {
             m_at = nextSpecialByte(m_at, m_end);
             if (m_at == m_end)
-                return false;
+                return {};
             const auto c = static_cast<unsigned char>(*m_at);
             if (c == '"') {
-                text = std::string_view(start, static_cast<std::size_t>(m_at - start));
+                const std::string_view text(start, static_cast<std::size_t>(m_at - start));
                 ++m_at;
-                return true;
+                return text;
             }
             if (!passCharacter(c))
-                return false;
+                return {};
         }
     }
 

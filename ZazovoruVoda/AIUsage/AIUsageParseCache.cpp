@@ -24,20 +24,21 @@ std::int64_t AIUsageParseCache::items(const AIUsageParsedFile &file)
     return static_cast<std::int64_t>(file.records.size() + file.snapshots.size());
 }
 
-std::int64_t AIUsageParseCache::totalCost() const
+void AIUsageParseCache::erase(std::map<std::string, Entry>::iterator entry)
 {
-    std::int64_t total = 0;
-    for (const auto &[path, entry] : m_entries)
-        total += entry.cost;
-    return total;
+    m_totalCost -= entry->second.cost;
+    m_totalItems -= items(entry->second.value);
+    m_entries.erase(entry);
 }
 
-std::int64_t AIUsageParseCache::totalItems() const
+void AIUsageParseCache::setValue(Entry &entry, const std::string &path, AIUsageParsedFile value)
 {
-    std::int64_t total = 0;
-    for (const auto &[path, entry] : m_entries)
-        total += items(entry.value);
-    return total;
+    m_totalCost -= entry.cost;
+    m_totalItems -= items(entry.value);
+    entry.value = std::move(value);
+    entry.cost = cost(path, entry.value.records, entry.value.snapshots);
+    m_totalCost += entry.cost;
+    m_totalItems += items(entry.value);
 }
 
 bool AIUsageParseCache::exceedsLimits() const
@@ -53,11 +54,10 @@ std::optional<AIUsageParsedFile> AIUsageParseCache::value(const std::string &pat
         return std::nullopt;
     Entry &entry = found->second;
     if (entry.size != size || entry.modified != modified) {
-        m_entries.erase(found);
+        erase(found);
         return std::nullopt;
     }
-    entry.value = entry.value.windowed(now);
-    entry.cost = cost(path, entry.value.records, entry.value.snapshots);
+    setValue(entry, path, entry.value.windowed(now));
     entry.access = ++m_access;
     return entry.value;
 }
@@ -65,18 +65,21 @@ std::optional<AIUsageParsedFile> AIUsageParseCache::value(const std::string &pat
 void AIUsageParseCache::insert(const AIUsageParsedFile &file, const std::string &path, std::int64_t size, Date modified,
                                Date now)
 {
-    m_entries.erase(path);
+    if (const auto found = m_entries.find(path); found != m_entries.end())
+        erase(found);
     AIUsageParsedFile windowed = file.windowed(now);
     const std::int64_t entryCost = cost(path, windowed.records, windowed.snapshots);
     if (m_maximumEntries <= 0 || entryCost > m_maximumCost || items(windowed) > m_maximumItems)
         return;
+    m_totalCost += entryCost;
+    m_totalItems += items(windowed);
     m_entries[path] = Entry{size, modified, std::move(windowed), entryCost, ++m_access};
     while (exceedsLimits()) {
         auto oldest = m_entries.begin();
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
             if (it->second.access < oldest->second.access)
                 oldest = it;
-        m_entries.erase(oldest);
+        erase(oldest);
     }
 }
 
@@ -90,7 +93,7 @@ void AIUsageParseCache::prune(const std::set<std::string> &keeping, Date now)
             ++kept;
         const bool met = kept != keeping.end() && *kept == it->first;
         if (!met || it->second.modified < oldestModification) {
-            it = m_entries.erase(it);
+            erase(it++);
             continue;
         }
         // Cut only what holds something outside the window: copying every entry each pass would cost a warm
@@ -103,10 +106,8 @@ void AIUsageParseCache::prune(const std::set<std::string> &keeping, Date now)
             std::any_of(value.snapshots.begin(), value.snapshots.end(), [&](const AIQuotaSnapshot &snapshot) {
                 return !AIUsageParsedFile::isInWindow(snapshot.observedAt, now);
             });
-        if (cuts) {
-            it->second.value = value.windowed(now);
-            it->second.cost = cost(it->first, it->second.value.records, it->second.value.snapshots);
-        }
+        if (cuts)
+            setValue(it->second, it->first, value.windowed(now));
         ++it;
     }
 }

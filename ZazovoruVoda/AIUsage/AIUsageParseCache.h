@@ -43,8 +43,8 @@ public:
                              const std::vector<AIQuotaSnapshot> &snapshots);
 
     std::int64_t count() const { return static_cast<std::int64_t>(m_entries.size()); }
-    std::int64_t totalCost() const;
-    std::int64_t totalItems() const;
+    std::int64_t totalCost() const { return m_totalCost; }
+    std::int64_t totalItems() const { return m_totalItems; }
     std::uint64_t access() const { return m_access; }
     std::int64_t maximumEntries() const { return m_maximumEntries; }
     std::int64_t maximumCost() const { return m_maximumCost; }
@@ -69,8 +69,15 @@ private:
 
     static std::int64_t items(const AIUsageParsedFile &file);
     bool exceedsLimits() const;
+    // Every change of an entry goes through these, so that the totals stay those of the entries.
+    void erase(std::map<std::string, Entry>::iterator entry);
+    void setValue(Entry &entry, const std::string &path, AIUsageParsedFile value);
 
     std::map<std::string, Entry> m_entries;
+    /// The sums of the entries' costs and items, kept as entries come and go: a scan that stores hundreds of files
+    /// checks the limits after each, and adding them up every time would cost it the square of their number.
+    std::int64_t m_totalCost = 0;
+    std::int64_t m_totalItems = 0;
     std::uint64_t m_access = 0;
     std::int64_t m_maximumEntries;
     std::int64_t m_maximumCost;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace ZazovoruVoda;
 
 namespace AIUsageParseCacheTestCases {
@@ -186,6 +191,65 @@ TEST(AIUsageParseCacheTest, PruneKeepsOnlyFilesOfThisScanModifiedWithinTheWindow
 
     cache.prune({}, kNow);
     EXPECT_EQ(cache.count(), 0);
+}
+
+// The totals are kept as entries change rather than summed when asked: each way an entry comes, goes or shrinks must
+// leave them equal to the sum over the entries that remain.
+TEST(AIUsageParseCacheTest, TotalsFollowEveryChangeOfTheEntries)
+{
+    const auto costOf = [](const std::string &path, const AIUsageParsedFile &parsed) {
+        return AIUsageParseCache::cost(path, parsed.records, parsed.snapshots);
+    };
+    AIUsageParsedFile withReading = file(2);
+    withReading.snapshots.push_back(snapshot(kNow));
+    const AIUsageParsedFile aging = file(2, kNow.addingSeconds(-30 * kDay));
+    struct Case
+    {
+        const char *name;
+        std::function<void(AIUsageParseCache &)> change;
+        /// What the cache holds afterwards: each path with what its entry holds.
+        std::vector<std::pair<std::string, AIUsageParsedFile>> held;
+    };
+    const Case kCases[] = {
+        {"an entry replaced under its path",
+         [&](AIUsageParseCache &cache) { cache.insert(file(1), "a", 2, kModified, kNow); },
+         {{"a", file(1)}, {"b", withReading}, {"c", aging}}},
+        {"a stale look-up drops the entry",
+         [&](AIUsageParseCache &cache) { EXPECT_FALSE(cache.value("b", 9, kModified, kNow)); },
+         {{"a", file(3)}, {"c", aging}}},
+        {"a look-up later in time cuts the entry it hands back",
+         [&](AIUsageParseCache &cache) { EXPECT_TRUE(cache.value("c", 1, kModified, kNow.addingSeconds(2 * kDay))); },
+         {{"a", file(3)}, {"b", withReading}, {"c", {}}}},
+        {"a file too large replaces nothing",
+         [&](AIUsageParseCache &cache) { cache.insert(file(51), "b", 2, kModified, kNow); },
+         {{"a", file(3)}, {"c", aging}}},
+        {"eviction of the least recently used",
+         [&](AIUsageParseCache &cache) { cache.insert(file(45), "d", 1, kModified, kNow); },
+         {{"b", withReading}, {"c", aging}, {"d", file(45)}}},
+        {"pruning drops and cuts",
+         [&](AIUsageParseCache &cache) {
+             cache.prune({"b", "c"}, kNow.addingSeconds(2 * kDay));
+         },
+         {{"b", withReading.windowed(kNow.addingSeconds(2 * kDay))}, {"c", {}}}},
+    };
+    for (const Case &testCase : kCases) {
+        SCOPED_TRACE(testCase.name);
+        AIUsageParseCache cache(10, 1 << 20, 50);
+        cache.insert(file(3), "a", 1, kModified, kNow);
+        cache.insert(withReading, "b", 1, kModified, kNow);
+        cache.insert(aging, "c", 1, kModified, kNow);
+        testCase.change(cache);
+        std::int64_t cost = 0;
+        std::int64_t items = 0;
+        for (const auto &[path, parsed] : testCase.held) {
+            EXPECT_TRUE(cache.contains(path)) << path;
+            cost += costOf(path, parsed);
+            items += static_cast<std::int64_t>(parsed.records.size() + parsed.snapshots.size());
+        }
+        EXPECT_EQ(cache.count(), static_cast<std::int64_t>(testCase.held.size()));
+        EXPECT_EQ(cache.totalCost(), cost);
+        EXPECT_EQ(cache.totalItems(), items);
+    }
 }
 
 } // namespace AIUsageParseCacheTestCases
