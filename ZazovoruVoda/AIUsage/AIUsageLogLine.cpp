@@ -89,6 +89,25 @@ bool hasValidEscapes(std::string_view raw)
     return true;
 }
 
+// Whether two names of the same length are equal, compared here rather than by a call: the names are short and the
+// parse compares dozens of them a line.
+bool sameBytes(std::string_view a, std::string_view b)
+{
+    std::size_t at = 0;
+    for (; at + 8 <= a.size(); at += 8) {
+        std::uint64_t left = 0;
+        std::uint64_t right = 0;
+        std::memcpy(&left, a.data() + at, 8);
+        std::memcpy(&right, b.data() + at, 8);
+        if (left != right)
+            return false;
+    }
+    for (; at < a.size(); ++at)
+        if (a[at] != b[at])
+            return false;
+    return true;
+}
+
 } // namespace
 
 struct AIUsageLogLine::Engine
@@ -280,7 +299,7 @@ std::uint32_t AIUsageLogLine::member(std::uint32_t index, std::string_view key) 
     // that compares the rest, which the parse makes dozens of times a line.
     for (std::uint32_t child = m_nodes[index].firstChild; child != kNone; child = m_nodes[child].nextSibling) {
         const std::string_view name = m_nodes[child].key;
-        if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && name == key)))
+        if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && sameBytes(name, key))))
             found = child;
     }
     return found;

@@ -243,8 +243,9 @@ private:
         }
     }
 
-    // `depth` counts the objects and arrays around the value.
-    bool value(std::size_t depth, std::uint32_t target)
+    // `depth` counts the objects and arrays around the value. Inlined into the loops of objects and arrays, which
+    // call it for every member: only a nested object or array costs a call.
+    __attribute__((always_inline)) bool value(std::size_t depth, std::uint32_t target)
     {
         if (m_at == m_end)
             return false;
@@ -344,9 +345,9 @@ private:
     }
 
     // A text without escapes (a member name or a kept text), as it lies between its quotes; one without data when
-    // the line holds no such text here. Handed back in registers: written through a reference, the view's two
-    // halves were stored apart and read back at once, a stall at every name of the line.
-    std::string_view plainText()
+    // the line holds no such text here. Inlined, and handed back in registers: it runs for every name of a line, and
+    // its call with the view written through a reference cost a fifth of reading one.
+    __attribute__((always_inline)) std::string_view plainText()
     {
         if (!take('"'))
             return {};
