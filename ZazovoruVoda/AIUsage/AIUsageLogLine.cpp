@@ -89,25 +89,6 @@ bool hasValidEscapes(std::string_view raw)
     return true;
 }
 
-// Whether two names of the same length are equal, compared here rather than by a call: the names are short and the
-// parse compares dozens of them a line.
-bool sameBytes(std::string_view a, std::string_view b)
-{
-    std::size_t at = 0;
-    for (; at + 8 <= a.size(); at += 8) {
-        std::uint64_t left = 0;
-        std::uint64_t right = 0;
-        std::memcpy(&left, a.data() + at, 8);
-        std::memcpy(&right, b.data() + at, 8);
-        if (left != right)
-            return false;
-    }
-    for (; at < a.size(); ++at)
-        if (a[at] != b[at])
-            return false;
-    return true;
-}
-
 } // namespace
 
 struct AIUsageLogLine::Engine
@@ -288,21 +269,6 @@ AIUsageLogLine::Outcome AIUsageLogLine::readParsed(std::string_view line, std::s
     if (m_engine->walkObject(object, 1, root()) || document.current_location().error() != simdjson::OUT_OF_BOUNDS)
         return Outcome::refused;
     return Outcome::object;
-}
-
-std::uint32_t AIUsageLogLine::member(std::uint32_t index, std::string_view key) const
-{
-    if (index == kNone || m_nodes[index].kind != Kind::object)
-        return kNone;
-    std::uint32_t found = kNone;
-    // The names of one object mostly differ in length or in their first byte: those are compared before the call
-    // that compares the rest, which the parse makes dozens of times a line.
-    for (std::uint32_t child = m_nodes[index].firstChild; child != kNone; child = m_nodes[child].nextSibling) {
-        const std::string_view name = m_nodes[child].key;
-        if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && sameBytes(name, key))))
-            found = child;
-    }
-    return found;
 }
 
 } // namespace ZazovoruVoda

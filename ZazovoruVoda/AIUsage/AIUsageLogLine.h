@@ -89,10 +89,32 @@ public:
     const Node &node(std::uint32_t index) const { return m_nodes[index]; }
     std::uint32_t nodeCount() const { return static_cast<std::uint32_t>(m_nodes.size()); }
     /// The last member called `key` of the object at `index`; `kNone` when there is none or `index` is no object.
-    std::uint32_t member(std::uint32_t index, std::string_view key) const;
+    /// Inline: the parse asks for a dozen names a line, each a constant, and with the name's length known where it is
+    /// asked most names of the object are passed over on their length alone.
+    __attribute__((always_inline)) std::uint32_t member(std::uint32_t index, std::string_view key) const
+    {
+        if (index == kNone || m_nodes[index].kind != Kind::object)
+            return kNone;
+        std::uint32_t found = kNone;
+        for (std::uint32_t child = m_nodes[index].firstChild; child != kNone; child = m_nodes[child].nextSibling)
+            if (sameName(m_nodes[child].key, key))
+                found = child;
+        return found;
+    }
 
 private:
     struct Engine;
+
+    // Compared here rather than by a call: names are short, and most differ in their length or first byte.
+    static bool sameName(std::string_view name, std::string_view key)
+    {
+        if (name.size() != key.size())
+            return false;
+        for (std::size_t at = 0; at < key.size(); ++at)
+            if (name[at] != key[at])
+                return false;
+        return true;
+    }
 
     std::unique_ptr<Engine> m_engine;
     std::vector<Node> m_nodes;

@@ -188,23 +188,31 @@ private:
         return true;
     }
 
+    // Past any white space and then `c`; false when another byte or the end comes first. The byte is looked at
+    // before any white space is looked for: there is none between the tokens of a session log.
+    bool takeAfterSpace(char c)
+    {
+        if (m_at != m_end && *m_at == c) {
+            ++m_at;
+            return true;
+        }
+        skipSpace();
+        return take(c);
+    }
+
     // After the opening brace. `depth` is that of the object's members, `target` the node that keeps it or `kNone`;
     // nodes are added depth first in the order of the line, as the full parse adds them.
     bool object(std::size_t depth, std::uint32_t target)
     {
         if (target != kNone)
             m_nodes[target].kind = Kind::object;
-        skipSpace();
-        if (take('}'))
+        if (takeAfterSpace('}'))
             return true;
         std::uint32_t previous = kNone;
         for (;;) {
             skipSpace();
             const std::string_view key = plainText();
-            if (key.data() == nullptr)
-                return false;
-            skipSpace();
-            if (!take(':'))
+            if (key.data() == nullptr || !takeAfterSpace(':'))
                 return false;
             std::uint32_t child = kNone;
             if (target != kNone && AIUsageLogLine::isKeptMember(depth, key)) {
@@ -219,8 +227,7 @@ private:
             skipSpace();
             if (!value(depth, child))
                 return false;
-            skipSpace();
-            if (take(','))
+            if (takeAfterSpace(','))
                 continue;
             return take('}');
         }
@@ -229,15 +236,13 @@ private:
     // After the opening bracket; elements are checked, never kept.
     bool array(std::size_t depth)
     {
-        skipSpace();
-        if (take(']'))
+        if (takeAfterSpace(']'))
             return true;
         for (;;) {
             skipSpace();
             if (!value(depth, kNone))
                 return false;
-            skipSpace();
-            if (take(','))
+            if (takeAfterSpace(','))
                 continue;
             return take(']');
         }

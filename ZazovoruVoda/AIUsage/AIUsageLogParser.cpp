@@ -85,7 +85,7 @@ struct LineValue
     const AIUsageLogLine::Node *node() const { return index == AIUsageLogLine::kNone ? nullptr : &line->node(index); }
 };
 
-LineValue member(LineValue object, std::string_view key)
+__attribute__((always_inline)) inline LineValue member(LineValue object, std::string_view key)
 {
     return LineValue{object.line, object.index == AIUsageLogLine::kNone ? AIUsageLogLine::kNone
                                                                         : object.line->member(object.index, key)};
