@@ -134,6 +134,36 @@ __attribute__((target("avx2"))) const char *findByAvx2(const char *from, const c
     return findByBytes(from, to, at, kForms);
 }
 
+// Claude's two forms share their second byte, the "u" of `"usage"` and of `\u00`: three comparisons a block find the
+// places where either may start, and two blocks are taken at once. Most of a log is passed over here.
+__attribute__((target("avx2"))) inline std::uint32_t claudeCandidates(const char *block)
+{
+    static_assert(kClaudeForms[0].bytes[1] == 'u' && kClaudeForms[1].bytes[1] == 'u');
+    const __m256i quoted = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 4)),
+                                             _mm256_set1_epi8(kClaudeForms[0].bytes[4]));
+    const __m256i escaped = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(block)),
+                                              _mm256_set1_epi8(kClaudeForms[1].bytes[0]));
+    const __m256i second =
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 1)), _mm256_set1_epi8('u'));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(second, _mm256_or_si256(quoted, escaped))));
+}
+
+__attribute__((target("avx2"))) const char *findClaudeByAvx2(const char *from, const char *to)
+{
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    std::size_t at = 0;
+    for (; at + 64 + 4 <= length; at += 64) {
+        std::uint64_t hits = claudeCandidates(from + at) | static_cast<std::uint64_t>(claudeCandidates(from + at + 32))
+                                                               << 32;
+        for (; hits != 0; hits &= hits - 1) {
+            const char *position = from + at + static_cast<std::size_t>(__builtin_ctzll(hits));
+            if (anyStartsAt(position, to, kClaudeForms))
+                return position;
+        }
+    }
+    return findByAvx2<kClaudeForms>(from + at, to, std::make_index_sequence<std::size(kClaudeForms)>());
+}
+
 template <const auto &kForms> const char *findFast(const char *from, const char *to)
 {
     constexpr auto indices = std::make_index_sequence<std::size(kForms)>();
@@ -151,7 +181,7 @@ const char *AIUsageLogKeyBytes::find(const char *from, const char *to) const
 #if defined(__x86_64__)
     // The forms are constants of each search, so that its inner loop is unrolled around them.
     if (m_provider == AIProvider::claude)
-        return findFast<kClaudeForms>(from, to);
+        return ProcessorFeatures::hasAvx2() ? findClaudeByAvx2(from, to) : findFast<kClaudeForms>(from, to);
     return findFast<kCodexForms>(from, to);
 #else
     return findByBytes(from, to, 0, formsOf(m_provider));

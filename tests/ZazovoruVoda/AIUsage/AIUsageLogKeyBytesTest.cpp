@@ -60,8 +60,8 @@ TEST(AIUsageLogKeyBytesTest, FindsEveryFormAKeyCanBeWrittenInAndNothingElse)
     }
 }
 
-// The search goes a block of bytes at a time and byte by byte over the rest: a key is found at every position of a
-// line, across block boundaries and in the last bytes, and never past the end of the range it is given.
+// The search goes a block or two of bytes at a time and byte by byte over the rest: a key is found at every position of
+// a line, across block boundaries and in the last bytes, and never past the end of the range it is given.
 TEST(AIUsageLogKeyBytesTest, FindsAKeyAtEveryPositionAndNeverPastTheRange)
 {
     struct Form
@@ -76,7 +76,7 @@ TEST(AIUsageLogKeyBytesTest, FindsAKeyAtEveryPositionAndNeverPastTheRange)
     for (const Form &form : forms) {
         SCOPED_TRACE(form.key);
         const AIUsageLogKeyBytes keys(form.provider);
-        for (std::size_t length : {0u, 1u, 15u, 31u, 32u, 33u, 64u, 100u}) {
+        for (std::size_t length : {0u, 1u, 15u, 31u, 32u, 33u, 64u, 100u, 131u, 200u}) {
             for (std::size_t at = 0; at <= length; ++at) {
                 std::string text(length, 'u');
                 text.insert(at, form.key);
