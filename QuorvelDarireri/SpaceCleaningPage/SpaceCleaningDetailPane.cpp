@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningBottomFade.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogParts.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -15,9 +16,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -135,8 +134,9 @@ SpaceCleaningDetailPane::SpaceCleaningDetailPane(SpaceCleaningModel &model, QWid
     m_scroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, this);
     m_scroll->setObjectName(QStringLiteral("space-cleaning-detail-scroll"));
     m_scroll->setWidgetResizable(true);
-    // The fade follows the viewport's own height, which the scroll area settles after the pane's.
-    m_scroll->viewport()->installEventFilter(this);
+    // The last 20 points of the scrolling part fade out, so a cut line reads as "more below".
+    m_fade = new SpaceCleaningBottomFade(m_scroll->viewport(), kFadeHeight);
+    m_scroll->viewport()->setGraphicsEffect(m_fade);
 
     m_actions = new QWidget(this);
     m_actions->setObjectName(QStringLiteral("space-cleaning-detail-actions"));
@@ -217,7 +217,6 @@ void SpaceCleaningDetailPane::synchronize(const CleaningItemDisplay &item, const
     m_scroll->setWidget(content);
     // The scroll area fills a widget it adopts; the pane's surface shows through instead.
     content->setAutoFillBackground(false);
-    applyFadeMask();
     if (sameItem) {
         // What the item shows changed (a count went on, the box was ticked): the reader stays where they were.
         QPointer<WorkbenchScrollView> scroll(m_scroll);
@@ -464,38 +463,12 @@ void SpaceCleaningDetailPane::scheduleScrollToDeclaration()
     });
 }
 
-void SpaceCleaningDetailPane::applyFadeMask()
-{
-    // The last 20 points of the scrolling part fade out, so a cut line reads as "more below".
-    QWidget *viewport = m_scroll->viewport();
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(viewport->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(viewport);
-        effect->setOpacity(1.0);
-        viewport->setGraphicsEffect(effect);
-    }
-    const double height = std::max(1, viewport->height());
-    QLinearGradient fade(0, 0, 0, height);
-    fade.setColorAt(0, Qt::black);
-    fade.setColorAt(std::max(0.0, (height - kFadeHeight) / height), Qt::black);
-    fade.setColorAt(1, Qt::transparent);
-    effect->setOpacityMask(QBrush(fade));
-}
-
 void SpaceCleaningDetailPane::resizeEvent(QResizeEvent *)
 {
     const int actions = 12 + m_preview->sizeHint().height() + 12;
     m_header->setGeometry(0, 0, width(), kHeaderHeight);
     m_scroll->setGeometry(0, kHeaderHeight + 1, width(), std::max(0, height() - kHeaderHeight - 1 - 1 - actions));
     m_actions->setGeometry(0, height() - actions, width(), actions);
-    applyFadeMask();
-}
-
-bool SpaceCleaningDetailPane::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
-        applyFadeMask();
-    return QWidget::eventFilter(watched, event);
 }
 
 void SpaceCleaningDetailPane::paintEvent(QPaintEvent *)

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace QuorvelDarireri {
 
 class SpaceCleaningModel;
+class SpaceCleaningBottomFade;
 class WBButton;
 class WBCheckbox;
 class WorkbenchScrollView;
@@ -37,6 +38,8 @@ public:
     const std::optional<CleaningItemDisplay> &item() const { return m_item; }
 
     WorkbenchScrollView *scrollArea() const { return m_scroll; }
+    /// The fade at the foot of the scrolling part.
+    SpaceCleaningBottomFade *fade() const { return m_fade; }
     WBButton *collapseButton() const { return m_collapse; }
     WBButton *previewButton() const { return m_preview; }
     WBButton *revealButton() const { return m_reveal; }
@@ -48,7 +51,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeContent(const CleaningItemDisplay &item, const QTimeZone &zone, bool confirming);
@@ -56,7 +58,6 @@ private:
     QWidget *declaration(const CleaningItemDisplay &item);
     /// Once the event loop turns, scrolls the declaration to the bottom edge, unless the trigger changed meanwhile.
     void scheduleScrollToDeclaration();
-    void applyFadeMask();
     QString stateKey(const CleaningItemDisplay &item, const QTimeZone &zone, bool confirming) const;
 
     SpaceCleaningModel &m_model;
@@ -68,6 +69,7 @@ private:
     QWidget *m_header = nullptr;
     WBButton *m_collapse = nullptr;
     WorkbenchScrollView *m_scroll = nullptr;
+    SpaceCleaningBottomFade *m_fade = nullptr;
     QWidget *m_actions = nullptr;
     WBButton *m_preview = nullptr;
     WBButton *m_reveal = nullptr;

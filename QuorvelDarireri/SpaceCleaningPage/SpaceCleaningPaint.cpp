@@ -4,10 +4,13 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -15,10 +18,18 @@ namespace QuorvelDarireri::SpaceCleaningPaint {
 
 namespace {
 
-/// Lays the text out at `width`; answers the lines' texts (the last one truncated when the limit cuts it).
-std::vector<QString> lines(const QString &text, const QFont &font, double width, int maximumLines, bool elideMiddle)
+/// A wrapped text's lines at one width: each line's text (the last one truncated when the limit cuts it) and
+/// whether it fits the width as `QFontMetricsF` measures it.
+struct WrappedLines
 {
-    std::vector<QString> result;
+    std::vector<QString> texts;
+    std::vector<bool> fits;
+};
+
+/// Lays the text out at `width`.
+WrappedLines layOut(const QString &text, const QFont &font, double width, int maximumLines, bool elideMiddle)
+{
+    WrappedLines result;
     if (text.isEmpty() || width <= 0)
         return result;
     QTextLayout layout(text, font);
@@ -31,16 +42,72 @@ std::vector<QString> lines(const QString &text, const QFont &font, double width,
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (maximumLines > 0 && int(result.size()) == maximumLines - 1) {
+        if (maximumLines > 0 && int(result.texts.size()) == maximumLines - 1) {
             const QString rest = text.mid(line.textStart());
-            result.push_back(
+            result.texts.push_back(
                 QFontMetricsF(font).elidedText(rest, elideMiddle ? Qt::ElideMiddle : Qt::ElideRight, width));
             break;
         }
-        result.push_back(text.mid(line.textStart(), line.textLength()));
+        result.texts.push_back(text.mid(line.textStart(), line.textLength()));
     }
     layout.endLayout();
+    const QFontMetricsF metrics(font);
+    for (const QString &shown : result.texts)
+        result.fits.push_back(metrics.horizontalAdvance(shown) <= width);
     return result;
+}
+
+/// The lines of the texts painted lately, kept for the interface thread: a page's tiles and notes wrap the same
+/// texts at the same widths on every frame, and laying each out again was a twentieth of the frame.
+class KeptWrappedLines
+{
+public:
+    static constexpr int kCapacity = 256;
+
+    const WrappedLines &lines(const QString &text, const QFont &font, double width, int maximumLines, bool elideMiddle)
+    {
+        QString key = text;
+        key += QChar(0x1f) + font.key() + QChar(0x1f) + QString::number(width, 'g', 17) + QChar(0x1f) +
+               QString::number(maximumLines) + QChar(0x1f) + QString::number(int(elideMiddle));
+        auto found = m_kept.find(key);
+        if (found == m_kept.end()) {
+            if (m_kept.size() >= kCapacity) {
+                auto oldest = std::min_element(m_kept.begin(), m_kept.end(),
+                                               [](const Kept &a, const Kept &b) { return a.lastUse < b.lastUse; });
+                m_kept.erase(oldest);
+            }
+            found = m_kept.insert(key, Kept{layOut(text, font, width, maximumLines, elideMiddle), 0});
+        }
+        found->lastUse = ++m_uses;
+        return found->lines;
+    }
+
+private:
+    struct Kept
+    {
+        WrappedLines lines;
+        quint64 lastUse = 0;
+    };
+    QHash<QString, Kept> m_kept;
+    quint64 m_uses = 0;
+};
+
+bool onInterfaceThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+/// The lines of `text` at `width`: kept on the interface thread, laid out afresh elsewhere (into `scratch`).
+const WrappedLines &linesOf(const QString &text, const QFont &font, double width, int maximumLines, bool elideMiddle,
+                            WrappedLines &scratch)
+{
+    if (!onInterfaceThread()) {
+        scratch = layOut(text, font, width, maximumLines, elideMiddle);
+        return scratch;
+    }
+    static KeptWrappedLines kept;
+    return kept.lines(text, font, width, maximumLines, elideMiddle);
 }
 
 } // namespace
@@ -76,18 +143,27 @@ double wrapped(QPainter &painter, const QRectF &rect, const QString &text, const
     painter.setFont(font);
     painter.setPen(colour);
     double y = rect.top();
-    const std::vector<QString> shown = lines(text, font, rect.width(), maximumLines, elideMiddle);
-    for (std::size_t index = 0; index < shown.size(); ++index) {
-        painter.drawText(QRectF(rect.left(), y, rect.width(), metrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown[index]);
-        y += metrics.height() + (index + 1 < shown.size() ? lineSpacing : 0);
+    WrappedLines scratch;
+    const WrappedLines &shown = linesOf(text, font, rect.width(), maximumLines, elideMiddle, scratch);
+    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    for (std::size_t index = 0; index < shown.texts.size(); ++index) {
+        const QRectF lineRect(rect.left(), y, rect.width(), metrics.height());
+        // A line that fits is drawn from its kept layout; one wider than the width (trailing spaces) as it is,
+        // never elided.
+        if (shown.fits[index])
+            WorkbenchKeptLineCache::shared().draw(painter, lineRect, flags, shown.texts[index], font,
+                                                  WorkbenchKeptLineCache::Elision::whenWider);
+        else
+            painter.drawText(lineRect, flags, shown.texts[index]);
+        y += metrics.height() + (index + 1 < shown.texts.size() ? lineSpacing : 0);
     }
     return y - rect.top();
 }
 
 double wrappedHeight(const QString &text, const QFont &font, double width, int maximumLines, double lineSpacing)
 {
-    const std::size_t count = lines(text, font, width, maximumLines, false).size();
+    WrappedLines scratch;
+    const std::size_t count = linesOf(text, font, width, maximumLines, false, scratch).texts.size();
     if (count == 0)
         return 0;
     return double(count) * QFontMetricsF(font).height() + double(count - 1) * lineSpacing;

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningBottomFade.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDetailPane.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogContent.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogParts.h"
@@ -41,6 +42,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -308,6 +312,89 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
     // The page's zone, named for the modification time.
     EXPECT_TRUE(pane()->factValue(QStringLiteral("显示时区")).endsWith(QStringLiteral("UTC+8")));
     EXPECT_EQ(pane()->factValue(QStringLiteral("修改时间")), QStringLiteral("2026年01月01日\n15:00"));
+}
+
+TEST_F(SpaceCleaningDialogsPageTest, TheFootOfTheScrollingFactsFadesOnlyWhereTheContentIsCut)
+{
+    auto tall = item("Demo.AppImage", CleaningResultGroup::protected_);
+    tall.needsPurposeConfirmation = true;
+    tall.kind = SpaceCleaningKind::unknownApplication;
+    tall.reason = std::string(400, 'x');
+    auto brief = item("cache", CleaningResultGroup::review);
+    results({tall, brief});
+    struct Case
+    {
+        const char *name;
+        int windowHeight;
+        bool tallItem;
+        bool scrolledToEnd;
+        bool fades;
+    };
+    for (const Case c :
+         {Case{"cut at the top", 620, true, false, true}, Case{"scrolled to its end", 620, true, true, false},
+          Case{"all of it shows", 860, false, false, false}}) {
+        for (const bool light : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (light ? " light" : " dark"));
+            mount(QSize(1248, c.windowHeight));
+            applyLook(host.get(), light);
+            model->results().showDetails(c.tallItem ? tall.id : brief.id);
+            settle();
+            QWidget *viewport = pane()->scrollArea()->viewport();
+            QScrollBar *bar = pane()->scrollArea()->verticalScrollBar();
+            ASSERT_EQ(bar->maximum() > 0, c.tallItem) << "the item should be cut exactly when it is the tall one";
+            bar->setValue(c.scrolledToEnd ? bar->maximum() : 0);
+            settle();
+
+            QWidget *surface = view->resultsView()->detailSurface();
+            const QImage faded = KitRender::grab(surface);
+            pane()->fade()->setEnabled(false);
+            const QImage plain = KitRender::grab(surface);
+            pane()->fade()->setEnabled(true);
+            // What lies behind the viewport: the card alone.
+            QImage behind(faded.size(), QImage::Format_ARGB32_Premultiplied);
+            behind.setDevicePixelRatio(2);
+            behind.fill(Qt::transparent);
+            {
+                QPainter painter(&behind);
+                surface->render(&painter, QPoint(), QRegion(), {});
+            }
+
+            // A mask fading from opaque to clear over the band blends the plain picture into what lies behind.
+            const QRect band = pane()->fade()->band().translated(viewport->mapTo(surface, QPoint(0, 0)));
+            ASSERT_EQ(band.height(), SpaceCleaningDetailPane::kFadeHeight);
+            int largestMiss = 0;
+            int largestFade = 0;
+            for (int y = 0; y < faded.height(); ++y) {
+                const double centre = (y + 0.5) / 2;
+                const double opacity = std::clamp((band.bottom() + 1 - centre) / band.height(), 0.0, 1.0);
+                for (int x = 0; x < faded.width(); ++x) {
+                    const bool inBand = band.contains(QPoint(x / 2, y / 2));
+                    const QRgb shown = faded.pixel(x, y);
+                    const QRgb unfaded = plain.pixel(x, y);
+                    const QRgb under = behind.pixel(x, y);
+                    const auto channels = [](QRgb colour) {
+                        return std::array<int, 4>{qRed(colour), qGreen(colour), qBlue(colour), qAlpha(colour)};
+                    };
+                    const auto a = channels(shown), b = channels(unfaded), u = channels(under);
+                    for (std::size_t k = 0; k < 4; ++k) {
+                        const double expected = inBand && c.fades ? opacity * b[k] + (1 - opacity) * u[k] : b[k];
+                        largestMiss = std::max(largestMiss, int(std::lround(std::abs(a[k] - expected))));
+                        largestFade = std::max(largestFade, std::abs(a[k] - b[k]));
+                    }
+                }
+            }
+            EXPECT_LE(largestMiss, 4) << "the fade should blend the content into the card over its band alone";
+            if (c.fades)
+                EXPECT_GT(largestFade, 60) << "the cut line should visibly fade";
+            else
+                EXPECT_EQ(largestFade, 0) << "nothing is cut, so nothing should fade";
+
+            // The fade is painting alone: a press in the band reaches the content under it.
+            QWidget *under = viewport->childAt(viewport->width() / 2, viewport->height() - 2);
+            QWidget *content = pane()->scrollArea()->widget();
+            EXPECT_TRUE(under != nullptr && (under == content || content->isAncestorOf(under)));
+        }
+    }
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, TheDeclarationNeedsItsTickScrollsIntoViewAndTheConfirmationLocksTheActions)
