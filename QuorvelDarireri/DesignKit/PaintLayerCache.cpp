@@ -52,28 +52,27 @@ bool exactOffset(double offset)
 /// a launcher frame makes some thousand layer keys.
 void appendHex(QString &key, quint64 value)
 {
-    char digits[16];
-    int count = 0;
+    // Written from the end of a buffer and appended at once: a character at a time was a tenth of a page's frame.
+    char16_t digits[16];
+    int first = 16;
     do {
-        digits[count++] = "0123456789abcdef"[value & 15];
+        digits[--first] = char16_t("0123456789abcdef"[value & 15]);
         value >>= 4;
     } while (value != 0);
-    while (count > 0)
-        key.append(QLatin1Char(digits[--count]));
+    key.append(QStringView(digits + first, 16 - first));
 }
 
 /// Appends a non-negative `value` in decimal digits, as `QString::number(value)` writes it.
 void appendDecimal(QString &key, int value)
 {
-    char digits[12];
-    int count = 0;
+    char16_t digits[12];
+    int first = 12;
     auto rest = unsigned(value);
     do {
-        digits[count++] = char('0' + rest % 10);
+        digits[--first] = char16_t('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    while (count > 0)
-        key.append(QLatin1Char(digits[--count]));
+    key.append(QStringView(digits + first, 12 - first));
 }
 
 /// A double's bits in hex: exact, and far cheaper to format than its digits (keys are made at every paint).

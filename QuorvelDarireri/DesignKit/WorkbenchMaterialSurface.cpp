@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
@@ -142,6 +143,38 @@ SurfacePictureCache &surfacePictureCache()
     return cache;
 }
 
+/// Above this a copy's destination is not fetched ahead: it would push its own first rows out of the caches.
+constexpr qint64 kWarmLargestBytes = 2ll * 1024 * 1024;
+
+/// Asks the processor to fetch the destination rows of `part` (device pixels) of the image being painted before a
+/// picture is blended over them. A frame at 2x clears an image larger than the processor's caches before its cards
+/// are drawn, so every row a card blends over comes from memory, and the blend asks for each row only as it reaches
+/// it: a card's picture spent most of its copy waiting for its rows, a few cache lines at a time. Asked for together
+/// ahead of the copy, they arrive side by side. Only a hint to the caches: the pixels are the copy's alone.
+void warmDestination(const QPainter &painter, const QRect &part)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return;
+    const auto *image = static_cast<const QImage *>(device);
+    if (image->depth() != 32)
+        return;
+    const QRect rows = part & image->rect();
+    if (rows.isEmpty() || qint64(rows.width()) * rows.height() * 4 > kWarmLargestBytes)
+        return;
+    constexpr int kLineBytes = 64;
+    const uchar *bits = image->constBits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const uchar *first = bits + y * stride + qsizetype(rows.left()) * 4;
+        const uchar *last = first + qsizetype(rows.width()) * 4 - 1;
+        for (const uchar *line = first; line <= last; line += kLineBytes)
+            __builtin_prefetch(line, 1, 3);
+        __builtin_prefetch(last, 1, 3);
+    }
+}
+
 qint64 surfacePictureBytes(const QImage &image)
 {
     return qint64(image.sizeInBytes());
@@ -253,6 +286,7 @@ bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect
         const QRectF source(part.left() - pixel.x(), part.top() - pixel.y() - top, part.width(), part.height());
         const QRectF logical((part.left() - device.dx()) / ratio, (part.top() - device.dy()) / ratio,
                              part.width() / ratio, part.height() / ratio);
+        warmDestination(painter, part);
         WorkbenchBandedFill::drawImage(painter, logical, image, source);
     };
     painter.save();
