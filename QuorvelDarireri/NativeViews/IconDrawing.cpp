@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
@@ -107,7 +108,10 @@ void drawScaledIcon(QPainter &painter, const QImage &image, const QRectF &destin
         scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         QPixmapCache::insert(key, scaled);
     }
-    painter.drawPixmap(destination, scaled, QRectF(scaled.rect()));
+    // In bands: the smooth draw onto a sub-pixel place makes three spans a row, and a whole icon's rows in one
+    // blend go to Qt's thread pool.
+    PaintBands::draw(painter, destination, 3,
+                     [&](QPainter &target) { target.drawPixmap(destination, scaled, QRectF(scaled.rect())); });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
@@ -329,7 +330,8 @@ void KeyTile::paintEvent(QPaintEvent *)
                                           PaintLayerCache::colourKey(hairlinePen.color()),
                                       strokeHairline);
             else
-                strokeHairline(painter);
+                // The hairline's two-pixel-wide edges in bands: one stroke of its 130 rows goes to Qt's thread pool.
+                PaintBands::draw(painter, faceRect, 2, strokeHairline);
         }
     }
 
