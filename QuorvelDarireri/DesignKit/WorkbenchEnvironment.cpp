@@ -34,11 +34,14 @@ public:
 EnvironmentHolder *holderOf(const QWidget *widget)
 {
     // Every paint asks through all ancestors, whose children are mostly widgets: those are passed over with a flag
-    // test instead of a failing cast each.
-    for (QObject *child : widget->children()) {
-        if (child->isWidgetType())
+    // test instead of a failing cast each. A widget has one holder at most, made when its environment is applied,
+    // which is mostly after its content was built: from the last child, a page of sixty cards finds it at once
+    // instead of past every card on each of its controls' paints.
+    const QObjectList &children = widget->children();
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if ((*child)->isWidgetType())
             continue;
-        if (auto *holder = dynamic_cast<EnvironmentHolder *>(child))
+        if (auto *holder = dynamic_cast<EnvironmentHolder *>(*child))
             return holder;
     }
     return nullptr;
