@@ -74,8 +74,8 @@ public:
     Outcome readParsed(std::string_view line, std::size_t readableBytes);
 
     /// Whether a member called `key` of an object whose members lie at `depth` (1: the line's own) is kept. Below the
-    /// second level, every member of a kept member is kept.
-    static bool isKeptMember(std::size_t depth, std::string_view key)
+    /// second level, every member of a kept member is kept. Inlined where it is asked, once for every name of a line.
+    __attribute__((always_inline)) static bool isKeptMember(std::size_t depth, std::string_view key)
     {
         if (depth == 1)
             return key == "type" || key == "message" || key == "timestamp" || key == "uuid" || key == "payload";
