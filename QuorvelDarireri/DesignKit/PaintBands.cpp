@@ -8,7 +8,8 @@
 namespace QuorvelDarireri {
 
 void PaintBands::draw(QPainter &painter, const QRectF &bounds, int spansPerRow,
-                      const std::function<void(QPainter &)> &paint)
+                      const std::function<void(QPainter &)> &paint, std::optional<double> cutsFrom,
+                      std::optional<double> cutsTo)
 {
     const QTransform device = painter.deviceTransform();
     const QPaintEngine *engine = painter.paintEngine();
@@ -39,13 +40,21 @@ void PaintBands::draw(QPainter &painter, const QRectF &bounds, int spansPerRow,
         painter.restore();
         return;
     }
-    for (int y = top; y < bottom; y += rows) {
+    // Where a band may end: whole device rows inside the span the caller allows.
+    const int firstCut = cutsFrom ? int(std::ceil(device.map(QPointF(0, *cutsFrom)).y())) : top;
+    const int lastCut = cutsTo ? int(std::floor(device.map(QPointF(0, *cutsTo)).y())) : bottom;
+    int y = top;
+    while (y < bottom) {
+        int next = std::max(y + rows, firstCut);
+        if (next > lastCut || next >= bottom)
+            next = bottom;
         painter.save();
         painter.setWorldTransform(toDevice);
-        painter.setClipRect(QRect(left, y, right - left, std::min(rows, bottom - y)), Qt::IntersectClip);
+        painter.setClipRect(QRect(left, y, right - left, next - y), Qt::IntersectClip);
         painter.setWorldTransform(world);
         paint(painter);
         painter.restore();
+        y = next;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -22,8 +23,13 @@ public:
     /// `kSpansPerBlend / spansPerRow` device rows; `spansPerRow` is the most spans the operation makes on one row
     /// (an antialiased shape's left edge, inside and right edge are three). Drawn directly where the painter is not a
     /// raster painter or rotates, or where the operation needs one band at most.
+    ///
+    /// A band's edge falls only between `cutsFrom` and `cutsTo` (logical y; none: anywhere): a thin line that a band
+    /// cuts is shortened to the band by Qt before it is drawn, which moves a slanted or curved line's pixels by a
+    /// rounding, so a stroke is cut only where its lines run straight down.
     static void draw(QPainter &painter, const QRectF &bounds, int spansPerRow,
-                     const std::function<void(QPainter &)> &paint);
+                     const std::function<void(QPainter &)> &paint, std::optional<double> cutsFrom = std::nullopt,
+                     std::optional<double> cutsTo = std::nullopt);
 };
 
 } // namespace QuorvelDarireri

@@ -324,14 +324,22 @@ void KeyTile::paintEvent(QPaintEvent *)
                                         shape.radius - 0.8);
                 target.strokePath(hairline, hairlinePen);
             };
+            const QTransform device = painter.deviceTransform();
+            const double deviceWidth = hairlinePen.widthF() * std::min(std::abs(device.m11()), std::abs(device.m22()));
             if (PaintLayerCache::layersStroke(painter, hairlinePen))
                 PaintLayerCache::draw(painter, faceRect,
                                       faceKey + QStringLiteral(":hairline:") +
                                           PaintLayerCache::colourKey(hairlinePen.color()),
                                       strokeHairline);
+            else if (deviceWidth < 1)
+                // Thinner than a device pixel (a 1x screen), Qt draws the line's ends a level apart when it is
+                // cut: drawn whole.
+                strokeHairline(painter);
             else
-                // The hairline's two-pixel-wide edges in bands: one stroke of its 130 rows goes to Qt's thread pool.
-                PaintBands::draw(painter, faceRect, 2, strokeHairline);
+                // In bands cut across its straight sides only: one stroke of its 130 rows at 2x goes to Qt's
+                // thread pool and is waited for.
+                PaintBands::draw(painter, faceRect, 2, strokeHairline, faceRect.top() + shape.radius + 1,
+                                 faceRect.bottom() - shape.radius - 1);
         }
     }
 

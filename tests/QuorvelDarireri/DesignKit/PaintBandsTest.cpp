@@ -1,0 +1,149 @@
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace PaintBandsTestCases {
+
+using namespace QuorvelDarireri;
+
+/// A ground of varying colour and alpha, so that a blend done differently shows in some channel.
+QImage bandsGround(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 5 % 256, (x + y) % 256, 120 + (x * y) % 136)));
+    }
+    return image;
+}
+
+QImage bandsIcon()
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(8, 8, 84, 84), 20, 20);
+    painter.fillPath(body, QColor(30, 200, 90, 230));
+    painter.setBrush(QColor(250, 240, 20, 160));
+    painter.drawEllipse(QRectF(20.5, 20.25, 50, 40));
+    return image;
+}
+
+struct BandsCase
+{
+    std::string name;
+    /// The painter's transform before the operation.
+    QTransform transform;
+    /// A clip of the painter's own the bands must keep.
+    std::optional<QRect> clip;
+    int spansPerRow = 1;
+    QRectF bounds;
+    std::function<void(QPainter &)> paint;
+    /// Where the bands may be cut (logical y), for a stroke: across its straight sides only.
+    std::optional<std::pair<double, double>> cuts = std::nullopt;
+};
+
+std::vector<BandsCase> bandsCases()
+{
+    const auto hairline = [](QPainter &painter) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(8.3, 8.3, 63.4, 63.4), 15.45, 15.45);
+        painter.strokePath(path, QPen(QColor::fromRgbF(1, 1, 1, 0.06f), 0.5));
+    };
+    const auto pixelLine = [](QPainter &painter) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(8.3, 8.3, 63.4, 63.4), 15.45, 15.45);
+        painter.strokePath(path, QPen(QColor::fromRgbF(1, 1, 1, 0.06f), 1.0));
+    };
+    const QImage icon = bandsIcon();
+    const auto image = [icon](QPainter &painter) {
+        painter.drawImage(QRectF(12.3, 11.7, 50.4, 50.4), icon, QRectF(icon.rect()));
+    };
+    const auto fill = [](QPainter &painter) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(7.5, 7.25, 65, 65), 16.25, 16.25);
+        painter.fillPath(path, QColor(200, 100, 50, 200));
+    };
+    const QRectF face(7, 7, 66, 66);
+    // The hairline's sides run straight down between its corners' 15.45 points.
+    const std::pair<double, double> sides{8.3 + 15.45 + 1, 8.3 + 63.4 - 15.45 - 1};
+    return {
+        {"hairline at 2x", QTransform::fromScale(2, 2), std::nullopt, 2, face, hairline, sides},
+        {"hairline at 2x moved and clipped", QTransform::fromScale(2, 2) * QTransform::fromTranslate(3, 5),
+         QRect(0, 20, 170, 101), 2, face, hairline, sides},
+        {"one-pixel line at 1x", QTransform(), std::nullopt, 2, face, pixelLine, sides},
+        {"hairline at 3x in the middle of a lift",
+         QTransform::fromScale(3.09, 3.09) * QTransform::fromTranslate(-2, -5), std::nullopt, 2, face, hairline, sides},
+        {"smooth image on a sub-pixel place at 2x", QTransform::fromScale(2, 2), std::nullopt, 3, face, image},
+        {"smooth image at 2x clipped", QTransform::fromScale(2, 2), QRect(30, 0, 90, 120), 3, face, image},
+        {"smooth image at 1.5x", QTransform::fromScale(1.5, 1.5), std::nullopt, 3, face, image},
+        {"antialiased fill at 2x", QTransform::fromScale(2, 2), std::nullopt, 3, face, fill},
+        {"rotated (drawn directly)", QTransform().rotate(10) * QTransform::fromTranslate(20, 0), std::nullopt, 3, face,
+         fill},
+    };
+}
+
+QImage bandsDraw(const BandsCase &test, bool banded)
+{
+    QImage image = bandsGround(QSize(180, 180));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (test.clip)
+        painter.setClipRect(*test.clip);
+    painter.setTransform(test.transform);
+    if (banded && test.cuts)
+        PaintBands::draw(painter, test.bounds, test.spansPerRow, test.paint, test.cuts->first, test.cuts->second);
+    else if (banded)
+        PaintBands::draw(painter, test.bounds, test.spansPerRow, test.paint);
+    else
+        test.paint(painter);
+    return image;
+}
+
+TEST(PaintBands, DrawsTheVeryPixelsOfTheDirectDraw)
+{
+    for (const BandsCase &test : bandsCases()) {
+        SCOPED_TRACE(test.name);
+        const QImage direct = bandsDraw(test, false);
+        const QImage banded = bandsDraw(test, true);
+        EXPECT_NE(direct, bandsGround(direct.size())) << "the operation drew nothing";
+        int differing = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x)
+                differing += direct.pixel(x, y) != banded.pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(PaintBands, LeavesThePainterAsItWas)
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(10, 10, 50, 50));
+    painter.scale(2, 2);
+    PaintBands::draw(painter, QRectF(0, 0, 40, 40), 1,
+                     [](QPainter &target) { target.fillRect(QRectF(0, 0, 40, 40), Qt::red); });
+    EXPECT_EQ(painter.transform(), QTransform::fromScale(2, 2));
+    EXPECT_EQ(painter.clipBoundingRect(), QRectF(5, 5, 25, 25));
+    painter.end();
+    EXPECT_EQ(image.pixelColor(9, 9), QColor(Qt::transparent));
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(59, 59), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::transparent));
+}
+
+} // namespace PaintBandsTestCases
