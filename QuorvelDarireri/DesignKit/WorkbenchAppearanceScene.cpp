@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -46,12 +47,24 @@ public:
         holdsPicture = false;
         if (picture.isNull())
             return;
-        picture.fill(Qt::transparent);
+        if (!backgroundCoversPicture(scene))
+            picture.fill(Qt::transparent);
         QPainter painter(&picture);
         scene.render(&painter, QPoint(), QRegion(scene.rect()),
                      QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
         painter.end();
         holdsPicture = true;
+    }
+
+    /// Whether drawing `scene` with its window background writes every pixel of the picture first: Qt fills the
+    /// whole scene with that background in source mode (or with an opaque brush) unless the scene paints none,
+    /// so clearing the picture beforehand would only write a window's worth of pixels twice in the frame of the
+    /// switch. A ratio that splits pixels at the edges is cleared first.
+    bool backgroundCoversPicture(const QWidget &scene) const
+    {
+        const qreal ratio = picture.devicePixelRatio();
+        return !scene.testAttribute(Qt::WA_OpaquePaintEvent) && !scene.testAttribute(Qt::WA_NoSystemBackground) &&
+               ratio == std::round(ratio);
     }
 
     /// Takes the memory for a picture of `scene` at its size and ratio, unless it is held already.

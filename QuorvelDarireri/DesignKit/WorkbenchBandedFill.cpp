@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,10 +35,49 @@ std::vector<qreal> workbenchBandEdges(const QPainter &painter, const QRectF &rec
     return edges;
 }
 
+/// Draws `source` of `image` over `target` through a painter whose whole transform is the identity, when `target`
+/// lies on the device grid one device pixel to one image pixel; answers whether it drew. A painter that scales (a
+/// picture at device pixel ratio 2) sends every draw through Qt's scaling blend, pixel by pixel, even at one to
+/// one; without the scale the same pixels come from its plain row blend, or a row copy for a source-mode draw,
+/// several times faster over a window-sized picture.
+bool drawOneToOne(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 || target.isEmpty())
+        return false;
+    const QRectF pixels = device.mapRect(target);
+    const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+    if (!whole(pixels.left()) || !whole(pixels.top()) || !whole(pixels.right()) || !whole(pixels.bottom()) ||
+        !whole(source.left()) || !whole(source.top()) || !whole(source.right()) || !whole(source.bottom()))
+        return false;
+    const QRect to(QPoint(int(std::lround(pixels.left())), int(std::lround(pixels.top()))),
+                   QSize(int(std::lround(pixels.width())), int(std::lround(pixels.height()))));
+    const QRect from(QPoint(int(std::lround(source.left())), int(std::lround(source.top()))),
+                     QSize(int(std::lround(source.width())), int(std::lround(source.height()))));
+    if (to.size() != from.size() || !image.rect().contains(from))
+        return false;
+    painter.save();
+    painter.setWorldTransform(device.inverted() * painter.worldTransform());
+    if (painter.deviceTransform().type() != QTransform::TxNone) {
+        painter.restore();
+        return false;
+    }
+    // Still in bands: a clip that is no rectangle sends the draw to the span fills that Qt hands to its pool.
+    for (int row = 0; row < to.height(); row += WorkbenchBandedFill::kBandRows) {
+        const int rows = std::min(WorkbenchBandedFill::kBandRows, to.height() - row);
+        painter.drawImage(QRectF(to.left(), to.top() + row, to.width(), rows), image,
+                          QRectF(from.left(), from.top() + row, from.width(), rows));
+    }
+    painter.restore();
+    return true;
+}
+
 } // namespace
 
 void WorkbenchBandedFill::drawImage(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source)
 {
+    if (drawOneToOne(painter, target, image, source))
+        return;
     const std::vector<qreal> edges = workbenchBandEdges(painter, target);
     if (edges.empty() || source.isEmpty()) {
         painter.drawImage(target, image, source);

@@ -1,11 +1,14 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 namespace QuorvelDarireri {
 
@@ -71,33 +74,63 @@ void FluidNavigationRoundSurface::paint(QPainter &painter, const QRectF &rect, c
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(rect.width(), rect.height());
     const QRectF disc(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    // Each translucent part is handed by Qt to its thread pool at every paint: the bar's buttons draw them from
+    // layers painted once per look and place, which give the very pixels of the direct draw. A part in opaque
+    // colours alone (the selected button's face) is drawn directly: Qt fills it on this thread and rounds its
+    // edge otherwise than a layer would.
+    const QString place = QStringLiteral("round-surface|") + PaintLayerCache::rectKey(disc) + QLatin1Char('|');
+    const auto drawPart = [&painter, &place](const QRectF &bounds, const QString &key,
+                                             std::initializer_list<QColor> colours,
+                                             const std::function<void(QPainter &)> &part) {
+        const bool translucent =
+            std::any_of(colours.begin(), colours.end(), [](const QColor &colour) { return colour.alpha() < 255; });
+        if (!translucent) {
+            part(painter);
+            return;
+        }
+        QString fullKey = place + key;
+        for (const QColor &colour : colours)
+            fullKey += QLatin1Char('|') + PaintLayerCache::colourKey(colour);
+        PaintLayerCache::draw(painter, bounds, fullKey, part);
+    };
 
     if (look.glow.alpha() > 0) {
         const double outer = side / 2 + kRoundSurfaceGlowRadius;
-        QRadialGradient glow(disc.center(), outer);
-        QColor clear = look.glow;
-        clear.setAlpha(0);
-        glow.setColorAt(0.0, look.glow);
-        glow.setColorAt((side / 2) / outer, look.glow);
-        glow.setColorAt(1.0, clear);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(glow);
-        painter.drawEllipse(disc.center(), outer, outer);
+        const QRectF glowBounds(disc.center() - QPointF(outer, outer), QSizeF(2 * outer, 2 * outer));
+        drawPart(glowBounds, QStringLiteral("glow"), {look.glow}, [&disc, &look, side, outer](QPainter &layer) {
+            QRadialGradient glow(disc.center(), outer);
+            QColor clear = look.glow;
+            clear.setAlpha(0);
+            glow.setColorAt(0.0, look.glow);
+            glow.setColorAt((side / 2) / outer, look.glow);
+            glow.setColorAt(1.0, clear);
+            layer.setPen(Qt::NoPen);
+            layer.setBrush(glow);
+            layer.drawEllipse(disc.center(), outer, outer);
+        });
     }
 
-    QLinearGradient fill(disc.topLeft(), disc.bottomRight());
-    fill.setColorAt(0, look.fillStart);
-    fill.setColorAt(1, look.fillEnd);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawEllipse(disc);
+    drawPart(disc, QStringLiteral("fill"), {look.fillStart, look.fillEnd}, [&disc, &look](QPainter &layer) {
+        QLinearGradient fill(disc.topLeft(), disc.bottomRight());
+        fill.setColorAt(0, look.fillStart);
+        fill.setColorAt(1, look.fillEnd);
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(fill);
+        layer.drawEllipse(disc);
+    });
 
-    QLinearGradient stroke(disc.topLeft(), disc.bottomRight());
-    stroke.setColorAt(0, look.strokeStart);
-    stroke.setColorAt(1, look.strokeEnd);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QBrush(stroke), 1.0));
-    painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    const auto stroke = [&disc, &look](QPainter &layer) {
+        QLinearGradient gradient(disc.topLeft(), disc.bottomRight());
+        gradient.setColorAt(0, look.strokeStart);
+        gradient.setColorAt(1, look.strokeEnd);
+        layer.setBrush(Qt::NoBrush);
+        layer.setPen(QPen(QBrush(gradient), 1.0));
+        layer.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    };
+    if (PaintLayerCache::layersStroke(painter, QPen(QBrush(), 1.0)))
+        drawPart(disc, QStringLiteral("rim"), {look.strokeStart, look.strokeEnd}, stroke);
+    else
+        stroke(painter);
     painter.restore();
 }
 

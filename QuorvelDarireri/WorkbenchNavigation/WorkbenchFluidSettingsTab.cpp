@@ -138,12 +138,33 @@ void WorkbenchFluidSettingsTab::paintEvent(QPaintEvent *)
     // text would not read everywhere: its resting tabs are frosted chips in the look's ink instead.
     const QColor restingFill = palette.light() ? settingsTabWhite(0.62) : settingsTabWhite(0.05);
     const QColor restingText = palette.light() ? palette.ink() : settingsTabWhite(1.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(settingsTabMix(restingFill, palette.panelBackground(), amount));
-    painter.drawPath(WorkbenchShapes::continuousRoundedRect(bounds, radius));
+    // A translucent chip and its rim are handed by Qt to its thread pool at every paint: they come from layers
+    // painted once per look, state and size, which give the very pixels of the direct draw. An opaque chip (the
+    // selected tab) is drawn directly, as Qt fills it on this thread and rounds its edge otherwise than a layer.
+    const QColor chip = settingsTabMix(restingFill, palette.panelBackground(), amount);
+    const QString place = QStringLiteral("settings-tab|") + PaintLayerCache::rectKey(bounds) + QLatin1Char('|');
+    const auto fillChip = [&bounds, radius, &chip](QPainter &layer) {
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(chip);
+        layer.drawPath(WorkbenchShapes::continuousRoundedRect(bounds, radius));
+    };
+    if (chip.alpha() < 255)
+        PaintLayerCache::draw(painter, bounds, place + PaintLayerCache::colourKey(chip), fillChip);
+    else
+        fillChip(painter);
+    const QPen rim(settingsTabWhite(0.31), 1.0);
+    const auto strokeRim = [&bounds, radius, &rim](QPainter &layer) {
+        layer.setBrush(Qt::NoBrush);
+        layer.setPen(rim);
+        layer.drawPath(WorkbenchShapes::continuousRoundedBorder(bounds, radius, 1.0));
+    };
+    if (PaintLayerCache::layersStroke(painter, rim))
+        PaintLayerCache::draw(painter, bounds, place + QStringLiteral("rim|") + PaintLayerCache::colourKey(rim.color()),
+                              strokeRim);
+    else
+        strokeRim(painter);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(settingsTabWhite(0.31), 1.0));
-    painter.drawPath(WorkbenchShapes::continuousRoundedBorder(bounds, radius, 1.0));
+    painter.setPen(rim);
 
     const QColor foreground = settingsTabMix(restingText, palette.accent(), amount);
     const QRectF iconRect(kSettingsTabPadding, bounds.center().y() - kSettingsTabIconSize / 2, kSettingsTabIconSize,

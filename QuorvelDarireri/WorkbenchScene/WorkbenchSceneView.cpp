@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -69,17 +70,59 @@ protected:
             painter.fillPath(outside.subtracted(inside), Qt::transparent);
             painter.restore();
         }
-        if (m_scene->drawsFrame()) {
-            QColor white(Qt::white);
-            white.setAlphaF(sceneFrameOpacity);
-            painter.setPen(QPen(white, 1));
-            painter.setBrush(Qt::NoBrush);
-            const QRectF stroke = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
-            painter.drawRoundedRect(stroke, std::max(0.0, radius - 0.5), std::max(0.0, radius - 0.5));
-        }
+        if (m_scene->drawsFrame())
+            paintFrameLine(painter, bounds, radius, band);
     }
 
 private:
+    /// The thin white line along the edges. Drawn whole, Qt hands its thousands of edge spans to its thread pool
+    /// at every frame of the window; it comes instead from layers, each the line seen through one piece of the
+    /// edge bands (painted once per size, look and ratio), which give the very pixels of the direct draw. Pieces
+    /// need whole device pixels at their seams: any other painter draws the line whole.
+    void paintFrameLine(QPainter &painter, const QRectF &bounds, double radius, int band)
+    {
+        QColor white(Qt::white);
+        white.setAlphaF(sceneFrameOpacity);
+        const QPen pen(white, 1);
+        const QRectF stroke = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+        const double corner = std::max(0.0, radius - 0.5);
+        const auto line = [&pen, &stroke, corner](QPainter &layer) {
+            layer.setPen(pen);
+            layer.setBrush(Qt::NoBrush);
+            layer.drawRoundedRect(stroke, corner, corner);
+        };
+        const QTransform device = painter.deviceTransform();
+        const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+        const int width = int(bounds.width());
+        const int height = int(bounds.height());
+        if (device.type() > QTransform::TxScale || !whole(device.m11()) || device.m11() != device.m22() ||
+            !whole(device.dx()) || !whole(device.dy()) || !PaintLayerCache::layersStroke(painter, pen) ||
+            width < 4 * band || height < 4 * band) {
+            line(painter);
+            return;
+        }
+        const QString key = QStringLiteral("scene-frame|") + PaintLayerCache::rectKey(bounds) + QLatin1Char('|') +
+                            QString::number(radius, 'g', 17) + QLatin1Char('|') + PaintLayerCache::colourKey(white) +
+                            QLatin1Char('|');
+        const int columns[] = {0, band, width / 2, width - band, width};
+        const int rows[] = {0, band, height - band, height};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                // The middle of the window holds nothing of the line.
+                if (row == 1 && (column == 1 || column == 2))
+                    continue;
+                const QRect piece(QPoint(columns[column], rows[row]),
+                                  QPoint(columns[column + 1], rows[row + 1]) - QPoint(1, 1));
+                PaintLayerCache::draw(painter, QRectF(piece),
+                                      key + QString::number(row) + QLatin1Char(',') + QString::number(column),
+                                      [&line, &piece](QPainter &layer) {
+                                          layer.setClipRect(piece, Qt::IntersectClip);
+                                          line(layer);
+                                      });
+            }
+        }
+    }
+
     WorkbenchSceneView *m_scene;
 };
 

@@ -166,6 +166,52 @@ TEST(WorkbenchAppearanceSceneTest, EachSwitchShowsTheLookJustLeftAtTheSceneSizeN
     }
 }
 
+TEST(WorkbenchAppearanceSceneTest, WhatASceneLeavesUnpaintedKeepsNothingOfAnEarlierPicture)
+{
+    // The picture is drawn over what the last switch left in its memory: where the scene paints nothing (a
+    // content that fills only part of it), the frame must show what a fresh picture of the scene shows there.
+    struct Case
+    {
+        const char *name;
+        bool sceneWithoutBackground;
+        qreal ratio;
+    };
+    for (const Case &c : {Case{"with its background, 2x", false, 2}, Case{"with its background, 1x", false, 1},
+                          Case{"without a background", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(80, 60);
+        auto *content = new AppearancePaintCounter;
+        auto *scene = new WorkbenchAppearanceSceneView(content, &window);
+        scene->setAttribute(Qt::WA_NoSystemBackground, c.sceneWithoutBackground);
+        scene->resize(window.size());
+        window.show();
+        const auto frameOf = [&](QWidget &widget, QWidget::RenderFlags flags) {
+            QImage frame(widget.size() * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(c.ratio);
+            frame.fill(Qt::transparent);
+            QPainter painter(&frame);
+            widget.render(&painter, QPoint(), QRegion(widget.rect()), flags);
+            return frame;
+        };
+        // A first switch fills the picture's memory with red.
+        content->colour = Qt::red;
+        ASSERT_EQ(Transition::begin(&window, false), scene);
+        (void)frameOf(window, QWidget::DrawChildren);
+        scene->cancelFade();
+        // The scene now paints nothing of its own.
+        content->colour = Qt::transparent;
+        const QImage expected =
+            frameOf(*scene, QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        ASSERT_EQ(Transition::begin(&window, false), scene);
+        content->colour = Qt::blue; // the new look, hidden beneath the old picture
+        const QImage shown = frameOf(window, QWidget::DrawChildren);
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(shown.pixelColor(10, 10), QColor(Qt::red));
+        scene->cancelFade();
+    }
+}
+
 TEST(WorkbenchAppearanceSceneTest, ASwitchBeforeTheFadeMovedStartsFromThePictureTheWindowShows)
 {
     // Until the fade moves, the window shows only the picture of the look left first; a second switch then fades

@@ -131,6 +131,108 @@ TEST(WorkbenchBandedFillTest, UniformRowsStretchLikeTheWholeStrip)
     }
 }
 
+TEST(WorkbenchBandedFillTest, APictureDrawnOneToOneMatchesOneDraw)
+{
+    // A translucent picture at 2x whose pixels all differ, as a cached surface or a window's picture.
+    QImage picture(QSize(300, 420), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y,
+                             qPremultiply(qRgba((x * 3) % 256, (y * 11) % 256, (x * y) % 256, (x + 2 * y) % 256)));
+    picture.setDevicePixelRatio(2);
+    struct Case
+    {
+        const char *name;
+        qreal ratio;
+        QRectF target;
+        QRectF source;
+        qreal opacity;
+        QPainter::CompositionMode mode;
+        QPointF offset;
+        QRegion clip;
+    };
+    const QRectF all(0, 0, 300, 420);
+    const QRegion twoRects = QRegion(20, 30, 90, 160) + QRegion(60, 120, 130, 70);
+    const Case cases[] = {
+        {"2x, source over", 2, QRectF(10, 15, 150, 210), all, 1, QPainter::CompositionMode_SourceOver, {}, {}},
+        {"2x, copied", 2, QRectF(10, 15, 150, 210), all, 1, QPainter::CompositionMode_Source, {}, {}},
+        {"2x, faded", 2, QRectF(10, 15, 150, 210), all, 0.37, QPainter::CompositionMode_SourceOver, {}, {}},
+        {"2x, copied faded", 2, QRectF(10, 15, 150, 210), all, 0.5, QPainter::CompositionMode_Source, {}, {}},
+        {"rows and columns of the picture",
+         2,
+         QRectF(30.5, 40, 60, 71.5),
+         QRectF(17, 33, 120, 143),
+         1,
+         QPainter::CompositionMode_SourceOver,
+         {},
+         {}},
+        {"translated painter",
+         2,
+         QRectF(0, 0, 150, 210),
+         all,
+         1,
+         QPainter::CompositionMode_SourceOver,
+         QPointF(7.5, 13),
+         {}},
+        {"a clip of two rectangles",
+         2,
+         QRectF(10, 15, 150, 210),
+         all,
+         1,
+         QPainter::CompositionMode_Source,
+         {},
+         twoRects},
+        {"a rectangle clip, faded",
+         2,
+         QRectF(10, 15, 150, 210),
+         all,
+         0.8,
+         QPainter::CompositionMode_SourceOver,
+         {},
+         QRegion(40, 50, 70, 90)},
+        {"1x", 1, QRectF(10, 15, 300, 420), all, 1, QPainter::CompositionMode_SourceOver, {}, {}},
+        {"off the device grid: drawn as before",
+         2,
+         QRectF(10.3, 15, 150, 210),
+         all,
+         1,
+         QPainter::CompositionMode_SourceOver,
+         {},
+         {}},
+        {"stretched: drawn as before",
+         2,
+         QRectF(10, 15, 200, 210),
+         all,
+         1,
+         QPainter::CompositionMode_SourceOver,
+         {},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto setUp = [&c](QPainter &painter) {
+            painter.translate(c.offset);
+            if (!c.clip.isEmpty())
+                painter.setClipRegion(c.clip);
+            painter.setOpacity(c.opacity);
+            painter.setCompositionMode(c.mode);
+        };
+        const QImage whole = painted({340, 460}, c.ratio, [&](QPainter &painter) {
+            setUp(painter);
+            painter.drawImage(c.target, picture, c.source);
+        });
+        const QImage banded = painted({340, 460}, c.ratio, [&](QPainter &painter) {
+            setUp(painter);
+            WorkbenchBandedFill::drawImage(painter, c.target, picture, c.source);
+            // What the painter was set to is what the caller finds after.
+            EXPECT_EQ(painter.opacity(), c.opacity);
+            EXPECT_EQ(painter.compositionMode(), c.mode);
+            EXPECT_EQ(painter.transform(), QTransform::fromTranslate(c.offset.x(), c.offset.y()));
+        });
+        EXPECT_EQ(firstDifference(whole, banded), "");
+    }
+}
+
 TEST(WorkbenchBandedFillTest, APanelRepaintedInsideItsMiddleMatchesTheWholePanel)
 {
     using Kind = WorkbenchMaterialSurface::Kind;
