@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/Support/PaintLayerTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 namespace PaintLayerCacheTestCases {
 
 using namespace QuorvelDarireri;
+using QuorvelDarireriTests::ScopedPaintLayers;
 
 /// A ground of every colour and alpha, so that any difference of rounding in a blend shows.
 QImage paintLayerGround(QSize size)
@@ -104,21 +106,6 @@ ZazovoruVoda::Bytes paintLayerIconData()
     return ZazovoruVoda::Bytes(png.begin(), png.end());
 }
 
-/// Enables or disables the layers for one scope and starts from an empty cache.
-class ScopedLayers
-{
-public:
-    explicit ScopedLayers(bool enabled) : m_previous(PaintLayerCache::isEnabled())
-    {
-        PaintLayerCache::setEnabled(enabled);
-        PaintLayerCache::clear();
-    }
-    ~ScopedLayers() { PaintLayerCache::setEnabled(m_previous); }
-
-private:
-    bool m_previous;
-};
-
 TEST(PaintLayerCacheTest, ATranslucentFillOrWideStrokeFromALayerPaintsTheDirectPixelsAndIsPaintedOnce)
 {
     const QRectF face(7.5, 7.5, 65, 65);
@@ -150,7 +137,7 @@ TEST(PaintLayerCacheTest, ATranslucentFillOrWideStrokeFromALayerPaintsTheDirectP
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        const ScopedLayers layers(true);
+        const ScopedPaintLayers layers(true);
         const QImage ground = paintLayerGround(QSize(240, 200) * item.ratio);
         const auto paintInto = [&](QImage &image, bool throughLayer) {
             image.setDevicePixelRatio(item.ratio);
@@ -225,7 +212,7 @@ TEST(PaintLayerCacheTest, WhatRoundsDifferentlyIsLayeredWithinOneLevelOfAFewEdge
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        const ScopedLayers layers(true);
+        const ScopedPaintLayers layers(true);
         const QImage ground = paintLayerGround(QSize(240, 200) * 2);
         const auto paintInto = [&](QImage &image, bool throughLayer) {
             image.setDevicePixelRatio(2);
@@ -275,7 +262,7 @@ TEST(PaintLayerCacheTest, TilesRenderWithLayersWithinOneLevelOfAFewPixels)
         SCOPED_TRACE(std::string(light ? "light" : "dark") + " at " + std::to_string(int(ratio)) + "x");
         const QuorvelDarireriTests::ScopedPalette palette(light);
         const auto render = [&](bool layersOn) {
-            const ScopedLayers layers(layersOn);
+            const ScopedPaintLayers layers(layersOn);
             QWidget sheet;
             sheet.resize(580, 260);
             new KeyTile("A", ZazovoruVoda::DisplayMode::full, std::nullopt, false, QRect(16, 16, 80, 98), &sheet);
@@ -306,7 +293,7 @@ TEST(PaintLayerCacheTest, TilesRenderWithLayersWithinOneLevelOfAFewPixels)
 
 TEST(PaintLayerCacheTest, APaintOnAnotherThreadIsDrawnDirectlyAndLeavesTheLayersAlone)
 {
-    const ScopedLayers layers(true);
+    const ScopedPaintLayers layers(true);
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(4.5, 4.5, 60, 30), 8, 8);
     const auto paint = [&rounded](QPainter &p) { p.fillPath(rounded, QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.6f)); };
@@ -463,7 +450,7 @@ TEST(PaintLayerCacheTest, TheKitControlsFromLayersLookAsDrawnDirectlyAndFollowEv
         QImage directBefore;
         QImage directAfter;
         {
-            const ScopedLayers layers(false);
+            const ScopedPaintLayers layers(false);
             QWidget before;
             build(before, false);
             directBefore = paintLayerControls(before);
@@ -471,7 +458,7 @@ TEST(PaintLayerCacheTest, TheKitControlsFromLayersLookAsDrawnDirectlyAndFollowEv
             build(after, true);
             directAfter = paintLayerControls(after);
         }
-        const ScopedLayers layers(true);
+        const ScopedPaintLayers layers(true);
         QWidget host;
         QWidget *control = build(host, false);
         const QImage first = paintLayerControls(host);
@@ -560,7 +547,7 @@ TEST(PaintLayerCacheTest, AKitPageVisitedAgainHiddenAndShownOrMadeAnewKeepsNoFur
     for (const auto appearance : {ZazovoruVoda::DarireriAppearance::light, ZazovoruVoda::DarireriAppearance::dark}) {
         for (const Case &item : cases) {
             SCOPED_TRACE(std::string(item.name) + " in look " + std::to_string(int(appearance)));
-            const ScopedLayers layers(true);
+            const ScopedPaintLayers layers(true);
             std::unique_ptr<QWidget> page = paintLayerKitPage(appearance);
             const QImage first = paintLayerPageFrame(*page);
             const int keptAfterFirst = PaintLayerCache::keptLayerCount();
@@ -597,7 +584,7 @@ TEST(PaintLayerCacheTest, WhatADirectScopeCoversIsDrawnDirectlyAndNeverKept)
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        const ScopedLayers layers(true);
+        const ScopedPaintLayers layers(true);
         std::unique_ptr<PaintLayerCache::DirectScope> scope;
         if (item.takenOnAnotherThread)
             std::thread([&scope, &item] {

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
+#include "QuorvelDarireri/Support/PaintLayerTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 namespace QuorvelDarireri {
 namespace WorkbenchBandedFillTestCases {
 
+using QuorvelDarireriTests::firstPixelDifference;
 using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::DarireriTheme;
 
@@ -34,18 +36,6 @@ QImage painted(QSize size, qreal ratio, const std::function<void(QPainter &)> &p
     painter.setRenderHint(QPainter::Antialiasing);
     paint(painter);
     return image;
-}
-
-/// The first pixel (in device pixels) where the images differ, or "" when none does.
-std::string firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
-    return {};
 }
 
 TEST(WorkbenchBandedFillTest, BandsPaintWhatOneFillPaints)
@@ -89,7 +79,7 @@ TEST(WorkbenchBandedFillTest, BandsPaintWhatOneFillPaints)
             setUp(painter);
             WorkbenchBandedFill::fillRect(painter, c.rect, c.brush);
         });
-        EXPECT_EQ(firstDifference(whole, banded), "");
+        EXPECT_EQ(firstPixelDifference(whole, banded), "");
     }
 }
 
@@ -108,7 +98,7 @@ TEST(WorkbenchBandedFillTest, ARotatedPainterFillsWhole)
         rotated(painter);
         WorkbenchBandedFill::fillRect(painter, QRectF(0, 0, 100, 300), colour);
     });
-    EXPECT_EQ(firstDifference(whole, banded), "");
+    EXPECT_EQ(firstPixelDifference(whole, banded), "");
 }
 
 TEST(WorkbenchBandedFillTest, UniformRowsStretchLikeTheWholeStrip)
@@ -127,7 +117,7 @@ TEST(WorkbenchBandedFillTest, UniformRowsStretchLikeTheWholeStrip)
         const QImage banded = painted({100, 440}, ratio, [&](QPainter &painter) {
             WorkbenchBandedFill::drawUniformRows(painter, target, strip, source);
         });
-        EXPECT_EQ(firstDifference(whole, banded), "");
+        EXPECT_EQ(firstPixelDifference(whole, banded), "");
     }
 }
 
@@ -229,7 +219,7 @@ TEST(WorkbenchBandedFillTest, APictureDrawnOneToOneMatchesOneDraw)
             EXPECT_EQ(painter.compositionMode(), c.mode);
             EXPECT_EQ(painter.transform(), QTransform::fromTranslate(c.offset.x(), c.offset.y()));
         });
-        EXPECT_EQ(firstDifference(whole, banded), "");
+        EXPECT_EQ(firstPixelDifference(whole, banded), "");
     }
 }
 
@@ -265,7 +255,7 @@ TEST(WorkbenchBandedFillTest, APanelRepaintedInsideItsMiddleMatchesTheWholePanel
             clipped(painter);
             surface.paint(painter, shape, *c.palette, c.exposed);
         });
-        EXPECT_EQ(firstDifference(whole, part), "");
+        EXPECT_EQ(firstPixelDifference(whole, part), "");
     }
 }
 
@@ -313,7 +303,7 @@ TEST(WorkbenchBandedFillTest, AShadowRepaintedInPartMatchesTheWholeShadowThere)
         for (const QRect &rect : region) {
             const QImage expected = whole.copy(QRect(rect.topLeft() * 2, rect.size() * 2));
             const QImage actual = part.copy(QRect((rect.topLeft() - bounds.topLeft()) * 2, rect.size() * 2));
-            EXPECT_EQ(firstDifference(expected, actual), "");
+            EXPECT_EQ(firstPixelDifference(expected, actual), "");
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Support/PaintLayerTesting.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsTab.h"
 
@@ -15,6 +16,8 @@
 namespace QuorvelDarireri {
 namespace WorkbenchNavigationLayersTestCases {
 
+using QuorvelDarireriTests::firstPixelDifference;
+using QuorvelDarireriTests::ScopedPaintLayers;
 using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::DarireriTheme;
 
@@ -27,33 +30,6 @@ QImage layerGround(QSize pixels)
             image.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 5 % 256, (x * y) % 256, 90 + (x + y) % 160)));
     return image;
 }
-
-/// The first pixel (in device pixels) where the pictures differ, or "" when none does.
-std::string firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
-    return {};
-}
-
-/// Draws through the layers or directly for one scope, from an empty cache.
-class ScopedLayers
-{
-public:
-    explicit ScopedLayers(bool enabled) : m_previous(PaintLayerCache::isEnabled())
-    {
-        PaintLayerCache::setEnabled(enabled);
-        PaintLayerCache::clear();
-    }
-    ~ScopedLayers() { PaintLayerCache::setEnabled(m_previous); }
-
-private:
-    bool m_previous;
-};
 
 /// `paint` run twice over the ground at 2x, once through the layers and once directly; the layers' misses too.
 struct LayeredAndDirect
@@ -74,13 +50,13 @@ LayeredAndDirect paintBothWays(QSize size, const std::function<void(QPainter &)>
         paint(painter);
     };
     {
-        const ScopedLayers layers(true);
+        const ScopedPaintLayers layers(true);
         once(result.layered);
         once(result.layeredAgain);
         result.misses = PaintLayerCache::statistics().misses;
     }
     {
-        const ScopedLayers layers(false);
+        const ScopedPaintLayers layers(false);
         once(result.direct);
     }
     return result;
@@ -114,8 +90,8 @@ TEST(WorkbenchNavigationLayersTest, ARoundButtonsSurfaceFromLayersPaintsTheDirec
             painter.setOpacity(c.opacity);
             Surface::paint(painter, QRectF(0, 0, 36, 36), c.look);
         });
-        EXPECT_EQ(firstDifference(pictures.layered, pictures.direct), "");
-        EXPECT_EQ(firstDifference(pictures.layeredAgain, pictures.direct), "");
+        EXPECT_EQ(firstPixelDifference(pictures.layered, pictures.direct), "");
+        EXPECT_EQ(firstPixelDifference(pictures.layeredAgain, pictures.direct), "");
         EXPECT_EQ(pictures.misses > 0, c.layered);
     }
 }
@@ -152,8 +128,8 @@ TEST(WorkbenchNavigationLayersTest, ASettingsTabFromLayersPaintsTheDirectPixelsI
         const LayeredAndDirect pictures = paintBothWays(host.size(), [&host](QPainter &painter) {
             host.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         });
-        EXPECT_EQ(firstDifference(pictures.layered, pictures.direct), "");
-        EXPECT_EQ(firstDifference(pictures.layeredAgain, pictures.direct), "");
+        EXPECT_EQ(firstPixelDifference(pictures.layered, pictures.direct), "");
+        EXPECT_EQ(firstPixelDifference(pictures.layeredAgain, pictures.direct), "");
         // At least the rim (translucent in every look) comes from a layer.
         EXPECT_GT(pictures.misses, 0u);
     }
