@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -76,7 +77,8 @@ struct LookStateWorkbench
     }
 };
 
-/// Large files for the cleaning page's scan to find.
+/// Large files for the cleaning page's scan to find, made again for each pass over the route's states because the
+/// cleanup's state moves them to the Trash.
 void fillScannedFolder(const std::filesystem::path &folder)
 {
     std::filesystem::create_directories(folder / "旅行");
@@ -118,9 +120,34 @@ struct RouteWorkbench
 {
     explicit RouteWorkbench(ZazovoruVoda::WorkbenchRoute shown) : route(shown) {}
 
+    /// Leaves the state shown now, if one is.
+    void leaveShown()
+    {
+        if (shown == nullptr)
+            return;
+        WorkbenchLookStateContext context;
+        context.scene = &made.w.scene();
+        context.folder = scanned;
+        context.page = made.w.scene().page();
+        if (shown->leave)
+            shown->leave(context);
+        shown = nullptr;
+        settle();
+    }
+
     ZazovoruVoda::WorkbenchRoute route;
     LookStateWorkbench made;
     std::filesystem::path scanned = made.data.path() / "Scanned";
+    /// The state entered last and not left yet. It stays shown through the further runs of its row (the run that
+    /// finds the number of iterations, then each repetition): entered again each run, a state that cleans files
+    /// would add one more batch to the cleaning history per run, and the history's states after it would show a
+    /// list that depends on how many runs the row took.
+    const WorkbenchLookState *shown = nullptr;
+    /// Where the state entered last stands in the route's order of states. The contrast walk fills the scanned
+    /// folder before each pass over the states in that order (the states after the cleanup, such as restoring its
+    /// batch, find the files gone); here too a pass starts, and the folder is filled, with the workbench and
+    /// whenever a state comes at or before the last one, as a run that interleaves its rows brings them.
+    std::optional<std::size_t> lastEntered;
 };
 
 std::unique_ptr<RouteWorkbench> &keptRouteWorkbench()
@@ -151,6 +178,46 @@ RouteWorkbench *routeWorkbench(ZazovoruVoda::WorkbenchRoute route)
     return kept.get();
 }
 
+/// Enters the state `name` of `route` on `kept`, leaving the one shown before; the error when it could not be
+/// reached (the workbench is dropped then), none when it shows.
+const char *enterLookState(RouteWorkbench &kept, ZazovoruVoda::WorkbenchRoute route, const std::string &name)
+{
+    kept.leaveShown();
+    Workbench &w = kept.made.w;
+    w.model.navigate(route);
+    settle();
+    const WorkbenchLookState *look = nullptr;
+    std::size_t position = 0;
+    for (const WorkbenchModuleRegistration *registration : kept.made.registrationsOn(route))
+        for (const WorkbenchLookState &candidate : registration->lookStates) {
+            if (look == nullptr && candidate.name == name)
+                look = &candidate;
+            else if (look == nullptr)
+                ++position;
+        }
+    if (look == nullptr)
+        return "no registration names this state any more";
+    if (kept.lastEntered && position <= *kept.lastEntered)
+        fillScannedFolder(kept.scanned);
+    kept.lastEntered = position;
+    WorkbenchLookStateContext context;
+    context.scene = &w.scene();
+    context.folder = kept.scanned;
+    for (const WorkbenchLookStep &step : look->enter) {
+        context.page = w.scene().page();
+        if (step.act)
+            step.act(context);
+        settle();
+        if (step.reached && !CheckWait::until([&] { return step.reached(context); }, std::chrono::seconds(20))) {
+            dropRouteWorkbench();
+            return "the state never showed";
+        }
+        settle();
+    }
+    kept.shown = look;
+    return nullptr;
+}
+
 void repaintLookState(benchmark::State &state, ZazovoruVoda::WorkbenchRoute route, const std::string &name)
 {
     QuorvelBench::benchApplication();
@@ -159,41 +226,12 @@ void repaintLookState(benchmark::State &state, ZazovoruVoda::WorkbenchRoute rout
         state.SkipWithError("the private space did not open");
         return;
     }
-    LookStateWorkbench &made = kept->made;
-    Workbench &w = made.w;
-    const std::filesystem::path &scanned = kept->scanned;
-    w.model.navigate(route);
-    settle();
-    const WorkbenchLookState *look = nullptr;
-    for (const WorkbenchModuleRegistration *registration : made.registrationsOn(route))
-        for (const WorkbenchLookState &candidate : registration->lookStates)
-            if (candidate.name == name && look == nullptr)
-                look = &candidate;
-    if (look == nullptr) {
-        state.SkipWithError("no registration names this state any more");
-        return;
-    }
-    WorkbenchLookStateContext context;
-    context.scene = &w.scene();
-    context.folder = scanned;
-    for (const WorkbenchLookStep &step : look->enter) {
-        context.page = w.scene().page();
-        if (step.act)
-            step.act(context);
-        settle();
-        if (step.reached && !CheckWait::until([&] { return step.reached(context); }, std::chrono::seconds(20))) {
-            state.SkipWithError("the state never showed");
-            dropRouteWorkbench();
+    if (kept->shown == nullptr || kept->shown->name != name)
+        if (const char *error = enterLookState(*kept, route, name)) {
+            state.SkipWithError(error);
             return;
         }
-        settle();
-    }
-    QWidget &window = *w.root;
-    QuorvelBench::renderWindowFrames(state, window, kLookStateWindowSize);
-    context.page = w.scene().page();
-    if (look->leave)
-        look->leave(context);
-    settle();
+    QuorvelBench::renderWindowFrames(state, *kept->made.w.root, kLookStateWindowSize);
 }
 
 /// Whether the run's filter can select one of these benchmarks at all: it names them, or its pattern matches the
