@@ -72,9 +72,15 @@ void SpaceCleaningModeChoice::paintEvent(QPaintEvent *)
     const double subtitleHeight = Paint::wrappedHeight(subtitle(m_mode), subtitleFont, textWidth, 2);
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double top = midY - (titleHeight + 4 + subtitleHeight) / 2;
-    Paint::line(painter, QRectF(textLeft, top, textWidth, titleHeight), title(m_mode), titleFont, palette.ink());
+    // A disabled tile's text takes its fade in its colour: under the painter's opacity Qt blends glyphs span by span
+    // and hands them to its thread pool, where a colour of its own keeps the glyph blit on this thread.
+    const double fade = painter.opacity();
+    painter.setOpacity(1);
+    Paint::line(painter, QRectF(textLeft, top, textWidth, titleHeight), title(m_mode), titleFont,
+                Paint::withOpacity(palette.ink(), fade));
     Paint::wrapped(painter, QRectF(textLeft, top + titleHeight + 4, textWidth, subtitleHeight), subtitle(m_mode),
-                   subtitleFont, palette.text(), 2);
+                   subtitleFont, Paint::withOpacity(palette.text(), fade), 2);
+    painter.setOpacity(fade);
     Paint::symbol(painter, QPointF(bounds.width() - 14 - markWidth / 2, midY), 13,
                   m_selected ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
                   m_selected ? palette.accent() : palette.text());

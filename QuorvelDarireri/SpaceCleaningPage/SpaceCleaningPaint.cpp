@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -9,6 +11,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QTextLayout>
 #include <QThread>
 #include <algorithm>
@@ -171,20 +174,47 @@ double wrappedHeight(const QString &text, const QFont &font, double width, int m
 
 void roundedFill(QPainter &painter, const QRectF &rect, double radius, const QColor &colour)
 {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, colour);
+    const auto fill = [&rect, radius, &colour](QPainter &target) {
+        QPainterPath path;
+        path.addRoundedRect(rect, radius, radius);
+        target.fillPath(path, colour);
+    };
+    // Qt hands a translucent fill of a tile or a card to its thread pool at every paint and waits for it: it comes
+    // from a layer painted once, which gives the very pixels of the direct draw. An opaque fill, which Qt rounds
+    // otherwise in a layer, is drawn in bands of rows small enough to stay on this thread.
+    if (colour.alpha() < 255)
+        PaintLayerCache::draw(painter, rect,
+                              QStringLiteral("cleaning-fill|") + PaintLayerCache::rectKey(rect) + QLatin1Char('|') +
+                                  QString::number(radius, 'g', 17) + QLatin1Char('|') +
+                                  PaintLayerCache::colourKey(colour),
+                              fill);
+    else
+        PaintBands::draw(painter, rect, 3, fill);
 }
 
 void roundedStroke(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double width)
 {
-    QPainterPath path;
-    const QRectF inside = rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    path.addRoundedRect(inside, radius, radius);
+    const QPen pen(colour, width);
+    const auto stroke = [&rect, radius, &pen, width](QPainter &target) {
+        QPainterPath path;
+        const QRectF inside = rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        path.addRoundedRect(inside, radius, radius);
+        target.setPen(pen);
+        target.setBrush(Qt::NoBrush);
+        target.drawPath(path);
+    };
+    // A translucent rim, as a translucent fill, comes from a layer; a thin or opaque one is drawn directly.
+    if (colour.alpha() < 255 && PaintLayerCache::layersStroke(painter, pen)) {
+        PaintLayerCache::draw(painter, rect,
+                              QStringLiteral("cleaning-rim|") + PaintLayerCache::rectKey(rect) + QLatin1Char('|') +
+                                  QString::number(radius, 'g', 17) + QLatin1Char('|') +
+                                  QString::number(width, 'g', 17) + QLatin1Char('|') +
+                                  PaintLayerCache::colourKey(colour),
+                              stroke);
+        return;
+    }
     painter.save();
-    painter.setPen(QPen(colour, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    stroke(painter);
     painter.restore();
 }
 
