@@ -171,13 +171,13 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
         if (worker.options.mode == SpaceCleaningScanMode::cleanup)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
-        // With two cores or more, the folders waiting on the stack are read ahead on the cores the walk leaves: on
-        // two, a second reading thread only took turns with the walk and cost more than it read. A hook that runs
-        // before each listing must run just before it, so with one the walk reads every folder itself.
+        // With two cores or more, the folders waiting on the stack are read ahead by a thread per core: one reading
+        // thread alone is slower than the walk that takes its readings. A hook that runs before each listing must run
+        // just before it, so with one the walk reads every folder itself.
         std::optional<SpaceCleaningFolderPrefetch> prefetch;
         if (const int cores = SpaceCleaningVerificationPool::defaultThreadCount();
             !worker.metadata.willEnumerate && cores >= 2)
-            prefetch.emplace(cores - 1);
+            prefetch.emplace(cores);
         worker.folderPrefetch = prefetch ? &*prefetch : nullptr;
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
             {canonical,
