@@ -54,7 +54,6 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
     before.reset();
     names.clear();
     full = false;
-    skippedAfter = 0;
     const bool belowParent = parentDescriptor >= 0;
     // Below a held parent the folder is opened by its name in the parent, refusing a link there: the parent was
     // reached through no link, so neither is the folder, and no component of its path is resolved again. The walk's
@@ -85,7 +84,6 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
     if (beforeReading != nullptr && !(*beforeReading)(status))
         return;
     buffer.resize(kListingBufferBytes);
-    std::uint32_t skipped = 0;
     while (!full) {
         const long length = ::syscall(SYS_getdents64, m_descriptor, buffer.data(), buffer.size());
         if (length < 0) {
@@ -102,7 +100,6 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
             // moves it back or keeps it under review, and is never offered as an item of its own.
             if (std::strcmp(entryName, ".") == 0 || std::strcmp(entryName, "..") == 0 ||
                 SpaceCleaningFilesystem::isIsolationDirectoryName(entryName)) {
-                ++skipped;
                 if (isCancelled != nullptr && (*isCancelled)())
                     return;
                 continue;
@@ -117,12 +114,11 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
             std::optional<SpaceCleaningFileIdentity> identity;
             if (::fstatat(m_descriptor, entryName, &entryStatus, AT_SYMLINK_NOFOLLOW) == 0)
                 identity = SpaceCleaningFileIdentity::fromStatus(entryStatus);
-            names.push_back(Name{entryName, entry->type, identity, std::exchange(skipped, 0)});
+            names.push_back(Name{entryName, entry->type, identity});
             if (isCancelled != nullptr && (*isCancelled)())
                 return;
         }
     }
-    skippedAfter = skipped;
     // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
     // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
     // first status, device and inode included, it is the status of the same object, unchanged.
@@ -139,61 +135,6 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
                                              SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
                                              SpaceCleaningFileIdentity::fromStatus(atName) == before;
     outcome = unchanged ? Outcome::listed : Outcome::changed;
-}
-
-bool SpaceCleaningFolderReading::settle(std::int64_t limit,
-                                        const std::function<bool(const struct ::stat &)> *beforeReading,
-                                        const std::function<bool()> *isCancelled)
-{
-    switch (outcome) {
-    case Outcome::openFailed:
-    case Outcome::statusFailed:
-    case Outcome::replaced:
-        // Nothing was asked before these.
-        return true;
-    case Outcome::readFailed:
-    case Outcome::stopped:
-        return false;
-    case Outcome::listed:
-    case Outcome::changed:
-        break;
-    }
-    if (full && static_cast<std::int64_t>(names.size()) < limit)
-        return false;
-    const Outcome checked = outcome;
-    const auto cancelled = [&] { return isCancelled != nullptr && (*isCancelled)(); };
-    std::size_t kept = 0;
-    // Stopped where `read` would have stopped: with the names kept so far, and never cut by the limit, which ends
-    // the reading before any further question.
-    const auto stop = [&] {
-        names.resize(kept);
-        full = false;
-        outcome = Outcome::stopped;
-        return true;
-    };
-    if (beforeReading != nullptr && !(*beforeReading)(status))
-        return stop();
-    bool cut = false;
-    for (const Name &entry : names) {
-        for (std::uint32_t skip = 0; skip < entry.skippedBefore; ++skip)
-            if (cancelled())
-                return stop();
-        if (static_cast<std::int64_t>(kept) >= limit) {
-            cut = true;
-            break;
-        }
-        ++kept;
-        if (cancelled())
-            return stop();
-    }
-    if (!cut)
-        for (std::uint32_t skip = 0; skip < skippedAfter; ++skip)
-            if (cancelled())
-                return stop();
-    names.resize(kept);
-    full = full || cut;
-    outcome = checked;
-    return true;
 }
 
 } // namespace ZazovoruVoda

@@ -37,8 +37,6 @@ struct SpaceCleaningFolderReading
         std::string name;
         unsigned char type = 0;
         std::optional<SpaceCleaningFileIdentity> identity;
-        /// Entries passed over ("." and "..", isolation folders) between the name before and this one.
-        std::uint32_t skippedBefore = 0;
     };
 
     SpaceCleaningFolderReading() = default;
@@ -56,12 +54,6 @@ struct SpaceCleaningFolderReading
               const SpaceCleaningFileIdentity *expected, std::int64_t limit, std::vector<char> &buffer,
               const std::function<bool(const struct ::stat &)> *beforeReading,
               const std::function<bool()> *isCancelled);
-    /// Makes a reading that another thread ran ahead, without `beforeReading` or `isCancelled` and with a limit of
-    /// at least `limit`, what `read` with these would have left: `beforeReading` runs and `isCancelled` is asked at
-    /// the same points and as often, and only the names that reading would have kept stay. False when the reading
-    /// ahead failed on the way or kept fewer names than `limit` asks for: the caller then reads the folder itself.
-    bool settle(std::int64_t limit, const std::function<bool(const struct ::stat &)> *beforeReading,
-                const std::function<bool()> *isCancelled);
     /// Closes the open folder, if any.
     void closeFolder();
     /// The open folder, now the caller's to close; -1 when none.
@@ -78,8 +70,6 @@ struct SpaceCleaningFolderReading
     std::vector<Name> names;
     /// More names were there than the limit.
     bool full = false;
-    /// Entries passed over after the last name kept.
-    std::uint32_t skippedAfter = 0;
 
 private:
     int m_descriptor = -1;

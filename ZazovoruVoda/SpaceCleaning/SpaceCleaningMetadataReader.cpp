@@ -17,8 +17,7 @@ SpaceCleaningMetadataReader SpaceCleaningMetadataReader::production()
                 return std::nullopt;
             return 0U;
         },
-        // Nothing runs before a listing: the walk may then read folders ahead of it on another thread.
-        {},
+        [](const SpaceCleaningURL &) {},
         true,
     };
 }
