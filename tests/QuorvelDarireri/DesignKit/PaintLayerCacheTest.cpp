@@ -38,17 +38,8 @@
 namespace PaintLayerCacheTestCases {
 
 using namespace QuorvelDarireri;
+using QuorvelDarireriTests::paintLayerGround;
 using QuorvelDarireriTests::ScopedPaintLayers;
-
-/// A ground of every colour and alpha, so that any difference of rounding in a blend shows.
-QImage paintLayerGround(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 5 % 256, (x * y) % 256, 90 + (x + y) % 160)));
-    return image;
-}
 
 /// How far two pictures of one size are apart: the largest difference of any channel and how many pixels differ.
 struct PictureDifference

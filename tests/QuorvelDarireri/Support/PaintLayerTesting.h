@@ -24,6 +24,17 @@ private:
     bool m_previous;
 };
 
+/// A translucent ground of every colour and alpha whose pixels all differ, so that any difference of rounding in a
+/// blend shows.
+inline QImage paintLayerGround(QSize pixels)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            image.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 5 % 256, (x * y) % 256, 90 + (x + y) % 160)));
+    return image;
+}
+
 /// The first pixel (in device pixels) where the pictures differ, or "" when none does.
 inline std::string firstPixelDifference(const QImage &a, const QImage &b)
 {

@@ -17,19 +17,10 @@ namespace QuorvelDarireri {
 namespace WorkbenchNavigationLayersTestCases {
 
 using QuorvelDarireriTests::firstPixelDifference;
+using QuorvelDarireriTests::paintLayerGround;
 using QuorvelDarireriTests::ScopedPaintLayers;
 using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::DarireriTheme;
-
-/// A translucent ground whose pixels all differ, so that a blend rounded otherwise shows.
-QImage layerGround(QSize pixels)
-{
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < pixels.height(); ++y)
-        for (int x = 0; x < pixels.width(); ++x)
-            image.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 5 % 256, (x * y) % 256, 90 + (x + y) % 160)));
-    return image;
-}
 
 /// `paint` run twice over the ground at 2x, once through the layers and once directly; the layers' misses too.
 struct LayeredAndDirect
@@ -44,7 +35,7 @@ LayeredAndDirect paintBothWays(QSize size, const std::function<void(QPainter &)>
 {
     LayeredAndDirect result;
     const auto once = [&](QImage &image) {
-        image = layerGround(size * 2);
+        image = paintLayerGround(size * 2);
         image.setDevicePixelRatio(2);
         QPainter painter(&image);
         paint(painter);
