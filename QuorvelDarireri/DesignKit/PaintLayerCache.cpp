@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 
+#include "QuorvelDarireri/DesignKit/InterfaceThread.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QPaintEngine>
@@ -87,16 +89,6 @@ void drawDirectly(QPainter &painter, const std::function<void(QPainter &)> &pain
     painter.save();
     paint(painter);
     painter.restore();
-}
-
-} // namespace
-
-namespace {
-
-bool onInterfaceThread()
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    return application != nullptr && QThread::currentThread() == application->thread();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
+#include "QuorvelDarireri/DesignKit/InterfaceThread.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -23,12 +24,6 @@ QFont darireriFont(qreal sizePoints, QFont::Weight weight)
 }
 
 namespace {
-
-bool onInterfaceThread()
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    return application != nullptr && QThread::currentThread() == application->thread();
-}
 
 /// The line `drawText` draws: the text cut with an ellipsis to `width` in `font`. Every repaint of a launcher cell
 /// asks for the same few names at the same widths, and laying a name out to measure it cost as much as drawing it;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
+#include "QuorvelDarireri/DesignKit/InterfaceThread.h"
 #include "QuorvelDarireri/DesignKit/PaintBands.h"
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
@@ -94,12 +95,6 @@ private:
     QHash<QString, Kept> m_kept;
     quint64 m_uses = 0;
 };
-
-bool onInterfaceThread()
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    return application != nullptr && QThread::currentThread() == application->thread();
-}
 
 /// The lines of `text` at `width`: kept on the interface thread, laid out afresh elsewhere (into `scratch`).
 const WrappedLines &linesOf(const QString &text, const QFont &font, double width, int maximumLines, bool elideMiddle,
