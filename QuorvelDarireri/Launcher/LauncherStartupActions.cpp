@@ -255,6 +255,7 @@ void LauncherStartupActions::makePanel()
 
     auto *window = new DarireriPanel(nullptr);
     window->setObjectName(QStringLiteral("qz.darireri.panel"));
+    window->setWindowActivation(m_environment.windowActivation);
     window->setWindowTitle(QStringLiteral("Quorvel 启动器"));
     // A managed window that takes the keyboard focus (input methods need it), above other windows and without a
     // frame of its own; it is placed on every desktop when shown.

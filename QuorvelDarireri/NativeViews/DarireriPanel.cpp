@@ -166,8 +166,15 @@ void DarireriPanel::mouseMoveEvent(QMouseEvent *event)
         const QPoint pressed = *m_pressPosition;
         m_pressPosition.reset();
         QWindow *handle = windowHandle();
-        if (handle == nullptr || !handle->startSystemMove())
-            m_dragOffset = pressed - pos();
+        WindowActivation *activation = m_windowActivation;
+        for (const DarireriPanel *panel = m_parentPanel; activation == nullptr && panel != nullptr;
+             panel = panel->m_parentPanel)
+            activation = panel->m_windowActivation;
+        const QPoint origin = pos();
+        const bool started =
+            handle != nullptr && (activation ? activation->startMove(*handle, pressed) : handle->startSystemMove());
+        if (!started)
+            m_dragOffset = pressed - origin;
     }
     if (m_dragOffset) {
         move(event->globalPosition().toPoint() - *m_dragOffset);

@@ -53,6 +53,10 @@ public:
     bool isMovableByBackground() const { return m_movableByBackground; }
     void setMovableByBackground(bool movable) { m_movableByBackground = movable; }
 
+    /// The window manager requests that move the panel on a drag of its background (child panels use their
+    /// parent's); without any, the toolkit's.
+    void setWindowActivation(WindowActivation *activation) { m_windowActivation = activation; }
+
     /// The X window of the panel (created with the panel), for the window-manager requests of the controller.
     std::uint32_t nativeWindow() const;
     /// Shows the panel on every desktop through the window manager; false when it refused.
@@ -77,6 +81,7 @@ private:
     bool m_movableByBackground = true;
     QPointer<QWidget> m_contentView;
     QPointer<DarireriPanel> m_parentPanel;
+    WindowActivation *m_windowActivation = nullptr;
     std::vector<QPointer<DarireriPanel>> m_childPanels;
     /// Where a press on the background went down (screen coordinates), until it turns into a move or is released.
     std::optional<QPoint> m_pressPosition;

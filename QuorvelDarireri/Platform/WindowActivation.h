@@ -2,6 +2,8 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QPoint>
+#include <QWindow>
 #include <cstdint>
 #include <optional>
 
@@ -61,6 +63,12 @@ public:
     /// Ends the watch; nothing when none runs.
     virtual void stopWatchingFocus() {}
 
+    /// Hands a drag of `window`, one of this program's own top-level windows, to the window manager while the
+    /// left button stays down: the window moves with the pointer and stops with the release. `pressed` is where
+    /// the button went down (global, in the toolkit's coordinates); the spot of the window under it stays under
+    /// the pointer, however far the pointer went before this call. False when the window manager moves no windows
+    /// for clients, or the button is already up; the caller may then move the window itself.
+    virtual bool startMove(QWindow &window, QPoint pressed);
     /// True when a compositing manager runs, so that transparent pixels of a top-level window show what lies
     /// behind it. Asked once at start; without one the launcher's glass paints opaque and square.
     virtual bool compositesWindows() const { return false; }
@@ -72,6 +80,11 @@ Q_SIGNALS:
     /// The user switched to another virtual desktop.
     void currentDesktopChanged();
 };
+
+inline bool WindowActivation::startMove(QWindow &window, [[maybe_unused]] QPoint pressed)
+{
+    return window.startSystemMove();
+}
 
 } // namespace QuorvelDarireri
 

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
+#include "QuorvelDarireri/Platform/WindowActivation.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -178,10 +180,11 @@ void WorkbenchCancelWindow::mouseMoveEvent(QMouseEvent *event)
             m_backgroundPress.reset();
         } else if ((event->globalPosition().toPoint() - *m_backgroundPress).manhattanLength() >=
                    QApplication::startDragDistance()) {
+            const QPoint pressed = *m_backgroundPress;
             m_backgroundPress.reset();
             // The window manager moves the window while the button stays down and stops with its release.
             if (QWindow *handle = windowHandle())
-                handle->startSystemMove();
+                m_windowActivation ? m_windowActivation->startMove(*handle, pressed) : handle->startSystemMove();
         }
         event->accept();
         return;

@@ -9,6 +9,8 @@ class QWindow;
 
 namespace QuorvelDarireri {
 
+class WindowActivation;
+
 /// The workbench's one ordinary window: a frameless top-level window (the window chrome draws its own buttons)
 /// that hosts the root view as its content, offers Escape to the workbench first, and stands in for the window
 /// manager's frame: a drag on the background moves the window, a press at an edge resizes it. With a compositing
@@ -24,6 +26,9 @@ public:
 
     explicit WorkbenchCancelWindow(bool roundCorners, QWidget *parent = nullptr);
     ~WorkbenchCancelWindow() override;
+
+    /// The window manager requests that move the window on a drag of its background; without it the toolkit's.
+    void setWindowActivation(WindowActivation *activation) { m_windowActivation = activation; }
 
     /// Asked first on Escape without Shift, Ctrl, Alt or Super; true means the workbench handled it.
     std::function<bool()> cancelWorkbenchInteraction;
@@ -79,6 +84,7 @@ private:
     Qt::WindowStates m_reportedState = Qt::WindowNoState;
     /// Where a press on the background went down (screen coordinates), until it turns into a move or is released.
     std::optional<QPoint> m_backgroundPress;
+    WindowActivation *m_windowActivation = nullptr;
 };
 
 } // namespace QuorvelDarireri

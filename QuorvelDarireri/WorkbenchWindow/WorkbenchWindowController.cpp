@@ -36,6 +36,7 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
 
     auto *window = new WorkbenchCancelWindow(composites());
     m_window = window;
+    window->setWindowActivation(m_environment.windowActivation);
     window->resize(kDefaultContentWidth, kDefaultContentHeight);
     window->setMinimumSize(kMinimumWidth, kMinimumHeight);
     for (const WorkbenchModuleRegistration &registration : m_model->modules())

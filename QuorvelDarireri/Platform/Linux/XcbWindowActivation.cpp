@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -26,6 +28,11 @@ constexpr std::uint32_t kNetWmStateAdd = 1;
 constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
 constexpr std::uint32_t kIcccmNormalState = 1;
 constexpr std::uint32_t kIcccmIconicState = 3;
+/// `_NET_WM_MOVERESIZE`'s direction for a move, and its source for a request of an ordinary application.
+constexpr std::uint32_t kMoveResizeMove = 8;
+constexpr std::uint32_t kMoveResizeSourceApplication = 1;
+/// More atoms than any window manager supports; a longer `_NET_SUPPORTED` is not read to its end.
+constexpr std::uint32_t kSupportedListLimit = 4096;
 /// More states than any window manager defines; a longer list is somebody's garbage and is not read to its end.
 constexpr std::uint32_t kWindowStateListLimit = 1024;
 constexpr std::uint32_t kWatchedWindowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -113,6 +120,8 @@ bool XcbWindowActivation::internAtoms()
         {"_NET_WM_STATE", &m_atoms.netWmState},
         {"_NET_WM_STATE_STICKY", &m_atoms.netWmStateSticky},
         {"WM_STATE", &m_atoms.wmState},
+        {"_NET_SUPPORTED", &m_atoms.netSupported},
+        {"_NET_WM_MOVERESIZE", &m_atoms.netWmMoveResize},
     };
     // All requests first, then all replies: one round trip instead of one per atom.
     std::vector<xcb_intern_atom_cookie_t> cookies;
@@ -153,6 +162,60 @@ bool XcbWindowActivation::compositesWindows() const
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+bool XcbWindowActivation::supports(std::uint32_t atom) const
+{
+    const PropertyReply reply = readProperty(m_root, m_atoms.netSupported, kSupportedListLimit);
+    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return false;
+    const auto *atoms = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    const std::span<const std::uint32_t> listed(atoms, std::size_t(xcb_get_property_value_length(reply.get())) / 4);
+    return std::find(listed.begin(), listed.end(), atom) != listed.end();
+}
+
+bool XcbWindowActivation::startMove(QWindow &window, QPoint pressed)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || !connected())
+        return WindowActivation::startMove(window, pressed);
+    if (!supports(m_atoms.netWmMoveResize))
+        return false;
+    // The grab to give up and the move to send first are the toolkit's, so everything goes over its connection:
+    // the server keeps one client's requests in order, and the window manager sees the move before the drag.
+    xcb_connection_t *toolkit = x11->connection();
+    Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(toolkit, xcb_query_pointer(toolkit, m_root), nullptr));
+    if (!pointer || pointer->same_screen == 0 || (pointer->mask & XCB_BUTTON_MASK_1) == 0)
+        return false;
+
+    // The window manager hangs the window from where the pointer is when it reads the request, and by now the
+    // pointer is past the drag distance, further when the motion of a busy moment reached the program merged
+    // into one event. The window first goes the way the pointer went, so the spot pressed is under the pointer
+    // again. The toolkit scales around each screen's own corner.
+    const QPoint native(pointer->root_x, pointer->root_y);
+    QPoint now = native;
+    if (const QScreen *screen = window.screen(); screen != nullptr && window.devicePixelRatio() > 0) {
+        const QPoint corner = screen->geometry().topLeft();
+        now = corner + (QPointF(native - corner) / window.devicePixelRatio()).toPoint();
+    }
+    window.setPosition(window.position() + (now - pressed));
+
+    xcb_ungrab_pointer(toolkit, XCB_CURRENT_TIME);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = std::uint32_t(window.winId());
+    message.type = m_atoms.netWmMoveResize;
+    message.data.data32[0] = std::uint32_t(std::int32_t(pointer->root_x));
+    message.data.data32[1] = std::uint32_t(std::int32_t(pointer->root_y));
+    message.data.data32[2] = kMoveResizeMove;
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    message.data.data32[4] = kMoveResizeSourceApplication;
+    xcb_send_event(toolkit, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(toolkit);
+    return true;
 }
 
 std::optional<ActiveWindow> XcbWindowActivation::activeWindow() const

@@ -40,6 +40,9 @@ public:
     void stopWatchingFocus() override;
     /// Whether the `_NET_WM_CM_Sn` selection of the screen has an owner.
     bool compositesWindows() const override;
+    /// `_NET_WM_MOVERESIZE` from the pointer's place on the server, sent over the toolkit's own connection after
+    /// the window's catch-up move; the toolkit's own request when the program is not an X client.
+    bool startMove(QWindow &window, QPoint pressed) override;
 
 private:
     struct Atoms
@@ -51,6 +54,8 @@ private:
         std::uint32_t netWmState = 0;
         std::uint32_t netWmStateSticky = 0;
         std::uint32_t wmState = 0;
+        std::uint32_t netSupported = 0;
+        std::uint32_t netWmMoveResize = 0;
     };
     struct ReplyDeleter
     {
@@ -77,6 +82,8 @@ private:
     std::optional<std::int32_t> readPid(std::uint32_t window) const;
     bool isManaged(std::uint32_t window) const;
 
+    /// Whether the window manager lists `atom` among the hints it supports.
+    bool supports(std::uint32_t atom) const;
     void sendToRoot(std::uint32_t window, std::uint32_t messageType, const std::uint32_t (&data)[5]);
     void requestActivation(std::uint32_t window, std::uint32_t timestamp);
     void watchWindow(std::uint32_t window, bool watch);

@@ -301,18 +301,17 @@ TEST_F(WorkbenchWindowEndToEndTest, PlainClicksOnTheBackgroundLeaveTheWindowWher
         QThread::msleep(50);
     }
 
-    // A real drag on the background still moves the window, with the pointer once it went past the drag distance
-    // (the first step of the pointer, which starts the move, may not carry the window).
+    // A real drag on the background still moves the window, and the spot pressed stays under the pointer. The
+    // first step goes far at once, as the motion of a busy moment reaches the program merged into one event: the
+    // window manager only starts the move then, from where the pointer is, so the window must first catch up.
     const QPoint grip = *start + QPoint(260, 30);
     endToEndTool("xdotool", to(grip) << "mousedown"
                                      << "1");
-    for (int step = 1; step <= 8; ++step)
+    endToEndTool("xdotool", to(grip + QPoint(60, 40)));
+    for (int step = 5; step <= 8; ++step)
         endToEndTool("xdotool", to(grip + QPoint(15 * step, 10 * step)));
     const auto followedTheDrag = [&](const std::optional<QPoint> &position) {
-        if (!position)
-            return false;
-        const QPoint moved = *position - *start;
-        return moved.x() >= 105 && moved.x() <= 120 && moved.y() >= 70 && moved.y() <= 80;
+        return position && *position - *start == QPoint(120, 80);
     };
     // The button goes up once the window has caught up with the pointer: a window manager under load takes up
     // the motion late, and a release it reads before the last steps would end the move short of them.
