@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace ZazovoruVoda {
 namespace AIUsageAggregation {
@@ -81,36 +84,35 @@ std::vector<AITokenRecord> deduplicated(const std::vector<AITokenRecord> &record
 
 std::vector<AITokenRecord> deduplicated(std::vector<AITokenRecord> &&records)
 {
-    // Keyed by provider and a view of the id inside the kept record: `kept` is reserved whole, so a record never
-    // moves once kept and its id stays where the key points.
-    struct Key
-    {
-        AIProvider provider;
-        std::string_view id;
-        bool operator==(const Key &) const = default;
-    };
-    struct KeyHash
-    {
-        std::size_t operator()(const Key &key) const
-        {
-            return std::hash<std::string_view>()(key.id) ^ static_cast<std::size_t>(key.provider);
-        }
-    };
+    // An open-addressed index of the kept records' places, with each one's hash beside it: a scan hands over tens of
+    // thousands of records, and a table of nodes would cost an allocation each and a cache miss at every probe.
+    constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
+    std::size_t capacity = 16;
+    while (capacity < 2 * records.size())
+        capacity *= 2;
+    std::vector<std::size_t> slots(capacity, kEmpty);
+    std::vector<std::size_t> hashes;
     std::vector<AITokenRecord> kept;
-    std::unordered_map<Key, std::size_t, KeyHash> indexByKey;
     kept.reserve(records.size());
-    indexByKey.reserve(records.size());
+    hashes.reserve(records.size());
     for (auto &record : records) {
-        const auto found = indexByKey.find(Key{record.provider, record.id});
-        if (found == indexByKey.end()) {
-            kept.push_back(std::move(record));
-            indexByKey.emplace(Key{kept.back().provider, kept.back().id}, kept.size() - 1);
-            continue;
+        const std::size_t hash = std::hash<std::string_view>()(record.id) ^ static_cast<std::size_t>(record.provider);
+        for (std::size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+            const std::size_t index = slots[slot];
+            if (index == kEmpty) {
+                slots[slot] = kept.size();
+                hashes.push_back(hash);
+                kept.push_back(std::move(record));
+                break;
+            }
+            AITokenRecord &first = kept[index];
+            if (hashes[index] == hash && first.provider == record.provider && first.id == record.id) {
+                first.tokens = first.tokens.componentwiseMax(record.tokens);
+                if (record.timestamp > first.timestamp)
+                    first.timestamp = record.timestamp;
+                break;
+            }
         }
-        AITokenRecord &first = kept[found->second];
-        first.tokens = first.tokens.componentwiseMax(record.tokens);
-        if (record.timestamp > first.timestamp)
-            first.timestamp = record.timestamp;
     }
     sortByTime(kept);
     return kept;

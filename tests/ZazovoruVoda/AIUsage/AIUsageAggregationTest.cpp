@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,42 @@ TEST_F(AIUsageAggregationTest, DeduplicationKeepsTheLargestCountsOfAnExchange)
     EXPECT_EQ(merged.model, "first-model");
     EXPECT_EQ(merged.tokens, AITokenCounts(10, 9, 4, 2));
     EXPECT_EQ(merged.timestamp, Date{300});
+}
+
+// Enough records that their index fills and its probes collide: each exchange, met again and again in scattered order
+// and under both providers, still comes out once with its largest counts and latest time, as a plain map merges them.
+TEST_F(AIUsageAggregationTest, DeduplicationOfManyRecordsMergesEachExchangeOnce)
+{
+    for (const int exchanges : {9, 1000, 30000}) {
+        SCOPED_TRACE(exchanges);
+        std::vector<AITokenRecord> records;
+        std::map<std::pair<AIProvider, std::string>, AITokenRecord> expected;
+        for (int round = 0; round < 3; ++round) {
+            for (int n = 0; n < exchanges; ++n) {
+                // A stride through the exchanges scatters each round's order differently.
+                const int i = static_cast<int>((static_cast<long long>(n) * (2 * round + 7919)) % exchanges);
+                const AIProvider provider = i % 2 == 0 ? AIProvider::claude : AIProvider::codex;
+                const AITokenRecord next =
+                    record("r" + std::to_string(i / 2), provider, Date{1000.0 * i + 10 * ((round + i) % 3)},
+                           AITokenCounts((round * 5 + i) % 7, round, i % 3, 1));
+                records.push_back(next);
+                const auto [found, inserted] = expected.try_emplace({provider, next.id}, next);
+                if (!inserted) {
+                    found->second.tokens = found->second.tokens.componentwiseMax(next.tokens);
+                    found->second.timestamp = std::max(found->second.timestamp, next.timestamp);
+                }
+            }
+        }
+        const auto result = AIUsageAggregation::deduplicated(records);
+        ASSERT_EQ(result.size(), expected.size());
+        EXPECT_TRUE(std::is_sorted(result.begin(), result.end(),
+                                   [](const auto &a, const auto &b) { return a.timestamp < b.timestamp; }));
+        for (const AITokenRecord &kept : result) {
+            const auto found = expected.find({kept.provider, kept.id});
+            ASSERT_NE(found, expected.end()) << kept.id;
+            EXPECT_EQ(kept, found->second) << kept.id;
+        }
+    }
 }
 
 TEST_F(AIUsageAggregationTest, DeduplicationNeverMovesTheTimestampBackwards)
