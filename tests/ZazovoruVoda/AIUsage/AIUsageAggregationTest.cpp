@@ -180,6 +180,39 @@ TEST_F(AIUsageAggregationTest, DeduplicationOfManyRecordsMergesEachExchangeOnce)
     }
 }
 
+// The records kept come out in time order, those of one time in the order their exchanges were first met, however
+// many repeats lay between them; a repeat merges into its exchange wherever that one now lies.
+TEST_F(AIUsageAggregationTest, DeduplicationKeepsExchangesOfOneTimeInTheOrderFirstMet)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<std::string, double>> records;    // id and time
+        std::vector<std::pair<std::string, std::int64_t>> kept; // id and its largest input, in the order expected
+    };
+    const Case cases[] = {
+        {"no repeats", {{"b", 5}, {"a", 5}, {"c", 5}}, {{"b", 1}, {"a", 2}, {"c", 3}}},
+        {"repeats between",
+         {{"b", 5}, {"b", 5}, {"a", 5}, {"b", 5}, {"a", 5}, {"c", 5}},
+         {{"b", 4}, {"a", 5}, {"c", 6}}},
+        {"repeats first, later times",
+         {{"x", 9}, {"x", 9}, {"x", 9}, {"long-identity-of-an-exchange-y", 2}, {"x", 9}, {"z", 2}},
+         {{"long-identity-of-an-exchange-y", 4}, {"z", 6}, {"x", 5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AITokenRecord> records;
+        for (std::size_t i = 0; i < c.records.size(); ++i)
+            records.push_back(record(c.records[i].first, AIProvider::claude, Date{c.records[i].second},
+                                     AITokenCounts(static_cast<std::int64_t>(i) + 1, 0, 0, 0)));
+        const auto result = AIUsageAggregation::deduplicated(std::move(records));
+        std::vector<std::pair<std::string, std::int64_t>> kept;
+        for (const AITokenRecord &one : result)
+            kept.emplace_back(one.id, one.tokens.input);
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
 TEST_F(AIUsageAggregationTest, DeduplicationNeverMovesTheTimestampBackwards)
 {
     const std::vector<AITokenRecord> records = {
@@ -212,6 +245,23 @@ TEST_F(AIUsageAggregationTest, SortingByTimeKeepsTheOrderOfEqualTimes)
          {{"t1", 7}, {"x", 9}, {"t2", 7}, {"y", 1}, {"t3", 7}, {"z", 8}},
          {"y", "t1", "t2", "t3", "z", "x"}},
         {"all at one time", {{"c", 4}, {"a", 4}, {"b", 4}}, {"c", "a", "b"}},
+        // Records travel along the cycles of the order: one of three, one of two, one left in place, one of four;
+        // identities too long to be held inside the text itself show that each moves whole.
+        {"cycles of several lengths",
+         {{"identity-of-the-exchange-c", 3},
+          {"identity-of-the-exchange-a", 1},
+          {"identity-of-the-exchange-b", 2},
+          {"identity-of-the-exchange-e", 5},
+          {"identity-of-the-exchange-d", 4},
+          {"identity-of-the-exchange-f", 6},
+          {"identity-of-the-exchange-j", 10},
+          {"identity-of-the-exchange-g", 7},
+          {"identity-of-the-exchange-h", 8},
+          {"identity-of-the-exchange-i", 9}},
+         {"identity-of-the-exchange-a", "identity-of-the-exchange-b", "identity-of-the-exchange-c",
+          "identity-of-the-exchange-d", "identity-of-the-exchange-e", "identity-of-the-exchange-f",
+          "identity-of-the-exchange-g", "identity-of-the-exchange-h", "identity-of-the-exchange-i",
+          "identity-of-the-exchange-j"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
