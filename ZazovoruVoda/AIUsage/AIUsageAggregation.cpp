@@ -118,7 +118,12 @@ std::vector<AITokenRecord> deduplicated(std::vector<AITokenRecord> &&records)
             }
         }
     }
+    // Where the repeats were a good part of the list, the room they leave is given back: the result may be held for
+    // long (a ledger keeps its records), and is no larger than a list made for the kept records alone.
+    const bool manyRepeats = records.size() - keptCount > keptCount / 8;
     records.erase(records.begin() + static_cast<std::ptrdiff_t>(keptCount), records.end());
+    if (manyRepeats)
+        records.shrink_to_fit();
     sortByTime(records);
     return std::move(records);
 }

@@ -213,6 +213,26 @@ TEST_F(AIUsageAggregationTest, DeduplicationKeepsExchangesOfOneTimeInTheOrderFir
     }
 }
 
+// A ledger holds what the deduplication gives back for as long as it lives: exchanges met three times each leave
+// no room for their repeats behind, in either order of the records.
+TEST_F(AIUsageAggregationTest, DeduplicationGivesBackTheRoomOfTheRepeats)
+{
+    constexpr int kExchanges = 3000;
+    for (const bool sorted : {true, false}) {
+        SCOPED_TRACE(sorted ? "in time order" : "newest first");
+        std::vector<AITokenRecord> records;
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < kExchanges; ++i)
+                records.push_back(record("exchange-" + std::to_string(i), AIProvider::claude,
+                                         Date{sorted ? 10.0 * i + round : 10.0 * (kExchanges - i) + round},
+                                         AITokenCounts(round + 1, 0, 0, 0)));
+        const auto result = AIUsageAggregation::deduplicated(std::move(records));
+        ASSERT_EQ(result.size(), static_cast<std::size_t>(kExchanges));
+        EXPECT_LE(result.capacity(), result.size() + result.size() / 8);
+        EXPECT_EQ(result.front().tokens.input, 3);
+    }
+}
+
 TEST_F(AIUsageAggregationTest, DeduplicationNeverMovesTheTimestampBackwards)
 {
     const std::vector<AITokenRecord> records = {
