@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace ZazovoruVoda {
 namespace AIUsageAggregation {
@@ -81,39 +84,48 @@ std::vector<AITokenRecord> deduplicated(const std::vector<AITokenRecord> &record
 
 std::vector<AITokenRecord> deduplicated(std::vector<AITokenRecord> &&records)
 {
-    // Keyed by provider and a view of the id inside the kept record: `kept` is reserved whole, so a record never
-    // moves once kept and its id stays where the key points.
-    struct Key
-    {
-        AIProvider provider;
-        std::string_view id;
-        bool operator==(const Key &) const = default;
-    };
-    struct KeyHash
-    {
-        std::size_t operator()(const Key &key) const
-        {
-            return std::hash<std::string_view>()(key.id) ^ static_cast<std::size_t>(key.provider);
+    // An open-addressed index of the kept records' places, with each one's hash beside it: a scan hands over tens of
+    // thousands of records, and a table of nodes would cost an allocation each and a cache miss at every probe. The
+    // kept records close up at the front of `records` itself, in the order they were first met: a list of them
+    // beside it would cost as much memory again, fresh pages and all.
+    constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
+    std::size_t capacity = 16;
+    while (capacity < 2 * records.size())
+        capacity *= 2;
+    std::vector<std::size_t> slots(capacity, kEmpty);
+    std::vector<std::size_t> hashes;
+    hashes.reserve(records.size());
+    std::size_t keptCount = 0;
+    for (std::size_t next = 0; next < records.size(); ++next) {
+        AITokenRecord &record = records[next];
+        const std::size_t hash = std::hash<std::string_view>()(record.id) ^ static_cast<std::size_t>(record.provider);
+        for (std::size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+            const std::size_t index = slots[slot];
+            if (index == kEmpty) {
+                slots[slot] = keptCount;
+                hashes.push_back(hash);
+                if (next != keptCount)
+                    records[keptCount] = std::move(record);
+                ++keptCount;
+                break;
+            }
+            AITokenRecord &first = records[index];
+            if (hashes[index] == hash && first.provider == record.provider && first.id == record.id) {
+                first.tokens = first.tokens.componentwiseMax(record.tokens);
+                if (record.timestamp > first.timestamp)
+                    first.timestamp = record.timestamp;
+                break;
+            }
         }
-    };
-    std::vector<AITokenRecord> kept;
-    std::unordered_map<Key, std::size_t, KeyHash> indexByKey;
-    kept.reserve(records.size());
-    indexByKey.reserve(records.size());
-    for (auto &record : records) {
-        const auto found = indexByKey.find(Key{record.provider, record.id});
-        if (found == indexByKey.end()) {
-            kept.push_back(std::move(record));
-            indexByKey.emplace(Key{kept.back().provider, kept.back().id}, kept.size() - 1);
-            continue;
-        }
-        AITokenRecord &first = kept[found->second];
-        first.tokens = first.tokens.componentwiseMax(record.tokens);
-        if (record.timestamp > first.timestamp)
-            first.timestamp = record.timestamp;
     }
-    sortByTime(kept);
-    return kept;
+    // Where the repeats were a good part of the list, the room they leave is given back: the result may be held for
+    // long (a ledger keeps its records), and is no larger than a list made for the kept records alone.
+    const bool manyRepeats = records.size() - keptCount > keptCount / 8;
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(keptCount), records.end());
+    if (manyRepeats)
+        records.shrink_to_fit();
+    sortByTime(records);
+    return std::move(records);
 }
 
 void sortByTime(std::vector<AITokenRecord> &records)
@@ -121,18 +133,31 @@ void sortByTime(std::vector<AITokenRecord> &records)
     const auto earlier = [](const AITokenRecord &a, const AITokenRecord &b) { return a.timestamp < b.timestamp; };
     if (std::is_sorted(records.begin(), records.end(), earlier))
         return;
-    // The times are sorted with the records' places, and each record is then moved once: a sort of the records
-    // themselves would move each, with its texts, at every step of the merge.
+    // The times are sorted with the records' places, and each record is then moved once along the cycles of that
+    // order, in place: a sort of the records themselves would move each, with its texts, at every step of the merge,
+    // and a sorted copy would cost as much memory again.
     std::vector<std::pair<Date, std::size_t>> order;
     order.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         order.emplace_back(records[i].timestamp, i);
     std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<AITokenRecord> sorted;
-    sorted.reserve(records.size());
-    for (const auto &[timestamp, index] : order)
-        sorted.push_back(std::move(records[index]));
-    records.swap(sorted);
+    // `order[at].second` is the place of the record that belongs at `at`; once a place holds its record, it names
+    // itself.
+    for (std::size_t start = 0; start < records.size(); ++start) {
+        if (order[start].second == start)
+            continue;
+        AITokenRecord held = std::move(records[start]);
+        for (std::size_t at = start;;) {
+            const std::size_t from = order[at].second;
+            order[at].second = at;
+            if (from == start) {
+                records[at] = std::move(held);
+                break;
+            }
+            records[at] = std::move(records[from]);
+            at = from;
+        }
+    }
 }
 
 } // namespace AIUsageAggregation

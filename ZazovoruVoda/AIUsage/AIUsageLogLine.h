@@ -105,15 +105,11 @@ public:
 private:
     struct Engine;
 
-    // Compared here rather than by a call: names are short, and most differ in their length or first byte.
-    static bool sameName(std::string_view name, std::string_view key)
+    // Most names differ from the one asked for in their length. The parse asks for constants, whose length is known
+    // where this is inlined: the comparison of equal lengths is then a few word compares rather than a call.
+    __attribute__((always_inline)) static bool sameName(std::string_view name, std::string_view key)
     {
-        if (name.size() != key.size())
-            return false;
-        for (std::size_t at = 0; at < key.size(); ++at)
-            if (name[at] != key[at])
-                return false;
-        return true;
+        return name.size() == key.size() && __builtin_memcmp(name.data(), key.data(), key.size()) == 0;
     }
 
     std::unique_ptr<Engine> m_engine;

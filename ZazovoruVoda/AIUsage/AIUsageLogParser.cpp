@@ -392,7 +392,7 @@ AIUsageLogParser::LineOutcome AIUsageLogParser::consumeClaude(Value line, std::o
     const auto counts = claudeTokenCountsOf(usage);
     if (!counts)
         return LineOutcome::unrecognized;
-    if (counts->total() >= 1) {
+    if (counts->total() >= 1 && (merging == nullptr || !merging->merged(*identity, *date, *counts))) {
         const auto modelName = text(member(message, "model"));
         records.emplace_back(std::string(*identity), AIProvider::claude, *date, modelName.value_or(kUnlabelledModel),
                              *counts);

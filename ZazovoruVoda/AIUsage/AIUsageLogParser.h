@@ -43,8 +43,23 @@ struct AIUsageLogParser
         oversized,
     };
 
+    /// Takes a Claude record before it is built: Claude repeats an exchange's usage on each line it writes of it,
+    /// and the repeats only merge into a record already kept.
+    class RecordMerging
+    {
+    public:
+        /// True when the record of `id` with `timestamp` and `tokens` needs no record of its own (merged into one
+        /// already kept, or not wanted); false has it built into `records` as usual.
+        virtual bool merged(std::string_view id, Date timestamp, const AITokenCounts &tokens) = 0;
+
+    protected:
+        ~RecordMerging() = default;
+    };
+
     std::vector<AITokenRecord> records;
     std::vector<AIQuotaSnapshot> snapshots;
+    /// Asked before each Claude record is built, when set.
+    RecordMerging *merging = nullptr;
     /// Codex model most recently announced by the file, at most 100 characters.
     std::string model{kUnlabelledModel};
     /// The last cumulative Codex total accepted.

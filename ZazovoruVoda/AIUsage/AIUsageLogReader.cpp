@@ -25,11 +25,25 @@ namespace {
 // Collects what the parser yields, line by line, so that the parser's own arrays never grow past one line's worth.
 // Claude writes one exchange over several lines that each repeat its usage; merging them here by the rule of the
 // later de-duplication (larger counts, later time) keeps a long session's records to one per exchange. Past the
-// caps the earliest records and readings give way, so a long session still shows its latest use.
-class Collector
+// caps the earliest records and readings give way, so a long session still shows its latest use. The repeats of an
+// exchange are merged before the parser builds a record of them: only the first line of each exchange pays for one.
+class Collector final : public AIUsageLogParser::RecordMerging
 {
 public:
     explicit Collector(const AIUsageLogReader::Options &options) : m_options(options) {}
+
+    bool merged(std::string_view id, Date timestamp, const AITokenCounts &tokens) override
+    {
+        if (!isWanted(timestamp))
+            return true;
+        const auto found = m_recordIndex.find(id);
+        if (found == m_recordIndex.end())
+            return false;
+        AITokenRecord &kept = m_result.records[found->second];
+        kept.tokens = kept.tokens.componentwiseMax(tokens);
+        kept.timestamp = std::max(kept.timestamp, timestamp);
+        return true;
+    }
 
     void take(AIUsageLogParser &parser)
     {
@@ -100,7 +114,13 @@ private:
 
     const AIUsageLogReader::Options &m_options;
     AIUsageParsedFile m_result;
-    std::unordered_map<std::string, std::size_t> m_recordIndex;
+    // Looked up by the views the parser hands over, without a string made of each.
+    struct IdHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+    std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> m_recordIndex;
 };
 
 } // namespace
@@ -149,6 +169,7 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     const std::string key = provider == AIProvider::claude ? std::string() : sourceKey(file);
     AIUsageLogParser parser;
     Collector collector(options);
+    parser.merging = &collector;
     const AIUsageLogKeyBytes keyBytes(provider);
     // One buffer for the whole file. Each read appends a chunk after the start of the line the previous chunk cut
     // (moved to the front first), so that every line is parsed where it lies, never copied out, with room after it

@@ -504,7 +504,10 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     if (!toRead.empty())
         ensureStarted();
 
-    std::vector<AITokenRecord> records;
+    // Each file's records as they come, joined once their number is known: the join moves each record once into
+    // room made for all.
+    std::vector<std::vector<AITokenRecord>> fileRecords;
+    fileRecords.reserve(items.size());
     std::set<std::string> seen;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item &item = items[i];
@@ -569,7 +572,7 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
         }
         if (parsed.capacityLimited)
             ++result.filesCapacityLimited;
-        std::move(parsed.records.begin(), parsed.records.end(), std::back_inserter(records));
+        fileRecords.push_back(std::move(parsed.records));
         std::move(parsed.snapshots.begin(), parsed.snapshots.end(), std::back_inserter(result.snapshots));
         progress.bytesRead = pool.bytesRead();
         report(false);
@@ -577,6 +580,14 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     if (options.prunesCache)
         cache.prune(seen, now);
     result.cacheKeys = std::move(seen);
+    std::size_t recordCount = 0;
+    for (const auto &some : fileRecords)
+        recordCount += some.size();
+    std::vector<AITokenRecord> records;
+    records.reserve(recordCount);
+    for (auto &some : fileRecords)
+        std::move(some.begin(), some.end(), std::back_inserter(records));
+    fileRecords = {};
     result.records = AIUsageAggregation::deduplicated(std::move(records));
     progress.filesDone = progress.filesFound;
     progress.bytesRead = pool.bytesRead();

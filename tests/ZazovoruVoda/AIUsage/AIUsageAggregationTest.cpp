@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,95 @@ TEST_F(AIUsageAggregationTest, DeduplicationKeepsTheLargestCountsOfAnExchange)
     EXPECT_EQ(merged.timestamp, Date{300});
 }
 
+// Enough records that their index fills and its probes collide: each exchange, met again and again in scattered order
+// and under both providers, still comes out once with its largest counts and latest time, as a plain map merges them.
+TEST_F(AIUsageAggregationTest, DeduplicationOfManyRecordsMergesEachExchangeOnce)
+{
+    for (const int exchanges : {9, 1000, 30000}) {
+        SCOPED_TRACE(exchanges);
+        std::vector<AITokenRecord> records;
+        std::map<std::pair<AIProvider, std::string>, AITokenRecord> expected;
+        for (int round = 0; round < 3; ++round) {
+            for (int n = 0; n < exchanges; ++n) {
+                // A stride through the exchanges scatters each round's order differently.
+                const int i = static_cast<int>((static_cast<long long>(n) * (2 * round + 7919)) % exchanges);
+                const AIProvider provider = i % 2 == 0 ? AIProvider::claude : AIProvider::codex;
+                const AITokenRecord next =
+                    record("r" + std::to_string(i / 2), provider, Date{1000.0 * i + 10 * ((round + i) % 3)},
+                           AITokenCounts((round * 5 + i) % 7, round, i % 3, 1));
+                records.push_back(next);
+                const auto [found, inserted] = expected.try_emplace({provider, next.id}, next);
+                if (!inserted) {
+                    found->second.tokens = found->second.tokens.componentwiseMax(next.tokens);
+                    found->second.timestamp = std::max(found->second.timestamp, next.timestamp);
+                }
+            }
+        }
+        const auto result = AIUsageAggregation::deduplicated(records);
+        ASSERT_EQ(result.size(), expected.size());
+        EXPECT_TRUE(std::is_sorted(result.begin(), result.end(),
+                                   [](const auto &a, const auto &b) { return a.timestamp < b.timestamp; }));
+        for (const AITokenRecord &kept : result) {
+            const auto found = expected.find({kept.provider, kept.id});
+            ASSERT_NE(found, expected.end()) << kept.id;
+            EXPECT_EQ(kept, found->second) << kept.id;
+        }
+    }
+}
+
+// The records kept come out in time order, those of one time in the order their exchanges were first met, however
+// many repeats lay between them; a repeat merges into its exchange wherever that one now lies.
+TEST_F(AIUsageAggregationTest, DeduplicationKeepsExchangesOfOneTimeInTheOrderFirstMet)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<std::string, double>> records;    // id and time
+        std::vector<std::pair<std::string, std::int64_t>> kept; // id and its largest input, in the order expected
+    };
+    const Case cases[] = {
+        {"no repeats", {{"b", 5}, {"a", 5}, {"c", 5}}, {{"b", 1}, {"a", 2}, {"c", 3}}},
+        {"repeats between",
+         {{"b", 5}, {"b", 5}, {"a", 5}, {"b", 5}, {"a", 5}, {"c", 5}},
+         {{"b", 4}, {"a", 5}, {"c", 6}}},
+        {"repeats first, later times",
+         {{"x", 9}, {"x", 9}, {"x", 9}, {"long-identity-of-an-exchange-y", 2}, {"x", 9}, {"z", 2}},
+         {{"long-identity-of-an-exchange-y", 4}, {"z", 6}, {"x", 5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AITokenRecord> records;
+        for (std::size_t i = 0; i < c.records.size(); ++i)
+            records.push_back(record(c.records[i].first, AIProvider::claude, Date{c.records[i].second},
+                                     AITokenCounts(static_cast<std::int64_t>(i) + 1, 0, 0, 0)));
+        const auto result = AIUsageAggregation::deduplicated(std::move(records));
+        std::vector<std::pair<std::string, std::int64_t>> kept;
+        for (const AITokenRecord &one : result)
+            kept.emplace_back(one.id, one.tokens.input);
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+// A ledger holds what the deduplication gives back for as long as it lives: exchanges met three times each leave
+// no room for their repeats behind, in either order of the records.
+TEST_F(AIUsageAggregationTest, DeduplicationGivesBackTheRoomOfTheRepeats)
+{
+    constexpr int kExchanges = 3000;
+    for (const bool sorted : {true, false}) {
+        SCOPED_TRACE(sorted ? "in time order" : "newest first");
+        std::vector<AITokenRecord> records;
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < kExchanges; ++i)
+                records.push_back(record("exchange-" + std::to_string(i), AIProvider::claude,
+                                         Date{sorted ? 10.0 * i + round : 10.0 * (kExchanges - i) + round},
+                                         AITokenCounts(round + 1, 0, 0, 0)));
+        const auto result = AIUsageAggregation::deduplicated(std::move(records));
+        ASSERT_EQ(result.size(), static_cast<std::size_t>(kExchanges));
+        EXPECT_LE(result.capacity(), result.size() + result.size() / 8);
+        EXPECT_EQ(result.front().tokens.input, 3);
+    }
+}
+
 TEST_F(AIUsageAggregationTest, DeduplicationNeverMovesTheTimestampBackwards)
 {
     const std::vector<AITokenRecord> records = {
@@ -175,6 +265,23 @@ TEST_F(AIUsageAggregationTest, SortingByTimeKeepsTheOrderOfEqualTimes)
          {{"t1", 7}, {"x", 9}, {"t2", 7}, {"y", 1}, {"t3", 7}, {"z", 8}},
          {"y", "t1", "t2", "t3", "z", "x"}},
         {"all at one time", {{"c", 4}, {"a", 4}, {"b", 4}}, {"c", "a", "b"}},
+        // Records travel along the cycles of the order: one of three, one of two, one left in place, one of four;
+        // identities too long to be held inside the text itself show that each moves whole.
+        {"cycles of several lengths",
+         {{"identity-of-the-exchange-c", 3},
+          {"identity-of-the-exchange-a", 1},
+          {"identity-of-the-exchange-b", 2},
+          {"identity-of-the-exchange-e", 5},
+          {"identity-of-the-exchange-d", 4},
+          {"identity-of-the-exchange-f", 6},
+          {"identity-of-the-exchange-j", 10},
+          {"identity-of-the-exchange-g", 7},
+          {"identity-of-the-exchange-h", 8},
+          {"identity-of-the-exchange-i", 9}},
+         {"identity-of-the-exchange-a", "identity-of-the-exchange-b", "identity-of-the-exchange-c",
+          "identity-of-the-exchange-d", "identity-of-the-exchange-e", "identity-of-the-exchange-f",
+          "identity-of-the-exchange-g", "identity-of-the-exchange-h", "identity-of-the-exchange-i",
+          "identity-of-the-exchange-j"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

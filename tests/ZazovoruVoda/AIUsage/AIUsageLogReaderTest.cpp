@@ -105,6 +105,69 @@ TEST(AIUsageLogReaderTest, RepeatedLinesOfOneExchangeAreMergedAsTheDeduplication
     EXPECT_EQ(reading.parsed.records.size(), 4u);
 }
 
+// Each repeat of an exchange is merged into the record its first wanted line made: the larger counts, the later time,
+// the first line's model. A repeat outside the window counts for nothing, and a damaged one only as damage.
+TEST(AIUsageLogReaderTest, RepeatsMergeIntoTheRecordOfTheFirstWantedLine)
+{
+    struct Expected
+    {
+        std::string id;
+        std::int64_t output;
+        int second;
+        std::string model;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> lines;
+        std::vector<Expected> records;
+        std::int64_t malformed;
+    };
+    const auto line = [](const std::string &id, int output, int second, const std::string &model = "claude-a") {
+        return R"({"type":"assistant","timestamp":"2026-12-10T08:00:)" + std::string(second < 10 ? "0" : "") +
+               std::to_string(second) + R"(Z","message":{"id":")" + id + R"(","model":")" + model +
+               R"(","usage":{"input_tokens":1,"output_tokens":)" + std::to_string(output) + "}}}";
+    };
+    const Case cases[] = {
+        {"repeats that grow",
+         {line("a", 1, 3), line("a", 5, 4, "claude-b"), line("a", 9, 6)},
+         {{"a", 9, 6, "claude-a"}},
+         0},
+        {"a repeat with less and earlier", {line("a", 9, 6), line("a", 2, 4)}, {{"a", 9, 6, "claude-a"}}, 0},
+        {"the first line before the window",
+         {line("a", 9, 1), line("a", 4, 5, "claude-b")},
+         {{"a", 4, 5, "claude-b"}},
+         0},
+        {"a repeat after the window", {line("a", 2, 5), line("a", 9, 8)}, {{"a", 2, 5, "claude-a"}}, 0},
+        {"exchanges interleaved",
+         {line("a", 1, 3), line("b", 7, 4), line("a", 3, 5), line("b", 2, 6)},
+         {{"a", 3, 5, "claude-a"}, {"b", 7, 6, "claude-a"}},
+         0},
+        {"a damaged repeat", {line("a", 1, 3), line("a", 9, 6) + ",", line("a", 2, 4)}, {{"a", 2, 4, "claude-a"}}, 1},
+    };
+    AIUsageLogReader::Options window;
+    window.earliest = *AIDocumentDate::parseISO8601("2026-12-10T08:00:03Z");
+    window.latest = *AIDocumentDate::parseISO8601("2026-12-10T08:00:07Z");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        std::string content;
+        for (const auto &text : c.lines)
+            content += text + "\n";
+        const auto reading = AIUsageLogReader::read(folder.write("session.jsonl", content), AIProvider::claude, window);
+        EXPECT_EQ(reading.malformedLineCount, c.malformed);
+        ASSERT_EQ(reading.parsed.records.size(), c.records.size());
+        for (std::size_t i = 0; i < c.records.size(); ++i) {
+            const AITokenRecord &record = reading.parsed.records[i];
+            EXPECT_EQ(record.id, c.records[i].id);
+            EXPECT_EQ(record.tokens, AITokenCounts(1, c.records[i].output, 0, 0));
+            EXPECT_EQ(record.timestamp,
+                      *AIDocumentDate::parseISO8601("2026-12-10T08:00:0" + std::to_string(c.records[i].second) + "Z"));
+            EXPECT_EQ(record.model, c.records[i].model);
+        }
+    }
+}
+
 TEST(AIUsageLogReaderTest, LinesAcrossChunkBoundariesReadTheSameAsWholeLines)
 {
     TemporaryFolder folder;
