@@ -3,8 +3,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderReading.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,10 +33,10 @@ public:
     class Request
     {
     public:
-        Request(std::string path, std::string name, int parentDescriptor, std::shared_ptr<const void> parent,
+        Request(std::string name, int parentDescriptor, std::shared_ptr<const void> parent,
                 const SpaceCleaningFileIdentity &expected, std::int64_t limit, std::uint64_t sequence)
-            : m_path(std::move(path)), m_name(std::move(name)), m_parentDescriptor(parentDescriptor),
-              m_parent(std::move(parent)), m_expected(expected), m_limit(limit), m_sequence(sequence)
+            : m_name(std::move(name)), m_parentDescriptor(parentDescriptor), m_parent(std::move(parent)),
+              m_expected(expected), m_limit(limit), m_sequence(sequence)
         {
         }
 
@@ -42,7 +44,7 @@ public:
         friend class SpaceCleaningFolderPrefetch;
         enum class State { queued, reading, done, claimed };
 
-        std::string m_path;
+        /// Opened by its name in the parent, a folder's path is never resolved, so none is kept.
         std::string m_name;
         int m_parentDescriptor;
         /// Keeps the parent's descriptor open until the folder is read.
@@ -55,17 +57,19 @@ public:
     };
     using Ticket = std::shared_ptr<Request>;
 
-    /// Starts `threads` (at least 1) reading threads.
+    /// Starts `threads` (at least 1) reading threads; as many as the system lets it start, none when it lets none,
+    /// and then no folder is read ahead.
     explicit SpaceCleaningFolderPrefetch(int threads);
-    /// Stops the threads and waits for them; readings not taken close their folders with their tickets.
+    /// Stops the threads, cutting short the readings they are in, and waits for them; readings not taken close their
+    /// folders with their tickets.
     ~SpaceCleaningFolderPrefetch();
     SpaceCleaningFolderPrefetch(const SpaceCleaningFolderPrefetch &) = delete;
     SpaceCleaningFolderPrefetch &operator=(const SpaceCleaningFolderPrefetch &) = delete;
 
     /// Asks for the folder `name` of the open folder `parentDescriptor` (kept open by `parent`), which must be the
     /// object `expected` names, with at most `limit` names kept (at least what the walk will ask for then), as
-    /// `SpaceCleaningFolderReading::read` reads it without callbacks.
-    Ticket request(std::string path, std::string name, int parentDescriptor, std::shared_ptr<const void> parent,
+    /// `SpaceCleaningFolderReading::read` reads it without the walk's callbacks.
+    Ticket request(std::string name, int parentDescriptor, std::shared_ptr<const void> parent,
                    const SpaceCleaningFileIdentity &expected, std::int64_t limit);
     /// The reading of `ticket`, waiting for it while the thread reads it; none when the thread has not begun it, and
     /// then it never will: the caller reads the folder itself. Each ticket is claimed at most once.
@@ -83,6 +87,9 @@ private:
     std::map<std::uint64_t, Ticket> m_done;
     std::uint64_t m_nextSequence = 0;
     bool m_stopped = false;
+    /// Asked after each name a thread reads: a reading in progress stops with the prefetch, not at its folder's end.
+    std::atomic<bool> m_stopping = false;
+    const std::function<bool()> m_isStopping = [this] { return m_stopping.load(std::memory_order_relaxed); };
     std::vector<std::thread> m_threads;
 };
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace ZazovoruVoda {
@@ -196,12 +197,17 @@ SpaceCleaningFolderPrefetch::SpaceCleaningFolderPrefetch(int threads)
 {
     const int count = std::max(threads, 1);
     m_threads.reserve(static_cast<std::size_t>(count));
-    for (int index = 0; index < count; ++index)
-        m_threads.emplace_back([this] { run(); });
+    // A thread the system refuses only reads less ahead: the walk reads what no thread reads.
+    try {
+        for (int index = 0; index < count; ++index)
+            m_threads.emplace_back([this] { run(); });
+    } catch (const std::system_error &) {
+    }
 }
 
 SpaceCleaningFolderPrefetch::~SpaceCleaningFolderPrefetch()
 {
+    m_stopping.store(true, std::memory_order_relaxed);
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
@@ -211,8 +217,7 @@ SpaceCleaningFolderPrefetch::~SpaceCleaningFolderPrefetch()
         thread.join();
 }
 
-SpaceCleaningFolderPrefetch::Ticket SpaceCleaningFolderPrefetch::request(std::string path, std::string name,
-                                                                         int parentDescriptor,
+SpaceCleaningFolderPrefetch::Ticket SpaceCleaningFolderPrefetch::request(std::string name, int parentDescriptor,
                                                                          std::shared_ptr<const void> parent,
                                                                          const SpaceCleaningFileIdentity &expected,
                                                                          std::int64_t limit)
@@ -220,8 +225,8 @@ SpaceCleaningFolderPrefetch::Ticket SpaceCleaningFolderPrefetch::request(std::st
     Ticket ticket;
     {
         std::lock_guard lock(m_mutex);
-        ticket = std::make_shared<Request>(std::move(path), std::move(name), parentDescriptor, std::move(parent),
-                                           expected, limit, m_nextSequence++);
+        ticket = std::make_shared<Request>(std::move(name), parentDescriptor, std::move(parent), expected, limit,
+                                           m_nextSequence++);
         m_queued.push_back(ticket);
     }
     m_work.notify_one();
@@ -283,8 +288,9 @@ void SpaceCleaningFolderPrefetch::run()
         Request &request = *ticket;
         request.m_state = Request::State::reading;
         lock.unlock();
-        request.m_reading.read(request.m_path, request.m_name, request.m_parentDescriptor, &request.m_expected,
-                               request.m_limit, buffer, nullptr, nullptr);
+        // Below its parent a folder is opened by its name; its path is not asked for.
+        request.m_reading.read(std::string(), request.m_name, request.m_parentDescriptor, &request.m_expected,
+                               request.m_limit, buffer, nullptr, &m_isStopping);
         lock.lock();
         request.m_state = Request::State::done;
         m_done.emplace(request.m_sequence, std::move(ticket));

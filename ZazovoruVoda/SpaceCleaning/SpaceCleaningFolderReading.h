@@ -60,9 +60,11 @@ struct SpaceCleaningFolderReading
     /// at least `limit`, what `read` of the folder `name` in the open folder `parentDescriptor` would leave now:
     /// `beforeReading` runs and `isCancelled` is asked at the same points and as often, and only the names that
     /// reading would have kept stay. Only a listing of a folder still at its name, unchanged since it was read (its
-    /// status there, a link not followed, equal to the one the reading began with), stands for one made now. False
-    /// otherwise, with nothing asked, and when it kept fewer names than `limit` asks for: the caller then reads the
-    /// folder itself, and finds what is at the name by then.
+    /// status there, a link not followed, equal to the one the reading began with), stands for one made now: the
+    /// same names, leading to the same objects. Each name's status is the one read ahead; a file written in place
+    /// since (its folder unchanged) is found changed when it is checked, as one written after its folder's listing.
+    /// False otherwise, with nothing asked, and when it kept fewer names than `limit` asks for: the caller then reads
+    /// the folder itself, and finds what is at the name by then.
     bool settle(int parentDescriptor, const std::string &name, std::int64_t limit,
                 const std::function<bool(const struct ::stat &)> *beforeReading,
                 const std::function<bool()> *isCancelled);

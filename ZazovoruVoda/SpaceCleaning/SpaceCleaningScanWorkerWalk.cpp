@@ -431,8 +431,8 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
                                              : options.maximumVerificationEntries;
                 const std::int64_t limitAhead =
                     std::max(options.maximumBulkEntries - projectEntriesVisited, cap - phaseChecked) + 1;
-                next.prefetched = folderPrefetch->request(std::string(path), asDirectory.lastPathComponent(),
-                                                          held->descriptor(), held, *identity, limitAhead);
+                next.prefetched = folderPrefetch->request(asDirectory.lastPathComponent(), held->descriptor(), held,
+                                                          *identity, limitAhead);
             }
             stack.push_back(std::move(next));
             emitProgress(&scope, &asDirectory);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,12 @@ std::size_t openDescriptors()
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
+/// Threads of this process.
+std::size_t runningThreads()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
 /// A home folder of its own, scanned as a custom scope in cleanup mode.
 class WalkFixture : public ::testing::Test
 {
@@ -46,8 +53,10 @@ protected:
         fs::create_directories((home() / relative).parent_path());
         std::ofstream(home() / relative) << relative;
     }
-    SpaceCleaningReport scan(const std::string &scope, std::int64_t depth,
-                             const std::function<void(const SpaceCleaningProgress &)> &progress)
+    SpaceCleaningReport scan(
+        const std::string &scope, std::int64_t depth,
+        const std::function<void(const SpaceCleaningProgress &)> &progress,
+        const std::function<bool()> &isCancelled = [] { return false; })
     {
         SpaceCleaningContext context;
         context.homeDirectory = SpaceCleaningURL::fileURL(home().string(), true);
@@ -55,8 +64,7 @@ protected:
                                                         SpaceCleaningScanMode::cleanup, 1, std::nullopt);
         const SpaceCleaningScope walked{Uuid::random(), SpaceCleaningURL::fileURL((home() / scope).string(), true),
                                         SpaceCleaningScopeKind::custom, scope};
-        return SpaceCleaningScanner::scan(
-            {walked}, context, options, Date::now(), [] { return false; }, progress);
+        return SpaceCleaningScanner::scan({walked}, context, options, Date::now(), isCancelled, progress);
     }
     /// The found paths, relative to the home folder.
     std::set<std::string> found(const SpaceCleaningReport &report) const
@@ -179,6 +187,42 @@ TEST_F(WalkFixture, ATreeDeeperThanTheHeldFoldersIsWalkedWholeAndLeavesNoDescrip
     EXPECT_EQ(openDescriptors(), descriptors);
 }
 
+// A scan stopped at any point, with folders waiting on the stack and read ahead or being read, ends with every
+// thread it started gone and every folder closed, and keeps only what the whole walk finds, as it found it.
+TEST_F(WalkFixture, AScanStoppedWhileFoldersAreReadAheadLeavesNoThreadOrDescriptorAndKeepsOnlyWhatItFound)
+{
+    std::set<std::string> tree;
+    for (int group = 0; group < 3; ++group)
+        for (int folder = 0; folder < 60; ++folder)
+            for (int file = 0; file < 2; ++file) {
+                const std::string relative = "Wide/g" + std::to_string(group) + "/f" + std::to_string(folder) + "/x" +
+                                             std::to_string(file) + ".txt";
+                write(relative);
+                tree.insert(relative);
+            }
+    const auto whole = scan("Wide", 32, [](const SpaceCleaningProgress &) {});
+    ASSERT_EQ(found(whole), tree);
+    const std::size_t threads = runningThreads();
+    const std::size_t descriptors = openDescriptors();
+    // Before the walk begins, at its first levels, among the waiting folders, during the checks and never.
+    for (const int stopAt : {1, 3, 20, 150, 400, 900, 0}) {
+        SCOPED_TRACE("stopped at question " + std::to_string(stopAt));
+        std::atomic<int> questions = 0;
+        const auto report = scan(
+            "Wide", 32, [](const SpaceCleaningProgress &) {}, [&] { return stopAt != 0 && ++questions >= stopAt; });
+        const auto kept = found(report);
+        EXPECT_TRUE(std::includes(tree.begin(), tree.end(), kept.begin(), kept.end()));
+        if (stopAt == 0) {
+            EXPECT_EQ(kept, tree);
+        }
+        for (const auto &candidate : report.candidates)
+            EXPECT_EQ(SpaceCleaningFileIdentity::atPath(candidate.url.path()), candidate.identity)
+                << candidate.url.path();
+        EXPECT_EQ(runningThreads(), threads);
+        EXPECT_EQ(openDescriptors(), descriptors);
+    }
+}
+
 } // namespace SpaceCleaningScanWorkerWalkTestCases
 
 namespace SpaceCleaningFolderPrefetchTestCases {
@@ -186,6 +230,8 @@ namespace SpaceCleaningFolderPrefetchTestCases {
 namespace {
 
 namespace fs = std::filesystem;
+using SpaceCleaningScanWorkerWalkTestCases::openDescriptors;
+using SpaceCleaningScanWorkerWalkTestCases::runningThreads;
 
 /// What one reading left, with the number of times it asked whether to stop.
 struct Observed
@@ -406,7 +452,7 @@ TEST(SpaceCleaningFolderPrefetchTest, ClaimHandsOutTheReadingOrLeavesAnUnstarted
     // More folders than may wait at once, so that the thread drops readings and reads them again.
     std::vector<SpaceCleaningFolderPrefetch::Ticket> tickets;
     for (std::size_t index = 0; index < 3 * SpaceCleaningFolderPrefetch::kAhead; ++index)
-        tickets.push_back(prefetch.request(fixture.path(), "tree", fixture.parent(), owner, expected, 100));
+        tickets.push_back(prefetch.request("tree", fixture.parent(), owner, expected, 100));
     // Taken in the walk's order, the last asked first; whether the thread got to one first is its own affair, but a
     // reading handed out is the folder's listing, its folder still open.
     for (auto it = tickets.rbegin(); it != tickets.rend(); ++it) {
@@ -427,6 +473,71 @@ TEST(SpaceCleaningFolderPrefetchTest, ClaimHandsOutTheReadingOrLeavesAnUnstarted
     }
     // Every ticket was taken, so none holds the parent's owner any more.
     EXPECT_EQ(owner.use_count(), 1);
+}
+
+// The walk may end (stopped, or at a limit) with folders asked for and never taken, one of them perhaps being read;
+// the read-ahead then ends with it, its threads gone and every folder it opened closed, whatever it had reached.
+TEST(SpaceCleaningFolderPrefetchTest, EndingWithFoldersNotTakenLeavesNoThreadOrDescriptor)
+{
+    const ReadingFixture fixture;
+    ASSERT_GE(fixture.parent(), 0);
+    // A folder long enough to be read while the read-ahead ends.
+    for (int index = 0; index < 3000; ++index)
+        std::ofstream(fixture.tree() / "sub" / ("n-" + std::to_string(index)));
+    struct ::stat status
+    {
+    };
+    ASSERT_EQ(::stat((fixture.tree() / "sub").c_str(), &status), 0);
+    const SpaceCleaningFileIdentity tree = fixture.identity();
+    const SpaceCleaningFileIdentity sub = *SpaceCleaningFileIdentity::fromStatus(status);
+    const int treeDescriptor = ::open(fixture.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(treeDescriptor, 0);
+    struct Row
+    {
+        const char *label;
+        /// Tickets asked for, of the small folder and of the long one.
+        int small;
+        int large;
+        /// Tickets taken, the last asked first, before the end.
+        int taken;
+        /// The tickets are dropped before the read-ahead ends, as the walk's stack is.
+        bool dropFirst;
+    };
+    const Row rows[] = {
+        {"none asked", 0, 0, 0, true},
+        {"none taken, the tickets dropped first", 40, 0, 0, true},
+        {"none taken, the tickets outliving the read-ahead", 40, 0, 0, false},
+        {"some taken", 40, 0, 10, true},
+        {"long folders still being read", 1, 4, 0, true},
+        {"long folders, the last taken", 1, 4, 1, false},
+    };
+    const std::size_t threads = runningThreads();
+    const std::size_t descriptors = openDescriptors();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        auto owner = std::make_shared<int>(0);
+        std::vector<SpaceCleaningFolderPrefetch::Ticket> tickets;
+        {
+            SpaceCleaningFolderPrefetch prefetch(2);
+            for (int index = 0; index < row.small; ++index)
+                tickets.push_back(prefetch.request("tree", fixture.parent(), owner, tree, 100));
+            for (int index = 0; index < row.large; ++index)
+                tickets.push_back(prefetch.request("sub", treeDescriptor, owner, sub, 100'000));
+            for (int index = 0; index < row.taken; ++index) {
+                SpaceCleaningFolderReading *reading = prefetch.claim(tickets[tickets.size() - 1 - index]);
+                if (reading != nullptr) {
+                    EXPECT_EQ(reading->outcome, SpaceCleaningFolderReading::Outcome::listed);
+                }
+            }
+            if (row.dropFirst)
+                tickets.clear();
+        }
+        tickets.clear();
+        EXPECT_EQ(owner.use_count(), 1);
+        EXPECT_EQ(runningThreads(), threads);
+        EXPECT_EQ(openDescriptors(), descriptors);
+    }
+    ::close(treeDescriptor);
 }
 
 } // namespace SpaceCleaningFolderPrefetchTestCases
