@@ -28,6 +28,9 @@ class SpaceCleaningFolderPrefetch
 public:
     /// Readings that may wait to be taken, each holding its folder open.
     static constexpr std::size_t kAhead = 32;
+    /// Names one reading ahead keeps at most, whatever its limit: the readings waiting then hold a bounded share of
+    /// memory however large the folders. A folder of more names is read by the walk itself.
+    static constexpr std::int64_t kAheadNames = 1024;
 
     /// One folder asked for; the reading is the caller's once `claim` hands it out.
     class Request
@@ -67,8 +70,8 @@ public:
     SpaceCleaningFolderPrefetch &operator=(const SpaceCleaningFolderPrefetch &) = delete;
 
     /// Asks for the folder `name` of the open folder `parentDescriptor` (kept open by `parent`), which must be the
-    /// object `expected` names, with at most `limit` names kept (at least what the walk will ask for then), as
-    /// `SpaceCleaningFolderReading::read` reads it without the walk's callbacks.
+    /// object `expected` names, with at most `limit` names kept (at least what the walk will ask for then; never more
+    /// than `kAheadNames`), as `SpaceCleaningFolderReading::read` reads it without the walk's callbacks.
     Ticket request(std::string name, int parentDescriptor, std::shared_ptr<const void> parent,
                    const SpaceCleaningFileIdentity &expected, std::int64_t limit);
     /// The reading of `ticket`, waiting for it while the thread reads it; none when the thread has not begun it, and

@@ -225,8 +225,8 @@ SpaceCleaningFolderPrefetch::Ticket SpaceCleaningFolderPrefetch::request(std::st
     Ticket ticket;
     {
         std::lock_guard lock(m_mutex);
-        ticket = std::make_shared<Request>(std::move(name), parentDescriptor, std::move(parent), expected, limit,
-                                           m_nextSequence++);
+        ticket = std::make_shared<Request>(std::move(name), parentDescriptor, std::move(parent), expected,
+                                           std::min(limit, kAheadNames), m_nextSequence++);
         m_queued.push_back(ticket);
     }
     m_work.notify_one();

@@ -1,3 +1,4 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderPrefetch.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
 #include "tests/Support/TemporaryFolder.h"
@@ -261,6 +262,13 @@ std::vector<Row> treeRows()
                      else
                          test.write(at + "/x.txt", std::string(static_cast<std::size_t>(folder), 'w'));
                  }
+         }},
+        {"a folder of more names than one reading ahead keeps, beside small ones",
+         [](SpaceCleaningScanReferenceWalkTest &test) {
+             for (std::int64_t file = 0; file <= SpaceCleaningFolderPrefetch::kAheadNames; ++file)
+                 test.write("large/n-" + std::to_string(file), std::string(static_cast<std::size_t>(file % 5), 'n'));
+             test.write("large-small/only.txt", "small");
+             test.write("small/only.txt", "small");
          }},
         {"a chain deeper than the levels the walk keeps open, with files at every level",
          [](SpaceCleaningScanReferenceWalkTest &test) {

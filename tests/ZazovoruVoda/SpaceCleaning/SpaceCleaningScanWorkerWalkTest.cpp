@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ZazovoruVoda;
@@ -473,6 +474,53 @@ TEST(SpaceCleaningFolderPrefetchTest, ClaimHandsOutTheReadingOrLeavesAnUnstarted
     }
     // Every ticket was taken, so none holds the parent's owner any more.
     EXPECT_EQ(owner.use_count(), 1);
+}
+
+// However many names the walk may still take, a reading ahead keeps no more than its bound, so the readings waiting
+// hold little memory whatever the folders; the walk takes such a reading only when it asks for no more names.
+TEST(SpaceCleaningFolderPrefetchTest, AReadingAheadKeepsABoundedNumberOfNames)
+{
+    constexpr std::int64_t bound = SpaceCleaningFolderPrefetch::kAheadNames;
+    const ReadingFixture fixture;
+    ASSERT_GE(fixture.parent(), 0);
+    // "tree" holds its seven names and the long folder, with the bound and one more.
+    for (std::int64_t index = 0; index < bound + 1 - 7; ++index)
+        std::ofstream(fixture.tree() / ("n-" + std::to_string(index)));
+    struct ::stat status
+    {
+    };
+    ASSERT_EQ(::stat(fixture.tree().c_str(), &status), 0);
+    const SpaceCleaningFileIdentity expected = *SpaceCleaningFileIdentity::fromStatus(status);
+    auto owner = std::make_shared<int>(0);
+    const std::function<bool()> never = [] { return false; };
+    struct Row
+    {
+        /// The walk's limit when it takes the reading.
+        std::int64_t limit;
+        bool stands;
+    };
+    // All the folder's names, one more than the bound, the bound exactly, fewer.
+    const Row rows[] = {{1'000'000, false}, {bound + 1, false}, {bound, true}, {5, true}};
+    SpaceCleaningFolderPrefetch prefetch(1);
+    for (const Row &row : rows) {
+        SCOPED_TRACE("walk's limit " + std::to_string(row.limit));
+        const std::size_t descriptors = openDescriptors();
+        const auto ticket = prefetch.request("tree", fixture.parent(), owner, expected, 1'000'000);
+        // The thread has begun the reading once it holds the folder open; the claim then waits for it.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (openDescriptors() == descriptors && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        SpaceCleaningFolderReading *reading = prefetch.claim(ticket);
+        ASSERT_NE(reading, nullptr);
+        ASSERT_EQ(reading->outcome, SpaceCleaningFolderReading::Outcome::listed);
+        EXPECT_EQ(static_cast<std::int64_t>(reading->names.size()), bound);
+        EXPECT_TRUE(reading->full);
+        EXPECT_EQ(reading->settle(fixture.parent(), "tree", row.limit, nullptr, &never), row.stands);
+        if (row.stands) {
+            EXPECT_EQ(static_cast<std::int64_t>(reading->names.size()), row.limit);
+        }
+        reading->closeFolder();
+    }
 }
 
 // The walk may end (stopped, or at a limit) with folders asked for and never taken, one of them perhaps being read;
