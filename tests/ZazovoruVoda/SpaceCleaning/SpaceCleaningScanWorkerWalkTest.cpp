@@ -44,6 +44,19 @@ std::size_t runningThreads()
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
+/// Whether the threads of this process come down to `count` or fewer. A thread already joined may still be listed
+/// for a moment while the kernel finishes its exit; one never joined stays.
+bool threadsComeDownTo(std::size_t count)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (runningThreads() > count) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 /// A home folder of its own, scanned as a custom scope in cleanup mode.
 class WalkFixture : public ::testing::Test
 {
@@ -219,7 +232,7 @@ TEST_F(WalkFixture, AScanStoppedWhileFoldersAreReadAheadLeavesNoThreadOrDescript
         for (const auto &candidate : report.candidates)
             EXPECT_EQ(SpaceCleaningFileIdentity::atPath(candidate.url.path()), candidate.identity)
                 << candidate.url.path();
-        EXPECT_EQ(runningThreads(), threads);
+        EXPECT_TRUE(threadsComeDownTo(threads)) << runningThreads() << " threads, " << threads << " before";
         EXPECT_EQ(openDescriptors(), descriptors);
     }
 }
@@ -233,6 +246,7 @@ namespace {
 namespace fs = std::filesystem;
 using SpaceCleaningScanWorkerWalkTestCases::openDescriptors;
 using SpaceCleaningScanWorkerWalkTestCases::runningThreads;
+using SpaceCleaningScanWorkerWalkTestCases::threadsComeDownTo;
 
 /// What one reading left, with the number of times it asked whether to stop.
 struct Observed
@@ -582,7 +596,7 @@ TEST(SpaceCleaningFolderPrefetchTest, EndingWithFoldersNotTakenLeavesNoThreadOrD
         }
         tickets.clear();
         EXPECT_EQ(owner.use_count(), 1);
-        EXPECT_EQ(runningThreads(), threads);
+        EXPECT_TRUE(threadsComeDownTo(threads)) << runningThreads() << " threads, " << threads << " before";
         EXPECT_EQ(openDescriptors(), descriptors);
     }
     ::close(treeDescriptor);
