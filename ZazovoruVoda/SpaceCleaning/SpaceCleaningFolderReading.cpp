@@ -1,14 +1,17 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderReading.h"
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderPrefetch.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace ZazovoruVoda {
@@ -54,6 +57,7 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
     before.reset();
     names.clear();
     full = false;
+    skippedAfter = 0;
     const bool belowParent = parentDescriptor >= 0;
     // Below a held parent the folder is opened by its name in the parent, refusing a link there: the parent was
     // reached through no link, so neither is the folder, and no component of its path is resolved again. The walk's
@@ -84,6 +88,7 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
     if (beforeReading != nullptr && !(*beforeReading)(status))
         return;
     buffer.resize(kListingBufferBytes);
+    std::uint32_t skipped = 0;
     while (!full) {
         const long length = ::syscall(SYS_getdents64, m_descriptor, buffer.data(), buffer.size());
         if (length < 0) {
@@ -100,6 +105,7 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
             // moves it back or keeps it under review, and is never offered as an item of its own.
             if (std::strcmp(entryName, ".") == 0 || std::strcmp(entryName, "..") == 0 ||
                 SpaceCleaningFilesystem::isIsolationDirectoryName(entryName)) {
+                ++skipped;
                 if (isCancelled != nullptr && (*isCancelled)())
                     return;
                 continue;
@@ -114,11 +120,12 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
             std::optional<SpaceCleaningFileIdentity> identity;
             if (::fstatat(m_descriptor, entryName, &entryStatus, AT_SYMLINK_NOFOLLOW) == 0)
                 identity = SpaceCleaningFileIdentity::fromStatus(entryStatus);
-            names.push_back(Name{entryName, entry->type, identity});
+            names.push_back(Name{entryName, entry->type, identity, std::exchange(skipped, 0)});
             if (isCancelled != nullptr && (*isCancelled)())
                 return;
         }
     }
+    skippedAfter = skipped;
     // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
     // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
     // first status, device and inode included, it is the status of the same object, unchanged.
@@ -135,6 +142,160 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
                                              SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
                                              SpaceCleaningFileIdentity::fromStatus(atName) == before;
     outcome = unchanged ? Outcome::listed : Outcome::changed;
+}
+
+bool SpaceCleaningFolderReading::settle(int parentDescriptor, const std::string &name, std::int64_t limit,
+                                        const std::function<bool(const struct ::stat &)> *beforeReading,
+                                        const std::function<bool()> *isCancelled)
+{
+    // A reading that failed, stopped or found another object may find otherwise now; and one made before the folder
+    // was changed, moved away or replaced lists what is no longer at its name. Either is read again, as the walk
+    // reads a folder itself, so what the walk records never depends on how far ahead the folder was read.
+    if (outcome != Outcome::listed || !before || (full && static_cast<std::int64_t>(names.size()) < limit))
+        return false;
+    struct ::stat atName
+    {
+    };
+    if (::fstatat(parentDescriptor, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        SpaceCleaningFileIdentity::fromStatus(atName) != before)
+        return false;
+    const auto cancelled = [&] { return isCancelled != nullptr && (*isCancelled)(); };
+    std::size_t kept = 0;
+    // Stopped where `read` would have stopped: with the names kept so far, and never cut by the limit, which ends
+    // the reading before any further question.
+    const auto stop = [&] {
+        names.resize(kept);
+        full = false;
+        outcome = Outcome::stopped;
+        return true;
+    };
+    if (beforeReading != nullptr && !(*beforeReading)(status))
+        return stop();
+    bool cut = false;
+    for (const Name &entry : names) {
+        for (std::uint32_t skip = 0; skip < entry.skippedBefore; ++skip)
+            if (cancelled())
+                return stop();
+        if (static_cast<std::int64_t>(kept) >= limit) {
+            cut = true;
+            break;
+        }
+        ++kept;
+        if (cancelled())
+            return stop();
+    }
+    if (!cut)
+        for (std::uint32_t skip = 0; skip < skippedAfter; ++skip)
+            if (cancelled())
+                return stop();
+    names.resize(kept);
+    full = full || cut;
+    return true;
+}
+
+SpaceCleaningFolderPrefetch::SpaceCleaningFolderPrefetch(int threads)
+{
+    const int count = std::max(threads, 1);
+    m_threads.reserve(static_cast<std::size_t>(count));
+    // A thread the system refuses only reads less ahead: the walk reads what no thread reads.
+    try {
+        for (int index = 0; index < count; ++index)
+            m_threads.emplace_back([this] { run(); });
+    } catch (const std::system_error &) {
+    }
+}
+
+SpaceCleaningFolderPrefetch::~SpaceCleaningFolderPrefetch()
+{
+    m_stopping.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_work.notify_all();
+    for (auto &thread : m_threads)
+        thread.join();
+}
+
+SpaceCleaningFolderPrefetch::Ticket SpaceCleaningFolderPrefetch::request(std::string name, int parentDescriptor,
+                                                                         std::shared_ptr<const void> parent,
+                                                                         const SpaceCleaningFileIdentity &expected,
+                                                                         std::int64_t limit)
+{
+    Ticket ticket;
+    {
+        std::lock_guard lock(m_mutex);
+        ticket = std::make_shared<Request>(std::move(name), parentDescriptor, std::move(parent), expected,
+                                           std::min(limit, kAheadNames), m_nextSequence++);
+        m_queued.push_back(ticket);
+    }
+    m_work.notify_one();
+    return ticket;
+}
+
+SpaceCleaningFolderReading *SpaceCleaningFolderPrefetch::claim(const Ticket &ticket)
+{
+    std::unique_lock lock(m_mutex);
+    Request &request = *ticket;
+    if (request.m_state == Request::State::queued) {
+        request.m_state = Request::State::claimed;
+        request.m_parent.reset();
+        const auto found = std::lower_bound(
+            m_queued.begin(), m_queued.end(), request.m_sequence,
+            [](const Ticket &queued, std::uint64_t sequence) { return queued->m_sequence < sequence; });
+        if (found != m_queued.end() && found->get() == &request)
+            m_queued.erase(found);
+        return nullptr;
+    }
+    m_finished.wait(lock, [&] { return request.m_state != Request::State::reading; });
+    if (request.m_state != Request::State::done)
+        return nullptr;
+    request.m_state = Request::State::claimed;
+    request.m_parent.reset();
+    m_done.erase(request.m_sequence);
+    lock.unlock();
+    // Room for one more reading ahead.
+    m_work.notify_one();
+    return &request.m_reading;
+}
+
+void SpaceCleaningFolderPrefetch::run()
+{
+    std::vector<char> buffer;
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_work.wait(lock, [&] {
+            return m_stopped || (!m_queued.empty() &&
+                                 (m_done.size() < kAhead || m_queued.back()->m_sequence > m_done.begin()->first));
+        });
+        if (m_stopped)
+            return;
+        if (m_done.size() >= kAhead) {
+            // The oldest reading waiting is the one the walk reaches last: it gives way to a folder pushed since,
+            // and waits in the queue to be read again.
+            Ticket evicted = std::move(m_done.begin()->second);
+            m_done.erase(m_done.begin());
+            evicted->m_reading.closeFolder();
+            evicted->m_reading.names.clear();
+            evicted->m_state = Request::State::queued;
+            const auto at = std::lower_bound(
+                m_queued.begin(), m_queued.end(), evicted->m_sequence,
+                [](const Ticket &queued, std::uint64_t sequence) { return queued->m_sequence < sequence; });
+            m_queued.insert(at, std::move(evicted));
+        }
+        Ticket ticket = std::move(m_queued.back());
+        m_queued.pop_back();
+        Request &request = *ticket;
+        request.m_state = Request::State::reading;
+        lock.unlock();
+        // Below its parent a folder is opened by its name; its path is not asked for.
+        request.m_reading.read(std::string(), request.m_name, request.m_parentDescriptor, &request.m_expected,
+                               request.m_limit, buffer, nullptr, &m_isStopping);
+        lock.lock();
+        request.m_state = Request::State::done;
+        m_done.emplace(request.m_sequence, std::move(ticket));
+        m_finished.notify_all();
+    }
 }
 
 } // namespace ZazovoruVoda

@@ -37,6 +37,8 @@ struct SpaceCleaningFolderReading
         std::string name;
         unsigned char type = 0;
         std::optional<SpaceCleaningFileIdentity> identity;
+        /// Entries passed over ("." and "..", isolation folders) between the name before and this one.
+        std::uint32_t skippedBefore = 0;
     };
 
     SpaceCleaningFolderReading() = default;
@@ -54,6 +56,18 @@ struct SpaceCleaningFolderReading
               const SpaceCleaningFileIdentity *expected, std::int64_t limit, std::vector<char> &buffer,
               const std::function<bool(const struct ::stat &)> *beforeReading,
               const std::function<bool()> *isCancelled);
+    /// Makes a reading that another thread ran ahead, without `beforeReading` or `isCancelled` and with a limit of
+    /// at least `limit`, what `read` of the folder `name` in the open folder `parentDescriptor` would leave now:
+    /// `beforeReading` runs and `isCancelled` is asked at the same points and as often, and only the names that
+    /// reading would have kept stay. Only a listing of a folder still at its name, unchanged since it was read (its
+    /// status there, a link not followed, equal to the one the reading began with), stands for one made now: the
+    /// same names, leading to the same objects. Each name's status is the one read ahead; a file written in place
+    /// since (its folder unchanged) is found changed when it is checked, as one written after its folder's listing.
+    /// False otherwise, with nothing asked, and when it kept fewer names than `limit` asks for: the caller then reads
+    /// the folder itself, and finds what is at the name by then.
+    bool settle(int parentDescriptor, const std::string &name, std::int64_t limit,
+                const std::function<bool(const struct ::stat &)> *beforeReading,
+                const std::function<bool()> *isCancelled);
     /// Closes the open folder, if any.
     void closeFolder();
     /// The open folder, now the caller's to close; -1 when none.
@@ -70,6 +84,8 @@ struct SpaceCleaningFolderReading
     std::vector<Name> names;
     /// More names were there than the limit.
     bool full = false;
+    /// Entries passed over after the last name kept.
+    std::uint32_t skippedAfter = 0;
 
 private:
     int m_descriptor = -1;

@@ -17,7 +17,8 @@ SpaceCleaningMetadataReader SpaceCleaningMetadataReader::production()
                 return std::nullopt;
             return 0U;
         },
-        [](const SpaceCleaningURL &) {},
+        // Nothing runs before a listing: the walk may then read folders ahead of it on another thread.
+        {},
         true,
     };
 }

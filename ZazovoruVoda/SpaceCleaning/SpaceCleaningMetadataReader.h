@@ -16,7 +16,8 @@ struct SpaceCleaningMetadataReader
     /// The object's flags word (status record of the URL, final link not followed); none for other URLs and
     /// failed status calls.
     std::function<std::optional<std::uint32_t>(const SpaceCleaningURL &)> flags;
-    /// Called before the traversal enumerates a directory.
+    /// Called before the traversal enumerates a directory, just before its listing; none in production, so the walk
+    /// may read folders ahead of it.
     std::function<void(const SpaceCleaningURL &)> willEnumerate;
     /// The reader never reports a dataless object, so a scan need not ask it (one status call less per entry).
     bool neverDataless = false;

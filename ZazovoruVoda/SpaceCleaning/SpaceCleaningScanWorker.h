@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderPrefetch.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderReading.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIdentitySet.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIssue.h"
@@ -132,6 +133,8 @@ public:
         std::int64_t depth = 0;
         /// The listed parent, still open; none for the walk's root or below the depth up to which folders are held.
         std::shared_ptr<const HeldFolder> parent;
+        /// The directory's listing asked of `folderPrefetch` when it was pushed; none when it is read on taking.
+        SpaceCleaningFolderPrefetch::Ticket prefetched;
     };
 
     /// What the measurement of one object found (consumed by the candidate rules).
@@ -214,6 +217,8 @@ public:
     SpaceCleaningScanPhase phase = SpaceCleaningScanPhase::discovering;
     std::int64_t completedItems = 0;
     PendingList pendingCandidates;
+    /// Reads the folders the walk pushes ahead of it while a walk runs with one; none reads them on taking.
+    SpaceCleaningFolderPrefetch *folderPrefetch = nullptr;
     std::unordered_map<std::string, std::optional<SpaceCleaningBuildOutputs::Kind>> buildOutputCache;
     SpaceCleaningDevelopmentPolicy::Lookup developmentLookup;
     std::unordered_map<std::string, SimulatorSize> simulatorSizes;

@@ -66,14 +66,23 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
     const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
         recordIssue(scope, directory, kind, reason);
     };
+    // The reading made ahead, if any; taken (and dropped) on every way out, so it no longer waits to be taken.
+    const auto takeAhead = [&]() -> SpaceCleaningFolderReading * {
+        return stacked.prefetched && folderPrefetch != nullptr ? folderPrefetch->claim(stacked.prefetched) : nullptr;
+    };
     if (const auto flags = flagsOf(directory); flags && (*flags & kDatalessFlag) != 0) {
+        takeAhead();
         issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
         return std::nullopt;
     }
-    if (cancelled() || phaseLimited)
+    if (cancelled() || phaseLimited) {
+        takeAhead();
         return std::nullopt;
-    if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path()))
+    }
+    if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path())) {
+        takeAhead();
         return std::nullopt;
+    }
     const std::string path = directory.path();
     const HeldFolder *parent = stacked.parent.get();
     const std::string name = parent ? directory.lastPathComponent() : std::string();
@@ -83,7 +92,6 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
     // count would drop a project's folders silently, with nothing counted and no limit reported.
     const std::int64_t ceiling =
         development ? options.maximumBulkEntries - projectEntriesVisited + 1 : cap - phaseChecked + 1;
-    SpaceCleaningFolderReading &reading = m_reading;
     const std::function<bool(const struct ::stat &)> beforeReading = [&](const struct ::stat &status) {
         if ((fileFlags(status) & kDatalessFlag) != 0) {
             issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
@@ -93,9 +101,18 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
             metadata.willEnumerate(directory);
         return !cancelled();
     };
-    reading.read(path, name, parent ? parent->descriptor() : -1,
-                 parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
-                 m_listingBuffer, &beforeReading, &cancelled);
+    // A folder is read ahead only below its held parent, and checked there again now.
+    SpaceCleaningFolderReading *ahead = takeAhead();
+    if (ahead != nullptr &&
+        (parent == nullptr || !ahead->settle(parent->descriptor(), name, ceiling, &beforeReading, &cancelled))) {
+        ahead->closeFolder();
+        ahead = nullptr;
+    }
+    SpaceCleaningFolderReading &reading = ahead != nullptr ? *ahead : m_reading;
+    if (ahead == nullptr)
+        reading.read(path, name, parent ? parent->descriptor() : -1,
+                     parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
+                     m_listingBuffer, &beforeReading, &cancelled);
     using Outcome = SpaceCleaningFolderReading::Outcome;
     switch (reading.outcome) {
     case Outcome::listed:
@@ -404,8 +421,20 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
         // The status came from the listed folder's descriptor without following a link, and that folder was
         // canonical and unchanged after the listing: a directory here is reached through no link.
         if (identity->device == rootIdentity.device) {
-            stack.push_back(StackEntry{
-                asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}), depth + 1, held});
+            StackEntry next{asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}),
+                            depth + 1, held, nullptr};
+            if (folderPrefetch != nullptr && held && depth + 1 <= options.maximumDepth &&
+                SpaceCleaningScanOpen::isPlainAbsolutePath(path)) {
+                // Either budget only shrinks while the folder waits, so this keeps at least what its listing keeps.
+                const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering
+                                             ? options.maximumEntries
+                                             : options.maximumVerificationEntries;
+                const std::int64_t limitAhead =
+                    std::max(options.maximumBulkEntries - projectEntriesVisited, cap - phaseChecked) + 1;
+                next.prefetched = folderPrefetch->request(asDirectory.lastPathComponent(), held->descriptor(), held,
+                                                          *identity, limitAhead);
+            }
+            stack.push_back(std::move(next));
             emitProgress(&scope, &asDirectory);
         } else {
             recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");

@@ -171,16 +171,27 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
         if (worker.options.mode == SpaceCleaningScanMode::cleanup)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
+        // With two cores or more, the folders waiting on the stack are read ahead on the cores the walk leaves: on
+        // two, a second reading thread only took turns with the walk and cost more than it read. A hook that runs
+        // before each listing must run just before it, so with one the walk reads every folder itself.
+        std::optional<SpaceCleaningFolderPrefetch> prefetch;
+        if (const int cores = SpaceCleaningVerificationPool::defaultThreadCount();
+            !worker.metadata.willEnumerate && cores >= 2)
+            prefetch.emplace(cores - 1);
+        worker.folderPrefetch = prefetch ? &*prefetch : nullptr;
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
             {canonical,
              SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
-             nullptr}};
+             nullptr, nullptr}};
         while (!stack.empty()) {
             auto entry = std::move(stack.back());
             stack.pop_back();
             if (!worker.expand(entry, scope, *canonicalIdentity, stack))
                 break;
         }
+        // The readings still waiting go with the stack, before the thread that made them.
+        stack.clear();
+        worker.folderPrefetch = nullptr;
     }
     worker.visitedRoots.push_back(canonicalPath);
 }

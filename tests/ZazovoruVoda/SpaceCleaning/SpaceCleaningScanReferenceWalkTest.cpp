@@ -1,3 +1,4 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderPrefetch.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
 #include "tests/Support/TemporaryFolder.h"
@@ -5,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,16 +186,18 @@ private:
     std::vector<fs::path> m_closed;
 };
 
-} // namespace
-
-TEST_F(SpaceCleaningScanReferenceWalkTest, ItemsAndSizesEqualAPlainWalkOfTheSameTree)
+/// One tree of the cases both walks are held to.
+struct Row
 {
-    struct Row
-    {
-        const char *label;
-        std::function<void(SpaceCleaningScanReferenceWalkTest &)> build;
-    };
-    const Row rows[] = {
+    const char *label;
+    std::function<void(SpaceCleaningScanReferenceWalkTest &)> build;
+};
+
+/// The trees where a walk could go wrong: wide and deep ones, every kind of object, names that are not text, and
+/// folders this process cannot open.
+std::vector<Row> treeRows()
+{
+    return {
         {"one folder of more items than the checking threads claim at once",
          [](SpaceCleaningScanReferenceWalkTest &test) {
              for (int index = 0; index < 700; ++index)
@@ -241,7 +245,47 @@ TEST_F(SpaceCleaningScanReferenceWalkTest, ItemsAndSizesEqualAPlainWalkOfTheSame
                  test.write(path + "/at-" + std::to_string(level) + ".txt", std::string(level + 1, 'd'));
              }
          }},
+        {"names that are not UTF-8, beside their neighbours in byte order",
+         [](SpaceCleaningScanReferenceWalkTest &test) {
+             test.write(std::string("bytes/caf\xe9.txt"), "latin-1 name");
+             test.write(std::string("bytes/\xff\xfe-raw.bin"), std::string(700, 'r'));
+             test.write(std::string("bytes/\xc3\x28-broken/inner.txt"), "inside a folder named by a broken sequence");
+             test.write("bytes/plain.txt", "plain");
+         }},
+        {"more folders side by side than are read ahead at once, some of them empty",
+         [](SpaceCleaningScanReferenceWalkTest &test) {
+             for (int group = 0; group < 3; ++group)
+                 for (int folder = 0; folder < 90; ++folder) {
+                     const std::string at = "wide-" + std::to_string(group) + "/f-" + std::to_string(folder);
+                     if (folder % 7 == 0)
+                         test.folder(at);
+                     else
+                         test.write(at + "/x.txt", std::string(static_cast<std::size_t>(folder), 'w'));
+                 }
+         }},
+        {"a folder of more names than one reading ahead keeps, beside small ones",
+         [](SpaceCleaningScanReferenceWalkTest &test) {
+             for (std::int64_t file = 0; file <= SpaceCleaningFolderPrefetch::kAheadNames; ++file)
+                 test.write("large/n-" + std::to_string(file), std::string(static_cast<std::size_t>(file % 5), 'n'));
+             test.write("large-small/only.txt", "small");
+             test.write("small/only.txt", "small");
+         }},
+        {"a chain deeper than the levels the walk keeps open, with files at every level",
+         [](SpaceCleaningScanReferenceWalkTest &test) {
+             std::string path = "deeper";
+             for (int level = 0; level < 56; ++level) {
+                 path += "/l" + std::to_string(level);
+                 test.write(path + "/f" + std::to_string(level) + ".txt", std::string(level + 1, 'v'));
+             }
+         }},
     };
+}
+
+} // namespace
+
+TEST_F(SpaceCleaningScanReferenceWalkTest, ItemsAndSizesEqualAPlainWalkOfTheSameTree)
+{
+    const std::vector<Row> rows = treeRows();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         restart();
@@ -267,6 +311,75 @@ TEST_F(SpaceCleaningScanReferenceWalkTest, ItemsAndSizesEqualAPlainWalkOfTheSame
             EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size())
                 << "every item is offered once";
         }
+    }
+}
+
+/// Everything a scan reports of its items and issues, in its order.
+std::vector<std::string> reported(const SpaceCleaningReport &report)
+{
+    std::vector<std::string> lines;
+    for (const auto &candidate : report.candidates)
+        lines.push_back("item " + candidate.url.path() + " " + std::to_string(candidate.logicalBytes) + " " +
+                        std::to_string(candidate.allocatedBytes) + " " + std::to_string(candidate.identity.inode) +
+                        " kind " + std::to_string(static_cast<int>(candidate.kind)) + " group " +
+                        std::to_string(static_cast<int>(candidate.group)) + " " + candidate.reason.str());
+    for (const auto &issue : report.issues)
+        lines.push_back("issue " + issue.url.path() + " " + std::to_string(static_cast<int>(issue.kind)));
+    lines.push_back("entries " + std::to_string(report.checkedEntries));
+    return lines;
+}
+
+/// Confines the calling thread to its first allowed core while it lives: a scan then walks with no folders read
+/// ahead and checks its items on one thread, as before either was spread over cores.
+class OneCore
+{
+public:
+    OneCore()
+    {
+        CPU_ZERO(&m_previous);
+        m_pinned = ::sched_getaffinity(0, sizeof m_previous, &m_previous) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int core = 0; core < CPU_SETSIZE; ++core)
+            if (CPU_ISSET(core, &m_previous)) {
+                CPU_SET(core, &one);
+                break;
+            }
+        m_pinned = m_pinned && ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore()
+    {
+        if (m_pinned)
+            ::sched_setaffinity(0, sizeof m_previous, &m_previous);
+    }
+    OneCore(const OneCore &) = delete;
+    OneCore &operator=(const OneCore &) = delete;
+    bool pinned() const { return m_pinned; }
+
+private:
+    cpu_set_t m_previous;
+    bool m_pinned = false;
+};
+
+TEST_F(SpaceCleaningScanReferenceWalkTest, WalkReadingAheadReportsWhatTheWalkOnOneCoreReports)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2)
+        GTEST_SKIP() << "one core only: no folder is read ahead";
+    for (const Row &row : treeRows()) {
+        SCOPED_TRACE(row.label);
+        restart();
+        row.build(*this);
+        std::vector<std::string> alone;
+        {
+            const OneCore one;
+            ASSERT_TRUE(one.pinned());
+            alone = reported(scan());
+        }
+        // Same items, sizes, kinds, reasons and order, same issues and counts.
+        EXPECT_EQ(reported(scan()), alone);
     }
 }
 
