@@ -44,17 +44,13 @@ std::size_t runningThreads()
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
-/// Whether the threads of this process come down to `count` or fewer. A thread already joined may still be listed
-/// for a moment while the kernel finishes its exit; one never joined stays.
-bool threadsComeDownTo(std::size_t count)
+/// Waits until the threads of this process come down to `count` or fewer. A thread already joined may still be
+/// listed for a moment while the kernel finishes its exit; one never joined stays, and CTest's time limit then ends
+/// the wait as a failure.
+void waitForThreadsDownTo(std::size_t count)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (runningThreads() > count) {
-        if (std::chrono::steady_clock::now() >= giveUp)
-            return false;
+    while (runningThreads() > count)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 /// A home folder of its own, scanned as a custom scope in cleanup mode.
@@ -232,7 +228,8 @@ TEST_F(WalkFixture, AScanStoppedWhileFoldersAreReadAheadLeavesNoThreadOrDescript
         for (const auto &candidate : report.candidates)
             EXPECT_EQ(SpaceCleaningFileIdentity::atPath(candidate.url.path()), candidate.identity)
                 << candidate.url.path();
-        EXPECT_TRUE(threadsComeDownTo(threads)) << runningThreads() << " threads, " << threads << " before";
+        waitForThreadsDownTo(threads);
+        EXPECT_LE(runningThreads(), threads);
         EXPECT_EQ(openDescriptors(), descriptors);
     }
 }
@@ -246,7 +243,7 @@ namespace {
 namespace fs = std::filesystem;
 using SpaceCleaningScanWorkerWalkTestCases::openDescriptors;
 using SpaceCleaningScanWorkerWalkTestCases::runningThreads;
-using SpaceCleaningScanWorkerWalkTestCases::threadsComeDownTo;
+using SpaceCleaningScanWorkerWalkTestCases::waitForThreadsDownTo;
 
 /// What one reading left, with the number of times it asked whether to stop.
 struct Observed
@@ -520,9 +517,9 @@ TEST(SpaceCleaningFolderPrefetchTest, AReadingAheadKeepsABoundedNumberOfNames)
         SCOPED_TRACE("walk's limit " + std::to_string(row.limit));
         const std::size_t descriptors = openDescriptors();
         const auto ticket = prefetch.request("tree", fixture.parent(), owner, expected, 1'000'000);
-        // The thread has begun the reading once it holds the folder open; the claim then waits for it.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (openDescriptors() == descriptors && std::chrono::steady_clock::now() < giveUp)
+        // The thread has begun the reading once it holds the folder open; the claim then waits for it. A thread that
+        // never opens it leaves the wait to CTest's time limit.
+        while (openDescriptors() == descriptors)
             std::this_thread::yield();
         SpaceCleaningFolderReading *reading = prefetch.claim(ticket);
         ASSERT_NE(reading, nullptr);
@@ -596,7 +593,8 @@ TEST(SpaceCleaningFolderPrefetchTest, EndingWithFoldersNotTakenLeavesNoThreadOrD
         }
         tickets.clear();
         EXPECT_EQ(owner.use_count(), 1);
-        EXPECT_TRUE(threadsComeDownTo(threads)) << runningThreads() << " threads, " << threads << " before";
+        waitForThreadsDownTo(threads);
+        EXPECT_LE(runningThreads(), threads);
         EXPECT_EQ(openDescriptors(), descriptors);
     }
     ::close(treeDescriptor);
