@@ -76,7 +76,7 @@ void WBRoundedSurface::paintEvent(QPaintEvent *)
     // thread; only the corners' rows are drawn from the path, clipped to them. The line's outer side is the
     // widget's edge, one point wide.
     const double reach = std::min(m_style.radius * kCornerReach, bounds.height() / 2) + 1;
-    const QRectF lineOuter(rect());
+    const QRectF outer(rect());
     const auto split = straightRows(painter, rect(), bounds, reach);
     const auto drawPath = [&](QPainter &target) {
         if (m_style.fill)
@@ -91,9 +91,8 @@ void WBRoundedSurface::paintEvent(QPaintEvent *)
         return;
     }
     const auto [from, to] = *split;
-    const QRectF width(rect());
-    for (const QRectF &corners : {QRectF(width.left(), width.top(), width.width(), from - width.top()),
-                                  QRectF(width.left(), to, width.width(), width.bottom() + 1 - to)}) {
+    for (const QRectF &corners : {QRectF(outer.left(), outer.top(), outer.width(), from - outer.top()),
+                                  QRectF(outer.left(), to, outer.width(), outer.bottom() + 1 - to)}) {
         painter.save();
         painter.setClipRect(corners, Qt::IntersectClip);
         drawPath(painter);
@@ -103,8 +102,8 @@ void WBRoundedSurface::paintEvent(QPaintEvent *)
     if (m_style.fill)
         WorkbenchBandedFill::fillRect(painter, QRectF(bounds.left(), from, bounds.width(), to - from), fill);
     if (m_style.line) {
-        WorkbenchBandedFill::fillRect(painter, QRectF(lineOuter.left(), from, 1, to - from), pen.color());
-        WorkbenchBandedFill::fillRect(painter, QRectF(lineOuter.right() - 1, from, 1, to - from), pen.color());
+        WorkbenchBandedFill::fillRect(painter, QRectF(outer.left(), from, 1, to - from), pen.color());
+        WorkbenchBandedFill::fillRect(painter, QRectF(outer.right() - 1, from, 1, to - from), pen.color());
     }
 }
 

@@ -1,16 +1,15 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
+#include "QuorvelDarireri/DesignKit/InterfaceThread.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
-#include <QCoreApplication>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -202,7 +201,7 @@ bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect
 {
     // Only a picture drawn one image pixel to one device pixel gives the same pixels as the layers: a painter that
     // rotates, shears or scales unevenly, fades or blends otherwise paints the layers.
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (!onInterfaceThread())
         return false;
     const QTransform device = painter.deviceTransform();
     if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m11() != device.m22())
