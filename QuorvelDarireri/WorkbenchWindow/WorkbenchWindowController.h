@@ -93,6 +93,9 @@ public:
     static constexpr const char *kEntryAnimationKey = "workbench-entry";
     static constexpr int kActivationRetryMilliseconds = 250;
     static constexpr int kActivationExpiryMilliseconds = 750;
+    /// The retry of a window not yet on screen when it was asked for: it is retried this long after the request at
+    /// the latest, and sooner once it is on screen (the retry delay counted from then).
+    static constexpr int kActivationUnshownRetryMilliseconds = 5000;
 
     enum class FadeCurve { fadeIn, fadeOut };
 

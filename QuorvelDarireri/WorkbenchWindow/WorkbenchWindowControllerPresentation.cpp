@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -22,6 +23,34 @@ QEasingCurve presentationEntryCurve()
     curve.addCubicBezierSegment(QPointF(0.22, 0.8), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
+
+/// Restarts `retry` at the activation's retry delay once `window` is on screen. A busy machine may map the window
+/// well after it was asked to show it; a retry sent before the window manager manages the window is ignored, and the
+/// request would expire with the window shown but not focused.
+class ActivationRetryOnExposure : public QObject
+{
+public:
+    ActivationRetryOnExposure(QWindow &window, QTimer &retry, int delayMilliseconds)
+        : QObject(&retry), m_window(&window), m_retry(retry), m_delay(delayMilliseconds)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed()) {
+            m_window->removeEventFilter(this);
+            if (m_retry.isActive())
+                m_retry.start(m_delay);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    QTimer &m_retry;
+    int m_delay;
+};
 
 } // namespace
 
@@ -249,7 +278,14 @@ void WorkbenchWindowController::activate(QWidget *window)
             frontWindow(windowGuard);
         }
     });
-    m_activationExpiryTask->start(kActivationRetryMilliseconds);
+    // The retry counts from the window being on screen; one the window system never shows is still retried, later.
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (handle && !handle->isExposed()) {
+        new ActivationRetryOnExposure(*handle, *m_activationExpiryTask, kActivationRetryMilliseconds);
+        m_activationExpiryTask->start(kActivationUnshownRetryMilliseconds);
+    } else {
+        m_activationExpiryTask->start(kActivationRetryMilliseconds);
+    }
 
     // The cooperative request, on the next turn: the window is shown by then. The window manager may refuse it
     // (its focus-stealing prevention), and a window the user turned to meanwhile keeps the focus.

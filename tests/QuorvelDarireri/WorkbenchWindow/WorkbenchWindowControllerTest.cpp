@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -731,6 +732,31 @@ TEST_F(WorkbenchWindowControllerTest, AWindowTheUserTurnedToBeforeTheRetryKeepsT
         }
         EXPECT_EQ(m_activation.focusWatch, 0u) << row.name << ": the watch ends with the activation";
     }
+}
+
+TEST_F(WorkbenchWindowControllerTest, TheRetryCountsFromTheWindowBeingOnScreen)
+{
+    // A busy machine maps the window late: a retry sent before that is lost, so it waits for the window to show.
+    m_activation.active = ActiveWindow{100, 4242};
+    WorkbenchWindowController &controller =
+        make([](WorkbenchWindowEnvironment &environment) { environment.isApplicationActive = [] { return false; }; });
+    controller.window()->setAttribute(Qt::WA_DontShowOnScreen);
+    controller.show(std::nullopt, std::nullopt);
+    QWindow *handle = controller.window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_FALSE(handle->isExposed());
+    QDeadlineTimer pastTheRetry(3 * WorkbenchWindowController::kActivationRetryMilliseconds);
+    while (!pastTheRetry.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(m_activation.callsOf(FakeWindowActivation::CallKind::activate).empty())
+        << "retried before the window was on screen";
+    ASSERT_TRUE(controller.pendingActivationGeneration().has_value());
+
+    handle->setVisible(true);
+    ASSERT_TRUE(processUntil([&] { return !controller.pendingActivationGeneration(); }));
+    const auto forced = m_activation.callsOf(FakeWindowActivation::CallKind::activate);
+    ASSERT_EQ(forced.size(), 1u);
+    EXPECT_EQ(forced.front().window, std::uint32_t(controller.window()->winId()));
 }
 
 // ----- minimise and full screen ------------------------------------------------------------------------------------
