@@ -63,11 +63,14 @@ void WBRoundedSurface::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     // A line is centred on the path: half a point in, it lies wholly inside the widget.
     const QRectF bounds = m_style.line ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
-    QPainterPath path;
-    if (m_style.continuousCorners)
-        path = WorkbenchShapes::continuousRoundedRect(bounds, m_style.radius);
-    else
-        path.addRoundedRect(bounds, m_style.radius, m_style.radius);
+    const auto outline = [this](const QRectF &edges) {
+        QPainterPath shape;
+        if (m_style.continuousCorners)
+            shape = WorkbenchShapes::continuousRoundedRect(edges, m_style.radius);
+        else
+            shape.addRoundedRect(edges, m_style.radius, m_style.radius);
+        return shape;
+    };
     const QColor fill = m_style.fill ? m_style.fill(palette) : QColor();
     const QPen pen = m_style.line ? QPen(m_style.line(palette), 1) : QPen(Qt::NoPen);
     // The fill and the line of a page-sized card, drawn at once, are handed by Qt to its thread pool in pieces and
@@ -78,24 +81,32 @@ void WBRoundedSurface::paintEvent(QPaintEvent *)
     const double reach = std::min(m_style.radius * kCornerReach, bounds.height() / 2) + 1;
     const QRectF outer(rect());
     const auto split = straightRows(painter, rect(), bounds, reach);
-    const auto drawPath = [&](QPainter &target) {
+    const auto drawPath = [&](QPainter &target, const QPainterPath &shape) {
         if (m_style.fill)
-            target.fillPath(path, fill);
+            target.fillPath(shape, fill);
         if (m_style.line) {
             target.setPen(pen);
-            target.drawPath(path);
+            target.drawPath(shape);
         }
     };
     if (!split) {
-        drawPath(painter);
+        drawPath(painter, outline(bounds));
         return;
     }
     const auto [from, to] = *split;
-    for (const QRectF &corners : {QRectF(outer.left(), outer.top(), outer.width(), from - outer.top()),
-                                  QRectF(outer.left(), to, outer.width(), outer.bottom() + 1 - to)}) {
+    // A corner's rows are drawn from a shorter surface with the same edge there: its rows near that edge are the
+    // same as the whole surface's (the same curves and sides, cut short well past the corners), and the rasterizer
+    // no longer sweeps the whole height for a few rows at each end.
+    const double shortHeight = std::min(bounds.height(), 2 * reach + 2);
+    const QRectF topEdges(bounds.left(), bounds.top(), bounds.width(), shortHeight);
+    const QRectF bottomEdges(bounds.left(), bounds.bottom() - shortHeight, bounds.width(), shortHeight);
+    const std::pair<QRectF, QRectF> ends[] = {
+        {QRectF(outer.left(), outer.top(), outer.width(), from - outer.top()), topEdges},
+        {QRectF(outer.left(), to, outer.width(), outer.bottom() + 1 - to), bottomEdges}};
+    for (const auto &[corners, edges] : ends) {
         painter.save();
         painter.setClipRect(corners, Qt::IntersectClip);
-        drawPath(painter);
+        drawPath(painter, outline(edges));
         painter.restore();
     }
     // Rows are blended in the same order as the path draws them: the fill first, the line over it.
