@@ -74,14 +74,16 @@ public:
     Outcome readParsed(std::string_view line, std::size_t readableBytes);
 
     /// Whether a member called `key` of an object whose members lie at `depth` (1: the line's own) is kept. Below the
-    /// second level, every member of a kept member is kept. Inlined where it is asked, once for every name of a line.
+    /// second level, every member of a kept member is kept. Inlined where it is asked, once for every name of a line;
+    /// the names compare as `member` compares them, without a call to the library's `memcmp` for each.
     __attribute__((always_inline)) static bool isKeptMember(std::size_t depth, std::string_view key)
     {
         if (depth == 1)
-            return key == "type" || key == "message" || key == "timestamp" || key == "uuid" || key == "payload";
+            return sameName(key, "type") || sameName(key, "message") || sameName(key, "timestamp") ||
+                   sameName(key, "uuid") || sameName(key, "payload");
         if (depth == 2)
-            return key == "usage" || key == "id" || key == "model" || key == "type" || key == "rate_limits" ||
-                   key == "info";
+            return sameName(key, "usage") || sameName(key, "id") || sameName(key, "model") || sameName(key, "type") ||
+                   sameName(key, "rate_limits") || sameName(key, "info");
         return true;
     }
 

@@ -210,7 +210,6 @@ private:
             return true;
         std::uint32_t previous = kNone;
         for (;;) {
-            skipSpace();
             const std::string_view key = plainText();
             if (key.data() == nullptr || !takeAfterSpace(':'))
                 return false;
@@ -224,7 +223,6 @@ private:
                     m_nodes[previous].nextSibling = child;
                 previous = child;
             }
-            skipSpace();
             if (!value(depth, child))
                 return false;
             if (takeAfterSpace(','))
@@ -239,7 +237,6 @@ private:
         if (takeAfterSpace(']'))
             return true;
         for (;;) {
-            skipSpace();
             if (!value(depth, kNone))
                 return false;
             if (takeAfterSpace(','))
@@ -248,40 +245,49 @@ private:
         }
     }
 
-    // `depth` counts the objects and arrays around the value. Inlined into the loops of objects and arrays, which
-    // call it for every member: only a nested object or array costs a call.
+    // `depth` counts the objects and arrays around the value, which may follow white space. Inlined into the loops of
+    // objects and arrays, which call it for every member: only a nested object or array costs a call. White space is
+    // one more case of the byte a value is told by, so that a value with none in front pays for no test of its own.
     __attribute__((always_inline)) bool value(std::size_t depth, std::uint32_t target)
     {
-        if (m_at == m_end)
-            return false;
-        switch (*m_at) {
-        case '{':
-            ++m_at;
-            return depth < kMaximumDepth && object(depth + 1, target);
-        case '[':
-            ++m_at;
-            if (target != kNone)
-                m_nodes[target].kind = Kind::array;
-            return depth < kMaximumDepth && array(depth + 1);
-        case '"':
-            if (target == kNone)
-                return anyText();
-            else {
-                const std::string_view text = plainText();
-                if (text.data() == nullptr)
-                    return false;
-                m_nodes[target].kind = Kind::text;
-                m_nodes[target].text = text;
-                return true;
+        for (;;) {
+            if (m_at == m_end)
+                return false;
+            switch (*m_at) {
+            case ' ':
+            case '\t':
+            case '\r':
+            case '\n':
+                skipSpace();
+                continue;
+            case '{':
+                ++m_at;
+                return depth < kMaximumDepth && object(depth + 1, target);
+            case '[':
+                ++m_at;
+                if (target != kNone)
+                    m_nodes[target].kind = Kind::array;
+                return depth < kMaximumDepth && array(depth + 1);
+            case '"':
+                if (target == kNone)
+                    return anyText();
+                else {
+                    const std::string_view text = plainText();
+                    if (text.data() == nullptr)
+                        return false;
+                    m_nodes[target].kind = Kind::text;
+                    m_nodes[target].text = text;
+                    return true;
+                }
+            case 't':
+                return literal("true", target, true);
+            case 'f':
+                return literal("false", target, false);
+            case 'n':
+                return literal("null", target, false);
+            default:
+                return number(target);
             }
-        case 't':
-            return literal("true", target, true);
-        case 'f':
-            return literal("false", target, false);
-        case 'n':
-            return literal("null", target, false);
-        default:
-            return number(target);
         }
     }
 
@@ -349,12 +355,12 @@ private:
         return true;
     }
 
-    // A text without escapes (a member name or a kept text), as it lies between its quotes; one without data when
-    // the line holds no such text here. Inlined, and handed back in registers: it runs for every name of a line, and
-    // its call with the view written through a reference cost a fifth of reading one.
+    // A text without escapes (a member name or a kept text, after any white space), as it lies between its quotes;
+    // one without data when the line holds no such text here. Inlined, and handed back in registers: it runs for
+    // every name of a line, and its call with the view written through a reference cost a fifth of reading one.
     __attribute__((always_inline)) std::string_view plainText()
     {
-        if (!take('"'))
+        if (!takeAfterSpace('"'))
             return {};
         const char *start = m_at;
         for (;;) {
