@@ -130,30 +130,48 @@ void WorkbenchSummaryPanel::close(bool animated)
     const bool wasOpen = std::exchange(m_open, false);
     m_acceptsPointer = false;
     updateInputShape();
+    bool handedOn = false;
     if (wasOpen && m_returnFocusTo && m_environment.windowActivation) {
         // Only while the island holds the focus: a window the user clicked meanwhile keeps it.
         const auto active = m_environment.windowActivation->activeWindow();
         if (!active || active->window == std::uint32_t(winId()))
-            m_environment.windowActivation->activate(*m_returnFocusTo, 0);
+            handedOn = m_environment.windowActivation->activate(*m_returnFocusTo, 0);
     }
     m_returnFocusTo.reset();
     if (!m_surface)
         return;
     m_surface->setPhase(WorkbenchNotchSurface::Phase::closed, animated && isVisible());
-    const auto finish = [this, generation] {
-        // A show or another close since then owns the window now.
-        if (generation != m_generation)
-            return;
-        hide();
-        if (m_surface)
-            m_surface->removeHostedContent();
-    };
     if (animated && isVisible()) {
         const bool reduced = m_environment.reducesMotion && m_environment.reducesMotion();
-        QTimer::singleShot(reduced ? kReducedCloseMilliseconds : kCloseMilliseconds, this, finish);
+        std::optional<QDeadlineTimer> focusWait;
+        if (handedOn)
+            focusWait = QDeadlineTimer(kFocusHandOverMilliseconds);
+        QTimer::singleShot(reduced ? kReducedCloseMilliseconds : kCloseMilliseconds, this,
+                           [this, generation, focusWait] { finishClose(generation, focusWait); });
     } else {
-        finish();
+        finishClose(generation, std::nullopt);
     }
+}
+
+void WorkbenchSummaryPanel::finishClose(quint64 generation, std::optional<QDeadlineTimer> focusWait)
+{
+    // A show or another close since then owns the window now.
+    if (generation != m_generation)
+        return;
+    // A busy window manager may not have moved the focus by the time the collapse ends. Hidden while the manager
+    // still names it active, the island would have the manager pick a window for the focus first, which then loses
+    // it again to the one asked for.
+    if (focusWait && !focusWait->hasExpired() && m_environment.windowActivation) {
+        const auto active = m_environment.windowActivation->activeWindow();
+        if (active && active->window == std::uint32_t(winId())) {
+            QTimer::singleShot(kFocusHandOverPollMilliseconds, this,
+                               [this, generation, focusWait] { finishClose(generation, focusWait); });
+            return;
+        }
+    }
+    hide();
+    if (m_surface)
+        m_surface->removeHostedContent();
 }
 
 QPointF WorkbenchSummaryPanel::surfacePoint(const ZazovoruVoda::ScreenPoint &point) const

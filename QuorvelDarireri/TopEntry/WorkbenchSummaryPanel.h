@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/TopEntry/TopEntrySummaryPanel.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,10 @@ public:
     /// How long the window stays after an animated close, so the collapse is seen.
     static constexpr int kCloseMilliseconds = 330;
     static constexpr int kReducedCloseMilliseconds = 100;
+    /// After an animated close that handed the focus on, how long at most the collapsed window waits for the window
+    /// manager to move the focus, and how often it looks.
+    static constexpr int kFocusHandOverMilliseconds = 1000;
+    static constexpr int kFocusHandOverPollMilliseconds = 20;
 
     explicit WorkbenchSummaryPanel(Environment environment);
     ~WorkbenchSummaryPanel() override;
@@ -68,6 +73,9 @@ private:
     /// The surface point (y down from the window's top) of a stored (y up) screen point.
     QPointF surfacePoint(const ZazovoruVoda::ScreenPoint &point) const;
     void updateInputShape();
+    /// Hides the window of the close counted `generation`; while `focusWait` runs and the window manager still names
+    /// the island active, it looks again a little later.
+    void finishClose(quint64 generation, std::optional<QDeadlineTimer> focusWait);
 
     Environment m_environment;
     QPointer<WorkbenchNotchSurface> m_surface;

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchMiniLayout.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -141,6 +143,53 @@ TEST(WorkbenchSummaryPanelTest, ClosingHandsTheFocusBackToTheWindowTheUserWasIn)
         ASSERT_EQ(activations.size(), 1u);
         EXPECT_EQ(activations.front().window, row.handedBack->window);
         EXPECT_EQ(activations.front().pid, row.handedBack->pid);
+    }
+}
+
+TEST(WorkbenchSummaryPanelTest, AnAnimatedCloseStaysUntilTheWindowManagerHasMovedTheFocus)
+{
+    if (QGuiApplication::primaryScreen() == nullptr)
+        GTEST_SKIP() << "needs a screen";
+    const ActiveWindow editor{4242, 77};
+    enum class Manager { movesTheFocusLate, neverMovesIt, userWentElsewhere };
+    struct Row
+    {
+        const char *name;
+        Manager manager;
+        /// Still shown once the collapse is over, while the window manager has not moved the focus.
+        bool staysAfterTheCollapse;
+    };
+    const Row rows[] = {
+        {"the window manager moves the focus after the collapse", Manager::movesTheFocusLate, true},
+        {"the window manager never moves it: the window goes after a while", Manager::neverMovesIt, true},
+        {"the user went to another window: nothing to wait for", Manager::userWentElsewhere, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowActivation activation;
+        activation.active = editor;
+        WorkbenchSummaryPanel::Environment environment;
+        environment.windowActivation = &activation;
+        environment.reducesMotion = [] { return false; };
+        WorkbenchSummaryPanel panel(std::move(environment));
+        panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
+        ASSERT_TRUE(panel.isVisible());
+        activation.active = ActiveWindow{static_cast<std::uint32_t>(panel.winId()), std::nullopt};
+        if (row.manager == Manager::userWentElsewhere)
+            activation.active = ActiveWindow{5151, 88};
+        panel.close(true);
+
+        // Well past the collapse; a window that waits for the focus stays, one that does not is gone well before
+        // the wait would end.
+        QDeadlineTimer pastTheCollapse(row.staysAfterTheCollapse
+                                           ? 2 * WorkbenchSummaryPanel::kCloseMilliseconds
+                                           : WorkbenchSummaryPanel::kFocusHandOverMilliseconds - 100);
+        while (!pastTheCollapse.hasExpired() && (row.staysAfterTheCollapse || panel.isVisible()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(panel.isVisible(), row.staysAfterTheCollapse);
+        if (row.manager == Manager::movesTheFocusLate)
+            activation.simulateActivation(editor);
+        EXPECT_TRUE(TestSupport::processUntil([&] { return !panel.isVisible(); }));
     }
 }
 
