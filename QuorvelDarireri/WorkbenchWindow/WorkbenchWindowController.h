@@ -231,7 +231,9 @@ private:
     void present(WorkbenchCancelWindow *window, std::optional<ZazovoruVoda::WorkbenchRoute> route,
                  std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab);
     void applyDefaultFrame(WorkbenchCancelWindow *window);
-    void activate(QWidget *window);
+    /// Asks for the focus for `window`; `mapping`: it was hidden until now, and its retry waits for it to be on
+    /// screen.
+    void activate(QWidget *window, bool mapping);
     bool activationIsCurrent(std::int64_t generation, const QWidget *window) const;
     void activationRetry(std::int64_t generation, QPointer<QWidget> window);
     /// True when the window system saw the window get the focus at some moment since the activation was requested.

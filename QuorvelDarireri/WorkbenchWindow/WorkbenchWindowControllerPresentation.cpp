@@ -147,7 +147,7 @@ void WorkbenchWindowController::present(WorkbenchCancelWindow *window,
     window->setOrderingOut(false);
     window->show();
     window->raise();
-    activate(window);
+    activate(window, !wasVisible);
 
     if (!needsFade)
         return;
@@ -178,9 +178,10 @@ void WorkbenchWindowController::frontAttachedSheet(QWidget *sheet)
     updateActivationPolicy();
     if (m_window && host == m_window)
         m_window->setOrderingOut(false);
+    const bool hostWasVisible = host->isVisible();
     host->show();
     host->raise();
-    activate(host);
+    activate(host, !hostWasVisible);
     // The keyboard goes back to the sheet's form.
     sheet->setWindowOpacity(1.0);
     sheet->show();
@@ -212,7 +213,7 @@ void WorkbenchWindowController::frontWindow(QWidget *window)
     }
 }
 
-void WorkbenchWindowController::activate(QWidget *window)
+void WorkbenchWindowController::activate(QWidget *window, bool mapping)
 {
     cancelPendingActivation();
     const std::int64_t generation = m_presentationGeneration;
@@ -278,9 +279,10 @@ void WorkbenchWindowController::activate(QWidget *window)
             frontWindow(windowGuard);
         }
     });
-    // The retry counts from the window being on screen; one the window system never shows is still retried, later.
+    // The retry of a window just mapped counts from its being on screen; one the window system never shows is still
+    // retried, later. A window shown before (on another desktop, say) is retried as it is.
     QWindow *handle = window ? window->windowHandle() : nullptr;
-    if (handle && !handle->isExposed()) {
+    if (mapping && handle && !handle->isExposed()) {
         new ActivationRetryOnExposure(*handle, *m_activationExpiryTask, kActivationRetryMilliseconds);
         m_activationExpiryTask->start(kActivationUnshownRetryMilliseconds);
     } else {
