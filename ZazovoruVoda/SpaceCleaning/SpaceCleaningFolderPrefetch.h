@@ -19,8 +19,9 @@ namespace ZazovoruVoda {
 
 /// Reads the folders waiting on a scan's walk ahead of it, on threads of its own: the walk's thread then finds the
 /// system calls of most listings done and spends its time on what it keeps of them, on another core.
-/// The folder pushed last is read first, as the walk takes it first. At most `kAhead` readings wait to be taken;
-/// when a folder pushed later waits too, the reading the walk will reach last is dropped and read again later.
+/// The folder pushed last is read first, as the walk takes it first. At most `kAhead` readings wait to be taken or
+/// are being made; when a folder pushed later waits too, the reading the walk will reach last is dropped and read
+/// again later.
 /// A reading handed out may be older than the folder's state when the walk takes it: `SpaceCleaningFolderReading::
 /// settle` decides whether it still stands. (Defined beside the reading, in SpaceCleaningFolderReading.cpp.)
 class SpaceCleaningFolderPrefetch
@@ -75,11 +76,16 @@ public:
     Ticket request(std::string name, int parentDescriptor, std::shared_ptr<const void> parent,
                    const SpaceCleaningFileIdentity &expected, std::int64_t limit);
     /// The reading of `ticket`, waiting for it while the thread reads it; none when the thread has not begun it, and
-    /// then it never will: the caller reads the folder itself. Each ticket is claimed at most once.
+    /// then it never will: the caller reads the folder itself. Each ticket is claimed at most once, and by one
+    /// thread only: while it waits, the caller reads the folders asked for last itself, as the threads would.
     SpaceCleaningFolderReading *claim(const Ticket &ticket);
 
 private:
     void run();
+    /// Reads the request asked for last, with `lock` held on entry and on return and released while reading.
+    void readNext(std::unique_lock<std::mutex> &lock, std::vector<char> &buffer);
+    /// Another reading may begin without more than `kAhead` readings, done or being made, holding their folders.
+    bool hasRoom() const { return m_done.size() + m_reading < kAhead; }
 
     std::mutex m_mutex;
     std::condition_variable m_work;
@@ -89,10 +95,14 @@ private:
     /// Readings done and not yet taken, by sequence.
     std::map<std::uint64_t, Ticket> m_done;
     std::uint64_t m_nextSequence = 0;
+    /// Readings being made, by the threads or by `claim`.
+    std::size_t m_reading = 0;
     bool m_stopped = false;
     /// Asked after each name a thread reads: a reading in progress stops with the prefetch, not at its folder's end.
     std::atomic<bool> m_stopping = false;
     const std::function<bool()> m_isStopping = [this] { return m_stopping.load(std::memory_order_relaxed); };
+    /// The getdents64 buffer of the readings `claim` makes while it waits.
+    std::vector<char> m_claimBuffer;
     std::vector<std::thread> m_threads;
 };
 

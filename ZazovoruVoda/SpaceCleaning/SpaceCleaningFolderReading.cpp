@@ -49,7 +49,7 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
                                       const SpaceCleaningFileIdentity *expected, std::int64_t limit,
                                       std::vector<char> &buffer,
                                       const std::function<bool(const struct ::stat &)> *beforeReading,
-                                      const std::function<bool()> *isCancelled)
+                                      const std::function<bool()> *isCancelled, bool confirm)
 {
     closeFolder();
     outcome = Outcome::stopped;
@@ -126,6 +126,11 @@ void SpaceCleaningFolderReading::read(const std::string &path, const std::string
         }
     }
     skippedAfter = skipped;
+    // A reading ahead is checked at its name when the walk takes it: a check now would only be repeated then.
+    if (belowParent && !confirm) {
+        outcome = Outcome::listed;
+        return;
+    }
     // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
     // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
     // first status, device and inode included, it is the status of the same object, unchanged.
@@ -247,7 +252,16 @@ SpaceCleaningFolderReading *SpaceCleaningFolderPrefetch::claim(const Ticket &tic
             m_queued.erase(found);
         return nullptr;
     }
-    m_finished.wait(lock, [&] { return request.m_state != Request::State::reading; });
+    // While a thread reads it, the caller reads the folder the walk takes after it, as a thread would: otherwise the
+    // walk waits idle while the readings it needs are all on the reading threads.
+    while (request.m_state == Request::State::reading) {
+        if (!m_queued.empty() && hasRoom()) {
+            readNext(lock, m_claimBuffer);
+            continue;
+        }
+        m_finished.wait(lock,
+                        [&] { return request.m_state != Request::State::reading || (!m_queued.empty() && hasRoom()); });
+    }
     if (request.m_state != Request::State::done)
         return nullptr;
     request.m_state = Request::State::claimed;
@@ -265,12 +279,13 @@ void SpaceCleaningFolderPrefetch::run()
     std::unique_lock lock(m_mutex);
     while (true) {
         m_work.wait(lock, [&] {
-            return m_stopped || (!m_queued.empty() &&
-                                 (m_done.size() < kAhead || m_queued.back()->m_sequence > m_done.begin()->first));
+            return m_stopped ||
+                   (!m_queued.empty() &&
+                    (hasRoom() || (!m_done.empty() && m_queued.back()->m_sequence > m_done.begin()->first)));
         });
         if (m_stopped)
             return;
-        if (m_done.size() >= kAhead) {
+        if (!hasRoom()) {
             // The oldest reading waiting is the one the walk reaches last: it gives way to a folder pushed since,
             // and waits in the queue to be read again.
             Ticket evicted = std::move(m_done.begin()->second);
@@ -283,19 +298,26 @@ void SpaceCleaningFolderPrefetch::run()
                 [](const Ticket &queued, std::uint64_t sequence) { return queued->m_sequence < sequence; });
             m_queued.insert(at, std::move(evicted));
         }
-        Ticket ticket = std::move(m_queued.back());
-        m_queued.pop_back();
-        Request &request = *ticket;
-        request.m_state = Request::State::reading;
-        lock.unlock();
-        // Below its parent a folder is opened by its name; its path is not asked for.
-        request.m_reading.read(std::string(), request.m_name, request.m_parentDescriptor, &request.m_expected,
-                               request.m_limit, buffer, nullptr, &m_isStopping);
-        lock.lock();
-        request.m_state = Request::State::done;
-        m_done.emplace(request.m_sequence, std::move(ticket));
-        m_finished.notify_all();
+        readNext(lock, buffer);
     }
+}
+
+void SpaceCleaningFolderPrefetch::readNext(std::unique_lock<std::mutex> &lock, std::vector<char> &buffer)
+{
+    Ticket ticket = std::move(m_queued.back());
+    m_queued.pop_back();
+    Request &request = *ticket;
+    request.m_state = Request::State::reading;
+    ++m_reading;
+    lock.unlock();
+    // Below its parent a folder is opened by its name; its path is not asked for.
+    request.m_reading.read(std::string(), request.m_name, request.m_parentDescriptor, &request.m_expected,
+                           request.m_limit, buffer, nullptr, &m_isStopping, false);
+    lock.lock();
+    --m_reading;
+    request.m_state = Request::State::done;
+    m_done.emplace(request.m_sequence, std::move(ticket));
+    m_finished.notify_all();
 }
 
 } // namespace ZazovoruVoda

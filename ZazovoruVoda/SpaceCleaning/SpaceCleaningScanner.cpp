@@ -252,7 +252,9 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         // is written only once the checks of items [first, last) were handed out.
         auto *storage = reinterpret_cast<unsigned char *>(worker.candidates.data());
         const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
-        SpaceCleaningVerificationPool pool(items, SpaceCleaningVerificationPool::defaultThreadCount(),
+        // The judging thread keeps a core of its own and the checks take the others, one at least: a checking
+        // thread for every core only took turns with the judging thread, and each switch cost both of them.
+        SpaceCleaningVerificationPool pool(items, std::max(1, SpaceCleaningVerificationPool::defaultThreadCount() - 1),
                                            [storage, storageSize](std::size_t first, std::size_t last) {
                                                const std::size_t begin =
                                                    std::min(first * sizeof(SpaceCleaningCandidate), storageSize);

@@ -390,7 +390,8 @@ TEST(SpaceCleaningFolderPrefetchTest, SettleRefusesReadingsThatCannotStandForThe
 }
 
 // A folder read ahead may change, move or be replaced before the walk reaches it; its reading then lists what no
-// longer lies at its name, and the walk must read the folder again as it would have without reading ahead.
+// longer lies at its name, and the walk must read the folder again as it would have without reading ahead. The
+// reading threads leave the check at the name to the walk's taking: such a reading stands exactly as one checked.
 TEST(SpaceCleaningFolderPrefetchTest, AReadingAheadStandsOnlyForTheFolderStillUnchangedAtItsName)
 {
     struct Row
@@ -422,32 +423,33 @@ TEST(SpaceCleaningFolderPrefetchTest, AReadingAheadStandsOnlyForTheFolderStillUn
          false},
     };
     std::vector<char> buffer;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.label);
-        const ReadingFixture fixture;
-        ASSERT_GE(fixture.parent(), 0);
-        const SpaceCleaningFileIdentity expected = fixture.identity();
-        SpaceCleaningFolderReading ahead;
-        ahead.read(fixture.path(), "tree", fixture.parent(), &expected, 100, buffer, nullptr, nullptr);
-        ASSERT_EQ(ahead.outcome, SpaceCleaningFolderReading::Outcome::listed);
-        row.change(fixture.tree());
-        int questions = 0;
-        const std::function<bool()> cancelled = [&] { return ++questions > 1000; };
-        ASSERT_EQ(ahead.settle(fixture.parent(), "tree", 100, nullptr, &cancelled), row.stands);
-        if (!row.stands) {
-            EXPECT_EQ(questions, 0) << "nothing is asked of a reading refused";
-            continue;
+    for (const bool confirmed : {true, false})
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.label) + (confirmed ? ", checked at its name" : ", left unchecked"));
+            const ReadingFixture fixture;
+            ASSERT_GE(fixture.parent(), 0);
+            const SpaceCleaningFileIdentity expected = fixture.identity();
+            SpaceCleaningFolderReading ahead;
+            ahead.read(fixture.path(), "tree", fixture.parent(), &expected, 100, buffer, nullptr, nullptr, confirmed);
+            ASSERT_EQ(ahead.outcome, SpaceCleaningFolderReading::Outcome::listed);
+            row.change(fixture.tree());
+            int questions = 0;
+            const std::function<bool()> cancelled = [&] { return ++questions > 1000; };
+            ASSERT_EQ(ahead.settle(fixture.parent(), "tree", 100, nullptr, &cancelled), row.stands);
+            if (!row.stands) {
+                EXPECT_EQ(questions, 0) << "nothing is asked of a reading refused";
+                continue;
+            }
+            // What stands is what the walk's own reading finds now: the same names of the same objects.
+            SpaceCleaningFolderReading now;
+            now.read(fixture.path(), "tree", fixture.parent(), &expected, 100, buffer, nullptr, nullptr);
+            ASSERT_EQ(now.outcome, SpaceCleaningFolderReading::Outcome::listed);
+            ASSERT_EQ(ahead.names.size(), now.names.size());
+            for (std::size_t index = 0; index < now.names.size(); ++index) {
+                EXPECT_EQ(ahead.names[index].name, now.names[index].name);
+                EXPECT_EQ(ahead.names[index].identity->key(), now.names[index].identity->key());
+            }
         }
-        // What stands is what the walk's own reading finds now: the same names of the same objects.
-        SpaceCleaningFolderReading now;
-        now.read(fixture.path(), "tree", fixture.parent(), &expected, 100, buffer, nullptr, nullptr);
-        ASSERT_EQ(now.outcome, SpaceCleaningFolderReading::Outcome::listed);
-        ASSERT_EQ(ahead.names.size(), now.names.size());
-        for (std::size_t index = 0; index < now.names.size(); ++index) {
-            EXPECT_EQ(ahead.names[index].name, now.names[index].name);
-            EXPECT_EQ(ahead.names[index].identity->key(), now.names[index].identity->key());
-        }
-    }
 }
 
 TEST(SpaceCleaningFolderPrefetchTest, ClaimHandsOutTheReadingOrLeavesAnUnstartedFolderToTheCaller)
