@@ -125,24 +125,25 @@ void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const 
         painter.drawPixmap(QPointF(0, 0), layer);
         return;
     }
-    int shown = rows;
-    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
-    if (const GlassTint *tint = glass != nullptr ? glass->tint() : nullptr;
-        tint != nullptr && tint->geometry() == geometry() && graphicsEffect() == nullptr)
-        if (const std::optional<int> margin = tint->opaqueBandMargin(ratio); margin && 2 * *margin < rows)
-            shown = *margin;
-    const auto paintRows = [&](int from, int to) {
-        GlassLayerPainting::drawLayerRows(painter, layer, within, from, std::min(to, band));
-        if (const int first = std::max(from, band), last = std::min(to, rows - band); first < last)
-            painter.fillRect(QRectF(0, first / ratio, width(), (last - first) / ratio) & QRectF(within), color);
-        GlassLayerPainting::drawLayerRows(painter, layer, within, std::max(from, rows - band), to);
+    const auto paintPart = [&](const QRect &part) {
+        GlassLayerPainting::drawLayerPart(painter, layer, within, part & QRect(0, 0, layer.width(), band));
+        if (const QRect middle = part & QRect(0, band, layer.width(), rows - 2 * band); !middle.isEmpty())
+            painter.fillRect(GlassLayerPainting::pointsOf(middle, ratio) & QRectF(within), color);
+        GlassLayerPainting::drawLayerPart(painter, layer, within, part & QRect(0, rows - band, layer.width(), band));
     };
-    if (2 * shown >= rows) {
-        paintRows(0, rows);
+    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
+    const GlassTint *tint = glass != nullptr ? glass->tint() : nullptr;
+    const std::optional<GlassLayerPainting::OpaqueMargins> hidden =
+        tint != nullptr && tint->geometry() == geometry() && graphicsEffect() == nullptr ? tint->opaqueMargins(ratio)
+                                                                                         : std::nullopt;
+    if (!hidden) {
+        paintPart(layer.rect());
         return;
     }
-    paintRows(0, shown);
-    paintRows(rows - shown, rows);
+    GlassLayerPainting::forEachPartAround(layer.size(), *hidden, [&](const QRect &part, bool interior) {
+        if (!interior)
+            paintPart(part);
+    });
 }
 
 } // namespace QuorvelDarireri

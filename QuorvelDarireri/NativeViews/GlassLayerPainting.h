@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace QuorvelDarireri::GlassLayerPainting {
 
@@ -45,31 +46,36 @@ inline bool layerAlignsWithDevice(const QPainter &painter, const QPixmap &layer,
            qreal(layer.width()) == size.width() * ratio && qreal(layer.height()) == size.height() * ratio;
 }
 
-/// Draws device rows [`from`, `to`) of `layer` at their place in a view, within `within`: the whole layer clipped to
-/// one rectangle, so that Qt blends or copies it unscaled in one pass. (A part of it named as a source rectangle
-/// goes through the painter's scale, and a clip of several rectangles line by line through Qt's thread pool.)
-inline void drawLayerRows(QPainter &painter, const QPixmap &layer, const QRect &within, int from, int to)
+/// `part`, in device pixels of a layer drawn at `ratio`, in the view's points.
+inline QRectF pointsOf(const QRect &part, qreal ratio)
 {
-    if (from >= to)
+    return QRectF(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio);
+}
+
+/// Draws `part` of `layer` (in its device pixels) at its place in a view, within `within`: the whole layer clipped
+/// to one rectangle, so that Qt blends or copies it unscaled in one pass. (A part of it named as a source rectangle
+/// goes through the painter's scale, and a clip of several rectangles line by line through Qt's thread pool.)
+inline void drawLayerPart(QPainter &painter, const QPixmap &layer, const QRect &within, const QRect &part)
+{
+    if (part.isEmpty())
         return;
-    const qreal ratio = layer.devicePixelRatio();
-    const QRectF rows = QRectF(0, from / ratio, layer.width() / ratio, (to - from) / ratio) & QRectF(within);
-    if (rows.isEmpty())
+    const QRectF area = pointsOf(part, layer.devicePixelRatio()) & QRectF(within);
+    if (area.isEmpty())
         return;
     painter.save();
     // The repaint's own clip (the system clip) still holds under a replaced one.
-    painter.setClipRect(rows);
+    painter.setClipRect(area);
     painter.drawPixmap(QPointF(0, 0), layer);
     painter.restore();
 }
 
-/// Copies device rows [`from`, `to`) of `layer`, which must align with the device (`layerAlignsWithDevice`), over
-/// what lies beneath within `within`, as a draw in `CompositionMode_Source` would. Into an image the rows are copied
-/// on this thread, clipped to the repaint's own clip: Qt's copy of a picture that large is split among its thread
-/// pool while this thread waits, which costs more than the copy on a loaded machine. Elsewhere it is that draw.
-inline void copyLayerRows(QPainter &painter, const QPixmap &layer, const QRect &within, int from, int to)
+/// Copies `part` of `layer` (in its device pixels), which must align with the device (`layerAlignsWithDevice`),
+/// over what lies beneath within `within`, as a draw in `CompositionMode_Source` would. Into an image the pixels are
+/// copied on this thread, clipped to the repaint's own clip: Qt's copy of a picture that large is split among its
+/// thread pool while this thread waits, which costs more than the copy on a loaded machine. Elsewhere it is that draw.
+inline void copyLayerPart(QPainter &painter, const QPixmap &layer, const QRect &within, const QRect &part)
 {
-    if (from >= to)
+    if (part.isEmpty())
         return;
     // The engine's device: a widget's painter names the widget, while its engine draws into the backing store's
     // image (or the image a render is made into).
@@ -85,27 +91,100 @@ inline void copyLayerRows(QPainter &painter, const QPixmap &layer, const QRect &
     if (!direct) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        drawLayerRows(painter, layer, within, from, to);
+        drawLayerPart(painter, layer, within, part);
         painter.restore();
         return;
     }
     const int offsetX = int(transform.dx());
     const int offsetY = int(transform.dy());
-    // The layer's rows in device pixels, within the rectangle and the image; then within the repaint's clip.
-    const QRect rows = QRect(offsetX, offsetY + from, source.width(), to - from) &
-                       transform.mapRect(QRectF(within)).toAlignedRect() & target->rect();
-    QRegion area(rows);
+    // The part in device pixels, within the rectangle, the layer and the image; then within the repaint's clip.
+    const QRect pixels = (part & source.rect()).translated(offsetX, offsetY) &
+                         transform.mapRect(QRectF(within)).toAlignedRect() & target->rect();
+    QRegion area(pixels);
     if (!engine->systemClip().isEmpty())
         area &= engine->systemClip();
     // The memory the painter draws into: `bits()` could detach the image from it (or copy a read-only one).
     auto *bits = const_cast<uchar *>(target->constBits());
     const qsizetype targetLine = target->bytesPerLine();
-    for (const QRect &part : area) {
-        const std::size_t bytes = std::size_t(part.width()) * 4;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::memcpy(bits + y * targetLine + qsizetype(part.left()) * 4,
-                        source.constScanLine(y - offsetY) + qsizetype(part.left() - offsetX) * 4, bytes);
+    for (const QRect &rectangle : area) {
+        const std::size_t bytes = std::size_t(rectangle.width()) * 4;
+        for (int y = rectangle.top(); y <= rectangle.bottom(); ++y)
+            std::memcpy(bits + y * targetLine + qsizetype(rectangle.left()) * 4,
+                        source.constScanLine(y - offsetY) + qsizetype(rectangle.left() - offsetX) * 4, bytes);
     }
+}
+
+/// How far in from the edges of a layer its opaque interior lies, in device pixels: `rows` at the top and at the
+/// bottom, `columns` at the left and at the right. Every pixel inside is opaque.
+struct OpaqueMargins
+{
+    int rows = 0;
+    int columns = 0;
+    friend bool operator==(const OpaqueMargins &, const OpaqueMargins &) = default;
+};
+
+/// The opaque interior of `image` (premultiplied or not): the columns the middle row leaves see-through at either
+/// end, and the rows at the top and at the bottom not opaque across the columns between; none when a pixel between
+/// those lets what lies beneath through, or when nothing is left between them.
+inline std::optional<OpaqueMargins> opaqueMarginsOf(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    if (!image.hasAlphaChannel())
+        return OpaqueMargins{};
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        return std::nullopt;
+    const int width = image.width();
+    const int height = image.height();
+    const auto opaqueAt = [&image](int x, int y) {
+        return qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]) == 255;
+    };
+    const int middle = height / 2;
+    int left = 0;
+    while (left < width && !opaqueAt(left, middle))
+        ++left;
+    int right = 0;
+    while (right < width - left && !opaqueAt(width - 1 - right, middle))
+        ++right;
+    const int columns = std::max(left, right);
+    if (2 * columns >= width)
+        return std::nullopt;
+    const auto rowIsOpaque = [&](int row) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(row));
+        return std::all_of(pixels + columns, pixels + width - columns, [](QRgb pixel) { return qAlpha(pixel) == 255; });
+    };
+    int top = 0;
+    while (top < height && !rowIsOpaque(top))
+        ++top;
+    int bottom = 0;
+    while (bottom < height - top && !rowIsOpaque(height - 1 - bottom))
+        ++bottom;
+    const int rows = std::max(top, bottom);
+    if (2 * rows >= height)
+        return std::nullopt;
+    for (int row = rows; row < height - rows; ++row)
+        if (!rowIsOpaque(row))
+            return std::nullopt;
+    return OpaqueMargins{rows, columns};
+}
+
+/// Runs `paint` for each part of a layer of `size` device pixels around its opaque interior `margins`: the rows
+/// above and below it across the whole width, the columns either side of it between them, then the interior itself
+/// (`interior` true). Empty parts are left out.
+inline void forEachPartAround(const QSize &size, const OpaqueMargins &margins,
+                              const std::function<void(const QRect &part, bool interior)> &paint)
+{
+    const int width = size.width();
+    const int height = size.height();
+    const int between = height - 2 * margins.rows;
+    const QRect parts[] = {QRect(0, 0, width, margins.rows), QRect(0, height - margins.rows, width, margins.rows),
+                           QRect(0, margins.rows, margins.columns, between),
+                           QRect(width - margins.columns, margins.rows, margins.columns, between)};
+    for (const QRect &part : parts)
+        if (!part.isEmpty())
+            paint(part, false);
+    if (const QRect interior(margins.columns, margins.rows, width - 2 * margins.columns, between); !interior.isEmpty())
+        paint(interior, true);
 }
 
 /// Runs `draw` once for each rectangle of `region` (the part of a view of `bounds` a paint event repaints), the

@@ -108,7 +108,7 @@ std::optional<QPixmap> GlassTint::layer(qreal ratio, bool paint) const
     });
 }
 
-std::optional<int> GlassTint::opaqueBandMargin(qreal ratio) const
+std::optional<GlassLayerPainting::OpaqueMargins> GlassTint::opaqueMargins(qreal ratio) const
 {
     if (graphicsEffect() != nullptr || isHidden())
         return std::nullopt;
@@ -119,31 +119,9 @@ std::optional<int> GlassTint::opaqueBandMargin(qreal ratio) const
     // The same pixmap has the same pixels: it is read once, not at every repaint.
     if (pixmap->cacheKey() != m_scannedLayer) {
         m_scannedLayer = pixmap->cacheKey();
-        m_opaqueMargin = std::nullopt;
-        const QImage image = pixmap->toImage();
-        const int rows = image.height();
-        const auto rowIsOpaque = [&image](int row) {
-            const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(row));
-            return std::all_of(pixels, pixels + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
-        };
-        if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32) {
-            int top = 0;
-            while (top < rows && !rowIsOpaque(top))
-                ++top;
-            int bottom = 0;
-            while (bottom < rows - top && !rowIsOpaque(rows - 1 - bottom))
-                ++bottom;
-            const int margin = std::max(top, bottom);
-            bool opaque = 2 * margin < rows;
-            for (int row = margin; opaque && row < rows - margin; ++row)
-                opaque = rowIsOpaque(row);
-            if (opaque)
-                m_opaqueMargin = margin;
-        } else if (!image.hasAlphaChannel()) {
-            m_opaqueMargin = 0;
-        }
+        m_opaqueMargins = GlassLayerPainting::opaqueMarginsOf(pixmap->toImage());
     }
-    return m_opaqueMargin;
+    return m_opaqueMargins;
 }
 
 void GlassTint::paintEvent(QPaintEvent *event)
@@ -154,19 +132,21 @@ void GlassTint::paintEvent(QPaintEvent *event)
         paintTint(painter, QRectF(QPointF(0, 0), QSizeF(size())), *m_customShape, m_surfaceStyle, Palette::current());
         return;
     }
-    // Rows known to be opaque are copied rather than blended: over them the blend would give the same pixels.
-    const std::optional<int> margin = GlassLayerPainting::layerAlignsWithDevice(painter, *pixmap, size())
-                                          ? opaqueBandMargin(pixmap->devicePixelRatio())
-                                          : std::nullopt;
-    const int rows = pixmap->height();
+    // Pixels known to be opaque are copied rather than blended: over them the blend would give the same pixels.
+    const std::optional<GlassLayerPainting::OpaqueMargins> margins =
+        GlassLayerPainting::layerAlignsWithDevice(painter, *pixmap, size()) ? opaqueMargins(pixmap->devicePixelRatio())
+                                                                            : std::nullopt;
     GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(), [&](const QRect &within) {
-        if (!margin) {
-            GlassLayerPainting::drawLayerRows(painter, *pixmap, within, 0, rows);
+        if (!margins) {
+            GlassLayerPainting::drawLayerPart(painter, *pixmap, within, pixmap->rect());
             return;
         }
-        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, 0, *margin);
-        GlassLayerPainting::copyLayerRows(painter, *pixmap, within, *margin, rows - *margin);
-        GlassLayerPainting::drawLayerRows(painter, *pixmap, within, rows - *margin, rows);
+        GlassLayerPainting::forEachPartAround(pixmap->size(), *margins, [&](const QRect &part, bool interior) {
+            if (interior)
+                GlassLayerPainting::copyLayerPart(painter, *pixmap, within, part);
+            else
+                GlassLayerPainting::drawLayerPart(painter, *pixmap, within, part);
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
+#include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassSurfaceStyle.h"
 
 #include <QPainterPath>
@@ -33,9 +34,10 @@ public:
                           const ThemePalette &palette);
 
     /// Where the tint, as it paints now at device pixel ratio `ratio`, hides what lies beneath it: the device rows
-    /// it leaves partly see-through at its top and at its bottom (its rounded corners), every row between them
-    /// opaque across the whole width; none when some pixel between them lets the material through.
-    std::optional<int> opaqueBandMargin(qreal ratio) const;
+    /// it leaves partly see-through at its top and at its bottom (its rounded corners) and the device columns at
+    /// either side (an outline inset from the edge), every pixel within them opaque; none when some pixel within
+    /// them lets the material through.
+    std::optional<GlassLayerPainting::OpaqueMargins> opaqueMargins(qreal ratio) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,7 +48,7 @@ private:
     std::optional<QPixmap> layer(qreal ratio, bool paint) const;
 
     mutable qint64 m_scannedLayer = 0;
-    mutable std::optional<int> m_opaqueMargin;
+    mutable std::optional<GlassLayerPainting::OpaqueMargins> m_opaqueMargins;
     qreal m_radius = 12;
     GlassSurfaceStyle m_surfaceStyle = GlassSurfaceStyle::darireri;
     std::optional<QPainterPath> m_customShape;

@@ -366,17 +366,17 @@ TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
             clipped.drawImage(QPointF(0, 0), expected);
             clipped.end();
             EXPECT_EQ(differingPixels(image, partExpected), 0) << "a repaint of three rectangles";
-            if (c.tintShown && glass.tint()->opaqueBandMargin(c.ratio))
+            if (c.tintShown && glass.tint()->opaqueMargins(c.ratio))
                 someTintHidMaterial = true;
             if (!c.tintShown) {
-                EXPECT_FALSE(glass.tint()->opaqueBandMargin(c.ratio)) << "a hidden tint hides nothing";
+                EXPECT_FALSE(glass.tint()->opaqueMargins(c.ratio)) << "a hidden tint hides nothing";
             }
         }
     }
     EXPECT_TRUE(someTintHidMaterial) << "no case reached an opaque tint";
 }
 
-TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItsRowsIsOpaque)
+TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItIsOpaque)
 {
     struct Case
     {
@@ -385,16 +385,21 @@ TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItsRowsI
         GlassBlendingMode mode;
         qreal radius;
         bool translucentWindows;
-        std::optional<int> margin;
+        /// Whether the tint hides anything; then where.
+        bool hides;
+        std::optional<GlassLayerPainting::OpaqueMargins> margins;
     };
     // The launcher's backdrop is its artwork under the wash, opaque, and square without a compositor; a rounded tint
-    // is inset by half a point, so its outermost device columns let the material through on every row; the
-    // workbench's wash is itself translucent.
+    // is inset by half a point, so its outermost device columns let the material through on every row, and its
+    // corners on the rows at its top and bottom; the workbench's wash is itself translucent.
     const Case cases[] = {
-        {"launcher backdrop, square", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, false, 0},
-        {"launcher backdrop, rounded", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, true,
+        {"launcher backdrop, square", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, false, true,
+         GlassLayerPainting::OpaqueMargins{0, 0}},
+        // At 2x: the corner's 16 points and the inset's half a point of rows, the inset's column at either side.
+        {"launcher backdrop, rounded", GlassSurfaceStyle::darireri, GlassBlendingMode::behindWindow, 16, true, true,
+         GlassLayerPainting::OpaqueMargins{33, 1}},
+        {"workbench, square", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 0, true, false,
          std::nullopt},
-        {"workbench, square", GlassSurfaceStyle::workbench, GlassBlendingMode::withinWindow, 0, true, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,9 +410,47 @@ TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItsRowsI
         glass.setSurfaceStyle(c.style);
         glass.setBlendingMode(c.mode);
         glass.setRadius(c.radius);
-        EXPECT_FALSE(glass.tint()->opaqueBandMargin(2)) << "nothing is known before the tint has painted";
+        EXPECT_FALSE(glass.tint()->opaqueMargins(2)) << "nothing is known before the tint has painted";
         QuorvelDarireriTests::grabView(&glass);
-        EXPECT_EQ(glass.tint()->opaqueBandMargin(2), c.margin);
+        const std::optional<GlassLayerPainting::OpaqueMargins> margins = glass.tint()->opaqueMargins(2);
+        ASSERT_EQ(margins.has_value(), c.hides);
+        if (!margins)
+            continue;
+        if (c.margins) {
+            EXPECT_EQ(margins->rows, c.margins->rows);
+            EXPECT_EQ(margins->columns, c.margins->columns);
+        }
+        // The tint alone: every pixel within the margins is opaque, and the margins are no wider than the
+        // see-through pixels make them.
+        QImage tint(glass.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        tint.setDevicePixelRatio(2);
+        tint.fill(Qt::transparent);
+        QPainter painter(&tint);
+        glass.tint()->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        const QRect interior = tint.rect().adjusted(margins->columns, margins->rows, -margins->columns, -margins->rows);
+        ASSERT_FALSE(interior.isEmpty());
+        int seeThrough = 0;
+        for (int y = interior.top(); y <= interior.bottom(); ++y)
+            for (int x = interior.left(); x <= interior.right(); ++x)
+                seeThrough += qAlpha(tint.pixel(x, y)) < 255 ? 1 : 0;
+        EXPECT_EQ(seeThrough, 0);
+        const auto rowHasSeeThrough = [&](int y) {
+            for (int x = interior.left(); x <= interior.right(); ++x)
+                if (qAlpha(tint.pixel(x, y)) < 255)
+                    return true;
+            return false;
+        };
+        if (margins->rows > 0) {
+            EXPECT_TRUE(rowHasSeeThrough(margins->rows - 1) || rowHasSeeThrough(tint.height() - margins->rows))
+                << "a row left out that is opaque on both sides";
+        }
+        if (margins->columns > 0) {
+            const int middle = tint.height() / 2;
+            EXPECT_TRUE(qAlpha(tint.pixel(margins->columns - 1, middle)) < 255 ||
+                        qAlpha(tint.pixel(tint.width() - margins->columns, middle)) < 255)
+                << "a column left out that is opaque on both sides";
+        }
     }
 }
 
