@@ -67,31 +67,76 @@ bool XcbTaskbarExclusion::excludes(const QWidget &widget)
     return type == Qt::Tool || type == Qt::Popup;
 }
 
-bool XcbTaskbarExclusion::exclude(std::uint32_t window)
+std::optional<std::vector<std::uint32_t>> XcbTaskbarExclusion::states(std::uint32_t window)
 {
     if (window == XCB_WINDOW_NONE || !internAtoms())
-        return false;
+        return std::nullopt;
     xcb_connection_t *x = connection();
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         x, xcb_get_property(x, 0, window, m_netWmState, XCB_ATOM_ATOM, 0, kStateListLimit), nullptr);
     if (reply == nullptr)
-        return false;
-    std::vector<std::uint32_t> states;
+        return std::nullopt;
+    std::vector<std::uint32_t> held;
     if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
         const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
-        states.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        held.assign(values, values + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
+    return held;
+}
+
+bool XcbTaskbarExclusion::excluded(std::uint32_t window)
+{
+    const std::optional<std::vector<std::uint32_t>> held = states(window);
+    return held && std::find(held->begin(), held->end(), m_skipTaskbar) != held->end() &&
+           std::find(held->begin(), held->end(), m_skipPager) != held->end();
+}
+
+bool XcbTaskbarExclusion::requestExclusion(std::uint32_t window)
+{
+    if (window == XCB_WINDOW_NONE || !internAtoms())
+        return false;
+    xcb_connection_t *x = connection();
+    // The message goes to the root of the window's own screen.
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+    if (geometry == nullptr)
+        return false;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_netWmState;
+    constexpr std::uint32_t kAdd = 1;
+    constexpr std::uint32_t kFromAnApplication = 1;
+    message.data.data32[0] = kAdd;
+    message.data.data32[1] = m_skipTaskbar;
+    message.data.data32[2] = m_skipPager;
+    message.data.data32[3] = kFromAnApplication;
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(x);
+    return true;
+}
+
+bool XcbTaskbarExclusion::exclude(std::uint32_t window)
+{
+    std::optional<std::vector<std::uint32_t>> held = states(window);
+    if (!held)
+        return false;
+    std::vector<std::uint32_t> &list = *held;
+    xcb_connection_t *x = connection();
     bool changed = false;
     for (const std::uint32_t state : {m_skipTaskbar, m_skipPager}) {
-        if (std::find(states.begin(), states.end(), state) == states.end()) {
-            states.push_back(state);
+        if (std::find(list.begin(), list.end(), state) == list.end()) {
+            list.push_back(state);
             changed = true;
         }
     }
     if (changed) {
         xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, m_netWmState, XCB_ATOM_ATOM, 32,
-                            std::uint32_t(states.size()), states.data());
+                            std::uint32_t(list.size()), list.data());
         xcb_flush(x);
     }
     return true;
@@ -105,8 +150,23 @@ bool XcbTaskbarExclusion::eventFilter(QObject *watched, QEvent *event)
         const auto *widget = static_cast<QWidget *>(watched);
         // The window handle names the X window about to be mapped: after new flags the toolkit may have made a
         // new one while the widget still reports the old id.
-        if (excludes(*widget) && widget->windowHandle() != nullptr && widget->windowHandle()->handle() != nullptr)
-            exclude(std::uint32_t(widget->windowHandle()->winId()));
+        if (excludes(*widget) && widget->windowHandle() != nullptr && widget->windowHandle()->handle() != nullptr) {
+            const auto window = std::uint32_t(widget->windowHandle()->winId());
+            if (exclude(window) && std::find(m_mapping.begin(), m_mapping.end(), window) == m_mapping.end())
+                m_mapping.push_back(window);
+        }
+    } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_mapping.empty()) {
+        // On screen, the window manager has handled every earlier withdrawal of the window, and what it holds
+        // now is what the task bar reads.
+        const auto *shown = static_cast<QWindow *>(watched);
+        if (shown->handle() != nullptr && shown->isExposed()) {
+            const auto window = std::uint32_t(shown->winId());
+            if (const auto found = std::find(m_mapping.begin(), m_mapping.end(), window); found != m_mapping.end()) {
+                m_mapping.erase(found);
+                if (!excluded(window))
+                    requestExclusion(window);
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }

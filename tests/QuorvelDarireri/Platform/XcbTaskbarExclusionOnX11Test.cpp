@@ -113,6 +113,18 @@ bool managed(const Reader &reader, QWidget *window)
         [&] { return !reader.values(std::uint32_t(window->windowHandle()->winId()), "WM_STATE").empty(); }, 5000);
 }
 
+/// True once `window` holds both states. Asked once the window is on screen: the window manager has handled every
+/// earlier withdrawal of it by then, so no stale states are read, and nothing takes them away after.
+bool keptOut(const Reader &reader, std::uint32_t window)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return reader.holds(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR") &&
+                   reader.holds(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER");
+        },
+        5000);
+}
+
 TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEachTimeItShows)
 {
     if (!inChild())
@@ -183,10 +195,10 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
             SCOPED_TRACE(round);
             QWidget *window = kind.show();
             ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window->windowHandle()));
             ASSERT_TRUE(managed(reader, window));
             const auto id = std::uint32_t(window->windowHandle()->winId());
-            EXPECT_TRUE(reader.holds(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
-            EXPECT_TRUE(reader.holds(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
+            EXPECT_TRUE(keptOut(reader, id)) << "the task bar and the pager list the window";
             const std::vector<std::uint32_t> types = reader.values(id, "_NET_WM_WINDOW_TYPE");
             ASSERT_FALSE(types.empty());
             // The first type is the one the window manager goes by; an ordinary type may only follow as a fallback.
@@ -200,6 +212,34 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
     }
     // The program's main window keeps its button.
     EXPECT_FALSE(reader.holds(std::uint32_t(anchorWindow->winId()), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+TEST(XcbTaskbarExclusionOnX11, AWindowHiddenAndShownAtOnceStaysOutOfTheTaskBarAndThePager)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs in a child on the xcb platform";
+    const XcbTaskbarExclusion exclusion;
+    Reader reader;
+    ASSERT_TRUE(reader.connected());
+    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    window.setGeometry(100, 100, 240, 160);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
+        ASSERT_TRUE(managed(reader, &window));
+        const auto id = std::uint32_t(window.windowHandle()->winId());
+        ASSERT_TRUE(keptOut(reader, id));
+        // Mapped again before the window manager has withdrawn it: the states of the old mapping are still there
+        // when the window is about to be mapped, and the window manager drops them after.
+        window.hide();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
+        EXPECT_EQ(std::uint32_t(window.windowHandle()->winId()), id) << "the same X window is mapped again";
+        EXPECT_TRUE(keptOut(reader, id)) << "the task bar and the pager list the window";
+        window.hide();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(XcbTaskbarExclusionOnX11, WithoutACompositorADesktopCardIsCutToItsRoundedShapeAfterEveryChangeOfLayer)
@@ -256,7 +296,7 @@ TEST(XcbTaskbarExclusionOnX11Test, SmallWindowsShownOnARealXServerUnderAWindowMa
     ASSERT_TRUE(run.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
 }
 
 } // namespace XcbTaskbarExclusionOnX11TestCases
