@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
@@ -186,16 +188,31 @@ void AITokenChart::paintEvent(QPaintEvent *)
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const QColor accent = palette.accent();
     for (std::size_t i = 0; i < m_bars.size(); ++i) {
-        if (m_bars[i].isEmpty())
+        const QRectF bar = m_bars[i];
+        if (bar.isEmpty())
             continue;
         QColor fill = accent;
         fill.setAlphaF(float(accent.alphaF() * barOpacity(i)));
-        painter.setBrush(fill);
-        const double radius = std::min({3.0, m_bars[i].width() / 2, m_bars[i].height() / 2});
-        painter.drawRoundedRect(m_bars[i], radius, radius);
+        const double radius = std::min({3.0, bar.width() / 2, bar.height() / 2});
+        const auto draw = [&bar, &fill, radius](QPainter &target) {
+            target.setPen(Qt::NoPen);
+            target.setBrush(fill);
+            target.drawRoundedRect(bar, radius, radius);
+        };
+        // A bar of a month's chart stands hundreds of device rows tall, and Qt hands the fill of each to its thread
+        // pool and waits for it: a walk of the pointer over the bars spent most of every repaint in that hand-off. A
+        // translucent bar comes from a layer painted once, an opaque one (the picked bar) in bands of rows that stay
+        // on this thread; both give the very pixels of the direct draw.
+        if (fill.alpha() < 255)
+            PaintLayerCache::draw(painter, bar,
+                                  QStringLiteral("token-bar|") + PaintLayerCache::rectKey(bar) + QLatin1Char('|') +
+                                      QString::number(radius, 'g', 17) + QLatin1Char('|') +
+                                      PaintLayerCache::colourKey(fill),
+                                  draw);
+        else
+            PaintBands::draw(painter, bar, 3, draw);
     }
     QFont small = font();
     small.setPixelSize(11);

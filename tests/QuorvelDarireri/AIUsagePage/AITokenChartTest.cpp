@@ -3,11 +3,15 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Support/PaintLayerTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -172,6 +176,59 @@ TEST(AITokenChartTest, TheLargeFigureChangesUnitAtAThousandAndAMillion)
         const TokenFigure figure = tokenFigureParts(k.total, c);
         EXPECT_EQ(figure.number, QString::fromLatin1(k.number));
         EXPECT_EQ(figure.unit, QString::fromLatin1(k.unit));
+    }
+}
+
+TEST(AITokenChartTest, BarsPaintQtsOwnPixelsOfTheirRoundedShapesWithAndWithoutLayers)
+{
+    // A month of bars of every height, off whole points, one of them picked (drawn opaque), in the tall layout.
+    std::vector<AITokenBucket> buckets;
+    for (int i = 0; i < 30; ++i)
+        buckets.push_back({day(i), AITokenCounts{(i * 37) % 101 + (i % 4 == 0 ? 0 : 1), 0, 0, 0}});
+    AITokenChart::Inputs inputs;
+    inputs.buckets = std::move(buckets);
+    inputs.period = AIUsagePeriod::month;
+    AITokenChart made(std::move(inputs), day(12), 170);
+    made.resize(703, 170);
+    made.show();
+    const QColor accent = WorkbenchEnvironment::paletteOf(&made).accent();
+    const QImage ground = QuorvelDarireriTests::paintLayerGround(made.size() * 2);
+    const auto withRatio = [](QImage image) {
+        image.setDevicePixelRatio(2);
+        return image;
+    };
+    // Qt's own draw of every bar; the axis labels under the plot are left out of the comparison.
+    QImage direct = withRatio(ground);
+    {
+        QPainter painter(&direct);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (std::size_t i = 0; i < made.inputs().buckets.size(); ++i) {
+            const QRectF bar = made.barRect(i);
+            if (bar.isEmpty())
+                continue;
+            QColor fill = accent;
+            fill.setAlphaF(float(accent.alphaF() * made.barOpacity(i)));
+            painter.setBrush(fill);
+            const double radius = std::min({3.0, bar.width() / 2, bar.height() / 2});
+            painter.drawRoundedRect(bar, radius, radius);
+        }
+    }
+    ASSERT_EQ(made.barOpacity(12) * accent.alphaF(), 1.0) << "the picked bar is opaque";
+    const int plotRows = int(made.plot().bottom() * 2);
+    for (const bool layers : {true, false}) {
+        SCOPED_TRACE(layers ? "through layers" : "without layers");
+        const QuorvelDarireriTests::ScopedPaintLayers scope(layers);
+        // The first paint makes the layers, the second draws from them.
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage image = withRatio(ground);
+            QPainter painter(&image);
+            made.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            EXPECT_EQ(QuorvelDarireriTests::firstPixelDifference(image.copy(0, 0, image.width(), plotRows),
+                                                                 direct.copy(0, 0, direct.width(), plotRows)),
+                      "");
+        }
     }
 }
 
