@@ -140,6 +140,8 @@ TEST(WorkbenchBandedFillTest, APictureDrawnOneToOneMatchesOneDraw)
         QPainter::CompositionMode mode;
         QPointF offset;
         QRegion clip;
+        /// Smooth resampling asked for, as a picture taken at the window's ratio is drawn (a blurred cover).
+        bool smooth = false;
     };
     const QRectF all(0, 0, 300, 420);
     const QRegion twoRects = QRegion(20, 30, 90, 160) + QRegion(60, 120, 130, 70);
@@ -181,6 +183,9 @@ TEST(WorkbenchBandedFillTest, APictureDrawnOneToOneMatchesOneDraw)
          {},
          QRegion(40, 50, 70, 90)},
         {"1x", 1, QRectF(10, 15, 300, 420), all, 1, QPainter::CompositionMode_SourceOver, {}, {}},
+        {"2x, smooth", 2, QRectF(10, 15, 150, 210), all, 1, QPainter::CompositionMode_SourceOver, {}, {}, true},
+        {"2x, smooth, translated and clipped", 2, QRectF(0, 0, 150, 210), all, 1, QPainter::CompositionMode_SourceOver,
+         QPointF(7.5, 13), twoRects, true},
         {"off the device grid: drawn as before",
          2,
          QRectF(10.3, 15, 150, 210),
@@ -206,6 +211,7 @@ TEST(WorkbenchBandedFillTest, APictureDrawnOneToOneMatchesOneDraw)
                 painter.setClipRegion(c.clip);
             painter.setOpacity(c.opacity);
             painter.setCompositionMode(c.mode);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth);
         };
         const QImage whole = painted({340, 460}, c.ratio, [&](QPainter &painter) {
             setUp(painter);
