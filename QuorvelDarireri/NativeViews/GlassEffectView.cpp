@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
@@ -116,7 +117,9 @@ void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const 
     // across the whole width. Those rows are filled with the colour itself: the same blend of the same pixels,
     // without reading a full-window picture for them on every repaint (a key press in the launcher repaints most of
     // the panel). Where the tint in front is opaque nothing of the layer shows, and it is not painted there at all.
-    // Only where the layer's device pixels fall exactly on the painter's are the parts drawn apart.
+    // Only where the layer's device pixels fall exactly on the painter's are the parts drawn apart. The fills go in
+    // bands of rows: a part as tall as the panel (a side column beside the tint's opaque interior) would otherwise
+    // be handed to Qt's thread pool at every repaint.
     const qreal ratio = layer.devicePixelRatio();
     const bool aligned = GlassLayerPainting::layerAlignsWithDevice(painter, layer, size());
     const int rows = layer.height();
@@ -128,7 +131,7 @@ void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const 
     const auto paintPart = [&](const QRect &part) {
         GlassLayerPainting::drawLayerPart(painter, layer, within, part & QRect(0, 0, layer.width(), band));
         if (const QRect middle = part & QRect(0, band, layer.width(), rows - 2 * band); !middle.isEmpty())
-            painter.fillRect(GlassLayerPainting::pointsOf(middle, ratio) & QRectF(within), color);
+            WorkbenchBandedFill::fillRect(painter, GlassLayerPainting::pointsOf(middle, ratio) & QRectF(within), color);
         GlassLayerPainting::drawLayerPart(painter, layer, within, part & QRect(0, rows - band, layer.width(), band));
     };
     const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
