@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
@@ -76,16 +77,20 @@ void FluidNavigationRoundSurface::paint(QPainter &painter, const QRectF &rect, c
     const QRectF disc(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     // Each translucent part is handed by Qt to its thread pool at every paint: the bar's buttons draw them from
     // layers painted once per look and place, which give the very pixels of the direct draw. A part in opaque
-    // colours alone (the selected button's face) is drawn directly: Qt fills it on this thread and rounds its
-    // edge otherwise than a layer would.
+    // colours alone (the selected button's face) rounds its edge otherwise in a layer: a fill of it is drawn in
+    // bands of rows instead, few enough spans each for Qt to keep it on this thread (a whole disc of the bar is more
+    // than it keeps), and a rim, whose curve a band would cut, directly.
     const QString place = QStringLiteral("round-surface|") + PaintLayerCache::rectKey(disc) + QLatin1Char('|');
     const auto drawPart = [&painter, &place](const QRectF &bounds, const QString &key,
                                              std::initializer_list<QColor> colours,
-                                             const std::function<void(QPainter &)> &part) {
+                                             const std::function<void(QPainter &)> &part, bool fill = true) {
         const bool translucent =
             std::any_of(colours.begin(), colours.end(), [](const QColor &colour) { return colour.alpha() < 255; });
         if (!translucent) {
-            part(painter);
+            if (fill)
+                PaintBands::draw(painter, bounds, 3, part);
+            else
+                part(painter);
             return;
         }
         QString fullKey = place + key;
@@ -128,7 +133,7 @@ void FluidNavigationRoundSurface::paint(QPainter &painter, const QRectF &rect, c
         layer.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
     };
     if (PaintLayerCache::layersStroke(painter, QPen(QBrush(), 1.0)))
-        drawPart(disc, QStringLiteral("rim"), {look.strokeStart, look.strokeEnd}, stroke);
+        drawPart(disc, QStringLiteral("rim"), {look.strokeStart, look.strokeEnd}, stroke, false);
     else
         stroke(painter);
     painter.restore();

@@ -71,8 +71,9 @@ TEST(WorkbenchNavigationLayersTest, ARoundButtonsSurfaceFromLayersPaintsTheDirec
         {"highlighted, dark", Surface::look(dark, true, false), {10, 12}, 1, true},
         {"halfway to selected", Surface::look(light, 0.4, 0.5), {10, 12}, 1, true},
         {"on half a point, pressed", Surface::look(dark, true, false), {10.5, 12.5}, 0.6, true},
-        // The face is opaque, the rim is not: only the rim comes from a layer.
+        // The face is opaque, the rim is not: only the rim comes from a layer, the face is filled in bands.
         {"selected, light", Surface::look(light, true, true), {10, 12}, 1, true},
+        {"selected, on half a point, pressed", Surface::look(light, true, true), {10.5, 12.5}, 0.6, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
