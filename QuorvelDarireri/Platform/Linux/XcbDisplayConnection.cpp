@@ -30,4 +30,18 @@ std::optional<XcbDisplayConnection> connectXcbDisplay(const std::string &display
     return XcbDisplayConnection{connection, screens.data->root, screenNumber};
 }
 
+void sendToWindowManager(xcb_connection_t *connection, std::uint32_t root, std::uint32_t window, std::uint32_t type,
+                         const std::uint32_t (&data)[5])
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    for (std::size_t i = 0; i < 5; ++i)
+        message.data.data32[i] = data[i];
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+}
+
 } // namespace QuorvelDarireri

@@ -21,4 +21,9 @@ struct XcbDisplayConnection
 /// cannot be reached or it has no such screen; the caller owns (and disconnects) what it gets.
 std::optional<XcbDisplayConnection> connectXcbDisplay(const std::string &displayName);
 
+/// Sends the window manager the client message `type` about `window`, with `data`, through `root`: the way every
+/// request of a client to its window manager goes. It is sent, not flushed.
+void sendToWindowManager(xcb_connection_t *connection, std::uint32_t root, std::uint32_t window, std::uint32_t type,
+                         const std::uint32_t (&data)[5]);
+
 } // namespace QuorvelDarireri

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -103,19 +105,9 @@ bool XcbTaskbarExclusion::requestExclusion(std::uint32_t window)
         return false;
     const xcb_window_t root = geometry->root;
     std::free(geometry);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = m_netWmState;
     constexpr std::uint32_t kAdd = 1;
     constexpr std::uint32_t kFromAnApplication = 1;
-    message.data.data32[0] = kAdd;
-    message.data.data32[1] = m_skipTaskbar;
-    message.data.data32[2] = m_skipPager;
-    message.data.data32[3] = kFromAnApplication;
-    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
+    sendToWindowManager(x, root, window, m_netWmState, {kAdd, m_skipTaskbar, m_skipPager, kFromAnApplication, 0});
     xcb_flush(x);
     return true;
 }

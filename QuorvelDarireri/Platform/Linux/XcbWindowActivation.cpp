@@ -202,18 +202,9 @@ bool XcbWindowActivation::startMove(QWindow &window, QPoint pressed)
     window.setPosition(window.position() + (now - pressed));
 
     xcb_ungrab_pointer(toolkit, XCB_CURRENT_TIME);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = std::uint32_t(window.winId());
-    message.type = m_atoms.netWmMoveResize;
-    message.data.data32[0] = std::uint32_t(std::int32_t(pointer->root_x));
-    message.data.data32[1] = std::uint32_t(std::int32_t(pointer->root_y));
-    message.data.data32[2] = kMoveResizeMove;
-    message.data.data32[3] = XCB_BUTTON_INDEX_1;
-    message.data.data32[4] = kMoveResizeSourceApplication;
-    xcb_send_event(toolkit, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
+    sendToWindowManager(toolkit, m_root, std::uint32_t(window.winId()), m_atoms.netWmMoveResize,
+                        {std::uint32_t(std::int32_t(pointer->root_x)), std::uint32_t(std::int32_t(pointer->root_y)),
+                         kMoveResizeMove, XCB_BUTTON_INDEX_1, kMoveResizeSourceApplication});
     xcb_flush(toolkit);
     return true;
 }
@@ -431,15 +422,7 @@ bool XcbWindowActivation::holdsInputFocus(std::uint32_t window) const
 
 void XcbWindowActivation::sendToRoot(std::uint32_t window, std::uint32_t messageType, const std::uint32_t (&data)[5])
 {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = messageType;
-    for (std::size_t i = 0; i < 5; ++i)
-        message.data.data32[i] = data[i];
-    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
+    sendToWindowManager(m_connection, m_root, window, messageType, data);
 }
 
 void XcbWindowActivation::requestActivation(std::uint32_t window, std::uint32_t timestamp)
