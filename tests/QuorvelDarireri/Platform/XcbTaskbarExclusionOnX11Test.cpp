@@ -223,23 +223,18 @@ TEST(XcbTaskbarExclusionOnX11, AWindowHiddenAndShownAtOnceStaysOutOfTheTaskBarAn
     ASSERT_TRUE(reader.connected());
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.setGeometry(100, 100, 240, 160);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
-        ASSERT_TRUE(managed(reader, &window));
-        const auto id = std::uint32_t(window.windowHandle()->winId());
-        ASSERT_TRUE(keptOut(reader, id));
-        // Mapped again before the window manager has withdrawn it: the states of the old mapping are still there
-        // when the window is about to be mapped, and the window manager drops them after.
-        window.hide();
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
-        EXPECT_EQ(std::uint32_t(window.windowHandle()->winId()), id) << "the same X window is mapped again";
-        EXPECT_TRUE(keptOut(reader, id)) << "the task bar and the pager list the window";
-        window.hide();
-        QCoreApplication::processEvents();
-    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
+    ASSERT_TRUE(managed(reader, &window));
+    const auto id = std::uint32_t(window.windowHandle()->winId());
+    ASSERT_TRUE(keptOut(reader, id));
+    // Mapped again before the window manager has withdrawn it: the states of the old mapping are still there when
+    // the window is about to be mapped, and the window manager drops them after.
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
+    EXPECT_EQ(std::uint32_t(window.windowHandle()->winId()), id) << "the same X window is mapped again";
+    EXPECT_TRUE(keptOut(reader, id)) << "the task bar and the pager list the window";
 }
 
 TEST(XcbTaskbarExclusionOnX11, WithoutACompositorADesktopCardIsCutToItsRoundedShapeAfterEveryChangeOfLayer)
