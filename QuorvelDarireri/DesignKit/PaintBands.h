@@ -30,6 +30,11 @@ public:
     static void draw(QPainter &painter, const QRectF &bounds, int spansPerRow,
                      const std::function<void(QPainter &)> &paint, std::optional<double> cutsFrom = std::nullopt,
                      std::optional<double> cutsTo = std::nullopt);
+
+    /// Clears what lies outside a rounded rectangle of `radius` within `bounds` (a window's cut corners), with the
+    /// very pixels of one clear of that shape. Only the rows of the corners hold any of it, and they are cleared in
+    /// bands: whole, the shape spans every row of a window and Qt hands its clear to its thread pool at every frame.
+    static void clearOutsideRoundedRect(QPainter &painter, const QRectF &bounds, double radius);
 };
 
 } // namespace QuorvelDarireri

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
@@ -60,16 +61,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const QRectF bounds = rect();
-        if (radius > 0) {
-            QPainterPath outside;
-            outside.addRect(bounds);
-            QPainterPath inside;
-            inside.addRoundedRect(bounds, radius, radius);
-            painter.save();
-            painter.setCompositionMode(QPainter::CompositionMode_Clear);
-            painter.fillPath(outside.subtracted(inside), Qt::transparent);
-            painter.restore();
-        }
+        PaintBands::clearOutsideRoundedRect(painter, bounds, radius);
         if (m_scene->drawsFrame())
             paintFrameLine(painter, bounds, radius, band);
     }

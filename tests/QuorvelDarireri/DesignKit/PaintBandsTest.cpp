@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -144,6 +145,62 @@ TEST(PaintBands, LeavesThePainterAsItWas)
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(59, 59), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::transparent));
+}
+
+TEST(PaintBands, ClearsTheCutCornersOfARoundedRectangleWithTheVeryPixelsOfOneClear)
+{
+    struct Case
+    {
+        const char *name;
+        qreal ratio;
+        QRectF bounds;
+        double radius;
+    };
+    const Case cases[] = {
+        {"a window's corners at 2x", 2, QRectF(0, 0, 300, 200), 12},
+        {"moved off whole points at 2x", 2, QRectF(3.5, 5, 240, 180), 10},
+        {"at 1x", 1, QRectF(0, 0, 300, 200), 12},
+        {"at 1.5x", 1.5, QRectF(1, 2, 260, 190), 12},
+        {"too short for two strips: one clear", 2, QRectF(0, 0, 300, 26), 12},
+        {"no radius: nothing", 2, QRectF(0, 0, 300, 200), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize pixels(int(std::ceil((c.bounds.right() + 4) * c.ratio)),
+                           int(std::ceil((c.bounds.bottom() + 4) * c.ratio)));
+        const auto painted = [&](bool banded) {
+            QImage image = bandsGround(pixels);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(c.ratio, c.ratio);
+            if (banded) {
+                PaintBands::clearOutsideRoundedRect(painter, c.bounds, c.radius);
+            } else if (c.radius > 0) {
+                QPainterPath outside;
+                outside.addRect(c.bounds);
+                QPainterPath inside;
+                inside.addRoundedRect(c.bounds, c.radius, c.radius);
+                painter.setCompositionMode(QPainter::CompositionMode_Clear);
+                painter.fillPath(outside.subtracted(inside), Qt::transparent);
+            }
+            // What the painter was set to is what the caller finds after.
+            if (banded) {
+                EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
+                EXPECT_FALSE(painter.hasClipping());
+            }
+            return image;
+        };
+        const QImage whole = painted(false);
+        const QImage banded = painted(true);
+        if (c.radius > 0) {
+            EXPECT_NE(whole, bandsGround(pixels)) << "the corners were cleared";
+        }
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += whole.pixel(x, y) != banded.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace PaintBandsTestCases
