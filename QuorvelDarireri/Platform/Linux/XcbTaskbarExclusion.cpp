@@ -147,11 +147,18 @@ bool XcbTaskbarExclusion::eventFilter(QObject *watched, QEvent *event)
             if (exclude(window) && std::find(m_mapping.begin(), m_mapping.end(), window) == m_mapping.end())
                 m_mapping.push_back(window);
         }
+    } else if (event->type() == QEvent::Hide && watched->isWidgetType() && !m_mapping.empty()) {
+        // Hidden before it came on screen: nothing to look at until it is shown again.
+        const auto *widget = static_cast<QWidget *>(watched);
+        if (excludes(*widget) && widget->windowHandle() != nullptr && widget->windowHandle()->handle() != nullptr)
+            std::erase(m_mapping, std::uint32_t(widget->windowHandle()->winId()));
     } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_mapping.empty()) {
         // On screen, the window manager has handled every earlier withdrawal of the window, and what it holds
-        // now is what the task bar reads.
+        // now is what the task bar reads. Only a small window is asked for: an id left by one that went away
+        // unseen may have been given to another window since.
         const auto *shown = static_cast<QWindow *>(watched);
-        if (shown->handle() != nullptr && shown->isExposed()) {
+        const Qt::WindowType type = shown->type();
+        if (shown->handle() != nullptr && shown->isExposed() && (type == Qt::Tool || type == Qt::Popup)) {
             const auto window = std::uint32_t(shown->winId());
             if (const auto found = std::find(m_mapping.begin(), m_mapping.end(), window); found != m_mapping.end()) {
                 m_mapping.erase(found);
