@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
-#include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -185,14 +183,7 @@ void WorkbenchBlurCover::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // The picture is taken at the cover's own size and ratio: drawn through the painter's scale, Qt would still
-    // resample it, on its thread pool, at every repaint of a blocked window. One device pixel to one picture pixel
-    // it is a plain blend of rows, with the same pixels.
-    if (m_snapshot.deviceIndependentSize() == QSizeF(size()) &&
-        painter.deviceTransform().m11() == m_snapshot.devicePixelRatio())
-        WorkbenchBandedFill::drawImage(painter, QRectF(rect()), m_snapshot, QRectF(m_snapshot.rect()));
-    else
-        painter.drawImage(rect(), m_snapshot);
+    painter.drawImage(rect(), m_snapshot);
 }
 
 QImage WorkbenchBlurCover::blurred(const QImage &image, qreal radius)
