@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
-#include "QuorvelDarireri/DesignKit/PaintBands.h"
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -202,17 +201,9 @@ void AITokenChart::paintEvent(QPaintEvent *)
             target.drawRoundedRect(bar, radius, radius);
         };
         // A bar of a month's chart stands hundreds of device rows tall, and Qt hands the fill of each to its thread
-        // pool and waits for it: a walk of the pointer over the bars spent most of every repaint in that hand-off. A
-        // translucent bar comes from a layer painted once, an opaque one (the picked bar) in bands of rows that stay
-        // on this thread; both give the very pixels of the direct draw.
-        if (fill.alpha() < 255)
-            PaintLayerCache::draw(painter, bar,
-                                  QStringLiteral("token-bar|") + PaintLayerCache::rectKey(bar) + QLatin1Char('|') +
-                                      QString::number(radius, 'g', 17) + QLatin1Char('|') +
-                                      PaintLayerCache::colourKey(fill),
+        // pool and waits for it: a walk of the pointer over the bars spent most of every repaint in that hand-off.
+        PaintLayerCache::drawFill(painter, bar, QStringLiteral("token-bar|") + QString::number(radius, 'g', 17), fill,
                                   draw);
-        else
-            PaintBands::draw(painter, bar, 3, draw);
     }
     QFont small = font();
     small.setPixelSize(11);

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 
 #include "QuorvelDarireri/DesignKit/InterfaceThread.h"
+#include "QuorvelDarireri/DesignKit/PaintBands.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -223,6 +224,16 @@ void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QStrin
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPoint(0, 0), *layer);
     painter.restore();
+}
+
+void PaintLayerCache::drawFill(QPainter &painter, const QRectF &bounds, const QString &key, const QColor &colour,
+                               const std::function<void(QPainter &)> &paint)
+{
+    // An antialiased fill of more than about thirty device rows is one blend that Qt splits for its thread pool.
+    if (colour.alpha() < 255)
+        draw(painter, bounds, key + QLatin1Char('|') + rectKey(bounds) + QLatin1Char('|') + colourKey(colour), paint);
+    else
+        PaintBands::draw(painter, bounds, 3, paint);
 }
 
 int PaintLayerCache::keptLayerCount()

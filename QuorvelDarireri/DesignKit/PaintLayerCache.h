@@ -65,6 +65,11 @@ public:
     static void draw(QPainter &painter, const QRectF &bounds, const QString &key,
                      const std::function<void(QPainter &)> &paint);
 
+    /// Draws `paint`, one fill of `colour` that stays inside `bounds`, without Qt's thread pool either way: a
+    /// translucent fill from the layer of `key` with the bounds and the colour added to it, an opaque one in bands of
+    /// rows (`PaintBands`), where a layer would round its edge otherwise. Both give the very pixels of the direct draw.
+    static void drawFill(QPainter &painter, const QRectF &bounds, const QString &key, const QColor &colour,
+                         const std::function<void(QPainter &)> &paint);
     /// Whether a stroke of the pen may come from a layer: not where it is at most one device pixel wide. Qt draws
     /// those with its own line stroker, which blends a pixel of a join more than once; alone in a layer such a
     /// pixel may come out two levels apart, so they are drawn directly (they are cheap: a one-pixel line).

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
 #include "QuorvelDarireri/DesignKit/InterfaceThread.h"
-#include "QuorvelDarireri/DesignKit/PaintBands.h"
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchKeptLineCache.h"
@@ -174,17 +173,9 @@ void roundedFill(QPainter &painter, const QRectF &rect, double radius, const QCo
         path.addRoundedRect(rect, radius, radius);
         target.fillPath(path, colour);
     };
-    // Qt hands a translucent fill of a tile or a card to its thread pool at every paint and waits for it: it comes
-    // from a layer painted once, which gives the very pixels of the direct draw. An opaque fill, which Qt rounds
-    // otherwise in a layer, is drawn in bands of rows small enough to stay on this thread.
-    if (colour.alpha() < 255)
-        PaintLayerCache::draw(painter, rect,
-                              QStringLiteral("cleaning-fill|") + PaintLayerCache::rectKey(rect) + QLatin1Char('|') +
-                                  QString::number(radius, 'g', 17) + QLatin1Char('|') +
-                                  PaintLayerCache::colourKey(colour),
-                              fill);
-    else
-        PaintBands::draw(painter, rect, 3, fill);
+    // Qt hands the fill of a tile or a card to its thread pool at every paint and waits for it.
+    PaintLayerCache::drawFill(painter, rect, QStringLiteral("cleaning-fill|") + QString::number(radius, 'g', 17),
+                              colour, fill);
 }
 
 void roundedStroke(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double width)

@@ -138,9 +138,8 @@ void WorkbenchFluidSettingsTab::paintEvent(QPaintEvent *)
     // text would not read everywhere: its resting tabs are frosted chips in the look's ink instead.
     const QColor restingFill = palette.light() ? settingsTabWhite(0.62) : settingsTabWhite(0.05);
     const QColor restingText = palette.light() ? palette.ink() : settingsTabWhite(1.0);
-    // A translucent chip and its rim are handed by Qt to its thread pool at every paint: they come from layers
-    // painted once per look, state and size, which give the very pixels of the direct draw. An opaque chip (the
-    // selected tab) is drawn directly, as Qt fills it on this thread and rounds its edge otherwise than a layer.
+    // The chip and its rim are handed by Qt to its thread pool at every paint: a translucent chip and the rim come
+    // from layers painted once per look, state and size, an opaque chip (the selected tab) is filled in bands of rows.
     const QColor chip = settingsTabMix(restingFill, palette.panelBackground(), amount);
     const QString place = QStringLiteral("settings-tab|") + PaintLayerCache::rectKey(bounds) + QLatin1Char('|');
     const auto fillChip = [&bounds, radius, &chip](QPainter &layer) {
@@ -148,10 +147,7 @@ void WorkbenchFluidSettingsTab::paintEvent(QPaintEvent *)
         layer.setBrush(chip);
         layer.drawPath(WorkbenchShapes::continuousRoundedRect(bounds, radius));
     };
-    if (chip.alpha() < 255)
-        PaintLayerCache::draw(painter, bounds, place + PaintLayerCache::colourKey(chip), fillChip);
-    else
-        fillChip(painter);
+    PaintLayerCache::drawFill(painter, bounds, QStringLiteral("settings-tab"), chip, fillChip);
     const QPen rim(settingsTabWhite(0.31), 1.0);
     const auto strokeRim = [&bounds, radius, &rim](QPainter &layer) {
         layer.setBrush(Qt::NoBrush);

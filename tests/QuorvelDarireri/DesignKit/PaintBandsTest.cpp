@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DesignKit/PaintBands.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -76,6 +78,12 @@ std::vector<BandsCase> bandsCases()
         path.addRoundedRect(QRectF(7.5, 7.25, 65, 65), 16.25, 16.25);
         painter.fillPath(path, QColor(200, 100, 50, 200));
     };
+    // The selected settings tab's chip: opaque, with continuous corners.
+    const auto opaqueContinuous = [](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(242, 244, 247));
+        painter.drawPath(WorkbenchShapes::continuousRoundedRect(QRectF(7.5, 20.25, 65, 36), 18));
+    };
     const QRectF face(7, 7, 66, 66);
     // The hairline's sides run straight down between its corners' 15.45 points.
     const std::pair<double, double> sides{8.3 + 15.45 + 1, 8.3 + 63.4 - 15.45 - 1};
@@ -90,6 +98,10 @@ std::vector<BandsCase> bandsCases()
         {"smooth image at 2x clipped", QTransform::fromScale(2, 2), QRect(30, 0, 90, 120), 3, face, image},
         {"smooth image at 1.5x", QTransform::fromScale(1.5, 1.5), std::nullopt, 3, face, image},
         {"antialiased fill at 2x", QTransform::fromScale(2, 2), std::nullopt, 3, face, fill},
+        {"opaque fill with continuous corners at 2x", QTransform::fromScale(2, 2), std::nullopt, 3, face,
+         opaqueContinuous},
+        {"opaque fill with continuous corners at 1.5x, moved",
+         QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(0.5, 3), std::nullopt, 3, face, opaqueContinuous},
         {"rotated (drawn directly)", QTransform().rotate(10) * QTransform::fromTranslate(20, 0), std::nullopt, 3, face,
          fill},
     };
