@@ -24,9 +24,10 @@ public:
     /// (an antialiased shape's left edge, inside and right edge are three). Drawn directly where the painter is not a
     /// raster painter or rotates, or where the operation needs one band at most.
     ///
-    /// A band's edge falls only between `cutsFrom` and `cutsTo` (logical y; none: anywhere): a thin line that a band
-    /// cuts is shortened to the band by Qt before it is drawn, which moves a slanted or curved line's pixels by a
-    /// rounding, so a stroke is cut only where its lines run straight down.
+    /// A band's edge falls only between `cutsFrom` and `cutsTo` (logical y; none: anywhere): a line of at most one
+    /// device pixel that a band cuts is shortened to the band by Qt before it is drawn, which moves a slanted or
+    /// curved line's pixels by a rounding, so such a stroke is cut only where its lines run straight down. A wider
+    /// stroke is an outline Qt fills as a shape, and may be cut anywhere.
     static void draw(QPainter &painter, const QRectF &bounds, int spansPerRow,
                      const std::function<void(QPainter &)> &paint, std::optional<double> cutsFrom = std::nullopt,
                      std::optional<double> cutsTo = std::nullopt);

@@ -84,6 +84,21 @@ std::vector<BandsCase> bandsCases()
         painter.setBrush(QColor(242, 244, 247));
         painter.drawPath(WorkbenchShapes::continuousRoundedRect(QRectF(7.5, 20.25, 65, 36), 18));
     };
+    // Strokes wider than a device pixel, whose outline Qt fills as a shape: a round button's rim in a gradient and
+    // the navigation pill's border, each cut anywhere.
+    const auto rim = [](QPainter &painter) {
+        QLinearGradient gradient(QPointF(8, 8), QPointF(72, 72));
+        gradient.setColorAt(0, QColor(255, 255, 255, 90));
+        gradient.setColorAt(1, QColor(20, 60, 80, 40));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QBrush(gradient), 1.0));
+        painter.drawEllipse(QRectF(8.5, 8.5, 63, 63));
+    };
+    const auto pillBorder = [](QPainter &painter) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(255, 255, 255, 79), 1.0));
+        painter.drawPath(WorkbenchShapes::continuousRoundedBorder(QRectF(7.5, 20.25, 65, 36), 18, 1.0));
+    };
     const QRectF face(7, 7, 66, 66);
     // The hairline's sides run straight down between its corners' 15.45 points.
     const std::pair<double, double> sides{8.3 + 15.45 + 1, 8.3 + 63.4 - 15.45 - 1};
@@ -102,6 +117,10 @@ std::vector<BandsCase> bandsCases()
          opaqueContinuous},
         {"opaque fill with continuous corners at 1.5x, moved",
          QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(0.5, 3), std::nullopt, 3, face, opaqueContinuous},
+        {"a round rim's gradient stroke at 2x, cut anywhere", QTransform::fromScale(2, 2), std::nullopt, 8, face, rim},
+        {"a round rim's stroke at 1.5x, moved", QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(0.5, 3),
+         std::nullopt, 8, face, rim},
+        {"a pill's border at 2x, cut anywhere", QTransform::fromScale(2, 2), std::nullopt, 8, face, pillBorder},
         {"rotated (drawn directly)", QTransform().rotate(10) * QTransform::fromTranslate(20, 0), std::nullopt, 3, face,
          fill},
     };
