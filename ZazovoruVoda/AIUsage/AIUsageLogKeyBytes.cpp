@@ -164,6 +164,39 @@ __attribute__((target("avx2"))) const char *findClaudeByAvx2(const char *from, c
     return findByAvx2<kClaudeForms>(from + at, to, std::make_index_sequence<std::size(kClaudeForms)>());
 }
 
+// Whether a form starts at one of the 64 positions from `block` on.
+__attribute__((target("avx2"))) inline bool claudeBlockHolds(const char *block, const char *to)
+{
+    for (std::uint64_t hits = claudeCandidates(block) | static_cast<std::uint64_t>(claudeCandidates(block + 32)) << 32;
+         hits != 0; hits &= hits - 1)
+        if (anyStartsAt(block + static_cast<std::size_t>(__builtin_ctzll(hits)), to, kClaudeForms))
+            return true;
+    return false;
+}
+
+// The blocks of `findClaudeByAvx2` taken from the end of the range back: the usage member of a Claude line comes
+// after the message's content, so a line that holds it is told after its last few hundred bytes, and only a line
+// without it is read whole. A boolean needs no order within a block, and blocks may overlap.
+__attribute__((target("avx2"))) bool occursInClaudeByAvx2(const char *from, const char *to)
+{
+    // A block at `at` looks at the 64 positions from there and reads 68 bytes: each candidate looks 4 bytes ahead.
+    constexpr std::size_t kReach = 64 + 4;
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    if (length < kReach)
+        return findClaudeByAvx2(from, to) != to;
+    // The last four positions lie past the last block. Only the escape is short enough to start there, at the
+    // first of them, cut before its hex digit.
+    static_assert(kClaudeForms[0].bytes.size() > 4 && kClaudeForms[1].bytes.size() == 4);
+    if (startsAt(to - 4, to, kClaudeForms[1]))
+        return true;
+    for (std::size_t at = length - kReach;; at -= 64) {
+        if (claudeBlockHolds(from + at, to))
+            return true;
+        if (at < 64)
+            return at > 0 && claudeBlockHolds(from, to);
+    }
+}
+
 template <const auto &kForms> const char *findFast(const char *from, const char *to)
 {
     constexpr auto indices = std::make_index_sequence<std::size(kForms)>();
@@ -186,6 +219,17 @@ const char *AIUsageLogKeyBytes::find(const char *from, const char *to) const
 #else
     return findByBytes(from, to, 0, formsOf(m_provider));
 #endif
+}
+
+bool AIUsageLogKeyBytes::occursIn(std::string_view text) const
+{
+    const char *const from = text.data();
+    const char *const to = from + text.size();
+#if defined(__x86_64__)
+    if (m_provider == AIProvider::claude && ProcessorFeatures::hasAvx2())
+        return occursInClaudeByAvx2(from, to);
+#endif
+    return find(from, to) != to;
 }
 
 bool AIUsageLogKeyBytes::hasObjectOutline(std::string_view line)

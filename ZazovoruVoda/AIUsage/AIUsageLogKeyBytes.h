@@ -24,8 +24,10 @@ public:
     /// Reads no byte outside the range.
     const char *find(const char *from, const char *to) const;
 
-    /// Whether `text` holds one of the key forms.
-    bool occursIn(std::string_view text) const { return find(text.data(), text.data() + text.size()) != text.end(); }
+    /// Whether `text` holds one of the key forms, with the same answer as `find`. Asked of one line at a time: a
+    /// Claude line is searched from its end back, since its usage member follows the message's content, which is
+    /// most of the line.
+    bool occursIn(std::string_view text) const;
 
     /// Whether a line (without its line feed and carriage return) is shaped as a JSON object: a brace first and last,
     /// apart from white space and a byte-order mark. A passed-over line that is not counts as damaged, as a parsed

@@ -209,8 +209,8 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     std::int64_t totalRead = 0;
 
     // `readableBytes`: how much of the buffer from the line's start may be read, at least 64 bytes past its end.
-    // `mayCarryKey`: the line holds one of the key forms the parse needs; a line without is never parsed.
-    const auto feed = [&](std::string_view line, std::size_t readableBytes, bool mayCarryKey) {
+    // Only a line that holds one of the key forms the parse needs is parsed.
+    const auto feed = [&](std::string_view line, std::size_t readableBytes) {
         ++reading.lineCount;
         if (line.size() > AIUsageLogParser::kMaximumLineBytes) {
             ++reading.oversizedLineCount;
@@ -220,7 +220,7 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
             line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             return;
-        if (!mayCarryKey) {
+        if (!keyBytes.occursIn(line)) {
             if (!AIUsageLogKeyBytes::hasObjectOutline(line))
                 ++reading.malformedLineCount;
             return;
@@ -288,19 +288,15 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
             ++reading.oversizedLineCount;
             at = lineFeed + 1;
         }
-        // The whole lines of the buffer: the key forms are looked for across them at once, and only a line that
-        // holds one is parsed.
+        // The whole lines of the buffer.
         const auto *lastLineFeed = static_cast<const char *>(::memrchr(at, '\n', static_cast<std::size_t>(end - at)));
         const char *const wholeLinesEnd = lastLineFeed != nullptr ? lastLineFeed + 1 : at;
-        const char *nextKey = keyBytes.find(at, wholeLinesEnd);
         while (at < wholeLinesEnd) {
             const auto *lineFeed =
                 static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(wholeLinesEnd - at)));
             feed(std::string_view(at, static_cast<std::size_t>(lineFeed - at)),
-                 buffer.size() - static_cast<std::size_t>(at - data), nextKey < lineFeed);
+                 buffer.size() - static_cast<std::size_t>(at - data));
             at = lineFeed + 1;
-            if (nextKey < at)
-                nextKey = keyBytes.find(at, wholeLinesEnd);
         }
         held = static_cast<std::size_t>(end - at);
         if (held > AIUsageLogParser::kMaximumLineBytes) {

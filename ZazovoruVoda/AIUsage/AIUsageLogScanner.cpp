@@ -254,19 +254,40 @@ public:
         return m_items[index].queued;
     }
 
-    // Waits up to `timeout` for the item's result; rethrows what a worker could not handle.
+    // Waits up to `timeout` for the item's result, which the caller then takes; rethrows what a worker could not
+    // handle. A result that is there is taken at once, but a wait lasts until a few results are there or the
+    // workers have nothing left to start: each wake of the scanning thread costs two switches between threads, and
+    // on one core a wake for every file cost more than the scanning thread's own work.
     bool waitFor(std::size_t index, Clock::duration timeout)
     {
         std::unique_lock lock(m_mutex);
-        m_done.wait_for(lock, timeout, [&] { return m_items[index].ready || m_failure != nullptr; });
+        if (!m_items[index].ready && m_failure == nullptr) {
+            m_awaited = index;
+            m_done.wait_for(lock, timeout, [&] { return mayTake(index) || m_failure != nullptr; });
+            m_awaited = kNoneAwaited;
+        }
         if (m_failure != nullptr)
             std::rethrow_exception(m_failure);
-        return m_items[index].ready;
+        if (!m_items[index].ready)
+            return false;
+        --m_untaken;
+        return true;
     }
 
     std::int64_t bytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
 
 private:
+    static constexpr std::size_t kNoneAwaited = static_cast<std::size_t>(-1);
+    // Results the scanning thread waits for before it is woken, unless the workers run out of files to start.
+    static constexpr std::size_t kResultsPerWake = 8;
+
+    // Called with the mutex held.
+    bool mayTake(std::size_t index) const
+    {
+        return m_items[index].ready && (m_untaken >= kResultsPerWake || m_queue.empty() || m_stop.stop_requested() ||
+                                        m_items[index].reading.cancelled);
+    }
+
     struct RequestStop
     {
         std::stop_source *source;
@@ -301,13 +322,17 @@ private:
                 m_done.notify_all();
                 return;
             }
+            bool wake = false;
             {
                 std::lock_guard lock(m_mutex);
                 item.reading = std::move(reading);
                 item.failed = failed;
                 item.ready = true;
+                ++m_untaken;
+                wake = m_awaited != kNoneAwaited && mayTake(m_awaited);
             }
-            m_done.notify_all();
+            if (wake)
+                m_done.notify_all();
         }
     }
 
@@ -325,6 +350,9 @@ private:
     std::condition_variable m_done;
     std::deque<std::size_t> m_queue;
     bool m_closed = false;
+    /// The item the scanning thread waits for, and the results read but not yet taken.
+    std::size_t m_awaited = kNoneAwaited;
+    std::size_t m_untaken = 0;
     std::exception_ptr m_failure;
     std::vector<std::jthread> m_threads; // last: joined before the rest goes
 };

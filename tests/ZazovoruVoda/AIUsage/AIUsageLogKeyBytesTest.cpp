@@ -42,6 +42,7 @@ TEST(AIUsageLogKeyBytesTest, FindsEveryFormAKeyCanBeWrittenInAndNothingElse)
         {"an escape of a control character only", AIProvider::claude, R"({"a":"\u001b[0m"})", kNone},
         {"an escape of a non-Latin character only", AIProvider::claude, R"({"a":"\u4e2d"})", kNone},
         {"an escape cut by the end of the range", AIProvider::claude, R"({"a":"\u00)", 6},
+        {"an escape cut by the end of a long range", AIProvider::claude, filler + R"("a":"\u00)", 105},
         {"the name cut by the end of the range", AIProvider::claude, R"({"message":{"usa)", kNone},
         {"no key at all", AIProvider::claude, R"({"type":"user","message":{"content":"hi"}})", kNone},
         {"a Codex turn context", AIProvider::codex, R"({"type":"turn_context","payload":{}})", 8},
@@ -60,8 +61,9 @@ TEST(AIUsageLogKeyBytesTest, FindsEveryFormAKeyCanBeWrittenInAndNothingElse)
     }
 }
 
-// The search goes a block or two of bytes at a time and byte by byte over the rest: a key is found at every position of
-// a line, across block boundaries and in the last bytes, and never past the end of the range it is given.
+// The search goes a block or two of bytes at a time and byte by byte over the rest, forwards for `find` and, for a
+// Claude line, backwards for `occursIn`: a key is found at every position of a line, across block boundaries and in
+// the first and last bytes, and never past the end of the range it is given.
 TEST(AIUsageLogKeyBytesTest, FindsAKeyAtEveryPositionAndNeverPastTheRange)
 {
     struct Form
@@ -76,7 +78,10 @@ TEST(AIUsageLogKeyBytesTest, FindsAKeyAtEveryPositionAndNeverPastTheRange)
     for (const Form &form : forms) {
         SCOPED_TRACE(form.key);
         const AIUsageLogKeyBytes keys(form.provider);
-        for (std::size_t length : {0u, 1u, 15u, 31u, 32u, 33u, 64u, 100u, 131u, 200u}) {
+        for (std::size_t length : {0u, 1u, 15u, 31u, 32u, 33u, 57u, 61u, 62u, 64u, 100u, 121u, 122u, 131u, 200u}) {
+            // No key within the range, one right after it.
+            const std::string plain = std::string(length, 'u') + form.key;
+            ASSERT_FALSE(keys.occursIn(std::string_view(plain).substr(0, length))) << "length " << length;
             for (std::size_t at = 0; at <= length; ++at) {
                 std::string text(length, 'u');
                 text.insert(at, form.key);
@@ -84,6 +89,8 @@ TEST(AIUsageLogKeyBytesTest, FindsAKeyAtEveryPositionAndNeverPastTheRange)
                 const std::string withTail = text + form.key;
                 const char *found = keys.find(withTail.data(), withTail.data() + text.size());
                 ASSERT_EQ(found - withTail.data(), static_cast<std::ptrdiff_t>(at)) << "length " << length;
+                ASSERT_TRUE(keys.occursIn(std::string_view(withTail).substr(0, text.size())))
+                    << "length " << length << ", at " << at;
                 // Cut one byte short, the key is not whole within the range.
                 const std::string cut = text.substr(0, at + form.key.size() - 1);
                 if (form.key.starts_with('"')) {
