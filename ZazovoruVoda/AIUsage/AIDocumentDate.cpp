@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +52,30 @@ unsigned daysInMonth(std::int64_t year, unsigned month)
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// What the digit at `index` after the decimal point is worth: 0.1 divided by 10 `index` times, the very doubles of
+// dividing as the digits come. A timestamp is read for every line of a log, and the chain of divisions cost as much
+// as the rest of its reading.
+constexpr std::size_t kTabledDigits = 24;
+constexpr auto kDigitScales = [] {
+    std::array<double, kTabledDigits> scales{};
+    double scale = 0.1;
+    for (double &entry : scales) {
+        entry = scale;
+        scale /= 10;
+    }
+    return scales;
+}();
+
+double scaleOfDigit(std::size_t index)
+{
+    if (index < kTabledDigits)
+        return kDigitScales[index];
+    double scale = kDigitScales[kTabledDigits - 1];
+    for (std::size_t i = kTabledDigits - 1; i < index; ++i)
+        scale /= 10;
+    return scale;
+}
+
 class Scanner
 {
 public:
@@ -88,11 +113,9 @@ public:
     std::optional<double> fraction()
     {
         double value = 0;
-        double scale = 0.1;
         std::size_t count = 0;
         while (m_position < m_text.size() && m_text[m_position] >= '0' && m_text[m_position] <= '9') {
-            value += scale * (m_text[m_position] - '0');
-            scale /= 10;
+            value += scaleOfDigit(count) * (m_text[m_position] - '0');
             ++m_position;
             ++count;
         }

@@ -80,6 +80,29 @@ TEST(AIDocumentDateTest, TheSameInstantReadsAlikeWithZAndWithAZeroOffset)
     }
 }
 
+// A fraction of any length, in the form session logs write and with an offset, reads as its digits add up one by
+// one, each worth a tenth of the one before it: the dates stored so far, to the last bit of a stored date, past the
+// digits whose worth is kept in a table too.
+TEST(AIDocumentDateTest, FractionsOfEveryLengthReadToTheLastBitAsTheirDigitsAddUp)
+{
+    const std::string digits = "9081726354453627180918273645";
+    for (std::size_t length = 1; length <= digits.size(); ++length) {
+        const std::string fraction = digits.substr(0, length);
+        SCOPED_TRACE(fraction);
+        double expected = 0;
+        double scale = 0.1;
+        for (const char digit : fraction) {
+            expected += scale * (digit - '0');
+            scale /= 10;
+        }
+        for (const char *zone : {"Z", "+00:00"}) {
+            const auto date = AIDocumentDate::parseISO8601("2026-12-10T08:00:00." + fraction + zone);
+            ASSERT_TRUE(date.has_value());
+            EXPECT_EQ(date->unixSeconds(), Date::fromUnixSeconds(1796889600.0 + expected).unixSeconds()) << zone;
+        }
+    }
+}
+
 TEST(AIDocumentDateTest, WritesWholeSecondsInUTC)
 {
     struct Case
