@@ -53,6 +53,8 @@ public:
         QMap<QByteArray, QByteArray> headers; // names lower-cased
         QByteArray method;
         QByteArray body;
+        /// The connection it came on, numbered from 1 in the order the connections were made.
+        int connection = 0;
     };
 
     LocalHttpServer()
@@ -61,8 +63,9 @@ public:
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 auto buffer = std::make_shared<QByteArray>();
+                const int connection = ++m_connections;
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, connection] {
                     buffer->append(socket->readAll());
                     // Connections are kept alive, so several requests may come one after another on one socket;
                     // a request with a body is answered once its announced length has arrived.
@@ -72,7 +75,7 @@ public:
                             break;
                         const QByteArray raw = buffer->left(end + 4 + bodyLength);
                         buffer->remove(0, end + 4 + bodyLength);
-                        answer(socket, raw);
+                        answer(socket, raw, connection);
                     }
                 });
             }
@@ -104,7 +107,7 @@ private:
         return 0;
     }
 
-    void answer(QTcpSocket *socket, const QByteArray &raw)
+    void answer(QTcpSocket *socket, const QByteArray &raw, int connection)
     {
         const qsizetype headEnd = raw.indexOf("\r\n\r\n");
         const QList<QByteArray> lines = raw.left(headEnd).split('\n');
@@ -113,6 +116,7 @@ private:
         request.method = requestLine.value(0);
         request.path = requestLine.value(1);
         request.body = raw.mid(headEnd + 4);
+        request.connection = connection;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
@@ -172,6 +176,7 @@ private:
     }
 
     QTcpServer m_server;
+    int m_connections = 0;
 };
 
 } // namespace QuorvelDarireri

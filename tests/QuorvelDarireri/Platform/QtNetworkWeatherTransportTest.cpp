@@ -286,6 +286,24 @@ TEST(QtNetworkWeatherTransportTest, FailuresNeverWriteTheAddressAnywhere)
         EXPECT_EQ(sentence.find("S3CR3T"), std::string::npos);
 }
 
+/// The requests `server` was asked, a copy that Qt's HTTP layer sent again counted once. When the server closes the
+/// connection to end a reply that announced no length, Qt at times sees the close before the reply under load and
+/// sends the same GET once more on a new connection (HTTP lets a client retry an idempotent request so); the server
+/// had answered the first in full. Any other repeat, or one on the same connection, is a request of its own.
+qsizetype asksOf(const LocalHttpServer &server, const LocalHttpServer::Response &reply)
+{
+    qsizetype asks = 0;
+    for (qsizetype i = 0; i < server.requests.size(); ++i) {
+        const LocalHttpServer::Request &request = server.requests[i];
+        const bool sentAgain = i > 0 && !reply.announceLength && reply.respond && request.method == "GET" &&
+                               request.connection != server.requests[i - 1].connection &&
+                               request.path == server.requests[i - 1].path &&
+                               request.headers == server.requests[i - 1].headers;
+        asks += sentAgain ? 0 : 1;
+    }
+    return asks;
+}
+
 // Every documented reply shape, sent by a local server through the real transport to the provider, ends in the
 // sentence the user sees. The slow rows use the production time-outs and run side by side.
 TEST(QtNetworkWeatherTransportTest, ForecastRepliesEndInTheirSentences)
@@ -379,7 +397,7 @@ TEST(QtNetworkWeatherTransportTest, ForecastRepliesEndInTheirSentences)
         while (running[i].outcome.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
             QuorvelDarireri::TestSupport::serveEvents();
         EXPECT_EQ(running[i].outcome.get(), rows[i].outcome) << rows[i].name;
-        ASSERT_EQ(running[i].server->requests.size(), 1) << rows[i].name;
+        ASSERT_EQ(asksOf(*running[i].server, rows[i].response), 1) << rows[i].name;
         EXPECT_EQ(running[i].server->requests.front().headers.value("host"), "api.open-meteo.com") << rows[i].name;
     }
 }
