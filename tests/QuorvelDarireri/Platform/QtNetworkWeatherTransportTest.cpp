@@ -289,13 +289,15 @@ TEST(QtNetworkWeatherTransportTest, FailuresNeverWriteTheAddressAnywhere)
 /// The requests `server` was asked, a copy that Qt's HTTP layer sent again counted once. When the server closes the
 /// connection to end a reply that announced no length, Qt at times sees the close before the reply under load and
 /// sends the same GET once more on a new connection (HTTP lets a client retry an idempotent request so); the server
-/// had answered the first in full. Any other repeat, or one on the same connection, is a request of its own.
+/// had answered the first in full. Any other repeat, one on the same connection, or one after a reply that never
+/// ended (a time-out, a cancel) is a request of its own.
 qsizetype asksOf(const LocalHttpServer &server, const LocalHttpServer::Response &reply)
 {
+    const bool endsByClosing = !reply.announceLength && reply.respond && !reply.endless;
     qsizetype asks = 0;
     for (qsizetype i = 0; i < server.requests.size(); ++i) {
         const LocalHttpServer::Request &request = server.requests[i];
-        const bool sentAgain = i > 0 && !reply.announceLength && reply.respond && request.method == "GET" &&
+        const bool sentAgain = i > 0 && endsByClosing && request.method == "GET" &&
                                request.connection != server.requests[i - 1].connection &&
                                request.path == server.requests[i - 1].path &&
                                request.headers == server.requests[i - 1].headers;
