@@ -3,8 +3,11 @@
 // log, and a folder of 750 files and 4 GB. Each reports its throughput and the peak resident memory of the run (the
 // high-water mark is reset before each). The scans run with 8 workers and with 1. Each iteration also times, over the
 // same files, a plain read with a count of line feeds in this process and `wc -l`: the counters "x_read" and "x_wc"
-// are the scan's time over theirs, measured side by side so that the load of the machine cancels out.
+// are the scan's time over theirs, measured side by side so that the load of the machine cancels out. One more
+// benchmark splits the one-core read of the Claude projects into its steps, each over the same plain read.
 
+#include "ZazovoruVoda/AIUsage/AIUsageLogKeyBytes.h"
+#include "ZazovoruVoda/AIUsage/AIUsageLogLine.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
 
@@ -13,11 +16,14 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <simdjson.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -295,22 +301,35 @@ private:
     double m_wcSeconds = 0;
 };
 
-// `~/.claude/projects` in the real shape: 100 MB in 250 sessions of 80 kB to 720 kB over 25 project folders, every
-// file read (an empty cache each time) by the Claude scan. Argument: the number of workers.
+// `~/.claude/projects` in the real shape: 100 MB in 250 sessions of 80 kB to 720 kB over 25 project folders, in a
+// scratch folder of their own.
+struct ClaudeProjects
+{
+    explicit ClaudeProjects(Date now) : folder(scratch.path() / "projects")
+    {
+        const std::size_t files = QuorvelBench::scaled<std::size_t>(250);
+        for (std::size_t i = 0; i < files; ++i) {
+            const auto project = folder / ("-home-u-project" + std::to_string(i % 25));
+            std::filesystem::create_directories(project);
+            LogWriter writer(project / ("session-" + std::to_string(i) + ".jsonl"), now);
+            bytes +=
+                writer.writeClaude(QuorvelBench::scaled<std::size_t>(80000 + (i % 9) * 80000), static_cast<int>(i));
+        }
+    }
+
+    ScratchFolder scratch;
+    std::filesystem::path folder;
+    std::size_t bytes = 0;
+};
+
+// The projects above, every file read (an empty cache each time) by the Claude scan. Argument: the number of workers.
 void BM_ClaudeProjects100MB(benchmark::State &state)
 {
     const Date now = Date::now();
-    ScratchFolder scratch;
-    const auto projects = scratch.path() / "projects";
-    const std::size_t files = QuorvelBench::scaled<std::size_t>(250);
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < files; ++i) {
-        const auto folder = projects / ("-home-u-project" + std::to_string(i % 25));
-        std::filesystem::create_directories(folder);
-        LogWriter writer(folder / ("session-" + std::to_string(i) + ".jsonl"), now);
-        bytes += writer.writeClaude(QuorvelBench::scaled<std::size_t>(80000 + (i % 9) * 80000), static_cast<int>(i));
-    }
-    AgainstWc wc(writeFileList(projects, scratch.path() / "files.list"), projects);
+    const ClaudeProjects claude(now);
+    const auto &projects = claude.folder;
+    const std::size_t bytes = claude.bytes;
+    AgainstWc wc(writeFileList(projects, claude.scratch.path() / "files.list"), projects);
     const int workers = static_cast<int>(state.range(0));
     {
         // The files into the page cache, as they are for the plain read.
@@ -335,6 +354,103 @@ void BM_ClaudeProjects100MB(benchmark::State &state)
     state.counters["records"] = static_cast<double>(records);
 }
 BENCHMARK(BM_ClaudeProjects100MB)->ArgName("workers")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first steps of the reader's pass over every file, without the records: the line split with the search for the
+// key bytes, and then also the JSON check of each line that holds them, the reader's own or, for comparison,
+// simdjson's full parse of the line.
+enum class LineCheck { none, reader, simdjson };
+
+// Returns the lines that passed (so that nothing is optimised away) and adds the pass's time to `seconds`.
+std::int64_t readerSteps(const std::vector<std::filesystem::path> &files, LineCheck check, double &seconds)
+{
+    constexpr std::size_t kChunk = AIUsageLogReader::kChunkBytes;
+    constexpr std::size_t kAlignment = 64;
+    // Lines of the generated logs are a few kilobytes: one chunk and what a chunk cut from the line before it.
+    alignas(kAlignment) static char buffer[2 * kChunk + AIUsageLogLine::kPaddingBytes];
+    const AIUsageLogKeyBytes keys(AIProvider::claude);
+    AIUsageLogLine line;
+    simdjson::dom::parser parser;
+    std::int64_t passed = 0;
+    const auto start = Clock::now();
+    for (const auto &file : files) {
+        const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw std::runtime_error("cannot open " + file.string());
+        std::size_t held = 0;
+        for (;;) {
+            const std::size_t offset = (held + kAlignment - 1) / kAlignment * kAlignment;
+            const ssize_t count = ::read(descriptor, buffer + offset, kChunk);
+            if (count <= 0)
+                break;
+            const char *at = buffer + offset - held;
+            const char *const end = buffer + offset + count;
+            while (const auto *lineFeed =
+                       static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) {
+                const std::string_view text(at, static_cast<std::size_t>(lineFeed - at));
+                if (!keys.occursIn(text))
+                    passed += AIUsageLogKeyBytes::hasObjectOutline(text);
+                else if (check == LineCheck::reader)
+                    passed += line.read(text, sizeof buffer - static_cast<std::size_t>(at - buffer)) ==
+                              AIUsageLogLine::Outcome::object;
+                else if (check == LineCheck::simdjson)
+                    passed += parser.parse(text.data(), text.size(), false).is_object();
+                at = lineFeed + 1;
+            }
+            held = static_cast<std::size_t>(end - at);
+            if (held > kChunk)
+                throw std::runtime_error("a line longer than a chunk in " + file.string());
+            std::memmove(buffer + (held + kAlignment - 1) / kAlignment * kAlignment - held, at, held);
+        }
+        ::close(descriptor);
+    }
+    seconds += secondsSince(start);
+    return passed;
+}
+
+// Where the one-core read of the projects above goes, each step timed in the same iteration as the plain read of the
+// same files, so that the load of the machine cancels out: "x_split" the line split with the key search, "x_check"
+// that and the JSON check every line holding the key bytes must pass before it can count ("x_check_simdjson" the
+// same with simdjson's parser in its place), "x_reader" the reader (`AIUsageLogReader::read`, file by file, records
+// built), each over the plain read.
+void BM_ClaudeProjects100MBSteps(benchmark::State &state)
+{
+    const ClaudeProjects claude(Date::now());
+    const auto files = QuorvelBench::logFilesUnder(claude.folder);
+    double plainSeconds = 0;
+    double splitSeconds = 0;
+    double checkSeconds = 0;
+    double simdjsonSeconds = 0;
+    double readerSeconds = 0;
+    benchmark::DoNotOptimize(QuorvelBench::plainReadLineCount(files, plainSeconds));
+    plainSeconds = 0;
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        records = 0;
+        for (const auto &file : files)
+            records += AIUsageLogReader::read(file, AIProvider::claude).parsed.records.size();
+        readerSeconds += secondsSince(start);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(QuorvelBench::plainReadLineCount(files, plainSeconds));
+        benchmark::DoNotOptimize(readerSteps(files, LineCheck::none, splitSeconds));
+        // Both checks judge the generated lines alike: all valid.
+        if (readerSteps(files, LineCheck::reader, checkSeconds) !=
+            readerSteps(files, LineCheck::simdjson, simdjsonSeconds)) {
+            state.SkipWithError("the two JSON checks judged the lines apart");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * claude.bytes));
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = 1000 * plainSeconds / iterations;
+    state.counters["x_split"] = splitSeconds / plainSeconds;
+    state.counters["x_check"] = checkSeconds / plainSeconds;
+    state.counters["x_check_simdjson"] = simdjsonSeconds / plainSeconds;
+    state.counters["x_reader"] = readerSeconds / plainSeconds;
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_ClaudeProjects100MBSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every file parsed (an empty cache each time). Argument: the number of workers.
 void BM_ColdScan200MB2000Files(benchmark::State &state)
