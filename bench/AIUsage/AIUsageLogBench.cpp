@@ -421,6 +421,8 @@ void BM_ClaudeProjects100MBSteps(benchmark::State &state)
     double checkSeconds = 0;
     double simdjsonSeconds = 0;
     double readerSeconds = 0;
+    // One plain read before the iterations, left out of the figures: without it, the plain reads of the iterations
+    // come out slower than the line split that does all they do and more (37-42 ms against 28-32 ms with it, one core).
     benchmark::DoNotOptimize(QuorvelBench::plainReadLineCount(files, plainSeconds));
     plainSeconds = 0;
     std::size_t records = 0;
