@@ -88,18 +88,21 @@ public:
     }
 };
 
-/// The private clipboard as the editor sees it: keeps what was written; `refuse` makes every write fail.
+/// The private clipboard as the editor sees it: keeps what was written, the plain text of each copy in `copies`
+/// and its rich text in `richCopies`; `refuse` makes every write fail.
 class FakeVaultEditorClipboard final : public VaultEditorClipboard
 {
 public:
     bool refuse = false;
     QStringList copies;
+    QStringList richCopies;
 
-    bool copy(const QString &text) override
+    bool copy(const QString &text, const QString &html) override
     {
         if (refuse)
             return false;
         copies.append(text);
+        richCopies.append(html);
         return true;
     }
 };

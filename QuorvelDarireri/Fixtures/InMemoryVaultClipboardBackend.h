@@ -15,7 +15,8 @@ class InMemoryVaultClipboardBackend final : public VaultClipboardBackend
 public:
     struct State
     {
-        /// Every format on the clipboard with its bytes ("text/plain", the secret hint, the owner marker).
+        /// Every format on the clipboard with its bytes ("text/plain", "text/html" for a rich copy, the secret hint,
+        /// the owner marker).
         QMap<QString, QByteArray> formats;
         /// The next write fails.
         bool failNextWrite = false;
@@ -23,13 +24,14 @@ public:
         int clears = 0;
 
         QString text() const { return QString::fromUtf8(formats.value(QStringLiteral("text/plain"))); }
+        QString html() const { return QString::fromUtf8(formats.value(QStringLiteral("text/html"))); }
         /// Another program copies `text`.
         void copyFromElsewhere(const QString &copied) { formats = {{QStringLiteral("text/plain"), copied.toUtf8()}}; }
     };
 
     explicit InMemoryVaultClipboardBackend(State &state) : m_state(state) {}
 
-    bool write(const QString &text, const QString &ownerToken) override
+    bool write(const VaultClipboardContents &contents, const QString &ownerToken) override
     {
         ++m_state.writes;
         if (m_state.failNextWrite) {
@@ -37,9 +39,11 @@ public:
             m_state.formats.clear();
             return false;
         }
-        m_state.formats = {{QStringLiteral("text/plain"), text.toUtf8()},
+        m_state.formats = {{QStringLiteral("text/plain"), contents.text.toUtf8()},
                            {secretHintType, QByteArrayLiteral("secret")},
                            {ownerType, ownerToken.toUtf8()}};
+        if (!contents.html.isEmpty())
+            m_state.formats.insert(QStringLiteral("text/html"), contents.html.toUtf8());
         return true;
     }
 

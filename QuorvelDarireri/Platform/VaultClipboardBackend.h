@@ -5,6 +5,14 @@
 
 namespace QuorvelDarireri {
 
+/// One copy out of the private space: its plain text and, when the view it came from keeps styles, the same
+/// selection as rich text (HTML). Empty `html`: plain text only.
+struct VaultClipboardContents
+{
+    QString text;
+    QString html;
+};
+
 /// The desktop clipboard as the private space uses it: text copied out of it is marked as a secret for clipboard
 /// managers and tagged with an owner token, so that it can later be removed only while it is still that copy.
 /// Never the primary selection: a secret must not follow the mouse.
@@ -18,13 +26,14 @@ public:
 
     virtual ~VaultClipboardBackend() = default;
 
-    /// Replaces the clipboard's contents with `text`, the secret hint "secret" and `ownerToken`. False when the
-    /// clipboard could not take it; the clipboard is then emptied.
-    virtual bool write(const QString &text, const QString &ownerToken) = 0;
+    /// Replaces the clipboard's contents with one copy: every representation of `contents` (the plain text, the rich
+    /// text when there is one), and with them the secret hint "secret" and `ownerToken`. False when the clipboard
+    /// could not take it; the clipboard is then emptied.
+    virtual bool write(const VaultClipboardContents &contents, const QString &ownerToken) = 0;
     /// The owner token of what the clipboard holds now; none when it holds nothing of ours (another program or
     /// another part of this one copied since).
     virtual std::optional<QString> ownerToken() const = 0;
-    /// Empties the clipboard.
+    /// Empties the clipboard: every representation of the copy goes at once.
     virtual void clear() = 0;
 };
 

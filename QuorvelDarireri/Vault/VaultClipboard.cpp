@@ -39,9 +39,9 @@ VaultClipboard::Schedule VaultClipboard::timerSchedule()
     };
 }
 
-bool VaultClipboard::copy(const QString &text)
+bool VaultClipboard::copy(const VaultClipboardContents &contents)
 {
-    if (text.isEmpty())
+    if (contents.text.isEmpty())
         return false;
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     ++*m_generation;
@@ -51,7 +51,7 @@ bool VaultClipboard::copy(const QString &text)
         cancel();
     }
     m_ownedToken.reset();
-    if (!m_backend->write(text, token))
+    if (!m_backend->write(contents, token))
         return false;
     m_ownedToken = token;
     std::weak_ptr<int> generation = m_generation;

@@ -28,9 +28,12 @@ public:
     VaultClipboard(const VaultClipboard &) = delete;
     VaultClipboard &operator=(const VaultClipboard &) = delete;
 
-    /// Puts `text` on the clipboard as the owned copy and schedules its removal. Empty text changes nothing and
-    /// answers false; a failed write leaves the clipboard empty, owns nothing and answers false.
-    bool copy(const QString &text);
+    /// Puts `contents` on the clipboard as the owned copy, every representation marked, and schedules its removal.
+    /// Empty text changes nothing and answers false; a failed write leaves the clipboard empty, owns nothing and
+    /// answers false.
+    bool copy(const VaultClipboardContents &contents);
+    /// A copy of plain text only (the private space's text fields).
+    bool copy(const QString &text) { return copy(VaultClipboardContents{text, QString()}); }
     /// Cancels the scheduled removal and empties the clipboard when it still holds the owned copy; afterwards
     /// nothing is owned. Never fails.
     void clearOwnedContents();

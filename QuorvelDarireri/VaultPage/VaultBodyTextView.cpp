@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 
 namespace QuorvelDarireri {
 
@@ -42,7 +43,9 @@ bool VaultBodyTextView::copySelectionToClipboard()
         return false;
     QString text = cursor.selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return m_clipboard->copy(text);
+    // The two representations a text view copies, plain and rich, both through the private clipboard: the rich one
+    // keeps the styles for a paste into another editor.
+    return m_clipboard->copy(text, cursor.selection().toHtml());
 }
 
 bool VaultBodyTextView::cutSelectionToClipboard()

@@ -13,7 +13,8 @@ class WorkbenchOverlayScrollbars;
 
 /// The text view of a private text. Its document, and with it the undo history, is its own. What leaves it goes only
 /// through the private clipboard: copy and cut (keys and context menu) write there and nowhere else, and the
-/// selection clipboard, drags and every other way out get no text at all. What comes in (paste, drop, the selection
+/// selection clipboard, drags and every other way out get no text at all. A copy carries the selection as plain and
+/// as rich text (its styles kept), both marked as a secret. What comes in (paste, drop, the selection
 /// clipboard's middle click) arrives as plain text in the style being typed. Input methods are told the text is
 /// sensitive, so they keep no history of it. Identifier "qz.vault.editor.text".
 class VaultBodyTextView final : public QTextEdit

@@ -86,9 +86,9 @@ void VaultModelEditorAdapter::unregisterPlaintextClearer(const ZazovoruVoda::Uui
     m_session.unregisterPlaintextClearer(VaultModelConversion::toQUuid(id));
 }
 
-bool VaultModelClipboardAdapter::copy(const QString &text)
+bool VaultModelClipboardAdapter::copy(const QString &text, const QString &html)
 {
-    return m_clipboard.copy(text);
+    return m_clipboard.copy(VaultClipboardContents{text, html});
 }
 
 } // namespace QuorvelDarireri

@@ -56,7 +56,7 @@ public:
     /// The one adapter of `model`'s clipboard, kept as long as the model.
     static VaultModelClipboardAdapter &of(VaultModel &model);
 
-    bool copy(const QString &text) override;
+    bool copy(const QString &text, const QString &html) override;
 
 private:
     VaultClipboard &m_clipboard;

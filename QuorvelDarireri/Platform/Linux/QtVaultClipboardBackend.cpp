@@ -6,13 +6,17 @@
 
 namespace QuorvelDarireri {
 
-bool QtVaultClipboardBackend::write(const QString &text, const QString &ownerToken)
+bool QtVaultClipboardBackend::write(const VaultClipboardContents &contents, const QString &ownerToken)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return false;
+    // One object carries every representation with the markers, so the hint covers the rich text as well, and the
+    // copy is taken off (or replaced by another program's) as a whole.
     auto *data = new QMimeData;
-    data->setText(text);
+    data->setText(contents.text);
+    if (!contents.html.isEmpty())
+        data->setHtml(contents.html);
     data->setData(secretHintType, QByteArrayLiteral("secret"));
     data->setData(ownerType, ownerToken.toUtf8());
     // QClipboard::Clipboard only: the selection stays whatever it was.

@@ -11,7 +11,7 @@ namespace QuorvelDarireri {
 class QtVaultClipboardBackend final : public VaultClipboardBackend
 {
 public:
-    bool write(const QString &text, const QString &ownerToken) override;
+    bool write(const VaultClipboardContents &contents, const QString &ownerToken) override;
     std::optional<QString> ownerToken() const override;
     void clear() override;
 

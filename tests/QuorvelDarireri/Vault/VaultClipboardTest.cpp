@@ -159,4 +159,40 @@ TEST(VaultClipboard, TheDesktopClipboardGetsTheMarkersAndNeverTheSelection)
     EXPECT_TRUE(desktop->text(QClipboard::Clipboard).isEmpty());
 }
 
+TEST(VaultClipboard, ARichCopyCarriesBothTextsUnderTheMarkersAndLeavesWhole)
+{
+    QClipboard *desktop = QGuiApplication::clipboard();
+    ASSERT_NE(desktop, nullptr);
+    HandSchedule hand;
+    VaultClipboard clipboard(std::make_unique<QtVaultClipboardBackend>(), hand.schedule());
+    const VaultClipboardContents rich{QStringLiteral("机密 6222"),
+                                      QStringLiteral("<b>机密</b> <span style=\"color:#c00\">6222</span>")};
+
+    ASSERT_TRUE(clipboard.copy(rich));
+    const QMimeData *data = desktop->mimeData(QClipboard::Clipboard);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), rich.text);
+    EXPECT_EQ(data->html(), rich.html);
+    EXPECT_EQ(data->data(VaultClipboardBackend::secretHintType), QByteArrayLiteral("secret"));
+    EXPECT_TRUE(data->hasFormat(VaultClipboardBackend::ownerType));
+
+    // A lock takes both off.
+    clipboard.clearOwnedContents();
+    data = desktop->mimeData(QClipboard::Clipboard);
+    EXPECT_TRUE(data == nullptr || (!data->hasText() && !data->hasHtml()));
+
+    // What the user copied since, rich text too, is left as it is by the clean-up.
+    ASSERT_TRUE(clipboard.copy(rich));
+    auto *users = new QMimeData;
+    users->setText(QStringLiteral("用户复制"));
+    users->setHtml(QStringLiteral("<i>用户复制</i>"));
+    desktop->setMimeData(users, QClipboard::Clipboard);
+    hand.advance(180s);
+    data = desktop->mimeData(QClipboard::Clipboard);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("用户复制"));
+    EXPECT_EQ(data->html(), QStringLiteral("<i>用户复制</i>"));
+    desktop->clear(QClipboard::Clipboard);
+}
+
 } // namespace VaultClipboardTestCases

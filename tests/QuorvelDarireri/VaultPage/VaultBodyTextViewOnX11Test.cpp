@@ -1,14 +1,20 @@
 // The private text view on a real X server: selecting text the three usual ways never puts it on the selection
-// clipboard (PRIMARY), as another X client finds when it asks for the selection. Runs in a child of this test
-// program on the xcb platform; the parent judges its result.
+// clipboard (PRIMARY), as another X client finds when it asks for the selection; a copy reaches the clipboard
+// (CLIPBOARD) as plain and rich text, both under the secret hint, and its clean-up takes both off but leaves what
+// another program copied since. Runs in a child of this test program on the xcb platform; the parent judges its
+// result.
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
+#include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
+#include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultFieldEditor.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
+#include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -19,10 +25,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace VaultBodyTextViewOnX11TestCases {
@@ -38,9 +48,10 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     return value;
 }
 
-/// Another X client asking for PRIMARY as text: what the owner hands over (empty when it hands over nothing).
-/// The owner answers from this process's event loop, which keeps turning while the answer is awaited.
-std::string primaryText(const char *target)
+/// Another X client asking for `selection` (PRIMARY, CLIPBOARD) as `target`: the bytes the owner hands over (empty
+/// when it hands over nothing). The owner answers from this process's event loop, which keeps turning while the
+/// answer is awaited.
+std::string selectionData(const char *selection, const char *target)
 {
     const std::optional<XcbDisplayConnection> display = connectXcbDisplay({});
     if (!display)
@@ -49,8 +60,9 @@ std::string primaryText(const char *target)
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, display->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t property = atom(connection, "QUORVEL_PRIMARY_PROBE");
-    xcb_convert_selection(connection, window, XCB_ATOM_PRIMARY, atom(connection, target), property, XCB_CURRENT_TIME);
+    const xcb_atom_t property = atom(connection, "QUORVEL_SELECTION_PROBE");
+    xcb_convert_selection(connection, window, atom(connection, selection), atom(connection, target), property,
+                          XCB_CURRENT_TIME);
     xcb_flush(connection);
     std::string text;
     bool answered = false;
@@ -82,6 +94,76 @@ std::string primaryText(const char *target)
     xcb_disconnect(connection);
     return answered ? text : "<no answer>";
 }
+
+std::string primaryText(const char *target)
+{
+    return selectionData("PRIMARY", target);
+}
+
+/// The names of the formats the owner of `selection` offers (its TARGETS), as another X client reads them.
+std::vector<std::string> selectionTargets(const char *selection)
+{
+    const std::string atoms = selectionData(selection, "TARGETS");
+    std::vector<std::string> names;
+    const std::optional<XcbDisplayConnection> display = connectXcbDisplay({});
+    if (!display)
+        return names;
+    for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= atoms.size(); at += sizeof(xcb_atom_t)) {
+        xcb_atom_t value = 0;
+        std::memcpy(&value, atoms.data() + at, sizeof value);
+        xcb_get_atom_name_reply_t *reply =
+            xcb_get_atom_name_reply(display->connection, xcb_get_atom_name(display->connection, value), nullptr);
+        if (reply) {
+            names.emplace_back(xcb_get_atom_name_name(reply), std::size_t(xcb_get_atom_name_name_length(reply)));
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(display->connection);
+    return names;
+}
+
+/// Another program on the display: it takes the clipboard as a person copying there would.
+struct OtherProgram
+{
+    OtherProgram()
+    {
+        display = connectXcbDisplay({});
+        if (!display)
+            return;
+        window = xcb_generate_id(display->connection);
+        xcb_create_window(display->connection, XCB_COPY_FROM_PARENT, window, display->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_flush(display->connection);
+    }
+    ~OtherProgram()
+    {
+        if (display)
+            xcb_disconnect(display->connection);
+    }
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    void takeClipboard()
+    {
+        xcb_set_selection_owner(display->connection, window, atom(display->connection, "CLIPBOARD"),
+                                XCB_CURRENT_TIME);
+        xcb_flush(display->connection);
+    }
+
+    /// Who owns the clipboard now: this program's window, another window, or none.
+    xcb_window_t clipboardOwner() const
+    {
+        xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+            display->connection,
+            xcb_get_selection_owner(display->connection, atom(display->connection, "CLIPBOARD")), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_NONE);
+        std::free(reply);
+        return owner;
+    }
+
+    std::optional<XcbDisplayConnection> display;
+    xcb_window_t window = XCB_NONE;
+};
 
 TEST(VaultBodyTextViewOnX11, SelectingTextNeverFillsTheSelectionClipboard)
 {
@@ -170,6 +252,73 @@ TEST(VaultBodyTextViewOnX11, SelectingInAPrivateLineEditNeverFillsTheSelectionCl
     EXPECT_EQ(primaryText("UTF8_STRING").find("secret"), std::string::npos);
 }
 
+TEST(VaultBodyTextViewOnX11, ACopyReachesTheClipboardPlainAndRichUnderTheSecretHintAndLeavesAsAWhole)
+{
+    using namespace std::chrono_literals;
+    const char *child = std::getenv("QUORVEL_VAULT_X11_CHILD");
+    if (child == nullptr || std::string(child) != "1")
+        GTEST_SKIP() << "runs in a child on the xcb platform";
+    HandVaultSchedule hand;
+    VaultClipboard clipboard(std::make_unique<QtVaultClipboardBackend>(), hand.schedule());
+    VaultModelClipboardAdapter adapter(clipboard);
+    VaultBodyTextView view(&adapter);
+    // "fixture-secret" in bold, then plain text: the rich copy keeps the bold.
+    view.setPlainText(QString::fromUtf8(kFixtureText));
+    QTextCursor bold(view.document());
+    bold.setPosition(0);
+    bold.setPosition(14, QTextCursor::KeepAnchor);
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(heavy);
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    view.setFocus();
+    OtherProgram other;
+    ASSERT_TRUE(other.display.has_value());
+
+    const auto copyAll = [&view] {
+        QTest::keySequence(&view, QKeySequence::SelectAll);
+        QTest::keySequence(&view, QKeySequence::Copy);
+        QApplication::processEvents();
+    };
+    copyAll();
+    ASSERT_TRUE(clipboard.ownsCopy());
+    const std::vector<std::string> targets = selectionTargets("CLIPBOARD");
+    for (const char *expected : {"UTF8_STRING", "text/html", "x-kde-passwordManagerHint"})
+        EXPECT_NE(std::find(targets.begin(), targets.end(), expected), targets.end()) << expected;
+    EXPECT_EQ(selectionData("CLIPBOARD", "UTF8_STRING"), kFixtureText);
+    const QString html = QString::fromUtf8(selectionData("CLIPBOARD", "text/html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("font-weight:700"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("fixture-secret"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("私密文本"))) << html.toStdString();
+    EXPECT_EQ(selectionData("CLIPBOARD", "x-kde-passwordManagerHint"), "secret");
+    EXPECT_EQ(primaryText("UTF8_STRING").find("secret"), std::string::npos) << "never the selection clipboard";
+
+    // The clean-up 180 s later takes the copy off whole: no program owns the clipboard, so neither text is left.
+    hand.advance(180s);
+    QApplication::processEvents();
+    EXPECT_FALSE(clipboard.ownsCopy());
+    EXPECT_EQ(other.clipboardOwner(), xcb_window_t(XCB_NONE));
+    EXPECT_EQ(selectionData("CLIPBOARD", "text/html").find("secret"), std::string::npos);
+
+    // Copied again, then another program takes the clipboard: neither the clean-up nor a lock takes its copy off.
+    copyAll();
+    ASSERT_TRUE(clipboard.ownsCopy());
+    other.takeClipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard() == false; }, 5000));
+    hand.advance(180s);
+    QApplication::processEvents();
+    EXPECT_EQ(other.clipboardOwner(), other.window);
+    copyAll();
+    other.takeClipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard() == false; }, 5000));
+    clipboard.clearOwnedContents();
+    QApplication::processEvents();
+    EXPECT_EQ(other.clipboardOwner(), other.window);
+}
+
 TEST(VaultBodyTextViewOnX11Test, TheSelectionClipboardGetsNoTextFromThePrivateTextView)
 {
     QProcess run;
@@ -184,7 +333,7 @@ TEST(VaultBodyTextViewOnX11Test, TheSelectionClipboardGetsNoTextFromThePrivateTe
     ASSERT_TRUE(run.waitForFinished(120000));
     const std::string output = run.readAll().toStdString();
     EXPECT_EQ(run.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
 }
 
 } // namespace VaultBodyTextViewOnX11TestCases
