@@ -92,6 +92,12 @@ AIOverviewView::AIOverviewView(AIUsageModuleView &page, AIUsageModel &model) : m
     columns->addWidget(m_page.makeQuotaCard(AIProvider::codex, true));
     columns->addWidget(m_page.makeQuotaCard(AIProvider::claude, true));
     column->addWidget(cards);
+    if (const auto &supplement = m_page.environment().overviewSupplement)
+        if (QWidget *made = supplement()) {
+            column->addSpacing(20);
+            column->addWidget(made);
+        }
+    // The token activity keeps its own 20 points above its header, supplement or not.
     column->addSpacing(20);
     column->addWidget(new AITokenActivityView(m_page, m_model));
 }

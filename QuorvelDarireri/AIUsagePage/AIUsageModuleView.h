@@ -55,6 +55,10 @@ public:
         QString overviewSubtitle = QStringLiteral("账户额度与本机活动，分别记录");
         QString overviewRefreshTitle = QStringLiteral("刷新");
         QString overviewSourcesTitle = QStringLiteral("来源管理");
+        /// Extra content of the embedding page on the overview, between the quota cards and the token activity;
+        /// made anew each time the overview is built (the section follows every model change), owned by the page.
+        /// None, or a maker that answers none: nothing is placed there.
+        std::function<QWidget *()> overviewSupplement;
         /// The shared reset clock of the usage views; none shows fixed ages.
         UsageResetClock *clock = nullptr;
         /// The zone dates are shown in, and what the page calls it.

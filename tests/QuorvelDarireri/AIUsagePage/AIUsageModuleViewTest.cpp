@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/AIUsagePage/AITokenActivityView.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
@@ -117,6 +118,7 @@ protected:
         environment.openNotificationSettings = [this] { ++openedNotificationSettings; };
         if (holdsClaude)
             environment.chooser = [this] { return &chooser; };
+        environment.overviewSupplement = supplement;
     }
 
     /// The ledger the next `make` reads: these records, those older than the detail window folded into months.
@@ -184,6 +186,8 @@ protected:
     QuorvelDarireriTests::FakeFileChooser chooser;
     int returnedToSettings = 0;
     int openedNotificationSettings = 0;
+    /// Set before `make`: what the embedding page gives the overview below the quota cards.
+    std::function<QWidget *()> supplement;
 
     template <typename Widget> Widget *inDialog(const QString &name) const
     {
@@ -266,6 +270,77 @@ TEST_F(AIUsageModuleViewTest, EachDestinationShowsItsSectionAndBackTitle)
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->presentation().rows.empty());
     EXPECT_EQ(returnedToSettings, 0);
+}
+
+TEST_F(AIUsageModuleViewTest, TheSupplementStandsBetweenTheQuotaCardsAndTheTokenActivity)
+{
+    enum class Given { none, view, nothingMade };
+    const struct
+    {
+        const char *name;
+        Given given;
+    } cases[] = {
+        {"no supplement: the token activity follows the cards", Given::none},
+        {"a supplement: 20 points below the cards, 20 above the token activity", Given::view},
+        {"a maker that makes nothing: as without one", Given::nothingMade},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int made = 0;
+        supplement = nullptr;
+        if (c.given != Given::none)
+            supplement = [&made, given = c.given]() -> QWidget * {
+                ++made;
+                if (given == Given::nothingMade)
+                    return nullptr;
+                auto *extra = new QWidget;
+                extra->setObjectName(QStringLiteral("test.supplement"));
+                extra->setFixedHeight(40);
+                return extra;
+            };
+        make();
+        QWidget *section = page->section();
+        ASSERT_NE(section, nullptr);
+        const QList<AIProviderQuotaCard *> cards = section->findChildren<AIProviderQuotaCard *>();
+        ASSERT_EQ(cards.size(), 2);
+        QWidget *row = cards[0]->parentWidget();
+        ASSERT_EQ(cards[1]->parentWidget(), row);
+        // The token activity view is no QObject type of its own: found among the section's children by its class.
+        QWidget *activity = nullptr;
+        for (QWidget *child : section->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (dynamic_cast<AITokenActivityView *>(child) != nullptr)
+                activity = child;
+        ASSERT_NE(activity, nullptr);
+        const int cardsBottom = row->mapTo(section, QPoint(0, row->height())).y();
+        const int activityTop = activity->mapTo(section, QPoint()).y();
+        auto *extra = section->findChild<QWidget *>(QStringLiteral("test.supplement"));
+        if (c.given == Given::view) {
+            ASSERT_NE(extra, nullptr);
+            EXPECT_TRUE(extra->isVisible());
+            const int extraTop = extra->mapTo(section, QPoint()).y();
+            EXPECT_EQ(extraTop - cardsBottom, 20);
+            EXPECT_EQ(activityTop - (extraTop + extra->height()), 20);
+        } else {
+            EXPECT_EQ(extra, nullptr);
+            EXPECT_EQ(activityTop - cardsBottom, 20);
+        }
+        EXPECT_EQ(made > 0, c.given != Given::none);
+
+        // Only the overview holds it, and each overview built holds one of its own.
+        const QPointer<QWidget> first = extra;
+        const int madeBefore = made;
+        model->navigation().navigate(AIUsageDestination::history());
+        pump();
+        EXPECT_EQ(page->section()->findChild<QWidget *>(QStringLiteral("test.supplement")), nullptr);
+        EXPECT_TRUE(first.isNull()) << "the overview's supplement goes with it";
+        model->navigation().goBack();
+        pump();
+        EXPECT_EQ(made > madeBefore, c.given != Given::none);
+        EXPECT_EQ(page->section()->findChildren<QWidget *>(QStringLiteral("test.supplement")).size(),
+                  c.given == Given::view ? 1 : 0);
+        window.reset();
+        model.reset();
+    }
 }
 
 TEST_F(AIUsageModuleViewTest, BackFromASourcesPageTheSettingsOpenedReturnsThereOnce)
