@@ -202,18 +202,33 @@ bool AIUsageModuleView::isErrorPresented() const
     return m_errorPresenter->isPresented();
 }
 
+bool AIUsageModuleView::event(QEvent *event)
+{
+    // Sent when this page itself is hidden or shown again, not when a window or page around it is.
+    const bool putAway = event->type() == QEvent::HideToParent;
+    if ((putAway || event->type() == QEvent::ShowToParent) && putAway != m_putAway) {
+        m_putAway = putAway;
+        syncModals();
+    }
+    return QWidget::event(event);
+}
+
 void AIUsageModuleView::syncModals()
 {
     if (!m_model)
         return;
     m_syncingModals = true;
+    // Put away by the page that embeds it (the usage page shows its own overview in its place), this page presents
+    // nothing: its dialogs would stand over that page's editors and sheets, and its messages are that page's notice
+    // to show. The model keeps them; shown again, the page presents what is still open.
+    const bool shown = !m_putAway;
     const auto &dialog = m_model->dialogs().dialog();
-    m_dialogPresenter->setItem(dialog ? std::optional<AIUsageDialogItem>(AIUsageDialogItem{dialog->id(), *dialog})
-                                      : std::nullopt);
-    m_discardPresenter->setPresented(dialog.has_value() && m_model->dialogs().confirmDiscardDialog());
-    m_priceDiscardPresenter->setPresented(m_model->prices().confirmDiscardPrice());
+    m_dialogPresenter->setItem(
+        dialog && shown ? std::optional<AIUsageDialogItem>(AIUsageDialogItem{dialog->id(), *dialog}) : std::nullopt);
+    m_discardPresenter->setPresented(shown && dialog.has_value() && m_model->dialogs().confirmDiscardDialog());
+    m_priceDiscardPresenter->setPresented(shown && m_model->prices().confirmDiscardPrice());
     // Every dialog shows the message in its own content; the error dialog is for messages raised without one.
-    m_errorPresenter->setPresented(m_model->errorMessage().has_value() && !dialog.has_value());
+    m_errorPresenter->setPresented(shown && m_model->errorMessage().has_value() && !dialog.has_value());
     m_syncingModals = false;
 }
 

@@ -145,7 +145,12 @@ public:
     /// The period the token history was derived for.
     ZazovoruVoda::AIUsagePeriod historyPeriod() const { return m_historyPeriod; }
 
+    /// Whether the page that embeds this one has put it away (hidden it to show its own content); it then
+    /// presents none of its dialogs.
+    bool isPutAway() const { return m_putAway; }
+
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -171,6 +176,7 @@ private:
     WorkbenchModalPresenter *m_errorPresenter = nullptr;
     bool m_rebuildPending = false;
     bool m_syncingModals = false;
+    bool m_putAway = false;
     double m_contentWidth = 864;
     AITokenHistoryPageState m_historyState;
     bool m_sourcesMenuOpen = false;

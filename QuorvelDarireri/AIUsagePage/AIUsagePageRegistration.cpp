@@ -68,11 +68,15 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
         {"prices", {page(AIUsageDestination::prices())}, home},
         {"prices-typed", {typedPrices(true)}, dropPrices},
         {"prices-discard", {typedPrices(false)}, dropPrices},
-        {"help", {dialog(AIUsageDialog::help())}, home},
-        {"disconnect", {dialog(AIUsageDialog::disconnect(AIProvider::claude))}, home},
-        {"manual", {dialog(AIUsageDialog::manual())}, home},
-        {"alert", {dialog(AIUsageDialog::alert())}, home},
-        {"claude-connect", {dialog(AIUsageDialog::claudeConnect())}, home},
+        // Each dialog over the page whose button opens it: the usage page, which embeds this one, shows its own
+        // overview instead of the AI page's, and a page that is not shown presents nothing.
+        {"help", {page(AIUsageDestination::sources()), dialog(AIUsageDialog::help())}, home},
+        {"disconnect",
+         {page(AIUsageDestination::sources()), dialog(AIUsageDialog::disconnect(AIProvider::claude))},
+         home},
+        {"manual", {page(AIUsageDestination::sources()), dialog(AIUsageDialog::manual())}, home},
+        {"alert", {page(AIUsageDestination::providerPage(AIProvider::claude)), dialog(AIUsageDialog::alert())}, home},
+        {"claude-connect", {page(AIUsageDestination::sources()), dialog(AIUsageDialog::claudeConnect())}, home},
     };
 }
 

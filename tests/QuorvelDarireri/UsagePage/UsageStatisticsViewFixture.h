@@ -6,6 +6,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -129,6 +130,8 @@ protected:
     WorkbenchModalHost *host = nullptr;
     UsageStatisticsView *page = nullptr;
     QWidget *aiPage = nullptr;
+    /// Set before `make`: the AI page is the real one over `ai`, as the workbench gives it, not a stand-in.
+    bool realAIPage = false;
     Date current = kNow;
     /// The workbench's zone and place as the page reads them; a change reaches it through `contextChanged`.
     std::string zone = "Asia/Shanghai";
@@ -196,8 +199,16 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(width, height);
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
-        aiPage = new QWidget;
-        aiPage->setObjectName(QStringLiteral("ai-page-stand-in"));
+        if (realAIPage) {
+            AIUsageModuleView::Environment pageEnvironment;
+            pageEnvironment.overviewTitle = QStringLiteral("用量与额度");
+            pageEnvironment.clock = &clock;
+            pageEnvironment.timeZone = [this] { return zone; };
+            aiPage = new AIUsageModuleView(*ai, std::move(pageEnvironment));
+        } else {
+            aiPage = new QWidget;
+            aiPage->setObjectName(QStringLiteral("ai-page-stand-in"));
+        }
         UsageStatisticsView::Models models;
         models.presentation = &presentation;
         models.traffic = &sources.providerUsage->model();

@@ -1,8 +1,9 @@
 // The service usage page over the real traffic, API-balance, card-display and AI usage models in a temporary
 // folder (the usage clients and key stores are the fixtures' fakes, the AI sources switched off): which cards the
 // grid shows and in what order, their identifiers and clicks, the empty card, routing to the detail pages and the
-// AI page, selection pruning, the notice held back behind an open editor, the removal dialog, and renders of the
-// page's states in both looks at 2x.
+// AI page, selection pruning, the notice held back behind an open editor, the AI page presenting nothing while it is
+// hidden, the removal dialog, and renders of the page's states in both looks at 2x.
+#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 
@@ -241,6 +242,79 @@ TEST_F(UsageStatisticsViewTest, AMessageWaitsBehindAnOpenEditorAndOneAcknowledge
     EXPECT_FALSE(trafficModel().errorMessage().has_value());
     EXPECT_FALSE(appearance->errorMessage().has_value());
     EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")));
+}
+
+TEST_F(UsageStatisticsViewTest, TheAIPageHiddenOnItsOverviewPresentsNothingAndItsMessageGoesToTheNotice)
+{
+    storeSources();
+    realAIPage = true;
+    make();
+    auto *aiView = qobject_cast<AIUsageModuleView *>(aiPage);
+    ASSERT_NE(aiView, nullptr);
+    ASSERT_FALSE(aiPage->isVisible());
+    // sources.json turned into a folder: switching an AI source cannot be saved, and the AI model says so.
+    const std::filesystem::path aiData = workbench() / "AI" / "AIUsage";
+    std::filesystem::create_directories(aiData / "sources.json");
+    const auto raiseAIMessage = [this] {
+        EXPECT_FALSE(ai->connections().setSourceEnabled(AIProvider::codex, false));
+        ASSERT_TRUE(ai->errorMessage().has_value());
+    };
+    const auto aiDialogs = [this] {
+        return window->findChildren<AIUsageDialogContent *>().size() +
+               window->findChildren<QWidget *>(QStringLiteral("qz.ai.error.message")).size();
+    };
+
+    enum class Raised { message, dialog };
+    for (const Raised raised : {Raised::message, Raised::dialog}) {
+        SCOPED_TRACE(raised == Raised::message ? "a message" : "a dialog");
+        presentation.edit(server, {});
+        pump();
+        ASSERT_TRUE(page->dialogs()->isOpen(QStringLiteral("editor")));
+        ASSERT_EQ(coordinator.presentations().size(), 1u);
+        if (raised == Raised::message)
+            raiseAIMessage();
+        else
+            ai->dialogs().presentDialog(AIUsageDialog::help());
+        pump();
+        // Over the editor stands nothing of the AI page's.
+        EXPECT_EQ(coordinator.presentations().size(), 1u);
+        EXPECT_FALSE(aiView->isErrorPresented());
+        EXPECT_FALSE(aiView->isDialogPresented());
+        EXPECT_EQ(aiDialogs(), 0);
+        presentation.requestCloseEditor();
+        pump();
+        ASSERT_EQ(presentation.editor(), nullptr);
+        if (raised == Raised::message) {
+            // The message waited for the editor and is the usage page's notice; one acknowledgement reads it.
+            EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("notice")));
+            EXPECT_EQ(page->noticeMessage(), std::optional<QString>(QString::fromStdString(*ai->errorMessage())));
+            EXPECT_EQ(aiDialogs(), 0);
+            click(named<WBButton>(QStringLiteral("qz.usage.notice.done")));
+            EXPECT_FALSE(ai->errorMessage().has_value());
+        } else {
+            EXPECT_EQ(coordinator.presentations().size(), 0u);
+            ai->dialogs().dismissDialog();
+            pump();
+        }
+        EXPECT_EQ(coordinator.presentations().size(), 0u);
+    }
+
+    // Shown, the AI page presents its own error dialog; put away again with the message still set, it withdraws it
+    // and the notice takes the message over.
+    ai->navigation().openSources(false);
+    pump();
+    ASSERT_TRUE(aiPage->isVisible());
+    raiseAIMessage();
+    pump();
+    EXPECT_TRUE(aiView->isErrorPresented());
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")));
+    ai->navigation().goBack();
+    pump();
+    ASSERT_FALSE(aiPage->isVisible());
+    EXPECT_FALSE(aiView->isErrorPresented());
+    ASSERT_TRUE(ai->errorMessage().has_value()) << "withdrawing the dialog does not read the message";
+    EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("notice")));
+    EXPECT_EQ(coordinator.presentations().size(), 1u);
 }
 
 TEST_F(UsageStatisticsViewTest, TheRemovalDialogRemovesOnceAndReturnsToTheOverview)
