@@ -145,8 +145,7 @@ struct OtherProgram
 
     void takeClipboard()
     {
-        xcb_set_selection_owner(display->connection, window, atom(display->connection, "CLIPBOARD"),
-                                XCB_CURRENT_TIME);
+        xcb_set_selection_owner(display->connection, window, atom(display->connection, "CLIPBOARD"), XCB_CURRENT_TIME);
         xcb_flush(display->connection);
     }
 
@@ -154,8 +153,8 @@ struct OtherProgram
     xcb_window_t clipboardOwner() const
     {
         xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
-            display->connection,
-            xcb_get_selection_owner(display->connection, atom(display->connection, "CLIPBOARD")), nullptr);
+            display->connection, xcb_get_selection_owner(display->connection, atom(display->connection, "CLIPBOARD")),
+            nullptr);
         const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_NONE);
         std::free(reply);
         return owner;

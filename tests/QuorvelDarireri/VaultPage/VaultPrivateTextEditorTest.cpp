@@ -247,7 +247,8 @@ TEST_F(EditorFixture, CopyAndCutGoOnlyThroughThePrivateClipboard)
     EXPECT_EQ(clipboard.copies, QStringList{QStringLiteral("secret")});
     // One copy, plain and rich: the rich text is the selection alone, its bold kept.
     ASSERT_EQ(clipboard.richCopies.size(), 1);
-    EXPECT_TRUE(clipboard.richCopies[0].contains(QStringLiteral("font-weight:700"))) << clipboard.richCopies[0].toStdString();
+    EXPECT_TRUE(clipboard.richCopies[0].contains(QStringLiteral("font-weight:700")))
+        << clipboard.richCopies[0].toStdString();
     EXPECT_TRUE(clipboard.richCopies[0].contains(QStringLiteral("secret")));
     EXPECT_FALSE(clipboard.richCopies[0].contains(QStringLiteral("words")));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
