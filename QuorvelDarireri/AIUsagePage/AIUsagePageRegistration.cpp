@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
@@ -28,9 +29,18 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
         return WorkbenchLookStep{
             [ai, destination](const WorkbenchLookStateContext &) { ai->navigation().navigate(destination); }, {}};
     };
+    // A dialog's step is reached once the window shows it: one the page never presents fails the walk.
     const auto dialog = [ai](ZazovoruVoda::AIUsageDialog shown) {
         return WorkbenchLookStep{[ai, shown](const WorkbenchLookStateContext &) { ai->dialogs().presentDialog(shown); },
-                                 {}};
+                                 [](const WorkbenchLookStateContext &context) {
+                                     if (context.scene == nullptr)
+                                         return false;
+                                     for (const QWidget *content :
+                                          context.scene->findChildren<AIUsageDialogContent *>())
+                                         if (content->isVisible())
+                                             return true;
+                                     return false;
+                                 }};
     };
     const auto home = [ai](const WorkbenchLookStateContext &) { ai->navigation().resetNavigation(); };
     // Prices typed into the editor, never saved: nothing is written, and leaving drops them again.

@@ -315,6 +315,7 @@ TEST_F(UsageStatisticsViewTest, TheAIPageHiddenOnItsOverviewPresentsNothingAndIt
     ASSERT_TRUE(ai->errorMessage().has_value()) << "withdrawing the dialog does not read the message";
     EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("notice")));
     EXPECT_EQ(coordinator.presentations().size(), 1u);
+    render(QStringLiteral("ai-message-notice"));
 }
 
 TEST_F(UsageStatisticsViewTest, TheRemovalDialogRemovesOnceAndReturnsToTheOverview)
