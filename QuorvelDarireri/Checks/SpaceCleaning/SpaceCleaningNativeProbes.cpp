@@ -57,10 +57,14 @@ QString frameText(const Frame &frame)
     return QStringLiteral("(%1, %2, %3, %4)").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
 }
 
-/// " tint=#AARRGGBB" for a tint the hover may lay over the control; nothing for none.
-QString tintText(const QColor &tint)
+/// " tint=#AARRGGBB untinted=N" for a tint the hover may lay over the control, N being the bytes that changed
+/// without it (so a line shows that the tint was there); nothing for none.
+QString tintText(const QColor &tint, const std::optional<QByteArray> &before, const std::optional<QByteArray> &during)
 {
-    return tint.alpha() == 0 ? QString() : QStringLiteral(" tint=") + tint.name(QColor::HexArgb);
+    if (tint.alpha() == 0)
+        return {};
+    return QStringLiteral(" tint=") + tint.name(QColor::HexArgb) + QStringLiteral(" untinted=") +
+           QString::number(SpaceCleaningNativeLayout::countChangedBytes(before, during).value_or(-1));
 }
 
 QString framesText(const std::vector<Frame> &frames)
@@ -377,7 +381,8 @@ bool probeHover(const QString &identifier, QWidget *root, const std::filesystem:
     printCheckDetail(QStringLiteral("production hover ") + identifier + QStringLiteral(" changedBytes=") +
                      QString::number(*changed) + QStringLiteral(" expectsSurface=") +
                      (expectsSurface ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" stable=") +
-                     (geometryStable ? QStringLiteral("true") : QStringLiteral("false")) + tintText(allowedTint));
+                     (geometryStable ? QStringLiteral("true") : QStringLiteral("false")) +
+                     tintText(allowedTint, baseline, during));
     if (!geometryStable)
         printCheckDetail(QStringLiteral("hover control geometry before=") + framesText(before) +
                          QStringLiteral(" after=") + framesText(after));
@@ -470,12 +475,13 @@ bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::
     reading.cornerExitChanged = countChangedBytesUnderTint(cornerAfter, cornerDuring, hoverTint);
     reading.surfaceChanged = countChangedBytesUnderTint(surfaceBefore, surfaceDuring, hoverTint);
     const auto count = [](const std::optional<std::int64_t> &value) { return QString::number(value.value_or(-1)); };
-    printCheckDetail(
-        QStringLiteral("compact card hover ") + identifier + QStringLiteral(" cornerEntryChanged=") +
-        count(reading.cornerEntryChanged) + QStringLiteral(" cornerExitChanged=") + count(reading.cornerExitChanged) +
-        QStringLiteral(" surfaceChanged=") + count(reading.surfaceChanged) + QStringLiteral(" cursor=") +
-        (reading.cursorMatches ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" stable=") +
-        (reading.stable ? QStringLiteral("true") : QStringLiteral("false")) + tintText(hoverTint));
+    printCheckDetail(QStringLiteral("compact card hover ") + identifier + QStringLiteral(" cornerEntryChanged=") +
+                     count(reading.cornerEntryChanged) + QStringLiteral(" cornerExitChanged=") +
+                     count(reading.cornerExitChanged) + QStringLiteral(" surfaceChanged=") +
+                     count(reading.surfaceChanged) + QStringLiteral(" cursor=") +
+                     (reading.cursorMatches ? QStringLiteral("true") : QStringLiteral("false")) +
+                     QStringLiteral(" stable=") + (reading.stable ? QStringLiteral("true") : QStringLiteral("false")) +
+                     tintText(hoverTint, surfaceBefore, surfaceDuring));
     return compactCardHoverPasses(reading);
 }
 
