@@ -419,6 +419,27 @@ TEST_F(SpaceCleaningPagesTest, TheDownloadCardNamesTheFoldersTheScanReads)
     }
 }
 
+// On the page's own tiles, stacked and tall enough for their paths, each path row is an element speaking what it shows.
+TEST_F(SpaceCleaningPagesTest, EveryStackedTilesPathRowIsAnElement)
+{
+    mount(QSize(1728, 978));
+    const auto tiles = host->findChildren<SpaceCleaningScopeTile *>();
+    ASSERT_EQ(tiles.size(), 6);
+    for (SpaceCleaningScopeTile *tile : tiles) {
+        const std::string_view raw = facts(tile->group()).rawValue;
+        SCOPED_TRACE(std::string(raw));
+        ASSERT_TRUE(tile->showsPathRow());
+        const std::string name = "space-cleaning-scope-paths-" + std::string(raw);
+        auto *row = find<QWidget>(name.c_str());
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(row->parentWidget(), tile);
+        EXPECT_EQ(row->accessibleName(), tile->shownPathRow());
+        EXPECT_FALSE(row->accessibleName().isEmpty());
+        EXPECT_TRUE(tile->rect().contains(row->geometry()));
+    }
+}
+
 TEST_F(SpaceCleaningPagesTest, ABusyModelDisablesTheStartPagesControls)
 {
     model->scan().setScanMode(SpaceCleaningScanMode::largeFiles);
