@@ -27,6 +27,7 @@ WorkbenchHomeStorageCard::WorkbenchHomeStorageCard(WorkbenchOverviewModel &model
     // share, an element inside that.
     m_content = new HomeAccessibleRegion(QStringLiteral("home-storage-content"), this);
     m_progress = new HomeAccessibleRegion(QStringLiteral("home-storage-progress"), m_content);
+    DarireriAccessibility::setRole(m_progress, QAccessible::ProgressBar);
     connect(&model, &WorkbenchOverviewModel::storageChanged, this, &WorkbenchHomeStorageCard::refresh);
     refresh();
 }
@@ -34,10 +35,13 @@ WorkbenchHomeStorageCard::WorkbenchHomeStorageCard(WorkbenchOverviewModel &model
 void WorkbenchHomeStorageCard::refresh()
 {
     DarireriAccessibility::setValue(this, QString::fromStdString(m_model.storage().accessibilityValue));
-    // Spoken as the memory bar is: the share, or that there is no reading (a bare dash reads as nothing).
+    // The bar is named by the share it draws, as the card prints it ("磁盘已用92%", "磁盘已用—" without a reading);
+    // its value says the share once more as the memory bar speaks its own, and says so in words without a reading.
     const std::string &percent = m_model.storage().percentText;
-    m_progress->setSpokenText(QStringLiteral("磁盘已用比例，") +
-                              (percent == "—" ? QStringLiteral("读数不可用") : QString::fromStdString(percent)));
+    m_progress->setSpokenText(QStringLiteral("磁盘已用") + QString::fromStdString(percent));
+    DarireriAccessibility::setValue(
+        m_progress, QStringLiteral("磁盘已用比例，") +
+                        (percent == "—" ? QStringLiteral("读数不可用") : QString::fromStdString(percent)));
     update();
 }
 

@@ -66,6 +66,8 @@ SpaceCleaningScopeTile::SpaceCleaningScopeTile(CleaningScopeGroup group, QWidget
     m_toggle->setAccessibleName(QStringLiteral("扫描") + groupText(groupFacts.shortTitle));
     m_toggle->setFocusPolicy(Qt::TabFocus);
     m_toggle->hide();
+    // The path row is painted by the tile; its element lets assistive technology and the self-checks read it.
+    m_pathMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-scope-paths-") + raw, this);
     connect(m_open, &QAbstractButton::clicked, this, &SpaceCleaningScopeTile::openRequested);
     connect(m_toggle, &QAbstractButton::clicked, this, &SpaceCleaningScopeTile::toggleRequested);
     setToolTip(QString::fromStdString(locationSummary(group)));
@@ -89,6 +91,14 @@ void SpaceCleaningScopeTile::resizeEvent(QResizeEvent *)
     const int toggleWidth = m_state.custom ? 32 + 5 : 0;
     m_open->setGeometry(0, 0, std::max(0, width() - toggleWidth), height());
     m_toggle->setGeometry(width() - toggleWidth, 0, 32, height());
+    placePathMarker();
+}
+
+void SpaceCleaningScopeTile::placePathMarker()
+{
+    m_pathMarker->setText(shownPathRow());
+    m_pathMarker->setAccessibleDescription(toolTip());
+    m_pathMarker->place(pathRowRect());
 }
 
 QRectF SpaceCleaningScopeTile::labelRect() const
@@ -124,6 +134,21 @@ QString SpaceCleaningScopeTile::pathRowText(const std::vector<QString> &paths, c
     return QFontMetricsF(font).elidedText(first, Qt::ElideRight, width);
 }
 
+QRectF SpaceCleaningScopeTile::pathRowRect() const
+{
+    if (!showsPathRow())
+        return {};
+    // The stacked label is centred as a whole: header, summary, then the row 4 points below the summary's spacing.
+    const QRectF label = labelRect();
+    const QFont summaryFont = Paint::font(11);
+    const double summaryHeight =
+        Paint::wrappedHeight(groupText(facts(m_group).subtitle), summaryFont, label.width(), 2);
+    const double rowHeight = QFontMetricsF(summaryFont).height();
+    const double total = 28 + 6 + summaryHeight + 6 + 4 + rowHeight;
+    const double top = label.center().y() - total / 2 + 28 + 6 + summaryHeight + 6 + 4;
+    return QRectF(label.left(), top, label.width(), rowHeight);
+}
+
 QString SpaceCleaningScopeTile::shownPathRow() const
 {
     if (!showsPathRow())
@@ -150,10 +175,10 @@ void SpaceCleaningScopeTile::paintEvent(QPaintEvent *)
     const QString summary = groupText(groupFacts.subtitle);
     const double titleHeight = QFontMetricsF(titleFont).height();
     if (m_state.stacked) {
-        const bool paths = showsPathRow();
+        const QRectF pathRow = pathRowRect();
+        const bool paths = !pathRow.isEmpty();
         const double summaryHeight = Paint::wrappedHeight(summary, summaryFont, label.width(), 2);
-        const double pathHeight = paths ? 4 + QFontMetricsF(summaryFont).height() : 0;
-        const double total = 28 + 6 + summaryHeight + (paths ? 6 + pathHeight : 0);
+        const double total = 28 + 6 + summaryHeight + (paths ? 6 + 4 + pathRow.height() : 0);
         double y = label.center().y() - total / 2;
         Paint::symbol(painter, QPointF(label.left() + 14, y + 14), 24, groupText(groupFacts.symbolName),
                       palette.accent());
@@ -162,11 +187,9 @@ void SpaceCleaningScopeTile::paintEvent(QPaintEvent *)
         y += 28 + 6;
         Paint::wrapped(painter, QRectF(label.left(), y, label.width(), summaryHeight), summary, summaryFont,
                        palette.text(), 2);
-        if (paths) {
-            y += summaryHeight + 6 + 4;
-            Paint::line(painter, QRectF(label.left(), y, label.width(), pathHeight - 4), shownPathRow(), summaryFont,
-                        palette.text(), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideNone);
-        }
+        if (paths)
+            Paint::line(painter, pathRow, shownPathRow(), summaryFont, palette.text(), Qt::AlignLeft | Qt::AlignVCenter,
+                        Qt::ElideNone);
     } else {
         Paint::symbol(painter, QPointF(label.left() + 18, label.center().y()), 24, groupText(groupFacts.symbolName),
                       palette.accent());

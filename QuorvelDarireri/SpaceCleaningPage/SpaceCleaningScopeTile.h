@@ -45,6 +45,8 @@ public:
     /// The path row is shown (stacked tiles of 112 or more).
     bool showsPathRow() const { return m_state.stacked && height() >= 112; }
     QString shownPathRow() const;
+    /// Where the path row is drawn; empty when there is none.
+    QRectF pathRowRect() const;
 
 Q_SIGNALS:
     void openRequested();
@@ -56,11 +58,14 @@ protected:
 
 private:
     QRectF labelRect() const;
+    /// Puts the path row's element where the row is drawn, speaking the text it shows.
+    void placePathMarker();
 
     CleaningScopeGroup m_group;
     State m_state;
     ClickableButton *m_open;
     ClickableButton *m_toggle;
+    WorkbenchAccessibleMarker *m_pathMarker = nullptr;
 };
 
 /// The explanation of one scope group below the tiles: title and inclusion, the paths it covers, what a scan

@@ -102,10 +102,11 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     if (owner != nullptr && topEntry != nullptr)
         entry->addContent(new WorkbenchTopEntryRow(*topEntry));
 
-    // Without the launcher there is no recorder to set the shortcut with, and a bare caption would look broken.
-    if (owner != nullptr)
-        entry->addContent(Rows::row(QStringLiteral("工作台快捷键"), QStringLiteral("随时打开工作台"),
-                                    new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench), true));
+    // The row is always there; without the launcher there is no recorder to set the shortcut with, so its trailing
+    // side stays empty.
+    entry->addContent(Rows::row(
+        QStringLiteral("工作台快捷键"), QStringLiteral("随时打开工作台"),
+        owner != nullptr ? new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench) : nullptr, true));
 
     m_windowSize =
         Rows::settingSwitch(QStringLiteral("记住窗口大小"), QStringLiteral("qz.settings.window-size"), false);

@@ -149,11 +149,12 @@ CheckCounts SpaceCleaningWorkspaceChecks::runCapacityFixtures(const QStringList 
                 printCheckDetail(prefix + QStringLiteral(" used=") + rectText(*used) + QStringLiteral(" reclaim=") +
                                  rectText(*reclaim) + QStringLiteral(" free=") + rectText(*free));
             }
-            // 916.1 of 994.7 GB is 92.1 %: the card shows the one disk figure, df's whole percent rounded up.
+            // 916.1 of 994.7 GB is 92.1 %: the card shows the one disk figure of every page, df's whole percent
+            // rounded up, 93 %.
             const auto shown = ZazovoruVoda::DiskSpace::make(*measured.total, *measured.total - *measured.available,
                                                              *measured.available);
             counts.record(shown && shown->percent() == 93u && text(id("percentage")).contains(QStringLiteral("93%")),
-                          prefix + QStringLiteral(" displays the real ninety-two-percent warning reading"));
+                          prefix + QStringLiteral(" displays df's rounded-up ninety-three-percent warning reading"));
             captureWorkspaceScreenshot(
                 root, QStringLiteral("cleanup-capacity-%1-%2.png").arg(pass.size.width()).arg(word), arguments);
         }

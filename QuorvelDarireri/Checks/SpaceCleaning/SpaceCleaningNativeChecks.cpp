@@ -179,9 +179,8 @@ void buildStack(SpaceCleaningNativeRun &run)
     };
     run.cleaning = std::make_shared<SpaceCleaningModule>(run.fixtureRoot / "Cleaning", run.home, std::move(services));
 
-    run.calendarSystem = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::denied);
-    run.calendarNotifications =
-        std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
+    run.calendarSystem = SpaceCleaningFixtureFakes::calendar();
+    run.calendarNotifications = SpaceCleaningFixtureFakes::calendarNotifications();
     CalendarModelEnvironment calendarEnvironment;
     calendarEnvironment.openSettingsURL = [](const QUrl &) { return false; };
     calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
@@ -208,8 +207,7 @@ void buildStack(SpaceCleaningNativeRun &run)
     modules.cleaning = run.cleaning;
     modules.context = std::make_shared<WorkbenchContextModule>(run.context);
     modules.calendar = std::make_shared<CalendarModule>(run.calendar);
-    run.aiNotifications.permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
-    run.aiNotifications.answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    SpaceCleaningFixtureFakes::isolate(run.aiNotifications);
     run.ai = makeDisabledAIUsageModule(run.fixtureRoot, run.aiNotifications);
     modules.ai = run.ai;
     run.windowController = run.program->attachWorkbench(modules);

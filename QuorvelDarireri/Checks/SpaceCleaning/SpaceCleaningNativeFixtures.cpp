@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -7,6 +8,9 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,6 +49,24 @@ SpaceCleaningFixtureTrash::make(std::filesystem::path root, std::filesystem::pat
         throw SpaceCleaningFixtureError("fixture cannot touch a nonfixture path");
     };
     return trash;
+}
+
+std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> SpaceCleaningFixtureFakes::calendar()
+{
+    // No writable calendar: an event is refused as the store refuses it; reminder writes name the fixture.
+    return std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::denied, kRefusal, kRefusal);
+}
+
+std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> SpaceCleaningFixtureFakes::calendarNotifications()
+{
+    return std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::denied, false);
+}
+
+void SpaceCleaningFixtureFakes::isolate(FakeAIQuotaNotifications &notifications)
+{
+    notifications.permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    notifications.answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    notifications.failure = QString::fromUtf8(kRefusal);
 }
 
 SpaceCleaningCheckLock::SpaceCleaningCheckLock(const std::filesystem::path &folder)

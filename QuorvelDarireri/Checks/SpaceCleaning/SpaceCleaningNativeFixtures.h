@@ -9,9 +9,15 @@
 #include <stdexcept>
 #include <string>
 
+namespace ZazovoruVoda {
+class FakeCalendarSystem;
+class FakeReminderNotifications;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class DarireriController;
+class FakeAIQuotaNotifications;
 class WorkbenchAppModel;
 class WorkbenchWindowController;
 
@@ -29,6 +35,19 @@ namespace SpaceCleaningFixtureTrash {
 std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> make(std::filesystem::path root,
                                                                   std::filesystem::path destination);
 } // namespace SpaceCleaningFixtureTrash
+
+/// The calendar store, the reminder notifications and the quota notifications of the page suite: every access is
+/// denied and every request refused (and counted), nothing is shown, and every write or delivery is refused, so a
+/// run never reaches the user's calendar or the desktop's notifications. The refusals name the fixture.
+namespace SpaceCleaningFixtureFakes {
+constexpr const char *kRefusal = "isolated cleaning fixture";
+/// Events are refused as by any store without a writable calendar ("此来源不支持创建日程。"), reminder saves and
+/// deletions with `kRefusal`.
+std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendar();
+std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> calendarNotifications();
+/// The permission denied, a request answered false, a delivery failed with `kRefusal` (and not kept).
+void isolate(FakeAIQuotaNotifications &notifications);
+} // namespace SpaceCleaningFixtureFakes
 
 /// An exclusive advisory lock on "<folder>/.quorvel-check.lock" (mode 0600), held while the object lives; a run
 /// that dies loses it with its process, so its folder becomes removable at once.

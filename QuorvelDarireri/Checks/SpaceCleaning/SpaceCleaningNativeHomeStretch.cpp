@@ -177,11 +177,13 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
     run.record(restored, QStringLiteral("closing the city modal restores identical home card positions and left/right "
                                         "boundaries"));
 
-    // The home cards' own hover is one tint over the whole card (as the disk card's check takes it): judged as the
-    // disk card is, so that something drawn into part of the card, a tint left behind or a moving card fails.
+    // The home cards' own hover is one white tint over the whole card: the material under it is judged unchanged
+    // when the hovered picture is exactly the unhovered one under that tint, so a second border, another
+    // background or material, or another tint is a visible change.
     for (const QString &card : {QStringLiteral("home-device-detail"), QStringLiteral("home-network-detail")})
-        run.record(Probes::probeCompactCardHover(card, root, run.evidenceFolder()),
-                   card + QStringLiteral(" retains its full compact card material on actual OS hover"));
+        run.record(
+            Probes::probeHover(card, root, run.evidenceFolder(), false, {}, Probes::homeCardHoverTint(card, root)),
+            card + QStringLiteral(" retains its full compact card material on actual OS hover"));
     const QString readings = Probes::accessibilityText(QStringLiteral("home-device-detail"), root, false);
     run.record(readings.contains(QStringLiteral("CPU")) && readings.contains(QStringLiteral("GPU")) &&
                    readings.contains(QStringLiteral("内存")),

@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 
 #include <QByteArray>
+#include <QRgb>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace QuorvelDarireri::SpaceCleaningNativeLayout {
 
@@ -376,6 +378,47 @@ std::optional<std::int64_t> countChangedBytes(const std::optional<QByteArray> &b
     for (qsizetype index = 0; index < before->size(); ++index)
         changed += std::abs(int(quint8(before->at(index))) - int(quint8(after->at(index)))) >= 3 ? 1 : 0;
     return changed;
+}
+
+std::optional<std::int64_t> countChangedBytesUnderTint(const std::optional<QByteArray> &unhovered,
+                                                       const std::optional<QByteArray> &hovered, const QColor &tint)
+{
+    if (!unhovered || !hovered || unhovered->size() != hovered->size() || unhovered->size() % 4 != 0)
+        return std::nullopt;
+    if (tint.alpha() == 0)
+        return countChangedBytes(unhovered, hovered);
+    const double sourceAlpha = tint.alphaF();
+    const double source[3] = {tint.redF(), tint.greenF(), tint.blueF()};
+    std::int64_t changed = 0;
+    for (qsizetype offset = 0; offset < unhovered->size(); offset += 4) {
+        QRgb below = 0;
+        QRgb shown = 0;
+        std::memcpy(&below, unhovered->constData() + offset, 4);
+        std::memcpy(&shown, hovered->constData() + offset, 4);
+        // Source over a possibly translucent pixel, in straight (not premultiplied) colour.
+        const double belowAlpha = qAlpha(below) / 255.0;
+        const double alpha = sourceAlpha + belowAlpha * (1 - sourceAlpha);
+        const double channels[3] = {qRed(below) / 255.0, qGreen(below) / 255.0, qBlue(below) / 255.0};
+        int expected[3] = {0, 0, 0};
+        for (int channel = 0; channel < 3; ++channel) {
+            const double value =
+                alpha > 0 ? (source[channel] * sourceAlpha + channels[channel] * belowAlpha * (1 - sourceAlpha)) / alpha
+                          : 0;
+            expected[channel] = int(std::lround(value * 255));
+        }
+        const int expectedAlpha = int(std::lround(alpha * 255));
+        const auto differs = [](int a, int b) { return std::abs(a - b) >= 3 ? 1 : 0; };
+        changed += differs(expected[0], qRed(shown)) + differs(expected[1], qGreen(shown)) +
+                   differs(expected[2], qBlue(shown)) + differs(expectedAlpha, qAlpha(shown));
+    }
+    return changed;
+}
+
+QColor homeCardHoverTint(bool light)
+{
+    QColor tint(Qt::white);
+    tint.setAlphaF(light ? 0.22 : 0.22 * 0.3);
+    return tint;
 }
 
 } // namespace QuorvelDarireri::SpaceCleaningNativeLayout

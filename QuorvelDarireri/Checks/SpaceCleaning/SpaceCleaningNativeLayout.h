@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,15 @@ std::optional<std::int64_t> countChangedBytes(const std::optional<QByteArray> &b
                                               const std::optional<QByteArray> &after);
 /// Fewer than 12 changed bytes count as unchanged.
 constexpr std::int64_t kVisibleChangeBytes = 12;
+
+/// The byte positions of the hovered sample that differ by 3 or more from the unhovered sample with `tint` laid over
+/// it (source over, pixel by pixel: both samples are 32-bit ARGB pixels, as `captureRegionBytes` gives them). A clear
+/// tint counts plain changes. Nothing when a sample is missing, the lengths differ or are not whole pixels.
+std::optional<std::int64_t> countChangedBytesUnderTint(const std::optional<QByteArray> &unhovered,
+                                                       const std::optional<QByteArray> &hovered, const QColor &tint);
+/// The hover tint of the home page's whole-card buttons: white at 0.22 in a light look, at 0.3 of that (about
+/// 0.066) in a dark one.
+QColor homeCardHoverTint(bool light);
 
 } // namespace SpaceCleaningNativeLayout
 } // namespace QuorvelDarireri

@@ -5,6 +5,8 @@
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
@@ -53,6 +55,16 @@ QString frameText(const Frame &frame)
     if (!frame)
         return QStringLiteral("nil");
     return QStringLiteral("(%1, %2, %3, %4)").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
+}
+
+/// " tint=#AARRGGBB untinted=N" for a tint the hover may lay over the control, N being the bytes that changed
+/// without it (so a line shows that the tint was there); nothing for none.
+QString tintText(const QColor &tint, const std::optional<QByteArray> &before, const std::optional<QByteArray> &during)
+{
+    if (tint.alpha() == 0)
+        return {};
+    return QStringLiteral(" tint=") + tint.name(QColor::HexArgb) + QStringLiteral(" untinted=") +
+           QString::number(SpaceCleaningNativeLayout::countChangedBytes(before, during).value_or(-1));
 }
 
 QString framesText(const std::vector<Frame> &frames)
@@ -314,7 +326,7 @@ std::optional<QByteArray> captureRegionBytes(QWidget *view, const QRectF &screen
 }
 
 bool probeHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence, bool expectsSurface,
-                QStringList geometryIdentifiers)
+                QStringList geometryIdentifiers, const QColor &allowedTint)
 {
     if (geometryIdentifiers.isEmpty())
         geometryIdentifiers << identifier;
@@ -354,7 +366,8 @@ bool probeHover(const QString &identifier, QWidget *root, const std::filesystem:
     }
     CheckProbe::unhover(target);
     CheckWait::settle(60ms);
-    const std::optional<std::int64_t> changed = SpaceCleaningNativeLayout::countChangedBytes(baseline, during);
+    const std::optional<std::int64_t> changed =
+        SpaceCleaningNativeLayout::countChangedBytesUnderTint(baseline, during, allowedTint);
     if (!changed)
         return false;
     bool geometryStable = true;
@@ -368,7 +381,8 @@ bool probeHover(const QString &identifier, QWidget *root, const std::filesystem:
     printCheckDetail(QStringLiteral("production hover ") + identifier + QStringLiteral(" changedBytes=") +
                      QString::number(*changed) + QStringLiteral(" expectsSurface=") +
                      (expectsSurface ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" stable=") +
-                     (geometryStable ? QStringLiteral("true") : QStringLiteral("false")));
+                     (geometryStable ? QStringLiteral("true") : QStringLiteral("false")) +
+                     tintText(allowedTint, baseline, during));
     if (!geometryStable)
         printCheckDetail(QStringLiteral("hover control geometry before=") + framesText(before) +
                          QStringLiteral(" after=") + framesText(after));
@@ -392,18 +406,13 @@ bool probeHover(const QString &identifier, QWidget *root, const std::filesystem:
 
 bool compactCardHoverPasses(const CompactCardHoverReading &reading)
 {
+    // The counts are taken under the card's own tint, so the tint itself is no change: 12 changed bytes anywhere
+    // are something else drawn, a material that changed, or a tint that stayed after the pointer left.
     const auto unchanged = [](const std::optional<std::int64_t> &count) {
         return count && *count < SpaceCleaningNativeLayout::kVisibleChangeBytes;
     };
-    if (!reading.cornerEntryChanged || !reading.surfaceChanged || !reading.cornerResidueChanged)
-        return false;
-    // The home cards lay one rounded tint over the whole card while the pointer is on it, so the corner and the
-    // material at the left edge change together or not at all; a change in only one of them is something drawn
-    // into the card. A tint that ends changes the corner again on exit, so what stays is judged against the corner
-    // before the hover: whatever differs there after the pointer has gone is a hover that never ended.
-    const bool tinted = !unchanged(reading.cornerEntryChanged) && !unchanged(reading.surfaceChanged);
-    const bool clear = unchanged(reading.cornerEntryChanged) && unchanged(reading.surfaceChanged);
-    return (tinted || clear) && unchanged(reading.cornerResidueChanged) && reading.cursorMatches && reading.stable;
+    return unchanged(reading.cornerEntryChanged) && unchanged(reading.cornerExitChanged) &&
+           unchanged(reading.surfaceChanged) && reading.cursorMatches && reading.stable;
 }
 
 Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global)
@@ -420,7 +429,15 @@ Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global)
     return Qt::ArrowCursor;
 }
 
-bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence)
+QColor homeCardHoverTint(const QString &identifier, QWidget *root)
+{
+    QWidget *element = findElement(identifier, root);
+    return SpaceCleaningNativeLayout::homeCardHoverTint(
+        WorkbenchEnvironment::paletteOf(element != nullptr ? element : root).light());
+}
+
+bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence,
+                           const QColor &hoverTint)
 {
     layOutAndPaint(root);
     const Frame card = accessibilityFrame(identifier, root);
@@ -451,18 +468,20 @@ bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::
     CheckProbe::unhover(target);
     CheckWait::settle(140ms);
     const std::optional<QByteArray> cornerAfter = captureRegionBytes(root, corner);
-    reading.cornerEntryChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerDuring);
-    reading.cornerExitChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerDuring, cornerAfter);
-    reading.cornerResidueChanged = SpaceCleaningNativeLayout::countChangedBytes(cornerBefore, cornerAfter);
-    reading.surfaceChanged = SpaceCleaningNativeLayout::countChangedBytes(surfaceBefore, surfaceDuring);
+    // Each unhovered sample with the card's tint laid over it is what the hovered one must show: the corner after
+    // the hover, tinted again, is the corner during it only when the tint ended and left the card as it was.
+    using SpaceCleaningNativeLayout::countChangedBytesUnderTint;
+    reading.cornerEntryChanged = countChangedBytesUnderTint(cornerBefore, cornerDuring, hoverTint);
+    reading.cornerExitChanged = countChangedBytesUnderTint(cornerAfter, cornerDuring, hoverTint);
+    reading.surfaceChanged = countChangedBytesUnderTint(surfaceBefore, surfaceDuring, hoverTint);
     const auto count = [](const std::optional<std::int64_t> &value) { return QString::number(value.value_or(-1)); };
     printCheckDetail(QStringLiteral("compact card hover ") + identifier + QStringLiteral(" cornerEntryChanged=") +
                      count(reading.cornerEntryChanged) + QStringLiteral(" cornerExitChanged=") +
                      count(reading.cornerExitChanged) + QStringLiteral(" surfaceChanged=") +
-                     count(reading.surfaceChanged) + QStringLiteral(" cornerResidueChanged=") +
-                     count(reading.cornerResidueChanged) + QStringLiteral(" cursor=") +
+                     count(reading.surfaceChanged) + QStringLiteral(" cursor=") +
                      (reading.cursorMatches ? QStringLiteral("true") : QStringLiteral("false")) +
-                     QStringLiteral(" stable=") + (reading.stable ? QStringLiteral("true") : QStringLiteral("false")));
+                     QStringLiteral(" stable=") + (reading.stable ? QStringLiteral("true") : QStringLiteral("false")) +
+                     tintText(hoverTint, surfaceBefore, surfaceDuring));
     return compactCardHoverPasses(reading);
 }
 

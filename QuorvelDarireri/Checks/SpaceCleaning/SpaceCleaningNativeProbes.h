@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QObject>
 #include <QRectF>
 #include <QSize>
@@ -71,13 +72,17 @@ std::optional<QByteArray> captureRegionBytes(QWidget *view, const QRectF &screen
 /// Hovers the target with synthetic Qt events (the user's pointer never moves), samples a 5 × 8 patch inside its
 /// left edge before and during the hover, writes "hover-<identifier>.png" and answers whether a surface appeared
 /// (or stayed away) as expected while the geometry identifiers kept their frames. Prints its DETAIL line.
+///
+/// `allowedTint` is a tint the control lays over itself while hovered (the home cards' own): the during sample is
+/// judged against the before sample under that tint, so exactly that tint over unchanged material is no change and
+/// anything else (a second border, another background or material, another tint) is one.
 bool probeHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence, bool expectsSurface,
-                QStringList geometryIdentifiers);
+                QStringList geometryIdentifiers, const QColor &allowedTint = Qt::transparent);
 
-/// What one compact-card hover saw: changed bytes of the corner on entry (before against during) and exit (during
-/// against after), of the material at the left edge, and of the corner before against after the hover (what the
-/// hover left behind); nothing when a sample was missing. Whether the configured hover cursor showed, whether the
-/// hit frame held.
+/// What one compact-card hover saw: changed bytes of the corner on entry (before under the card's tint against
+/// during) and exit (after under the tint against during: a tint that ended leaves nothing, one that stayed counts),
+/// and of the material at the left edge (before under the tint against during); nothing when a sample was missing.
+/// Whether the configured hover cursor showed, whether the hit frame held.
 struct CompactCardHoverReading
 {
     std::optional<std::int64_t> cornerEntryChanged;
@@ -85,11 +90,8 @@ struct CompactCardHoverReading
     std::optional<std::int64_t> surfaceChanged;
     bool cursorMatches = false;
     bool stable = false;
-    std::optional<std::int64_t> cornerResidueChanged;
 };
-/// A compact card keeps its clear corner and material (or lays its own tint over the whole card: corner and edge
-/// change together), leaves nothing behind once the pointer has gone, shows the configured cursor and holds its
-/// frame.
+/// Every count present and at most 11, the configured cursor shown and the frame held.
 bool compactCardHoverPasses(const CompactCardHoverReading &reading);
 /// The cursor shape a pointer resting at the global point would show over `widget`'s subtree: that of the deepest
 /// widget there that sets one, else the arrow.
@@ -98,8 +100,12 @@ Qt::CursorShape cursorShapeAt(QWidget *widget, const QPoint &global);
 /// Hovers a card of at least 60 × 60 with synthetic events, samples its top-right corner square and a sliver inside
 /// its left edge before, during and after, compares the cursor with the configured hover cursor, writes
 /// "hover-card-<identifier>.png" while hovering and prints its DETAIL line. False at once for a missing or smaller
-/// card. Throws only when the image cannot be written.
-bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence);
+/// card. Throws only when the image cannot be written. `hoverTint` is the tint the card itself lays over its whole
+/// face while hovered (clear: none); the samples are judged under it.
+bool probeCompactCardHover(const QString &identifier, QWidget *root, const std::filesystem::path &evidence,
+                           const QColor &hoverTint = Qt::transparent);
+/// The home cards' hover tint in the look the element is drawn in (`homeCardHoverTint`).
+QColor homeCardHoverTint(const QString &identifier, QWidget *root);
 
 /// The conditions the stretches wait on through CheckWait::untilLaidOut; each reads the page afresh when called.
 std::function<bool()> shows(const QString &identifier, QWidget *root);

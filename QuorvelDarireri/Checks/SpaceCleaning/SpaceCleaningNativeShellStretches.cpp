@@ -71,9 +71,11 @@ void spaceCleaningShellStretch(SpaceCleaningNativeRun &run)
     const QString diskCard = QStringLiteral("home-open-cleaning");
     run.appModel->navigate(WorkbenchRoute::overview);
     CheckWait::untilLaidOut(window, Probes::shows(diskCard, root));
-    run.record(Probes::probeCompactCardHover(diskCard, root, run.evidenceFolder()),
-               QStringLiteral("home's disk card retains its clear corner, material and full hit area while showing "
-                              "the configured hover cursor"));
+    // The card's own hover tint lies over its whole face; under it the corner and the material stay as they were.
+    run.record(
+        Probes::probeCompactCardHover(diskCard, root, run.evidenceFolder(), Probes::homeCardHoverTint(diskCard, root)),
+        QStringLiteral("home's disk card retains its clear corner, material and full hit area while showing "
+                       "the configured hover cursor"));
     // The click is posted into the program, so the window stays closed to real input around it.
     const bool clicked = Probes::clickElement(diskCard, root);
     CheckWait::untilLaidOut(window, [&] { return run.appModel->route() == WorkbenchRoute::cleaning; });

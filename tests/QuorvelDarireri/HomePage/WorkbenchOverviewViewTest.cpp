@@ -244,6 +244,40 @@ TEST_F(WorkbenchOverviewViewTest, TheStorageCardShowsTheLastScansFindingAndUsedS
     }
 }
 
+// The capacity bar is named by the share the card prints, directly after "磁盘已用", also when there is no reading;
+// its value says the share as the memory bar speaks its own.
+TEST_F(WorkbenchOverviewViewTest, TheCapacityBarIsNamedByTheShareItDraws)
+{
+    makeOverview();
+    HomeStorageCleaningSource::State measured;
+    measured.diskTotal = 110'000'000'000;
+    measured.diskAvailable = 80'000'000'000;
+    measured.diskUsed = 24'600'000'000;
+    struct Case
+    {
+        const char *name;
+        HomeStorageCleaningSource::State cleaning;
+        QString label;
+        QString value;
+    };
+    const Case cases[] = {
+        {"no reading", {}, QStringLiteral("磁盘已用—"), QStringLiteral("磁盘已用比例，读数不可用")},
+        {"df's rounded-up share", measured, QStringLiteral("磁盘已用24%"), QStringLiteral("磁盘已用比例，24%")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cleaning.publish(c.cleaning);
+        Page page = makePage(1000, 700);
+        auto *progress = page.overview->storageCard()->findChild<QWidget *>(QStringLiteral("home-storage-progress"));
+        ASSERT_NE(progress, nullptr);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(progress);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.label);
+        EXPECT_EQ(accessible->text(QAccessible::Value), c.value);
+    }
+}
+
 TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCounts)
 {
     seedAgenda();

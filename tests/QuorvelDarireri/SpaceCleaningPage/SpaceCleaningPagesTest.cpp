@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
@@ -418,6 +419,27 @@ TEST_F(SpaceCleaningPagesTest, TheDownloadCardNamesTheFoldersTheScanReads)
     }
 }
 
+// On the page's own tiles, stacked and tall enough for their paths, each path row is an element speaking what it shows.
+TEST_F(SpaceCleaningPagesTest, EveryStackedTilesPathRowIsAnElement)
+{
+    mount(QSize(1728, 978));
+    const auto tiles = host->findChildren<SpaceCleaningScopeTile *>();
+    ASSERT_EQ(tiles.size(), 6);
+    for (SpaceCleaningScopeTile *tile : tiles) {
+        const std::string_view raw = facts(tile->group()).rawValue;
+        SCOPED_TRACE(std::string(raw));
+        ASSERT_TRUE(tile->showsPathRow());
+        const std::string name = "space-cleaning-scope-paths-" + std::string(raw);
+        auto *row = find<QWidget>(name.c_str());
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(row->parentWidget(), tile);
+        EXPECT_EQ(row->accessibleName(), tile->shownPathRow());
+        EXPECT_FALSE(row->accessibleName().isEmpty());
+        EXPECT_TRUE(tile->rect().contains(row->geometry()));
+    }
+}
+
 TEST_F(SpaceCleaningPagesTest, ABusyModelDisablesTheStartPagesControls)
 {
     model->scan().setScanMode(SpaceCleaningScanMode::largeFiles);
@@ -503,6 +525,76 @@ TEST(SpaceCleaningScopeTileText, PathRowsTryThreeTwoOneThenTruncate)
     const double one = QFontMetricsF(font).horizontalAdvance(QStringLiteral("~/Pictures 等 3 处"));
     EXPECT_EQ(SpaceCleaningScopeTile::pathRowText(paths, font, one), QStringLiteral("~/Pictures 等 3 处"));
     EXPECT_TRUE(SpaceCleaningScopeTile::pathRowText(paths, font, 30).endsWith(QChar(0x2026)));
+}
+
+// The path row a stacked tile paints is an element of its own: identified by the group, named by the text the row
+// shows, described by every path, over the place the row is drawn, and taking no click from the tile.
+TEST(SpaceCleaningScopeTileText, ThePathRowIsAnElementWhereverItIsDrawn)
+{
+    struct Case
+    {
+        const char *name;
+        CleaningScopeGroup group;
+        bool stacked;
+        QSize size;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"stacked at 112", CleaningScopeGroup::media, true, QSize(360, 112), true},
+        {"stacked and narrow", CleaningScopeGroup::caches, true, QSize(120, 140), true},
+        {"stacked at 111", CleaningScopeGroup::media, true, QSize(360, 111), false},
+        {"side by side", CleaningScopeGroup::media, false, QSize(360, 140), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(c.size + QSize(20, 20));
+        auto *tile = new SpaceCleaningScopeTile(c.group, &host);
+        SpaceCleaningScopeTile::State state;
+        state.stacked = c.stacked;
+        tile->setState(state);
+        tile->setGeometry(QRect(QPoint(10, 10), c.size));
+        host.show();
+        QCoreApplication::processEvents();
+        const QString raw =
+            QString::fromUtf8(facts(c.group).rawValue.data(), qsizetype(facts(c.group).rawValue.size()));
+        auto *row = tile->findChild<QWidget *>(QStringLiteral("space-cleaning-scope-paths-") + raw);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->isVisible(), c.shown);
+        EXPECT_EQ(tile->showsPathRow(), c.shown);
+        if (!c.shown)
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(tile->shownPathRow().isEmpty());
+        EXPECT_EQ(accessible->text(QAccessible::Name), tile->shownPathRow());
+        EXPECT_EQ(accessible->text(QAccessible::Description), tile->toolTip());
+        const QRectF drawn = tile->pathRowRect();
+        EXPECT_LE(std::abs(row->geometry().left() - drawn.left()), 0.5);
+        EXPECT_LE(std::abs(row->geometry().top() - drawn.top()), 0.5);
+        EXPECT_LE(std::abs(row->geometry().width() - drawn.width()), 1.0);
+        EXPECT_LE(std::abs(row->geometry().height() - drawn.height()), 1.0);
+        EXPECT_TRUE(tile->rect().contains(row->geometry()));
+        int opened = 0;
+        QObject::connect(tile, &SpaceCleaningScopeTile::openRequested, [&opened] { ++opened; });
+        // Through the window, as the pointer would: the click goes to whatever lies under the row.
+        QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, row->mapTo(&host, row->rect().center()));
+        EXPECT_EQ(opened, 1);
+    }
+    // Narrow, the caches row names its first path with the count, or that path truncated.
+    QWidget host;
+    auto *tile = new SpaceCleaningScopeTile(CleaningScopeGroup::caches, &host);
+    SpaceCleaningScopeTile::State stacked;
+    stacked.stacked = true;
+    tile->setState(stacked);
+    tile->setGeometry(0, 0, 120, 140);
+    host.resize(140, 160);
+    host.show();
+    QCoreApplication::processEvents();
+    auto *row = tile->findChild<QWidget *>(QStringLiteral("space-cleaning-scope-paths-caches"));
+    ASSERT_NE(row, nullptr);
+    const QString spoken = row->accessibleName();
+    EXPECT_TRUE(spoken.contains(QStringLiteral(" 等 ")) || spoken.endsWith(QChar(0x2026))) << spoken.toStdString();
 }
 
 TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)

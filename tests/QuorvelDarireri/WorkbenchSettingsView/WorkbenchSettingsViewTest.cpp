@@ -37,6 +37,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
 
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
@@ -380,6 +381,29 @@ TEST(WorkbenchSettingsGeneralTab, TheDataFolderButtonOpensTheModelsFolderAndCard
     // No launcher controller and no top entry: neither the top-entry row nor the Mini card.
     EXPECT_EQ(fixture.host->findChild<WorkbenchTopEntryRow *>(), nullptr);
     EXPECT_EQ(fixture.host->findChild<WorkbenchMiniDisplaySettings *>(), nullptr);
+}
+
+// Without a launcher the workbench shortcut row still stands in its place, with nothing on its trailing side.
+TEST(WorkbenchSettingsGeneralTab, WithoutALauncherTheShortcutRowStaysWithAnEmptyTrailingSide)
+{
+    SettingsFixture fixture;
+    fixture.page(WorkbenchSettingsTab::general);
+    auto *card = fixture.find<QWidget>(QStringLiteral("qz.settings.general.entry"));
+    ASSERT_NE(card, nullptr);
+    const QList<WBSettingRow *> rows = card->findChildren<WBSettingRow *>();
+    QStringList titles;
+    for (const WBSettingRow *row : rows)
+        titles << row->shownTitle();
+    EXPECT_EQ(titles, QStringList({QStringLiteral("登录时启动"), QStringLiteral("显示菜单栏图标"),
+                                   QStringLiteral("工作台快捷键"), QStringLiteral("记住窗口大小")}));
+    ASSERT_EQ(rows.size(), 4);
+    const WBSettingRow *shortcut = rows[2];
+    EXPECT_EQ(shortcut->subtitle(), QStringLiteral("随时打开工作台"));
+    EXPECT_TRUE(shortcut->isVisible());
+    EXPECT_EQ(shortcut->height(), 52);
+    EXPECT_TRUE(shortcut->divider() != nullptr && !shortcut->divider()->isHidden());
+    EXPECT_EQ(shortcut->findChild<WorkbenchShortcutSetting *>(), nullptr);
+    EXPECT_TRUE(shortcut->findChildren<QAbstractButton *>().isEmpty());
 }
 
 TEST(WorkbenchSettingsAppearanceTab, ChoicesSaveThroughTheOwnerAndARefusalKeepsTheShownValues)

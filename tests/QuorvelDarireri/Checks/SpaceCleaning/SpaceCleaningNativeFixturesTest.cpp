@@ -1,5 +1,11 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 
+#include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+
+#include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <fcntl.h>
@@ -9,6 +15,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -191,6 +198,82 @@ TEST(SpaceCleaningFixtureTrash, MovesOnlyItemsOfTheFixtureRoot)
                  SpaceCleaningFixtureError)
         << "a Trash outside the fixture root is refused";
     EXPECT_TRUE(std::filesystem::exists(second));
+}
+
+} // namespace SpaceCleaningNativeFixturesTestCases
+
+namespace SpaceCleaningNativeFixturesTestCases {
+
+// The suite's calendar, reminder and quota fakes, called as the models call them: nothing is granted or shown, each
+// request is counted and refused, events are refused as by a store without a writable calendar, reminder writes and
+// quota deliveries with the fixture's own sentence.
+TEST(SpaceCleaningFixtureFakes, GrantNothingShowNothingAndRefuseEveryWriteAsTheFixture)
+{
+    const std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendar = SpaceCleaningFixtureFakes::calendar();
+    ZazovoruVoda::CalendarSystemProviding &store = *calendar;
+    EXPECT_EQ(store.authorizationStatus(false), ZazovoruVoda::CalendarAccess::denied);
+    EXPECT_EQ(store.authorizationStatus(true), ZazovoruVoda::CalendarAccess::denied);
+    EXPECT_FALSE(store.requestAccess(false));
+    EXPECT_FALSE(store.requestAccess(true));
+    EXPECT_EQ(calendar->permissionRequests, 2);
+    const ZazovoruVoda::Date now = ZazovoruVoda::Date::now();
+    const ZazovoruVoda::Calendar display("Asia/Shanghai");
+    EXPECT_TRUE(store.events(ZazovoruVoda::DateInterval{now, now}).empty());
+    EXPECT_TRUE(store.events(ZazovoruVoda::DateInterval{now, now}, display).empty());
+    EXPECT_TRUE(store.calendarSources().empty());
+    EXPECT_TRUE(store.writableEventCalendars().empty());
+    EXPECT_TRUE(store.writableReminderCalendars().empty());
+    EXPECT_TRUE(store.reminders().empty());
+
+    ZazovoruVoda::ReminderItem reminder;
+    reminder.id = "fixture-reminder";
+    reminder.title = "提醒";
+    struct Write
+    {
+        const char *name;
+        std::function<void()> call;
+        std::string refusal;
+    };
+    const Write writes[] = {
+        {"an event", [&] { store.createEvent(ZazovoruVoda::CalendarEventItem{}, display); }, "此来源不支持创建日程。"},
+        {"a new reminder", [&] { store.saveReminder(reminder, true); }, "isolated cleaning fixture"},
+        {"a changed reminder", [&] { store.saveReminder(reminder, false); }, "isolated cleaning fixture"},
+        {"a deleted reminder", [&] { store.deleteReminder(reminder); }, "isolated cleaning fixture"},
+    };
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.name);
+        try {
+            write.call();
+            ADD_FAILURE() << "the write was taken";
+        } catch (const ZazovoruVoda::ReminderError &error) {
+            EXPECT_EQ(error, ZazovoruVoda::ReminderError::unavailable(write.refusal));
+        }
+    }
+    EXPECT_TRUE(calendar->storedReminders.empty());
+    EXPECT_TRUE(calendar->storedEvents.empty());
+
+    const std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifications =
+        SpaceCleaningFixtureFakes::calendarNotifications();
+    ZazovoruVoda::ReminderNotificationProviding &centre = *notifications;
+    EXPECT_EQ(centre.authorizationStatus(), ZazovoruVoda::CalendarAccess::denied);
+    EXPECT_FALSE(centre.requestAuthorization());
+    EXPECT_EQ(centre.authorizationStatus(), ZazovoruVoda::CalendarAccess::denied);
+    EXPECT_EQ(notifications->permissionRequests, 1);
+
+    FakeAIQuotaNotifications quota;
+    SpaceCleaningFixtureFakes::isolate(quota);
+    AIQuotaNotificationProviding &alerts = quota;
+    std::optional<ZazovoruVoda::AIQuotaNotificationPermission> permission;
+    alerts.permissionStatus([&](ZazovoruVoda::AIQuotaNotificationPermission answer) { permission = answer; });
+    EXPECT_EQ(permission, ZazovoruVoda::AIQuotaNotificationPermission::denied);
+    std::optional<bool> granted;
+    alerts.requestPermission([&](bool answer, std::optional<QString>) { granted = answer; });
+    EXPECT_EQ(granted, false);
+    std::optional<std::optional<QString>> delivered;
+    alerts.deliver(ZazovoruVoda::AIQuotaAlertEvent{}, [&](std::optional<QString> error) { delivered = error; });
+    ASSERT_TRUE(delivered.has_value());
+    EXPECT_EQ(*delivered, QStringLiteral("isolated cleaning fixture"));
+    EXPECT_TRUE(quota.delivered.empty());
 }
 
 } // namespace SpaceCleaningNativeFixturesTestCases

@@ -166,30 +166,27 @@ TEST(SpaceCleaningNativeVerdicts, PurgeAndTrashRecordJudgements)
     EXPECT_EQ(Verdicts::firstRestorableHistoryItem(display)->resultURL->path(), "/b");
 }
 
-TEST(SpaceCleaningNativeVerdicts, CompactCardHoverIsAClearOrWholeCardTintThatLeavesNothingTheCursorAndAStillFrame)
+TEST(SpaceCleaningNativeVerdicts, CompactCardHoverPassesWhatItsTintExplainsWithTheCursorAndAStillFrame)
 {
-    // Entry, exit, edge, cursor, frame, and the corner after the hover against the corner before it.
-    const Probes::CompactCardHoverReading clear{0, 11, 5, true, true, 0};
+    // Entry, exit and edge, each counted under the card's own tint; cursor; frame.
+    const Probes::CompactCardHoverReading clear{0, 0, 0, true, true};
     EXPECT_TRUE(Probes::compactCardHoverPasses(clear));
-    // The home card's own hover: one tint over the whole card, appearing on entry and gone again on exit, so the
-    // corner changes both ways and ends as it began.
-    const Probes::CompactCardHoverReading tinted{6912, 6912, 480, true, true, 0};
-    EXPECT_TRUE(Probes::compactCardHoverPasses(tinted));
+    const Probes::CompactCardHoverReading atTheBound{11, 11, 11, true, true};
+    EXPECT_TRUE(Probes::compactCardHoverPasses(atTheBound));
     struct Case
     {
         const char *name;
         Probes::CompactCardHoverReading reading;
     };
     const Case cases[] = {
-        {"something drawn into the corner", {12, 12, 0, true, true, 0}},
-        {"something left in the corner", {0, 12, 0, true, true, 12}},
-        {"the material changes at the left edge", {0, 0, 12, true, true, 0}},
-        {"a sample missing", {std::nullopt, 0, 0, true, true, 0}},
-        {"the sample after the hover missing", {0, 0, 0, true, true, std::nullopt}},
-        {"the wrong cursor", {0, 0, 0, false, true, 0}},
-        {"the frame moved", {0, 0, 0, true, false, 0}},
-        {"the whole-card tint stays after the pointer left", {6912, 0, 480, true, true, 6912}},
-        {"a tint without the hover cursor", {6912, 6912, 480, false, true, 0}},
+        {"something drawn into the corner", {12, 0, 0, true, true}},
+        {"something left in the corner after the pointer went", {0, 12, 0, true, true}},
+        {"the material changes at the left edge", {0, 0, 12, true, true}},
+        {"the corner sample missing", {std::nullopt, 0, 0, true, true}},
+        {"the sample after the hover missing", {0, std::nullopt, 0, true, true}},
+        {"the edge sample missing", {0, 0, std::nullopt, true, true}},
+        {"the wrong cursor", {0, 0, 0, false, true}},
+        {"the frame moved", {0, 0, 0, true, false}},
     };
     for (const Case &row : cases)
         EXPECT_FALSE(Probes::compactCardHoverPasses(row.reading)) << row.name;

@@ -127,3 +127,28 @@ TEST_F(WorkspaceTrashTest, AMissingItemFailsWithoutMovingAnythingAndSimulatorsAr
 }
 
 } // namespace QuorvelDarireri
+
+namespace QuorvelDarireri {
+namespace {
+
+// The capacity card's passes expect the one disk share of every page, df's rounded up (916.1 of 994.7 GB is 92.1 %,
+// shown as 93 %), and their titles name that figure.
+TEST(SpaceCleaningCapacityFixtures, EachPassExpectsAndNamesDfsRoundedUpShare)
+{
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = SpaceCleaningWorkspaceChecks::runCapacityFixtures(
+        {QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--space-cleaning-workspace-check")});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counts.failures, 0) << printed;
+    EXPECT_EQ(counts.checks, 36) << printed;
+    for (const char *prefix : {"292-point light", "400-point light", "292-point dark", "400-point dark"}) {
+        SCOPED_TRACE(prefix);
+        const std::string line =
+            std::string("PASS ") + prefix + " capacity displays df's rounded-up ninety-three-percent warning reading\n";
+        EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    }
+    EXPECT_EQ(printed.find("ninety-two"), std::string::npos);
+}
+
+} // namespace
+} // namespace QuorvelDarireri
