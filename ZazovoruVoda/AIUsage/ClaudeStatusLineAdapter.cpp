@@ -6,13 +6,11 @@
 namespace ZazovoruVoda::ClaudeStatusLineAdapter {
 namespace {
 
-constexpr std::string_view kHeader = "#!/usr/bin/env python3\n"
-                                     "# Reads the status JSON that Claude Code hands a status-line command, as its "
-                                     "status line documentation describes it.\n"
-                                     "# Only the official rate_limits fields are written; no prompt, credentials or "
-                                     "workspace paths.\n"
-                                     "import sys, json, os, datetime, math, tempfile\n"
-                                     "destination = ";
+constexpr std::string_view kHeader = R"PY(#!/usr/bin/env python3
+# Reads the status JSON that Claude Code hands a status-line command, as its status line documentation describes it.
+# Only the official rate_limits fields are written; no prompt, credentials or workspace paths.
+import sys, json, os, datetime, math, tempfile
+destination = )PY";
 
 // Every failure prints the unavailable line and leaves the destination as it was; the summary is written as UTF-8
 // bytes whatever the locale of the calling process.

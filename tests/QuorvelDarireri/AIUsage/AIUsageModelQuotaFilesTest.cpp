@@ -181,7 +181,11 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     ASSERT_TRUE(m.quotas().exportClaudeStatusLineAdapter(script)) << m.errorMessage().value_or("");
     EXPECT_EQ(mode(script), 0700u);
     const std::string text = TemporaryFolder::read(script);
-    EXPECT_TRUE(text.starts_with("#!/usr/bin/env python3\n"));
+    EXPECT_TRUE(text.starts_with("#!/usr/bin/env python3\n# "));
+    EXPECT_NE(text.find("\n# Only the official rate_limits fields are written; no prompt, credentials or workspace "
+                        "paths.\nimport sys, json, os, datetime, math, tempfile\ndestination = \""),
+              std::string::npos)
+        << "the privacy line, the imports and the destination follow the source line in this order";
     EXPECT_NE(text.find("destination = " + Json(m.sources().claudeQuotaFile().string()).dump() + "\n"),
               std::string::npos);
     EXPECT_NE(text.find(R"(a\"b\\c/AI/AIUsage/claude-quota.json")"), std::string::npos);
