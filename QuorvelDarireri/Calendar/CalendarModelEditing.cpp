@@ -3,6 +3,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModelJobs.h"
+#include "QuorvelDarireri/Calendar/UnavailableCalendarProvider.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
@@ -435,9 +436,9 @@ CalendarModel::ConnectionFailure CalendarModel::accessFailure(CalendarPermission
                     "中允许 Quorvel 访问。",
                 target};
     case CalendarAccess::restricted:
-        return {"此设备限制了" + word +
-                    "访问，Quorvel 无法直接开启。请在系统设置中检查限制，或联系设备管理员。本机提醒仍可正常使用。",
-                target};
+        // Here access is restricted only where no calendar service answers: the user can neither lift a
+        // restriction nor fix it in a calendar application, so no settings button goes with the sentence.
+        return {UnavailableCalendarProvider::kMessage, std::nullopt};
     case CalendarAccess::notDetermined:
     case CalendarAccess::granted:
         break;

@@ -6,13 +6,11 @@
 namespace ZazovoruVoda::ClaudeStatusLineAdapter {
 namespace {
 
-constexpr std::string_view kHeader = "#!/usr/bin/env python3\n"
-                                     "# Reads the status JSON that Claude Code hands a status-line command, as its "
-                                     "status line documentation describes it.\n"
-                                     "# Only the official rate_limits fields are written; no prompt, credentials or "
-                                     "workspace paths.\n"
-                                     "import sys, json, os, datetime, math, tempfile\n"
-                                     "destination = ";
+constexpr std::string_view kHeader = R"PY(#!/usr/bin/env python3
+# Reads the status JSON that Claude Code hands a status-line command, as its status line documentation describes it.
+# Only the official rate_limits fields are written; no prompt, credentials or workspace paths.
+import sys, json, os, datetime, math, tempfile
+destination = )PY";
 
 // Every failure prints the unavailable line and leaves the destination as it was; the summary is written as UTF-8
 // bytes whatever the locale of the calling process.
@@ -35,8 +33,11 @@ def as_object(value):
     return value
 
 
-def is_number(value):
-    if isinstance(value, bool) or not isinstance(value, (int, float)):
+def is_finite(value, booleans):
+    # The percentage must be a real number; a reset time may also be a boolean, which Python counts as 0 or 1.
+    if isinstance(value, bool) and not booleans:
+        return False
+    if not isinstance(value, (int, float)):
         return False
     try:
         return math.isfinite(value)
@@ -45,10 +46,8 @@ def is_number(value):
 
 
 def percent_text(value):
-    # Rounded down, as the program's own status line shows it; a trace of use is not shown as nothing.
-    if 0 < value < 1:
-        return "<1%"
-    return "%d%%" % math.floor(value)
+    # Rounded to the nearest integer, halves to the even one (Python's own rounding): 42.5 reads 42%, 43.5 reads 44%.
+    return "%d%%" % round(value)
 
 
 def main():
@@ -61,11 +60,11 @@ def main():
     for key, label in (("five_hour", "5h"), ("seven_day", "7d")):
         window = as_object(limits.get(key))
         used = window.get("used_percentage")
-        if not is_number(used) or used < 0 or used > 100:
+        if not is_finite(used, False) or used < 0 or used > 100:
             continue
         entry = {"used_percentage": used}
         resets = window.get("resets_at")
-        if is_number(resets):
+        if is_finite(resets, True):
             entry["resets_at"] = resets
         kept[key] = entry
         parts.append(label + ": " + percent_text(used))

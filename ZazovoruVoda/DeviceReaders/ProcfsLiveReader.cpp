@@ -227,15 +227,24 @@ std::optional<DeviceMemorySnapshot> ProcfsLiveReader::memorySnapshot(const ProcM
     memory.pageIns = paging.first;
     memory.pageOuts = paging.second;
     // Stall shares of the last 10 s: some task waited for memory ≥ 40 % of the time, or every task ≥ 10 %, is
-    // critical; some task ≥ 10 % is a warning. Without the pressure figures the level is not known.
-    if (!pressure)
-        memory.pressure = DevicePressure::unknown;
-    else if (pressure->fullAverage10 >= 10 || pressure->someAverage10 >= 40)
-        memory.pressure = DevicePressure::critical;
-    else if (pressure->someAverage10 >= 10)
-        memory.pressure = DevicePressure::warning;
-    else
-        memory.pressure = DevicePressure::normal;
+    // critical; some task ≥ 10 % is a warning. A kernel without those figures (no PSI, or PSI switched off) is
+    // judged by the share of memory still available instead: below 5 % is critical, below 15 % a warning.
+    if (pressure) {
+        if (pressure->fullAverage10 >= 10 || pressure->someAverage10 >= 40)
+            memory.pressure = DevicePressure::critical;
+        else if (pressure->someAverage10 >= 10)
+            memory.pressure = DevicePressure::warning;
+        else
+            memory.pressure = DevicePressure::normal;
+    } else {
+        const double share = static_cast<double>(memory.available) / static_cast<double>(memory.total);
+        if (share < 0.05)
+            memory.pressure = DevicePressure::critical;
+        else if (share < 0.15)
+            memory.pressure = DevicePressure::warning;
+        else
+            memory.pressure = DevicePressure::normal;
+    }
     return memory;
 }
 
@@ -262,7 +271,7 @@ std::optional<DeviceMemorySnapshot> ProcfsLiveReader::memory() const
     if (!paging)
         return std::nullopt;
     // The pressure file is read on every sample: it is a few dozen bytes, and a kernel without it (or with it
-    // switched off, where reading fails) gives `unknown`.
+    // switched off, where reading fails) falls back on the available share.
     std::optional<ProcMemoryPressure> pressure;
     if (const auto text = m_pressure.read(4096))
         pressure = parseMemoryPressure(*text);

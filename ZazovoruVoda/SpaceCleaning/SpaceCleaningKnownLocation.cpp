@@ -52,9 +52,12 @@ std::vector<Location> makeTable()
         "下次安装或临时执行工具时会重新获取。");
     add(".cache/uv", G::children, C::toolCache, {"uv"}, {}, "uv cache clean", true, true, false, true, "uv 缓存",
         "uv 缓存", "uv 下载和构建过的 Python 包。", "下次创建环境或安装包时会重新下载或构建，已有虚拟环境不受影响。");
-    add(std::string(Location::kJetBrainsPath), G::children, C::toolCache, {}, {"com.jetbrains."}, none, true, true,
-        false, false, "JetBrains 缓存", "JetBrains 缓存", "JetBrains IDE 的缓存与索引。",
-        "IDE 下次打开项目时会重新建立索引，可能需要几分钟。");
+    // A JetBrains IDE is in use while its launcher runs ("jetbrains", the running-tool detection) or while a
+    // desktop entry of it runs: Flatpak's "com.jetbrains.*" and the "jetbrains-*" entries the IDEs and the
+    // Toolbox write.
+    add(std::string(Location::kJetBrainsPath), G::children, C::toolCache, {"jetbrains"},
+        {"com.jetbrains.", "jetbrains-"}, none, true, true, false, false, "JetBrains 缓存", "JetBrains 缓存",
+        "JetBrains IDE 的缓存与索引。", "IDE 下次打开项目时会重新建立索引，可能需要几分钟。");
     add(".cache/pypoetry", G::children, C::toolCache, {"poetry"}, {}, none, true, false, false, false, "Poetry 缓存",
         "Poetry 缓存", "Poetry 下载过的包与构建产物。", "下次安装依赖时会重新下载。");
     add(".gradle/caches", G::children, C::toolCache, {"gradle"}, {}, none, true, false, false, true, "Gradle 缓存",

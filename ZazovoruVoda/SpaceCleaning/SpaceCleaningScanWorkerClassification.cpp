@@ -37,6 +37,12 @@ bool isInstallerPackageExtension(const std::string &extension)
     return extension == "deb" || extension == "rpm";
 }
 
+// The Toolbox only installs and updates the IDEs; while it alone runs their caches are free to go.
+bool isJetBrainsToolbox(const std::string &identifier)
+{
+    return identifier == "com.jetbrains.toolbox" || identifier == "jetbrains-toolbox";
+}
+
 /// Installer media only where a download lands (Downloads, Desktop): an AppImage anywhere else is a program the
 /// user installed by putting it there.
 bool isDownloadedInstallerExtension(const std::string &extension)
@@ -236,7 +242,7 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
     for (const auto &prefix : known->rule.bundlePrefixes) {
         const std::string lower = lowered(prefix);
         for (const auto &identifier : runningBundleIdentifiers)
-            if (startsWith(identifier, lower) && identifier != "com.jetbrains.toolbox")
+            if (startsWith(identifier, lower) && !isJetBrainsToolbox(identifier))
                 return true;
     }
     return false;

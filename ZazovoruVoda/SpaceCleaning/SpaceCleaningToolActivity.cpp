@@ -58,8 +58,40 @@ const std::map<std::string, std::string, std::less<>> &executableTools()
         {"chrome-headless-shell", "test-browser"},
         {"google chrome for testing", "test-browser"},
         {"headless_shell", "test-browser"},
+        // Maven's launcher script, its wrapper and its daemon client, while they run before handing over to Java.
+        {"mvn", "mvn"},
+        {"mvnw", "mvn"},
+        {"mvnd", "mvn"},
     };
     return tools;
+}
+
+/// The launchers of the JetBrains IDEs on Linux (the native launcher in the IDE's bin folder, named after the
+/// product): the IDE runs inside that process, so the name alone tells that its caches are in use.
+const std::set<std::string, std::less<>> &jetBrainsLaunchers()
+{
+    static const std::set<std::string, std::less<>> names = {
+        "idea",     "pycharm",  "clion",     "goland",    "webstorm", "phpstorm",   "rider",
+        "rubymine", "datagrip", "dataspell", "rustrover", "aqua",     "writerside",
+    };
+    return names;
+}
+
+/// A launcher name, or the shell script of the same name that older IDE versions start ("idea.sh").
+bool isJetBrainsLauncher(std::string_view lowerName)
+{
+    if (lowerName.ends_with(".sh"))
+        lowerName.remove_suffix(3);
+    return jetBrainsLaunchers().contains(lowerName);
+}
+
+/// Maven runs as a Java process: its launcher's class-world loader, its wrapper's main class or its daemon, and
+/// the Maven home the script passes along.
+bool isMavenArgument(std::string_view argument)
+{
+    return argument.find("org.codehaus.plexus.classworlds.launcher.") != std::string_view::npos ||
+           argument.find("org.apache.maven.wrapper.") != std::string_view::npos ||
+           argument.find("org.mvndaemon.mvnd.") != std::string_view::npos || argument.starts_with("-Dmaven.home=");
 }
 
 const std::set<std::string, std::less<>> kNpmScripts = {"npm", "npx", "npm-cli.js", "npx-cli.js", "npm.js", "npx.js"};
@@ -139,6 +171,8 @@ std::set<std::string> identities(std::string_view executable, const std::vector<
         tools.insert("pip");
     if (const auto found = executableTools().find(lower); found != executableTools().end())
         tools.insert(found->second);
+    if (isJetBrainsLauncher(lower))
+        tools.insert("jetbrains");
 
     const std::vector<std::string> working = arguments.empty()
                                                  ? std::vector<std::string>()
@@ -192,6 +226,14 @@ std::set<std::string> identities(std::string_view executable, const std::vector<
                 return fileName(argument) == "brew" || argument.ends_with("/Library/Homebrew/brew.sh");
             }))
             tools.insert("brew");
+        if (std::any_of(pathArguments.begin(), pathArguments.end(), [](const std::string &argument) {
+                const std::string name = fileName(argument);
+                return name == "mvn" || name == "mvnw";
+            }))
+            tools.insert("mvn");
+        if (std::any_of(pathArguments.begin(), pathArguments.end(),
+                        [&](const std::string &argument) { return isJetBrainsLauncher(lowerFileName(argument)); }))
+            tools.insert("jetbrains");
         break;
     case InterpreterKind::rubyRuntime:
         if (std::any_of(working.begin(), working.end(),
@@ -219,6 +261,12 @@ std::set<std::string> identities(std::string_view executable, const std::vector<
         if (std::any_of(working.begin(), working.end(),
                         [](const std::string &argument) { return contains(argument, "org.gradle."); }))
             tools.insert("gradle");
+        if (std::any_of(working.begin(), working.end(), isMavenArgument))
+            tools.insert("mvn");
+        // An IDE started by its script runs in Java with the platform's main class.
+        if (std::any_of(working.begin(), working.end(),
+                        [](const std::string &argument) { return argument == "com.intellij.idea.Main"; }))
+            tools.insert("jetbrains");
         break;
     case InterpreterKind::phpRuntime:
         if (anyCandidate([&](const std::string &c) {

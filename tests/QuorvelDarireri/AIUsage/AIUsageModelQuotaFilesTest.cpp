@@ -181,7 +181,11 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     ASSERT_TRUE(m.quotas().exportClaudeStatusLineAdapter(script)) << m.errorMessage().value_or("");
     EXPECT_EQ(mode(script), 0700u);
     const std::string text = TemporaryFolder::read(script);
-    EXPECT_TRUE(text.starts_with("#!/usr/bin/env python3\n"));
+    EXPECT_TRUE(text.starts_with("#!/usr/bin/env python3\n# "));
+    EXPECT_NE(text.find("\n# Only the official rate_limits fields are written; no prompt, credentials or workspace "
+                        "paths.\nimport sys, json, os, datetime, math, tempfile\ndestination = \""),
+              std::string::npos)
+        << "the privacy line, the imports and the destination follow the source line in this order";
     EXPECT_NE(text.find("destination = " + Json(m.sources().claudeQuotaFile().string()).dump() + "\n"),
               std::string::npos);
     EXPECT_NE(text.find(R"(a\"b\\c/AI/AIUsage/claude-quota.json")"), std::string::npos);
@@ -200,21 +204,38 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
         std::optional<Json> windows;
     };
     const std::vector<Row> rows{
-        {"both windows, rounded down",
+        {"both windows, to the nearest integer",
          R"({"model":{"id":"x"},"rate_limits":{"five_hour":{"used_percentage":42.9,"resets_at":)" + resets +
              R"(},"seven_day":{"used_percentage":13}}})",
-         "5h: 42% · 7d: 13%",
+         "5h: 43% · 7d: 13%",
          Json{{"five_hour", {{"resets_at", reset}, {"used_percentage", 42.9}}},
               {"seven_day", {{"used_percentage", 13}}}}},
-        {"a trace of use", R"({"rate_limits":{"five_hour":{"used_percentage":0.4}}})", "5h: <1%",
+        {"a trace of use rounds to nothing", R"({"rate_limits":{"five_hour":{"used_percentage":0.4}}})", "5h: 0%",
          Json{{"five_hour", {{"used_percentage", 0.4}}}}},
+        {"halves go to the even integer, down",
+         R"({"rate_limits":{"five_hour":{"used_percentage":0.5},"seven_day":{"used_percentage":2.5}}})",
+         "5h: 0% · 7d: 2%", Json{{"five_hour", {{"used_percentage", 0.5}}}, {"seven_day", {{"used_percentage", 2.5}}}}},
+        {"halves go to the even integer, up",
+         R"({"rate_limits":{"five_hour":{"used_percentage":1.5},"seven_day":{"used_percentage":99.5}}})",
+         "5h: 2% · 7d: 100%",
+         Json{{"five_hour", {{"used_percentage", 1.5}}}, {"seven_day", {{"used_percentage", 99.5}}}}},
+        {"just past a half rounds up", R"({"rate_limits":{"seven_day":{"used_percentage":2.5000001}}})", "7d: 3%",
+         Json{{"seven_day", {{"used_percentage", 2.5000001}}}}},
         {"a half and a boolean percentage",
          R"({"rate_limits":{"five_hour":{"used_percentage":42.5,"resets_at":)" + resets +
              R"(},"seven_day":{"used_percentage":true}}})",
          "5h: 42%", Json{{"five_hour", {{"resets_at", reset}, {"used_percentage", 42.5}}}}},
-        {"a boolean or text reset dropped",
-         R"({"rate_limits":{"five_hour":{"used_percentage":100,"resets_at":true},"seven_day":{"used_percentage":0,"resets_at":"soon"}}})",
-         "5h: 100% · 7d: 0%", Json{{"five_hour", {{"used_percentage", 100}}}, {"seven_day", {{"used_percentage", 0}}}}},
+        {"a boolean reset is a number to Python and is kept",
+         R"({"rate_limits":{"five_hour":{"used_percentage":100,"resets_at":true},"seven_day":{"used_percentage":0,"resets_at":false}}})",
+         "5h: 100% · 7d: 0%",
+         Json{{"five_hour", {{"resets_at", true}, {"used_percentage", 100}}},
+              {"seven_day", {{"resets_at", false}, {"used_percentage", 0}}}}},
+        {"a text or null reset is dropped",
+         R"({"rate_limits":{"five_hour":{"used_percentage":7,"resets_at":"soon"},"seven_day":{"used_percentage":8,"resets_at":null}}})",
+         "5h: 7% · 7d: 8%", Json{{"five_hour", {{"used_percentage", 7}}}, {"seven_day", {{"used_percentage", 8}}}}},
+        {"a fractional reset is kept as given",
+         R"({"rate_limits":{"five_hour":{"used_percentage":7,"resets_at":1760000000.25}}})", "5h: 7%",
+         Json{{"five_hour", {{"resets_at", 1760000000.25}, {"used_percentage", 7}}}}},
         {"no rate_limits", R"({"model":{"id":"x"}})", kUnavailable, std::nullopt},
         {"both out of range",
          R"({"rate_limits":{"five_hour":{"used_percentage":-1},"seven_day":{"used_percentage":101}}})", kUnavailable,

@@ -465,6 +465,8 @@ struct ConnectionCase
     std::optional<std::string> requestError;
     std::string message;
     bool offersButton;
+    /// The request answers no and leaves the access as it stands (no calendar service to ask).
+    bool refuses = false;
 };
 
 class CalendarConnectionTest : public CalendarModelFixture, public ::testing::WithParamInterface<ConnectionCase>
@@ -476,8 +478,8 @@ TEST_P(CalendarConnectionTest, ARefusedConnectionSaysWhyAndKeepsPreferences)
     const ConnectionCase &row = GetParam();
     const auto model = makeModel();
     settle();
-    system->onRequest = row.grants ? ZazovoruVoda::FakeCalendarSystem::RequestAnswer::grant
-                                   : ZazovoruVoda::FakeCalendarSystem::RequestAnswer::deny;
+    using Answer = ZazovoruVoda::FakeCalendarSystem::RequestAnswer;
+    system->onRequest = row.refuses ? Answer::refuse : row.grants ? Answer::grant : Answer::deny;
     if (row.requestError)
         system->failure = ReminderError::unavailable(*row.requestError);
     system->calendarAccess = row.accessAfter;
@@ -501,10 +503,11 @@ INSTANTIATE_TEST_SUITE_P(
             "DeniedCalendar", CalendarPermissionTarget::calendar, CalendarAccess::denied, false, std::nullopt,
             "未允许访问日历。本机提醒仍可正常使用。请在系统设置 → 隐私与安全性 → 日历中允许 Quorvel 访问。", true},
         ConnectionCase{"RequestFailsWhileRestricted", CalendarPermissionTarget::reminders, CalendarAccess::restricted,
-                       false, "没有服务",
-                       "此设备限制了提醒事项访问，Quorvel "
-                       "无法直接开启。请在系统设置中检查限制，或联系设备管理员。本机提醒仍可正常使用。",
-                       true},
+                       false, "没有服务", "未找到系统日历服务，无法读取系统日历和提醒。", false},
+        ConnectionCase{"NoCalendarService", CalendarPermissionTarget::calendar, CalendarAccess::restricted, false,
+                       std::nullopt, "未找到系统日历服务，无法读取系统日历和提醒。", false, true},
+        ConnectionCase{"NoReminderService", CalendarPermissionTarget::reminders, CalendarAccess::restricted, false,
+                       std::nullopt, "未找到系统日历服务，无法读取系统日历和提醒。", false, true},
         ConnectionCase{"RequestFailsUndecided", CalendarPermissionTarget::reminders, CalendarAccess::notDetermined,
                        false, "超时",
                        "无法完成提醒事项授权：超时\n本机提醒仍可正常使用，请稍后重试或检查系统隐私设置。", true}),
@@ -513,11 +516,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalendarModelTest, RefusedConnectionSentences)
 {
     using Target = CalendarPermissionTarget;
-    EXPECT_EQ(CalendarModel::accessFailure(Target::reminders, CalendarAccess::restricted),
-              (CalendarModel::ConnectionFailure{
-                  "此设备限制了提醒事项访问，Quorvel "
-                  "无法直接开启。请在系统设置中检查限制，或联系设备管理员。本机提醒仍可正常使用。",
-                  Target::reminders}));
+    for (const Target target : {Target::calendar, Target::reminders})
+        EXPECT_EQ(CalendarModel::accessFailure(target, CalendarAccess::restricted),
+                  (CalendarModel::ConnectionFailure{"未找到系统日历服务，无法读取系统日历和提醒。", std::nullopt}))
+            << "without a calendar service there is no setting to open";
     EXPECT_EQ(CalendarModel::accessFailure(Target::calendar, CalendarAccess::notDetermined).message,
               "日历授权尚未完成，连接未开启。请重试；如果系统没有显示授权提示，可前往系统设置检查权限。本机提醒仍可正常"
               "使用。");

@@ -113,6 +113,32 @@ TEST_F(CalendarDialogsTest, PermissionTargetsAddSettingsButtonsInTheirOrder)
     }
 }
 
+// A machine without a calendar service reports the access as restricted: connecting says the service is missing,
+// and offers no settings to open, since none would bring the service.
+TEST_F(CalendarDialogsTest, ConnectingWithoutACalendarServiceSaysSoWithoutASettingsButton)
+{
+    for (const CalendarPermissionTarget target :
+         {CalendarPermissionTarget::calendar, CalendarPermissionTarget::reminders}) {
+        SCOPED_TRACE(std::string(rawValue(target)));
+        system->calendarAccess = CalendarAccess::restricted;
+        system->remindersAccess = CalendarAccess::restricted;
+        system->onRequest = ZazovoruVoda::FakeCalendarSystem::RequestAnswer::refuse;
+        model->connectSource(target);
+        pump();
+        auto *dialog = topmost<CalendarOperationErrorDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title(), QStringLiteral("操作未完成"));
+        EXPECT_EQ(dialog->messageText()->text(), QStringLiteral("未找到系统日历服务，无法读取系统日历和提醒。"));
+        EXPECT_TRUE(dialog->settingsButtons().isEmpty());
+        EXPECT_TRUE(isPrimary(dialog->acknowledgeButton()));
+        if (target == CalendarPermissionTarget::calendar)
+            render(QStringLiteral("connect-without-calendar-service"), true);
+        dialog->acknowledgeButton()->click();
+        pump();
+        EXPECT_EQ(dialogs->errorView(), nullptr);
+    }
+}
+
 TEST_F(CalendarDialogsTest, ASettingsButtonThatOpensClosesTheDialogAndOneThatFailsLeavesAPlainMessage)
 {
     model->setErrorMessage(std::string("需要权限。"));

@@ -93,9 +93,10 @@ TEST(ProcfsLiveReaderTest, PressureLevelsFromStallShares)
          DevicePressure::critical},
         {"an older kernel without the full line", "some avg10=12.00 avg60=0 avg300=0 total=1\n",
          DevicePressure::warning},
-        {"damaged figure", "some avg10=abc avg60=0 avg300=0 total=1\n", DevicePressure::unknown},
-        {"empty file (pressure switched off)", "", DevicePressure::unknown},
-        {"no file", std::nullopt, DevicePressure::unknown},
+        // Without readable stall figures the laptop's 55 % of memory still available decides: normal.
+        {"damaged figure", "some avg10=abc avg60=0 avg300=0 total=1\n", DevicePressure::normal},
+        {"empty file (pressure switched off)", "", DevicePressure::normal},
+        {"no file", std::nullopt, DevicePressure::normal},
     };
     for (const Row &row : rows) {
         TemporaryFolder tree;
@@ -103,6 +104,47 @@ TEST(ProcfsLiveReaderTest, PressureLevelsFromStallShares)
         std::filesystem::remove(tree / "proc/pressure/memory");
         if (row.file)
             tree.write("proc/pressure/memory", *row.file);
+        const auto memory = ProcfsLiveReader(tree.path()).memory();
+        ASSERT_TRUE(memory) << row.label;
+        EXPECT_EQ(memory->pressure, row.expected) << row.label;
+    }
+}
+
+// A kernel without pressure stall information (no /proc/pressure/memory, or PSI switched off) is judged by the
+// share of memory still available: below 5 % critical, below 15 % a warning, else normal. The stall figures,
+// where the kernel has them, decide alone.
+TEST(ProcfsLiveReaderTest, WithoutStallFiguresTheAvailableShareDecides)
+{
+    struct Row
+    {
+        const char *label;
+        std::uint64_t availableKiB; // of a total of 1,000,000 kB
+        std::optional<std::string> pressureFile;
+        DevicePressure expected;
+    };
+    const std::string calm = "some avg10=0.00 avg60=0 avg300=0 total=1\nfull avg10=0.00 avg60=0 avg300=0 total=1\n";
+    const std::string stalled = "some avg10=45.00 avg60=0 avg300=0 total=1\n";
+    const Row rows[] = {
+        {"nothing available", 0, std::nullopt, DevicePressure::critical},
+        {"just under 5 %", 49'999, std::nullopt, DevicePressure::critical},
+        {"exactly 5 %", 50'000, std::nullopt, DevicePressure::warning},
+        {"just under 15 %", 149'999, std::nullopt, DevicePressure::warning},
+        {"exactly 15 %", 150'000, std::nullopt, DevicePressure::normal},
+        {"plenty", 800'000, std::nullopt, DevicePressure::normal},
+        {"more available than the total (clamped)", 1'200'000, std::nullopt, DevicePressure::normal},
+        {"pressure switched off: empty file", 10'000, "", DevicePressure::critical},
+        {"damaged stall figures", 100'000, "some avg10=x avg60=0 avg300=0 total=1\n", DevicePressure::warning},
+        {"calm stall figures outrank a low share", 10'000, calm, DevicePressure::normal},
+        {"stall figures outrank a high share", 900'000, stalled, DevicePressure::critical},
+    };
+    for (const Row &row : rows) {
+        TemporaryFolder tree;
+        DeviceFixtures::laptop(tree);
+        tree.write("proc/meminfo", "MemTotal:        1000000 kB\nMemAvailable:   " + std::to_string(row.availableKiB) +
+                                       " kB\nAnonPages:       100000 kB\nCached:          100000 kB\n");
+        std::filesystem::remove(tree / "proc/pressure/memory");
+        if (row.pressureFile)
+            tree.write("proc/pressure/memory", *row.pressureFile);
         const auto memory = ProcfsLiveReader(tree.path()).memory();
         ASSERT_TRUE(memory) << row.label;
         EXPECT_EQ(memory->pressure, row.expected) << row.label;
@@ -139,7 +181,7 @@ TEST(ProcfsLiveReaderTest, FixtureMachinesReadExactly)
         DeviceFixtures::containerWithoutPSI(tree);
         const auto memory = ProcfsLiveReader(tree.path()).memory();
         ASSERT_TRUE(memory);
-        EXPECT_EQ(memory->pressure, DevicePressure::unknown);
+        EXPECT_EQ(memory->pressure, DevicePressure::critical) << "no stall figures; 2.4 % of memory available";
         EXPECT_EQ(memory->used, (2048000 - 50000) * KiB);
         EXPECT_EQ(memory->swapUsed, std::nullopt) << "no swap lines: not read";
         EXPECT_EQ(memory->cached, 100000 * KiB);
@@ -277,7 +319,7 @@ TEST(ProcfsLiveReaderTest, OneReaderFollowsTheTreeBetweenSamples)
     auto memory = reader.memory();
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->pageIns, 1024u);
-    EXPECT_EQ(memory->pressure, DevicePressure::unknown);
+    EXPECT_EQ(memory->pressure, DevicePressure::normal) << "the pressure file gone: the available share decides";
     tree.write("proc/pressure/memory", "some avg10=50.00 avg60=0 avg300=0 total=1\n");
     EXPECT_EQ(reader.memory()->pressure, DevicePressure::critical) << "pressure that appears is read";
 

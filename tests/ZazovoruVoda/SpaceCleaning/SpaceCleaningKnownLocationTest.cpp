@@ -36,7 +36,9 @@ TEST(SpaceCleaningKnownLocationTest, TableShapeAndLinuxPlaces)
     EXPECT_EQ(rows[2].path, ".cache/pip");
     EXPECT_EQ(rows[2].cleanCommand, "pip cache purge");
     EXPECT_EQ(rows[8].path, SpaceCleaningKnownLocation::kJetBrainsPath);
-    EXPECT_EQ(rows[8].bundlePrefixes, std::vector<std::string>{"com.jetbrains."});
+    EXPECT_EQ(rows[8].bundlePrefixes, (std::vector<std::string>{"com.jetbrains.", "jetbrains-"}))
+        << "Flatpak's ids and the ids the IDEs and the Toolbox give their desktop entries";
+    EXPECT_EQ(rows[8].tools, std::set<std::string>{"jetbrains"}) << "the IDE's launcher, found running";
     EXPECT_EQ(rows[13].path, ".cache/go-build");
     EXPECT_EQ(rows[21].path, ".cache/ms-playwright");
     EXPECT_EQ(rows[21].category, SpaceCleaningKnownLocation::Category::toolDownload);

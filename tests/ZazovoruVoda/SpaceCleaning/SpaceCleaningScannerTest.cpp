@@ -612,6 +612,57 @@ TEST_F(SpaceCleaningScannerTest, BuildCacheInUseStaysWhileACompilerRuns)
     }
 }
 
+// Maven's repository and the JetBrains caches stay while their owner works: Maven found running as a tool, the IDE
+// as a tool (its launcher) or by the desktop entry it runs under. The Toolbox alone does not hold the caches.
+TEST_F(SpaceCleaningScannerTest, ACacheOfARunningMavenOrJetBrainsIdeIsNotOffered)
+{
+    struct Case
+    {
+        const char *name;
+        std::set<std::string> tools;
+        const char *desktopEntry; // running, or none
+        bool mavenInUse;
+        bool jetBrainsInUse;
+    };
+    const Case cases[] = {
+        {"nothing runs", {}, nullptr, false, false},
+        {"mvn runs", {"mvn"}, nullptr, true, false},
+        {"the IDE's launcher runs", {"jetbrains"}, nullptr, false, true},
+        {"the IDE's own desktop entry", {}, "jetbrains-idea.desktop", false, true},
+        {"a Toolbox-made desktop entry", {}, "jetbrains-pycharm-3f2a.desktop", false, true},
+        {"the Flatpak's desktop entry", {}, "com.jetbrains.IntelliJ-IDEA-Community.desktop", false, true},
+        {"only the Toolbox", {}, "jetbrains-toolbox.desktop", false, false},
+        {"only the Toolbox from Flatpak", {}, "com.jetbrains.Toolbox.desktop", false, false},
+    };
+    write(".m2/repository/org/apache/commons/commons-lang3/3.14.0/commons-lang3-3.14.0.jar", std::string(4096, 'j'));
+    write(".cache/JetBrains/IntelliJIdea2024.1/caches/content.dat", std::string(4096, 'i'));
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        context.activeToolNames = row.tools;
+        context.runningApplicationURLs.clear();
+        if (row.desktopEntry) {
+            const auto entry = home(".local/share/applications") / row.desktopEntry;
+            writeAt(entry, "[Desktop Entry]\n");
+            context.runningApplicationURLs = {SpaceCleaningURL::fileURL(entry.string(), false)};
+        }
+        const auto report = scan(SpaceCleaningScanner::recommendedScopes(context));
+        const std::pair<std::filesystem::path, bool> items[] = {
+            {home(".m2/repository/org"), row.mavenInUse},
+            {home(".cache/JetBrains/IntelliJIdea2024.1"), row.jetBrainsInUse},
+        };
+        for (const auto &[path, inUse] : items) {
+            SCOPED_TRACE(path.string());
+            const auto *candidate = find(report, path);
+            ASSERT_NE(candidate, nullptr);
+            EXPECT_EQ(candidate->kind == SpaceCleaningKind::runningApplication, inUse);
+            EXPECT_EQ(candidate->group == SpaceCleaningGroup::protected_, inUse);
+            if (inUse) {
+                EXPECT_FALSE(candidate->isRecommendedForSelection());
+            }
+        }
+    }
+}
+
 // ccache keeps sixteen hash folders, a tag and lock files: the user sees one rebuildable item at the folder ccache
 // itself uses, wherever its variable, its older folder or the desktop's cache folder put it.
 TEST_F(SpaceCleaningScannerTest, TheCompilerCacheIsOneItemAtTheFolderCcacheUses)

@@ -113,6 +113,33 @@ TEST(SpaceCleaningToolActivityTest, ClassifiesOneProcess)
         {"Clang is not", "Clang", {"Clang"}, {}},
         {"trailing slash on the executable", "/usr/local/bin/cargo/", {"cargo"}, {"cargo"}},
         {"no arguments at all", "node", {}, {}},
+        {"maven through its launcher",
+         "/usr/lib/jvm/java-17-openjdk-amd64/bin/java",
+         {"java", "-classpath", "/usr/share/maven/boot/plexus-classworlds-2.x.jar",
+          "-Dclassworlds.conf=/usr/share/maven/bin/m2.conf", "-Dmaven.home=/usr/share/maven",
+          "-Dmaven.multiModuleProjectDirectory=/home/u/app", "org.codehaus.plexus.classworlds.launcher.Launcher",
+          "package"},
+         {"mvn"}},
+        {"maven through its wrapper",
+         "java",
+         {"java", "-classpath", "/home/u/app/.mvn/wrapper/maven-wrapper.jar",
+          "org.apache.maven.wrapper.MavenWrapperMain", "verify"},
+         {"mvn"}},
+        {"maven's home alone", "java", {"java", "-Dmaven.home=/opt/maven", "-cp", "x.jar", "Main"}, {"mvn"}},
+        {"a plain jar is neither maven nor gradle", "java", {"java", "-jar", "/opt/app/server.jar"}, {}},
+        {"mvn by name", "mvn", {"mvn"}, {"mvn"}},
+        {"the maven wrapper script by name", "mvnw", {"mvnw"}, {"mvn"}},
+        {"a shell running mvn", "/bin/sh", {"sh", "/usr/share/maven/bin/mvn", "install"}, {"mvn"}},
+        {"a shell running mvnw", "bash", {"bash", "./mvnw", "test"}, {"mvn"}},
+        {"the IDE's native launcher", "/opt/idea-IU-241/bin/idea", {"idea"}, {"jetbrains"}},
+        {"another IDE by short name", "pycharm", {"pycharm"}, {"jetbrains"}},
+        {"an IDE started by its script runs in java",
+         "/opt/idea/jbr/bin/java",
+         {"java", "-classpath", "/opt/idea/lib/app.jar", "-Didea.paths.selector=IntelliJIdea2024.1",
+          "com.intellij.idea.Main"},
+         {"jetbrains"}},
+        {"a shell running the IDE's script", "bash", {"bash", "/opt/pycharm/bin/pycharm.sh"}, {"jetbrains"}},
+        {"a name that merely begins like an IDE", "ideas", {"ideas"}, {}},
     };
     for (const auto &row : rows)
         EXPECT_EQ(identities(row.executable, row.arguments), row.expected) << row.label;
@@ -172,6 +199,44 @@ TEST(SpaceCleaningToolActivityTest, ReadsAFixtureProcessTable)
                                         "/usr/bin/xcrun", "/usr/lib/node"}));
     EXPECT_EQ(currentSimulatorReferences(table),
               (Set{"6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name=boot", "name=6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}));
+}
+
+// Maven hands over from its script to Java, and a JetBrains IDE runs in its own launcher: both are found in a
+// process table laid out like /proc, so their caches count as in use.
+TEST(SpaceCleaningToolActivityTest, FindsMavenAndAJetBrainsIdeInAProcessTable)
+{
+    struct Row
+    {
+        const char *label;
+        std::string comm;
+        std::string exe;
+        std::vector<std::string> arguments;
+        Set expected;
+    };
+    const Row rows[] = {
+        {"maven in java",
+         "java",
+         "/usr/lib/jvm/java-17/bin/java",
+         {"java", "-Dmaven.home=/usr/share/maven", "org.codehaus.plexus.classworlds.launcher.Launcher", "compile"},
+         {"mvn"}},
+        {"the IDE's launcher",
+         "idea",
+         "/home/u/.local/share/JetBrains/Toolbox/apps/intellij-idea-ultimate/bin/idea",
+         {"/home/u/.local/share/JetBrains/Toolbox/apps/intellij-idea-ultimate/bin/idea"},
+         {"jetbrains"}},
+        {"an IDE in java",
+         "java",
+         "/opt/clion/jbr/bin/java",
+         {"java", "-cp", "/opt/clion/lib/app.jar", "com.intellij.idea.Main"},
+         {"jetbrains"}},
+        {"a Java server", "java", "/usr/bin/java", {"java", "-jar", "/srv/app.jar"}, {}},
+    };
+    for (const Row &row : rows) {
+        FakeProcRoot proc;
+        proc.addNoise();
+        proc.add(40, row.comm, row.exe, area(row.arguments));
+        EXPECT_EQ(currentIdentities(proc.table()), row.expected) << row.label;
+    }
 }
 
 TEST(SpaceCleaningToolActivityTest, UnreadableProcessTableGivesTheConservativeAnswers)
