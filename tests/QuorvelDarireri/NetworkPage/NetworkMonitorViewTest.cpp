@@ -351,12 +351,11 @@ TEST_F(NetworkMonitorViewTest, RendersThePageUnderABudgetAndItsInterfaceSheet)
     ZazovoruVoda::DeviceTrafficBudget budget = model->budget();
     budget.enabled = true;
     budget.period = ZazovoruVoda::DeviceBudgetPeriod::month;
-    // The fake counters grow 1500 bytes a sample: a limit that this much traffic uses about half of.
-    const double used =
-        static_cast<double>(model->currentTrafficSummary().received + model->currentTrafficSummary().sent);
-    budget.limitGB = std::max(used * 2.2 / 1e9, 1e-6);
+    // The least limit the budget takes; the fake counters' few kilobytes use under one per cent of it.
+    budget.limitGB = 0.01;
     model->updateBudget(budget);
     pump();
+    ASSERT_FALSE(model->lastError().has_value());
     for (const bool light : {true, false}) {
         const auto appearance =
             light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
@@ -373,6 +372,45 @@ TEST_F(NetworkMonitorViewTest, RendersThePageUnderABudgetAndItsInterfaceSheet)
                          .isNull());
         view->pageModel().setInterfaceSheetOpen(false);
         pump();
+    }
+}
+
+// The period card under budgets used 45 % and 95 % (the usage bar's share and the level colours), with its reset
+// countdown, in both looks at 2x.
+TEST_F(NetworkMonitorViewTest, RendersThePeriodCardUnderUsedBudgets)
+{
+    for (const bool light : {true, false}) {
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        for (const double percent : {45.0, 95.0}) {
+            NetworkMonitorReading reading = budgetReading(percent);
+            reading.remainingBytes = static_cast<std::uint64_t>((100 - percent) * 100'000'000);
+            const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
+            // The countdown as of the reading's own measuring time.
+            UsageResetClock measured([at = reading.summary.measuredAt] { return at; });
+            QWidget host;
+            auto *layout = new QVBoxLayout(&host);
+            layout->setContentsMargins(24, 24, 24, 24);
+            // The card takes its colours when it is made, as the page makes it again for a new look.
+            KitRender::applyEnvironment(&host, appearance, light);
+            auto *card = new NetworkPeriodCard(NetworkPeriodCardShape::of(figures, 1052),
+                                               WorkbenchEnvironment::paletteOf(&host), &measured);
+            layout->addWidget(card);
+            host.resize(1100, 420);
+            host.show();
+            card->setFigures(figures);
+            card->setTrafficRows(reading.summary.received, reading.summary.sent, true);
+            card->setScope(QStringLiteral("全部网络"));
+            card->setDailyTraffic(reading.summary);
+            card->setResetTime(ZazovoruVoda::UsageResetTime{reading.summary.periodEnd, std::nullopt,
+                                                            reading.summary.timeZoneIdentifier},
+                               "Asia/Shanghai");
+            pump();
+            EXPECT_FALSE(
+                KitRender::grabOnBackdropAndSave(
+                    &host, QStringLiteral("network-period-card-%1").arg(static_cast<int>(percent)), appearance, light)
+                    .isNull());
+        }
     }
 }
 

@@ -302,7 +302,8 @@ TEST_F(NetworkRecordsDetailTest, RendersTheDayAndWeekDetails)
             model->setShowingNetworkHistory(false);
             model->setShowingNetworkHistory(true);
             NetworkRecordsPage *page = showPage();
-            open(*page, c.grain, dayBefore(9));
+            // A recorded day, and the week around it with one day unrecorded.
+            open(*page, c.grain, dayBefore(8));
             KitRender::applyEnvironment(host.get(), appearance, light);
             pump();
             EXPECT_FALSE(
