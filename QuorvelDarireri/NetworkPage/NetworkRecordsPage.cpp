@@ -275,6 +275,7 @@ void NetworkRecordsPage::rebuild()
 
     if (m_lastRange != state.range) {
         m_lastRange = state.range;
+        // The header stands first: the top of the scroll is "network-history-top".
         m_scroll->verticalScrollBar()->setValue(0);
     }
     Q_EMIT rebuilt();
@@ -321,6 +322,8 @@ QWidget *NetworkRecordsPage::makeHeader()
     back.identifier = QStringLiteral("qz.network.history.back");
     back.action = [this] { goBack(); };
     auto *header = new WBPageHeader(title(), subtitle(), back, trailing);
+    // The page's top: a change of the examined range scrolls back to it.
+    header->setObjectName(QStringLiteral("network-history-top"));
     (void)palette;
     return header;
 }
