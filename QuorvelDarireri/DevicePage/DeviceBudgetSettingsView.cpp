@@ -9,8 +9,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
-#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 

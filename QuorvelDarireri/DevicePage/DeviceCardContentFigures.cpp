@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
-#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 
 #include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 

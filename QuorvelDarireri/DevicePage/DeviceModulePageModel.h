@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/DevicePage/DeviceSheet.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceSheet.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"

@@ -11,8 +11,9 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
-#include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceSheetView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
@@ -396,6 +397,11 @@ QWidget *DeviceModuleView::makeDetailBody(DeviceCardID card)
     body->setObjectName(QStringLiteral("device-detail-body-") +
                         QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
     return body;
+}
+
+QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<void()> dismiss) const
+{
+    return makeDeviceSheetView(sheet, m_page->model(), std::move(dismiss));
 }
 
 QWidget *DeviceModuleView::makeLibraryDialog()

@@ -5,8 +5,8 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
 
 #include <QHBoxLayout>
 

@@ -7,7 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
-#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
-#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 
 #include <QString>
 #include <optional>

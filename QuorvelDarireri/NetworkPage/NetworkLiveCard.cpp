@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
@@ -16,6 +17,25 @@
 namespace QuorvelDarireri {
 
 namespace Views = NetworkPageViews;
+
+namespace {
+
+/// A rate's name after its direction's symbol, the symbol in the series colour the curve draws it in.
+QWidget *rateLabel(const QString &symbol, const QString &name, const QColor &color, const ThemePalette &palette)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *mark = new WBSymbolView(symbol, 12, [color](const ThemePalette &) { return color; });
+    mark->setObjectName(QStringLiteral("symbol.") + symbol);
+    layout->addWidget(mark, 0, Qt::AlignVCenter);
+    layout->addWidget(Views::text(name, 11, palette.text()), 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
 
 NetworkLiveCardShape NetworkLiveCardShape::of(const NetworkMonitorReading &reading, double contentWidth)
 {
@@ -36,9 +56,18 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(Views::cardTitle(QStringLiteral("实时网速"), palette));
+    header->addWidget(Views::cardTitle(QStringLiteral("waveform.path.ecg"), QStringLiteral("实时网速"), palette));
+    // The state reads in the secondary colour whatever it says; only the dot turns green while rates are measured.
+    auto *state = new QWidget;
+    state->setObjectName(QStringLiteral("qz.network.live-state"));
+    auto *stateRow = new QHBoxLayout(state);
+    stateRow->setContentsMargins(0, 0, 0, 0);
+    stateRow->setSpacing(5);
+    m_dot = new Views::Dot;
+    stateRow->addWidget(m_dot, 0, Qt::AlignVCenter);
     m_status = Views::text(QString(), 11, palette.secondaryText());
-    header->addWidget(m_status);
+    stateRow->addWidget(m_status, 0, Qt::AlignVCenter);
+    header->addWidget(state);
     header->addStretch(1);
     m_interfaces = new WBSelect(QStringLiteral("实时接口"), QString(), {});
     m_interfaces->setObjectName(QStringLiteral("qz.field.networkInterface"));
@@ -57,14 +86,21 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     auto *ratesLayout = new QVBoxLayout(rates);
     ratesLayout->setContentsMargins(0, 0, 0, 0);
     ratesLayout->setSpacing(12);
-    ratesLayout->addWidget(
-        Views::seriesKey(QStringLiteral("↓"), QStringLiteral("下载"), palette.accent(), palette.text()));
-    m_download = Views::text(QString(), 24, palette.ink());
-    ratesLayout->addWidget(m_download);
-    ratesLayout->addWidget(Views::seriesKey(QStringLiteral("↑"), QStringLiteral("上传"),
-                                            WorkbenchSeriesColours::second(palette), palette.text()));
-    m_upload = Views::text(QString(), 24, palette.ink());
-    ratesLayout->addWidget(m_upload);
+    const auto rateBlock = [&](const QString &symbol, const QString &name, const QColor &color, const QString &id) {
+        auto *block = new QVBoxLayout;
+        block->setSpacing(5);
+        block->addWidget(rateLabel(symbol, name, color, palette));
+        auto *reading = new Views::Reading(24);
+        reading->setObjectName(id);
+        block->addWidget(reading);
+        ratesLayout->addLayout(block);
+        return reading;
+    };
+    m_download = rateBlock(QStringLiteral("arrow.down"), QStringLiteral("下载"), palette.accent(),
+                           QStringLiteral("qz.network.live-download"));
+    m_upload = rateBlock(QStringLiteral("arrow.up"), QStringLiteral("上传"), WorkbenchSeriesColours::second(palette),
+                         QStringLiteral("qz.network.live-upload"));
+    ratesLayout->addStretch(1);
     rates->setFixedWidth(static_cast<int>(shape.metrics.ratesWidth));
 
     // The device module's one trend chart: five minutes of both rates on the network scale with their legend.
@@ -75,7 +111,8 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     todayLayout->setContentsMargins(static_cast<int>(shape.metrics.todayInset), 0, 0, 0);
     todayLayout->setSpacing(5);
     todayLayout->addWidget(Views::text(QStringLiteral("今日已记录"), 11, palette.text()));
-    m_todayTotal = Views::text(QString(), 24, palette.ink());
+    m_todayTotal = new Views::Reading(24);
+    m_todayTotal->setObjectName(QStringLiteral("qz.network.live-today"));
     todayLayout->addWidget(m_todayTotal);
     m_todayReceived = Views::addTrafficRow(todayLayout, QStringLiteral("下载"), palette);
     m_todaySent = Views::addTrafficRow(todayLayout, QStringLiteral("上传"), palette);
@@ -101,9 +138,10 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
         column->addLayout(row);
     }
     if (shape.showsWarning) {
-        m_warning = Views::text(QString(), 11, palette.warning());
-        m_warning->setWordWrap(true);
-        column->addWidget(m_warning);
+        auto *warning =
+            Views::symbolLabel(QStringLiteral("exclamationmark.triangle"), QString(), 11, palette.warning(), true);
+        m_warning = warning->findChild<QLabel *>();
+        column->addWidget(warning);
     }
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
@@ -116,8 +154,8 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
 
 void NetworkLiveCard::setStatus(const QString &text, bool measured)
 {
-    m_status->setText(QStringLiteral("● ") + text);
-    Views::recolour(m_status, measured ? m_palette.success() : m_palette.secondaryText());
+    m_status->setText(text);
+    m_dot->setColor(measured ? m_palette.success() : m_palette.secondaryText());
 }
 
 void NetworkLiveCard::setInterfaces(const QString &choice, const std::vector<NetworkLiveFigures::Option> &options)
@@ -140,8 +178,8 @@ void NetworkLiveCard::setInterfaces(const QString &choice, const std::vector<Net
 
 void NetworkLiveCard::setRates(std::optional<double> downloadBytesPerSecond, std::optional<double> uploadBytesPerSecond)
 {
-    m_download->setText(NetworkTrafficText::rate(downloadBytesPerSecond));
-    m_upload->setText(NetworkTrafficText::rate(uploadBytesPerSecond));
+    m_download->setValue(NetworkTrafficText::rate(downloadBytesPerSecond));
+    m_upload->setValue(NetworkTrafficText::rate(uploadBytesPerSecond));
 }
 
 void NetworkLiveCard::setCurve(const std::vector<ZazovoruVoda::DeviceHistoryPoint> &history)
@@ -153,7 +191,7 @@ void NetworkLiveCard::setCurve(const std::vector<ZazovoruVoda::DeviceHistoryPoin
 void NetworkLiveCard::setToday(const ZazovoruVoda::DeviceTrafficSummary &today)
 {
     const auto total = ZazovoruVoda::DeviceRecordedTraffic::period(today);
-    m_todayTotal->setText(QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(total)));
+    m_todayTotal->setValue(QString::fromStdString(ZazovoruVoda::DeviceRecordedTraffic::text(total)));
     Views::setTrafficText(m_todayReceived, today.received, total.has_value());
     Views::setTrafficText(m_todaySent, today.sent, total.has_value());
 }
@@ -161,7 +199,7 @@ void NetworkLiveCard::setToday(const ZazovoruVoda::DeviceTrafficSummary &today)
 void NetworkLiveCard::setWarning(const QString &warning)
 {
     if (m_warning)
-        m_warning->setText(QStringLiteral("⚠ ") + warning);
+        m_warning->setText(warning);
 }
 
 void NetworkLiveCard::setSamplingInterval(double seconds)

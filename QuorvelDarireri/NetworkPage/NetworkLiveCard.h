@@ -42,7 +42,7 @@ public:
 
     const NetworkLiveCardShape &shape() const { return m_shape; }
 
-    /// The reading state beside the dot, in the success colour while rates are measured.
+    /// The reading state beside the dot, which is in the success colour while rates are measured.
     void setStatus(const QString &text, bool measured);
     /// The interface box: its rows and the chosen one ("automatic", an id, "custom").
     void setInterfaces(const QString &choice, const std::vector<NetworkLiveFigures::Option> &options);
@@ -64,12 +64,13 @@ Q_SIGNALS:
 private:
     NetworkLiveCardShape m_shape;
     ThemePalette m_palette;
+    NetworkPageViews::Dot *m_dot = nullptr;
     QLabel *m_status = nullptr;
     WBSelect *m_interfaces = nullptr;
-    QLabel *m_download = nullptr;
-    QLabel *m_upload = nullptr;
+    NetworkPageViews::Reading *m_download = nullptr;
+    NetworkPageViews::Reading *m_upload = nullptr;
     WBHistoryChart *m_chart = nullptr;
-    QLabel *m_todayTotal = nullptr;
+    NetworkPageViews::Reading *m_todayTotal = nullptr;
     QLabel *m_todayReceived = nullptr;
     QLabel *m_todaySent = nullptr;
     QLabel *m_warning = nullptr;

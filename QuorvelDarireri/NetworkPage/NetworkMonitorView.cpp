@@ -2,11 +2,11 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceSheetView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
@@ -18,11 +18,9 @@
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QTimeZone>
@@ -68,7 +66,7 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
     m_budgetPresenter->setOnRequestDismiss([this] { m_page.budgetDismissRequested(); });
     m_budgetPresenter->setOnDismiss([this] { m_page.setBudgetOpen(false); });
     m_optionsPresenter = new WorkbenchModalPresenter(
-        this, [this] { return makeOptionsDialog(); }, 470);
+        this, [this] { return makeInterfaceSheet(); }, 470);
     m_optionsPresenter->setOnDismiss([this] { m_page.setInterfaceSheetOpen(false); });
 
     connect(&m_page, &NetworkMonitorPageModel::changed, this, [this] {
@@ -79,6 +77,11 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
     m_trafficWaitTimer->setSingleShot(true);
     connect(m_trafficWaitTimer, &QTimer::timeout, this, [this] { refreshWhenCounted(); });
     connect(&model, &DeviceStatusModel::changed, this, [this] { modelChanged(); });
+    if (m_services.followTimeZone)
+        m_services.followTimeZone(this, [this] {
+            if (m_periodCard && m_builtFrom)
+                showPeriod(*m_periodCard, m_builtFrom->reading, NetworkPeriodFigures::make(m_builtFrom->reading));
+        });
     if (m_services.notifications)
         m_services.notifications->observe(NotificationNames::openBudget, this, [guard](const QVariantMap &info) {
             if (!guard)
@@ -94,6 +97,13 @@ NetworkMonitorView::~NetworkMonitorView() = default;
 QWidget *NetworkMonitorView::budgetDialog() const
 {
     return m_budgetDialog.data();
+}
+
+std::string NetworkMonitorView::timeZone() const
+{
+    if (m_services.timeZone)
+        return m_services.timeZone();
+    return QTimeZone::systemTimeZoneId().toStdString();
 }
 
 void NetworkMonitorView::scheduleRebuild(int delayMilliseconds)
@@ -178,6 +188,7 @@ void NetworkMonitorView::rebuild()
     }
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     auto *budgetButton = new WBButton(QStringLiteral("流量预算"));
+    budgetButton->setLabel(WBButtonLabel{QStringLiteral("流量预算"), QStringLiteral("slider.horizontal.3"), {}, {}});
     budgetButton->setObjectName(QStringLiteral("qz.action.network.budget"));
     connect(budgetButton, &WBButton::clicked, this, [this] { m_page.openBudget(); });
     m_cardsLayout->addWidget(new WBPageHeader(
@@ -215,7 +226,7 @@ NetworkPeriodCard *NetworkMonitorView::makePeriodCard(const NetworkMonitorReadin
 {
     const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
     auto *card = new NetworkPeriodCard(NetworkPeriodCardShape::of(figures, m_page.contentWidth()),
-                                       WorkbenchEnvironment::paletteOf(this));
+                                       WorkbenchEnvironment::paletteOf(this), m_services.clock);
     connect(card, &NetworkPeriodCard::recordsRequested, this, [this] { m_model->setShowingNetworkHistory(true); });
     connect(card, &NetworkPeriodCard::budgetRequested, this, [this] { m_page.openBudget(); });
     showPeriod(*card, reading, figures);
@@ -229,8 +240,10 @@ void NetworkMonitorView::showPeriod(NetworkPeriodCard &card, const NetworkMonito
     card.setTrafficRows(reading.summary.received, reading.summary.sent, figures.recorded);
     card.setScope(NetworkTrafficText::scopeName(reading.budget.scope));
     card.setDailyTraffic(reading.summary);
-    card.setResetTime(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(reading.summary.periodEnd.unixSeconds()),
-                                                    QTimeZone::systemTimeZone()));
+    // The period ends at its reset, stated in the zone the traffic is recorded in.
+    card.setResetTime(
+        ZazovoruVoda::UsageResetTime{reading.summary.periodEnd, std::nullopt, reading.summary.timeZoneIdentifier},
+        timeZone());
 }
 
 NetworkLiveCard *NetworkMonitorView::makeLiveCard(const NetworkMonitorReading &reading)
@@ -264,43 +277,11 @@ void NetworkMonitorView::showLive(NetworkLiveCard &card, const NetworkMonitorRea
     card.setSamplingInterval(reading.samplingInterval);
 }
 
-QWidget *NetworkMonitorView::makeOptionsDialog()
+QWidget *NetworkMonitorView::makeInterfaceSheet()
 {
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    auto *automatic = new WBCheckbox(QStringLiteral("自动 · 物理网络"));
-    automatic->setChecked(!m_model->selectedInterfaceIDs().has_value());
-    column->addWidget(automatic);
-    std::vector<std::pair<std::string, WBCheckbox *>> boxes;
-    for (const auto &interface : m_model->interfaces()) {
-        auto *box = new WBCheckbox(QString::fromStdString(interface.label()));
-        const auto &selected = m_model->selectedInterfaceIDs();
-        box->setChecked(selected && std::find(selected->begin(), selected->end(), interface.id) != selected->end());
-        column->addWidget(box);
-        boxes.emplace_back(interface.id, box);
-    }
-    column->addWidget(
-        Views::text(QStringLiteral("开始新记录会从现在起重新累计本次记录。"), 11, palette.secondaryText()));
-    auto *restart = new WBButton(QStringLiteral("开始新记录"));
-    connect(restart, &WBButton::clicked, this, [this] { m_model->beginNewRecording(); });
-    auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
-    connect(done, &WBButton::clicked, this, [this, automatic, boxes] {
-        if (automatic->isChecked()) {
-            m_model->selectInterfaces(std::nullopt);
-        } else {
-            std::vector<std::string> ids;
-            for (const auto &box : boxes)
-                if (box.second->isChecked())
-                    ids.push_back(box.first);
-            m_model->selectInterfaces(ids);
-        }
-        m_page.setInterfaceSheetOpen(false);
-    });
-    return new WorkbenchDialogFrame(QStringLiteral("网络选项"), [this] { m_page.setInterfaceSheetOpen(false); }, body,
-                                    {nullptr, restart, done});
+    // The device page's own sheet: the same choice of interfaces, saved only by "保存", and "开始新记录" asks first.
+    return makeDeviceSheetView(DeviceSheet::of(DeviceSheet::Kind::networkOptions), *m_model,
+                               [this] { m_page.setInterfaceSheetOpen(false); });
 }
 
 bool NetworkMonitorView::event(QEvent *event)

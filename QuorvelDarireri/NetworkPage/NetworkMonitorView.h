@@ -10,7 +10,9 @@
 #include <QMarginsF>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <string>
 
 class QStackedLayout;
 class QTimer;
@@ -24,14 +26,15 @@ class NetworkLiveCard;
 class NetworkPeriodCard;
 class NetworkRecordsPage;
 class NotificationCenter;
+class UsageResetClock;
 class WorkbenchModalCoordinator;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
 
 /// The workbench page of the route `network`: the period traffic and budget card above the live interface card and
 /// a note with the recording time zone; in their place the traffic records page while the model asks for it. It
-/// presents the budget dialog from its two buttons and from a clicked budget notification, and the network options
-/// dialog for the live interface choice.
+/// presents the budget dialog from its two buttons and from a clicked budget notification, and the device module's
+/// network statistics options ("网络统计设置") for the live interface choice.
 class NetworkMonitorView final : public QWidget
 {
     Q_OBJECT
@@ -44,6 +47,12 @@ public:
         /// Takes a pending budget request for a model.
         NetworkMonitorPageModel::ConsumeBudgetRequest consumeBudgetRequest;
         WorkbenchModalCoordinator *modals = nullptr;
+        /// The zone the workbench shows times in (the reset's details); none: the system's.
+        std::function<std::string()> timeZone;
+        /// Calls `changed` on `receiver` whenever that zone may have changed; none: it never does.
+        std::function<void(QObject *receiver, std::function<void()> changed)> followTimeZone;
+        /// The usage views' minute clock, which counts the reset down; none: the countdown moves with each sample.
+        UsageResetClock *clock = nullptr;
     };
 
     NetworkMonitorView(DeviceStatusModel &model, Services services, QWidget *parent = nullptr);
@@ -54,6 +63,8 @@ public:
     NetworkDailyBars *dailyBars() const;
     QWidget *monitorContent() const { return m_monitor; }
     QWidget *budgetDialog() const;
+    /// The zone the page shows the reset's details in.
+    std::string timeZone() const;
     /// Builds the views from the model now (otherwise they follow each change once the event loop turns).
     void rebuild();
     /// How many times the two cards have been built: for the page, a new arrangement or a new look.
@@ -80,7 +91,7 @@ private:
     /// Hands a reading's figures to the cards, whether just built or on screen since an earlier sample.
     void showPeriod(NetworkPeriodCard &card, const NetworkMonitorReading &reading, const NetworkPeriodFigures &figures);
     void showLive(NetworkLiveCard &card, const NetworkMonitorReading &reading);
-    QWidget *makeOptionsDialog();
+    QWidget *makeInterfaceSheet();
     /// Rebuilds the cards once the event loop turns, or, while one of their lists is open, once it has closed.
     void scheduleRebuild(int delayMilliseconds = 0);
     bool holdsOpenList() const;

@@ -1,11 +1,14 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
 
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -16,18 +19,28 @@
 
 namespace QuorvelDarireri {
 
-WorkbenchModuleRegistration networkPageRegistration(std::shared_ptr<DeviceStatusModule> device)
+WorkbenchModuleRegistration networkPageRegistration(std::shared_ptr<DeviceStatusModule> device,
+                                                    std::shared_ptr<WorkbenchContextModule> context,
+                                                    std::shared_ptr<UsageResetClock> clock)
 {
     WorkbenchModuleDescriptor descriptor;
     descriptor.id = "network";
     descriptor.route = ZazovoruVoda::WorkbenchRoute::network;
     descriptor.placement = WorkbenchPagePlacement::fullHeight;
-    WorkbenchModuleRegistration registration =
-        WorkbenchModuleRegistration::page(std::move(descriptor), [device](WorkbenchAppModel &model) -> QWidget * {
+    WorkbenchModuleRegistration registration = WorkbenchModuleRegistration::page(
+        std::move(descriptor), [device, context, clock](WorkbenchAppModel &model) -> QWidget * {
             if (!device)
                 return nullptr;
             NetworkMonitorView::Services services;
             services.modals = &model.modals();
+            services.clock = clock.get();
+            if (context) {
+                WorkbenchContextModel *zones = &context->model();
+                services.timeZone = [zones] { return zones->timeZoneIdentifier(); };
+                services.followTimeZone = [zones](QObject *receiver, std::function<void()> changed) {
+                    QObject::connect(zones, &WorkbenchContextModel::changed, receiver, std::move(changed));
+                };
+            }
             // The notification centre and its requests outlive the workbench that shows this page; without a
             // launcher the page posts no budget notification.
             const WorkbenchAppModelEnvironment &environment = model.environment();

@@ -1,14 +1,18 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri::NetworkPageViews {
 
@@ -65,14 +69,36 @@ QVBoxLayout *cardFrame(QWidget *card)
     return layout;
 }
 
-QWidget *cardTitle(const QString &title, const ThemePalette &palette)
+QWidget *cardTitle(const QString &symbol, const QString &title, const ThemePalette &palette)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    layout->addWidget(text(title, 13, palette.ink(), true));
+    auto *mark = new WBSymbolView(symbol, 16, [](const ThemePalette &colors) { return colors.accent(); });
+    mark->setObjectName(QStringLiteral("symbol.") + symbol);
+    layout->addWidget(mark, 0, Qt::AlignVCenter);
+    layout->addWidget(text(title, 13, palette.ink(), true), 0, Qt::AlignVCenter);
     row->setFixedHeight(22);
+    return row;
+}
+
+QWidget *symbolLabel(const QString &symbol, const QString &content, double pixels, const QColor &color, bool wraps)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    // The symbol stands as high as a line of the text beside it, level with its first line when it wraps.
+    const int side = static_cast<int>(std::ceil(pixels + 1));
+    auto *mark = new WBSymbolView(symbol, side, [color](const ThemePalette &) { return color; });
+    mark->setObjectName(QStringLiteral("symbol.") + symbol);
+    auto *label = text(content, pixels, color);
+    label->setWordWrap(wraps);
+    layout->addWidget(mark, 0, wraps ? Qt::AlignTop : Qt::AlignVCenter);
+    layout->addWidget(label, wraps ? 1 : 0);
+    if (!wraps)
+        layout->addStretch(1);
     return row;
 }
 
@@ -101,6 +127,85 @@ void recolour(QLabel *label, const QColor &color)
 {
     if (label->palette().color(QPalette::WindowText) != color)
         setTextColor(label, color);
+}
+
+Reading::Reading(double size, QWidget *parent) : QWidget(parent), m_size(size)
+{
+    setObjectName(QStringLiteral("device-reading"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setValue(QStringLiteral("—"));
+}
+
+void Reading::setValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    const bool wider = DeviceReading::width(value, m_size) != DeviceReading::width(m_value, m_size);
+    m_value = value;
+    setAccessibleName(value);
+    if (wider)
+        updateGeometry();
+    update();
+}
+
+QSize Reading::sizeHint() const
+{
+    const QFontMetricsF metrics(DeviceReading::numberFont(m_size));
+    return QSize(static_cast<int>(std::ceil(DeviceReading::width(m_value, m_size))),
+                 static_cast<int>(std::ceil(metrics.height())));
+}
+
+void Reading::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    DeviceReading::paint(painter, QRectF(rect()), m_value, m_size, palette.ink(), palette);
+}
+
+UsageBar::UsageBar(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(5);
+    setAccessibleName(DeviceUsageBar::accessibleText(std::nullopt));
+}
+
+void UsageBar::setValue(std::optional<double> percent, const QColor &tone)
+{
+    if (percent == m_percent && tone == m_tone)
+        return;
+    m_percent = percent;
+    m_tone = tone;
+    setAccessibleName(DeviceUsageBar::accessibleText(percent));
+    update();
+}
+
+void UsageBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DeviceUsageBar::paint(painter, QRectF(rect()), m_percent, m_tone, WorkbenchEnvironment::paletteOf(this));
+}
+
+Dot::Dot(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(5, 5);
+}
+
+void Dot::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void Dot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawEllipse(QRectF(rect()));
 }
 
 CardSurface::CardSurface(QWidget *parent) : QWidget(parent) {}

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -27,8 +28,12 @@ QWidget *separator(const QColor &color, bool vertical = false);
 
 /// A card's column: 14 points inside its edges, its rows 10 apart.
 QVBoxLayout *cardFrame(QWidget *card);
-/// A card's title row, 22 points high.
-QWidget *cardTitle(const QString &title, const ThemePalette &palette);
+/// A card's title row, 22 points high: the symbol at 16 in the accent colour, 7 apart from the title at 13, medium.
+QWidget *cardTitle(const QString &symbol, const QString &title, const ThemePalette &palette);
+/// A symbol in `color` before a text, 4 apart, both at `pixels`; the text wraps when `wraps`. Returns the row; the
+/// text is its `QLabel`.
+QWidget *symbolLabel(const QString &symbol, const QString &text, double pixels, const QColor &color,
+                     bool wraps = false);
 /// A traffic row ("下载", "上传") added to `column`: its name at the leading edge and its bytes at the trailing one.
 /// Returns the bytes' label, for `setTrafficText`.
 QLabel *addTrafficRow(QBoxLayout *column, const QString &name, const ThemePalette &palette);
@@ -36,6 +41,63 @@ QLabel *addTrafficRow(QBoxLayout *column, const QString &name, const ThemePalett
 void setTrafficText(QLabel *value, std::uint64_t bytes, bool recorded);
 /// Sets a label's text colour unless it shows that colour already: a new palette redraws the label.
 void recolour(QLabel *label, const QColor &color);
+
+/// A large reading of the device views (`DeviceReading`): the number at `size` in the ink colour and its unit at 11
+/// in the text colour, on one baseline; never wrapped or cut. Its accessible name is the value.
+class Reading final : public QWidget
+{
+public:
+    explicit Reading(double size, QWidget *parent = nullptr);
+
+    const QString &value() const { return m_value; }
+    void setValue(const QString &value);
+    double size() const { return m_size; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_size;
+    QString m_value;
+};
+
+/// The thin usage bar of the device views (`DeviceUsageBar`), given a used percentage (nominally 0 to 100), 5 high
+/// across the width it is given; its accessible name says the share ("已用 45%").
+class UsageBar final : public QWidget
+{
+public:
+    explicit UsageBar(QWidget *parent = nullptr);
+
+    std::optional<double> percent() const { return m_percent; }
+    const QColor &tone() const { return m_tone; }
+    void setValue(std::optional<double> percent, const QColor &tone);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<double> m_percent;
+    QColor m_tone;
+};
+
+/// A filled circle 5 points across in a colour: the reading state's dot.
+class Dot final : public QWidget
+{
+public:
+    explicit Dot(QWidget *parent = nullptr);
+
+    const QColor &color() const { return m_color; }
+    void setColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+};
 
 /// A container that paints the device card surface (radius 15) behind its children.
 class CardSurface : public QWidget

@@ -1,7 +1,8 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
 
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
@@ -28,19 +29,21 @@ NetworkPeriodCardShape NetworkPeriodCardShape::of(const NetworkPeriodFigures &fi
     return shape;
 }
 
-NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const ThemePalette &palette, QWidget *parent)
-    : CardSurface(parent), m_shape(shape), m_palette(palette)
+NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const ThemePalette &palette,
+                                     UsageResetClock *clock, QWidget *parent)
+    : CardSurface(parent), m_shape(shape), m_palette(palette), m_clock(clock)
 {
     setObjectName(QStringLiteral("qz.network.period-card"));
     auto *column = Views::cardFrame(this);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(Views::cardTitle(QStringLiteral("周期流量"), palette));
+    header->addWidget(Views::cardTitle(QStringLiteral("calendar"), QStringLiteral("周期流量"), palette));
     m_header = Views::text(QString(), 11, palette.secondaryText());
     header->addWidget(m_header);
     header->addStretch(1);
-    auto *records = new WBButton(QStringLiteral("流量历史 ›"), WBButtonStyle(false, false, true));
+    auto *records = new WBButton(QStringLiteral("流量历史"), WBButtonStyle(false, false, true));
+    records->setLabel(WBButtonLabel{QStringLiteral("流量历史"), QStringLiteral("chevron.right"), {}, {}});
     records->setObjectName(QStringLiteral("qz.action.network.records"));
     connect(records, &WBButton::clicked, this, &NetworkPeriodCard::recordsRequested);
     header->addWidget(records);
@@ -58,16 +61,21 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     status->addWidget(m_status);
     figuresLayout->addLayout(status);
     auto *totalRow = new QHBoxLayout;
-    m_total = Views::text(QString(), 30, palette.ink());
-    totalRow->addWidget(m_total);
+    totalRow->setSpacing(4);
+    m_total = new Views::Reading(30);
+    m_total->setObjectName(QStringLiteral("qz.network.period-total"));
+    // The reading and the percent share the foot of their lines, as near their one baseline as two sizes come.
+    totalRow->addWidget(m_total, 0, Qt::AlignBottom);
     totalRow->addStretch(1);
     if (shape.showsPercent) {
         m_percent = Views::text(QString(), 11, palette.secondaryText());
-        totalRow->addWidget(m_percent);
+        m_percent->setContentsMargins(0, 0, 0, 5);
+        totalRow->addWidget(m_percent, 0, Qt::AlignBottom);
     }
     figuresLayout->addLayout(totalRow);
     if (shape.showsUsageBar) {
-        m_usageBar = new WBProgress(0, palette.secondaryText());
+        m_usageBar = new Views::UsageBar;
+        m_usageBar->setObjectName(QStringLiteral("qz.network.period-usage"));
         figuresLayout->addWidget(m_usageBar);
     }
     if (shape.showsBudgetRow) {
@@ -84,8 +92,9 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     m_received = Views::addTrafficRow(figuresLayout, QStringLiteral("下载"), palette);
     m_sent = Views::addTrafficRow(figuresLayout, QStringLiteral("上传"), palette);
     figuresLayout->addStretch(1);
-    m_scope = Views::text(QString(), 11, palette.secondaryText());
-    figuresLayout->addWidget(m_scope);
+    auto *scope = Views::symbolLabel(QStringLiteral("network"), QString(), 11, palette.secondaryText());
+    m_scope = scope->findChild<QLabel *>();
+    figuresLayout->addWidget(scope);
 
     auto *chartColumn = new QWidget;
     auto *chartLayout = new QVBoxLayout(chartColumn);
@@ -122,16 +131,19 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     column->addWidget(Views::separator(palette.separator()));
     auto *footer = new QHBoxLayout;
     footer->setSpacing(14);
-    m_coverage = Views::text(QString(), 11, palette.secondaryText());
-    m_coverage->setWordWrap(true);
-    footer->addWidget(m_coverage, 1);
+    auto *coverage = Views::symbolLabel(QStringLiteral("clock"), QString(), 11, palette.secondaryText(), true);
+    m_coverage = coverage->findChild<QLabel *>();
+    footer->addWidget(coverage, 1, Qt::AlignTop);
+    footer->addSpacing(8);
     switch (shape.footerEnd) {
     case NetworkPeriodFigures::FooterEnd::singlePeriod:
         footer->addWidget(Views::text(QStringLiteral("单次周期 · 不重复"), 11, palette.secondaryText()));
         break;
     case NetworkPeriodFigures::FooterEnd::resetTime:
-        m_reset = Views::text(QString(), 11, palette.secondaryText());
-        footer->addWidget(m_reset);
+        // Counts down on the shared clock's minutes; its tooltip gives the time in the workbench's zone.
+        m_reset = new UsageResetLabel({}, clock, std::string());
+        m_reset->setObjectName(QStringLiteral("qz.network.period-reset"));
+        footer->addWidget(m_reset, 0, Qt::AlignTop);
         break;
     case NetworkPeriodFigures::FooterEnd::setBudget: {
         auto *inline_ = new WBButton(QStringLiteral("设置预算"), WBQuietButtonStyle());
@@ -150,18 +162,14 @@ void NetworkPeriodCard::setFigures(const NetworkPeriodFigures &figures)
     m_header->setText(figures.header);
     m_status->setText(figures.status);
     Views::recolour(m_status, figures.recorded ? levelColor : m_palette.secondaryText());
-    m_total->setText(figures.total);
+    m_total->setValue(figures.total);
     if (m_percent) {
         m_percent->setText(figures.percentText);
         Views::recolour(m_percent, levelColor);
     }
-    if (m_usageBar) {
-        const double value = figures.percent.value_or(0);
-        if (m_usageBar->value() != value)
-            m_usageBar->setValue(value);
-        if (m_usageBar->color() != levelColor)
-            m_usageBar->setColor(levelColor);
-    }
+    // The bar takes the used percentage itself, 0 to 100, and draws its share of the width.
+    if (m_usageBar)
+        m_usageBar->setValue(figures.percent, levelColor);
     if (m_budget)
         m_budget->setText(figures.budgetText);
     if (m_budgetTrailing)
@@ -187,10 +195,10 @@ void NetworkPeriodCard::setDailyTraffic(const ZazovoruVoda::DeviceTrafficSummary
         m_bars->setSummary(summary);
 }
 
-void NetworkPeriodCard::setResetTime(const QDateTime &reset)
+void NetworkPeriodCard::setResetTime(const ZazovoruVoda::UsageResetTime &reset, const std::string &timeZone)
 {
     if (m_reset)
-        m_reset->setText(QStringLiteral("重置于 ") + reset.toString(QStringLiteral("M月d日 HH:mm")));
+        m_reset->setReset(reset, timeZone, m_clock ? m_clock->now() : ZazovoruVoda::Date::now());
 }
 
 } // namespace QuorvelDarireri

@@ -4,15 +4,18 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 
-#include <QDateTime>
+#include "ZazovoruVoda/AIUsage/UsageResetTime.h"
+
 #include <QPointer>
+#include <string>
 
 class QLabel;
 
 namespace QuorvelDarireri {
 
 class NetworkDailyBars;
-class WBProgress;
+class UsageResetClock;
+class UsageResetLabel;
 
 /// The period card's arrangement: which rows it holds and how its two columns stand. A new sample that keeps it
 /// reaches the card through its setters; another arrangement needs a card built for it.
@@ -40,7 +43,9 @@ class NetworkPeriodCard final : public NetworkPageViews::CardSurface
     Q_OBJECT
 
 public:
-    NetworkPeriodCard(const NetworkPeriodCardShape &shape, const ThemePalette &palette, QWidget *parent = nullptr);
+    /// `clock` moves the reset countdown on; none: the countdown stands as it was last given.
+    NetworkPeriodCard(const NetworkPeriodCardShape &shape, const ThemePalette &palette,
+                      UsageResetClock *clock = nullptr, QWidget *parent = nullptr);
 
     const NetworkPeriodCardShape &shape() const { return m_shape; }
     NetworkDailyBars *dailyBars() const { return m_bars; }
@@ -54,8 +59,9 @@ public:
     void setScope(const QString &scope);
     /// The days the bars show.
     void setDailyTraffic(const ZazovoruVoda::DeviceTrafficSummary &summary);
-    /// When the period starts again, shown at the footer's end when the arrangement has it there.
-    void setResetTime(const QDateTime &reset);
+    /// When the period starts again, counted down at the footer's end when the arrangement has it there; its
+    /// details name the time in `timeZone`, the workbench's.
+    void setResetTime(const ZazovoruVoda::UsageResetTime &reset, const std::string &timeZone);
 
 Q_SIGNALS:
     void recordsRequested();
@@ -66,9 +72,10 @@ private:
     ThemePalette m_palette;
     QLabel *m_header = nullptr;
     QLabel *m_status = nullptr;
-    QLabel *m_total = nullptr;
+    UsageResetClock *m_clock = nullptr;
+    NetworkPageViews::Reading *m_total = nullptr;
     QLabel *m_percent = nullptr;
-    WBProgress *m_usageBar = nullptr;
+    NetworkPageViews::UsageBar *m_usageBar = nullptr;
     QLabel *m_budget = nullptr;
     QLabel *m_budgetTrailing = nullptr;
     QLabel *m_received = nullptr;
@@ -77,7 +84,7 @@ private:
     QPointer<NetworkDailyBars> m_bars;
     QLabel *m_caption = nullptr;
     QLabel *m_coverage = nullptr;
-    QLabel *m_reset = nullptr;
+    UsageResetLabel *m_reset = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/NetworkPage/NetworkWeekDayColumn.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
@@ -274,6 +275,7 @@ void NetworkRecordsPage::rebuild()
 
     if (m_lastRange != state.range) {
         m_lastRange = state.range;
+        // The header stands first: the top of the scroll is "network-history-top".
         m_scroll->verticalScrollBar()->setValue(0);
     }
     Q_EMIT rebuilt();
@@ -320,6 +322,8 @@ QWidget *NetworkRecordsPage::makeHeader()
     back.identifier = QStringLiteral("qz.network.history.back");
     back.action = [this] { goBack(); };
     auto *header = new WBPageHeader(title(), subtitle(), back, trailing);
+    // The page's top: a change of the examined range scrolls back to it.
+    header->setObjectName(QStringLiteral("network-history-top"));
     (void)palette;
     return header;
 }
@@ -342,7 +346,10 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     column->setSpacing(9);
     column->addWidget(Views::text(QStringLiteral("本期已记录流量"), 12, palette.text(), true));
     const std::uint64_t sum = NetworkTrafficText::saturatingSum(total.received, total.sent);
-    column->addWidget(Views::text(covered ? NetworkTrafficText::bytes(sum) : QStringLiteral("—"), 30, palette.ink()));
+    auto *reading = new Views::Reading(30);
+    reading->setObjectName(QStringLiteral("qz.network.history.total"));
+    reading->setValue(covered ? NetworkTrafficText::bytes(sum) : QStringLiteral("—"));
+    column->addWidget(reading);
     std::optional<double> split;
     if (sum != 0)
         split = static_cast<double>(total.received) /
@@ -366,6 +373,7 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     uploadColumn->addWidget(
         Views::text(covered ? NetworkTrafficText::bytes(total.sent) : QStringLiteral("—"), 13, palette.ink(), true));
     column->addWidget(recordsRow(download, upload));
+    column->addWidget(Views::separator(palette.separator()));
     column->addWidget(
         recordsRow(Views::text(QStringLiteral("有效采集"), 11, palette.text()),
                    Views::text(covered ? NetworkTrafficText::duration(total.coveredSeconds) : QStringLiteral("—"), 11,
@@ -402,8 +410,11 @@ QWidget *NetworkRecordsPage::makeRightPane()
         column->addWidget(Views::text(QStringLiteral("采集覆盖"), 13, palette.ink(), true));
         column->addWidget(
             Views::text(NetworkTrafficText::monthDayWeekday(m_window->range().start, calendar), 24, palette.ink()));
+        // The bar shows the share of the day's length that was sampled: a fraction, full only for a whole day.
         const double fraction = std::min(length, m_window->total().coveredSeconds) / std::max(length, 1.0);
-        column->addWidget(new WBProgress(fraction * 100, palette.accent()));
+        auto *coverage = new WBProgress(fraction, palette.accent());
+        coverage->setObjectName(QStringLiteral("qz.network.history.coverage"));
+        column->addWidget(coverage);
         column->addWidget(Views::text(QStringLiteral("当日 ") + NetworkTrafficText::duration(length) +
                                           QStringLiteral(" · 仅统计有效采集时段"),
                                       11, palette.text()));
@@ -422,16 +433,15 @@ QWidget *NetworkRecordsPage::makeRightPane()
                 largest = std::max(largest, NetworkTrafficText::saturatingSum(day.value->received, day.value->sent));
         largest = std::max<std::uint64_t>(largest, 1);
         for (const auto &day : m_window->days()) {
-            const std::uint64_t sum =
-                day.value ? NetworkTrafficText::saturatingSum(day.value->received, day.value->sent) : 0;
-            const QString text = NetworkTrafficText::shortMonthDay(day.id, calendar) + QLatin1Char('\n') +
-                                 (day.value ? NetworkTrafficText::bytes(sum) : QStringLiteral("未采集"));
-            auto *button = new WBButton(text, WBButtonStyle(false, false, true));
-            button->setEnabled(day.value.has_value());
-            button->setAccessibleDescription(
-                QString::number(static_cast<double>(sum) / static_cast<double>(largest) * 56, 'f', 1));
+            const std::optional<std::uint64_t> sum =
+                day.value ? std::optional(NetworkTrafficText::saturatingSum(day.value->received, day.value->sent))
+                          : std::nullopt;
+            auto *button = new NetworkWeekDayColumn(NetworkTrafficText::shortMonthDay(day.id, calendar), sum,
+                                                    static_cast<double>(largest));
+            button->setObjectName(QStringLiteral("qz.network.history.week-day.") +
+                                  QString::fromStdString(ZazovoruVoda::DeviceNetworkLedger::dayKey(day.id, calendar)));
             const ZazovoruVoda::Date id = day.id;
-            connect(button, &WBButton::clicked, this, [this, id] {
+            connect(button, &QAbstractButton::clicked, this, [this, id] {
                 openDetail(NetworkTrafficGrain::day, m_window->clippedRange(NetworkTrafficGrain::day, id));
             });
             row->addWidget(button, 1);

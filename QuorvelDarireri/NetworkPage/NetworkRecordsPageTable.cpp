@@ -222,15 +222,24 @@ QWidget *NetworkRecordsPage::makeTableCard()
     if (table.showsPager()) {
         column->addSpacing(6);
         auto *pager = new QHBoxLayout;
+        pager->setSpacing(9);
         pager->addWidget(Views::text(table.rangeText(), 11, palette.text()));
         pager->addStretch(1);
-        auto *previous = WBButton::icon(QStringLiteral("chevron.left"));
-        previous->setObjectName(QStringLiteral("qz.network.history.previous"));
+        // Compact push buttons that show only their chevron, and say which way they turn.
+        const auto pageButton = [](const QString &symbol, const QString &name, const QString &identifier) {
+            auto *button = new WBButton(QString(), WBButtonStyle(false, false, true));
+            button->setLabel(WBButtonLabel{QString(), symbol, {}, {}});
+            button->setObjectName(identifier);
+            button->setAccessibleName(name);
+            return button;
+        };
+        auto *previous = pageButton(QStringLiteral("chevron.left"), QStringLiteral("上一页"),
+                                    QStringLiteral("qz.network.history.previous"));
         previous->setEnabled(table.hasPrevious());
         const std::int64_t shown = table.shownPage;
         connect(previous, &WBButton::clicked, this, [this, shown] { setTablePage(shown - 1); });
-        auto *next = WBButton::icon(QStringLiteral("chevron.right"));
-        next->setObjectName(QStringLiteral("qz.network.history.next"));
+        auto *next = pageButton(QStringLiteral("chevron.right"), QStringLiteral("下一页"),
+                                QStringLiteral("qz.network.history.next"));
         next->setEnabled(table.hasNext());
         connect(next, &WBButton::clicked, this, [this, shown] { setTablePage(shown + 1); });
         pager->addWidget(previous);

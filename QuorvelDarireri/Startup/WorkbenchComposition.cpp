@@ -234,7 +234,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Laun
         spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context, modules.urlOpener),
         calendarPageRegistration(modules.calendar, modules.context, modules.urlOpener),
-        networkPageRegistration(modules.device),
+        networkPageRegistration(modules.device, modules.context, modules.usageClock),
         settingsPageRegistration(launcher, modules.widgets, modules.providerUsage, modules.apiBalance,
                                  std::move(topEntry)),
         vaultPageRegistration(modules.vault),

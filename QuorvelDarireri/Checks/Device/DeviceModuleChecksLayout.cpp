@@ -1,5 +1,5 @@
 #include "QuorvelDarireri/Checks/Device/DeviceModuleCheckRun.h"
-#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"

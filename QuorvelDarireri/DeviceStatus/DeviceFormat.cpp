@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 
 #include "ZazovoruVoda/Device/DeviceFormat.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"

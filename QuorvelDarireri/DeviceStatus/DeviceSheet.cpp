@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DevicePage/DeviceSheet.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceSheet.h"
 
 namespace QuorvelDarireri {
 

@@ -1,13 +1,13 @@
-// The sheets of the device page, built from the page model on every change.
+#include "QuorvelDarireri/DeviceStatus/DeviceSheetView.h"
+
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
-#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
-#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
@@ -22,7 +22,7 @@ namespace QuorvelDarireri {
 
 using Role = DeviceKitLabel::Role;
 
-QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<void()> dismiss) const
+QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model, std::function<void()> dismiss)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -39,7 +39,6 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
                                                             QTimeZone::systemTimeZone());
         return QLocale(QLocale::Chinese, QLocale::China).toString(at, QStringLiteral("yyyy年MM月dd日 HH:mm"));
     };
-    const auto &model = m_page->model();
     const auto &snapshot = model.snapshot();
     QList<QWidget *> actions{nullptr};
     switch (sheet.kind) {
@@ -157,7 +156,7 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             box->setChecked(chosen.count(interface.id) > 0);
             box->setEnabled(!automatic->isChecked());
             box->setObjectName(QStringLiteral("device-interface-") + QString::fromStdString(interface.id));
-            connect(automatic, &QAbstractButton::toggled, box, [box](bool on) { box->setEnabled(!on); });
+            QObject::connect(automatic, &QAbstractButton::toggled, box, [box](bool on) { box->setEnabled(!on); });
             column->addWidget(makeDeviceRow(8, {box, new DeviceKitLabel(state, 12, Role::secondary)}, true));
             boxes.emplace_back(interface.id, box);
         }
@@ -168,7 +167,7 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             "修改后从下一组连续样本开始；历史累计保留原统计范围。"));
         auto *restart = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle());
         restart->setObjectName(QStringLiteral("device-network-new-record"));
-        DeviceStatusModel *target = &m_page->model();
+        DeviceStatusModel *target = &model;
         // Starting a new record asks first, and leaves the options (and their unsaved ticks) open.
         auto presenter = std::make_shared<QPointer<WorkbenchModalPresenter>>();
         auto *confirmation = new WorkbenchModalPresenter(
@@ -197,9 +196,10 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             470);
         *presenter = confirmation;
         confirmation->setObjectName(QStringLiteral("device-network-new-record-presenter"));
-        connect(restart, &QAbstractButton::clicked, confirmation, [confirmation] { confirmation->setPresented(true); });
+        QObject::connect(restart, &QAbstractButton::clicked, confirmation,
+                         [confirmation] { confirmation->setPresented(true); });
         auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
-        connect(cancel, &QAbstractButton::clicked, cancel, [dismiss] { dismiss(); });
+        QObject::connect(cancel, &QAbstractButton::clicked, cancel, [dismiss] { dismiss(); });
         auto *save = new WBButton(QStringLiteral("保存"), WBButtonStyle(true));
         save->setObjectName(QStringLiteral("device-network-save"));
         save->setDefault(true);
@@ -212,7 +212,7 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             if (!listed)
                 unlisted.push_back(id);
         }
-        connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, unlisted, dismiss] {
+        QObject::connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, unlisted, dismiss] {
             if (automatic->isChecked()) {
                 target->selectInterfaces(std::nullopt);
             } else {
@@ -232,7 +232,7 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
         auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
         done->setDefault(true);
         done->setObjectName(QStringLiteral("device-sheet-done"));
-        connect(done, &QAbstractButton::clicked, done, [dismiss] { dismiss(); });
+        QObject::connect(done, &QAbstractButton::clicked, done, [dismiss] { dismiss(); });
         actions.push_back(done);
     }
     auto *frame = new WorkbenchDialogFrame(sheet.title(), dismiss, content, actions, 390);

@@ -1,6 +1,6 @@
 // The device page's value texts against the figures users read: unit steps decided on the rounded text, "—" for
 // what could not be read.
-#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"

@@ -1,0 +1,417 @@
+// The network page over a real device model: the usage bar's share of the budget, the reset countdown in the
+// workbench's zone, the large readings, the symbols its cards name and the network statistics options it presents in
+// the window's modal layer, whose "开始新记录" asks before it starts the record again; and renders of the page.
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBarShare.h"
+#include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+
+namespace NetworkMonitorViewTestCases {
+
+namespace {
+
+/// A month of March 2026 in Shanghai under a budget of 10 GB, measured on the 20th, `percent` of it used.
+NetworkMonitorReading budgetReading(double percent)
+{
+    NetworkMonitorReading r;
+    const auto calendar = ZazovoruVoda::DeviceCalendar::ledger("Asia/Shanghai");
+    r.summary.timeZoneIdentifier = "Asia/Shanghai";
+    r.summary.periodStart = *calendar.date(2026, 3, 1);
+    r.summary.periodEnd = *calendar.date(2026, 4, 1);
+    r.summary.recordingStartedAt = r.summary.periodStart;
+    r.summary.measuredAt = calendar.date(2026, 3, 20)->addingSeconds(36000);
+    r.summary.received = static_cast<std::uint64_t>(percent * 80'000'000);
+    r.summary.sent = static_cast<std::uint64_t>(percent * 20'000'000);
+    r.summary.coveredSeconds = 3600;
+    r.budget.enabled = true;
+    r.budget.limitGB = 10;
+    r.usedPercent = percent;
+    r.remainingBytes = 0;
+    return r;
+}
+
+/// The usage bar of a period card built for `reading`, drawn at 2x inside a card 900 points wide.
+QImage usageBar(const NetworkMonitorReading &reading, int *barWidth = nullptr)
+{
+    const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
+    NetworkPeriodCard card(NetworkPeriodCardShape::of(figures, 900), WorkbenchEnvironmentValues{}.palette());
+    card.setFigures(figures);
+    card.resize(900, 420);
+    card.show();
+    QCoreApplication::processEvents();
+    auto *bar = card.findChild<QWidget *>(QStringLiteral("qz.network.period-usage"));
+    if (bar == nullptr)
+        return {};
+    if (barWidth != nullptr)
+        *barWidth = bar->width();
+    return KitRender::grab(bar, 2);
+}
+
+QStringList symbolsOf(const QWidget *root)
+{
+    QStringList symbols;
+    for (const WBSymbolView *view : root->findChildren<WBSymbolView *>())
+        if (view->isVisibleTo(root))
+            symbols << view->symbol();
+    for (const WBButton *button : root->findChildren<WBButton *>())
+        if (button->isVisibleTo(root) && !button->label().symbol.isEmpty())
+            symbols << button->label().symbol;
+    return symbols;
+}
+
+WBButton *buttonTitled(const QWidget *root, const QString &title)
+{
+    for (WBButton *button : root->findChildren<WBButton *>())
+        if (button->label().text == title || button->text() == title)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+// The bar is given the used percentage and draws that share of its width: a budget 45 % used fills 45 % of it, not
+// the whole bar (as a fraction of 45 would), and a used-up or exceeded budget fills it all.
+TEST(NetworkPeriodCardBar, TheUsageBarFillsTheUsedShareOfItsWidth)
+{
+    int width = 0;
+    const QImage empty = usageBar(budgetReading(0), &width);
+    ASSERT_FALSE(empty.isNull()) << "the period card shows a usage bar under an enabled budget";
+    ASSERT_GT(width, 100);
+    struct Case
+    {
+        const char *name;
+        double percent;
+        double share;
+    };
+    const Case cases[] = {
+        {"a budget 45 % used", 45, 0.45}, {"an eighth", 12.5, 0.125},  {"one per cent", 1, 0.01},
+        {"nearly used up", 99, 0.99},     {"exactly used up", 100, 1}, {"exceeded by a third", 130, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage bar = usageBar(budgetReading(c.percent));
+        // Two device pixels of antialiasing at the fill's end on a bar of some 400.
+        EXPECT_NEAR(NetworkBarShare::filled(bar, empty), c.share, 0.01);
+    }
+}
+
+class NetworkMonitorViewTest : public DeviceStatusModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeModel();
+        model->setShowingNetworkHistory(false);
+        resetClock = std::make_unique<UsageResetClock>([this] { return clock.now(); });
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        DeviceStatusModelFixture::TearDown();
+    }
+
+    /// The page in a window with the workbench's modal layer, showing times in `zone`.
+    NetworkMonitorView *showPage(const std::string &zone = "America/New_York", int width = 1100)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, 1000);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        NetworkMonitorView::Services services;
+        services.modals = &coordinator;
+        services.timeZone = [zone] { return zone; };
+        services.clock = resetClock.get();
+        auto *view = new NetworkMonitorView(*model, services);
+        layout->addWidget(view);
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(0, 0, width, 1000);
+        coordinator.setHostWindow(window.get());
+        window->show();
+        host->raise();
+        pump();
+        return view;
+    }
+
+    void pump()
+    {
+        settle();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void enableBudget()
+    {
+        ZazovoruVoda::DeviceTrafficBudget budget = model->budget();
+        budget.enabled = true;
+        budget.period = ZazovoruVoda::DeviceBudgetPeriod::month;
+        budget.limitGB = 0.01;
+        model->updateBudget(budget);
+        pump();
+    }
+
+    QString topmostTitle() const
+    {
+        auto *frame = qobject_cast<WorkbenchDialogFrame *>(host->topmostContent());
+        return frame != nullptr ? frame->title() : QString();
+    }
+
+    WorkbenchModalCoordinator coordinator;
+    WorkbenchModalHost *host = nullptr;
+    std::unique_ptr<UsageResetClock> resetClock;
+    std::unique_ptr<QWidget> window;
+};
+
+// The ellipsis and the manual choice of the interface select both open the device module's "网络统计设置", the same
+// sheet the device page shows. Its "开始新记录" only asks "开始新的网络记录？": cancelling leaves the running record as
+// it was, and only the confirmation starts it again, with the options still open.
+TEST_F(NetworkMonitorViewTest, TheInterfaceSheetIsTheNetworkOptionsAndANewRecordIsConfirmedFirst)
+{
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(20);
+    NetworkMonitorView *view = showPage();
+    const auto since = model->snapshot().network.recordedSince;
+    ASSERT_TRUE(since.has_value()) << "the model keeps a running record";
+
+    WBButton *more = nullptr;
+    for (WBButton *button : view->findChildren<WBButton *>())
+        if (button->label().symbol == QStringLiteral("ellipsis"))
+            more = button;
+    ASSERT_NE(more, nullptr);
+    more->click();
+    pump();
+    EXPECT_EQ(topmostTitle(), QStringLiteral("网络统计设置"));
+    QWidget *sheet = host->topmostContent();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("device-network-automatic")), nullptr)
+        << "the sheet offers the automatic choice of the physical interfaces";
+
+    WBButton *restart = buttonTitled(sheet, QStringLiteral("开始新记录"));
+    ASSERT_NE(restart, nullptr);
+    advance(4);
+    restart->click();
+    pump();
+    advance(2);
+    EXPECT_EQ(model->snapshot().network.recordedSince, since) << "one click started the record again unasked";
+    EXPECT_EQ(topmostTitle(), QStringLiteral("开始新的网络记录？"));
+
+    // Cancelling the question keeps the record and the options.
+    WBButton *cancel = buttonTitled(host->topmostContent(), QStringLiteral("取消"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    pump();
+    advance(2);
+    EXPECT_EQ(model->snapshot().network.recordedSince, since);
+    EXPECT_EQ(topmostTitle(), QStringLiteral("网络统计设置"));
+
+    restart->click();
+    pump();
+    auto *confirm = host->topmostContent()->findChild<WBButton *>(QStringLiteral("device-network-new-record-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    const ZazovoruVoda::Date confirmedAt = clock.now();
+    confirm->click();
+    pump();
+    advance(2);
+    ASSERT_TRUE(model->snapshot().network.recordedSince.has_value());
+    EXPECT_GE(model->snapshot().network.recordedSince->secondsSinceReferenceDate, confirmedAt.secondsSinceReferenceDate)
+        << "the confirmed new record starts now";
+    EXPECT_EQ(topmostTitle(), QStringLiteral("网络统计设置")) << "starting a new record leaves the options open";
+
+    // Closing the options, then choosing the manual entry of the select, opens the same sheet again.
+    buttonTitled(host->topmostContent(), QStringLiteral("取消"))->click();
+    pump();
+    EXPECT_EQ(host->topmostContent(), nullptr);
+    EXPECT_FALSE(view->pageModel().interfaceSheetOpen());
+    model->selectInterfaces(std::vector<std::string>{});
+    pump();
+    view->rebuild();
+    auto *card = view->findChild<NetworkLiveCard *>();
+    ASSERT_NE(card, nullptr);
+    Q_EMIT card->interfaceChosen(QStringLiteral("custom"));
+    pump();
+    EXPECT_EQ(topmostTitle(), QStringLiteral("网络统计设置"));
+    ASSERT_TRUE(model->selectedInterfaceIDs().has_value());
+    EXPECT_TRUE(model->selectedInterfaceIDs()->empty()) << "choosing the manual entry changes no selection";
+}
+
+// A repeating budget period ends in the usage views' countdown to its reset ("…后重置"), whose details name the time
+// in the workbench's zone, not a fixed "重置于" date in the system's.
+TEST_F(NetworkMonitorViewTest, TheResetIsACountdownInTheWorkbenchZone)
+{
+    NetworkMonitorView *view = showPage("America/New_York");
+    enableBudget();
+    auto *reset = view->findChild<UsageResetLabel *>(QStringLiteral("qz.network.period-reset"));
+    ASSERT_NE(reset, nullptr);
+    const auto &summary = model->currentTrafficSummary();
+    ASSERT_TRUE(reset->reset().resetsAt.has_value());
+    EXPECT_EQ(*reset->reset().resetsAt, summary.periodEnd);
+    EXPECT_EQ(reset->reset().sourceTimeZoneIdentifier, std::optional(summary.timeZoneIdentifier));
+    EXPECT_FALSE(reset->reset().dateText.has_value());
+    EXPECT_TRUE(reset->text().endsWith(QStringLiteral("后重置"))) << reset->text().toStdString();
+    EXPECT_TRUE(reset->toolTip().contains(QStringLiteral("America/New_York"))) << reset->toolTip().toStdString();
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().startsWith(QStringLiteral("重置于"))) << label->text().toStdString();
+
+    // A custom period does not repeat, and a page without a budget offers one instead of a reset.
+    ZazovoruVoda::DeviceTrafficBudget budget = model->budget();
+    budget.enabled = false;
+    model->updateBudget(budget);
+    pump();
+    EXPECT_EQ(view->findChild<UsageResetLabel *>(QStringLiteral("qz.network.period-reset")), nullptr);
+    EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("qz.action.network.budget-inline")), nullptr);
+}
+
+// The cards draw the symbols they name; the rates, today's total and the period's total are large readings whose
+// value and unit stand apart; the reading state stays in the secondary colour while only its dot turns green.
+TEST_F(NetworkMonitorViewTest, TheCardsDrawTheirSymbolsReadingsAndState)
+{
+    NetworkMonitorView *view = showPage();
+    enableBudget();
+    auto *download = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-download"));
+    auto *upload = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-upload"));
+    auto *today = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-today"));
+    auto *total = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.period-total"));
+    ASSERT_TRUE(download && upload && today && total);
+    for (auto *reading : {download, upload, today, total})
+        EXPECT_EQ(reading->value(), QStringLiteral("—")) << "nothing measured or recorded yet";
+    EXPECT_EQ(download->size(), 24);
+    EXPECT_EQ(today->size(), 24);
+    EXPECT_EQ(total->size(), 30);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(view);
+    auto *state = view->findChild<QWidget *>(QStringLiteral("qz.network.live-state"));
+    ASSERT_NE(state, nullptr);
+    auto *dot = state->findChild<NetworkPageViews::Dot *>();
+    auto *stateText = state->findChild<QLabel *>();
+    ASSERT_TRUE(dot && stateText);
+    EXPECT_EQ(dot->color(), palette.secondaryText());
+
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(12);
+    ASSERT_TRUE(model->snapshot().network.downloadBytesPerSecond.has_value());
+    download = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-download"));
+    today = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-today"));
+    state = view->findChild<QWidget *>(QStringLiteral("qz.network.live-state"));
+    ASSERT_TRUE(download && today && state);
+    EXPECT_TRUE(download->value().endsWith(QStringLiteral("/s"))) << download->value().toStdString();
+    EXPECT_NE(download->value(), QStringLiteral("—"));
+    EXPECT_EQ(state->findChild<QLabel *>()->text(), QStringLiteral("正在采集"));
+    EXPECT_EQ(state->findChild<NetworkPageViews::Dot *>()->color(), palette.success());
+    EXPECT_EQ(state->findChild<QLabel *>()->palette().color(QPalette::WindowText), palette.secondaryText())
+        << "the state text keeps the secondary colour";
+    EXPECT_FALSE(state->findChild<QLabel *>()->text().contains(QStringLiteral("●")));
+
+    const QStringList symbols = symbolsOf(view);
+    for (const char *symbol : {"calendar", "network", "clock", "chevron.right", "waveform.path.ecg", "arrow.down",
+                               "arrow.up", "ellipsis", "slider.horizontal.3"})
+        EXPECT_TRUE(symbols.contains(QString::fromLatin1(symbol))) << symbol;
+    auto *budgetButton = view->findChild<WBButton *>(QStringLiteral("qz.action.network.budget"));
+    ASSERT_NE(budgetButton, nullptr);
+    EXPECT_EQ(budgetButton->label().text, QStringLiteral("流量预算"));
+    EXPECT_EQ(budgetButton->label().symbol, QStringLiteral("slider.horizontal.3"));
+    auto *records = view->findChild<WBButton *>(QStringLiteral("qz.action.network.records"));
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->label().text, QStringLiteral("流量历史"));
+    EXPECT_EQ(records->label().symbol, QStringLiteral("chevron.right"));
+}
+
+// The page under a budget with recorded traffic (the usage bar, the percent and the reset countdown) and with the
+// network statistics options open, in both looks at 2x.
+TEST_F(NetworkMonitorViewTest, RendersThePageUnderABudgetAndItsInterfaceSheet)
+{
+    model->setWindowVisible(true);
+    model->startSampling(2);
+    advance(30);
+    NetworkMonitorView *view = showPage("Asia/Shanghai");
+    ZazovoruVoda::DeviceTrafficBudget budget = model->budget();
+    budget.enabled = true;
+    budget.period = ZazovoruVoda::DeviceBudgetPeriod::month;
+    // The least limit the budget takes; the fake counters' few kilobytes use under one per cent of it.
+    budget.limitGB = 0.01;
+    model->updateBudget(budget);
+    pump();
+    ASSERT_FALSE(model->lastError().has_value());
+    for (const bool light : {true, false}) {
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        KitRender::applyEnvironment(window.get(), appearance, light);
+        pump();
+        EXPECT_FALSE(
+            KitRender::grabOnBackdropAndSave(window.get(), QStringLiteral("network-page-budget"), appearance, light)
+                .isNull());
+        view->pageModel().setInterfaceSheetOpen(true);
+        pump();
+        EXPECT_EQ(topmostTitle(), QStringLiteral("网络统计设置"));
+        EXPECT_FALSE(KitRender::grabOnBackdropAndSave(window.get(), QStringLiteral("network-page-interface-sheet"),
+                                                      appearance, light)
+                         .isNull());
+        view->pageModel().setInterfaceSheetOpen(false);
+        pump();
+    }
+}
+
+// The period card under budgets used 45 % and 95 % (the usage bar's share and the level colours), with its reset
+// countdown, in both looks at 2x.
+TEST_F(NetworkMonitorViewTest, RendersThePeriodCardUnderUsedBudgets)
+{
+    for (const bool light : {true, false}) {
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        for (const double percent : {45.0, 95.0}) {
+            NetworkMonitorReading reading = budgetReading(percent);
+            reading.remainingBytes = static_cast<std::uint64_t>((100 - percent) * 100'000'000);
+            const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
+            // The countdown as of the reading's own measuring time.
+            UsageResetClock measured([at = reading.summary.measuredAt] { return at; });
+            QWidget host;
+            auto *layout = new QVBoxLayout(&host);
+            layout->setContentsMargins(24, 24, 24, 24);
+            // The card takes its colours when it is made, as the page makes it again for a new look.
+            KitRender::applyEnvironment(&host, appearance, light);
+            auto *card = new NetworkPeriodCard(NetworkPeriodCardShape::of(figures, 1052),
+                                               WorkbenchEnvironment::paletteOf(&host), &measured);
+            layout->addWidget(card);
+            host.resize(1100, 420);
+            host.show();
+            card->setFigures(figures);
+            card->setTrafficRows(reading.summary.received, reading.summary.sent, true);
+            card->setScope(QStringLiteral("全部网络"));
+            card->setDailyTraffic(reading.summary);
+            card->setResetTime(ZazovoruVoda::UsageResetTime{reading.summary.periodEnd, std::nullopt,
+                                                            reading.summary.timeZoneIdentifier},
+                               "Asia/Shanghai");
+            pump();
+            EXPECT_FALSE(
+                KitRender::grabOnBackdropAndSave(
+                    &host, QStringLiteral("network-period-card-%1").arg(static_cast<int>(percent)), appearance, light)
+                    .isNull());
+        }
+    }
+}
+
+} // namespace NetworkMonitorViewTestCases
