@@ -3,9 +3,8 @@
 #include "QuorvelDarireri/Platform/LocalFileInspecting.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
-#include "ZazovoruVoda/Foundation/CodingError.h"
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionSelectionDocument.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
-#include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <cerrno>
@@ -52,18 +51,7 @@ bool readSelection(const LocalFileInspecting &files, const std::filesystem::path
     }
     if (contents.exceedsCap)
         throw AIUsageError::invalid("selection");
-    const std::string &bytes = contents.bytes;
-    const auto selection = ZazovoruVoda::Json::parse(bytes, nullptr, false);
-    if (selection.is_discarded())
-        throw ZazovoruVoda::DecodingError(ZazovoruVoda::DecodingError::Kind::dataCorrupted, "", "selection");
-    if (!selection.is_object())
-        throw AIUsageError::invalid("selection");
-    const auto version = selection.find("version");
-    const auto dedicated = selection.find("useDedicatedConfiguration");
-    if (version == selection.end() || !version->is_number_integer() || *version != 1 || dedicated == selection.end() ||
-        !dedicated->is_boolean())
-        throw AIUsageError::invalid("selection");
-    return dedicated->get<bool>();
+    return ZazovoruVoda::ClaudeSubscriptionSelectionDocument::decode(contents.bytes);
 }
 
 void prepareDedicatedDirectory(const LocalFileInspecting &files, const std::filesystem::path &folder, bool create)

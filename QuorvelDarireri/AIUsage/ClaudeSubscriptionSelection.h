@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionSelectionDocument.h"
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -16,10 +18,9 @@ namespace ClaudeSubscriptionSelection {
 
 inline constexpr std::string_view kSelectionFileName = "claude-subscription-selection.json";
 inline constexpr std::string_view kDedicatedFolderName = "ClaudeSubscription";
-/// The only text the application writes to the selection file (46 bytes, no line end).
-inline constexpr std::string_view kDedicatedSelectionText = R"({"version":1,"useDedicatedConfiguration":true})";
-/// A selection file of this size or more is refused.
-inline constexpr std::size_t kRefusedSizeBytes = 1025;
+inline constexpr std::string_view kDedicatedSelectionText =
+    ZazovoruVoda::ClaudeSubscriptionSelectionDocument::kDedicatedSelectionText;
+inline constexpr std::size_t kRefusedSizeBytes = ZazovoruVoda::ClaudeSubscriptionSelectionDocument::kRefusedSizeBytes;
 
 /// True when the selection file in `dataDirectory` selects the dedicated login; false without a file. Throws
 /// `AIUsageError` "selection" for a file that may not be trusted (a link, not a regular file, 1,025 bytes or

@@ -6,6 +6,7 @@
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
+#include "Support/WithoutFileAccessOverride.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -273,6 +275,70 @@ TEST_F(ClaudeSubscriptionServiceTest, AnUntrustedSelectionFileIsRefusedAndKept)
         EXPECT_EQ(reading(*subscription), ClaudeSubscriptionReading::failed(kUnusableFolder));
         EXPECT_EQ(std::filesystem::is_symlink(file), wasLink);
         EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(file), before);
+    }
+    EXPECT_EQ(spawner.starts, 0) << "the client is never run with a selection that may not be trusted";
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, EveryDamagedSelectionFileIsRefusedKeptAndNeverWaitedOn)
+{
+    namespace fs = std::filesystem;
+    const auto text = [](std::string bytes) {
+        return [bytes](const fs::path &file) { std::ofstream(file, std::ios::binary) << bytes; };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(const fs::path &)> place;
+        /// Root passes over permission bits: such a file refuses only a thread without that power.
+        bool withoutAccessOverride = false;
+    } rows[] = {
+        {"empty", text("")},
+        {"cut short", text(R"({"version":1,"useDedicatedConfig)")},
+        {"binary", text(std::string("\x00\xff\xfe\x89PNG\r\n", 8))},
+        {"huge and sparse",
+         [](const fs::path &file) {
+             std::ofstream{file};
+             fs::resize_file(file, std::uintmax_t{3} << 30);
+         }},
+        {"nested deeper than any document", text(R"({"deep":)" + std::string(600, '['))},
+        {"values of the wrong types", text(R"({"version":"1","useDedicatedConfiguration":"yes"})")},
+        {"a named pipe", [](const fs::path &file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path &file) { fs::create_directory(file); }},
+        {"no permission",
+         [](const fs::path &file) {
+             std::ofstream(file) << ClaudeSubscriptionSelection::kDedicatedSelectionText;
+             fs::permissions(file, fs::perms::none);
+         },
+         true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(temporary / "AI");
+        fs::create_directories(data() / "ClaudeSubscription");
+        const auto file = data() / ClaudeSubscriptionSelection::kSelectionFileName;
+        ASSERT_NO_FATAL_FAILURE(row.place(file));
+        const auto type = fs::symlink_status(file).type();
+        const bool small = type == fs::file_type::regular && fs::file_size(file) < 4096;
+        const std::string before = small ? ZazovoruVodaTests::TemporaryFolder::read(file) : std::string();
+
+        const auto refused = [&] {
+            EXPECT_THROW(ClaudeSubscriptionSelection::readSelection(files, data()), std::exception);
+            EXPECT_THROW(ClaudeSubscriptionSelection::configurationDirectory(files, data(), std::nullopt),
+                         std::exception);
+        };
+        if (row.withoutAccessOverride) {
+            ZazovoruVodaTests::withoutFileAccessOverride(refused);
+        } else {
+            refused();
+            auto subscription = service("usage-plain");
+            EXPECT_FALSE(usesSeparateLogin(*subscription)) << "only a yes or no: the machine-wide login";
+            EXPECT_EQ(reading(*subscription), ClaudeSubscriptionReading::failed(kUnusableFolder));
+        }
+        EXPECT_EQ(fs::symlink_status(file).type(), type) << "the item was replaced";
+        if (small) {
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(file), before);
+        }
     }
     EXPECT_EQ(spawner.starts, 0) << "the client is never run with a selection that may not be trusted";
 }

@@ -2,18 +2,24 @@
 
 #include "ZazovoruVoda/Foundation/CancellationError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserRequestMessage.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
+#include "Support/WithoutFileAccessOverride.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QProcess>
 #include <QThread>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -42,7 +48,8 @@ ProviderUsageConfiguration order(ProviderUsageKind kind = ProviderUsageKind::ipr
 class ExtensionSide
 {
 public:
-    explicit ExtensionSide(const std::filesystem::path &mailbox)
+    /// `exitCode`: how the host is to end, 0 unless a row makes its mailbox fail on purpose.
+    explicit ExtensionSide(const std::filesystem::path &mailbox, int exitCode = 0) : m_exitCode(exitCode)
     {
         m_host.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()),
                      {"--provider-usage-browser-host", "--provider-usage-browser-directory",
@@ -57,7 +64,7 @@ public:
         m_host.closeWriteChannel();
         if (!m_host.waitForFinished(10000))
             m_host.kill();
-        EXPECT_EQ(m_host.exitCode(), 0) << m_host.readAllStandardError().toStdString();
+        EXPECT_EQ(m_host.exitCode(), m_exitCode) << m_host.readAllStandardError().toStdString();
     }
 
     Json exchange(const Json &message)
@@ -101,6 +108,7 @@ public:
 
 private:
     QProcess m_host;
+    int m_exitCode;
 };
 
 /// How a request ended: "ok", the failure's text, "cancelled", or "mailbox".
@@ -229,6 +237,100 @@ TEST(ProviderUsageBrowserBridgeTest, ResultFiguresBecomeBytes)
             ADD_FAILURE() << row.name << " gave a reading";
         } catch (const ProviderUsageFailure &failure) {
             EXPECT_EQ(failure.kind(), ProviderUsageFailure::Kind::invalidResponse) << row.name;
+        }
+    }
+}
+
+// Whatever stands at the heartbeat's name, the bridge never takes it for a connector, never waits on it and leaves
+// it as it is; the host's next poll puts a real heartbeat in its place, and the connector counts again.
+TEST(ProviderUsageBrowserBridgeTest, ADamagedHeartbeatIsNoConnectorUntilTheHostPollsAgain)
+{
+    namespace fs = std::filesystem;
+    const auto text = [](std::string bytes) {
+        return [bytes](const fs::path &file) {
+            std::ofstream(file, std::ios::binary) << bytes;
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        };
+    };
+    const std::string fresh = R"({"observedAt":)" + std::to_string(Date::now().unixSeconds()) + R"(,"version":1})";
+    const struct
+    {
+        const char *name;
+        std::function<void(const fs::path &)> place;
+        /// Root passes over permission bits: such a file refuses only a thread without that power.
+        bool withoutAccessOverride = false;
+        /// The host's write cannot replace a folder: its poll fails and the connector stays absent.
+        bool hostReplacesIt = true;
+    } rows[] = {
+        {"empty", text("")},
+        {"cut short", text(fresh.substr(0, fresh.size() / 2))},
+        {"binary", text(std::string("\x00\xff\xfe\x89PNG\r\n", 8))},
+        {"huge and sparse",
+         [&](const fs::path &file) {
+             text(fresh)(file);
+             fs::resize_file(file, std::uintmax_t{3} << 30);
+         }},
+        {"nested too deep",
+         text(R"({"deep":)" + std::string(600, '[') + std::string(600, ']') + "," + fresh.substr(1))},
+        {"the time as text",
+         text(R"({"observedAt":")" + std::to_string(Date::now().unixSeconds()) + R"(","version":1})")},
+        {"a named pipe", [](const fs::path &file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to a fresh heartbeat",
+         [&](const fs::path &file) {
+             const fs::path elsewhere = file.parent_path().parent_path() / "heartbeat-elsewhere.json";
+             text(fresh)(elsewhere);
+             fs::create_symlink(elsewhere, file);
+         }},
+        {"a folder", [](const fs::path &file) { fs::create_directory(file, file.parent_path()); }, false, false},
+        {"no permission",
+         [&](const fs::path &file) {
+             text(fresh)(file);
+             fs::permissions(file, fs::perms::none);
+         },
+         true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder folder;
+        const auto mailbox = folder / "Workbench/ProviderUsage/BrowserBridge";
+        const ProviderUsageBrowserMailbox box(mailbox);
+        box.writeHeartbeat(Date::now());
+        const fs::path heartbeat = mailbox / "heartbeat.json";
+        fs::remove(heartbeat);
+        ASSERT_NO_FATAL_FAILURE(row.place(heartbeat));
+        const auto type = fs::symlink_status(heartbeat).type();
+        const bool small = type == fs::file_type::regular && fs::file_size(heartbeat) < 4096;
+        const std::string before = small ? TemporaryFolder::read(heartbeat) : std::string();
+
+        ProviderUsageBrowserBridge::Options options;
+        options.pollInterval = std::chrono::milliseconds(30);
+        ProviderUsageBrowserBridge bridge(mailbox, options);
+        if (row.withoutAccessOverride) {
+            ZazovoruVodaTests::withoutFileAccessOverride([&] { EXPECT_FALSE(bridge.hasFreshHeartbeat()); });
+        } else {
+            EXPECT_FALSE(bridge.hasFreshHeartbeat());
+            EXPECT_EQ(requestOn(bridge, order()).get().ending, ProviderUsageBrowserBridge::kNoConnectorMessage);
+            EXPECT_EQ(filesIn(mailbox), std::vector<std::string>{"heartbeat.json"}) << "no request without a connector";
+        }
+        EXPECT_EQ(fs::symlink_status(heartbeat).type(), type) << "the bridge replaced what it found";
+        if (small) {
+            fs::permissions(heartbeat, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(TemporaryFolder::read(heartbeat), before);
+            if (row.withoutAccessOverride)
+                fs::permissions(heartbeat, fs::perms::none);
+        }
+
+        {
+            // A folder cannot be replaced: the host ends its connection on the failed write, as on any other.
+            ExtensionSide extension(mailbox, row.hostReplacesIt ? 0 : 1);
+            extension.poll();
+        }
+        if (row.hostReplacesIt) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(heartbeat)));
+            EXPECT_TRUE(bridge.hasFreshHeartbeat());
+        } else {
+            EXPECT_EQ(fs::symlink_status(heartbeat).type(), type);
+            EXPECT_FALSE(bridge.hasFreshHeartbeat());
         }
     }
 }

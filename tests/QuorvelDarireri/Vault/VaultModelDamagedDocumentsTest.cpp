@@ -10,8 +10,10 @@
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
 #include "ZazovoruVoda/Foundation/Base64.h"
+#include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Vault/VaultEnvelope.h"
+#include "ZazovoruVoda/Vault/VaultFileSystem.h"
 #include "ZazovoruVoda/Vault/VaultPasswordHints.h"
 
 #include "Support/TemporaryFolder.h"
@@ -50,9 +52,10 @@ struct Fixture
 
     fs::path vaultFolder() const { return folder.path() / "Vault"; }
 
-    std::unique_ptr<VaultModel> make()
+    std::unique_ptr<VaultModel> make(ZazovoruVoda::VaultFileSystem *fileSystem = nullptr)
     {
         VaultModel::Environment environment;
+        environment.fileSystem = fileSystem;
         environment.clipboard =
             std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board), hand.schedule());
         environment.panels = std::make_unique<FakeFileChooser>(chooser);
@@ -242,6 +245,126 @@ TEST(VaultModelDamagedDocuments, AStartKeepsEveryHintWhoseSaltAKeptCopyOfTheVaul
             texts.push_back(record.text);
         EXPECT_EQ(texts, c.keptHints);
         EXPECT_FALSE(model->sessionModel().errorMessage());
+    }
+}
+
+/// The machine's file calls, refusing to read a file whose owner may not read it, as the kernel refuses any user but
+/// root (the tests run as root, which reads a 0000 file as any other).
+class PermissionBitsFileSystem : public ZazovoruVoda::PosixVaultFileSystem
+{
+public:
+    std::optional<std::string> read(const fs::path &path, std::uint64_t capBytes) override
+    {
+        struct stat status
+        {
+        };
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IRUSR) == 0)
+            throw ZazovoruVoda::FileError(ZazovoruVoda::FileError::Kind::read, EACCES, path);
+        return PosixVaultFileSystem::read(path, capBytes);
+    }
+};
+
+TEST(VaultModelDamagedDocuments, ADamagedKeptCopyNeverStopsTheStartAndTheNextSaveKeepsTheLastGoodGeneration)
+{
+    const auto text = [](std::string bytes) {
+        return [bytes](const fs::path &file) { std::ofstream(file, std::ios::binary) << bytes; };
+    };
+    const std::string good = QuorvelDarireriTests::sharedTestVault().envelope.encoded();
+    struct Kind
+    {
+        const char *name;
+        std::function<void(const fs::path &)> place;
+    };
+    const Kind kinds[] = {
+        {"empty", text("")},
+        {"cut short", text(good.substr(0, good.size() / 2))},
+        {"binary", text(std::string("\x00\xff\xfe\x89PNG\r\n", 8))},
+        {"huge and sparse",
+         [&](const fs::path &file) {
+             text(good)(file);
+             fs::resize_file(file, std::uintmax_t{3} << 30);
+         }},
+        {"nested too deep", text(R"({"deep":)" + std::string(100000, '[') + std::string(100000, ']') + "," +
+                                 good.substr(good.find('{') + 1))},
+        {"values of the wrong types", text(R"({"version":"1","salt":7,"nonce":[],"ciphertext":{},"tag":null})")},
+        {"a named pipe", [](const fs::path &file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to the vault file", [](const fs::path &file) { fs::create_symlink("private.quorvelvault", file); }},
+        {"a folder", [](const fs::path &file) { fs::create_directory(file); }},
+        {"no permission",
+         [&](const fs::path &file) {
+             text(good)(file);
+             fs::permissions(file, fs::perms::none);
+         }},
+    };
+    const std::string restoreCopy = "vault-before-restore-" + ZazovoruVoda::Uuid::random().text() + ".quorvelvault";
+    const Bytes gone(16, 0x32);
+    for (const std::string &copy : {std::string("private.quorvelvault.previous"), restoreCopy}) {
+        const bool previous = copy.ends_with(".previous");
+        for (const Kind &kind : kinds) {
+            SCOPED_TRACE(copy + ": " + kind.name);
+            Fixture f;
+            QuorvelDarireriTests::plantSharedTestVault(f.vaultFolder());
+            f.folder.write("Vault/password-hints.json", hintsDocument({{sharedSalt(), "提示"}, {gone, "旧提示"}}));
+            const fs::path damaged = f.vaultFolder() / copy;
+            ASSERT_NO_FATAL_FAILURE(kind.place(damaged));
+            const auto type = fs::symlink_status(damaged).type();
+            const bool small = type == fs::file_type::regular && fs::file_size(damaged) < (1u << 20);
+            const std::string before = small ? [&] {
+                fs::permissions(damaged, fs::perms::owner_read, fs::perm_options::add);
+                std::string bytes = ZazovoruVodaTests::TemporaryFolder::read(damaged);
+                if (kind.name == std::string_view("no permission"))
+                    fs::permissions(damaged, fs::perms::none);
+                return bytes;
+            }()
+                                             : std::string();
+
+            PermissionBitsFileSystem fileSystem;
+            std::unique_ptr<VaultModel> model;
+            {
+                const PipeWaitWatch watch({damaged});
+                model = f.make(&fileSystem);
+                EXPECT_FALSE(watch.freedAWaitingReader()) << "the start waited on the pipe";
+            }
+            // A copy that cannot be read may hold any salt: every hint stays, the vault's own is shown, and the
+            // start has nothing to say about a file it only consulted.
+            EXPECT_FALSE(model->sessionModel().errorMessage()) << model->sessionModel().errorMessage()->toStdString();
+            EXPECT_EQ(model->protectionModel().passwordHint(), QStringLiteral("提示"));
+            EXPECT_EQ(ZazovoruVoda::VaultPasswordHints::decode(
+                          ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "password-hints.json"))
+                          .records.size(),
+                      2u);
+            EXPECT_EQ(fs::symlink_status(damaged).type(), type) << "the start replaced the copy";
+
+            model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+            ASSERT_TRUE(model->sessionModel().isUnlocked());
+            ASSERT_TRUE(model->documentsModel().newDocument());
+            model->documentsModel().setSelectedDocumentTitle(QStringLiteral("银行卡"));
+            const bool saved = model->documentsModel().savePendingChanges();
+            if (previous && type == fs::file_type::directory) {
+                // Nothing may be renamed over a folder: the save is refused by name and the text stays pending.
+                EXPECT_FALSE(saved);
+                EXPECT_TRUE(model->sessionModel().errorMessage());
+                EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "private.quorvelvault"), good);
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(damaged)));
+                continue;
+            }
+            EXPECT_TRUE(saved) << (model->sessionModel().errorMessage()
+                                       ? model->sessionModel().errorMessage()->toStdString()
+                                       : std::string());
+            EXPECT_NE(ZazovoruVodaTests::TemporaryFolder::read(f.vaultFolder() / "private.quorvelvault"), good);
+            if (previous) {
+                // The save's own previous generation, the vault as it was, takes the damaged copy's place; a link
+                // is replaced, never followed.
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(damaged)));
+                EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(damaged), good);
+            } else {
+                EXPECT_EQ(fs::symlink_status(damaged).type(), type) << "a restore copy is never rewritten by a save";
+                if (small) {
+                    fs::permissions(damaged, fs::perms::owner_read, fs::perm_options::add);
+                    EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(damaged), before);
+                }
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "tests/Support/ScopedUmask.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/WithoutFileAccessOverride.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -741,6 +742,112 @@ TEST_F(SpaceCleaningHistoryStoreTest, FailedArchiveKeepsEverythingLive)
 
         store->record(makeRecord(4, 3));
         EXPECT_EQ(reload(), (std::vector<SpaceCleaningRecord>{makeRecord(4, 3), makeRecord(3, 2)}));
+    }
+}
+
+TEST_F(SpaceCleaningHistoryStoreTest, ADamagedArchiveNeverStopsTheStartAndLosesNothing)
+{
+    // The archive is only ever appended to: whatever stands at its name is kept byte for byte, a file gets the
+    // batch after its last line, and anything the store may not append to refuses the batch by name while every
+    // record stays live.
+    struct Case
+    {
+        const char *name;
+        std::function<void(const fs::path &)> damage;
+        /// Empty: the batch is appended after the old bytes, with a line feed between when they lack one.
+        std::string message;
+        bool withoutAccessOverride = false;
+    };
+    const auto bytes = [](std::string text) {
+        return [text](const fs::path &file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; };
+    };
+    const std::string cannotWrite = "无法写入清理记录，未操作文件。";
+    const Case cases[] = {
+        {"empty", bytes("")},
+        {"cut in the middle of a line", bytes("{\"id\":\"00000000-0000-4000-8000-00000000000")},
+        {"binary", bytes(std::string("\x00\xff\xfe\x01\x89PNG\r\n\x1a", 10))},
+        {"deeply nested", bytes(std::string(100000, '[') + std::string(100000, ']') + "\n")},
+        {"lines of the wrong types", bytes("{\"id\":5,\"state\":[]}\n[\"x\"]\nnull\n")},
+        {"huge and sparse",
+         [](const fs::path &file) {
+             std::ofstream{file};
+             fs::resize_file(file, std::uintmax_t{3} << 30);
+         }},
+        {"a named pipe", [](const fs::path &file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "清理记录不是有效的私有文件。"},
+        {"a link to a file elsewhere",
+         [](const fs::path &file) {
+             std::ofstream(file.parent_path().parent_path() / "elsewhere.jsonl") << "kept\n";
+             fs::create_symlink(file.parent_path().parent_path() / "elsewhere.jsonl", file);
+         },
+         cannotWrite},
+        {"a folder", [](const fs::path &file) { fs::create_directory(file); }, cannotWrite},
+        {"no permission",
+         [](const fs::path &file) {
+             std::ofstream(file) << "older batch\n";
+             fs::permissions(file, fs::perms::none);
+         },
+         cannotWrite, true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(m_folder.path());
+        fs::create_directories(m_folder.path());
+        Store::Limits limits;
+        limits.liveRecords = 3;
+        limits.archiveTarget = 1;
+        auto store = open(limits);
+        const SpaceCleaningRecord first = makeRecord(1, 1, SpaceCleaningRecordState::failed);
+        const SpaceCleaningRecord second = makeRecord(2, 1, SpaceCleaningRecordState::failed);
+        const SpaceCleaningRecord pending = makeRecord(3, 2, SpaceCleaningRecordState::prepared);
+        for (const auto &record : {first, second, pending})
+            store->record(record);
+        ASSERT_NO_FATAL_FAILURE(row.damage(archivePath()));
+        const bool regular = fs::is_regular_file(fs::symlink_status(archivePath()));
+        const std::uintmax_t sizeBefore = regular ? fs::file_size(archivePath()) : 0;
+        const bool small = regular && sizeBefore < (1u << 20);
+        const std::string before = small ? read(archivePath()) : std::string();
+        const auto outside = contentsOf(m_folder.path());
+        const auto live = store->records();
+
+        // The next start reads the history as it was: the archive is never read back.
+        EXPECT_EQ(reload(), live);
+
+        const SpaceCleaningRecord fresh = makeRecord(4, 3);
+        std::string failure;
+        const auto save = [&] { failure = failureOf([&] { store->record(fresh); }); };
+        if (row.withoutAccessOverride)
+            ZazovoruVodaTests::withoutFileAccessOverride(save);
+        else
+            save();
+        if (!row.message.empty()) {
+            EXPECT_EQ(failure, row.message);
+            EXPECT_EQ(store->records(), live);
+            EXPECT_EQ(reload(), live);
+            EXPECT_EQ(contentsOf(m_folder.path()), outside);
+            if (small) {
+                fs::permissions(archivePath(), fs::perms::owner_read | fs::perms::owner_write);
+                EXPECT_EQ(read(archivePath()), before);
+            }
+            continue;
+        }
+        EXPECT_EQ(failure, "no failure");
+        const std::vector<SpaceCleaningRecord> expected{fresh, pending};
+        EXPECT_EQ(store->records(), expected);
+        EXPECT_EQ(reload(), expected);
+        const std::string batch = Coding::encodeLine(first) + Coding::encodeLine(second);
+        const bool needsLineFeed = sizeBefore > 0 && (small ? before.back() != '\n' : true);
+        const std::string appended = (needsLineFeed ? "\n" : "") + batch;
+        ASSERT_EQ(fs::file_size(archivePath()), sizeBefore + appended.size());
+        if (small) {
+            EXPECT_EQ(read(archivePath()), before + appended);
+        } else {
+            std::ifstream archive(archivePath(), std::ios::binary);
+            archive.seekg(static_cast<std::streamoff>(sizeBefore));
+            std::string tail(appended.size(), '\0');
+            archive.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+            EXPECT_EQ(tail, appended);
+        }
     }
 }
 
