@@ -26,8 +26,9 @@ DeviceProcessExplorerView::ListView::ListView(DeviceProcessExplorerView &page) :
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setSelectionMode(QAbstractItemView::NoSelection);
-    // The rows and their controls are reached from the keyboard too; Tab leaves the list for the next control.
-    setFocusPolicy(Qt::StrongFocus);
+    // The rows and their controls are reached from the keyboard too; Tab leaves the list for the next control. A click
+    // leaves the focus where it was, so that typing in the search field goes on after opening a group.
+    setFocusPolicy(Qt::TabFocus);
     setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);

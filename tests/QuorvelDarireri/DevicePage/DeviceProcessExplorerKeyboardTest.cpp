@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +122,14 @@ QAccessibleInterface *findAccessible(QAccessibleInterface *root,
 
 TEST_F(DeviceProcessExplorerKeyboardTest, TheListTakesTheFocusFromTheKeyboardAndStartsOnTheFirstRow)
 {
+    // A click on a row leaves the focus where it was: typing in the search field goes on after opening a group.
+    explorer->searchField()->setFocus(Qt::TabFocusReason);
+    const QRect header = list().visualRect(group());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, QPoint(header.left() + 60, header.center().y()));
+    EXPECT_TRUE(explorer->expandedGroups().count(kEditorGroup));
+    EXPECT_TRUE(explorer->searchField()->hasFocus());
+    explorer->toggleGroup(kEditorGroup);
+
     EXPECT_NE(list().focusPolicy() & Qt::TabFocus, 0) << "Tab reaches the list";
     list().setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
