@@ -7,9 +7,10 @@
 
 namespace QuorvelDarireri {
 
-/// An element of the accessibility tree for something a widget only paints (a card's figure, a row's badge), which
-/// has no object of its own: it answers for its host's window and parent, has no children and takes no text. The
-/// host may go first; every answer then is empty.
+/// An element of the accessibility tree for something a widget only paints (a card's figure, a list's row and its
+/// controls), which has no object of its own: it answers for its host's window and parent, has no children unless a
+/// subclass gives it some (a row holds its controls) and takes no text. The host may go first; every answer then is
+/// empty.
 class DevicePaintedElementAccessible : public QAccessibleInterface
 {
 public:

@@ -3,10 +3,14 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerRowDelegate.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessRowAccessibility.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <algorithm>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -22,7 +26,10 @@ DeviceProcessExplorerView::ListView::ListView(DeviceProcessExplorerView &page) :
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // The rows and their controls are reached from the keyboard too; Tab leaves the list for the next control. A click
+    // leaves the focus where it was, so that typing in the search field goes on after opening a group.
+    setFocusPolicy(Qt::TabFocus);
+    setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -46,18 +53,113 @@ void DeviceProcessExplorerView::ListView::mousePressEvent(QMouseEvent *event)
     const auto &availability = model.availabilityAt(index);
     const RowDelegate::Cells cells = RowDelegate::cellsFor(visualRect(index), availability.protection.has_value());
     const QPoint point = event->position().toPoint();
-    if (cells.badge.contains(point)) {
-        m_page.showProtection(index);
-    } else if (cells.more.contains(point)) {
-        if (DeviceProcessMenuButton *button = m_page.menuButtonFor(index))
-            button->openActionsMenu();
-    } else if (cells.name.contains(point)) {
-        if (model.isGroupHeader(index))
-            m_page.toggleGroup(model.groupAt(index)->id);
-        else if (const DeviceProcess *process = model.processAt(index))
-            m_page.m_open(*process);
-    }
+    std::optional<RowControl> control;
+    if (cells.badge.contains(point))
+        control = RowControl::badge;
+    else if (cells.more.contains(point))
+        control = RowControl::menu;
+    else if (cells.name.contains(point))
+        control = RowControl::primary;
     event->accept();
+    m_keyboardFocus = false;
+    if (!control)
+        return;
+    // The keyboard goes on from the control clicked; the row is already in view, and it must not scroll under the
+    // pointer between aiming and the click.
+    const QPersistentModelIndex row(index);
+    m_control = *control;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentIndex(index);
+    setAutoScroll(scrolls);
+    if (row.isValid())
+        m_page.activateRowControl(row, *control);
+}
+
+void DeviceProcessExplorerView::ListView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_keyboardFocus) {
+        m_keyboardFocus = true;
+        viewport()->update();
+    }
+    const QModelIndex current = currentIndex();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    if (current.isValid()) {
+        const std::vector<RowControl> controls = m_page.rowControls(current);
+        const auto at = std::find(controls.begin(), controls.end(), focusedControl());
+        const auto key = event->key();
+        if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+            if (key == Qt::Key_Left && at != controls.begin())
+                focusControl(*(at - 1));
+            else if (key == Qt::Key_Right && at != controls.end() && at + 1 != controls.end())
+                focusControl(*(at + 1));
+            event->accept();
+            return;
+        }
+        if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            event->accept();
+            m_page.activateRowControl(current, focusedControl());
+            return;
+        }
+        if ((plain && key == Qt::Key_Menu) || (modifiers == Qt::ShiftModifier && key == Qt::Key_F10)) {
+            event->accept();
+            focusControl(RowControl::menu);
+            m_page.activateRowControl(current, RowControl::menu);
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+DeviceProcessExplorerView::RowControl DeviceProcessExplorerView::ListView::focusedControl() const
+{
+    const QModelIndex current = currentIndex();
+    if (m_control == RowControl::badge &&
+        (!current.isValid() || !m_page.listModel().availabilityAt(current).protection))
+        return RowControl::menu;
+    return m_control;
+}
+
+void DeviceProcessExplorerView::ListView::focusControl(RowControl control)
+{
+    if (m_control == control)
+        return;
+    m_control = control;
+    viewport()->update(visualRect(currentIndex()));
+    if (hasFocus())
+        notifyDeviceProcessRowFocus(this);
+}
+
+void DeviceProcessExplorerView::ListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The tree's own version announces the focus as a child index of its standard interface; the list's interface
+    // has one element per visible row, and announces its own.
+    QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+    if (current.isValid() && hasFocus())
+        notifyDeviceProcessRowFocus(this);
+}
+
+bool DeviceProcessExplorerView::ListView::showsKeyboardFocus() const
+{
+    return m_keyboardFocus && hasFocus();
+}
+
+void DeviceProcessExplorerView::ListView::focusInEvent(QFocusEvent *event)
+{
+    // Back from a menu or another window, the list shows the focus as it did before.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_keyboardFocus = false;
+    else if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = true;
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void DeviceProcessExplorerView::ListView::focusOutEvent(QFocusEvent *event)
+{
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
 }
 
 QString DeviceProcessExplorerView::ListView::toolTipAt(const QPoint &point) const
@@ -103,6 +205,11 @@ bool DeviceProcessExplorerView::ListView::viewportEvent(QEvent *event)
         m_page.updateRowHold();
     }
     return QTreeView::viewportEvent(event);
+}
+
+DeviceProcessExplorerView::RowControl DeviceProcessExplorerView::focusedRowControl() const
+{
+    return m_list->focusedControl();
 }
 
 } // namespace QuorvelDarireri

@@ -6,8 +6,10 @@
 
 namespace QuorvelDarireri {
 
-/// The list: a tree of groups and processes with one row height; clicks on the name, the badge and the actions
-/// cell go to the page.
+/// The list: a tree of groups and processes with one row height. Clicks on the name, the badge and the actions cell
+/// go to the page; from the keyboard the arrows up and down (and Home, End, the page keys) move between rows, left and
+/// right between the current row's controls, and Return, Enter or Space press the control (the menu key or Shift F10
+/// opens the row's actions menu).
 class DeviceProcessExplorerView::ListView final : public QTreeView
 {
 public:
@@ -15,15 +17,31 @@ public:
     /// The tooltip at a point of the viewport: the protection reason and guidance over a badge, the name's tooltip
     /// over a row's name; empty elsewhere.
     QString toolTipAt(const QPoint &point) const;
+    /// The current row's control the keyboard is on, as that row shows it: on a row without a badge the badge's
+    /// place falls to the actions menu beside it.
+    RowControl focusedControl() const;
+    /// Whether the list shows where the keyboard is: it has the focus, and the keyboard moved it there or used it since
+    /// the last click (a click shows no focus ring).
+    bool showsKeyboardFocus() const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
     bool viewportEvent(QEvent *event) override;
 
 private:
+    /// Puts the keyboard on `control` of the current row.
+    void focusControl(RowControl control);
+
     DeviceProcessExplorerView &m_page;
+    /// The control the keyboard last chose; it stays as the keyboard moves between rows.
+    RowControl m_control = RowControl::primary;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace QuorvelDarireri

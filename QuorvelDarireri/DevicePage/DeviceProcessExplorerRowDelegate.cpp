@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerListView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerStyle.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
@@ -50,7 +51,9 @@ void DeviceProcessExplorerView::RowDelegate::paint(QPainter *painter, const QSty
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect;
     const bool ended = model.isEnded(index);
-    if ((option.state & QStyle::State_MouseOver) && !ended)
+    // The keyboard's row is tinted as the pointer's is, and its control ringed (drawn last, over the cells).
+    const bool keyboardRow = m_page.m_list->showsKeyboardFocus() && m_page.m_list->currentIndex() == index;
+    if (((option.state & QStyle::State_MouseOver) || keyboardRow) && !ended)
         painter->fillRect(row, palette.accentWash());
     painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), palette.separator());
     // A process that ended while the rows were held stays in its place, greyed, until they are released.
@@ -133,6 +136,24 @@ void DeviceProcessExplorerView::RowDelegate::paint(QPainter *painter, const QSty
     }
     paintSymbol(*painter, QRectF(cells.more.center().x() - 6, cells.more.center().y() - 6, 12, 12),
                 QStringLiteral("ellipsis"), palette.ink());
+    if (keyboardRow) {
+        QRectF ring;
+        switch (m_page.m_list->focusedControl()) {
+        case RowControl::primary:
+            ring = QRectF(cells.name).adjusted(-5, 4, 0, -4);
+            break;
+        case RowControl::badge:
+            ring = QRectF(cells.badge).adjusted(-1, -1, 1, 1);
+            break;
+        case RowControl::menu:
+            ring = QRectF(cells.more).adjusted(1, 1, -1, -1);
+            break;
+        }
+        painter->setOpacity(1);
+        painter->setPen(QPen(palette.accent(), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(ring.adjusted(1, 1, -1, -1), 6, 6);
+    }
     painter->restore();
 }
 

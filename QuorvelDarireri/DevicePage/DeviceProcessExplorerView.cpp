@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessRowAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuledBar.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -48,7 +49,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     : QWidget(parent), m_service(service), m_open(std::move(open)), m_leave(std::move(leave))
 {
     setObjectName(QStringLiteral("qz.device.processes"));
-    installDeviceProcessBadgeAccessibility();
+    installDeviceProcessRowAccessibility();
     if (!m_open)
         m_open = [](const DeviceProcess &) {};
     if (!m_leave)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
-#include "QuorvelDarireri/DevicePage/DeviceProcessBadgeAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 
 #include "ZazovoruVoda/Device/DeviceProcess.h"
@@ -9,6 +8,7 @@
 #include "ZazovoruVoda/Device/DeviceProcessFilter.h"
 #include "ZazovoruVoda/Device/DeviceProcessSort.h"
 
+#include <QModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -125,8 +125,29 @@ public:
     DeviceProcessPresentationModel &presentation() const { return *m_presentation; }
     DeviceProcessListModel &listModel() const { return *m_listModel; }
     QTreeView *listView() const;
-    /// The protection badges of the rows shown now, top to bottom; a row scrolled out of view has none.
-    std::vector<DeviceProcessBadgePart> visibleProtectionBadges() const;
+    /// The controls of a list row, in the order the keyboard walks them; the badge only on a row that has one.
+    enum class RowControl { primary, badge, menu };
+    /// What a row's control does, whether clicked, pressed from the keyboard or asked by assistive technology: the
+    /// group's toggle or the process's sampling details, the protection note, the actions menu (which returns when
+    /// it closes).
+    void activateRowControl(const QModelIndex &row, RowControl control);
+    /// The controls `row` shows, left to right.
+    std::vector<RowControl> rowControls(const QModelIndex &row) const;
+    /// The rows shown now, top to bottom; a row scrolled out of view is not among them.
+    std::vector<QModelIndex> visibleRows() const;
+    /// The current row's control the keyboard is on, as that row shows it.
+    RowControl focusedRowControl() const;
+    /// Where a row's cells lie, in the list's viewport; the badge's frame is empty on a row without one.
+    struct RowCellFrames
+    {
+        QRect name;
+        QRect cpu;
+        QRect memory;
+        QRect pid;
+        QRect badge;
+        QRect menu;
+    };
+    RowCellFrames rowCellFrames(const QModelIndex &row) const;
     QLineEdit *searchField() const { return m_search; }
     /// The counts footer's text and tooltip.
     QString countsText() const;

@@ -185,6 +185,60 @@ QWidget *DeviceProcessExplorerView::makeProtectionNote()
     return frame;
 }
 
+void DeviceProcessExplorerView::activateRowControl(const QModelIndex &row, RowControl control)
+{
+    if (!row.isValid() || row.model() != m_listModel)
+        return;
+    switch (control) {
+    case RowControl::primary:
+        if (m_listModel->isGroupHeader(row)) {
+            toggleGroup(m_listModel->groupAt(row)->id);
+        } else if (const DeviceProcess *process = m_listModel->processAt(row)) {
+            // The page the call opens may change the list: the process is handed over as it is now.
+            const DeviceProcess chosen = *process;
+            m_open(chosen);
+        }
+        break;
+    case RowControl::badge:
+        showProtection(row);
+        break;
+    case RowControl::menu:
+        if (DeviceProcessMenuButton *button = menuButtonFor(row))
+            button->openActionsMenu();
+        break;
+    }
+}
+
+std::vector<DeviceProcessExplorerView::RowControl> DeviceProcessExplorerView::rowControls(const QModelIndex &row) const
+{
+    if (!row.isValid())
+        return {};
+    if (m_listModel->availabilityAt(row).protection)
+        return {RowControl::primary, RowControl::badge, RowControl::menu};
+    return {RowControl::primary, RowControl::menu};
+}
+
+std::vector<QModelIndex> DeviceProcessExplorerView::visibleRows() const
+{
+    std::vector<QModelIndex> rows;
+    const QRect visible = m_list->viewport()->rect();
+    for (QModelIndex row = m_list->indexAt(QPoint(0, 0)); row.isValid(); row = m_list->indexBelow(row)) {
+        if (m_list->visualRect(row).top() > visible.bottom())
+            break;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+DeviceProcessExplorerView::RowCellFrames DeviceProcessExplorerView::rowCellFrames(const QModelIndex &row) const
+{
+    if (!row.isValid())
+        return {};
+    const RowDelegate::Cells cells =
+        RowDelegate::cellsFor(m_list->visualRect(row), m_listModel->availabilityAt(row).protection.has_value());
+    return {cells.name, cells.cpu, cells.memory, cells.pid, cells.badge, cells.more};
+}
+
 DeviceProcessMenuButton *DeviceProcessExplorerView::menuButtonFor(const QModelIndex &row)
 {
     if (!row.isValid())

@@ -135,8 +135,8 @@ void BindingForm::save()
         showError(QString::fromUtf8(error.what()));
         return;
     }
-    // The stored alias is the trimmed text, so the limit counts that, not the spaces around it.
-    if (EditorControls::characterCount(m_aliasField->text().trimmed()) > kAliasLimit) {
+    // The limit holds for the field as typed, spaces included, although the stored alias is trimmed.
+    if (EditorControls::characterCount(m_aliasField->text()) > kAliasLimit) {
         showError(QStringLiteral("显示名称最多 64 个字符。"));
         return;
     }

@@ -5,6 +5,8 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -108,7 +110,7 @@ void styleTextField(QLineEdit *field, const QRect &frame, const QString &placeho
 
 int characterCount(const QString &text)
 {
-    return int(text.toUcs4().size());
+    return int(ZazovoruVoda::Text::characterCount(text.toStdString()));
 }
 
 } // namespace QuorvelDarireri::EditorControls

@@ -31,7 +31,8 @@ ActionButton *makeIconButton(QWidget *parent, const QString &symbol, const QStri
 /// A card text field: frame, placeholder, 13-point ink text on a faint fill, rounded, no focus ring.
 void styleTextField(QLineEdit *field, const QRect &frame, const QString &placeholder);
 
-/// Counts characters as the user sees them typed (Unicode scalar values, not UTF-16 units).
+/// Counts characters as the user sees them typed: user-perceived characters (an emoji with its skin tone or a
+/// family joined by zero-width joiners is one), not scalars or UTF-16 units.
 int characterCount(const QString &text);
 
 } // namespace EditorControls

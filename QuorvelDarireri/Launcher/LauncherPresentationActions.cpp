@@ -66,9 +66,9 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
         return;
     if (launcher.workbenchController())
         launcher.workbenchController()->cancelPendingActivation();
-    // The launcher panel and the island never share the screen.
+    // The launcher panel and the island never share the screen; the island folds away as it does on any other close.
     if (TopEntryControlling *topEntry = launcher.topEntryController())
-        topEntry->dismissPresentation(false);
+        topEntry->dismissPresentation(true);
 
     if (!launcher.panel->isVisible()) {
         // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.

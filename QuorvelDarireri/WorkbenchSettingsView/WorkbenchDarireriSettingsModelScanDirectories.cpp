@@ -73,9 +73,12 @@ void WorkbenchDarireriSettingsModel::removeScanDirectory(const std::string &path
     if (!m_owner)
         return;
     std::vector<std::string> directories = m_owner->configuration().scanDirectories;
-    // A path that is not listed (a row of a page that has not reloaded yet) changes nothing: no save, no message.
-    if (std::erase(directories, path) == 0)
+    // A path that is not listed is a row the page shows from an older list (another view changed it meanwhile):
+    // nothing to save and nothing to say, but the page takes the current list so that the stale row goes.
+    if (std::erase(directories, path) == 0) {
+        reload();
         return;
+    }
     commitScanDirectories(std::move(directories));
 }
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeView>
 
 using namespace QuorvelDarireri;
@@ -191,6 +192,27 @@ TEST_F(DeviceProcessExplorerRenderTest, ProtectionNoteAndConfirmationRender)
     EXPECT_TRUE(explorer->actionDialog()->objectName().startsWith("device-process-confirmation-"));
     for (const Look &look : kLooks)
         KitRender::renderAndSave(window.get(), "device-process-confirmation", look.appearance, look.light);
+}
+
+TEST_F(DeviceProcessExplorerRenderTest, TheKeyboardsRowIsTintedAndItsControlRinged)
+{
+    explorer->setReading(reading(), 9);
+    explorer->setGrouped(false);
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTreeView *list = explorer->listView();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(explorer->listModel().indexOfProcess(812));
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_EQ(explorer->focusedRowControl(), DeviceProcessExplorerView::RowControl::badge);
+    for (const Look &look : kLooks)
+        KitRender::renderAndSave(window.get(), "device-process-keyboard-badge", look.appearance, look.light);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Left);
+    ASSERT_EQ(explorer->focusedRowControl(), DeviceProcessExplorerView::RowControl::primary);
+    for (const Look &look : kLooks)
+        KitRender::renderAndSave(window.get(), "device-process-keyboard-name", look.appearance, look.light);
 }
 
 TEST_F(DeviceProcessExplorerRenderTest, ALongListScrollsWithTheLooksScrollBar)

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QTreeView>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;
@@ -195,11 +196,18 @@ TEST_F(DeviceProcessExplorerViewTest, RowsExplainTheirNamesGroupsAndProtectionBa
     // The badge stands in the accessibility tree as a button of its own, with its identifier, label and help.
     QAccessibleInterface *page = QAccessible::queryAccessibleInterface(explorer.get());
     ASSERT_NE(page, nullptr);
-    QAccessibleInterface *badge = nullptr;
-    for (int i = 0; i < page->childCount(); ++i)
-        if (QAccessibleInterface *child = page->child(i);
-            child && deviceAccessibleIdentifier(child) == QStringLiteral("qz.device.process.protection.7"))
-            badge = child;
+    const std::function<QAccessibleInterface *(QAccessibleInterface *)> findBadge =
+        [&findBadge](QAccessibleInterface *element) -> QAccessibleInterface * {
+        if (element == nullptr)
+            return nullptr;
+        if (deviceAccessibleIdentifier(element) == QStringLiteral("qz.device.process.protection.7"))
+            return element;
+        for (int i = 0; i < element->childCount(); ++i)
+            if (QAccessibleInterface *found = findBadge(element->child(i)))
+                return found;
+        return nullptr;
+    };
+    QAccessibleInterface *badge = findBadge(page);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->role(), QAccessible::Button);
     EXPECT_EQ(badge->text(QAccessible::Name), QStringLiteral("cron 只读，查看保护说明"));
@@ -227,8 +235,7 @@ TEST_F(DeviceProcessExplorerViewTest, RowsExplainTheirNamesGroupsAndProtectionBa
     explorer->setReading({reading[0], reading[1]}, 2);
     settle();
     QApplication::processEvents();
-    for (int i = 0; i < page->childCount(); ++i)
-        EXPECT_NE(deviceAccessibleIdentifier(page->child(i)), QStringLiteral("qz.device.process.protection.7"));
+    EXPECT_EQ(findBadge(page), nullptr);
 }
 
 TEST_F(DeviceProcessExplorerViewTest, ANewReadingKeepsRowsOpenGroupsAndTheirPlaces)

@@ -193,9 +193,20 @@ TEST_F(BindingFormSavingTest, ChecksInTheirOrder)
     }
 }
 
-TEST_F(BindingFormSavingTest, CountsTheTrimmedAlias)
+TEST_F(BindingFormSavingTest, CountsTheAliasAsTyped)
 {
     const std::string script = file("run.sh");
+    // Characters as the user sees them: a thumb with its skin tone and a family joined by zero-width joiners are
+    // one character each, although they are two and five scalars.
+    const QString thumb = QString::fromUcs4(std::u32string{U'\U0001F44D', U'\U0001F3FD'}.c_str(), 2);
+    const QString family =
+        QString::fromUcs4(std::u32string{U'\U0001F468', U'\u200D', U'\U0001F469', U'\u200D', U'\U0001F467'}.c_str(), 5);
+    const auto repeated = [](const QString &character, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
     struct Case
     {
         const char *name;
@@ -204,11 +215,15 @@ TEST_F(BindingFormSavingTest, CountsTheTrimmedAlias)
     };
     const Case cases[] = {
         {"64 characters", QString(64, QChar(u'名')), true},
-        {"63 characters and two spaces", QStringLiteral(" ") + QString(63, QChar(u'名')) + QStringLiteral(" "), true},
-        {"64 characters and surrounding spaces", QStringLiteral("  ") + QString(64, QChar(u'a')) + QStringLiteral("\n"),
-         true},
         {"65 characters", QString(65, QChar(u'a')), false},
+        {"63 characters and two spaces", QStringLiteral(" ") + QString(63, QChar(u'名')) + QStringLiteral(" "), false},
+        {"62 characters and two spaces", QStringLiteral(" ") + QString(62, QChar(u'名')) + QStringLiteral(" "), true},
+        {"64 characters and a line break", QString(64, QChar(u'a')) + QStringLiteral("\n"), false},
         {"64 characters outside the basic plane", QString::fromUcs4(std::u32string(64, U'😀').c_str(), 64), true},
+        {"64 emoji with a skin tone", repeated(thumb, 64), true},
+        {"65 emoji with a skin tone", repeated(thumb, 65), false},
+        {"64 families", repeated(family, 64), true},
+        {"a space and 64 families", QStringLiteral(" ") + repeated(family, 64), false},
     };
     for (const Case &c : cases) {
         auto made = form(TargetKind::shell, editorTarget(TargetKind::shell, "run", script));
@@ -216,6 +231,7 @@ TEST_F(BindingFormSavingTest, CountsTheTrimmedAlias)
         owner.savedBindings.clear();
         made->save();
         EXPECT_EQ(!owner.savedBindings.empty(), c.saves) << c.name;
+        EXPECT_EQ(error(*made), c.saves ? QString() : QStringLiteral("显示名称最多 64 个字符。")) << c.name;
         if (c.saves && !owner.savedBindings.empty()) {
             EXPECT_EQ(owner.savedBindings.back().alias, c.alias.trimmed().toStdString()) << c.name;
         }

@@ -1,3 +1,7 @@
+#include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
@@ -7,7 +11,9 @@
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -134,6 +140,63 @@ TEST(DarireriControllerPresentation, AFreshShowResetsTheViewUnlessAnEditIsOpen)
         EXPECT_EQ(f.controller->state().query().empty(), !row.draft) << row.name;
         EXPECT_EQ(f.controller->state().keyboardSelectionVisible(), row.draft) << row.name;
     }
+}
+
+TEST(DarireriControllerPresentation, ShowingThePanelFoldsTheOpenIslandAwayWithItsAnimation)
+{
+    // The real top-edge entry over a fake island, on one 1512 x 982 screen whose pointer moves only when told.
+    FakePointerInput pointer;
+    FakeWindowActivation entryActivation;
+    FakeSessionEvents session;
+    NotificationCenter notifications;
+    FakeDesktopAppearance desktop;
+    FakeTopEntrySummaryPanel::State island;
+    DarireriPanelFixture f;
+    f.makeTopEntry = [&]() -> std::unique_ptr<TopEntryControlling> {
+        WorkbenchTopEntryEnvironment environment;
+        environment.configurationFolder = f.folder.path();
+        environment.pointer = &pointer;
+        environment.windowActivation = &entryActivation;
+        environment.sessionEvents = &session;
+        environment.notifications = &notifications;
+        environment.desktopAppearance = &desktop;
+        environment.screens = [] { return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}}; };
+        environment.heldBack = [] { return false; };
+        environment.openWorkbench = [](std::optional<WorkbenchRoute>) {};
+        environment.usageSources = [] { return WorkbenchMiniUsageSources{}; };
+        environment.makeSummaryPanel = [&island](TopEntrySummaryPanelHandlers handlers) {
+            island.handlers = std::move(handlers);
+            return std::make_unique<FakeTopEntrySummaryPanel>(island);
+        };
+        environment.processID = 4242;
+        auto entry = std::make_unique<WorkbenchTopEntryController>(std::move(environment));
+        entry->startWithoutTimer(true);
+        return entry;
+    };
+    auto &entry = dynamic_cast<WorkbenchTopEntryController &>(f.controller->siblings().makeTopEntry());
+    // The pointer comes from below and rests at the top centre a little over 0.12 s: the island opens.
+    const auto at = [&](ScreenPoint point, double seconds) {
+        pointer.advance(seconds);
+        pointer.location = point;
+        entry.pollPointer();
+    };
+    at({756, 500}, 0.05);
+    for (const double step : {0.05, 0.06, 0.07})
+        at({756, 980}, step);
+    ASSERT_TRUE(entry.isSummaryVisible());
+    ASSERT_TRUE(island.open);
+
+    f.panel->hide();
+    f.controller->show();
+    EXPECT_TRUE(f.panel->isVisible());
+    EXPECT_FALSE(entry.isSummaryVisible());
+    ASSERT_FALSE(island.calls.empty());
+    EXPECT_EQ(island.calls.back(), "close animated") << "the island closes as it does on any other dismissal";
+
+    // With the island closed already, a second show asks nothing more of it.
+    const std::size_t calls = island.calls.size();
+    f.controller->show();
+    EXPECT_EQ(island.calls.size(), calls);
 }
 
 TEST(DarireriControllerPresentation, StartUpProblemsComeBackAsALastingToastOnEveryShow)

@@ -10,6 +10,8 @@
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
@@ -98,6 +100,16 @@ struct DarireriPanelFixture
 {
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeWindowActivation activation;
+    /// Makes the top-edge entry when the launcher's start-up (or a test) asks for it; none: the stand-in.
+    std::function<std::unique_ptr<TopEntryControlling>()> makeTopEntry;
+    /// The places of the launcher's siblings; they outlive the controller.
+    LauncherSiblingSlots siblings{LauncherSiblingSlots::Factories{
+        {},
+        {},
+        [this](std::shared_ptr<WorkbenchLauncherOwner>) {
+            return makeTopEntry ? makeTopEntry() : std::unique_ptr<TopEntryControlling>();
+        },
+        {}}};
     std::unique_ptr<DarireriController> controller;
     FakeDarireriEditing *editing = nullptr;
     DarireriPanel *panel = nullptr;
@@ -112,6 +124,7 @@ struct DarireriPanelFixture
         environment.migrate = [](const std::filesystem::path &) {
             return LegacyIdentityMigration::Outcome::noLegacyData;
         };
+        environment.siblings = &siblings;
         controller = std::make_unique<DarireriController>(environment, folder / "data");
         controller->testing().setWindowActivation(&activation);
         auto card = std::make_unique<FakeDarireriEditing>();

@@ -110,6 +110,34 @@ TEST(WorkbenchDarireriScanDirectoriesCardTest, DefaultRowsComeFirstWithThePillAn
     EXPECT_EQ(s.toasts.back().message, QStringLiteral("扫描范围已更新"));
 }
 
+TEST(WorkbenchDarireriScanDirectoriesCardTest, RemovingARowTheLauncherNoLongerListsTakesTheCurrentListSilently)
+{
+    Section s([&](DarireriController &controller) {
+        ZazovoruVoda::DarireriConfiguration next = controller.configuration();
+        next.scanDirectories = {"/srv/Tools", "/opt/Data/Apps"};
+        ASSERT_TRUE(controller.commitConfiguration(next, false));
+    });
+    s.section->setMoreOpen(true);
+    Card *card = s.section->scanDirectoriesCard();
+    const std::size_t defaults = s.model().systemApplicationDirectories().size();
+    ASSERT_EQ(card->rows().size(), defaults + 2);
+    WBButton *remove = card->rows()[defaults]->findChild<WBButton *>();
+    ASSERT_NE(remove, nullptr);
+
+    // Another view took both folders out meanwhile; the card still shows them.
+    ZazovoruVoda::DarireriConfiguration next = s.controller->configuration();
+    next.scanDirectories = {};
+    ASSERT_TRUE(s.controller->commitConfiguration(next, false));
+    ASSERT_EQ(card->rows().size(), defaults + 2);
+    const std::size_t toasts = s.toasts.size();
+
+    remove->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s.controller->configuration().scanDirectories.empty());
+    EXPECT_EQ(card->rows().size(), defaults) << "both stale rows go";
+    EXPECT_EQ(s.toasts.size(), toasts) << "nothing is said";
+}
+
 TEST(WorkbenchDarireriScanDirectoriesCardTest, AddingOpensTheFolderDialogAndIsDisabledWhileItIsOpenOrTheListIsFull)
 {
     Section s;

@@ -168,19 +168,49 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, RemovingAListedFolderCommits
     EXPECT_EQ(fixture.controller->scans, std::vector<bool>{true});
 }
 
-TEST(WorkbenchDarireriSettingsModelScanDirectories, RemovingAnUnlistedFolderDoesNothing)
+TEST(WorkbenchDarireriSettingsModelScanDirectories, RemovingAnUnlistedFolderSavesNothingButReloadsTheList)
 {
     ZazovoruVodaTests::TemporaryFolder place;
-    SettingsModelFixture fixture(withScanDirectories(2, place));
-    SettingsModelSpies spies(*fixture.model);
-    const std::string bytesBefore = fixture.fileBytes();
+    const struct
+    {
+        const char *name;
+        /// Whether the launcher dropped the model's second folder behind its back (another view removed it).
+        bool staleRow;
+    } rows[] = {
+        {"a path no list ever held", false},
+        {"a row the launcher no longer lists", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SettingsModelFixture fixture(withScanDirectories(2, place));
+        fixture.model->reload();
+        const std::vector<std::string> shown = fixture.model->configuration().scanDirectories;
+        ASSERT_EQ(shown.size(), 2u);
+        std::string removed = "/srv/never-listed";
+        if (row.staleRow) {
+            DarireriConfiguration changed = fixture.controller->configuration();
+            changed.scanDirectories = {shown[0]};
+            ASSERT_TRUE(fixture.controller->commitConfiguration(changed, false));
+            removed = shown[1];
+        }
+        fixture.model->setStatus(std::nullopt);
+        SettingsModelSpies spies(*fixture.model);
+        const std::string bytesBefore = fixture.fileBytes();
+        const int notificationsBefore = fixture.changedNotifications;
 
-    fixture.model->removeScanDirectory("/srv/never-listed");
+        fixture.model->removeScanDirectory(removed);
 
-    EXPECT_EQ(fixture.fileBytes(), bytesBefore);
-    EXPECT_EQ(fixture.changedNotifications, 0);
-    EXPECT_EQ(spies.total(), 0);
-    EXPECT_TRUE(fixture.controller->scans.empty());
+        EXPECT_EQ(fixture.fileBytes(), bytesBefore) << "nothing is committed";
+        EXPECT_EQ(fixture.changedNotifications, notificationsBefore);
+        EXPECT_EQ(spies.status.count() + spies.error.count(), 0) << "nothing is said";
+        EXPECT_FALSE(fixture.model->status());
+        EXPECT_FALSE(fixture.model->error());
+        EXPECT_TRUE(fixture.controller->scans.empty()) << "no scan starts";
+        EXPECT_EQ(spies.configuration.count(), 1) << "the list is reloaded";
+        EXPECT_EQ(fixture.model->configuration().scanDirectories, fixture.controller->configuration().scanDirectories);
+        EXPECT_EQ(fixture.model->configuration().scanDirectories,
+                  row.staleRow ? std::vector<std::string>{shown[0]} : shown);
+    }
 }
 
 TEST(WorkbenchDarireriSettingsModelScanDirectories, AFailedSaveKeepsTheListAndSaysWhy)
