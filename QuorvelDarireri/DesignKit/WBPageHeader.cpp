@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
@@ -63,20 +64,101 @@ private:
     bool m_ink;
 };
 
-/// The title and subtitle on a note surface.
+/// The title and subtitle on a note surface. A heading that leads its header hangs: its title stands on the page's
+/// content edge, like the window brand and the cards below it, and the surface's leading padding reaches into the
+/// page gutter before it. A child is clipped to its parents, so that part of the surface is drawn by the first
+/// ancestor the whole surface fits in (the page's canvas); without one the surface stops at the block.
 class WBPageHeading final : public QWidget
 {
 public:
-    explicit WBPageHeading(QWidget *parent) : QWidget(parent) {}
+    WBPageHeading(bool hangs, QWidget *parent) : QWidget(parent), m_hangs(hangs) {}
+
+    /// The surface in this widget's coordinates.
+    QRectF surfaceRect() const
+    {
+        return QRectF(rect()).adjusted(m_hangs ? -WBPageHeader::kHeadingHorizontalPadding : 0, 0, 0, 0);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (m_host)
+            return;
         QPainter painter(this);
+        paintSurface(painter, QRectF(rect()));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_host && event->type() == QEvent::Paint && isVisible()) {
+            QPainter painter(m_host);
+            paintSurface(painter, surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0)))));
+        }
+        return false;
+    }
+
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ParentChange:
+            attachHost();
+            break;
+        case QEvent::Hide:
+            detachHost();
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void paintSurface(QPainter &painter, const QRectF &frame) const
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::note, kNoteRadius)
-            .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
+            .paint(painter, frame, WorkbenchEnvironment::paletteOf(this));
     }
+
+    void attachHost()
+    {
+        QWidget *host = nullptr;
+        if (m_hangs && isVisible()) {
+            for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+                const QRect surface = surfaceRect().translated(QPointF(mapTo(ancestor, QPoint(0, 0)))).toAlignedRect();
+                if (ancestor->rect().contains(surface)) {
+                    host = ancestor;
+                    break;
+                }
+                if (ancestor->isWindow())
+                    break;
+            }
+        }
+        if (host != m_host) {
+            detachHost();
+            m_host = host;
+            if (m_host)
+                m_host->installEventFilter(this);
+        }
+        if (m_host)
+            m_host->update(surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0)))).toAlignedRect());
+        update();
+    }
+
+    void detachHost()
+    {
+        if (!m_host)
+            return;
+        m_host->removeEventFilter(this);
+        m_host->update(surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0)))).toAlignedRect());
+        m_host = nullptr;
+    }
+
+    bool m_hangs;
+    QPointer<QWidget> m_host;
 };
 
 } // namespace
@@ -125,12 +207,14 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
         row->addWidget(m_backButton, 0, Qt::AlignVCenter);
     }
 
-    m_heading = new WBPageHeading(this);
+    // Without a back button the heading leads the row, and its title stands on the page's content edge.
+    const bool hangs = !m_back.has_value();
+    m_heading = new WBPageHeading(hangs, this);
     m_heading->setObjectName(QStringLiteral("workbench-page-heading"));
     m_heading->setAccessibleName(QStringLiteral("workbench-page-heading"));
     m_heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *texts = new QVBoxLayout(m_heading);
-    texts->setContentsMargins(kHeadingHorizontalPadding, kHeadingVerticalPadding, kHeadingHorizontalPadding,
+    texts->setContentsMargins(hangs ? 0 : kHeadingHorizontalPadding, kHeadingVerticalPadding, kHeadingHorizontalPadding,
                               kHeadingVerticalPadding);
     texts->setSpacing(kTextSpacing);
     m_title = new WBPageHeaderLine(title, 22, QFont::Medium, true, kTitleHeight, m_heading);

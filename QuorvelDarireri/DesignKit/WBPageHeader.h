@@ -24,7 +24,8 @@ struct WBPageBack
 };
 
 /// The row at the top of a page: an optional back button, the title and subtitle on a note surface, a flexible
-/// gap and trailing controls. Exactly 62 high plus 12 below; everything inside draws as on the backdrop.
+/// gap and trailing controls. Without a back button the title stands on the page's content edge, with the window
+/// brand and the cards below. Exactly 62 high plus 12 below; everything inside draws as on the backdrop.
 class WBPageHeader final : public QWidget
 {
     Q_OBJECT
@@ -42,7 +43,9 @@ public:
     QString shownTitle() const;
 
     static constexpr int kRowHeight = 62;
-    /// The heading block's padding left and right: the title starts this far inside the block's note surface.
+    /// The heading block's padding left and right: the title starts this far inside the block's note surface. A
+    /// heading that leads its header (no back button) keeps its title on the header's leading edge instead, and
+    /// its surface reaches this far before it, into the page's gutter.
     static constexpr int kHeadingHorizontalPadding = 14;
     static constexpr int kBottomPadding = 12;
 

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -60,10 +61,15 @@ CalendarReminderDraft makeFixtureDraft(const std::string &id, Date start, const 
 /// (object names) under the window, never by position.
 struct DeadlineEditorRun
 {
-    DeadlineEditorRun(CheckCounts &counts, std::filesystem::path folder) : counts(counts), folder(std::move(folder)) {}
+    DeadlineEditorRun(CheckCounts &counts, std::filesystem::path folder, QStringList arguments)
+        : counts(counts), folder(std::move(folder)), arguments(std::move(arguments))
+    {
+    }
 
     CheckCounts &counts;
     std::filesystem::path folder;
+    /// The process's arguments: a render is written only during a check run.
+    QStringList arguments;
     ZazovoruVoda::Calendar calendar{"Asia/Shanghai"};
     Date start;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>();
@@ -74,6 +80,9 @@ struct DeadlineEditorRun
     std::unique_ptr<QWidget> window;
 
     void record(bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); }
+
+    /// The dialog host as it stands, kept for review; a render that cannot be written ends the run.
+    void render(const char *fileName) { writeFixtureRender(window.get(), QString::fromUtf8(fileName), arguments); }
 
     bool waitUntil(const std::function<bool()> &condition)
     {
@@ -198,6 +207,7 @@ struct DeadlineEditorRun
 void DeadlineEditorRun::modesAndDays()
 {
     waitUntil([this] { return presentations() == 1 && find(QStringLiteral("qz.calendar.editor.mode.none")); });
+    render("calendar-deadline-initial.png");
     const auto top = coordinator.topmostPresentation();
     record(top && top->width == 640 &&
                text(QStringLiteral("qz.calendar.editor.deadline-summary")).contains(QStringLiteral("没有任何期限限制")),
@@ -289,6 +299,7 @@ void DeadlineEditorRun::countingAndNotes()
     CheckWait::settle(std::chrono::milliseconds(30));
     record(heightIs(48), "clearing notes restores the two-line minimum");
 
+    render("calendar-deadline-editor.png");
     press(QStringLiteral("qz.calendar.editor.save"));
     waitUntil([this] { return !model->editor() && model->localReminders().size() == 1; });
     if (model->localReminders().empty())
@@ -458,11 +469,13 @@ void DeadlineEditorRun::scenarios()
 
 } // namespace
 
-void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &)
+void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
     DeadlineEditorRun run{
-        counts, std::filesystem::temp_directory_path() /
-                    ("quorvel-deadline-editor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString())};
+        counts,
+        std::filesystem::temp_directory_path() /
+            ("quorvel-deadline-editor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()),
+        arguments};
     run.start = *run.calendar.date(2026, 9, 30, 12);
     const auto finish = [&] {
         std::cout << "Deadline editor checks: " << counts.checks << " checks, " << counts.failures << " failures"

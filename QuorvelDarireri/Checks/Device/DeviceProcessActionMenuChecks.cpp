@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Device/DeviceProcessActionMenuChecks.h"
 
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
@@ -8,6 +9,7 @@
 #include "ZazovoruVoda/Device/DeviceProcessRereading.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace QuorvelDarireri {
 
@@ -84,9 +87,21 @@ QString rectText(const QRect &rect)
     return QStringLiteral("(%1, %2, %3, %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
+/// Where a window stands among the others: pop-ups (menus, tool tips) over everything, then windows kept on top.
+int windowLevel(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip)
+        return 101;
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 3 : 0;
+}
+
+/// Above every ordinary and kept-on-top window: where a tracking menu opens.
+constexpr int kMenuLevel = 100;
+
 } // namespace
 
-void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &)
+void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
     const CheckCounts before = counts;
     const DeviceProcess p21 = fixture(21, kMainPath);
@@ -138,7 +153,7 @@ void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &
     // Native menu stages.
     int details = 0;
     std::vector<DeviceProcessActionMode> requested;
-    auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    auto window = std::make_unique<NativeUIFixtureWindow>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     window->setObjectName(QStringLiteral("qz.device.process.menu-fixture"));
     auto *trigger = new DeviceProcessMenuButton(window.get());
     trigger->setGeometry(0, 0, 28, 28);
@@ -238,59 +253,15 @@ void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &
         }
     }
 
-    // Placement of the real menu while it tracks, at two widths.
+    // Placement of the real menu while it tracks, at two widths: a borderless fixture window whose 660 × 320
+    // content is centred on the screen, reused for the second width.
     trigger->setCanQuit(verified.canQuit);
     trigger->setCanForce(verified.canForce);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1200, 800);
-    for (const int width : {660, 380}) {
-        window->setGeometry(screen.center().x() - width / 2, screen.center().y() - 160, width, 320);
-        trigger->setGeometry(width - 42, 210, 28, 28);
-        window->show();
-        window->raise();
-        window->activateWindow();
-        const bool ready = window->isVisible() && trigger->isVisible() && trigger->isEnabled() &&
-                           trigger->size() == QSize(28, 28) && window->rect().contains(trigger->geometry()) &&
-                           std::abs((trigger->geometry().right() + 1) - (width - 14)) <= 0;
-        counts.record(ready, QStringLiteral("the native process menu fixture is active, key and visible with its real "
-                                            "trigger mounted before tracking at ") +
-                                 QString::number(width) + QStringLiteral(" pt"));
-        const QRect triggerRect(trigger->mapToGlobal(QPoint(0, 0)), trigger->size());
-        std::optional<QRect> menuFrame;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        QTimer poll;
-        poll.setInterval(80);
-        QObject::connect(&poll, &QTimer::timeout, trigger, [&] {
-            QMenu *menu = trigger->activeMenu();
-            if (menu && menu->isVisible() && !menuFrame)
-                menuFrame = menu->geometry();
-            if (menu && (menuFrame || std::chrono::steady_clock::now() > deadline))
-                menu->close();
-        });
-        poll.start();
-        trigger->openActionsMenu();
-        poll.stop();
-        if (!menuFrame) {
-            counts.record(false, QStringLiteral("a real native process menu window is observable while tracking at ") +
-                                     QString::number(width) + QStringLiteral(" pt"));
-            continue;
-        }
-        std::printf("DETAIL native process menu width=%d trigger=%s menu=%s\n", width,
-                    qPrintable(rectText(triggerRect)), qPrintable(rectText(*menuFrame)));
-        std::fflush(stdout);
-        const int triggerRight = triggerRect.x() + triggerRect.width();
-        const int menuRight = menuFrame->x() + menuFrame->width();
-        const int triggerBottom = triggerRect.y() + triggerRect.height();
-        counts.record(std::abs(menuRight - triggerRight) <= 2 && menuFrame->x() < triggerRect.x() &&
-                          menuFrame->y() >= triggerBottom - 2 && menuFrame->y() <= triggerBottom + 12,
-                      QStringLiteral("the real native process menu opens below the trigger, flush with its right edge, "
-                                     "at ") +
-                          QString::number(width) + QStringLiteral(" pt"));
-        const int windowRight = window->geometry().x() + window->geometry().width();
-        counts.record(windowRight > menuRight - 1 && requested.size() == 4 && trigger->activeMenu() == nullptr,
-                      "process menu stays inside the content's right edge and cancelling tracking changes no action "
-                      "state");
-    }
+    window->setGeometry(screen.center().x() - 330, screen.center().y() - 160, 660, 320);
+    for (const int width : {660, 380})
+        measurePlacement(counts, {window.get(), trigger, &requested}, width, arguments);
     window->close();
 
     const std::int64_t checks = counts.checks - before.checks;
@@ -298,6 +269,94 @@ void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &
     std::printf("Device process action menu checks: %lld/%lld passed\n", static_cast<long long>(checks - failures),
                 static_cast<long long>(checks));
     std::fflush(stdout);
+}
+
+bool DeviceProcessActionMenuChecks::triggerMounted(const QWidget *window, const QWidget *trigger, int width)
+{
+    if (window == nullptr || trigger == nullptr || trigger->window() != window)
+        return false;
+    const QRect frame = trigger->geometry();
+    return trigger->isVisible() && trigger->isEnabled() && trigger->size() == QSize(28, 28) &&
+           window->rect().contains(frame) && std::abs(double(frame.x() + frame.width()) - (width - 14)) <= 0.5;
+}
+
+QString DeviceProcessActionMenuChecks::menuWindowsDetail(const QList<QWidget *> &windows)
+{
+    QStringList entries;
+    for (const QWidget *window : windows)
+        entries << QStringLiteral("%1:%2:%3:%4")
+                       .arg(window->internalWinId())
+                       .arg(windowLevel(window))
+                       .arg(window->isVisible() ? QStringLiteral("true") : QStringLiteral("false"))
+                       .arg(rectText(window->geometry()));
+    return QStringLiteral("DETAIL native process menu windows=") + entries.join(QStringLiteral(" | "));
+}
+
+void DeviceProcessActionMenuChecks::measurePlacement(CheckCounts &counts, const PlacementFixture &fixture, int width,
+                                                     const QStringList &arguments)
+{
+    QWidget *window = fixture.window;
+    DeviceProcessMenuButton *trigger = fixture.trigger;
+    const QString at = QString::number(width) + QStringLiteral(" pt");
+    window->resize(width, 320);
+    trigger->setGeometry(width - 42, 210, 28, 28);
+
+    NativeUIFixturePresentation presentation;
+    presentation.arguments = arguments;
+    const bool ready = presentNativeUIFixture(
+        window, [window, trigger, width] { return triggerMounted(window, trigger, width); }, presentation);
+    counts.record(ready, QStringLiteral("the native process menu fixture is active, key and visible with its real "
+                                        "trigger mounted before tracking at ") +
+                             at);
+
+    const QRect triggerRect(trigger->mapToGlobal(QPoint(0, 0)), trigger->size());
+    std::set<const QWidget *> before;
+    for (const QWidget *shown : QApplication::topLevelWidgets())
+        if (shown->isVisible())
+            before.insert(shown);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::optional<QRect> menuFrame;
+    QTimer poll;
+    poll.setInterval(80);
+    // Qt's timers fire inside the menu's own event loop too, so the poll runs while the menu tracks.
+    QObject::connect(&poll, &QTimer::timeout, trigger, [&] {
+        if (!menuFrame) {
+            for (const QWidget *shown : QApplication::topLevelWidgets())
+                if (shown->isVisible() && !before.count(shown) && windowLevel(shown) > kMenuLevel) {
+                    menuFrame = shown->geometry();
+                    break;
+                }
+            if (!menuFrame && std::chrono::steady_clock::now() <= deadline)
+                return;
+        }
+        if (QMenu *menu = trigger->activeMenu())
+            menu->close();
+    });
+    poll.start();
+    trigger->click();
+    poll.stop();
+
+    if (!menuFrame) {
+        std::printf("%s\n", qPrintable(menuWindowsDetail(QApplication::topLevelWidgets())));
+        std::fflush(stdout);
+        counts.record(false, QStringLiteral("a real native process menu window is observable while tracking at ") + at);
+        return;
+    }
+    std::printf("DETAIL native process menu width=%d trigger=%s menu=%s\n", width, qPrintable(rectText(triggerRect)),
+                qPrintable(rectText(*menuFrame)));
+    std::fflush(stdout);
+    const int triggerRight = triggerRect.x() + triggerRect.width();
+    const int menuRight = menuFrame->x() + menuFrame->width();
+    const int triggerBottom = triggerRect.y() + triggerRect.height();
+    counts.record(std::abs(menuRight - triggerRight) <= 2 && menuFrame->x() < triggerRect.x() &&
+                      menuFrame->y() >= triggerBottom - 2 && menuFrame->y() <= triggerBottom + 12,
+                  QStringLiteral("the real native process menu opens below the trigger, flush with its right edge, "
+                                 "at ") +
+                      at);
+    const int windowRight = window->geometry().x() + window->geometry().width();
+    counts.record(windowRight > menuRight && fixture.requested->size() == 4 && trigger->activeMenu() == nullptr,
+                  "process menu stays inside the content's right edge and cancelling tracking changes no action "
+                  "state");
 }
 
 } // namespace QuorvelDarireri

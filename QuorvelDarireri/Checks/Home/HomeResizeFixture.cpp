@@ -102,6 +102,19 @@ bool cleaningStayedIdle(const HomeResizeFixture &run)
            !model.scan().lastScanDate().has_value();
 }
 
+} // namespace
+
+FakeAIQuotaNotifications homeResizeAINotifications()
+{
+    FakeAIQuotaNotifications notifications;
+    notifications.permission = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    notifications.answer = ZazovoruVoda::AIQuotaNotificationPermission::denied;
+    notifications.failure = QString::fromUtf8(kHomeResizeRefusal);
+    return notifications;
+}
+
+namespace {
+
 void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &scenario)
 {
     std::filesystem::create_directories(run.root);

@@ -51,6 +51,13 @@ private:
     std::atomic<int> m_moves{0};
 };
 
+/// The sentence every system write of the fixture is refused with: a reminder save or delete, an AI quota alert.
+inline constexpr const char *kHomeResizeRefusal = "Isolated resize fixture";
+
+/// The AI quota notifications of the fixture: the permission reads denied, a request is answered no, and every
+/// alert is refused with `kHomeResizeRefusal`, so nothing of the run reaches the desktop.
+FakeAIQuotaNotifications homeResizeAINotifications();
+
 /// The isolated home stack both home switches run their scenario in: a throwaway launcher controller, a calendar
 /// model over quiet fakes, an application model with its services off and the production workbench window, all
 /// inside a "quorvel-home-resize-<UUID>" folder of the temporary folder. The host's look and activation policy are
@@ -58,8 +65,10 @@ private:
 struct HomeResizeFixture
 {
     std::filesystem::path root;
+    /// Neither kind of access determined, a request answered no, nothing to show; a reminder save or delete is
+    /// counted and refused, an event creation refused with the interface's own sentence.
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarFake = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
-        ZazovoruVoda::CalendarAccess::notDetermined, "Isolated fixture", "Isolated fixture");
+        ZazovoruVoda::CalendarAccess::notDetermined, kHomeResizeRefusal, kHomeResizeRefusal);
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notificationFake =
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
     std::shared_ptr<CalendarModel> calendar;
@@ -79,8 +88,8 @@ struct HomeResizeFixture
     /// own.
     InMemoryVaultClipboardBackend::State vaultClipboard;
     std::shared_ptr<VaultModule> vault;
-    /// The AI module over switched-off sources inside `root`, with its quota notifications counted.
-    FakeAIQuotaNotifications aiNotifications;
+    /// The AI module over switched-off sources inside `root`, with its quota notifications counted and refused.
+    FakeAIQuotaNotifications aiNotifications = homeResizeAINotifications();
     std::shared_ptr<AIUsageModule> ai;
     /// The service-traffic and API-balance modules inside `root`, services off.
     QuietUsageSources usageSources;

@@ -171,19 +171,16 @@ public:
     /// The root's frame grown by one point on every side.
     static QRectF visibleContentRect(QWidget *root);
     static bool homeReminderTogglesMounted(QObject *root);
-    /// Where the window brand and a page title start, as screen x, in a window whose content view has the screen
-    /// frame `content`. The brand stands on the page column's content edge: the 1-point frame plus the gutter that
-    /// centres the page (25 points in up to a 1410-point window, more beyond). A title stands the heading block's
-    /// padding further in, since it is drawn inside the block's note surface, which itself starts on that edge.
-    struct ContentEdges
-    {
-        double brand = 0;
-        double title = 0;
-    };
-    static ContentEdges contentEdges(const QRectF &content);
+    /// The one content edge the window brand and a page title both start on, as screen x, in a window whose content
+    /// view has the screen frame `content`: 25 points right of its left edge (the 1-point frame and the 24-point page
+    /// inset). A window wider than 1410 points caps the page column at 1360 points and centres it, brand row and
+    /// page alike, so there the edge is the centred column's. Taken from the shell's layout rules themselves, never
+    /// from the program's metrics.
+    static double contentEdge(const QRectF &content);
     /// The interface pages' edge check: the title lies inside `content` grown by one point, the title's and the
-    /// brand's left edges lie less than 2 points from their places in `contentEdges`, and neither is more than 28
-    /// points high. A missing frame fails.
+    /// brand's left edges each lie more than 23 and less than 27 points right of the content's left edge (within 2
+    /// points of `contentEdge`, 25 points in up to a 1410-point window), and neither is more than 28 points high. A
+    /// missing frame fails.
     static bool titleAndBrandOnContentEdge(const QRectF &content, const std::optional<QRectF> &title,
                                            const std::optional<QRectF> &brand);
     static WorkbenchFluidNavigationInputView *navigationInputView(QWidget *root);

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
-#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
@@ -16,7 +15,6 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
@@ -24,6 +22,7 @@
 
 #include <QSlider>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -60,10 +59,15 @@ const QList<InterfacePage> &interfacePages()
 
 } // namespace
 
-WorkbenchFluidHomeChecks::ContentEdges WorkbenchFluidHomeChecks::contentEdges(const QRectF &content)
+double WorkbenchFluidHomeChecks::contentEdge(const QRectF &content)
 {
-    const double edge = content.left() + 1 + WorkbenchShellMetrics(content.width()).contentGutter;
-    return {edge, edge + WBPageHeader::kHeadingHorizontalPadding};
+    // The shell's rules: inside the 1-point frame the page column is the width less 48, at most 1360 points, and
+    // its gutter centres it, never below 24.
+    constexpr double maximumColumn = 1360;
+    constexpr double leastGutter = 24;
+    const double inner = std::max(0.0, content.width() - 2);
+    const double column = std::clamp(inner - 2 * leastGutter, 0.0, maximumColumn);
+    return content.left() + 1 + std::max(leastGutter, (inner - column) / 2);
 }
 
 bool WorkbenchFluidHomeChecks::titleAndBrandOnContentEdge(const QRectF &content, const std::optional<QRectF> &title,
@@ -71,12 +75,12 @@ bool WorkbenchFluidHomeChecks::titleAndBrandOnContentEdge(const QRectF &content,
 {
     if (!title || !brand)
         return false;
-    const ContentEdges edges = contentEdges(content);
-    const auto standsAt = [](const QRectF &frame, double x) {
-        return std::abs(frame.left() - x) < 2 && frame.height() <= 28;
+    const double edge = contentEdge(content);
+    // More than 23 and less than 27 points in: 25, with under 2 points either way.
+    const auto standsOnEdge = [edge](const QRectF &frame) {
+        return frame.left() > edge - 2 && frame.left() < edge + 2 && frame.height() <= 28;
     };
-    return content.adjusted(-1, -1, 1, 1).contains(*title) && standsAt(*title, edges.title) &&
-           standsAt(*brand, edges.brand);
+    return content.adjusted(-1, -1, 1, 1).contains(*title) && standsOnEdge(*title) && standsOnEdge(*brand);
 }
 
 CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &model, QWidget *window, QWidget *root,
@@ -115,14 +119,10 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
                 const std::optional<QRectF> brand =
                     accessibilityFrame(findElement(QStringLiteral("window-brand"), root));
                 const bool aligned = titleAndBrandOnContentEdge(frame, title, brand);
-                if (!aligned) {
-                    const ContentEdges edges = contentEdges(frame);
-                    printCheckDetail(QStringLiteral("%1 edges: title %2 (wanted %3), brand %4 (wanted %5)")
-                                         .arg(prefix, frameText(title))
-                                         .arg(edges.title - frame.left())
-                                         .arg(frameText(brand))
-                                         .arg(edges.brand - frame.left()));
-                }
+                if (!aligned)
+                    printCheckDetail(QStringLiteral("%1 edges: title %2, brand %3, wanted both %4 points in")
+                                         .arg(prefix, frameText(title), frameText(brand))
+                                         .arg(contentEdge(frame) - frame.left()));
                 run.record(aligned, prefix + QStringLiteral(
                                                  ": title and compact brand align to the same 24-point content edge"));
 

@@ -20,13 +20,8 @@
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QWindow>
 #include <chrono>
 #include <cstdio>
 
@@ -35,98 +30,6 @@ namespace WorkbenchTopEntryActivationChecksDetail {
 
 using ZazovoruVoda::WorkbenchMiniCardID;
 using ZazovoruVoda::WorkbenchRoute;
-
-/// One line straight to standard output, so that a driver reading it sees each request before the wait begins.
-void writeLine(const std::string &line)
-{
-    std::fflush(stdout);
-    const std::string whole = line + "\n";
-    std::size_t written = 0;
-    while (written < whole.size()) {
-        const ssize_t step = ::write(1, whole.data() + written, whole.size() - written);
-        if (step <= 0)
-            break;
-        written += std::size_t(step);
-    }
-}
-
-/// Counts the left-button presses the window system delivers to one window inside a global rectangle, whichever
-/// widget then takes them.
-class PointerDownCounter final : public QObject
-{
-public:
-    PointerDownCounter(QWidget *window, QRect frame) : m_window(window->windowHandle()), m_frame(frame)
-    {
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
-    ~PointerDownCounter() override
-    {
-        if (m_window)
-            m_window->removeEventFilter(this);
-    }
-    int downs() const { return m_downs; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && m_frame.contains(mouse->globalPosition().toPoint()))
-                ++m_downs;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWindow> m_window;
-    QRect m_frame;
-    int m_downs = 0;
-};
-
-/// The global frame of the control named `identifier` in `root`; none when it is not shown.
-std::optional<QRect> controlFrame(const QString &identifier, QWidget *root)
-{
-    if (root == nullptr)
-        return std::nullopt;
-    for (QWidget *control : root->findChildren<QWidget *>(identifier))
-        if (control->isVisible() && control->width() > 0)
-            return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
-    return std::nullopt;
-}
-
-/// One real click on `identifier`: from the driver (a READY line, up to 300 s) or posted to the window
-/// ("--window-events", up to 2 s). True when exactly one press reached the control.
-bool performRealClick(const QString &identifier, QWidget *root, QWidget *window, const std::string &label,
-                      bool windowEvents)
-{
-    const std::optional<QRect> frame = controlFrame(identifier, root);
-    if (window == nullptr || !window->isVisible() || !frame)
-        return false;
-    PointerDownCounter counter(window, *frame);
-    std::chrono::milliseconds limit(300000);
-    if (windowEvents) {
-        if (!postFixtureClick(window, frame->center()))
-            return false;
-        limit = std::chrono::milliseconds(2000);
-    } else {
-        const double ratio = window->devicePixelRatioF();
-        char request[512];
-        std::snprintf(request, sizeof request,
-                      "READY %d %d %d %d %.2f Mini %s: click %s once; ownWindow=%llu screenFrame=(%d.0, %d.0, %d.0, "
-                      "%d.0)",
-                      frame->x(), frame->y(), frame->width(), frame->height(), ratio, label.c_str(),
-                      identifier.toUtf8().constData(), static_cast<unsigned long long>(window->winId()), frame->x(),
-                      frame->y(), frame->width(), frame->height());
-        writeLine(request);
-    }
-    CheckWait::until([&counter] { return counter.downs() > 0; }, limit);
-    // A second press would come close behind the first.
-    if (counter.downs() > 0)
-        CheckWait::settle(CheckWait::scaled(std::chrono::milliseconds(200)));
-    writeLine("DETAIL Mini " + label + ": observed pointer downs=" + std::to_string(counter.downs()));
-    return counter.downs() == 1;
-}
 
 /// Where a click on `card` must leave the workbench; the AI cards also leave the AI model on their provider's page.
 bool reachedTarget(const WorkbenchMiniCardID &card, const WorkbenchAppModel &model, const AIUsageModel &ai)
@@ -183,7 +86,7 @@ const char *routeName(WorkbenchRoute route)
 using namespace WorkbenchTopEntryActivationChecksDetail;
 
 void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const QStringList &arguments,
-                                                    const WorkbenchTopEntryStackFaults &faults)
+                                                    const WorkbenchTopEntryStackFaults &faults, Deadline deadline)
 {
     const bool windowEvents = arguments.contains(QStringLiteral("--window-events"));
     WorkbenchTopEntryStack stack;
@@ -235,18 +138,18 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
         closeWorkbench();
         showOnly(card);
         openIsland(base);
-        const std::optional<QRect> frame = controlFrame(identifier, stack.miniContent());
+        const std::optional<QRectF> frame = findElementFrame(identifier, stack.miniContent());
         if (!frame) {
             counts.record(false, raw + QStringLiteral(": real Mini card is mounted"));
             base += 2.2;
             continue;
         }
-        stack.poll(stack.storedPoint(QRectF(*frame).center()), base + 3.2);
-        counts.record(entry.isSummaryVisible() &&
-                          stack.island->contains(stack.storedPoint(QRectF(*frame).center()), 0) && !W->isVisible(),
+        stack.poll(stack.storedPoint(frame->center()), base + 3.2);
+        counts.record(entry.isSummaryVisible() && stack.island->contains(stack.storedPoint(frame->center()), 0) &&
+                          !W->isVisible(),
                       raw + QStringLiteral(": hovering the card enables its native panel before a single click"));
         const bool clicked =
-            performRealClick(identifier, stack.miniContent(), stack.island, card.rawValue, windowEvents);
+            observeSingleClick(identifier, stack.miniContent(), stack.island, card.rawValue, deadline, windowEvents);
         counts.record(clicked, raw + QStringLiteral(": one real pointer click targets the production card"));
         if (!clicked)
             return;
@@ -276,16 +179,16 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
                stack.island->surface() != nullptr && !stack.island->surface()->isAnimating();
     });
     const QString capacity = QStringLiteral("mini-card-capacity");
-    const std::optional<QRect> frame = controlFrame(capacity, stack.miniContent());
+    const std::optional<QRectF> frame = findElementFrame(capacity, stack.miniContent());
     if (!frame) {
         counts.record(false, QStringLiteral("Mini editor activation fixture is mounted"));
     } else {
-        stack.poll(stack.storedPoint(QRectF(*frame).center()), a + 2.2);
+        stack.poll(stack.storedPoint(frame->center()), a + 2.2);
         counts.record(WorkbenchFluidHomeChecks::pressElement(QStringLiteral("mini-configure"), stack.miniContent()),
                       QStringLiteral("Mini can enter its real layout editor"));
         stack.shortPause();
         const bool editing =
-            performRealClick(capacity, stack.miniContent(), stack.island, "editing-capacity", windowEvents);
+            observeSingleClick(capacity, stack.miniContent(), stack.island, "editing-capacity", deadline, windowEvents);
         counts.record(editing, QStringLiteral("an editing card receives one real pointer click"));
         if (!editing)
             return;
@@ -296,10 +199,10 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
                       QStringLiteral("cancel exits the Mini draft"));
         // Cancelling puts up a fresh Mini view; the click goes to its card.
         WorkbenchTopEntryStack::waitUntil([&stack, &capacity] {
-            return stack.miniContent() != nullptr && controlFrame(capacity, stack.miniContent()).has_value();
+            return stack.miniContent() != nullptr && findElementFrame(capacity, stack.miniContent()).has_value();
         });
-        const bool cancelled =
-            performRealClick(capacity, stack.miniContent(), stack.island, "cancelled-editing-capacity", windowEvents);
+        const bool cancelled = observeSingleClick(capacity, stack.miniContent(), stack.island,
+                                                  "cancelled-editing-capacity", deadline, windowEvents);
         counts.record(cancelled, QStringLiteral("a card receives one real click immediately after cancelling editing"));
         if (!cancelled)
             return;

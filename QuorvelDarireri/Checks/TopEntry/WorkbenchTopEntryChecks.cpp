@@ -499,6 +499,8 @@ void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
 
 void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStringList &arguments)
 {
+    // No real-click wait of the suite lasts beyond half an hour from its start.
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1800);
     TopEntryCheckRig rig;
     rig.dwell(0.13);
     counts.record(rig.island.open && rig.consumers.device && rig.consumers.context && rig.consumers.agenda,
@@ -517,7 +519,7 @@ void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStri
     rig.dwell(0.13);
     rig.island.handlers.escape();
     counts.record(!rig.island.open, QStringLiteral("mini activation: Escape closes the island"));
-    runMiniCardActivation(counts, arguments, {});
+    runMiniCardActivation(counts, arguments, {}, deadline);
 }
 
 } // namespace QuorvelDarireri

@@ -4,7 +4,12 @@
 
 #include <QRectF>
 #include <QStringList>
+#include <chrono>
 #include <optional>
+#include <string>
+
+class QObject;
+class QWidget;
 
 namespace QuorvelDarireri {
 
@@ -26,6 +31,42 @@ struct TopEntrySummaryPanelRecord
 class WorkbenchTopEntryChecks
 {
 public:
+    /// The latest moment a suite waits for a real click to.
+    using Deadline = std::chrono::steady_clock::time_point;
+
+    /// The screen frame (the toolkit's global coordinates) of the first element below `root` named `identifier`
+    /// that is shown and wider than 0; none when there is none. The search goes depth first through the widgets
+    /// and their accessible children, examines each object once and gives up after 8192.
+    static std::optional<QRectF> findElementFrame(const QString &identifier, QObject *root);
+    /// Presses an element named `identifier` below `root` as an assistive client would, searching as
+    /// `findElementFrame` does: true when one accepted the press. An element that declines (a disabled control)
+    /// prints "DETAIL top-entry native press declined id=... role=... type=..." and the search goes on; one that
+    /// offers no press is passed over.
+    static bool pressNativeControl(const QString &identifier, QObject *root);
+    /// The Mini's two context links under its content view: none without a view, else whether the link accepted
+    /// its press.
+    static std::optional<bool> pressMiniOpenContextDate(QWidget *miniContent);
+    static std::optional<bool> pressMiniOpenContextWeather(QWidget *miniContent);
+    /// Proves that one real pointer click lands on the element named `identifier` below `root` exactly once: the
+    /// left-button presses `window` receives inside the element's frame are counted while an outside driver clicks
+    /// after the READY line (up to 300 s) or, with `windowEvents`, after a click posted at the frame's centre (up
+    /// to 2 s); the wait ends at `deadline` at the latest, and 0.5 s after the first press. Writes the
+    /// "DETAIL Mini <label>: observed pointer downs=<n>" line; false at once, without output, when the window is
+    /// hidden, ignores the mouse or shows no such element.
+    static bool observeSingleClick(const QString &identifier, QObject *root, QWidget *window, const std::string &label,
+                                   Deadline deadline, bool windowEvents);
+    /// The same with `windowEvents` read from the process's arguments ("--window-events").
+    static bool observeSingleClick(const QString &identifier, QObject *root, QWidget *window, const std::string &label,
+                                   Deadline deadline);
+    /// The click request: "READY Mini <label>: click <identifier> once; ownWindow=<window id> screenFrame=<frame>",
+    /// the frame as "(x, y, width, height)" with each number keeping one fractional digit, then what the X11 driver
+    /// clicks: " x11Click=<x>,<y>", the frame's centre in device pixels of the root window.
+    static std::string clickRequestLine(const std::string &label, const QString &identifier, quint64 window,
+                                        const QRectF &frame, double devicePixelRatio);
+    /// One line straight to the standard-output descriptor (buffered output flushed first), so that a driver
+    /// reading the stream sees it before the suite waits.
+    static void writeLine(const std::string &line);
+
     /// Registered as "WorkbenchTopEntryChecks.run".
     static void run(CheckCounts &counts, const QStringList &arguments);
     /// Registered as "WorkbenchTopEntryChecks.runMiniActivation".
@@ -33,8 +74,9 @@ public:
     /// The Mini rows of the activation suite, on the real island in a "quorvel-mini-click-" stack: one real click
     /// on each built-in card in background mode fronts the one workbench window on its page; a click in the layout
     /// editor opens nothing, and one after cancelling does. With "--window-events" the clicks are posted events.
+    /// No real-click wait lasts beyond `deadline`.
     static void runMiniCardActivation(CheckCounts &counts, const QStringList &arguments,
-                                      const WorkbenchTopEntryStackFaults &faults);
+                                      const WorkbenchTopEntryStackFaults &faults, Deadline deadline);
     /// The dwell and the one ordinary workbench window on a built stack; false when the suite has to end (no
     /// window to check).
     static bool runCanonicalWindow(WorkbenchTopEntryStack &stack, CheckCounts &counts);

@@ -51,17 +51,6 @@ bool attachedTo(const QDialog &sheet, const QWidget *W)
     return sheet.parentWidget() == W && sheet.windowModality() == Qt::WindowModal;
 }
 
-/// Presses the control named `identifier` in `root` through its accessibility action; prints why when it cannot.
-bool pressNativeControl(const QString &identifier, QWidget *root)
-{
-    const bool pressed = root != nullptr && WorkbenchFluidHomeChecks::pressElement(identifier, root);
-    if (!pressed) {
-        std::printf("DETAIL top-entry native press declined id=%s\n", identifier.toUtf8().constData());
-        std::fflush(stdout);
-    }
-    return pressed;
-}
-
 /// One press of a Mini control: its identifier and the check it records.
 struct MiniPress
 {
@@ -73,7 +62,8 @@ struct MiniPress
 void pressEach(WorkbenchTopEntryStack &stack, CheckCounts &counts, QWidget *root, std::initializer_list<MiniPress> rows)
 {
     for (const MiniPress &row : rows) {
-        counts.record(pressNativeControl(QString::fromUtf8(row.identifier), root), QString::fromUtf8(row.title));
+        counts.record(WorkbenchTopEntryChecks::pressNativeControl(QString::fromUtf8(row.identifier), root),
+                      QString::fromUtf8(row.title));
         stack.shortPause();
     }
 }
@@ -458,7 +448,8 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
 
     WorkbenchContextModel &context = stack.context->model();
     const bool noCity = !context.settings().city.has_value();
-    counts.record(noCity && pressNativeControl(QStringLiteral("mini-open-context-date"), stack.miniContent()),
+    // With a city configured the date link is not pressed at all.
+    counts.record(noCity && WorkbenchTopEntryChecks::pressMiniOpenContextDate(stack.miniContent()).value_or(false),
                   QStringLiteral("the real Mini date entry responds before a city is configured"));
     WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() >= 0.999; });
     counts.record(!entry.isSummaryVisible() && shown(W) && windows.activeWindow() == W && W->geometry() == moved &&
@@ -472,7 +463,7 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
     closeWorkbench();
     pollEach(stack, {{C, 19.3}, {T, 19.4}, {T, 19.7}});
     waitUntilIslandSettles(stack);
-    counts.record(pressNativeControl(QStringLiteral("mini-open-context-weather"), stack.miniContent()),
+    counts.record(WorkbenchTopEntryChecks::pressMiniOpenContextWeather(stack.miniContent()).value_or(false),
                   QStringLiteral("the real Mini weather header responds before a city is configured"));
     WorkbenchTopEntryStack::waitUntil([W, &model] { return W->isVisible() && model.modals().isPresenting(); });
     counts.record(shown(W) && model.route() == ZazovoruVoda::WorkbenchRoute::calendar && context.showWeather() &&

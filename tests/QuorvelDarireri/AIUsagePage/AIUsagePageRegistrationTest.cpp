@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
-#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -63,8 +62,8 @@ TEST(AIUsagePageRegistrationTest, TheRouteStandsOnTheShellsContentEdgeAndItsSubP
         ASSERT_NE(scroll, nullptr);
         auto *page = w.root->findChild<AIUsageModuleView *>();
         ASSERT_NE(page, nullptr);
-        // The frame, the gutter and the header's own padding: no room of the page's own before its title.
-        const int edge = 1 + int(WorkbenchShellMetrics(width).contentGutter) + WBPageHeader::kHeadingHorizontalPadding;
+        // The frame and the gutter: no room of the page's own before its title, which stands on the content edge.
+        const int edge = 1 + int(WorkbenchShellMetrics(width).contentGutter);
         const auto overview = shownTitle(w.root.get());
         ASSERT_TRUE(overview.has_value());
         EXPECT_EQ(overview->x(), edge) << "the usage overview's title";

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace QuorvelDarireri {
 namespace WBCardTestCases {
@@ -186,6 +189,9 @@ TEST_F(WBPageHeaderFixture, HeaderGeometryIdentifiersAndBackdrop)
     EXPECT_EQ(header->headingBlock()->objectName(), QStringLiteral("workbench-page-heading"));
     EXPECT_EQ(header->titleLabel()->height(), 26);
     EXPECT_EQ(header->subtitleLabel()->height(), 18);
+    // After a back button the title keeps the heading's padding inside its surface.
+    EXPECT_EQ(header->titleLabel()->mapTo(header, QPoint(0, 0)).x(),
+              header->headingBlock()->geometry().left() + WBPageHeader::kHeadingHorizontalPadding);
     // Everything inside, the trailing controls included, draws as on the backdrop.
     EXPECT_TRUE(WorkbenchEnvironment::of(trailing).onBackdrop);
     EXPECT_TRUE(WorkbenchEnvironment::of(header->backButton()).onBackdrop);
@@ -209,12 +215,56 @@ TEST_F(WBPageHeaderFixture, WithoutBackTheHeadingStartsAtTheLeadingEdgeAndLongTi
     EXPECT_EQ(header->backButton(), nullptr);
     EXPECT_EQ(header->escapeShortcut(), nullptr);
     EXPECT_EQ(header->headingBlock()->geometry().left(), 0);
+    // The leading title stands on the header's edge, where the page's content starts.
+    EXPECT_EQ(header->titleLabel()->mapTo(header, QPoint(0, 0)).x(), 0);
     EXPECT_EQ(header->height(), 74);
     EXPECT_LE(header->headingBlock()->geometry().right(), header->width() - 1 - 24);
     EXPECT_NE(header->shownTitle(), longTitle);
     EXPECT_TRUE(header->shownTitle().endsWith(QChar(0x2026)));
     EXPECT_EQ(header->titleLabel()->toolTip(), longTitle);
     EXPECT_EQ(header->subtitleLabel()->height(), 18) << "an empty subtitle keeps its line";
+}
+
+// The leading heading's surface reaches its padding before the title, into the room its page leaves around it: an
+// ancestor wide enough draws that part, since the header itself clips it.
+TEST(WBPageHeaderHang, TheLeadingSurfaceReachesIntoTheRoomBeforeThePage)
+{
+    struct Case
+    {
+        const char *name;
+        bool back;
+        bool hangs;
+    };
+    const Case cases[] = {{"without a back button", false, true}, {"after a back button", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(700, 120);
+        window.setAutoFillBackground(true);
+        QPalette plain = window.palette();
+        plain.setColor(QPalette::Window, Qt::magenta);
+        window.setPalette(plain);
+        auto *column = new QVBoxLayout(&window);
+        // The page starts 30 points in, like a page inside its gutter.
+        column->setContentsMargins(30, 10, 30, 0);
+        std::optional<WBPageBack> back;
+        if (c.back) {
+            back = WBPageBack{};
+            back->title = QStringLiteral("设备状态");
+        }
+        auto *header = new WBPageHeader(QStringLiteral("设备状态"), QStringLiteral("本机状态"), back);
+        column->addWidget(header);
+        column->addStretch(1);
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage picture = window.grab().toImage();
+        const int middle = 10 + WBPageHeader::kRowHeight / 2;
+        const QPoint hang(30 - WBPageHeader::kHeadingHorizontalPadding / 2, middle);
+        EXPECT_EQ(picture.pixelColor(QPoint(5, middle) * picture.devicePixelRatio()), QColor(Qt::magenta))
+            << "the gutter before the surface";
+        EXPECT_EQ(picture.pixelColor(hang * picture.devicePixelRatio()) != QColor(Qt::magenta), c.hangs);
+        EXPECT_EQ(header->titleLabel()->mapTo(&window, QPoint(0, 0)).x() == 30, c.hangs);
+    }
 }
 
 } // namespace WBCardTestCases

@@ -1009,8 +1009,8 @@ TEST(VaultModuleView, TheRouteShowsThePageInTheShellsPageScrollWithItsTitleOnThe
         EXPECT_TRUE(scroll->isAncestorOf(page));
         auto *title = page->findChild<QWidget *>(QStringLiteral("workbench-page-title"));
         ASSERT_NE(title, nullptr);
-        // The 1-point frame, the shell's gutter and the header's own padding.
-        const int edge = 1 + int(WorkbenchShellMetrics(width).contentGutter) + WBPageHeader::kHeadingHorizontalPadding;
+        // The 1-point frame and the shell's gutter: the title stands on the content edge.
+        const int edge = 1 + int(WorkbenchShellMetrics(width).contentGutter);
         EXPECT_EQ(title->mapTo(w.root.get(), QPoint(0, 0)).x(), edge);
     }
 

@@ -1,6 +1,7 @@
 // The isolated home stack of the home switches with its cleaning module and private space: both live inside the
 // fixture's folder, visiting their pages keeps the isolation check passing, and a scan started inside the fixture
-// fails it. The fixture's Trash mover moves only into the Trash of the fixture's own home.
+// fails it. The fixture's Trash mover moves only into the Trash of the fixture's own home. Its fakes show nothing,
+// grant nothing and refuse every system write.
 
 #include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
 
@@ -11,6 +12,8 @@
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 
 #include "Support/TemporaryFolder.h"
@@ -19,6 +22,8 @@
 
 #include <QCoreApplication>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 namespace QuorvelDarireri {
 namespace HomeResizeFixtureTestCases {
@@ -93,6 +98,80 @@ TEST(HomeResizeFixtureTest, AScanStartedInsideTheFixtureFailsTheIsolationCheck)
     ASSERT_TRUE(run.ran);
     EXPECT_EQ(run.counts.failures, 1);
     EXPECT_EQ(run.verdicts.at(kIsolation.toStdString()), "FAIL");
+}
+
+TEST(HomeResizeFixtureTest, TheFakesShowAndGrantNothingAndRefuseEveryWrite)
+{
+    using ZazovoruVoda::CalendarAccess;
+    using ZazovoruVoda::ReminderError;
+    HomeResizeFixture run;
+    ZazovoruVoda::FakeCalendarSystem &calendar = *run.calendarFake;
+
+    // Nothing to show and nothing determined; a request for access is answered no and counted.
+    for (const bool reminders : {false, true})
+        EXPECT_EQ(calendar.authorizationStatus(reminders), CalendarAccess::notDetermined) << reminders;
+    EXPECT_FALSE(calendar.requestAccess(true));
+    EXPECT_EQ(calendar.permissionRequests, 1);
+    const ZazovoruVoda::DateInterval day{ZazovoruVoda::Date{0}, ZazovoruVoda::Date{86400}};
+    EXPECT_TRUE(calendar.events(day).empty());
+    EXPECT_TRUE(calendar.calendarSources().empty());
+    EXPECT_TRUE(calendar.writableEventCalendars().empty());
+    EXPECT_TRUE(calendar.reminders().empty());
+    EXPECT_TRUE(calendar.writableReminderCalendars().empty());
+
+    // Each write: the refusal it meets and whether it raises the write counter.
+    ZazovoruVoda::ReminderItem reminder;
+    reminder.id = "resize-reminder";
+    reminder.title = "系统待办";
+    ZazovoruVoda::CalendarEventItem event;
+    event.title = "系统日程";
+    event.calendarID = "system";
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+        std::string refusal;
+        int writes;
+    } writes[] = {
+        {"a new reminder", [&] { calendar.saveReminder(reminder, true); }, "Isolated resize fixture", 1},
+        {"a changed reminder", [&] { calendar.saveReminder(reminder, false); }, "Isolated resize fixture", 1},
+        {"a deleted reminder", [&] { calendar.deleteReminder(reminder); }, "Isolated resize fixture", 1},
+        {"a new event", [&] { calendar.createEvent(event, ZazovoruVoda::Calendar("Asia/Shanghai")); },
+         "此来源不支持创建日程。", 0},
+    };
+    for (const auto &row : writes) {
+        const int before = calendar.writes;
+        try {
+            row.write();
+            ADD_FAILURE() << row.name << " went through";
+        } catch (const ReminderError &error) {
+            EXPECT_EQ(error.kind(), ReminderError::Kind::unavailable) << row.name;
+            EXPECT_EQ(error.message(), row.refusal) << row.name;
+        }
+        EXPECT_EQ(calendar.writes - before, row.writes) << row.name;
+    }
+    EXPECT_TRUE(calendar.storedReminders.empty());
+    EXPECT_TRUE(calendar.created.empty());
+
+    // The reminder notifications: undetermined, a request answered no and counted.
+    EXPECT_EQ(run.notificationFake->authorizationStatus(), CalendarAccess::notDetermined);
+    EXPECT_FALSE(run.notificationFake->requestAuthorization());
+    EXPECT_EQ(run.notificationFake->permissionRequests, 1);
+
+    // The AI quota notifications: denied, a request answered no, and an alert refused and not kept.
+    std::optional<ZazovoruVoda::AIQuotaNotificationPermission> permission;
+    run.aiNotifications.permissionStatus(
+        [&](ZazovoruVoda::AIQuotaNotificationPermission answer) { permission = answer; });
+    EXPECT_EQ(permission, ZazovoruVoda::AIQuotaNotificationPermission::denied);
+    std::optional<bool> granted;
+    run.aiNotifications.requestPermission([&](bool answer, std::optional<QString>) { granted = answer; });
+    EXPECT_EQ(granted, false);
+    std::optional<std::optional<QString>> delivery;
+    run.aiNotifications.deliver(ZazovoruVoda::AIQuotaAlertEvent{},
+                                [&](std::optional<QString> error) { delivery = error; });
+    ASSERT_TRUE(delivery.has_value()) << "the delivery was never answered";
+    EXPECT_EQ(*delivery, QStringLiteral("Isolated resize fixture"));
+    EXPECT_TRUE(run.aiNotifications.delivered.empty());
 }
 
 TEST(HomeResizeFixtureTest, TheMoverTrashesIntoTheFixturesHomeOnlyAndCountsEveryMove)

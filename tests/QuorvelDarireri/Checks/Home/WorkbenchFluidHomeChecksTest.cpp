@@ -177,21 +177,18 @@ TEST(WorkbenchFluidHomeChecksToolkit, FramesReadAsTheDetailLinesWriteThem)
     EXPECT_EQ(Checks::frameText(std::nullopt), QStringLiteral("nil"));
 }
 
-TEST(WorkbenchFluidHomeChecksToolkit, TitleAndBrandStandOnThePageColumnsEdge)
+TEST(WorkbenchFluidHomeChecksToolkit, TitleAndBrandStandOnOneContentEdge)
 {
     struct EdgeCase
     {
         double width;
-        double brand;
-        double title;
+        double edge;
     };
-    // The brand stands on the column's edge, 1 + gutter; the title 14 further in, inside its heading block.
-    const EdgeCase edges[] = {{1120, 25, 39}, {960, 25, 39}, {1410, 25, 39}, {1412, 26, 40}, {1728, 184, 198}};
+    // 25 points in while the page column fills the window; beyond 1410 points the capped column is centred.
+    const EdgeCase edges[] = {{1120, 25}, {960, 25}, {1410, 25}, {1412, 26}, {1728, 184}};
     for (const EdgeCase &e : edges) {
         SCOPED_TRACE(e.width);
-        const Checks::ContentEdges found = Checks::contentEdges(QRectF(100, 50, e.width, 758));
-        EXPECT_DOUBLE_EQ(found.brand, 100 + e.brand);
-        EXPECT_DOUBLE_EQ(found.title, 100 + e.title);
+        EXPECT_DOUBLE_EQ(Checks::contentEdge(QRectF(100, 50, e.width, 758)), 100 + e.edge);
     }
 
     struct Case
@@ -203,26 +200,30 @@ TEST(WorkbenchFluidHomeChecksToolkit, TitleAndBrandStandOnThePageColumnsEdge)
         bool aligned;
     };
     // Frames relative to the content view's top left corner.
-    const QRectF title(39, 90, 126, 26);
+    const QRectF title(25, 90, 126, 26);
     const QRectF brand(25, 17, 115, 27);
     const Case cases[] = {
-        {"title in its heading block, brand on the edge", 1120, title, brand, true},
-        {"title on the bare edge, as if the block had no padding", 1120, title.translated(-14, 0), brand, false},
-        {"title 1.9 points right of its place", 1120, title.translated(1.9, 0), brand, true},
-        {"title 2 points right of its place", 1120, title.translated(2, 0), brand, false},
-        {"title 2 points left of its place", 1120, title.translated(-2, 0), brand, false},
-        {"title exactly 28 points high", 1120, QRectF(39, 90, 126, 28), brand, true},
-        {"title 28.5 points high", 1120, QRectF(39, 90, 126, 28.5), brand, false},
-        {"title 1.5 points above the content", 1120, QRectF(39, -1.5, 126, 26), brand, false},
-        {"title 1 point above the content", 1120, QRectF(39, -1, 126, 26), brand, true},
-        {"brand 2 points right of the edge", 1120, title, brand.translated(2, 0), false},
+        {"title and brand on the edge", 1120, title, brand, true},
+        {"title 14 points further in, inside its heading's padding", 1120, title.translated(14, 0), brand, false},
+        {"title 26.9 points in", 1120, title.translated(1.9, 0), brand, true},
+        {"title exactly 27 points in", 1120, title.translated(2, 0), brand, false},
+        {"title exactly 23 points in", 1120, title.translated(-2, 0), brand, false},
+        {"title 23.1 points in", 1120, title.translated(-1.9, 0), brand, true},
+        {"title exactly 28 points high", 1120, QRectF(25, 90, 126, 28), brand, true},
+        {"title 28.5 points high", 1120, QRectF(25, 90, 126, 28.5), brand, false},
+        {"title 1.5 points above the content", 1120, QRectF(25, -1.5, 126, 26), brand, false},
+        {"title 1 point above the content", 1120, QRectF(25, -1, 126, 26), brand, true},
+        {"brand exactly 27 points in", 1120, title, brand.translated(2, 0), false},
         {"brand 28.5 points high", 1120, title, QRectF(25, 17, 115, 28.5), false},
         {"brand above the content still counts", 1120, title, brand.translated(0, -30), true},
         {"no title", 1120, std::nullopt, brand, false},
         {"no brand", 1120, title, std::nullopt, false},
+        {"narrow window: both on the edge", 960, title, brand, true},
         {"wide window: both on the centred column", 1728, title.translated(159, 0), brand.translated(159, 0), true},
         {"wide window: a brand left at the window's edge", 1728, title.translated(159, 0), brand, false},
         {"wide window: a page left at the window's edge", 1728, title, brand.translated(159, 0), false},
+        {"wide window: the title 14 points in from the column", 1728, title.translated(173, 0),
+         brand.translated(159, 0), false},
     };
     const QPointF origin(100, 50);
     for (const Case &c : cases) {
