@@ -338,7 +338,7 @@ void PrefixUpdateEngine::signatureArrived(std::optional<std::string> bytes,
         end(std::nullopt);
         return;
     }
-    const bool resumed = !release.informationOnly && stagedFor(item->build);
+    const bool resumed = !release.informationOnly && stagedFor(item->build, item->version);
     m_session->step = resumed ? Step::readyToInstall : Step::offered;
     auto reply = [this, alive = std::weak_ptr<bool>(m_alive), resumed](AppUpdateChoice choice) {
         if (alive.expired())
@@ -351,13 +351,17 @@ void PrefixUpdateEngine::signatureArrived(std::optional<std::string> bytes,
     m_controller.updateFound(release, true, resumed ? 2 : 1, std::move(reply));
 }
 
-bool PrefixUpdateEngine::stagedFor(const std::string &build) const
+bool PrefixUpdateEngine::stagedFor(const std::string &build, const std::string &version) const
 {
     if (!m_options.installer)
         return false;
     const auto journal = m_options.installer->readJournal();
-    return journal && journal->step == UpdateInstalling::Step::staged && journal->build == build &&
-           fs::is_directory(m_options.installer->prefix() / "lib" / journal->staging / "lib/quorvel");
+    if (!journal || journal->step != UpdateInstalling::Step::staged || journal->build != build)
+        return false;
+    const fs::path staged = m_options.installer->prefix() / "lib" / journal->staging;
+    // The tree kept from an earlier run is offered only while it still is the release the feed names.
+    const std::string running = stringEntry(m_options.information, "CFBundleVersion").value_or("0");
+    return fs::is_directory(staged / "lib/quorvel") && !stagedTreeRefusal(staged, build, version, running);
 }
 
 void PrefixUpdateEngine::offerAnswered(AppUpdateChoice choice)

@@ -657,6 +657,30 @@ TEST_F(PrefixUpdateEngineTest, AStagedTreeIsOfferedForInstallationAtTheNextStart
     EXPECT_FALSE(started.empty());
 }
 
+// A staged tree kept from an earlier run whose info document no longer names the release (changed in between) is not
+// offered for installation: the next check offers the release again, to be downloaded anew.
+TEST_F(PrefixUpdateEngineTest, AKeptStagedTreeThatNoLongerNamesTheReleaseIsNotOfferedForInstallation)
+{
+    {
+        auto controller = makeController();
+        ASSERT_NO_FATAL_FAILURE(stage(*controller));
+        engine = nullptr;
+    }
+    const auto journal = installer.readJournal();
+    ASSERT_TRUE(journal);
+    std::ofstream(folder / "lib" / journal->staging / "lib/quorvel/quorvel-info.json", std::ios::trunc)
+        << releaseInfo("100", "2.0.1");
+    auto controller = makeController();
+    controller->checkForUpdatesNow();
+    ASSERT_TRUE(waitFor([&] { return controller->phase() != AppUpdatePhase::checking; }));
+    EXPECT_EQ(controller->phase(), AppUpdatePhase::available) << controller->status();
+    controller->installUpdate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(terminations, 0);
+    controller->applicationWillTerminate();
+    EXPECT_TRUE(started.empty());
+}
+
 TEST_F(PrefixUpdateEngineTest, AnInstallThePackageManagerOwnsIsOnlyToldOfTheRelease)
 {
     auto controller = makeController(false);
