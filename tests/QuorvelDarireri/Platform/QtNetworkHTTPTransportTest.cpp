@@ -162,7 +162,7 @@ TEST(QtNetworkHTTPTransportTest, EveryReplyEndsOnceWithoutAWarningWhateverItsSta
         {"/endless", "timedOut", "timedOut", 1 << 20},
         {"/endless", "tooLarge", "tooLarge", 4},
         {"/cut", "connectionLost", "connectionLost"},
-        // Read to its end, the reply is an answer whose body came in part or a lost connection, by which of the two
+        // Read to its end, the reply is an answer whose body was cut short or a lost connection, by which of the two
         // Qt takes in first.
         {"/cut-error", "500 0 https://api.example.com/cut-error", "connectionLost", 8,
          "500 2 https://api.example.com/cut-error"},
