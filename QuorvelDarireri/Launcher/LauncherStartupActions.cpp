@@ -429,7 +429,17 @@ void LauncherStartupActions::tellDamagedSettings()
 {
     if (!m_environment.standardDefaults)
         return;
-    const std::optional<std::string> notice = m_environment.standardDefaults->takeLoadNotice();
+    UserDefaults &defaults = *m_environment.standardDefaults;
+    const auto printReplacement = [this, defaults = &defaults] {
+        const std::optional<std::string> &replaced = defaults->replacementNotice();
+        if (!replaced || replaced == m_printedReplacementNotice)
+            return;
+        m_printedReplacementNotice = replaced;
+        qWarning().noquote() << "quorvel:" << QString::fromStdString(*replaced);
+    };
+    m_settingsNoticeSubscription = defaults.observeNotices(printReplacement);
+    printReplacement();
+    const std::optional<std::string> notice = defaults.takeLoadNotice();
     if (!notice)
         return;
     const QString body = QString::fromStdString(*notice);

@@ -68,7 +68,8 @@ public:
     DarireriPanel *madePanel() const;
     /// Registers the launcher hot key and the binding hot keys, setting or clearing their problem texts.
     void startHotKeys();
-    /// Tells once, through the desktop's notifications, that the settings document could not be read.
+    /// Tells once, through the desktop's notifications, that the settings document could not be read, and from then
+    /// on writes each sentence on replaced values of another type to stderr (the window tells both itself).
     void tellDamagedSettings();
     void handleDarireriHotKey();
     /// Hides a visible panel (giving the focus back) or shows a hidden one.
@@ -109,6 +110,8 @@ private:
     NotificationDetailRequests *m_notificationDetails = nullptr;
     std::unique_ptr<QuorvelNotificationDelegate> m_notificationDelegate;
     bool m_regularActivationPolicy = false;
+    std::shared_ptr<void> m_settingsNoticeSubscription;
+    std::optional<std::string> m_printedReplacementNotice;
 };
 
 } // namespace QuorvelDarireri

@@ -160,14 +160,23 @@ public:
         deliver(exchange, std::move(error));
     }
 
-    /// Ends the exchange for this transport's reason; the reply reports `finished` from within `abort`.
+    /// Ends the exchange for this transport's reason, once, and lets the reply go. The reply is never aborted: Qt
+    /// raises a status of 400 and above as an error once the whole reply is in, and that error may already be on its
+    /// way to the reply when its head reaches `head`; after an abort (itself an error) Qt would raise it a second
+    /// time and refuse it with a warning. A reply deleted without an abort ends its request on the network side,
+    /// and whatever Qt still had on its way to the reply goes with it.
     void stop(const std::shared_ptr<QtNetworkHTTPExchange> &exchange, HTTPExchangeStop reason)
     {
         if (exchange->finished || exchange->stop != HTTPExchangeStop::none)
             return;
         exchange->stop = reason;
-        if (exchange->reply)
-            exchange->reply->abort();
+        QNetworkReply *reply = exchange->reply;
+        // An exchange not yet begun ends as it begins.
+        if (reply == nullptr)
+            return;
+        exchange->reply = nullptr;
+        QObject::disconnect(reply, nullptr, reply, nullptr);
+        finish(exchange, reply);
     }
 
 private:

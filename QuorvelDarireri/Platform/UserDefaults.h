@@ -3,8 +3,11 @@
 #include "ZazovoruVoda/Storage/PropertyListValue.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -29,10 +32,14 @@ public:
     /// a readable document, and none after the first call. A damaged document can hold no "told" mark, so it is
     /// told once a run, at the start, not at every change that stays in memory.
     std::optional<std::string> takeLoadNotice();
+    /// The same sentence, however often it was taken: for the window, which tells it in its own place.
+    std::optional<std::string> loadNotice() const;
     /// Where the document was kept before a change replaced a value of another type; none until then.
     const std::optional<std::filesystem::path> &preservedCopy() const { return m_preservedCopy; }
     /// Says where the document was kept, or why it could not be kept; none while nothing was replaced.
     const std::optional<std::string> &replacementNotice() const { return m_replacementNotice; }
+    /// Calls `changed` after each change of `replacementNotice`, until the handle is released.
+    std::shared_ptr<void> observeNotices(std::function<void()> changed);
 
     std::optional<ZazovoruVoda::PropertyListValue> value(const std::string &key) const;
     /// The value under `key` when it is a text.
@@ -45,6 +52,7 @@ public:
 
 private:
     bool writeThrough();
+    void noticeChanged();
 
     std::filesystem::path m_url;
     ZazovoruVoda::PropertyListDictionary m_domain;
@@ -54,6 +62,7 @@ private:
     bool m_mustKeepAside = false;
     std::optional<std::filesystem::path> m_preservedCopy;
     std::optional<std::string> m_replacementNotice;
+    std::vector<std::weak_ptr<std::function<void()>>> m_noticeObservers;
 };
 
 } // namespace QuorvelDarireri

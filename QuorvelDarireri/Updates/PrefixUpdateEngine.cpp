@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Updates/PrefixUpdateEngine.h"
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
+#include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/UpdateInstalling.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
@@ -9,6 +10,7 @@
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Storage/PropertyListValue.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
 #include "ZazovoruVoda/Updates/UpdateFeed.h"
 
@@ -42,6 +44,10 @@ const char *const kUnsafePath = "更新包含不安全的路径，已拒绝安�
 const char *const kLinkLeavesTree = "更新包含指向程序目录之外的链接，已拒绝安装。";
 const char *const kUnsafeEntry = "更新包含不允许的文件（设备、硬链接、setuid 或重复条目），已拒绝安装。";
 const char *const kOversizedTree = "更新解压后超出允许的大小，已拒绝安装。";
+// A tree whose own build is not the one the signed feed announced: a signed archive of another release, served
+// under this entry's name. Installed, it would run as that release and the next check would offer this one again.
+const char *const kMismatchedTree = "下载的更新与更新信息所列的版本不符，已拒绝安装。";
+const char *const kOlderTree = "下载的更新不比当前版本新，已拒绝安装。";
 
 AppUpdateError feedRefusal(std::optional<ZazovoruVoda::UpdateFeed::Problem> problem)
 {
@@ -92,6 +98,35 @@ std::optional<std::string> stringEntry(const ZazovoruVoda::Json &information, co
     if (found == information.end() || !found->is_string())
         return std::nullopt;
     return found->get<std::string>();
+}
+
+/// The refusal of a staged tree that is not the release the feed entry names, or that is no newer than the
+/// running build; none when it is that release. The tree's own info document decides, read as its program will
+/// read it once it is live.
+std::optional<AppUpdateError> stagedTreeRefusal(const fs::path &staging, const std::string &feedBuild,
+                                                const std::string &feedVersion, const std::string &runningBuild)
+{
+    using ZazovoruVoda::UpdateBuildNumber::compare;
+    using ZazovoruVoda::UpdateBuildNumber::isValid;
+    ZazovoruVoda::Json info;
+    try {
+        const auto contents =
+            ZazovoruVoda::DocumentFile::read(staging / "lib/quorvel" / BundleInfo::kInfoFileName,
+                                             BundleInfo::kInfoCapBytes, ZazovoruVoda::DocumentFile::Links::follow);
+        if (!contents.exceedsCap)
+            info = ZazovoruVoda::JsonDocument::parseOrDiscarded(contents.bytes);
+    } catch (const std::exception &) {
+        // A tree without a readable info document names no release at all.
+    }
+    const std::optional<std::string> build = stringEntry(info, "CFBundleVersion");
+    const std::optional<std::string> version = stringEntry(info, BundleInfo::kShortVersionKey);
+    if (!build || !isValid(*build) || !version)
+        return AppUpdateError::refusal(kMismatchedTree);
+    if (isValid(runningBuild) && compare(*build, runningBuild) <= 0)
+        return AppUpdateError::refusal(kOlderTree);
+    if (compare(*build, feedBuild) != 0 || *version != feedVersion)
+        return AppUpdateError::refusal(kMismatchedTree);
+    return std::nullopt;
 }
 
 } // namespace
@@ -303,7 +338,7 @@ void PrefixUpdateEngine::signatureArrived(std::optional<std::string> bytes,
         end(std::nullopt);
         return;
     }
-    const bool resumed = !release.informationOnly && stagedFor(item->build);
+    const bool resumed = !release.informationOnly && stagedFor(item->build, item->version);
     m_session->step = resumed ? Step::readyToInstall : Step::offered;
     auto reply = [this, alive = std::weak_ptr<bool>(m_alive), resumed](AppUpdateChoice choice) {
         if (alive.expired())
@@ -316,13 +351,17 @@ void PrefixUpdateEngine::signatureArrived(std::optional<std::string> bytes,
     m_controller.updateFound(release, true, resumed ? 2 : 1, std::move(reply));
 }
 
-bool PrefixUpdateEngine::stagedFor(const std::string &build) const
+bool PrefixUpdateEngine::stagedFor(const std::string &build, const std::string &version) const
 {
     if (!m_options.installer)
         return false;
     const auto journal = m_options.installer->readJournal();
-    return journal && journal->step == UpdateInstalling::Step::staged && journal->build == build &&
-           fs::is_directory(m_options.installer->prefix() / "lib" / journal->staging / "lib/quorvel");
+    if (!journal || journal->step != UpdateInstalling::Step::staged || journal->build != build)
+        return false;
+    const fs::path staged = m_options.installer->prefix() / "lib" / journal->staging;
+    // The tree kept from an earlier run is offered only while it still is the release the feed names.
+    const std::string running = stringEntry(m_options.information, "CFBundleVersion").value_or("0");
+    return fs::is_directory(staged / "lib/quorvel") && !stagedTreeRefusal(staged, build, version, running);
 }
 
 void PrefixUpdateEngine::offerAnswered(AppUpdateChoice choice)
@@ -505,6 +544,19 @@ void PrefixUpdateEngine::unpacked(std::optional<UpdateArchive::Refusal> refusal)
         discard(true);
         fail(archiveRefusal(*refusal).value_or(
             AppUpdateError::engine(AppUpdateError::kDownloadWriteFailed, kNotWritten)));
+        return;
+    }
+    // Only the tree of the announced release is recorded: one of another build would be installed under this
+    // entry's number, and an older one would be a downgrade nobody asked for.
+    const std::string running = stringEntry(m_options.information, "CFBundleVersion").value_or("0");
+    if (const auto refused =
+            stagedTreeRefusal(m_session->staging, m_session->build, m_session->release->version, running)) {
+        std::error_code ignored;
+        fs::remove_all(m_session->staging, ignored);
+        m_session->staging.clear();
+        m_session->stagingClaim.reset();
+        discard(true);
+        fail(*refused);
         return;
     }
     UpdateInstalling &installer = *m_options.installer;

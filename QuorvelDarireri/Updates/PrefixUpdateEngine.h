@@ -126,7 +126,9 @@ private:
     void discard(bool keepStaged);
     void end(const std::optional<AppUpdateError> &error);
     void notify();
-    bool stagedFor(const std::string &build) const;
+    /// A staged tree of this release waits from an earlier run: the journal names the build, and the tree's own info
+    /// document names the build and version.
+    bool stagedFor(const std::string &build, const std::string &version) const;
 
     AppUpdateController &m_controller;
     Options m_options;

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCloseNotice.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchSettingsNotices.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowFrameMemory.h"
 
 #include <QApplication>
@@ -105,6 +106,9 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
 
     m_rootView = new WorkbenchRootView(*m_model);
     window->setContentView(m_rootView);
+    // A settings file the program could not read, or whose values it replaced, is told in the window as well.
+    if (m_environment.defaults)
+        m_settingsNotices = std::make_unique<WorkbenchSettingsNotices>(*m_environment.defaults, *m_model);
 
     performFullScreenToggle = [guard](QWidget *target) {
         if (guard && target)
@@ -128,6 +132,7 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
 
 WorkbenchWindowController::~WorkbenchWindowController()
 {
+    m_settingsNotices.reset();
     cancelPendingActivation();
     for (auto &[key, transition] : m_opacityTransitions)
         delete transition.timer;

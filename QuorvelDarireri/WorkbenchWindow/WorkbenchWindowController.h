@@ -25,6 +25,7 @@ class UserDefaults;
 class UserNotificationCenter;
 class WindowActivation;
 class WorkbenchCloseNotice;
+class WorkbenchSettingsNotices;
 class WorkbenchCancelWindow;
 class WorkbenchLauncherOwner;
 class WorkbenchMainMenu;
@@ -108,6 +109,8 @@ public:
     ~WorkbenchWindowController() override;
 
     WorkbenchAppModel &model() const { return *m_model; }
+    /// What the window still has to tell of the settings file; none without defaults.
+    WorkbenchSettingsNotices *settingsNotices() const { return m_settingsNotices.get(); }
     WorkbenchAppModel *appModel() const override { return m_model.get(); }
     bool presentsModal() const override;
     WorkbenchCancelWindow *window() const;
@@ -292,6 +295,7 @@ private:
     QPointer<WorkbenchRootView> m_rootView;
     std::unique_ptr<WorkbenchWindowFrameMemory> m_frameMemory;
     std::unique_ptr<WorkbenchCloseNotice> m_closeNotice;
+    std::unique_ptr<WorkbenchSettingsNotices> m_settingsNotices;
     QPointer<WorkbenchMainMenu> m_mainMenu;
     /// The close notice is on the window's toast and the dismissal it held waits: whether it was a close.
     std::optional<bool> m_noticeDismissal;

@@ -148,6 +148,12 @@ TEST_F(DamagedSettingsEndToEndTest, SettingsOfTheWrongTypeAreKeptAsideBeforeTheS
     // The replacement happens early in the start; the clean end is asked of an instance that is all the way up.
     expectAnsweringInstance();
     terminateAndExpectACleanEnd();
+    // And it is said, once, on stderr as in the window.
+    const QString errors = QString::fromUtf8(m_instance.readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("设置文件中有类型不符的值")), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("quorvel: 设置文件中有类型不符的值，已换成默认值；原文件已保留为“") +
+                                copies.front() + QStringLiteral("”。")))
+        << errors.toStdString();
 }
 
 } // namespace

@@ -156,6 +156,47 @@ TEST(DarireriControllerStartup, DamagedSettingsAreToldOnceAndKeptAsTheyAre)
     }
 }
 
+namespace {
+
+QStringList g_startupWarnings;
+
+void recordStartupWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_startupWarnings << message;
+}
+
+} // namespace
+
+// A settings file whose values of another type are replaced (the file kept aside, or not) is written to stderr as
+// each sentence comes, once, whether it came before the start was told or after.
+TEST(DarireriControllerStartup, ReplacedSettingsAreWrittenToStderrEachSentenceOnce)
+{
+    for (const bool beforeTheStart : {true, false}) {
+        SCOPED_TRACE(beforeTheStart ? "replaced before the start" : "replaced after it");
+        DarireriLaunchFixture fixture;
+        fixture.defaults =
+            UserDefaults(fixture.folder.write("user-defaults.json", R"({"Quorvel.applicationIcon": 5, "b": "x"})"));
+        g_startupWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordStartupWarning);
+        if (beforeTheStart)
+            fixture.defaults.setValue("Quorvel.applicationIcon", PropertyListValue::string("desk"));
+        auto controller = fixture.make();
+        controller->startupActions().applicationDidFinishLaunching();
+        fixture.defaults.setValue("Quorvel.applicationIcon", PropertyListValue::string("desk"));
+        fixture.defaults.setValue("b", PropertyListValue::integer(1));
+        qInstallMessageHandler(previous);
+        QStringList told;
+        for (const QString &line : g_startupWarnings)
+            if (line.contains(QStringLiteral("设置文件中有类型不符的值")))
+                told << line;
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_TRUE(told.front().startsWith(
+            QStringLiteral("quorvel: 设置文件中有类型不符的值，已换成默认值；原文件已保留为“user-defaults.preserved-")))
+            << told.front().toStdString();
+    }
+}
+
 TEST(DarireriControllerStartup, FirstRunTakesTheFirstInstalledCounterpartWithAnEmptyAlias)
 {
     DarireriLaunchFixture fixture;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -99,7 +100,110 @@ LocalHttpServer::Response trickledForever()
     return trickle;
 }
 
+std::mutex g_loggedMutex;
+QStringList g_logged;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::lock_guard lock(g_loggedMutex);
+    g_logged << message;
+}
+
 } // namespace
+
+// Every way an exchange can end, in both reading modes: the outcome the caller sees, and not one warning from Qt
+// Network on the way (a reply that has raised its own error and is then stopped again tells stderr that it was
+// ended twice). The replies that end by a status are ended by the server's answer, by this transport at the head, or
+// both at once.
+TEST(QtNetworkHTTPTransportTest, EveryReplyEndsOnceWithoutAWarningWhateverItsStatusOrState)
+{
+    std::vector<std::pair<std::string, LocalHttpServer::Response>> routes = {
+        {"/ok", {200, "12345678"}},
+        {"/moved", {301, "moved", {{"Location", "/ok"}}}},
+        {"/challenge", {401, "no", {{"WWW-Authenticate", "Basic realm=\"x\""}}}},
+        {"/busy", {429, "", {{"Retry-After", "120"}}}},
+        {"/busy-for-ever", {429, "slow down", {{"Retry-After", "99999999999999999999"}}}},
+        {"/down", {500, "down"}},
+        {"/down-at-length", {500, QByteArray(64, 'x')}},
+        {"/stalled", {200, "{}", {}, false}},
+        {"/endless", trickledForever()},
+    };
+    LocalHttpServer::Response cut(200, "1234");
+    cut.announcedLength = 8;
+    cut.closeAfterBody = true;
+    routes.emplace_back("/cut", cut);
+    LocalHttpServer::Response cutError(500, "12");
+    cutError.announcedLength = 8;
+    cutError.closeAfterBody = true;
+    routes.emplace_back("/cut-error", cutError);
+
+    struct Row
+    {
+        std::string path;
+        /// Without every status's body, then with it.
+        std::string headOnly;
+        std::string everyBody;
+        std::uint64_t cap = 8;
+        /// Another outcome of the reading mode when Qt may see either of two ends first.
+        std::string everyBodyOr{};
+    };
+    const Row rows[] = {
+        {"/ok", "200 8 https://api.example.com/ok", "200 8 https://api.example.com/ok"},
+        {"/moved", "301 0 https://api.example.com/moved", "301 5 https://api.example.com/moved"},
+        {"/challenge", "401 0 https://api.example.com/challenge", "401 2 https://api.example.com/challenge"},
+        {"/busy", "429 0 https://api.example.com/busy", "429 0 https://api.example.com/busy"},
+        {"/busy-for-ever", "429 0 https://api.example.com/busy-for-ever", "429 9 https://api.example.com/busy-for-ever",
+         16},
+        {"/down", "500 0 https://api.example.com/down", "500 4 https://api.example.com/down"},
+        {"/down-at-length", "500 0 https://api.example.com/down-at-length", "tooLarge"},
+        {"/stalled", "timedOut", "timedOut"},
+        {"/endless", "timedOut", "timedOut", 1 << 20},
+        {"/endless", "tooLarge", "tooLarge", 4},
+        {"/cut", "connectionLost", "connectionLost"},
+        // Read to its end, the reply is an answer whose body was cut short or a lost connection, by which of the two
+        // Qt takes in first.
+        {"/cut-error", "500 0 https://api.example.com/cut-error", "connectionLost", 8,
+         "500 2 https://api.example.com/cut-error"},
+    };
+
+    {
+        std::lock_guard lock(g_loggedMutex);
+        g_logged.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    {
+        LocalHttpServer server;
+        for (const auto &[path, response] : routes)
+            server.routes[QByteArray::fromStdString(path)] = response;
+        QtNetworkHTTPTransport transport(towards(server));
+        for (const Row &row : rows) {
+            for (const bool everyBody : {false, true}) {
+                HTTPRequest request = get("https://api.example.com" + row.path, row.cap);
+                request.readsBodyOfEveryStatus = everyBody;
+                request.idleTimeout = std::chrono::milliseconds(300);
+                request.totalTimeout = std::chrono::milliseconds(600);
+                const std::string ended = outcome(transport, request);
+                if (everyBody && !row.everyBodyOr.empty() && ended == row.everyBodyOr)
+                    continue;
+                EXPECT_EQ(ended, everyBody ? row.everyBody : row.headOnly)
+                    << row.path << (everyBody ? " with every body" : " head only");
+            }
+        }
+        // Cancelled while the body trickles in, and while no answer has come.
+        for (const char *path : {"/endless", "/stalled"}) {
+            CancellationToken during;
+            QTimer::singleShot(100, [during] { during.cancel(); });
+            EXPECT_EQ(outcome(transport, get(std::string("https://api.example.com") + path, 1 << 20), during),
+                      "cancelled")
+                << path;
+        }
+    }
+    qInstallMessageHandler(previous);
+    std::lock_guard lock(g_loggedMutex);
+    EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(QStringLiteral("\n")).toStdString();
+}
 
 TEST(QtNetworkHTTPTransportTest, TheCapHoldsForAnnouncedAndStreamedBodies)
 {

@@ -334,6 +334,8 @@ TEST(QtNetworkUsageTransportTest, ClientRepliesEndInOneOutcome)
     std::lock_guard lock(g_usageLoggedMutex);
     for (const QString &message : g_usageLogged)
         EXPECT_FALSE(message.contains("K3Y") || message.contains("api_key")) << message.toStdString();
+    // Each reply ends once: a status reply stopped after Qt raised its error would make Qt warn of a second one.
+    EXPECT_TRUE(g_usageLogged.isEmpty()) << g_usageLogged.join('\n').toStdString();
 }
 
 TEST(QtNetworkUsageTransportTest, CancellationEndsAnExchangeMidBody)

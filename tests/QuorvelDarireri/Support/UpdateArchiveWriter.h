@@ -52,8 +52,11 @@ inline bool writeUpdateArchive(const std::filesystem::path &path, const std::vec
     return true;
 }
 
-/// A small program tree of the three folders an install holds, with `program` as its program's text.
-inline std::vector<UpdateArchiveEntry> updateProgramTree(const std::string &program = "#!/bin/sh\necho new\n")
+/// A small program tree of the three folders an install holds, with `program` as its program's text and `info` as
+/// its info document (which names the tree's build and version).
+inline std::vector<UpdateArchiveEntry>
+updateProgramTree(const std::string &program = "#!/bin/sh\necho new\n",
+                  const std::string &info = "{\"QuorvelInstallKind\": \"prefix\"}\n")
 {
     return {
         {"bin/", AE_IFDIR, "", 0755},
@@ -61,7 +64,7 @@ inline std::vector<UpdateArchiveEntry> updateProgramTree(const std::string &prog
         {"lib/", AE_IFDIR, "", 0755},
         {"lib/quorvel/", AE_IFDIR, "", 0755},
         {"lib/quorvel/quorvel", AE_IFREG, program, 0755},
-        {"lib/quorvel/quorvel-info.json", AE_IFREG, "{\"QuorvelInstallKind\": \"prefix\"}\n"},
+        {"lib/quorvel/quorvel-info.json", AE_IFREG, info},
         {"./share/applications/quorvel.desktop", AE_IFREG, "[Desktop Entry]\n"},
     };
 }

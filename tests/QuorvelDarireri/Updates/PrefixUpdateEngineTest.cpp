@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/UpdateFinisher.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdateDialog.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
 
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
 #include "ZazovoruVoda/Updates/UpdateFeed.h"
@@ -111,6 +112,14 @@ std::string tarWithDeclaredSize(const std::string &name, long long size, const s
     return header + body + std::string(1024, '\0');
 }
 
+/// The info document of a release tree: its install kind, build and version.
+std::string releaseInfo(const std::string &build, const std::string &version)
+{
+    return Json{{"QuorvelInstallKind", "prefix"}, {"CFBundleVersion", build}, {"CFBundleShortVersionString", version}}
+               .dump() +
+           "\n";
+}
+
 /// `bytes` as a gzip stream, whatever they are.
 std::string gzipped(const std::string &bytes)
 {
@@ -144,8 +153,9 @@ public:
         std::ofstream(installer.liveTree() / "resources/notes.txt") << "old notes";
         std::error_code ignored;
         fs::create_symlink("quorvel", installer.liveTree() / "quorvel-link", ignored);
-        ASSERT_TRUE(QuorvelDarireriTests::writeUpdateArchive(folder / "archive.tar.gz",
-                                                             QuorvelDarireriTests::updateProgramTree("new program")));
+        ASSERT_TRUE(QuorvelDarireriTests::writeUpdateArchive(
+            folder / "archive.tar.gz",
+            QuorvelDarireriTests::updateProgramTree("new program", releaseInfo("101", "2.0.1"))));
         archive = read(folder / "archive.tar.gz");
         publish(feed());
         server.routes[kArchivePath] = LocalHttpServer::Response(200, QByteArray::fromStdString(archive));
@@ -353,7 +363,7 @@ TEST_F(PrefixUpdateEngineTest, EachRefusalSaysWhatWasRefusedOffersNoRetryAndKeep
         test.serveArchiveBytes(read(test.folder / "hostile.tar.gz"));
     };
     const auto withEntry = [](UpdateArchiveEntry extra) {
-        auto tree = QuorvelDarireriTests::updateProgramTree("new program");
+        auto tree = QuorvelDarireriTests::updateProgramTree("new program", releaseInfo("101", "2.0.1"));
         tree.push_back(std::move(extra));
         return tree;
     };
@@ -511,6 +521,75 @@ TEST_F(PrefixUpdateEngineTest, EachRefusalSaysWhatWasRefusedOffersNoRetryAndKeep
     }
 }
 
+// A signed archive is only the release its feed entry names when its own tree says so: one whose info document names
+// another build or version, or a build no newer than the running one, is refused by name once unpacked, the staged
+// tree goes, and the live tree is the same byte for byte. The top bar's entry follows the refusal, and the next check
+// offers the release again instead of a staged tree to install.
+TEST_F(PrefixUpdateEngineTest, AStagedTreeOfAnotherOrAnOlderBuildIsRefusedByNameAndTheLiveTreeStays)
+{
+    constexpr const char *kOlder = "下载的更新不比当前版本新，已拒绝安装。";
+    constexpr const char *kMismatched = "下载的更新与更新信息所列的版本不符，已拒绝安装。";
+    struct Row
+    {
+        const char *name;
+        /// The tree's info document; none leaves it out of the archive.
+        std::optional<std::string> info;
+        const char *status;
+    };
+    const Row rows[] = {
+        {"the running build", releaseInfo("100", "2.0.1"), kOlder},
+        {"an older build", releaseInfo("99.5", "2.0.1"), kOlder},
+        {"build 0.5", releaseInfo("0.5", "0.5"), kOlder},
+        {"a newer build than announced", releaseInfo("102", "2.0.1"), kMismatched},
+        {"the announced build of another version", releaseInfo("101", "2.0.0"), kMismatched},
+        {"no build", std::string(R"({"QuorvelInstallKind": "prefix", "CFBundleShortVersionString": "2.0.1"})"),
+         kMismatched},
+        {"a build that is a number",
+         std::string(
+             R"({"QuorvelInstallKind": "prefix", "CFBundleVersion": 101, "CFBundleShortVersionString": "2.0.1"})"),
+         kMismatched},
+        {"an info document that is not JSON", std::string("{\"CFBundleVersion\": \"101\""), kMismatched},
+        {"no info document", std::nullopt, kMismatched},
+    };
+    const std::vector<WorkbenchUpdateDialog::Button> closeOnly = {
+        {QStringLiteral("关闭"), true, WorkbenchUpdateDialog::Action::dismiss, QStringLiteral("updates-close")}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        reset();
+        auto tree = QuorvelDarireriTests::updateProgramTree("other program", row.info.value_or(""));
+        if (!row.info)
+            std::erase_if(tree,
+                          [](const UpdateArchiveEntry &entry) { return entry.name.ends_with("quorvel-info.json"); });
+        ASSERT_TRUE(QuorvelDarireriTests::writeUpdateArchive(folder / "other.tar.gz", tree));
+        serveArchiveBytes(read(folder / "other.tar.gz"));
+        const auto liveBefore = contents(installer.liveTree());
+        auto controller = makeController();
+        WorkbenchFluidUpdateEntry entry(controller.get());
+        controller->checkForUpdatesNow();
+        ASSERT_TRUE(waitFor([&] { return controller->phase() != AppUpdatePhase::checking; }));
+        ASSERT_EQ(controller->phase(), AppUpdatePhase::available) << controller->status();
+        controller->downloadUpdate();
+        ASSERT_TRUE(waitFor([&] { return idle(*controller) && controller->phase() == AppUpdatePhase::failed; }))
+            << controller->status();
+        EXPECT_EQ(controller->status(), row.status);
+        EXPECT_TRUE(controller->refused());
+        EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), QStringLiteral("更新未能完成"));
+        EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller), closeOnly);
+        EXPECT_EQ(entry.summary(), QStringLiteral("新版本 v2.0.1"));
+        EXPECT_EQ(contents(installer.liveTree()), liveBefore);
+        EXPECT_TRUE(stagingFolders().empty());
+        EXPECT_FALSE(fs::exists(installer.journalPath()));
+        EXPECT_TRUE(listing(cache).empty());
+
+        controller->checkForUpdatesNow();
+        ASSERT_TRUE(waitFor([&] { return controller->phase() != AppUpdatePhase::checking; }));
+        EXPECT_EQ(controller->phase(), AppUpdatePhase::available) << "nothing staged is offered for installation";
+        controller->applicationWillTerminate();
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(read(installer.liveTree() / "quorvel"), "old program");
+    }
+}
+
 TEST_F(PrefixUpdateEngineTest, CancellingOrQuittingBeforeConsentStopsTheTransferAndEmptiesStagingAtOnce)
 {
     // A download that never ends (of a release signed as 100 MB): only the cancellation can stop it.
@@ -576,6 +655,30 @@ TEST_F(PrefixUpdateEngineTest, AStagedTreeIsOfferedForInstallationAtTheNextStart
     ASSERT_TRUE(waitFor([&] { return terminations == 1; }));
     controller->applicationWillTerminate();
     EXPECT_FALSE(started.empty());
+}
+
+// A staged tree kept from an earlier run whose info document no longer names the release (changed in between) is not
+// offered for installation: the next check offers the release again, to be downloaded anew.
+TEST_F(PrefixUpdateEngineTest, AKeptStagedTreeThatNoLongerNamesTheReleaseIsNotOfferedForInstallation)
+{
+    {
+        auto controller = makeController();
+        ASSERT_NO_FATAL_FAILURE(stage(*controller));
+        engine = nullptr;
+    }
+    const auto journal = installer.readJournal();
+    ASSERT_TRUE(journal);
+    std::ofstream(folder / "lib" / journal->staging / "lib/quorvel/quorvel-info.json", std::ios::trunc)
+        << releaseInfo("100", "2.0.1");
+    auto controller = makeController();
+    controller->checkForUpdatesNow();
+    ASSERT_TRUE(waitFor([&] { return controller->phase() != AppUpdatePhase::checking; }));
+    EXPECT_EQ(controller->phase(), AppUpdatePhase::available) << controller->status();
+    controller->installUpdate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(terminations, 0);
+    controller->applicationWillTerminate();
+    EXPECT_TRUE(started.empty());
 }
 
 TEST_F(PrefixUpdateEngineTest, AnInstallThePackageManagerOwnsIsOnlyToldOfTheRelease)

@@ -113,8 +113,10 @@ void stopPrograms(const fs::path &prefix)
 }
 
 /// What the newer archive's program is: the packaged one, a script that never answers, one that ends at once, or
-/// none at all.
-enum class NewProgram { whole, silent, dying, missing };
+/// none at all; or the packaged one whose tree names the installed build or an older one while the feed names 2.
+enum class NewProgram { whole, silent, dying, missing, installedBuild, olderBuild };
+
+constexpr const char *kNextVersion = "2.0-round-trip";
 
 /// The packaged .tar.gz in a scratch prefix as its live tree, a newer archive made from it (a higher build and a
 /// marker file) published with a feed signed by a throw-away key on a local server, and the real controller and
@@ -155,11 +157,14 @@ public:
                 runProgram("tar", {"-xzf", QString::fromStdString(archive), "-C", QString::fromStdString(made)}).first,
                 0);
             Json info = Json::parse(readFile(made / "lib/quorvel/quorvel-info.json"));
-            info["CFBundleVersion"] = "2";
+            info["CFBundleVersion"] = program == NewProgram::installedBuild ? "1"
+                                      : program == NewProgram::olderBuild   ? "0.5"
+                                                                            : "2";
+            info["CFBundleShortVersionString"] = kNextVersion;
             writeFile(made / "lib/quorvel/quorvel-info.json", info.dump(2));
             writeFile(made / kMarker, "2");
             const fs::path executable = made / "lib/quorvel/quorvel";
-            if (program != NewProgram::whole)
+            if (program == NewProgram::silent || program == NewProgram::dying || program == NewProgram::missing)
                 fs::remove(executable);
             if (program == NewProgram::silent || program == NewProgram::dying) {
                 writeFile(executable,
@@ -176,7 +181,7 @@ public:
         }
 
         const Json item = {{"build", "2"},
-                           {"version", "round-trip"},
+                           {"version", kNextVersion},
                            {"description", "<p>Round trip</p>"},
                            {"archives",
                             {{"x86_64",
@@ -228,21 +233,14 @@ public:
         information[Channel::kRequireSignedFeedKey] = true;
     }
 
-    /// The running program's side, up to the finisher started at its end: check, download, consent, quit.
-    void updateAndQuit(const char *killBefore)
+    /// The running program's controller and engine over the prefix; `terminated` is set by its quit.
+    std::unique_ptr<AppUpdateController> makeController(bool &terminated)
     {
         installer = std::make_unique<PrefixUpdateInstaller>(prefix());
         defaults = std::make_unique<UserDefaults>(UserDefaults::locationIn((folder / "defaults").string()));
-        // The old program: it ends when the quit ends it.
-        oldProgram = ::fork();
-        if (oldProgram == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-        bool terminated = false;
         AppUpdateController::Options options;
         options.monitorsNetwork = false;
-        options.engineFactory = [&](AppUpdateController &controller) {
+        options.engineFactory = [this, &terminated](AppUpdateController &controller) {
             PrefixUpdateEngine::Options engine;
             engine.installer = installer.get();
             engine.claims = &claims;
@@ -254,13 +252,27 @@ public:
             engine.defaults = defaults.get();
             engine.terminate = [&terminated] { terminated = true; };
             engine.program = prefix() / "lib/quorvel/quorvel";
-            engine.processID = oldProgram;
+            engine.processID = oldProgram > 0 ? oldProgram : getpid();
             engine.startDetached = [](const fs::path &program, const std::vector<std::string> &arguments) {
                 return PosixUpdateFinisherOperations::start(program, arguments).has_value();
             };
             return std::make_unique<PrefixUpdateEngine>(controller, std::move(engine));
         };
-        AppUpdateController controller(*defaults, information, std::move(options));
+        return std::make_unique<AppUpdateController>(*defaults, information, std::move(options));
+    }
+
+    /// The running program's side, up to the finisher started at its end: check, download, consent, quit.
+    void updateAndQuit(const char *killBefore)
+    {
+        // The old program: it ends when the quit ends it.
+        oldProgram = ::fork();
+        if (oldProgram == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        bool terminated = false;
+        const auto made = makeController(terminated);
+        AppUpdateController &controller = *made;
         controller.checkForUpdatesNow();
         ASSERT_TRUE(waitFor([&] { return controller.phase() != AppUpdatePhase::checking; })) << controller.status();
         ASSERT_EQ(controller.phase(), AppUpdatePhase::available) << controller.status();
@@ -427,6 +439,40 @@ TEST_F(UpdateRoundTripTest, ANewProgramThatNeverAnswersDiesOrIsMissingBringsTheO
         EXPECT_FALSE(waitFor([&] { return failedStart() != restarted; }, 5000))
             << "the old program started after the failed update ended";
         stopPrograms(prefix());
+        expectControlSurfacePasses(name);
+    }
+}
+
+// A signed archive whose tree names the installed build or an older one, while the feed entry names build 2, is
+// refused by name once unpacked: nothing is staged for the quit, the live tree stays build 1 and its program passes
+// its check.
+TEST_F(UpdateRoundTripTest, AnArchiveOfTheInstalledOrAnOlderBuildIsRefusedAndTheLiveTreeStays)
+{
+    for (const auto &[program, name] :
+         {std::pair{NewProgram::installedBuild, "build 1"}, std::pair{NewProgram::olderBuild, "build 0.5"}}) {
+        SCOPED_TRACE(name);
+        publish(program);
+        install();
+        const std::string infoBefore = readFile(prefix() / "lib/quorvel/quorvel-info.json");
+        bool terminated = false;
+        const auto controller = makeController(terminated);
+        controller->checkForUpdatesNow();
+        ASSERT_TRUE(waitFor([&] { return controller->phase() != AppUpdatePhase::checking; })) << controller->status();
+        ASSERT_EQ(controller->phase(), AppUpdatePhase::available) << controller->status();
+        controller->downloadUpdate();
+        ASSERT_TRUE(waitFor([&] {
+            return controller->phase() == AppUpdatePhase::failed ||
+                   controller->phase() == AppUpdatePhase::readyToInstall;
+        })) << controller->status();
+        EXPECT_EQ(controller->status(), "下载的更新不比当前版本新，已拒绝安装。");
+        EXPECT_TRUE(controller->refused());
+        controller->applicationWillTerminate();
+        EXPECT_FALSE(terminated);
+        EXPECT_FALSE(fs::exists(installer->journalPath()));
+        for (const auto &entry : fs::directory_iterator(prefix() / "lib"))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("quorvel.staged-")) << entry.path();
+        EXPECT_FALSE(liveIsNew());
+        EXPECT_EQ(readFile(prefix() / "lib/quorvel/quorvel-info.json"), infoBefore);
         expectControlSurfacePasses(name);
     }
 }

@@ -3,6 +3,7 @@
 // system's answers (activation, state changes) come from Qt's offscreen platform or from the fakes.
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
@@ -16,10 +17,14 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCloseNotice.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchSettingsNotices.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowFrameMemory.h"
+
+#include "Support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,8 @@
 #include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -235,6 +242,142 @@ TEST_F(WorkbenchWindowControllerTest, TheFrameTheWindowWasClosedWithIsRestoredIn
     EXPECT_EQ(remembered->size(), closedWith.size().boundedTo(remembered->size()).expandedTo(QSize(900, 620)));
     make([&](WorkbenchWindowEnvironment &environment) { environment.defaults = &reread; }, true);
     EXPECT_EQ(m_controller->window()->geometry(), *remembered);
+}
+
+// ----- what became of the settings file ---------------------------------------------------------------------------
+
+namespace {
+
+/// The text of the status message dialog on top of the window's modal host; empty when none is.
+QString statusMessageOnTop(WorkbenchWindowController &controller)
+{
+    const auto topmost = controller.model().modals().topmostPresentation();
+    if (!topmost)
+        return {};
+    auto *dialog = qobject_cast<WorkbenchStatusMessageDialog *>(topmost->content.data());
+    return dialog != nullptr ? dialog->textLabel()->text() : QString();
+}
+
+void acknowledgeStatusMessage(WorkbenchWindowController &controller)
+{
+    const auto topmost = controller.model().modals().topmostPresentation();
+    ASSERT_TRUE(topmost.has_value());
+    auto *dialog = qobject_cast<WorkbenchStatusMessageDialog *>(topmost->content.data());
+    ASSERT_NE(dialog, nullptr);
+    dialog->acknowledgeButton()->click();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A settings file that could not be read, and one whose values of another type were replaced with the file kept
+// aside, are each told in the window's own status message, whenever the window is shown: the damage found at the
+// start, a value replaced before the window was made, and one the window's own frame memory replaces while it shows.
+TEST_F(WorkbenchWindowControllerTest, WhatBecameOfTheSettingsFileIsToldInTheWindow)
+{
+    const QString unreadable =
+        QStringLiteral("设置文件“user-defaults.json”无法读取，原文件已保留；本次运行中更改的设置不会写入。");
+    const QString keptAside =
+        QStringLiteral("设置文件中有类型不符的值，已换成默认值；原文件已保留为“user-defaults.preserved-");
+    struct Row
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> make;
+        /// Changes the settings before the window is made.
+        std::function<void(UserDefaults &)> before;
+        /// The start of the sentence told, or nothing told.
+        std::optional<QString> told;
+        /// The frame memory replaces the value while the window shows: the sentence comes then, not at the start.
+        bool toldAtClose = false;
+    };
+    const auto write = [](const char *text) {
+        return [text](const std::filesystem::path &file) { std::ofstream(file) << text; };
+    };
+    const Row rows[] = {
+        {"a readable file", write(R"({"other": 1})"), {}, std::nullopt},
+        {"damaged JSON", write("{broken"), {}, unreadable},
+        {"a folder in its place",
+         [](const std::filesystem::path &file) { std::filesystem::create_directory(file); },
+         {},
+         unreadable},
+        {"a value replaced before the window", write(R"({"Quorvel.applicationIcon": 5})"),
+         [](UserDefaults &defaults) {
+             defaults.setValue("Quorvel.applicationIcon", ZazovoruVoda::PropertyListValue::string("desk"));
+         },
+         keptAside},
+        {"the window's frame replaced", write(R"({"NSWindow Frame QuorvelWorkbench": {"x": 1}})"), {}, keptAside, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "user-defaults.json";
+        row.make(file);
+        UserDefaults defaults(file);
+        if (row.before)
+            row.before(defaults);
+        WorkbenchWindowController &controller =
+            make([&](WorkbenchWindowEnvironment &environment) { environment.defaults = &defaults; }, true);
+        showFully();
+        QCoreApplication::processEvents();
+        if (!row.told) {
+            EXPECT_FALSE(controller.model().message());
+            EXPECT_TRUE(statusMessageOnTop(controller).isEmpty());
+            continue;
+        }
+        if (row.toldAtClose) {
+            EXPECT_FALSE(controller.model().message()) << "nothing was replaced yet";
+            controller.window()->setGeometry(QRect(40, 30, 980, 700));
+            controller.model().closeWindow();
+            advance(1);
+            ASSERT_TRUE(processUntil([&] { return controller.model().message().has_value(); }));
+            showFully();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(controller.model().message());
+        EXPECT_TRUE(controller.model().message()->startsWith(*row.told)) << controller.model().message()->toStdString();
+        EXPECT_EQ(statusMessageOnTop(controller), *controller.model().message()) << "shown in the window's dialog";
+        ASSERT_NO_FATAL_FAILURE(acknowledgeStatusMessage(controller));
+        EXPECT_FALSE(controller.model().message()) << "told once";
+        EXPECT_TRUE(controller.settingsNotices()->pending().empty());
+    }
+}
+
+// Another message that takes the dialog's place before the settings sentence is acknowledged leaves it for later:
+// it comes back once that message is read, and a second sentence waits for the first.
+TEST_F(WorkbenchWindowControllerTest, ASettingsNoticeThatAnotherMessageDisplacedComesBackAfterIt)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "user-defaults.json";
+    std::ofstream(file) << R"({"a": 1, "b": "text"})";
+    UserDefaults defaults(file);
+    WorkbenchWindowController &controller =
+        make([&](WorkbenchWindowEnvironment &environment) { environment.defaults = &defaults; });
+    showFully();
+    controller.model().setMessage(QStringLiteral("导出失败：磁盘已满"));
+    {
+        // The copy aside fails first (no file past a few bytes can be written), then succeeds: two sentences.
+        ZazovoruVodaTests::FileSizeLimit limit(8);
+        defaults.setValue("a", ZazovoruVoda::PropertyListValue::string("one"));
+    }
+    defaults.setValue("b", ZazovoruVoda::PropertyListValue::integer(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.model().message(), QStringLiteral("导出失败：磁盘已满")) << "the message on screen stays";
+    ASSERT_EQ(controller.settingsNotices()->pending().size(), 2u);
+
+    ASSERT_NO_FATAL_FAILURE(acknowledgeStatusMessage(controller));
+    ASSERT_TRUE(controller.model().message());
+    EXPECT_TRUE(
+        controller.model().message()->startsWith(QStringLiteral("设置文件中有类型不符的值，原文件无法保留，未写入：")));
+    controller.model().setMessage(QStringLiteral("登录启动未能更新：拒绝"));
+    ASSERT_NO_FATAL_FAILURE(acknowledgeStatusMessage(controller));
+    ASSERT_TRUE(controller.model().message()) << "the displaced sentence comes back";
+    EXPECT_TRUE(
+        controller.model().message()->startsWith(QStringLiteral("设置文件中有类型不符的值，原文件无法保留，未写入：")));
+    ASSERT_NO_FATAL_FAILURE(acknowledgeStatusMessage(controller));
+    ASSERT_TRUE(controller.model().message());
+    EXPECT_TRUE(controller.model().message()->startsWith(QStringLiteral("设置文件中有类型不符的值，已换成默认值；")));
+    ASSERT_NO_FATAL_FAILURE(acknowledgeStatusMessage(controller));
+    EXPECT_FALSE(controller.model().message());
 }
 
 TEST(WorkbenchWindowFrameMemoryTest, StoresFramesFromTheBottomLeftAndBringsThemBackOnScreen)
