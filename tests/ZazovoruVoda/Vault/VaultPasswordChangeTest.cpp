@@ -74,14 +74,15 @@ const VaultPasswordChange &preparedChange()
 {
     static const VaultPasswordChange change = [] {
         JournalFixture f;
-        return f.store.preparePasswordChange(primaryVault().password, kNewPassword);
+        return f.store.preparePasswordChange(primaryVault().password, kNewPassword, VaultKeyCost::floors());
     }();
     return change;
 }
 
 const VaultKey &newKey()
 {
-    static const VaultKey key = VaultCryptography::deriveKey(kNewPassword, preparedChange().replacementSalt());
+    static const VaultKey key = VaultCryptography::deriveKey(
+        kNewPassword, VaultKeyDerivation::argon2id(preparedChange().replacementSalt(), VaultKeyCost::floors()));
     return key;
 }
 
@@ -138,7 +139,7 @@ TEST(VaultPasswordChangeTest, RefusesBeforeReadingWhatCannotChange)
     JournalFixture f;
     FaultInjectingVaultFileSystem counting;
     const VaultFileStore store(f.store.url(), counting);
-    EXPECT_EQ(failureOf([&] { store.preparePasswordChange("same password", "same password"); }),
+    EXPECT_EQ(failureOf([&] { store.preparePasswordChange("same password", "same password", VaultKeyCost::floors()); }),
               VaultFailure::Kind::unchangedPassword);
     EXPECT_EQ(counting.log, (std::vector<std::string>{"attributes private.quorvelvault.password-change"}));
 
@@ -146,7 +147,8 @@ TEST(VaultPasswordChangeTest, RefusesBeforeReadingWhatCannotChange)
     const auto before = folderFiles(f.folder);
     EXPECT_EQ(failureOf([&] { f.store.commitPasswordChange(preparedChange()); }),
               VaultFailure::Kind::passwordChangePending);
-    EXPECT_EQ(failureOf([&] { f.store.preparePasswordChange("a", "b"); }), VaultFailure::Kind::passwordChangePending);
+    EXPECT_EQ(failureOf([&] { f.store.preparePasswordChange("a", "b", VaultKeyCost::floors()); }),
+              VaultFailure::Kind::passwordChangePending);
     EXPECT_EQ(folderFiles(f.folder), before);
 }
 
