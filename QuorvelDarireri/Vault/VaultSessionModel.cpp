@@ -504,8 +504,13 @@ void VaultSessionModel::storeUpgradedVault(ZazovoruVoda::VaultEnvelope envelope)
     // A version-1 file is replaced by its version-2 sealing at once, not at the next edit: a copy taken from the
     // disk meanwhile should already cost Argon2id to guess. A failed write stays pending, as any revision does.
     VaultDocumentsModel &documents = m_space.documentsModel();
-    documents.stagePendingEnvelope(std::move(envelope));
-    documents.savePendingChanges();
+    documents.stagePendingEnvelope(envelope);
+    // Written twice: the first write keeps the version-1 file as the previous generation, the second replaces it
+    // with the version-2 one, so no copy of the old derivation stays beside the vault.
+    if (documents.savePendingChanges()) {
+        documents.stagePendingEnvelope(std::move(envelope));
+        documents.savePendingChanges();
+    }
     // The fingerprint's stored key is the version-1 key, which no longer opens the file; it is replaced by the new
     // one under the same salt.
     VaultProtectionModel &protection = m_space.protectionModel();

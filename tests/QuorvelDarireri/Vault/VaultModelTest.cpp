@@ -615,6 +615,8 @@ TEST(VaultModel, AVersionOneVaultIsWrittenAsVersionTwoAtItsUnlockAndTheFingerpri
     EXPECT_EQ(written.version, 2);
     EXPECT_EQ(written.cost, VaultKeyCost::floors());
     EXPECT_EQ(written.salt, older.vault.envelope.salt);
+    // Nor does the previous generation keep the version-1 file.
+    EXPECT_EQ(VaultEnvelope::decode(readFile(fixture.vaultFolder() / "private.quorvelvault.previous")).version, 2);
     const VaultKey newKey = VaultCryptography::deriveKey(
         older.password, VaultKeyDerivation::argon2id(written.salt, VaultKeyCost::floors()));
     EXPECT_EQ(VaultCryptography::open(written, newKey).contents.documents, older.vault.contents.documents);
