@@ -740,6 +740,30 @@ TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
     EXPECT_FALSE(model.backupModel().canRestoreBackup());
 }
 
+TEST(VaultModel, AVersionOneBackupIsRestoredAsVersionTwoUnderItsOwnPassword)
+{
+    using namespace ZazovoruVoda;
+    const auto &older = ZazovoruVodaTests::pbkdf2Vault();
+    VaultFixture fixture;
+    VaultModel &model = fixture.make();
+    const std::filesystem::path backup = fixture.folder.write("第一版.quorvelvault", older.bytes);
+    ASSERT_TRUE(model.backupModel().loadBackupForRestore(backup));
+    std::optional<bool> previewed;
+    model.backupModel().previewRestore(QString::fromStdString(older.password), [&](bool done) { previewed = done; });
+    ASSERT_TRUE(fixture.await(previewed));
+    ASSERT_TRUE(model.backupModel().confirmRestore());
+
+    const VaultEnvelope restored = VaultEnvelope::decode(readFile(fixture.vaultFile()));
+    EXPECT_EQ(restored.version, 2);
+    EXPECT_EQ(restored.cost, VaultKeyCost::floors());
+    EXPECT_EQ(restored.salt, older.vault.envelope.salt);
+    // The chosen file itself is left as it was.
+    EXPECT_EQ(readFile(backup), older.bytes);
+    ASSERT_TRUE(fixture.unlock(QString::fromStdString(older.password)));
+    EXPECT_EQ(model.documentsModel().documents(), older.vault.contents.documents);
+    EXPECT_EQ(VaultEnvelope::decode(readFile(fixture.vaultFile())), restored);
+}
+
 TEST(VaultModel, ALockReachesEveryPartOfTheSpaceAndIsAnnouncedOnce)
 {
     // What each part of the space holds of the open vault when the lock comes.
