@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Vault/VaultContents.h"
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 #include "ZazovoruVoda/Vault/VaultPasswordHints.h"
+#include "ZazovoruVoda/Vault/VaultPrimitives.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -515,9 +516,11 @@ void VaultSessionModel::storeUpgradedVault(ZazovoruVoda::VaultEnvelope envelope)
     // one under the same salt.
     VaultProtectionModel &protection = m_space.protectionModel();
     if (protection.biometricEnabled() && m_salt) {
-        const QByteArray key(reinterpret_cast<const char *>(m_key.bytes().data()), qsizetype(m_key.bytes().size()));
+        QByteArray key(reinterpret_cast<const char *>(m_key.bytes().data()), qsizetype(m_key.bytes().size()));
         const QByteArray salt(reinterpret_cast<const char *>(m_salt->data()), qsizetype(m_salt->size()));
         biometrics().storeKey(key, salt, [](std::optional<VaultBiometricFailure>) {});
+        // This copy only: a store that kept the bytes shares them and gets its own when this one detaches.
+        ZazovoruVoda::VaultPrimitives::scrub(key.data(), std::size_t(key.size()));
     }
 }
 
