@@ -135,7 +135,7 @@ check_tree tgz "$scratch/prefix" prefix
 [ -e "$scratch/prefix/share/doc/quorvel" ] && fail "tgz: carries the .deb's copyright file"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk fonts-arphic-ukai \
-    fonts-material-design-icons-iconfont libqt6widgets6 libsecret-1-0; do
+    fonts-material-design-icons-iconfont libqt6widgets6 libsecret-1-0 libargon2-1; do
     echo "$depends" | grep -Eq "(^|, )$package( |,|$)" || fail "deb: Depends lacks $package ($depends)"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "evolution-data-server, gnome-keyring" ] ||

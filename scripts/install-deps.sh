@@ -8,10 +8,13 @@ packages=(
     g++ cmake ninja-build ccache mold pkg-config git python3 clang-format
     # core library
     libicu-dev libssl-dev nlohmann-json3-dev libsimdjson-dev
+    # the private space's key derivation (Argon2id, the reference implementation)
+    libargon2-dev
     # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # a second implementation of the private space's envelope that its tests read and write against
     python3-cryptography
+    python3-argon2
     # the desktop application: Qt 6, the Secret Service client, X11 key grabs
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins qtkeychain-qt6-dev
     # Qt's own Chinese texts for its stock dialogs, buttons and context menus (qtbase_zh_CN.qm)

@@ -157,6 +157,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     vault.panels = platform.makeFileChooser();
     vault.fileSystem = platform.vaultFileSystem;
     vault.executor = ModelWork::newExecutor(platform.makeExecutor);
+    vault.keyCost = &ZazovoruVoda::VaultCryptography::calibratedCost;
     modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents, std::move(vault));
     AIUsageModule::Platform ai;
     ai.userNotifications = platform.userNotifications;

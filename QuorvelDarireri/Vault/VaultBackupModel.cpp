@@ -214,11 +214,13 @@ void VaultBackupModel::previewRestore(const QString &password, Completion done)
     announce();
     session.work().run(
         generation,
-        [data, secret] {
+        [data, secret, cost = session.keyCost()] {
             OpenedBackup opened;
             try {
-                // The opened contents and key are dropped here; only the envelope and the count come back.
-                UnlockedVault vault = VaultCryptography::unlock(*data, secret->bytes);
+                // The opened contents and key are dropped here; only the envelope and the count come back. A
+                // version-1 backup comes back re-sealed as version 2 under its own password and salt, which the
+                // restore then writes: no restore puts the old derivation back in place.
+                UnlockedVault vault = VaultCryptography::unlockUpgrading(*data, secret->bytes, cost);
                 opened.envelope = vault.envelope;
                 opened.count = std::int64_t(vault.contents.documents.size());
             } catch (const std::exception &error) {

@@ -98,12 +98,12 @@ bool VaultDocumentsModel::commit(std::vector<PrivateDocument> documents,
                                  std::optional<std::vector<VaultCategory>> categories)
 {
     VaultSessionModel &session = m_space.sessionModel();
-    if (!session.isUnlocked() || session.busy() || session.key().empty() || !session.salt())
+    if (!session.isUnlocked() || session.busy() || session.key().empty() || !session.derivation())
         return false;
     const std::vector<VaultCategory> &sealedCategories = categories ? *categories : m_categories;
     try {
         m_pendingEnvelope = VaultCryptography::seal(VaultContents::make(documents, sealedCategories),
-                                                    session.currentKey(), *session.salt());
+                                                    session.currentKey(), *session.derivation());
     } catch (const std::exception &error) {
         session.setError(QStringLiteral("更改尚未应用：") + vaultFailureText(error));
         announce();

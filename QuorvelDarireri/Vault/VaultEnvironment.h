@@ -6,6 +6,7 @@
 
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Vault/VaultEnvelope.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
 
 #include <chrono>
@@ -39,6 +40,10 @@ struct VaultEnvironment
     std::shared_ptr<ZazovoruVoda::SerialExecutor> executor;
     /// The vault's file calls; not owned, must outlive the model.
     ZazovoruVoda::VaultFileSystem *fileSystem = nullptr;
+    /// The Argon2id cost of the keys the space derives anew (a new vault, a password change, a version-1 vault
+    /// re-sealed at its unlock), asked on the derivations' thread only when one is made; none: the floors. The
+    /// composition gives the cost calibrated on this machine; tests leave the floors, so none pays for calibrating.
+    std::function<ZazovoruVoda::VaultKeyCost()> keyCost;
     /// The date of new and edited texts; none: now.
     std::function<ZazovoruVoda::Date()> now;
     /// Watch for idleness every 5 s from construction (the program); tests call `lockIfIdle` themselves.

@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Vault/VaultContents.h"
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 #include "ZazovoruVoda/Vault/VaultPasswordHints.h"
+#include "ZazovoruVoda/Vault/VaultPrimitives.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -178,6 +179,7 @@ void VaultSessionModel::lock(const QString &reason)
     m_isUnlocked = false;
     m_key.clear();
     m_salt.reset();
+    m_derivation.reset();
     m_space.documentsModel().dropContents();
     m_failedPasswordAttempts = 0;
     m_shouldRevealPasswordHint = false;
@@ -351,11 +353,11 @@ void VaultSessionModel::createVault(const QString &password, const QString &conf
 
     m_work.run(
         generation,
-        [secret] {
+        [secret, cost = keyCost()] {
             DerivationResult result;
             try {
                 result.vault = VaultCryptography::create(
-                    secret->bytes, VaultContents::make({}, ZazovoruVoda::VaultCategory::defaults()));
+                    secret->bytes, VaultContents::make({}, ZazovoruVoda::VaultCategory::defaults()), cost());
             } catch (const std::exception &error) {
                 result.failure = vaultFailureText(error);
             }
@@ -437,10 +439,10 @@ void VaultSessionModel::unlock(const QString &password, Completion done)
     auto secret = std::make_shared<VaultSecretText>(password);
     m_work.run(
         generation,
-        [secret, data] {
+        [secret, data, cost = keyCost()] {
             DerivationResult result;
             try {
-                result.vault = VaultCryptography::unlock(*data, secret->bytes);
+                result.vault = VaultCryptography::unlockUpgrading(*data, secret->bytes, cost);
             } catch (const VaultFailure &failure) {
                 result.failure = vaultFailureText(failure);
                 result.incorrectPassword = failure.kind() == VaultFailure::Kind::incorrectPassword;
@@ -453,8 +455,12 @@ void VaultSessionModel::unlock(const QString &password, Completion done)
             if (result.vault) {
                 if (!protectedDataCheck())
                     return finish(false);
+                const bool upgraded = result.vault->upgraded;
+                ZazovoruVoda::VaultEnvelope resealed = result.vault->envelope;
                 apply(std::move(*result.vault));
                 m_work.finish();
+                if (upgraded)
+                    storeUpgradedVault(std::move(resealed));
                 announce();
                 return finish(true);
             }
@@ -479,6 +485,7 @@ void VaultSessionModel::apply(UnlockedVault unlocked)
     m_key.assign(unlocked.key.bytes());
     unlocked.key.clear();
     m_salt = unlocked.envelope.salt;
+    m_derivation = unlocked.envelope.derivation();
     m_openedPayloadVersion = unlocked.contents.version;
     m_space.documentsModel().adopt(std::move(unlocked.contents));
     m_space.protectionModel().refreshPasswordHint(m_salt);
@@ -491,6 +498,37 @@ void VaultSessionModel::apply(UnlockedVault unlocked)
     m_sessionID = QUuid::createUuid();
     m_lastActivityUptime = uptimeNow();
     announce();
+}
+
+void VaultSessionModel::storeUpgradedVault(ZazovoruVoda::VaultEnvelope envelope)
+{
+    // A version-1 file is replaced by its version-2 sealing at once, not at the next edit: a copy taken from the
+    // disk meanwhile should already cost Argon2id to guess. A failed write stays pending, as any revision does.
+    VaultDocumentsModel &documents = m_space.documentsModel();
+    documents.stagePendingEnvelope(envelope);
+    // Written twice: the first write keeps the version-1 file as the previous generation, the second replaces it
+    // with the version-2 one, so no copy of the old derivation stays beside the vault.
+    if (documents.savePendingChanges()) {
+        documents.stagePendingEnvelope(std::move(envelope));
+        documents.savePendingChanges();
+    }
+    // The fingerprint's stored key is the version-1 key, which no longer opens the file; it is replaced by the new
+    // one under the same salt.
+    VaultProtectionModel &protection = m_space.protectionModel();
+    if (protection.biometricEnabled() && m_salt) {
+        QByteArray key(reinterpret_cast<const char *>(m_key.bytes().data()), qsizetype(m_key.bytes().size()));
+        const QByteArray salt(reinterpret_cast<const char *>(m_salt->data()), qsizetype(m_salt->size()));
+        biometrics().storeKey(key, salt, [](std::optional<VaultBiometricFailure>) {});
+        // This copy only: a store that kept the bytes shares them and gets its own when this one detaches.
+        ZazovoruVoda::VaultPrimitives::scrub(key.data(), std::size_t(key.size()));
+    }
+}
+
+ZazovoruVoda::VaultCryptography::CostSource VaultSessionModel::keyCost() const
+{
+    if (m_environment.keyCost)
+        return m_environment.keyCost;
+    return [] { return ZazovoruVoda::VaultKeyCost::floors(); };
 }
 
 // ----- password change -----
@@ -535,10 +573,10 @@ void VaultSessionModel::changePassword(const QString &current, const QString &ne
     const ZazovoruVoda::VaultFileStore store = *m_store;
     m_work.run(
         generation,
-        [secrets, store] {
+        [secrets, store, cost = keyCost()] {
             Prepared prepared;
             try {
-                prepared.change = store.preparePasswordChange(secrets->first.bytes, secrets->second.bytes);
+                prepared.change = store.preparePasswordChange(secrets->first.bytes, secrets->second.bytes, cost());
             } catch (const std::exception &error) {
                 prepared.failure = vaultFailureText(error);
             }

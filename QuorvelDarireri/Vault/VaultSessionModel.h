@@ -81,6 +81,10 @@ public:
     // ----- the open vault, for the other models of the space -----
     const ZazovoruVoda::LockedKeyMemory &key() const { return m_key; }
     const std::optional<ZazovoruVoda::Bytes> &salt() const { return m_salt; }
+    /// How the held key was derived: what every revision is sealed under.
+    const std::optional<ZazovoruVoda::VaultKeyDerivation> &derivation() const { return m_derivation; }
+    /// The cost of keys derived anew, for the derivations' thread.
+    ZazovoruVoda::VaultCryptography::CostSource keyCost() const;
     ZazovoruVoda::VaultKey currentKey() const;
     std::int64_t openedPayloadVersion() const { return m_openedPayloadVersion; }
     /// The revision on disk is of the current contents' form.
@@ -145,6 +149,8 @@ private:
     void watchIdle();
     bool markActivity(QObject *watched);
     bool failPasswordChange(ModelWork::Generation generation, const QString &message);
+    /// Writes the version-2 sealing of a version-1 vault just unlocked, and moves the fingerprint's key over.
+    void storeUpgradedVault(ZazovoruVoda::VaultEnvelope envelope);
 
     VaultModel &m_space;
     VaultEnvironment &m_environment;
@@ -163,6 +169,7 @@ private:
     std::int64_t m_failedPasswordAttempts = 0;
     ZazovoruVoda::LockedKeyMemory m_key;
     std::optional<ZazovoruVoda::Bytes> m_salt;
+    std::optional<ZazovoruVoda::VaultKeyDerivation> m_derivation;
     std::int64_t m_openedPayloadVersion = 3;
     std::function<void()> m_cancelIdle;
     double m_lastActivityUptime = 0;

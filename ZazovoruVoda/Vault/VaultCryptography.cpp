@@ -7,6 +7,9 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace ZazovoruVoda {
 namespace {
 
@@ -33,15 +36,15 @@ Bytes sealBox(std::string_view plaintext, const VaultKey &key, const Bytes &asso
     return box;
 }
 
-/// Opens a combined box with the associated data of the envelope's format into `plaintext`; false when it does not
-/// authenticate. A box under 28 bytes or a key that is not 32 bytes is `invalidData`.
+/// Opens a combined box with the associated data of the envelope's format and header into `plaintext`; false when it
+/// does not authenticate. A box under 28 bytes or a key that is not 32 bytes is `invalidData`.
 bool openBox(const VaultEnvelope &envelope, const VaultKey &key, std::string &plaintext)
 {
     if (key.size() != VaultKey::kSize || envelope.sealed.size() < VaultEnvelope::kMinimumSealedBytes)
         throw VaultFailure::invalidData();
     const std::span<const std::uint8_t> box(envelope.sealed);
     return VaultPrimitives::aes256GcmOpen(key.bytes(), box.first(VaultCryptography::kNonceBytes),
-                                          VaultCryptography::associatedData(envelope.format),
+                                          VaultCryptography::associatedData(envelope.format, envelope.derivation()),
                                           box.subspan(VaultCryptography::kNonceBytes), plaintext);
 }
 
@@ -67,6 +70,18 @@ Bytes VaultCryptography::associatedData(std::string_view format)
     return bytes;
 }
 
+Bytes VaultCryptography::associatedData(std::string_view format, const VaultKeyDerivation &derivation)
+{
+    if (derivation.version == VaultEnvelope::kPbkdf2Version)
+        return associatedData(format);
+    const std::string suffix =
+        ":" + std::to_string(derivation.version) + ":argon2id:m=" + std::to_string(derivation.cost.memoryKiB) +
+        ",t=" + std::to_string(derivation.cost.passes) + ",p=" + std::to_string(derivation.cost.parallelism);
+    Bytes bytes(format.begin(), format.end());
+    bytes.insert(bytes.end(), suffix.begin(), suffix.end());
+    return bytes;
+}
+
 const Bytes &VaultCryptography::currentAssociatedData()
 {
     static const Bytes bytes = associatedData(VaultEnvelope::kFormat);
@@ -83,35 +98,54 @@ Bytes VaultCryptography::randomSalt()
 
 VaultKey VaultCryptography::deriveKey(std::string_view password, const Bytes &salt)
 {
+    return deriveKey(password, VaultKeyDerivation::pbkdf2(salt));
+}
+
+VaultKey VaultCryptography::deriveKey(std::string_view password, const VaultKeyDerivation &derivation)
+{
     if (password.empty())
         throw VaultFailure::incorrectPassword();
     if (password.size() > kMaximumPasswordBytes)
         throw VaultFailure::passwordTooLong();
+    const bool pbkdf2 = derivation.version == VaultEnvelope::kPbkdf2Version;
+    // Checked here too, not only when a file is read: no caller can derive a cheaper key than a file may carry.
+    if (!pbkdf2 && (derivation.version != VaultEnvelope::kVersion || !derivation.cost.admissible()))
+        throw VaultFailure::invalidData();
     ScrubbedText scratch;
     scratch.text.assign(password);
-    Bytes output = VaultPrimitives::pbkdf2HmacSha256(scratch.text, salt, kRounds, kKeyBytes);
+    Bytes output = pbkdf2 ? VaultPrimitives::pbkdf2HmacSha256(scratch.text, derivation.salt, kRounds, kKeyBytes)
+                          : VaultPrimitives::argon2id(scratch.text, derivation.salt, derivation.cost.memoryKiB,
+                                                      derivation.cost.passes, derivation.cost.parallelism, kKeyBytes);
     VaultKey key(output);
     VaultPrimitives::scrub(output.data(), output.size());
     return key;
 }
 
-UnlockedVault VaultCryptography::create(std::string_view password, const VaultContents &contents)
+UnlockedVault VaultCryptography::create(std::string_view password, const VaultContents &contents,
+                                        const VaultKeyCost &cost)
 {
     if (Text::characterCount(password) < kMinimumPasswordLength)
         throw VaultFailure::weakPassword();
-    // Contents that break a limit are refused before 310,000 rounds are spent on them.
+    // Contents that break a limit are refused before half a second is spent on them.
     contents.validate();
-    const Bytes salt = randomSalt();
-    VaultKey key = deriveKey(password, salt);
-    VaultEnvelope envelope = seal(contents, key, salt);
+    if (!cost.admissible())
+        throw VaultFailure::invalidData();
+    const VaultKeyDerivation derivation = VaultKeyDerivation::argon2id(randomSalt(), cost);
+    VaultKey key = deriveKey(password, derivation);
+    VaultEnvelope envelope = seal(contents, key, derivation);
     VaultContents current = contents;
     current.version = VaultContents::kCurrentVersion;
     return UnlockedVault{std::move(key), std::move(envelope), std::move(current)};
 }
 
-VaultEnvelope VaultCryptography::seal(const VaultContents &contents, const VaultKey &key, const Bytes &salt)
+VaultEnvelope VaultCryptography::seal(const VaultContents &contents, const VaultKey &key,
+                                      const VaultKeyDerivation &derivation)
 {
-    if (salt.size() != kSaltBytes)
+    if (derivation.salt.size() != kSaltBytes)
+        throw VaultFailure::invalidData();
+    // The header written must be one the reader takes.
+    if (derivation.version != VaultEnvelope::kPbkdf2Version &&
+        (derivation.version != VaultEnvelope::kVersion || !derivation.cost.admissible()))
         throw VaultFailure::invalidData();
     ScrubbedText plaintext;
     try {
@@ -122,7 +156,8 @@ VaultEnvelope VaultCryptography::seal(const VaultContents &contents, const Vault
     }
     if (plaintext.text.size() > kMaximumPlaintextBytes)
         throw VaultFailure::tooLarge();
-    return VaultEnvelope::make(kRounds, salt, sealBox(plaintext.text, key, currentAssociatedData()));
+    return VaultEnvelope::make(derivation,
+                               sealBox(plaintext.text, key, associatedData(VaultEnvelope::kFormat, derivation)));
 }
 
 UnlockedVault VaultCryptography::open(const VaultEnvelope &envelope, const VaultKey &key)
@@ -130,7 +165,7 @@ UnlockedVault VaultCryptography::open(const VaultEnvelope &envelope, const Vault
     ScrubbedText plaintext;
     if (!openBox(envelope, key, plaintext.text))
         throw VaultFailure::incorrectPassword();
-    return UnlockedVault{key, envelope, decodeContents(plaintext.text)};
+    return UnlockedVault{key, envelope, decodeContents(plaintext.text), false};
 }
 
 UnlockedVault VaultCryptography::openData(std::string_view data, const VaultKey &key)
@@ -141,23 +176,89 @@ UnlockedVault VaultCryptography::openData(std::string_view data, const VaultKey 
 UnlockedVault VaultCryptography::unlock(std::string_view data, std::string_view password)
 {
     const VaultEnvelope envelope = VaultEnvelope::decode(data);
-    return open(envelope, deriveKey(password, envelope.salt));
+    return open(envelope, deriveKey(password, envelope.derivation()));
+}
+
+UnlockedVault VaultCryptography::unlockUpgrading(std::string_view data, std::string_view password,
+                                                 const CostSource &cost)
+{
+    UnlockedVault vault = unlock(data, password);
+    if (vault.envelope.version != VaultEnvelope::kPbkdf2Version)
+        return vault;
+    // The salt stays: the password's hint and the stored fingerprint key are found by it.
+    const VaultKeyDerivation derivation = VaultKeyDerivation::argon2id(vault.envelope.salt, cost());
+    VaultKey key = deriveKey(password, derivation);
+    std::optional<VaultEnvelope> resealed = reencryptWithKey(vault.envelope, vault.key, key, derivation);
+    if (!resealed)
+        throw VaultFailure::invalidData();
+    vault.key = std::move(key);
+    vault.envelope = std::move(*resealed);
+    vault.upgraded = true;
+    return vault;
 }
 
 std::optional<VaultEnvelope> VaultCryptography::reencrypt(std::string_view data, std::string_view password,
-                                                          const VaultKey &key, const Bytes &salt)
+                                                          const VaultKey &key, const VaultKeyDerivation &derivation)
 {
     const VaultEnvelope envelope = VaultEnvelope::decode(data);
-    return reencryptWithKey(envelope, deriveKey(password, envelope.salt), key, salt);
+    return reencryptWithKey(envelope, deriveKey(password, envelope.derivation()), key, derivation);
 }
 
 std::optional<VaultEnvelope> VaultCryptography::reencryptWithKey(const VaultEnvelope &envelope, const VaultKey &oldKey,
-                                                                 const VaultKey &key, const Bytes &salt)
+                                                                 const VaultKey &key,
+                                                                 const VaultKeyDerivation &derivation)
 {
     ScrubbedText plaintext;
     if (!openBox(envelope, oldKey, plaintext.text))
         return std::nullopt;
-    return VaultEnvelope::make(kRounds, salt, sealBox(plaintext.text, key, currentAssociatedData()));
+    VaultEnvelope resealed = VaultEnvelope::make(
+        derivation, sealBox(plaintext.text, key, associatedData(VaultEnvelope::kFormat, derivation)));
+    resealed.validate();
+    return resealed;
+}
+
+VaultKeyCost VaultCryptography::costFor(std::chrono::nanoseconds atFloors, std::uint32_t parallelism)
+{
+    VaultKeyCost cost = VaultKeyCost::floors();
+    cost.parallelism = std::clamp(parallelism, VaultKeyCost::kMinimumParallelism, kCalibrationMaximumParallelism);
+    const double measured = std::chrono::duration<double>(atFloors).count();
+    const double target = std::chrono::duration<double>(kCalibrationTarget).count();
+    if (!(measured > 0) || measured >= target)
+        return cost;
+    // Argon2id's time grows with memory times passes. Memory first, since it is what a guessing machine lacks;
+    // whole MiB, so the header reads plainly.
+    const double factor = target / measured;
+    const double memory = std::min<double>(kCalibrationMaximumMemoryKiB, VaultKeyCost::kMinimumMemoryKiB * factor);
+    cost.memoryKiB = std::max(VaultKeyCost::kMinimumMemoryKiB, static_cast<std::uint32_t>(memory / 1024) * 1024);
+    const double rest = factor * VaultKeyCost::kMinimumMemoryKiB / cost.memoryKiB;
+    cost.passes = std::clamp(static_cast<std::uint32_t>(VaultKeyCost::kMinimumPasses * rest),
+                             VaultKeyCost::kMinimumPasses, VaultKeyCost::kMaximumPasses);
+    return cost;
+}
+
+VaultKeyCost VaultCryptography::calibrate()
+{
+    const std::uint32_t threads = std::max(1u, std::thread::hardware_concurrency());
+    VaultKeyCost floors = VaultKeyCost::floors();
+    floors.parallelism = std::min(threads, kCalibrationMaximumParallelism);
+    const Bytes salt(kSaltBytes, 0x5A);
+    // The shorter of two runs: the first may also pay for the process's first touch of that much memory.
+    std::chrono::nanoseconds best = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 2; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        Bytes output = VaultPrimitives::argon2id("calibration", salt, floors.memoryKiB, floors.passes,
+                                                 floors.parallelism, kKeyBytes);
+        best = std::min(best,
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start));
+        VaultPrimitives::scrub(output.data(), output.size());
+    }
+    return costFor(best, floors.parallelism);
+}
+
+VaultKeyCost VaultCryptography::calibratedCost()
+{
+    static const VaultKeyCost cost = calibrate();
+    return cost;
 }
 
 } // namespace ZazovoruVoda

@@ -69,6 +69,14 @@ bool isBase64Character(char c)
            c == '=';
 }
 
+std::optional<std::uint32_t> unsigned32(CanonicalReader &reader)
+{
+    const auto value = reader.integer();
+    if (!value || *value > 0xFFFFFFFFu)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
+}
+
 std::optional<VaultEnvelope> readCanonical(std::string_view bytes)
 {
     CanonicalReader reader(bytes);
@@ -76,10 +84,31 @@ std::optional<VaultEnvelope> readCanonical(std::string_view bytes)
     if (!reader.literal("{\"format\":\""))
         return std::nullopt;
     const auto format = reader.text(isFormatCharacter);
-    if (!format || !reader.literal("\",\"rounds\":"))
+    if (!format)
         return std::nullopt;
-    const auto rounds = reader.integer();
-    if (!rounds || *rounds > 0xFFFFFFFFu || !reader.literal(",\"salt\":\""))
+    // The two layouts part after the format: version 1's round count, or version 2's Argon2id cost. The "version"
+    // member at the end must then agree, which `validate` sees (a layout under the other version's number lacks
+    // that version's parameters).
+    if (reader.literal("\",\"rounds\":")) {
+        const auto rounds = unsigned32(reader);
+        if (!rounds)
+            return std::nullopt;
+        envelope.rounds = *rounds;
+    } else if (reader.literal("\",\"memoryKiB\":")) {
+        const auto memory = unsigned32(reader);
+        if (!memory || !reader.literal(",\"parallelism\":"))
+            return std::nullopt;
+        const auto parallelism = unsigned32(reader);
+        if (!parallelism || !reader.literal(",\"passes\":"))
+            return std::nullopt;
+        const auto passes = unsigned32(reader);
+        if (!passes)
+            return std::nullopt;
+        envelope.cost = VaultKeyCost{*memory, *passes, *parallelism};
+    } else {
+        return std::nullopt;
+    }
+    if (!reader.literal(",\"salt\":\""))
         return std::nullopt;
     const auto salt = reader.text(isBase64Character);
     if (!salt || !reader.literal("\",\"sealed\":\""))
@@ -95,7 +124,6 @@ std::optional<VaultEnvelope> readCanonical(std::string_view bytes)
     if (!saltBytes || !sealedBytes)
         return std::nullopt;
     envelope.format = std::string(*format);
-    envelope.rounds = static_cast<std::uint32_t>(*rounds);
     envelope.version = static_cast<std::int64_t>(*version);
     envelope.salt = std::move(*saltBytes);
     envelope.sealed = std::move(*sealedBytes);
@@ -104,9 +132,28 @@ std::optional<VaultEnvelope> readCanonical(std::string_view bytes)
 
 } // namespace
 
+bool VaultKeyCost::admissible() const
+{
+    return memoryKiB >= kMinimumMemoryKiB && memoryKiB <= kMaximumMemoryKiB && passes >= kMinimumPasses &&
+           passes <= kMaximumPasses && parallelism >= kMinimumParallelism && parallelism <= kMaximumParallelism;
+}
+
 VaultEnvelope VaultEnvelope::make(std::uint32_t rounds, Bytes salt, Bytes sealed)
 {
-    return VaultEnvelope{std::string(kFormat), kVersion, rounds, std::move(salt), std::move(sealed)};
+    return VaultEnvelope{std::string(kFormat), kPbkdf2Version, rounds, {}, std::move(salt), std::move(sealed)};
+}
+
+VaultEnvelope VaultEnvelope::make(const VaultKeyDerivation &derivation, Bytes sealed)
+{
+    if (derivation.version == kPbkdf2Version)
+        return make(kRounds, derivation.salt, std::move(sealed));
+    return VaultEnvelope{std::string(kFormat), derivation.version, 0,
+                         derivation.cost,      derivation.salt,    std::move(sealed)};
+}
+
+VaultKeyDerivation VaultEnvelope::derivation() const
+{
+    return VaultKeyDerivation{version, cost, salt};
 }
 
 VaultEnvelope VaultEnvelope::decode(std::string_view bytes)
@@ -125,7 +172,13 @@ VaultEnvelope VaultEnvelope::decode(std::string_view bytes)
         const JsonObjectReader reader(json, {});
         envelope.format = reader.required<std::string>("format");
         envelope.version = reader.required<std::int64_t>("version");
-        envelope.rounds = reader.required<std::uint32_t>("rounds");
+        if (envelope.version == kPbkdf2Version) {
+            envelope.rounds = reader.required<std::uint32_t>("rounds");
+        } else {
+            envelope.cost.memoryKiB = reader.required<std::uint32_t>("memoryKiB");
+            envelope.cost.passes = reader.required<std::uint32_t>("passes");
+            envelope.cost.parallelism = reader.required<std::uint32_t>("parallelism");
+        }
         envelope.salt = reader.required<Bytes>("salt");
         envelope.sealed = reader.required<Bytes>("sealed");
     } catch (const DecodingError &) {
@@ -137,9 +190,12 @@ VaultEnvelope VaultEnvelope::decode(std::string_view bytes)
 
 void VaultEnvelope::validate() const
 {
-    const bool valid = (format == kFormat || format == kLegacyFormat) && version == kVersion && rounds == kRounds &&
-                       salt.size() == kSaltBytes && sealed.size() >= kMinimumSealedBytes &&
-                       sealed.size() <= kMaximumSealedBytes;
+    // Each version carries only its own parameters: a version-1 header with a cost, or a version-2 one with a round
+    // count, is not a header either writer makes.
+    const bool derivationValid = (version == kPbkdf2Version && rounds == kRounds && cost == VaultKeyCost{}) ||
+                                 (version == kVersion && rounds == 0 && cost.admissible());
+    const bool valid = (format == kFormat || format == kLegacyFormat) && derivationValid && salt.size() == kSaltBytes &&
+                       sealed.size() >= kMinimumSealedBytes && sealed.size() <= kMaximumSealedBytes;
     if (!valid)
         throw VaultFailure::invalidData();
 }
@@ -156,8 +212,17 @@ std::string VaultEnvelope::encoded() const
     bytes.reserve(sealedText.size() + 128);
     bytes += "{\"format\":\"";
     bytes += format;
-    bytes += "\",\"rounds\":";
-    bytes += std::to_string(rounds);
+    if (version == kPbkdf2Version) {
+        bytes += "\",\"rounds\":";
+        bytes += std::to_string(rounds);
+    } else {
+        bytes += "\",\"memoryKiB\":";
+        bytes += std::to_string(cost.memoryKiB);
+        bytes += ",\"parallelism\":";
+        bytes += std::to_string(cost.parallelism);
+        bytes += ",\"passes\":";
+        bytes += std::to_string(cost.passes);
+    }
     bytes += ",\"salt\":\"";
     bytes += Base64::encode(salt);
     bytes += "\",\"sealed\":\"";

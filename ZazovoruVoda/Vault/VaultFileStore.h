@@ -71,8 +71,10 @@ public:
     /// Reads every vault file and computes the change in memory (two or more key derivations: run it off the
     /// interface's thread). Nothing on disk changes. `passwordChangePending`, `unchangedPassword` (before any file
     /// is read), `incorrectPassword`, `weakPassword`, `passwordTooLong`, `tooLarge` (over 1000 files),
-    /// `passwordChangeSourceChanged` (the vault file changed meanwhile).
-    VaultPasswordChange preparePasswordChange(std::string_view currentPassword, std::string_view newPassword) const;
+    /// `passwordChangeSourceChanged` (the vault file changed meanwhile). The vault and every copy the current
+    /// password opens are re-sealed as version 2 under the new password at `cost`.
+    VaultPasswordChange preparePasswordChange(std::string_view currentPassword, std::string_view newPassword,
+                                              const VaultKeyCost &cost) const;
     /// Checks that every file still holds what preparation saw, writes the journal exclusively and durably (the
     /// point after which the change completes, now or at the next start) and applies it.
     VaultPasswordChangeResult commitPasswordChange(const VaultPasswordChange &change) const;

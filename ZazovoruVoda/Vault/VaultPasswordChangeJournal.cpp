@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ std::vector<std::string> sortedNames(const std::vector<VaultPasswordChange::Targ
 } // namespace
 
 VaultPasswordChange VaultFileStore::preparePasswordChange(std::string_view currentPassword,
-                                                          std::string_view newPassword) const
+                                                          std::string_view newPassword, const VaultKeyCost &cost) const
 {
     if (hasPendingPasswordChange())
         throw VaultFailure::passwordChangePending();
@@ -37,16 +38,21 @@ VaultPasswordChange VaultFileStore::preparePasswordChange(std::string_view curre
         throw VaultFailure::unchangedPassword();
     const std::string vaultBytes = readVaultData();
     const VaultEnvelope envelope = VaultEnvelope::decode(vaultBytes);
-    const VaultKey currentKey = VaultCryptography::deriveKey(currentPassword, envelope.salt);
+    const VaultKey currentKey = VaultCryptography::deriveKey(currentPassword, envelope.derivation());
     const UnlockedVault opened = VaultCryptography::open(envelope, currentKey);
-    const UnlockedVault created = VaultCryptography::create(newPassword, opened.contents);
+    const UnlockedVault created = VaultCryptography::create(newPassword, opened.contents, cost);
+    const VaultKeyDerivation createdDerivation = created.envelope.derivation();
 
     const std::vector<std::string> names = vaultFileNames();
     if (names.size() > VaultPasswordChange::kMaximumTargets)
         throw VaultFailure::tooLarge();
-    // Copies usually share the vault's salt (every save keeps it), so one derivation per distinct salt serves them
-    // all instead of 310,000 rounds per copy.
-    std::map<Bytes, VaultKey> currentKeys{{envelope.salt, currentKey}};
+    // Copies usually share the vault's header (every save keeps it), so one derivation per distinct salt and cost
+    // serves them all instead of one per copy.
+    const auto derivationKey = [](const VaultEnvelope &header) {
+        return std::make_tuple(header.version, header.cost.memoryKiB, header.cost.passes, header.cost.parallelism,
+                               header.salt);
+    };
+    std::map<decltype(derivationKey(envelope)), VaultKey> currentKeys{{derivationKey(envelope), currentKey}};
     VaultPasswordChange change;
     change.vaultName = vaultName();
     for (const std::string &name : names) {
@@ -58,11 +64,13 @@ VaultPasswordChange VaultFileStore::preparePasswordChange(std::string_view curre
             target.replacement = created.envelope.encoded();
         } else {
             const VaultEnvelope copy = VaultEnvelope::decode(bytes);
-            auto key = currentKeys.find(copy.salt);
+            auto key = currentKeys.find(derivationKey(copy));
             if (key == currentKeys.end())
-                key = currentKeys.emplace(copy.salt, VaultCryptography::deriveKey(currentPassword, copy.salt)).first;
-            if (auto resealed =
-                    VaultCryptography::reencryptWithKey(copy, key->second, created.key, created.envelope.salt))
+                key =
+                    currentKeys
+                        .emplace(derivationKey(copy), VaultCryptography::deriveKey(currentPassword, copy.derivation()))
+                        .first;
+            if (auto resealed = VaultCryptography::reencryptWithKey(copy, key->second, created.key, createdDerivation))
                 target.replacement = resealed->encoded();
         }
         change.targets.push_back(std::move(target));

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 
+#include <argon2.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -50,6 +51,20 @@ Bytes pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> 
                                          static_cast<int>(salt.size()), static_cast<int>(rounds), EVP_sha256(),
                                          static_cast<int>(length), output.data());
     if (status != 1) {
+        scrub(output.data(), output.size());
+        throw VaultFailure::invalidData();
+    }
+    return output;
+}
+
+Bytes argon2id(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t memoryKiB,
+               std::uint32_t passes, std::uint32_t parallelism, std::size_t length)
+{
+    require(fits(password.size()) && fits(salt.size()) && fits(length));
+    Bytes output(length);
+    const int status = argon2id_hash_raw(passes, memoryKiB, parallelism, password.data(), password.size(), salt.data(),
+                                         salt.size(), output.data(), output.size());
+    if (status != ARGON2_OK) {
         scrub(output.data(), output.size());
         throw VaultFailure::invalidData();
     }

@@ -10,14 +10,20 @@
 
 namespace ZazovoruVoda {
 
-/// The standard primitives under the vault's cryptography, on OpenSSL. They take every parameter, so that they can
-/// be checked against the published test vectors; the vault itself only ever calls them with its fixed parameters
+/// The standard primitives under the vault's cryptography, on OpenSSL and the Argon2 reference implementation. They
+/// take every parameter, so that they can be checked against the published test vectors; the vault itself only ever
+/// calls them with its fixed parameters
 /// (`VaultCryptography`), and no envelope can ask for others.
 namespace VaultPrimitives {
 
 /// PBKDF2 (PKCS #5 v2.1) with HMAC-SHA-256. Throws `VaultFailure::invalidData()` when the primitive fails.
 Bytes pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t rounds,
                        std::size_t length);
+
+/// Argon2id (RFC 9106, version 0x13) with `parallelism` lanes computed on as many threads. Throws
+/// `VaultFailure::invalidData()` when the primitive refuses the parameters or fails (memory it cannot have included).
+Bytes argon2id(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t memoryKiB,
+               std::uint32_t passes, std::uint32_t parallelism, std::size_t length);
 
 /// AES-256-GCM (NIST SP 800-38D) with a 96-bit nonce: the ciphertext followed by the 128-bit tag. Throws
 /// `VaultFailure::invalidData()` for a key that is not 32 bytes, a nonce that is not 12, or a failing primitive.

@@ -202,7 +202,8 @@ struct TitleSearchPage
                     ZazovoruVoda::PrivateDocumentCategory::unclassified, ZazovoruVoda::Date{700000000.0 + i}));
             return ZazovoruVoda::VaultCryptography::create(
                 "正确的马 battery staple",
-                ZazovoruVoda::VaultContents::make(std::move(documents), ZazovoruVoda::VaultCategory::defaults()));
+                ZazovoruVoda::VaultContents::make(std::move(documents), ZazovoruVoda::VaultCategory::defaults()),
+                ZazovoruVoda::VaultKeyCost::floors());
         }();
         const std::filesystem::path directory = folder.path().toStdString();
         {

@@ -67,8 +67,9 @@ struct UnlockedModel
             throw std::runtime_error("mkdtemp failed");
         folder = pattern;
         // One derivation for the whole benchmark; the model opens the vault with its key.
-        static const UnlockedVault vault = VaultCryptography::create(
-            "正确的马 battery staple", contentsOf(QuorvelBench::scaled<std::size_t>(1000000)));
+        static const UnlockedVault vault =
+            VaultCryptography::create("正确的马 battery staple", contentsOf(QuorvelBench::scaled<std::size_t>(1000000)),
+                                      ZazovoruVoda::VaultKeyCost::floors());
         {
             std::ofstream out(folder / std::string(VaultModel::kVaultFileName), std::ios::binary);
             const std::string bytes = vault.envelope.encoded();

@@ -44,7 +44,8 @@ const ZazovoruVoda::UnlockedVault &benchVault(int count)
                 ZazovoruVoda::PrivateDocumentCategory::unclassified, ZazovoruVoda::Date{700000000.0 + i}));
         return ZazovoruVoda::VaultCryptography::create(
             "正确的马 battery staple",
-            ZazovoruVoda::VaultContents::make(std::move(documents), ZazovoruVoda::VaultCategory::defaults()));
+            ZazovoruVoda::VaultContents::make(std::move(documents), ZazovoruVoda::VaultCategory::defaults()),
+            ZazovoruVoda::VaultKeyCost::floors());
     }();
     return vault;
 }

@@ -1,7 +1,8 @@
-// The private space's cryptography: one key derivation (310,000 rounds of PBKDF2-HMAC-SHA-256), beside the same
-// derivation by the `openssl kdf` command in the same run, so the two figures compare on one machine at one moment
-// (the command's figure includes starting a process, a few milliseconds); and sealing and opening vaults whose
-// contents JSON is 1, 8 and 16 MB (the largest a vault may seal, just under 16 MB).
+// The private space's cryptography: one version-1 key derivation (310,000 rounds of PBKDF2-HMAC-SHA-256), beside
+// the same derivation by the `openssl kdf` command in the same run, so the two figures compare on one machine at one
+// moment (the command's figure includes starting a process, a few milliseconds); a whole unlock of a version-2 vault
+// (Argon2id) at the floors and at the cost calibrated on this machine; and sealing and opening vaults whose contents
+// JSON is 1, 8 and 16 MB (the largest a vault may seal, just under 16 MB).
 
 #include "ZazovoruVoda/Vault/VaultCryptography.h"
 
@@ -47,6 +48,26 @@ void BM_VaultKeyDerivation(benchmark::State &state)
     }
 }
 BENCHMARK(BM_VaultKeyDerivation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+/// What a user waits for at the password prompt: the file read as an envelope, the Argon2id key derived at the
+/// header's cost and the contents opened. Argument 0: the floors (64 MiB, 3 passes, one lane), what the tests pay;
+/// 1: the cost calibrated here (about half a second), what the program makes new vaults with. The counters give
+/// the cost measured.
+void BM_VaultUnlock(benchmark::State &state)
+{
+    const VaultKeyCost cost = state.range(0) == 0 ? VaultKeyCost::floors() : VaultCryptography::calibratedCost();
+    const std::string file =
+        VaultCryptography::create(kPassword, VaultContents::make({}, VaultCategory::defaults()), cost)
+            .envelope.encoded();
+    for (auto _ : state) {
+        UnlockedVault vault = VaultCryptography::unlock(file, kPassword);
+        benchmark::DoNotOptimize(vault.key.bytes().data());
+    }
+    state.counters["memoryKiB"] = cost.memoryKiB;
+    state.counters["passes"] = cost.passes;
+    state.counters["parallelism"] = cost.parallelism;
+}
+BENCHMARK(BM_VaultUnlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Runs `openssl kdf` with the vault's parameters and returns what it printed.
 std::string runOpensslKdf()
@@ -121,9 +142,15 @@ std::size_t megabytes(const benchmark::State &state)
     return QuorvelBench::scaled(bytes);
 }
 
+const VaultKeyDerivation &benchDerivation()
+{
+    static const VaultKeyDerivation derivation = VaultKeyDerivation::argon2id(kSalt, VaultKeyCost::floors());
+    return derivation;
+}
+
 const VaultKey &benchKey()
 {
-    static const VaultKey key = VaultCryptography::deriveKey(kPassword, kSalt);
+    static const VaultKey key = VaultCryptography::deriveKey(kPassword, benchDerivation());
     return key;
 }
 
@@ -131,7 +158,7 @@ void BM_VaultSeal(benchmark::State &state)
 {
     const VaultContents contents = contentsOf(megabytes(state));
     for (auto _ : state) {
-        VaultEnvelope envelope = VaultCryptography::seal(contents, benchKey(), kSalt);
+        VaultEnvelope envelope = VaultCryptography::seal(contents, benchKey(), benchDerivation());
         benchmark::DoNotOptimize(envelope.sealed.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * megabytes(state)));
@@ -140,7 +167,8 @@ BENCHMARK(BM_VaultSeal)->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_VaultOpen(benchmark::State &state)
 {
-    const std::string file = VaultCryptography::seal(contentsOf(megabytes(state)), benchKey(), kSalt).encoded();
+    const std::string file =
+        VaultCryptography::seal(contentsOf(megabytes(state)), benchKey(), benchDerivation()).encoded();
     for (auto _ : state) {
         UnlockedVault vault = VaultCryptography::openData(file, benchKey());
         benchmark::DoNotOptimize(vault.contents.documents.data());

@@ -8,8 +8,9 @@
 
 namespace ZazovoruVodaTests {
 
-/// A vault made once per test process: a key derivation costs 310,000 rounds, so every test that needs a vault
-/// shares these and seals new generations with their key and salt (which costs no derivation).
+/// A vault made once per test process: a key derivation costs Argon2id at the floors (64 MiB, 3 passes), so every
+/// test that needs a vault shares these and seals new generations with their key and header (which costs no
+/// derivation). The tests never calibrate: they make vaults at the floors.
 struct SharedVault
 {
     std::string password;
@@ -33,7 +34,10 @@ inline ZazovoruVoda::VaultContents markedContents(const std::string &title)
 
 inline SharedVault makeSharedVault(const std::string &password, const std::string &title)
 {
-    SharedVault shared{password, ZazovoruVoda::VaultCryptography::create(password, markedContents(title)), {}};
+    SharedVault shared{
+        password,
+        ZazovoruVoda::VaultCryptography::create(password, markedContents(title), ZazovoruVoda::VaultKeyCost::floors()),
+        {}};
     shared.bytes = shared.vault.envelope.encoded();
     return shared;
 }
@@ -42,6 +46,24 @@ inline SharedVault makeSharedVault(const std::string &password, const std::strin
 inline const SharedVault &primaryVault()
 {
     static const SharedVault shared = makeSharedVault("正确的马 battery", "第一份");
+    return shared;
+}
+
+/// A version-1 vault (PBKDF2-HMAC-SHA-256, 310,000 rounds), as an earlier build wrote it, under the primary
+/// vault's password.
+inline const SharedVault &pbkdf2Vault()
+{
+    using namespace ZazovoruVoda;
+    static const SharedVault shared = [] {
+        const std::string password = "正确的马 battery";
+        const VaultKeyDerivation derivation = VaultKeyDerivation::pbkdf2(VaultCryptography::randomSalt());
+        const VaultKey key = VaultCryptography::deriveKey(password, derivation);
+        VaultEnvelope envelope = VaultCryptography::seal(markedContents("第一版"), key, derivation);
+        VaultContents contents = markedContents("第一版");
+        contents.version = VaultContents::kCurrentVersion;
+        SharedVault made{password, UnlockedVault{key, envelope, contents, false}, envelope.encoded()};
+        return made;
+    }();
     return shared;
 }
 
@@ -62,7 +84,7 @@ inline const std::string &primaryGeneration(const std::string &title)
         const auto &shared = primaryVault();
         found = generations
                     .emplace(title, ZazovoruVoda::VaultCryptography::seal(markedContents(title), shared.vault.key,
-                                                                          shared.vault.envelope.salt)
+                                                                          shared.vault.envelope.derivation())
                                         .encoded())
                     .first;
     }

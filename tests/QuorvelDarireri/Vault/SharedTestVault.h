@@ -13,14 +13,15 @@ namespace QuorvelDarireriTests {
 /// The password of the shared test vault.
 inline const QString kSharedVaultPassword = QStringLiteral("correct horse");
 
-/// A new vault under `kSharedVaultPassword`, made once per test run: each key derivation costs a noticeable part of
-/// a second (more under the sanitizers), so the tests that only need an unlocked space plant this one and open it
-/// with its key instead of deriving their own.
+/// A new vault under `kSharedVaultPassword` at the floors' cost, made once per test run: each key derivation costs a
+/// noticeable part of a second (more under the sanitizers), so the tests that only need an unlocked space plant this
+/// one and open it with its key instead of deriving their own.
 inline const ZazovoruVoda::UnlockedVault &sharedTestVault()
 {
     static const ZazovoruVoda::UnlockedVault vault = ZazovoruVoda::VaultCryptography::create(
         kSharedVaultPassword.toStdString(),
-        ZazovoruVoda::VaultContents::make({}, ZazovoruVoda::VaultCategory::defaults()));
+        ZazovoruVoda::VaultContents::make({}, ZazovoruVoda::VaultCategory::defaults()),
+        ZazovoruVoda::VaultKeyCost::floors());
     return vault;
 }
 

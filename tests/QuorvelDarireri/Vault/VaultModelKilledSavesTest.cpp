@@ -48,7 +48,7 @@ ZazovoruVoda::VaultEnvelope generationEnvelope(int generation)
                                              ZazovoruVoda::PrivateDocumentCategory::unclassified,
                                              ZazovoruVoda::Date{700000000})},
         ZazovoruVoda::VaultCategory::defaults());
-    return ZazovoruVoda::VaultCryptography::seal(contents, shared.key, shared.envelope.salt);
+    return ZazovoruVoda::VaultCryptography::seal(contents, shared.key, shared.envelope.derivation());
 }
 
 std::vector<std::string> temporariesIn(const fs::path &folder)

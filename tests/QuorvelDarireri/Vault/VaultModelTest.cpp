@@ -14,6 +14,7 @@
 #include "ZazovoruVoda/Vault/VaultEnvelope.h"
 
 #include "Support/TemporaryFolder.h"
+#include "Support/VaultFixtures.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -581,6 +582,62 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     EXPECT_FALSE(model.protectionModel().biometricEnabled());
 }
 
+TEST(VaultModel, AVersionOneVaultIsWrittenAsVersionTwoAtItsUnlockAndTheFingerprintKeyFollows)
+{
+    using namespace ZazovoruVoda;
+    const auto &older = ZazovoruVodaTests::pbkdf2Vault();
+    const auto keyOf = [](std::span<const std::uint8_t> key) {
+        return QByteArray(reinterpret_cast<const char *>(key.data()), qsizetype(key.size()));
+    };
+    VaultFixture fixture;
+    auto store = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+    FakeVaultBiometricStore &fake = *store;
+    fixture.biometrics = std::move(store);
+    std::filesystem::create_directories(fixture.vaultFolder());
+    fixture.folder.write("Vault/private.quorvelvault", older.bytes);
+    VaultModel &model = fixture.make();
+    // Opened with its stored key, a version-1 vault stays at version 1: nothing here can derive the new key.
+    model.sessionModel().apply(older.vault);
+    model.protectionModel().refreshBiometricAvailability();
+    std::optional<bool> enabled;
+    model.protectionModel().enableFingerprint([&](bool done) { enabled = done; });
+    ASSERT_EQ(enabled, true);
+    EXPECT_EQ(fake.record().right(32), keyOf(older.vault.key.bytes()));
+    ASSERT_TRUE(model.documentsModel().commit(model.documentsModel().documents()));
+    ASSERT_TRUE(model.documentsModel().savePendingChanges());
+    EXPECT_EQ(VaultEnvelope::decode(readFile(fixture.vaultFile())).version, 1);
+    model.sessionModel().lock(QStringLiteral("已手动锁定"));
+
+    // The password's unlock writes it again as version 2 at once, under the same salt and the environment's cost
+    // (the floors here), and the fingerprint's record takes the new key.
+    ASSERT_TRUE(fixture.unlock(QString::fromStdString(older.password)));
+    const VaultEnvelope written = VaultEnvelope::decode(readFile(fixture.vaultFile()));
+    EXPECT_EQ(written.version, 2);
+    EXPECT_EQ(written.cost, VaultKeyCost::floors());
+    EXPECT_EQ(written.salt, older.vault.envelope.salt);
+    // Nor does the previous generation keep the version-1 file.
+    EXPECT_EQ(VaultEnvelope::decode(readFile(fixture.vaultFolder() / "private.quorvelvault.previous")).version, 2);
+    const VaultKey newKey = VaultCryptography::deriveKey(
+        older.password, VaultKeyDerivation::argon2id(written.salt, VaultKeyCost::floors()));
+    EXPECT_EQ(VaultCryptography::open(written, newKey).contents.documents, older.vault.contents.documents);
+    EXPECT_EQ(fake.record().right(32), keyOf(newKey.bytes()));
+    EXPECT_EQ(model.documentsModel().documents(), older.vault.contents.documents);
+    // Later revisions stay at version 2.
+    ASSERT_TRUE(model.documentsModel().newDocument());
+    ASSERT_TRUE(model.documentsModel().savePendingChanges());
+    EXPECT_EQ(VaultEnvelope::decode(readFile(fixture.vaultFile())).derivation(), written.derivation());
+
+    // Both ways in still open it; a version-2 vault is not written again by an unlock.
+    model.sessionModel().lock(QStringLiteral("已手动锁定"));
+    std::optional<bool> unlocked;
+    model.protectionModel().unlockWithFingerprint([&](bool done) { unlocked = done; });
+    ASSERT_TRUE(fixture.await(unlocked));
+    model.sessionModel().lock(QStringLiteral("已手动锁定"));
+    const std::string before = readFile(fixture.vaultFile());
+    ASSERT_TRUE(fixture.unlock(QString::fromStdString(older.password)));
+    EXPECT_EQ(readFile(fixture.vaultFile()), before);
+}
+
 TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
 {
     VaultFixture fixture;
@@ -681,6 +738,30 @@ TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
     EXPECT_EQ(readFile(fixture.vaultFile()), readFile(backup));
     // Locked with a vault in place, a restore is not offered.
     EXPECT_FALSE(model.backupModel().canRestoreBackup());
+}
+
+TEST(VaultModel, AVersionOneBackupIsRestoredAsVersionTwoUnderItsOwnPassword)
+{
+    using namespace ZazovoruVoda;
+    const auto &older = ZazovoruVodaTests::pbkdf2Vault();
+    VaultFixture fixture;
+    VaultModel &model = fixture.make();
+    const std::filesystem::path backup = fixture.folder.write("第一版.quorvelvault", older.bytes);
+    ASSERT_TRUE(model.backupModel().loadBackupForRestore(backup));
+    std::optional<bool> previewed;
+    model.backupModel().previewRestore(QString::fromStdString(older.password), [&](bool done) { previewed = done; });
+    ASSERT_TRUE(fixture.await(previewed));
+    ASSERT_TRUE(model.backupModel().confirmRestore());
+
+    const VaultEnvelope restored = VaultEnvelope::decode(readFile(fixture.vaultFile()));
+    EXPECT_EQ(restored.version, 2);
+    EXPECT_EQ(restored.cost, VaultKeyCost::floors());
+    EXPECT_EQ(restored.salt, older.vault.envelope.salt);
+    // The chosen file itself is left as it was.
+    EXPECT_EQ(readFile(backup), older.bytes);
+    ASSERT_TRUE(fixture.unlock(QString::fromStdString(older.password)));
+    EXPECT_EQ(model.documentsModel().documents(), older.vault.contents.documents);
+    EXPECT_EQ(VaultEnvelope::decode(readFile(fixture.vaultFile())), restored);
 }
 
 TEST(VaultModel, ALockReachesEveryPartOfTheSpaceAndIsAnnouncedOnce)

@@ -44,11 +44,13 @@ const std::string kBackupPassword = "另一份备份 staple";
 const ZazovoruVoda::UnlockedVault &otherBackup()
 {
     static const ZazovoruVoda::UnlockedVault vault = ZazovoruVoda::VaultCryptography::create(
-        kBackupPassword, ZazovoruVoda::VaultContents::make(
-                             {ZazovoruVoda::PrivateDocument::make(
-                                 ZazovoruVoda::Uuid::random(), std::string("备份里的 ") + kPlaintextMarker, "正文",
-                                 ZazovoruVoda::PrivateDocumentCategory::unclassified, ZazovoruVoda::Date{700000000})},
-                             ZazovoruVoda::VaultCategory::defaults()));
+        kBackupPassword,
+        ZazovoruVoda::VaultContents::make(
+            {ZazovoruVoda::PrivateDocument::make(
+                ZazovoruVoda::Uuid::random(), std::string("备份里的 ") + kPlaintextMarker, "正文",
+                ZazovoruVoda::PrivateDocumentCategory::unclassified, ZazovoruVoda::Date{700000000})},
+            ZazovoruVoda::VaultCategory::defaults()),
+        ZazovoruVoda::VaultKeyCost::floors());
     return vault;
 }
 
@@ -363,7 +365,7 @@ TEST(VaultModelWritePaths, APasswordChangeCutShortIsFinishedByTheNextModelAtItsS
     ZazovoruVoda::PosixVaultFileSystem posix;
     const ZazovoruVoda::VaultPasswordChange change =
         ZazovoruVoda::VaultFileStore(vaultFile, posix)
-            .preparePasswordChange(kPassword.toStdString(), "新的密码 horse 9");
+            .preparePasswordChange(kPassword.toStdString(), "新的密码 horse 9", ZazovoruVoda::VaultKeyCost::floors());
     const std::map<std::string, std::string> before = folderFiles(f.vaultFolder());
     // The commit killed at its first change with the journal in place: the change is decided but not applied.
     std::map<std::string, std::string> decided;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -109,14 +110,22 @@ TEST(VaultCryptographyTest, TheAssociatedDataNamesTheFormatAndTheDerivation)
     EXPECT_EQ(VaultCryptography::currentAssociatedData().size(), 46u);
     EXPECT_EQ(VaultCryptography::associatedData("pelwick-encrypted-vault"),
               bytesOf("pelwick-encrypted-vault:1:pbkdf2-sha256-310000"));
+    EXPECT_EQ(VaultCryptography::associatedData("quorvel-encrypted-vault",
+                                                VaultKeyDerivation::argon2id(Bytes(16, 1), {131072, 4, 2})),
+              bytesOf("quorvel-encrypted-vault:2:argon2id:m=131072,t=4,p=2"));
+    EXPECT_EQ(VaultCryptography::associatedData("quorvel-encrypted-vault", VaultKeyDerivation::pbkdf2(Bytes(16, 1))),
+              VaultCryptography::currentAssociatedData());
 }
 
 TEST(VaultCryptographyTest, PasswordLimitsAreCheckedBeforeAnyDerivation)
 {
     const Bytes salt(16, 7);
     const VaultContents contents = VaultContents::make({}, VaultCategory::defaults());
-    EXPECT_EQ(failureOf([&] { VaultCryptography::create("12345", contents); }), VaultFailure::Kind::weakPassword);
-    EXPECT_EQ(failureOf([&] { VaultCryptography::create("密码密码密", contents); }), VaultFailure::Kind::weakPassword);
+    const VaultKeyCost floors = VaultKeyCost::floors();
+    EXPECT_EQ(failureOf([&] { VaultCryptography::create("12345", contents, floors); }),
+              VaultFailure::Kind::weakPassword);
+    EXPECT_EQ(failureOf([&] { VaultCryptography::create("密码密码密", contents, floors); }),
+              VaultFailure::Kind::weakPassword);
     EXPECT_EQ(failureOf([&] { VaultCryptography::deriveKey("", salt); }), VaultFailure::Kind::incorrectPassword);
     EXPECT_EQ(failureOf([&] { VaultCryptography::deriveKey(std::string(4097, 'a'), salt); }),
               VaultFailure::Kind::passwordTooLong);
@@ -130,8 +139,8 @@ TEST(VaultCryptographyTest, PasswordLimitsAreCheckedBeforeAnyDerivation)
     // Six emoji are six characters: a new password may be made of them, so what refuses these contents is the
     // check of the contents (made before any derivation).
     const VaultContents broken{4, {}, {}};
-    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀😀", broken); }), VaultFailure::Kind::invalidData);
-    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀", broken); }), VaultFailure::Kind::weakPassword);
+    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀😀", broken, floors); }), VaultFailure::Kind::invalidData);
+    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀", broken, floors); }), VaultFailure::Kind::weakPassword);
 }
 
 struct EnvelopeCase
@@ -141,27 +150,65 @@ struct EnvelopeCase
     VaultFailure::Kind failure;
 };
 
-const EnvelopeCase kEnvelopeCases[] = {
+// Changes of a version-1 header.
+const EnvelopeCase kPbkdf2EnvelopeCases[] = {
     {"rounds 100000", [](Json &j) { j["rounds"] = 100000; }, VaultFailure::Kind::invalidData},
-    {"version 2", [](Json &j) { j["version"] = 2; }, VaultFailure::Kind::invalidData},
+    {"version 2 without a cost", [](Json &j) { j["version"] = 2; }, VaultFailure::Kind::invalidData},
+    {"rounds as text", [](Json &j) { j["rounds"] = "310000"; }, VaultFailure::Kind::invalidData},
+    {"rounds above 32 bits", [](Json &j) { j["rounds"] = 4295277296LL; }, VaultFailure::Kind::invalidData},
+};
+
+// Changes of a version-2 header: under a floor or over a ceiling in any member, whatever the others.
+const EnvelopeCase kEnvelopeCases[] = {
+    {"memory under 64 MiB", [](Json &j) { j["memoryKiB"] = 65535; }, VaultFailure::Kind::invalidData},
+    {"memory 8 KiB", [](Json &j) { j["memoryKiB"] = 8; }, VaultFailure::Kind::invalidData},
+    {"memory over 1 GiB", [](Json &j) { j["memoryKiB"] = 1048577; }, VaultFailure::Kind::invalidData},
+    {"two passes", [](Json &j) { j["passes"] = 2; }, VaultFailure::Kind::invalidData},
+    {"two passes over much memory", [](Json &j) { j["passes"] = 2, j["memoryKiB"] = 1048576; },
+     VaultFailure::Kind::invalidData},
+    {"65 passes", [](Json &j) { j["passes"] = 65; }, VaultFailure::Kind::invalidData},
+    {"no lanes", [](Json &j) { j["parallelism"] = 0; }, VaultFailure::Kind::invalidData},
+    {"17 lanes", [](Json &j) { j["parallelism"] = 17; }, VaultFailure::Kind::invalidData},
+    {"memory missing", [](Json &j) { j.erase("memoryKiB"); }, VaultFailure::Kind::invalidData},
+    {"passes as text", [](Json &j) { j["passes"] = "3"; }, VaultFailure::Kind::invalidData},
+    {"memory above 32 bits", [](Json &j) { j["memoryKiB"] = 4294967296LL + 65536; }, VaultFailure::Kind::invalidData},
+    {"version 1 without rounds", [](Json &j) { j["version"] = 1; }, VaultFailure::Kind::invalidData},
+    {"version 2 with rounds", [](Json &j) { j["rounds"] = 310000, j.erase("memoryKiB"); },
+     VaultFailure::Kind::invalidData},
+    {"version 3", [](Json &j) { j["version"] = 3; }, VaultFailure::Kind::invalidData},
     {"15-byte salt", [](Json &j) { j["salt"] = Base64::encode(Bytes(15, 1)); }, VaultFailure::Kind::invalidData},
     {"27-byte box", [](Json &j) { j["sealed"] = Base64::encode(Bytes(27, 1)); }, VaultFailure::Kind::invalidData},
     {"unknown format", [](Json &j) { j["format"] = "other-encrypted-vault"; }, VaultFailure::Kind::invalidData},
     {"salt missing", [](Json &j) { j.erase("salt"); }, VaultFailure::Kind::invalidData},
     {"salt not Base64", [](Json &j) { j["salt"] = "!!!!"; }, VaultFailure::Kind::invalidData},
-    {"rounds as text", [](Json &j) { j["rounds"] = "310000"; }, VaultFailure::Kind::invalidData},
-    {"rounds above 32 bits", [](Json &j) { j["rounds"] = 4295277296LL; }, VaultFailure::Kind::invalidData},
     {"not an object", [](Json &j) { j = Json::array(); }, VaultFailure::Kind::invalidData},
 };
 
 TEST(VaultCryptographyTest, TheEnvelopeCheckRefusesEveryOtherParameter)
 {
-    const Json good = Json::parse(primaryVault().bytes);
-    for (const EnvelopeCase &c : kEnvelopeCases) {
+    const auto refuses = [](const std::string &bytes, const EnvelopeCase &c) {
         SCOPED_TRACE(c.name);
-        Json changed = good;
+        Json changed = Json::parse(bytes);
         c.change(changed);
-        EXPECT_EQ(failureOf([&] { VaultEnvelope::decode(changed.dump()); }), c.failure);
+        // Both readers: the compact one (members in sorted order, as written) and the general one.
+        EXPECT_EQ(failureOf([&] { VaultEnvelope::decode(JsonDocument::encodeCompact(changed)); }), c.failure);
+        EXPECT_EQ(failureOf([&] { VaultEnvelope::decode(changed.dump(1)); }), c.failure);
+        try {
+            VaultEnvelope::decode(JsonDocument::encodeCompact(changed));
+        } catch (const VaultFailure &failure) {
+            // What the user is told: the damaged-file message, never a wrong password.
+            EXPECT_EQ(failure.errorDescription(), "私密资料或备份格式无效，当前资料未被替换。");
+        }
+    };
+    for (const EnvelopeCase &c : kEnvelopeCases)
+        refuses(primaryVault().bytes, c);
+    for (const EnvelopeCase &c : kPbkdf2EnvelopeCases)
+        refuses(pbkdf2Vault().bytes, c);
+    // The floors and ceilings themselves are admitted.
+    for (const VaultKeyCost cost : {VaultKeyCost{65536, 3, 1}, VaultKeyCost{1048576, 64, 16}}) {
+        Json edge = Json::parse(primaryVault().bytes);
+        edge["memoryKiB"] = cost.memoryKiB, edge["passes"] = cost.passes, edge["parallelism"] = cost.parallelism;
+        EXPECT_EQ(VaultEnvelope::decode(JsonDocument::encodeCompact(edge)).cost, cost);
     }
     EXPECT_EQ(failureOf([] { VaultEnvelope::decode("{\"format\":"); }), VaultFailure::Kind::invalidData);
     // Too large is refused by its size before a byte of it is parsed: these bytes are not even JSON.
@@ -171,7 +218,15 @@ TEST(VaultCryptographyTest, TheEnvelopeCheckRefusesEveryOtherParameter)
 
 TEST(VaultCryptographyTest, TheEnvelopeIsCompactWithItsMembersInOrder)
 {
-    const std::string &bytes = primaryVault().bytes;
+    EXPECT_TRUE(primaryVault().bytes.starts_with("{\"format\":\"quorvel-encrypted-vault\",\"memoryKiB\":65536,"
+                                                 "\"parallelism\":1,\"passes\":3,\"salt\":\""))
+        << primaryVault().bytes;
+    EXPECT_TRUE(primaryVault().bytes.ends_with("\",\"version\":2}"));
+    EXPECT_EQ(VaultEnvelope::decode(primaryVault().bytes).encoded(), primaryVault().bytes);
+    EXPECT_EQ(JsonDocument::encodeCompact(Json::parse(primaryVault().bytes)), primaryVault().bytes);
+
+    // Version 1 keeps its layout, read and written byte for byte.
+    const std::string &bytes = pbkdf2Vault().bytes;
     EXPECT_TRUE(bytes.starts_with("{\"format\":\"quorvel-encrypted-vault\",\"rounds\":310000,\"salt\":\"")) << bytes;
     const auto sealed = bytes.find("\",\"sealed\":\"");
     const auto version = bytes.find("\",\"version\":1}");
@@ -237,13 +292,24 @@ TEST(VaultCryptographyTest, SealingTwiceDrawsAFreshNonceUnderTheSameKeyAndSalt)
 {
     const auto &shared = primaryVault();
     const VaultEnvelope first =
-        VaultCryptography::seal(shared.vault.contents, shared.vault.key, shared.vault.envelope.salt);
+        VaultCryptography::seal(shared.vault.contents, shared.vault.key, shared.vault.envelope.derivation());
     const VaultEnvelope second =
-        VaultCryptography::seal(shared.vault.contents, shared.vault.key, shared.vault.envelope.salt);
+        VaultCryptography::seal(shared.vault.contents, shared.vault.key, shared.vault.envelope.derivation());
     EXPECT_EQ(first.salt, second.salt);
+    EXPECT_EQ(first.derivation(), shared.vault.envelope.derivation());
     EXPECT_NE(first.sealed, second.sealed);
     EXPECT_EQ(VaultCryptography::open(second, shared.vault.key).contents, shared.vault.contents);
-    EXPECT_EQ(failureOf([&] { VaultCryptography::seal(shared.vault.contents, shared.vault.key, Bytes(15, 0)); }),
+    const VaultKeyCost floors = VaultKeyCost::floors();
+    EXPECT_EQ(failureOf([&] {
+                  VaultCryptography::seal(shared.vault.contents, shared.vault.key,
+                                          VaultKeyDerivation::argon2id(Bytes(15, 0), floors));
+              }),
+              VaultFailure::Kind::invalidData);
+    // No writer makes a header the reader refuses.
+    EXPECT_EQ(failureOf([&] {
+                  VaultCryptography::seal(shared.vault.contents, shared.vault.key,
+                                          VaultKeyDerivation::argon2id(shared.vault.envelope.salt, {65536, 2, 1}));
+              }),
               VaultFailure::Kind::invalidData);
 }
 
@@ -262,13 +328,17 @@ TEST(VaultCryptographyTest, AnOlderVaultOpensAtItsVersionAndSealsAtTheCurrentOne
     const UnlockedVault opened = VaultCryptography::open(older, shared.vault.key);
     EXPECT_EQ(opened.contents.version, 1);
     EXPECT_EQ(opened.contents.categories, VaultCategory::defaults());
-    const VaultEnvelope resealed = VaultCryptography::seal(opened.contents, shared.vault.key, older.salt);
+    const VaultEnvelope resealed =
+        VaultCryptography::seal(opened.contents, shared.vault.key, shared.vault.envelope.derivation());
     EXPECT_EQ(resealed.format, VaultEnvelope::kFormat);
+    EXPECT_EQ(resealed.version, 2);
     EXPECT_EQ(VaultCryptography::open(resealed, shared.vault.key).contents.version, 3);
 
-    const auto moved = VaultCryptography::reencryptWithKey(older, shared.vault.key, shared.vault.key, older.salt);
+    const auto moved = VaultCryptography::reencryptWithKey(older, shared.vault.key, shared.vault.key,
+                                                           shared.vault.envelope.derivation());
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->format, VaultEnvelope::kFormat);
+    EXPECT_EQ(moved->version, 2);
     EXPECT_EQ(VaultCryptography::open(*moved, shared.vault.key).contents.version, 1);
 }
 
@@ -276,7 +346,7 @@ TEST(VaultCryptographyTest, ReSealingACopyUnderAnotherPasswordGivesNothing)
 {
     const auto &shared = primaryVault();
     const auto &other = otherPasswordVault();
-    const Bytes newSalt(16, 9);
+    const VaultKeyDerivation newSalt = VaultKeyDerivation::argon2id(Bytes(16, 9), VaultKeyCost::floors());
     EXPECT_FALSE(
         VaultCryptography::reencryptWithKey(other.vault.envelope, shared.vault.key, shared.vault.key, newSalt));
     EXPECT_EQ(
@@ -284,11 +354,134 @@ TEST(VaultCryptographyTest, ReSealingACopyUnderAnotherPasswordGivesNothing)
         VaultFailure::Kind::invalidData);
     const auto resealed = VaultCryptography::reencrypt(shared.bytes, shared.password, other.vault.key, newSalt);
     ASSERT_TRUE(resealed);
-    EXPECT_EQ(resealed->salt, newSalt);
+    EXPECT_EQ(resealed->derivation(), newSalt);
     EXPECT_EQ(VaultCryptography::open(*resealed, other.vault.key).contents, shared.vault.contents);
 }
 
-// The envelope read and written by a second implementation: Python's cryptography package and hashlib.
+TEST(VaultCryptographyTest, EveryParameterOfTheHeaderIsAuthenticated)
+{
+    // A header changed to another admissible cost: the box was sealed naming the cost it was derived at, so even
+    // the right key does not open it, and a guess at the password must pay the cost written, not one lowered.
+    const auto &shared = primaryVault();
+    const VaultEnvelope &envelope = shared.vault.envelope;
+    struct Tamper
+    {
+        const char *name;
+        std::function<void(VaultEnvelope &)> change;
+    };
+    const Tamper tampers[] = {
+        {"more memory", [](VaultEnvelope &e) { e.cost.memoryKiB += 1024; }},
+        {"another pass", [](VaultEnvelope &e) { e.cost.passes += 1; }},
+        {"another lane", [](VaultEnvelope &e) { e.cost.parallelism += 1; }},
+        {"the older format name", [](VaultEnvelope &e) { e.format = VaultEnvelope::kLegacyFormat; }},
+    };
+    for (const Tamper &t : tampers) {
+        SCOPED_TRACE(t.name);
+        VaultEnvelope tampered = envelope;
+        t.change(tampered);
+        const VaultEnvelope read = VaultEnvelope::decode(tampered.encoded());
+        EXPECT_EQ(failureOf([&] { VaultCryptography::open(read, shared.vault.key); }),
+                  VaultFailure::Kind::incorrectPassword);
+    }
+    // The header as written opens.
+    EXPECT_EQ(VaultCryptography::unlock(shared.bytes, shared.password).contents, shared.vault.contents);
+}
+
+TEST(VaultCryptographyTest, NoCallerDerivesOrCreatesUnderTheFloors)
+{
+    const VaultContents contents = VaultContents::make({}, VaultCategory::defaults());
+    const VaultKeyCost under[] = {
+        {65535, 3, 1}, {65536, 2, 1}, {65536, 3, 0}, {1048577, 3, 1}, {65536, 65, 1}, {65536, 3, 17}, {}};
+    for (const VaultKeyCost &cost : under) {
+        SCOPED_TRACE(std::to_string(cost.memoryKiB) + "/" + std::to_string(cost.passes) + "/" +
+                     std::to_string(cost.parallelism));
+        EXPECT_FALSE(cost.admissible());
+        EXPECT_EQ(failureOf([&] { VaultCryptography::create("正确的马 battery", contents, cost); }),
+                  VaultFailure::Kind::invalidData);
+        EXPECT_EQ(failureOf([&] {
+                      VaultCryptography::deriveKey("正确的马 battery",
+                                                   VaultKeyDerivation::argon2id(Bytes(16, 1), cost));
+                  }),
+                  VaultFailure::Kind::invalidData);
+    }
+    EXPECT_EQ(failureOf([&] {
+                  VaultCryptography::deriveKey("pw", VaultKeyDerivation{3, {}, Bytes(16, 1)});
+              }),
+              VaultFailure::Kind::invalidData);
+    EXPECT_TRUE(VaultKeyCost::floors().admissible());
+}
+
+TEST(VaultCryptographyTest, AVersionOneVaultOpensAndIsResealedAsVersionTwoAtItsUnlock)
+{
+    const auto &older = pbkdf2Vault();
+    int asked = 0;
+    const auto cost = [&asked] {
+        ++asked;
+        return VaultKeyCost::floors();
+    };
+    // Opened as it is, by password and by its key.
+    EXPECT_EQ(VaultCryptography::unlock(older.bytes, older.password).contents, older.vault.contents);
+    EXPECT_EQ(VaultCryptography::openData(older.bytes, older.vault.key).envelope.version, 1);
+
+    const UnlockedVault upgraded = VaultCryptography::unlockUpgrading(older.bytes, older.password, cost);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(upgraded.upgraded);
+    EXPECT_EQ(upgraded.envelope.version, 2);
+    EXPECT_EQ(upgraded.envelope.format, VaultEnvelope::kFormat);
+    EXPECT_EQ(upgraded.envelope.cost, VaultKeyCost::floors());
+    // The salt stays, so the hint and the fingerprint's record still belong to it; the key is Argon2id's.
+    EXPECT_EQ(upgraded.envelope.salt, older.vault.envelope.salt);
+    EXPECT_FALSE(std::ranges::equal(upgraded.key.bytes(), older.vault.key.bytes()));
+    EXPECT_EQ(upgraded.contents, older.vault.contents);
+    const std::string written = upgraded.envelope.encoded();
+    EXPECT_EQ(VaultCryptography::unlock(written, older.password).contents, older.vault.contents);
+    EXPECT_EQ(VaultCryptography::openData(written, upgraded.key).contents, older.vault.contents);
+    EXPECT_EQ(failureOf([&] { VaultCryptography::openData(written, older.vault.key); }),
+              VaultFailure::Kind::incorrectPassword);
+
+    // A version-2 file is left as it is, and the cost is not even asked (no calibration for it).
+    const UnlockedVault current =
+        VaultCryptography::unlockUpgrading(primaryVault().bytes, primaryVault().password, cost);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(current.upgraded);
+    EXPECT_EQ(current.envelope, primaryVault().vault.envelope);
+    // A wrong password upgrades nothing.
+    EXPECT_EQ(failureOf([&] { VaultCryptography::unlockUpgrading(older.bytes, "另一个密码", cost); }),
+              VaultFailure::Kind::incorrectPassword);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(VaultCryptographyTest, TheCalibrationGrowsMemoryThenPassesAndNeverGoesUnderTheFloors)
+{
+    using std::chrono::milliseconds;
+    struct CostCase
+    {
+        const char *name;
+        std::chrono::nanoseconds atFloors;
+        std::uint32_t parallelism;
+        VaultKeyCost expected;
+    };
+    const CostCase cases[] = {
+        {"slower than the target", milliseconds(900), 1, {65536, 3, 1}},
+        {"just the target", milliseconds(500), 2, {65536, 3, 2}},
+        {"half the target", milliseconds(250), 4, {131072, 3, 4}},
+        {"a fifth: memory in whole MiB", milliseconds(100), 4, {262144, 3, 4}},
+        {"a tenth: memory at its most, then passes", milliseconds(50), 4, {262144, 7, 4}},
+        {"absurdly fast: passes at the ceiling", std::chrono::nanoseconds(1), 4, {262144, 64, 4}},
+        {"no measure", std::chrono::nanoseconds(0), 4, {65536, 3, 4}},
+        {"no lanes asked", milliseconds(900), 0, {65536, 3, 1}},
+        {"more lanes than the calibration uses", milliseconds(900), 32, {65536, 3, 4}},
+    };
+    for (const CostCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VaultKeyCost cost = VaultCryptography::costFor(c.atFloors, c.parallelism);
+        EXPECT_EQ(cost, c.expected);
+        EXPECT_TRUE(cost.admissible());
+    }
+}
+
+// The envelope read and written by a second implementation: Python's cryptography package, hashlib and
+// argon2-cffi.
 class VaultEnvelopeInteroperationTest : public testing::Test
 {
 protected:
@@ -297,8 +490,8 @@ protected:
         ChildProcess probe({"/usr/bin/python3", script(), "probe"});
         probe.closeStdin();
         if (probe.wait().code == 2)
-            GTEST_SKIP() << "python3-cryptography is not installed (scripts/install-deps.sh installs it); the "
-                            "envelope was not checked against a second implementation";
+            GTEST_SKIP() << "python3-cryptography or python3-argon2 is not installed (scripts/install-deps.sh "
+                            "installs them); the envelope was not checked against a second implementation";
     }
 
     static std::string script() { return TestPaths::sourceDirectory() + "/tests/ZazovoruVoda/Vault/vault_envelope.py"; }
@@ -321,30 +514,75 @@ protected:
     }
 };
 
-TEST_F(VaultEnvelopeInteroperationTest, PythonOpensWhatThisSealsAndThisOpensWhatPythonSeals)
+std::string hexOf(const Bytes &bytes)
 {
-    const auto &shared = primaryVault();
-    const Run opened = python({"open", shared.password}, shared.bytes);
-    ASSERT_EQ(opened.code, 0);
-    EXPECT_EQ(VaultContents::decode(opened.output), shared.vault.contents);
-
-    // Python derives its own key from the password and the shared salt; the key derived here once must open its
-    // envelope, in the current format and in the earlier one.
-    std::string saltHex;
-    for (const std::uint8_t byte : shared.vault.envelope.salt) {
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
         char pair[3];
         std::snprintf(pair, sizeof pair, "%02x", byte);
-        saltHex += pair;
+        text += pair;
     }
-    const std::string plaintext = shared.vault.contents.encode();
+    return text;
+}
+
+TEST_F(VaultEnvelopeInteroperationTest, PythonOpensWhatThisSealsAndThisOpensWhatPythonSeals)
+{
+    // Both versions this writes: version 2 (Argon2id) and version 1 (PBKDF2) as an earlier build wrote it.
+    for (const SharedVault *shared : {&primaryVault(), &pbkdf2Vault()}) {
+        SCOPED_TRACE(shared->vault.envelope.version);
+        const Run opened = python({"open", shared->password}, shared->bytes);
+        ASSERT_EQ(opened.code, 0);
+        EXPECT_EQ(VaultContents::decode(opened.output), shared->vault.contents);
+    }
+
+    // Python derives its own key from the password and the shared header; the key derived here once must open its
+    // envelope, in the current format and in the earlier one, at either version.
     for (const std::string_view format : {VaultEnvelope::kFormat, VaultEnvelope::kLegacyFormat}) {
         SCOPED_TRACE(std::string(format));
-        const Run sealed = python({"seal", shared.password, std::string(format), saltHex}, plaintext);
-        ASSERT_EQ(sealed.code, 0);
-        const UnlockedVault unlocked = VaultCryptography::openData(sealed.output, shared.vault.key);
-        EXPECT_EQ(unlocked.envelope.format, format);
-        EXPECT_EQ(unlocked.contents, shared.vault.contents);
+        const auto &current = primaryVault();
+        const VaultKeyCost floors = VaultKeyCost::floors();
+        const Run sealed2 = python({"seal2", current.password, std::string(format), hexOf(current.vault.envelope.salt),
+                                    std::to_string(floors.memoryKiB), std::to_string(floors.passes),
+                                    std::to_string(floors.parallelism)},
+                                   current.vault.contents.encode());
+        ASSERT_EQ(sealed2.code, 0);
+        const UnlockedVault unlocked2 = VaultCryptography::openData(sealed2.output, current.vault.key);
+        EXPECT_EQ(unlocked2.envelope.format, format);
+        EXPECT_EQ(unlocked2.envelope.version, 2);
+        EXPECT_EQ(unlocked2.contents, current.vault.contents);
+
+        const auto &older = pbkdf2Vault();
+        const Run sealed1 = python({"seal", older.password, std::string(format), hexOf(older.vault.envelope.salt)},
+                                   older.vault.contents.encode());
+        ASSERT_EQ(sealed1.code, 0);
+        const UnlockedVault unlocked1 = VaultCryptography::openData(sealed1.output, older.vault.key);
+        EXPECT_EQ(unlocked1.envelope.version, 1);
+        EXPECT_EQ(unlocked1.contents, older.vault.contents);
     }
+}
+
+TEST_F(VaultEnvelopeInteroperationTest, ACostPythonChoseIsDerivedHereAndACostUnderTheFloorsIsRefused)
+{
+    const auto &shared = primaryVault();
+    const std::string plaintext = shared.vault.contents.encode();
+    // Another admissible cost (more memory, passes and lanes than the tests make): the password opens it here.
+    const Run costly = python(
+        {"seal2", shared.password, std::string(VaultEnvelope::kFormat), hexOf(Bytes(16, 0x3C)), "98304", "4", "2"},
+        plaintext);
+    ASSERT_EQ(costly.code, 0);
+    const UnlockedVault unlocked = VaultCryptography::unlock(costly.output, shared.password);
+    EXPECT_EQ(unlocked.envelope.cost, (VaultKeyCost{98304, 4, 2}));
+    EXPECT_EQ(unlocked.contents, shared.vault.contents);
+
+    // A file made cheaper than the floors by a writer that allows it: refused before any derivation, as damaged.
+    const Run cheap = python(
+        {"seal2", shared.password, std::string(VaultEnvelope::kFormat), hexOf(Bytes(16, 0x3C)), "32768", "3", "1"},
+        plaintext);
+    ASSERT_EQ(cheap.code, 0);
+    EXPECT_EQ(failureOf([&] { VaultCryptography::unlock(cheap.output, shared.password); }),
+              VaultFailure::Kind::invalidData);
+    // And the second reader refuses it too.
+    EXPECT_EQ(python({"open", shared.password}, cheap.output).code, 4);
 }
 
 } // namespace

@@ -386,7 +386,8 @@ TEST(VaultFileStoreTest, APasswordChangeRemovesTheTemporariesAKilledSaveLeftUnde
 {
     StoreFixture f;
     f.put(kName, primaryVault().bytes);
-    const VaultPasswordChange change = f.store.preparePasswordChange(primaryVault().password, "新的密码 horse 9");
+    const VaultPasswordChange change =
+        f.store.preparePasswordChange(primaryVault().password, "新的密码 horse 9", VaultKeyCost::floors());
     // A save killed after its flush: a whole envelope that the old password opens.
     const std::string leftover = ".quorvel-save-" + Uuid::random().text();
     const std::string restoreLeftover = ".quorvel-restore-" + Uuid::random().text();

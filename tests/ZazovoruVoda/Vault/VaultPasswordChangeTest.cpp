@@ -74,14 +74,15 @@ const VaultPasswordChange &preparedChange()
 {
     static const VaultPasswordChange change = [] {
         JournalFixture f;
-        return f.store.preparePasswordChange(primaryVault().password, kNewPassword);
+        return f.store.preparePasswordChange(primaryVault().password, kNewPassword, VaultKeyCost::floors());
     }();
     return change;
 }
 
 const VaultKey &newKey()
 {
-    static const VaultKey key = VaultCryptography::deriveKey(kNewPassword, preparedChange().replacementSalt());
+    static const VaultKey key = VaultCryptography::deriveKey(
+        kNewPassword, VaultKeyDerivation::argon2id(preparedChange().replacementSalt(), VaultKeyCost::floors()));
     return key;
 }
 
@@ -133,12 +134,43 @@ TEST(VaultPasswordChangeTest, ReSealsEveryCopyTheOldPasswordOpensAndKeepsTheOthe
     EXPECT_EQ(fileHoldingSecrets(f.folder), "");
 }
 
+TEST(VaultPasswordChangeTest, VersionOneFilesAndCopiesOfOtherHeadersComeOutAsVersionTwoUnderTheNewPassword)
+{
+    // A version-1 vault, a version-1 copy of it and a version-2 copy under the same password but a header of its
+    // own: each is opened with the key of its own header, and all come out at version 2 under the new one.
+    const auto &older = pbkdf2Vault();
+    ASSERT_EQ(older.password, primaryVault().password);
+    const std::string olderCopy =
+        VaultCryptography::seal(markedContents("第一版的副本"), older.vault.key, older.vault.envelope.derivation())
+            .encoded();
+    JournalFixture f;
+    f.put(kName, older.bytes);
+    f.put(std::string(kName) + ".previous", olderCopy);
+    f.put(kSamePasswordCopy, primaryVault().bytes);
+    const VaultKeyCost cost{98304, 3, 2};
+    const VaultPasswordChange change = f.store.preparePasswordChange(older.password, kNewPassword, cost);
+    ASSERT_EQ(change.targets.size(), 4u);
+    const VaultKey key =
+        VaultCryptography::deriveKey(kNewPassword, VaultKeyDerivation::argon2id(change.replacementSalt(), cost));
+    const VaultContents expected[] = {older.vault.contents, markedContents("第一版的副本"),
+                                      primaryVault().vault.contents};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(change.targets[i].name);
+        ASSERT_TRUE(change.targets[i].replacement);
+        const UnlockedVault opened = VaultCryptography::openData(*change.targets[i].replacement, key);
+        EXPECT_EQ(opened.envelope.version, 2);
+        EXPECT_EQ(opened.envelope.cost, cost);
+        EXPECT_EQ(opened.contents.documents, expected[i].documents);
+    }
+    EXPECT_FALSE(change.targets[3].replacement);
+}
+
 TEST(VaultPasswordChangeTest, RefusesBeforeReadingWhatCannotChange)
 {
     JournalFixture f;
     FaultInjectingVaultFileSystem counting;
     const VaultFileStore store(f.store.url(), counting);
-    EXPECT_EQ(failureOf([&] { store.preparePasswordChange("same password", "same password"); }),
+    EXPECT_EQ(failureOf([&] { store.preparePasswordChange("same password", "same password", VaultKeyCost::floors()); }),
               VaultFailure::Kind::unchangedPassword);
     EXPECT_EQ(counting.log, (std::vector<std::string>{"attributes private.quorvelvault.password-change"}));
 
@@ -146,7 +178,8 @@ TEST(VaultPasswordChangeTest, RefusesBeforeReadingWhatCannotChange)
     const auto before = folderFiles(f.folder);
     EXPECT_EQ(failureOf([&] { f.store.commitPasswordChange(preparedChange()); }),
               VaultFailure::Kind::passwordChangePending);
-    EXPECT_EQ(failureOf([&] { f.store.preparePasswordChange("a", "b"); }), VaultFailure::Kind::passwordChangePending);
+    EXPECT_EQ(failureOf([&] { f.store.preparePasswordChange("a", "b", VaultKeyCost::floors()); }),
+              VaultFailure::Kind::passwordChangePending);
     EXPECT_EQ(folderFiles(f.folder), before);
 }
 
