@@ -145,7 +145,7 @@ WorkbenchAuditEntry providerUsage(bool storageError, long long sources)
 WorkbenchAuditEntry vault(bool unlocked)
 {
     return auditLine("vault", "私密资料", auditText(unlocked ? "已解锁" : "已锁定"),
-                     auditText("PBKDF2-SHA256 与 AES-GCM；离开页面、关闭窗口、闲置与系统保护事件撤销会话。"),
+                     auditText("Argon2id 与 AES-GCM；离开页面、关闭窗口、闲置与系统保护事件撤销会话。"),
                      auditText("离开页面、关闭窗口或闲置后自动锁定。"));
 }
 
