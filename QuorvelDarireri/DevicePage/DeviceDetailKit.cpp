@@ -135,6 +135,23 @@ void DeviceDetailCard::addItem(QWidget *item)
     m_body->addWidget(item);
 }
 
+void DeviceDetailCard::setTitle(const QString &title)
+{
+    if (title == m_title || m_title.isEmpty())
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    update();
+}
+
+void DeviceDetailCard::setSymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    update();
+}
+
 void DeviceDetailCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -311,12 +328,12 @@ DeviceFact::DeviceFact(const QString &label, const QString &value, QWidget *pare
     setAccessibleDescription(value);
 }
 
-DeviceKitLabel *makeDeviceReading(const QString &value, int size, QWidget *parent)
+void DeviceFact::setValue(const QString &value)
 {
-    auto *reading = new DeviceKitLabel(value, size, DeviceKitLabel::Role::ink, QFont::DemiBold, parent);
-    reading->setMonospacedDigits();
-    reading->setObjectName(QStringLiteral("device-reading"));
-    return reading;
+    if (value == m_value->text())
+        return;
+    m_value->setText(value);
+    setAccessibleDescription(value);
 }
 
 namespace {
@@ -452,6 +469,12 @@ DeviceShareBar::DeviceShareBar(std::vector<Share> shares, int height, QWidget *p
 {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DeviceShareBar::setShares(std::vector<Share> shares)
+{
+    m_shares = std::move(shares);
+    update();
 }
 
 QColor DeviceShareBar::trackColor(const ThemePalette &palette) const

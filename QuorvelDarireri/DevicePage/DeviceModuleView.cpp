@@ -177,6 +177,7 @@ bool DeviceModuleView::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType()) {
         m_builtProcessesPage.reset();
+        m_builtDetail.reset();
         QTimer::singleShot(0, this, [this] {
             m_builtShape.clear();
             synchronize();
@@ -203,6 +204,14 @@ void DeviceModuleView::synchronize()
         m_synchronizing = false;
         return;
     }
+    // A sample changes the readings of a detail page and nothing else of it: its widgets take the new figures where
+    // they stand, so the page keeps its scroll position and the pointer's readout over a chart.
+    if (detail && detail != DeviceCardID::processes && m_content != nullptr && m_builtDetail == detailShape()) {
+        m_updates.run();
+        synchronizeModals();
+        m_synchronizing = false;
+        return;
+    }
     // A sample changes the cards' readings and nothing else of the dashboard: the grid follows the model itself
     // and the page is not built anew (which laid out and repainted the whole window with every sample).
     const QString shape = detail ? QString() : dashboardShape();
@@ -215,6 +224,12 @@ void DeviceModuleView::synchronize()
         return;
     }
     m_builtShape = shape;
+    // The same page built again (a new look, a new subtitle) stays where it was scrolled to; another detail
+    // scrolls to the top on its own request.
+    const bool samePage = detail && m_content != nullptr && m_content->objectName() == m_page->pageIdentifier();
+    const int scrolled = samePage && m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    m_updates.clear();
+    m_builtDetail.reset();
     setUpdatesEnabled(false);
     // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
     if (m_grid->parentWidget())
@@ -254,9 +269,33 @@ void DeviceModuleView::synchronize()
         m_builtProcessesPage = processesPageFacts();
     else
         m_builtProcessesPage.reset();
+    if (detail && detail != DeviceCardID::processes)
+        m_builtDetail = detailShape();
     setUpdatesEnabled(true);
+    if (scrolled > 0) {
+        content->adjustSize();
+        QTimer::singleShot(0, this, [this, scrolled, shown = QPointer<QWidget>(content)] {
+            if (shown && shown == m_content && m_scroll->verticalScrollBar())
+                m_scroll->verticalScrollBar()->setValue(scrolled);
+        });
+    }
     synchronizeModals();
     m_synchronizing = false;
+}
+
+QString DeviceModuleView::detailShape() const
+{
+    const auto detail = m_page->detail();
+    if (!detail)
+        return QString();
+    QStringList parts{m_page->pageIdentifier(), m_page->backTitle(), m_page->detailSubtitle(*detail)};
+    if (const auto action = m_page->detailAction(*detail))
+        parts << action->title << action->identifier;
+    const WorkbenchPageLayout layout = WorkbenchEnvironment::of(this).page;
+    parts << QString::number(layout.insets.left()) << QString::number(layout.insets.top())
+          << QString::number(layout.insets.right()) << QString::number(layout.insets.bottom())
+          << QString::number(int(layout.deviceExpanded));
+    return parts.join(QChar(0x1f));
 }
 
 DeviceModuleView::ProcessesPageFacts DeviceModuleView::processesPageFacts() const

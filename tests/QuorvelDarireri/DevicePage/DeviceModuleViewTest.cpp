@@ -219,10 +219,14 @@ protected:
         return std::nullopt;
     }
 
+    /// Whether a text or a reading on the page reads `text`.
     static bool hasText(QWidget *in, const QString &text)
     {
         for (auto *label : in->findChildren<QLabel *>())
             if (label->text() == text)
+                return true;
+        for (auto *reading : in->findChildren<DeviceReadingView *>())
+            if (reading->value() == text)
                 return true;
         return false;
     }
