@@ -128,11 +128,13 @@ DeviceDetailCard::DeviceDetailCard(const std::optional<QString> &title, const QS
     m_body->setContentsMargins(kCardPadding, kCardPadding + (title ? kHeaderHeight + kHeaderSpacing : 0), kCardPadding,
                                kCardPadding);
     m_body->setSpacing(int(std::lround(spacing)));
+    // A card as high as its row's taller neighbour keeps its items at the top, the room left below them.
+    m_body->addStretch(1);
 }
 
 void DeviceDetailCard::addItem(QWidget *item)
 {
-    m_body->addWidget(item);
+    m_body->insertWidget(m_body->count() - 1, item);
 }
 
 void DeviceDetailCard::setTitle(const QString &title)

@@ -255,6 +255,9 @@ void DeviceModuleView::synchronize()
     m_scroll->setWidget(content);
     // The page draws on the window's backdrop; the scroll area would fill its content with the widget palette.
     content->setAutoFillBackground(false);
+    // The page was built away from the window: views that settle their colours when they join a tree (the
+    // notification panel's texts) read the look they are drawn in.
+    WorkbenchEnvironment::announceAdoption(content);
     m_content = content;
     // Only the process explorer's list scrolls on the processes page. The page scrolls with the overlay scroller,
     // which reserves no track: a shown bar would take its width from every card row.

@@ -3,6 +3,7 @@
 // follow the model in place.
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailReadings.h"
@@ -42,6 +43,7 @@ public:
         if (shown) {
             m_panel = make();
             layout()->addWidget(m_panel);
+            WorkbenchEnvironment::announceAdoption(m_panel);
         } else {
             delete m_panel;
             m_panel = nullptr;
