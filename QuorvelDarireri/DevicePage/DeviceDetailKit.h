@@ -134,7 +134,20 @@ public:
     /// A new value in place; an unchanged one keeps the selection in it.
     void setValue(const QString &value);
 
+    bool hasHeightForWidth() const override { return true; }
+    /// The taller of the label and the value wrapped in the room the label leaves it.
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    int labelWidth() const;
+    void place();
+
     DeviceKitLabel *m_label;
     DeviceKitLabel *m_value;
 };

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
@@ -274,6 +275,57 @@ void DeviceStorageBarView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     prepareReadingPainter(painter);
     DeviceStorageBar::paint(painter, QRectF(rect()), m_disk, WorkbenchEnvironment::paletteOf(this));
+}
+
+namespace {
+
+constexpr int kPickerChevron = 10;
+constexpr int kPickerSpacing = 6;
+
+} // namespace
+
+DeviceInterfacePickerButton::DeviceInterfacePickerButton(QWidget *parent) : WBButton(QString(), WBButtonStyle(), parent)
+{
+    setObjectName(QStringLiteral("device-network-interface-picker"));
+    const WBButtonStyleContext context = styleContext();
+    setFixedWidth(kLabelWidth + int(std::ceil(2 * WBButtonStyle().horizontalPadding(context))));
+}
+
+void DeviceInterfacePickerButton::setSummary(const QString &summary)
+{
+    if (summary == m_summary)
+        return;
+    m_summary = summary;
+    update();
+}
+
+QString DeviceInterfacePickerButton::shownSummary() const
+{
+    const QFont font = WBButtonStyle().labelFont(styleContext());
+    return QFontMetricsF(font).elidedText(m_summary, Qt::ElideRight, kLabelWidth - kPickerSpacing - kPickerChevron);
+}
+
+void DeviceInterfacePickerButton::paintEvent(QPaintEvent *event)
+{
+    // The frame and its feedback as every standard button draws them; the label is the summary and the chevron.
+    WBButton::paintEvent(event);
+    QPainter painter(this);
+    prepareReadingPainter(painter);
+    const WBButtonStyleContext context = styleContext();
+    const WBButtonStyle style;
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const QColor color = style.labelColor(palette, context);
+    painter.setOpacity(style.opacity(context));
+    const double padding = style.horizontalPadding(context);
+    const QRectF label(padding, 0, width() - 2 * padding, height());
+    painter.setFont(style.labelFont(context));
+    painter.setPen(color);
+    painter.drawText(QRectF(label.left(), label.top(), label.width() - kPickerSpacing - kPickerChevron, label.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, shownSummary());
+    WorkbenchSymbol::paint(painter,
+                           QRectF(label.right() - kPickerChevron, label.center().y() - kPickerChevron / 2.0,
+                                  kPickerChevron, kPickerChevron),
+                           QStringLiteral("chevron.down"), color);
 }
 
 DeviceDetailRows::DeviceDetailRows(std::function<QString()> key, std::function<std::vector<QWidget *>()> build,

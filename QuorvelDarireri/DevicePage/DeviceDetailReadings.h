@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+
 #include "ZazovoruVoda/Device/DeviceDiskSnapshot.h"
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
@@ -138,6 +140,29 @@ protected:
 
 private:
     std::optional<ZazovoruVoda::DeviceDiskSnapshot> m_disk;
+};
+
+/// The network page's interface picker: a standard button whose label, 152 wide, is the interface choice's summary
+/// on one line, cut at its end, then the "chevron.down" symbol at 10, 6 apart.
+class DeviceInterfacePickerButton final : public WBButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kLabelWidth = 152;
+
+    explicit DeviceInterfacePickerButton(QWidget *parent = nullptr);
+
+    QString summary() const { return m_summary; }
+    void setSummary(const QString &summary);
+    /// The summary as drawn: cut at its end to the room before the chevron.
+    QString shownSummary() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_summary;
 };
 
 /// The rows of a list on a detail page (the busiest processes, the volumes): built again only when what they show

@@ -188,6 +188,7 @@ bool DeviceModuleView::event(QEvent *event)
 
 void DeviceModuleView::scrollToTop()
 {
+    // The top anchor stands under the page's inset, which shows with it.
     if (m_scroll && m_scroll->verticalScrollBar())
         m_scroll->verticalScrollBar()->setValue(0);
 }
@@ -246,6 +247,11 @@ void DeviceModuleView::synchronize()
     const QMarginsF insets = pageLayout.insets.isNull() ? QMarginsF(24, 24, 24, 24) : pageLayout.insets;
     column->setContentsMargins(int(insets.left()), int(insets.top()), int(insets.right()), int(insets.bottom()));
     column->setSpacing(0);
+    // The place a change of detail scrolls back to.
+    auto *top = new QWidget;
+    top->setObjectName(QStringLiteral("device-page-top"));
+    top->setFixedHeight(0);
+    column->addWidget(top);
     if (detail)
         buildDetail(column, *detail);
     else

@@ -273,11 +273,8 @@ QWidget *DeviceModuleView::memoryDetail()
     m_updates.add([composition = QPointer<DeviceShareBar>(composition), shares, compositionName] {
         if (!composition)
             return;
-        const QString name = compositionName();
-        if (name == composition->accessibleName())
-            return;
         composition->setShares(shares());
-        composition->setAccessibleName(name);
+        composition->setAccessibleName(compositionName());
     });
     usage->addItem(composition);
     usage->addItem(makeDeviceRow(14, {legendItem(QStringLiteral("应用"), figure(&DeviceMemorySnapshot::application),

@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
-#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailReadings.h"
@@ -16,7 +15,6 @@
 
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -33,18 +31,6 @@ QString networkText(const std::string &text)
     return QString::fromStdString(text);
 }
 
-constexpr int kPickerLabelWidth = 152;
-constexpr int kPickerChevron = 10;
-constexpr int kPickerSpacing = 6;
-
-/// The interface summary of the picker on one line, cut at its end when it does not fit before the chevron.
-void showPickerSummary(DeviceKitLabel &label, const QString &summary)
-{
-    const QString shown = QFontMetricsF(label.font()).elidedText(summary, Qt::ElideRight, label.width());
-    if (shown != label.text())
-        label.setText(shown);
-}
-
 std::function<QColor(const ThemePalette &)> storageAccentAt(double opacity)
 {
     return [opacity](const ThemePalette &palette) { return deviceStorageTone(palette, opacity); };
@@ -55,29 +41,13 @@ std::function<QColor(const ThemePalette &)> storageAccentAt(double opacity)
 QWidget *DeviceModuleView::networkDetail()
 {
     DeviceStatusModel *model = &m_page->model();
-    // The button draws its frame; its label is a summary cut at its end and the chevron after it.
-    auto *picker = new WBButton(QString(), WBButtonStyle());
-    picker->setObjectName(QStringLiteral("device-network-interface-picker"));
+    auto *picker = new DeviceInterfacePickerButton;
     picker->setToolTip(QStringLiteral("管理实时网卡；完整选择列表在接口设置中展示"));
-    picker->setFixedWidth(kPickerLabelWidth + 22);
-    auto *label = new QHBoxLayout(picker);
-    label->setContentsMargins(11, 0, 11, 0);
-    label->setSpacing(kPickerSpacing);
-    auto *summary = new DeviceKitLabel(QString(), 12, Role::ink);
-    summary->setFixedWidth(kPickerLabelWidth - kPickerSpacing - kPickerChevron);
-    summary->setAttribute(Qt::WA_TransparentForMouseEvents);
-    summary->setObjectName(QStringLiteral("device-network-interface-summary"));
-    auto *chevron = new WBSymbolView(QStringLiteral("chevron.down"), kPickerChevron, &ThemePalette::ink);
-    chevron->setObjectName(QStringLiteral("device-network-interface-chevron"));
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->addWidget(summary);
-    label->addWidget(chevron);
-    const auto showSummary = [this, picker = QPointer<WBButton>(picker), summary = QPointer<DeviceKitLabel>(summary)] {
-        if (!picker || !summary)
+    const auto showSummary = [this, picker = QPointer<DeviceInterfacePickerButton>(picker)] {
+        if (!picker)
             return;
         const QString text = m_page->interfaceSelectionTitle();
-        showPickerSummary(*summary, text);
-        summary->setToolTip(text);
+        picker->setSummary(text);
         picker->setAccessibleName(QStringLiteral("当前网络接口：") + text);
     };
     showSummary();

@@ -25,6 +25,9 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
@@ -748,6 +751,8 @@ TEST_F(DeviceModuleViewTest, ASampleUpdatesTheOpenDetailPageInPlaceAndAnotherDet
     QCoreApplication::processEvents();
     EXPECT_EQ(view->content()->objectName(), QStringLiteral("qz.page.device.cpu"));
     EXPECT_EQ(bar->value(), 0);
+    auto *anchor = view->content()->findChild<QWidget *>(QStringLiteral("device-page-top"));
+    EXPECT_NE(anchor, nullptr);
     // A new range of the trend makes its chart anew over that range, on the same page.
     const QPointer<QWidget> content = view->content();
     view->page().setMinutes(60);
@@ -871,15 +876,20 @@ TEST_F(DeviceModuleViewTest, DetailPagesUseTheSharedReadingsFanRowsPowerLineAndS
     // The interface picker: the summary cut at its end, then the chevron.
     root->show();
     open(DeviceCardID::network);
-    auto *picker = view->content()->findChild<WBButton *>(QStringLiteral("device-network-interface-picker"));
+    auto *picker =
+        view->content()->findChild<DeviceInterfacePickerButton *>(QStringLiteral("device-network-interface-picker"));
     ASSERT_NE(picker, nullptr);
-    auto *summary = picker->findChild<QLabel *>(QStringLiteral("device-network-interface-summary"));
-    auto *chevron = picker->findChild<QWidget *>(QStringLiteral("device-network-interface-chevron"));
-    ASSERT_NE(summary, nullptr);
-    ASSERT_NE(chevron, nullptr);
-    EXPECT_EQ(summary->text(), QStringLiteral("自动 · 物理网络"));
+    EXPECT_EQ(picker->summary(), QStringLiteral("自动 · 物理网络"));
+    EXPECT_EQ(picker->shownSummary(), picker->summary());
     EXPECT_EQ(picker->accessibleName(), QStringLiteral("当前网络接口：自动 · 物理网络"));
-    EXPECT_LE(summary->geometry().right(), chevron->geometry().left());
+    EXPECT_EQ(picker->width(), DeviceInterfacePickerButton::kLabelWidth + 22);
+    // A choice that no longer fits before the chevron is cut at its end; the label and help keep it whole.
+    model->selectInterfaces(std::vector<std::string>{"enx00e04c680123456789abcdef"});
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->summary(), QStringLiteral("enx00e04c680123456789abcdef"));
+    EXPECT_TRUE(picker->shownSummary().endsWith(QChar(0x2026))) << picker->shownSummary().toStdString();
+    EXPECT_EQ(picker->accessibleName(), QStringLiteral("当前网络接口：enx00e04c680123456789abcdef"));
 }
 
 // The memory page's top list: a separator over each row, an application's name in the medium 13-point face and a
@@ -953,6 +963,27 @@ TEST_F(DeviceModuleViewTest, SheetsFollowSamplesAndShowDatesInTheDisplayZone)
     EXPECT_EQ(fact(coverage.get(), QStringLiteral("今天有效采集时长")), QStringLiteral("12 秒"));
     // The process sheet stays the sample it was opened on.
     EXPECT_EQ(fact(process.get(), QStringLiteral("CPU")), QStringLiteral("12%"));
+
+    // As the page presents them, over the network page.
+    WorkbenchModalCoordinator modals;
+    WorkbenchModalEnvironment::setCoordinator(root.get(), &modals);
+    auto *host = new WorkbenchModalHost(modals, root.get());
+    host->setGeometry(root->rect());
+    host->raise();
+    root->show();
+    open(DeviceCardID::network);
+    for (const auto &[kind, name] : {std::pair{DeviceSheet::Kind::coverage, "device-sheet-coverage"},
+                                     std::pair{DeviceSheet::Kind::sensors, "device-sheet-sensors"}}) {
+        view->page().openSheet(kind);
+        view->synchronize();
+        QCoreApplication::processEvents();
+        ASSERT_NE(host->topmostContent(), nullptr);
+        render(QString::fromLatin1(name));
+        view->page().dismissSheet();
+        view->synchronize();
+        QCoreApplication::processEvents();
+    }
+    delete host;
 }
 
 TEST_F(DeviceModuleViewTest, RendersThePageAndEachDetailPage)
