@@ -328,9 +328,9 @@ void DeviceInterfacePickerButton::paintEvent(QPaintEvent *event)
                            QStringLiteral("chevron.down"), color);
 }
 
-DeviceDetailRows::DeviceDetailRows(std::function<QString()> key, std::function<std::vector<QWidget *>()> build,
-                                   QWidget *parent)
-    : QWidget(parent), m_key(std::move(key)), m_build(std::move(build))
+DeviceDetailRows::DeviceDetailRows(std::function<QString()> key, Build build, QWidget *parent)
+    : QWidget(parent), m_key(std::move(key)), m_build(std::move(build)),
+      m_figures(std::make_unique<DeviceDetailUpdates>())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -338,18 +338,23 @@ DeviceDetailRows::DeviceDetailRows(std::function<QString()> key, std::function<s
     refresh();
 }
 
+DeviceDetailRows::~DeviceDetailRows() = default;
+
 void DeviceDetailRows::refresh()
 {
     const QString key = m_key();
-    if (m_built == key)
+    if (m_built == key) {
+        m_figures->run();
         return;
+    }
     m_built = key;
+    m_figures->clear();
     QLayout *column = layout();
     while (QLayoutItem *item = column->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    for (QWidget *row : m_build())
+    for (QWidget *row : m_build(*m_figures))
         column->addWidget(row);
 }
 
@@ -397,7 +402,7 @@ DeviceReadingView *DeviceDetailUpdates::reading(std::function<QString()> value, 
     return reading;
 }
 
-DeviceDetailRows *DeviceDetailUpdates::rows(std::function<QString()> key, std::function<std::vector<QWidget *>()> build)
+DeviceDetailRows *DeviceDetailUpdates::rows(std::function<QString()> key, DeviceDetailRows::Build build)
 {
     auto *rows = new DeviceDetailRows(std::move(key), std::move(build));
     add([shown = QPointer<DeviceDetailRows>(rows)] {

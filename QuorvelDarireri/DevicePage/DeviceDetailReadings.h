@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -165,23 +166,27 @@ private:
     QString m_summary;
 };
 
-/// The rows of a list on a detail page (the busiest processes, the volumes): built again only when what they show
-/// changes, so a sample that changes nothing of them leaves them alone.
+class DeviceDetailUpdates;
+
+/// The rows of a list on a detail page (the busiest processes, the volumes): built again only when which rows it
+/// shows changes; a sample that only changes their figures reads them into the rows where they stand.
 class DeviceDetailRows final : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// `key` names what the rows show; `build` makes them.
-    DeviceDetailRows(std::function<QString()> key, std::function<std::vector<QWidget *>()> build,
-                     QWidget *parent = nullptr);
+    /// `key` names the rows shown; `build` makes them and registers how their figures follow the samples.
+    using Build = std::function<std::vector<QWidget *>(DeviceDetailUpdates &figures)>;
+    DeviceDetailRows(std::function<QString()> key, Build build, QWidget *parent = nullptr);
+    ~DeviceDetailRows() override;
 
     void refresh();
 
 private:
     std::function<QString()> m_key;
-    std::function<std::vector<QWidget *>()> m_build;
+    Build m_build;
     std::optional<QString> m_built;
+    std::unique_ptr<DeviceDetailUpdates> m_figures;
 };
 
 /// What an open detail page does with each sample: every figure it shows is read again into the widgets that show
@@ -200,7 +205,7 @@ public:
     /// A reading read again with each sample.
     DeviceReadingView *reading(std::function<QString()> value, double size = 24);
     /// Rows built again when their key changes.
-    DeviceDetailRows *rows(std::function<QString()> key, std::function<std::vector<QWidget *>()> build);
+    DeviceDetailRows *rows(std::function<QString()> key, DeviceDetailRows::Build build);
 
 private:
     std::vector<std::function<void()>> m_updates;

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -197,20 +198,26 @@ QWidget *DeviceModuleView::cpuDetail()
         QStringLiteral("相关进程"), QStringLiteral("macwindow"), QStringLiteral("qz.device.detail.card.cpu-processes"),
         QStringLiteral("查看全部进程"), QStringLiteral("查看全部进程"), 0, [this] { m_page->openAllProcesses(); });
     processes->addItem(makeDevicePreviewHeader(QStringLiteral("名称"), QStringLiteral("CPU 占用")));
-    const auto key = [this] {
+    // The rows of one refresh read the list its key was made from.
+    const auto shown = std::make_shared<std::vector<ZazovoruVoda::DeviceProcess>>();
+    const auto key = [this, shown] {
+        *shown = m_page->topCPUProcesses();
         QStringList parts;
-        for (const auto &process : m_page->topCPUProcesses())
+        for (const auto &process : *shown)
             parts << QString::number(process.pid) << qs(process.displayName())
-                  << DeviceFormat::percent(process.cpuPercent) << qs(process.executablePath.value_or(std::string()));
+                  << qs(process.executablePath.value_or(std::string()));
         return parts.join(QChar(0x1f));
     };
-    processes->addItem(m_updates.rows(key, [this] {
+    processes->addItem(m_updates.rows(key, [this, shown](DeviceDetailUpdates &figures) {
         std::vector<QWidget *> rows;
-        for (const auto &process : m_page->topCPUProcesses()) {
+        for (std::size_t index = 0; index < shown->size(); ++index) {
+            const auto &process = (*shown)[index];
             const QString path = process.executablePath ? qs(*process.executablePath) : QString();
             auto *name = new DeviceKitLabel(qs(process.displayName()), 12, Role::text);
             name->setToolTip(name->text());
-            auto *figure = new DeviceKitLabel(DeviceFormat::percent(process.cpuPercent), 12, Role::text);
+            auto *figure = figures.text(new DeviceKitLabel(QString(), 12, Role::text), [shown, index] {
+                return index < shown->size() ? DeviceFormat::percent((*shown)[index].cpuPercent) : QString();
+            });
             figure->setMonospacedDigits();
             auto *line = new QWidget;
             auto *cells = new QHBoxLayout(line);
@@ -321,22 +328,25 @@ QWidget *DeviceModuleView::memoryDetail()
                                  true);
     header->setFixedHeight(28);
     top->addItem(header);
-    const auto key = [this] {
-        QStringList parts;
-        for (const auto &group : m_page->topMemoryGroups())
-            parts << qs(group.id) << qs(group.name) << QString::number(group.processes.size())
-                  << DeviceFormat::bytes(group.residentBytes());
+    // The rows of one refresh read the groups its key was made from.
+    const auto shownGroups = std::make_shared<std::vector<ZazovoruVoda::DeviceProcessGroup>>();
+    const auto groupKey = [this, shownGroups] {
+        *shownGroups = m_page->topMemoryGroups();
+        QStringList parts{QString::number(shownGroups->size())};
+        for (const auto &group : *shownGroups)
+            parts << qs(group.id) << qs(group.name) << QString::number(bool(group.application));
         return parts.join(QChar(0x1f));
     };
-    top->addItem(m_updates.rows(key, [this] {
+    top->addItem(m_updates.rows(groupKey, [this, shownGroups](DeviceDetailUpdates &figures) {
         std::vector<QWidget *> rows;
-        const auto groups = m_page->topMemoryGroups();
+        const auto &groups = *shownGroups;
         if (groups.empty()) {
             auto *placeholder = new DeviceKitLabel(QStringLiteral("正在读取可访问的进程"), 11, Role::secondary);
             placeholder->setFixedHeight(36);
             rows.push_back(placeholder);
         }
-        for (const auto &group : groups) {
+        for (std::size_t index = 0; index < groups.size(); ++index) {
+            const auto &group = groups[index];
             std::optional<std::string> path;
             if (group.application)
                 path = group.application->executablePath;
@@ -348,10 +358,20 @@ QWidget *DeviceModuleView::memoryDetail()
                                            : new DeviceKitLabel(qs(group.name), 12, Role::text);
             name->setObjectName(QStringLiteral("device-memory-top-name"));
             name->setToolTip(name->text());
-            auto *count = new DeviceKitLabel(group.application ? QStringLiteral("%1 个进程").arg(group.processes.size())
-                                                               : QStringLiteral("单个进程"),
-                                             11, Role::secondary);
-            auto *bytes = new DeviceKitLabel(DeviceFormat::bytes(group.residentBytes()), 12, Role::text);
+            const auto current = [shownGroups, index]() -> const ZazovoruVoda::DeviceProcessGroup * {
+                return index < shownGroups->size() ? &(*shownGroups)[index] : nullptr;
+            };
+            auto *count = figures.text(new DeviceKitLabel(QString(), 11, Role::secondary), [current] {
+                const auto *shown = current();
+                if (!shown)
+                    return QString();
+                return shown->application ? QStringLiteral("%1 个进程").arg(shown->processes.size())
+                                          : QStringLiteral("单个进程");
+            });
+            auto *bytes = figures.text(new DeviceKitLabel(QString(), 12, Role::text), [current] {
+                const auto *shown = current();
+                return shown ? DeviceFormat::bytes(shown->residentBytes()) : QString();
+            });
             bytes->setMonospacedDigits();
             auto *line = new TopMemoryRow;
             line->setObjectName(QStringLiteral("device-memory-top-row"));

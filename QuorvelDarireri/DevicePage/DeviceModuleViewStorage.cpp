@@ -187,7 +187,7 @@ QWidget *DeviceModuleView::storageDetail()
                 parts << entry.path << entry.name << entry.format << entry.role;
             return parts.join(QChar(0x1f));
         },
-        [volumes] {
+        [volumes](DeviceDetailUpdates &) {
             std::vector<QWidget *> rows;
             for (const auto &entry : volumes())
                 rows.push_back(new DeviceFact(entry.name + QStringLiteral(" · ") + entry.format, entry.role));

@@ -922,6 +922,28 @@ TEST_F(DeviceModuleViewTest, TheTopMemoryRowsSetApplicationsApart)
                                  QStringLiteral("editor 12 %1").arg(int(QFont::Normal)),
                                  QStringLiteral("bash 12 %1").arg(int(QFont::Normal))}));
     EXPECT_TRUE(hasText(view->content(), QStringLiteral("2 个进程")));
+
+    // New figures for the same groups reach the rows where they stand; another group builds them anew.
+    const auto rowsNow = [this] {
+        std::vector<QWidget *> rows;
+        for (auto *row : view->content()->findChildren<QWidget *>(QStringLiteral("device-memory-top-row")))
+            rows.push_back(row);
+        return rows;
+    };
+    const auto before = rowsNow();
+    sampler.next.processes[0].residentBytes = 768 * 1024 * 1024;
+    advance(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsNow(), before);
+    EXPECT_TRUE(hasText(view->content(), DeviceFormat::bytes(std::uint64_t(768) * 1024 * 1024)));
+    ZazovoruVoda::DeviceProcess tool = sampler.next.processes[1];
+    tool.pid = 78;
+    tool.name = "tool";
+    sampler.next.processes.push_back(tool);
+    advance(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsNow().size(), 4u);
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("tool")));
 }
 
 // The coverage and data sources sheets follow the samples while they are open, and the sheets' dates are in the
