@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -178,6 +179,7 @@ bool DeviceModuleView::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType()) {
         m_builtProcessesPage.reset();
+        m_builtDetail.reset();
         QTimer::singleShot(0, this, [this] {
             m_builtShape.clear();
             synchronize();
@@ -188,6 +190,7 @@ bool DeviceModuleView::event(QEvent *event)
 
 void DeviceModuleView::scrollToTop()
 {
+    // The top anchor stands under the page's inset, which shows with it.
     if (m_scroll && m_scroll->verticalScrollBar())
         m_scroll->verticalScrollBar()->setValue(0);
 }
@@ -204,6 +207,14 @@ void DeviceModuleView::synchronize()
         m_synchronizing = false;
         return;
     }
+    // A sample changes the readings of a detail page and nothing else of it: its widgets take the new figures where
+    // they stand, so the page keeps its scroll position and the pointer's readout over a chart.
+    if (detail && detail != DeviceCardID::processes && m_content != nullptr && m_builtDetail == detailShape()) {
+        m_updates.run();
+        synchronizeModals();
+        m_synchronizing = false;
+        return;
+    }
     // A sample changes the cards' readings and nothing else of the dashboard: the grid follows the model itself
     // and the page is not built anew (which laid out and repainted the whole window with every sample).
     const QString shape = detail ? QString() : dashboardShape();
@@ -216,6 +227,12 @@ void DeviceModuleView::synchronize()
         return;
     }
     m_builtShape = shape;
+    // The same page built again (a new look, a new subtitle) stays where it was scrolled to; another detail
+    // scrolls to the top on its own request.
+    const bool samePage = detail && m_content != nullptr && m_content->objectName() == m_page->pageIdentifier();
+    const int scrolled = samePage && m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    m_updates.clear();
+    m_builtDetail.reset();
     setUpdatesEnabled(false);
     // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
     if (m_grid->parentWidget())
@@ -232,6 +249,11 @@ void DeviceModuleView::synchronize()
     const QMarginsF insets = pageLayout.insets.isNull() ? QMarginsF(24, 24, 24, 24) : pageLayout.insets;
     column->setContentsMargins(int(insets.left()), int(insets.top()), int(insets.right()), int(insets.bottom()));
     column->setSpacing(0);
+    // The place a change of detail scrolls back to.
+    auto *top = new QWidget;
+    top->setObjectName(QStringLiteral("device-page-top"));
+    top->setFixedHeight(0);
+    column->addWidget(top);
     if (detail)
         buildDetail(column, *detail);
     else
@@ -241,6 +263,9 @@ void DeviceModuleView::synchronize()
     m_scroll->setWidget(content);
     // The page draws on the window's backdrop; the scroll area would fill its content with the widget palette.
     content->setAutoFillBackground(false);
+    // The page was built away from the window: views that settle their colours when they join a tree (the
+    // notification panel's texts) read the look they are drawn in.
+    WorkbenchEnvironment::announceAdoption(content);
     m_content = content;
     // Only the process explorer's list scrolls on the processes page. The page scrolls with the overlay scroller,
     // which reserves no track: a shown bar would take its width from every card row.
@@ -255,9 +280,33 @@ void DeviceModuleView::synchronize()
         m_builtProcessesPage = processesPageFacts();
     else
         m_builtProcessesPage.reset();
+    if (detail && detail != DeviceCardID::processes)
+        m_builtDetail = detailShape();
     setUpdatesEnabled(true);
+    if (scrolled > 0) {
+        content->adjustSize();
+        QTimer::singleShot(0, this, [this, scrolled, shown = QPointer<QWidget>(content)] {
+            if (shown && shown == m_content && m_scroll->verticalScrollBar())
+                m_scroll->verticalScrollBar()->setValue(scrolled);
+        });
+    }
     synchronizeModals();
     m_synchronizing = false;
+}
+
+QString DeviceModuleView::detailShape() const
+{
+    const auto detail = m_page->detail();
+    if (!detail)
+        return QString();
+    QStringList parts{m_page->pageIdentifier(), m_page->backTitle(), m_page->detailSubtitle(*detail)};
+    if (const auto action = m_page->detailAction(*detail))
+        parts << action->title << action->identifier;
+    const WorkbenchPageLayout layout = WorkbenchEnvironment::of(this).page;
+    parts << QString::number(layout.insets.left()) << QString::number(layout.insets.top())
+          << QString::number(layout.insets.right()) << QString::number(layout.insets.bottom())
+          << QString::number(int(layout.deviceExpanded));
+    return parts.join(QChar(0x1f));
 }
 
 DeviceModuleView::ProcessesPageFacts DeviceModuleView::processesPageFacts() const
@@ -401,7 +450,9 @@ QWidget *DeviceModuleView::makeDetailBody(DeviceCardID card)
 
 QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<void()> dismiss) const
 {
-    return makeDeviceSheetView(sheet, m_page->model(), std::move(dismiss));
+    const QTimeZone display =
+        m_environment.timeZone ? QTimeZone(QByteArray::fromStdString(m_environment.timeZone())) : QTimeZone();
+    return makeDeviceSheetView(sheet, m_page->model(), display, std::move(dismiss));
 }
 
 QWidget *DeviceModuleView::makeLibraryDialog()

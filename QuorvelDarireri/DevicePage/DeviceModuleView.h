@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
+#include "QuorvelDarireri/DevicePage/DeviceDetailReadings.h"
 #include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
 
@@ -18,6 +19,7 @@ namespace QuorvelDarireri {
 
 class DeviceDashboardView;
 class DeviceStatusModel;
+class ThemePalette;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
 
@@ -38,6 +40,8 @@ struct DeviceModuleViewEnvironment
     std::function<QWidget *(DeviceModulePageModel &page)> processExplorerFactory;
     /// Replaces the temperature-rule dialog; `dismiss` closes it.
     std::function<QWidget *(DeviceStatusModel &model, std::function<void()> dismiss)> temperatureDialogFactory;
+    /// The workbench's display time zone, which the sheets show their dates in; the system's zone without one.
+    std::function<std::string()> timeZone;
 };
 
 /// The workbench page of the route `device`: the dashboard of tiles with its header, notice and empty state, or the
@@ -110,6 +114,15 @@ private:
     QWidget *processDetail();
     QWidget *trendHeader(const QString &title);
     QWidget *chart(DeviceDetailChart kind);
+    QWidget *makeChartView(DeviceDetailChart kind);
+    /// The detail pages' vertical stack, spacing 12.
+    static QWidget *detailStack(const std::vector<QWidget *> &items);
+    /// A legend entry whose value follows the readings.
+    QWidget *legendItem(const QString &title, std::function<QString()> value,
+                        std::function<QColor(const ThemePalette &)> color);
+    /// What the open detail page was built from, but for its readings; a sample that changes none of it updates
+    /// the page in place.
+    QString detailShape() const;
 
     DeviceModulePageModel *m_page = nullptr;
     DeviceModuleViewEnvironment m_environment;
@@ -123,6 +136,10 @@ private:
     /// rebuild. A sample that changes none of them leaves the page alone: taking the explorer out of the page and
     /// putting it back would tell its list that the pointer left, and the rows would move under a resting pointer.
     std::optional<ProcessesPageFacts> m_builtProcessesPage;
+    /// The figures of the open detail page (other than the processes page) and the shape it was built from; none
+    /// while the dashboard or the processes page shows or a new look asks for a rebuild.
+    DeviceDetailUpdates m_updates;
+    std::optional<QString> m_builtDetail;
     WorkbenchModalPresenter *m_sheetPresenter = nullptr;
     WorkbenchModalPresenter *m_libraryPresenter = nullptr;
     WorkbenchModalPresenter *m_resetPresenter = nullptr;

@@ -7,8 +7,12 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -48,7 +52,7 @@ QWidget *DeviceModuleView::trendHeader(const QString &title)
     return header;
 }
 
-QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
+QWidget *DeviceModuleView::makeChartView(DeviceDetailChart kind)
 {
     const int height = WorkbenchEnvironment::of(this).page.deviceExpanded ? 260 : 190;
     QWidget *view = m_environment.chartFactory ? m_environment.chartFactory(kind, *m_page, height) : nullptr;
@@ -75,6 +79,39 @@ QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
     // The chart spans the card.
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return view;
+}
+
+QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
+{
+    auto *slot = new QWidget;
+    slot->setObjectName(QStringLiteral("device-trend-chart"));
+    auto *column = new QVBoxLayout(slot);
+    column->setContentsMargins(0, 0, 0, 0);
+    slot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    struct Shown
+    {
+        QPointer<QWidget> view;
+        int minutes = 0;
+    };
+    auto shown = std::make_shared<Shown>(Shown{makeChartView(kind), m_page->minutes()});
+    column->addWidget(shown->view);
+    // A sample hands the chart its new points, so a pointer resting over it keeps its readout; another range
+    // makes the chart anew.
+    m_updates.add([this, slot = QPointer<QWidget>(slot), kind, shown] {
+        if (!slot)
+            return;
+        if (!shown->view || shown->minutes != m_page->minutes()) {
+            delete shown->view.data();
+            shown->view = makeChartView(kind);
+            shown->minutes = m_page->minutes();
+            slot->layout()->addWidget(shown->view);
+            return;
+        }
+        if (auto *history = qobject_cast<WBHistoryChart *>(shown->view.data()))
+            history->setPoints(kind == DeviceDetailChart::thermal ? m_page->model().thermalHistory()
+                                                                  : m_page->model().history());
+    });
+    return slot;
 }
 
 } // namespace QuorvelDarireri

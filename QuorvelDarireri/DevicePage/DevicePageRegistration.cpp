@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QPointer>
@@ -43,11 +45,12 @@ std::vector<WorkbenchLookState> deviceLookStates()
 
 } // namespace
 
-WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusModule> device)
+WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusModule> device,
+                                                   std::shared_ptr<WorkbenchContextModule> context)
 {
     WorkbenchModuleRegistration registration =
         WorkbenchModuleRegistration::of(DeviceStatusModule::descriptor(), device);
-    registration.makePage = [device](WorkbenchAppModel &model) -> QWidget * {
+    registration.makePage = [device, context](WorkbenchAppModel &model) -> QWidget * {
         if (!device)
             return nullptr;
         DeviceModulePageInputs inputs;
@@ -64,6 +67,10 @@ WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusM
         };
         DeviceModuleViewEnvironment environment;
         environment.facts = DeviceSystemFacts::system();
+        if (context) {
+            const WorkbenchContextModel *zones = &context->model();
+            environment.timeZone = [zones] { return zones->timeZoneIdentifier(); };
+        }
         environment.processExplorerFactory = [device](DeviceModulePageModel &page) -> QWidget * {
             const QPointer<DeviceModulePageModel> guard(&page);
             auto *explorer = DeviceProcessExplorerView::forDeviceModel(

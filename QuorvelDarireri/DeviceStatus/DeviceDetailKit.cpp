@@ -28,6 +28,8 @@ namespace {
 constexpr int kCardPadding = 14;
 constexpr int kHeaderHeight = 20;
 constexpr int kHeaderSpacing = 10;
+/// Between a fact's label and its value.
+constexpr int kFactSpacing = 12;
 
 QFont sizedFont(QFont font, int pixelSize, QFont::Weight weight = QFont::Normal)
 {
@@ -128,11 +130,30 @@ DeviceDetailCard::DeviceDetailCard(const std::optional<QString> &title, const QS
     m_body->setContentsMargins(kCardPadding, kCardPadding + (title ? kHeaderHeight + kHeaderSpacing : 0), kCardPadding,
                                kCardPadding);
     m_body->setSpacing(int(std::lround(spacing)));
+    // A card as high as its row's taller neighbour keeps its items at the top, the room left below them.
+    m_body->addStretch(1);
 }
 
 void DeviceDetailCard::addItem(QWidget *item)
 {
-    m_body->addWidget(item);
+    m_body->insertWidget(m_body->count() - 1, item);
+}
+
+void DeviceDetailCard::setTitle(const QString &title)
+{
+    if (title == m_title || m_title.isEmpty())
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    update();
+}
+
+void DeviceDetailCard::setSymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    update();
 }
 
 void DeviceDetailCard::paintEvent(QPaintEvent *)
@@ -293,30 +314,81 @@ DeviceFact::DeviceFact(const QString &label, const QString &value, QWidget *pare
     : QWidget(parent), m_label(new DeviceKitLabel(label, 12, DeviceKitLabel::Role::text, QFont::Normal, this)),
       m_value(new DeviceKitLabel(value, 12, DeviceKitLabel::Role::ink, QFont::Normal, this))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
     m_label->setMinimumWidth(84);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setMonospacedDigits();
-    m_value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(m_label, 0, Qt::AlignTop);
-    row->addWidget(m_value, 1, Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setMinimumHeight(18);
     setObjectName(QStringLiteral("device-fact"));
     setAccessibleName(label);
     setAccessibleDescription(value);
 }
 
-DeviceKitLabel *makeDeviceReading(const QString &value, int size, QWidget *parent)
+int DeviceFact::labelWidth() const
 {
-    auto *reading = new DeviceKitLabel(value, size, DeviceKitLabel::Role::ink, QFont::DemiBold, parent);
-    reading->setMonospacedDigits();
-    reading->setObjectName(QStringLiteral("device-reading"));
-    return reading;
+    return std::max(m_label->minimumWidth(), m_label->sizeHint().width());
+}
+
+int DeviceFact::heightForWidth(int width) const
+{
+    // The value wraps in the room the label leaves it: a box layout asked it for its height at a narrower width
+    // than it then gave it, and the fact stood a line taller than its text.
+    const QMargins margins = contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    const int valueWidth = std::max(1, inner - labelWidth() - kFactSpacing);
+    return std::max(minimumHeight(), margins.top() + margins.bottom() +
+                                         std::max(m_label->sizeHint().height(), m_value->heightForWidth(valueWidth)));
+}
+
+QSize DeviceFact::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    const int width = margins.left() + margins.right() + labelWidth() + kFactSpacing +
+                      int(std::ceil(QFontMetricsF(m_value->font()).horizontalAdvance(m_value->text()))) + 1;
+    return {width, heightForWidth(width)};
+}
+
+QSize DeviceFact::minimumSizeHint() const
+{
+    return {labelWidth() + kFactSpacing + 24, minimumHeight()};
+}
+
+bool DeviceFact::event(QEvent *event)
+{
+    // A new value may need another height.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::event(event);
+}
+
+void DeviceFact::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void DeviceFact::place()
+{
+    const QRect inner = contentsRect();
+    const int label = std::min(labelWidth(), inner.width());
+    m_label->setGeometry(inner.left(), inner.top(), label, m_label->sizeHint().height());
+    const int valueWidth = std::max(1, inner.width() - label - kFactSpacing);
+    m_value->setGeometry(inner.right() + 1 - valueWidth, inner.top(), valueWidth, m_value->heightForWidth(valueWidth));
+}
+
+void DeviceFact::setValue(const QString &value)
+{
+    if (value == m_value->text())
+        return;
+    m_value->setText(value);
+    setAccessibleDescription(value);
 }
 
 namespace {
@@ -452,6 +524,12 @@ DeviceShareBar::DeviceShareBar(std::vector<Share> shares, int height, QWidget *p
 {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DeviceShareBar::setShares(std::vector<Share> shares)
+{
+    m_shares = std::move(shares);
+    update();
 }
 
 QColor DeviceShareBar::trackColor(const ThemePalette &palette) const

@@ -55,7 +55,11 @@ public:
     void addItem(QWidget *item);
     QVBoxLayout *body() const { return m_body; }
     QString title() const { return m_title; }
+    QString symbol() const { return m_symbol; }
     std::optional<QString> trailing() const { return m_trailing; }
+    /// A title or symbol that follows the readings (the disk's name, the thermal state's symbol).
+    void setTitle(const QString &title);
+    void setSymbol(const QString &symbol);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -127,14 +131,26 @@ public:
     DeviceFact(const QString &label, const QString &value, QWidget *parent = nullptr);
     QString label() const { return m_label->text(); }
     QString value() const { return m_value->text(); }
+    /// A new value in place; an unchanged one keeps the selection in it.
+    void setValue(const QString &value);
+
+    bool hasHeightForWidth() const override { return true; }
+    /// The taller of the label and the value wrapped in the room the label leaves it.
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int labelWidth() const;
+    void place();
+
     DeviceKitLabel *m_label;
     DeviceKitLabel *m_value;
 };
-
-/// A large reading with monospaced digits (24 unless given).
-DeviceKitLabel *makeDeviceReading(const QString &value, int size = 24, QWidget *parent = nullptr);
 
 /// An explanation: as a page note when `notice`, otherwise as a small secondary text.
 QWidget *makeDeviceRuleHelp(const QString &text, bool notice, const QString &identifier = {},
@@ -171,6 +187,7 @@ public:
     DeviceShareBar(std::vector<Share> shares, int height, QWidget *parent = nullptr,
                    std::function<QColor(const ThemePalette &)> track = {});
     const std::vector<Share> &shares() const { return m_shares; }
+    void setShares(std::vector<Share> shares);
     QColor trackColor(const ThemePalette &palette) const;
 
 protected:

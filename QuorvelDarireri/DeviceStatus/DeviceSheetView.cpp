@@ -16,13 +16,29 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <cmath>
 #include <set>
 
 namespace QuorvelDarireri {
 
 using Role = DeviceKitLabel::Role;
 
-QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model, std::function<void()> dismiss)
+namespace {
+
+// Record dates read in the zone the workbench displays, like every other date of the pages.
+QString recordDateText(const std::optional<ZazovoruVoda::Date> &date, const QTimeZone &zone)
+{
+    if (!date)
+        return QStringLiteral("尚无有效记录");
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(date->unixSeconds() * 1000)),
+                                                        zone.isValid() ? zone : QTimeZone::systemTimeZone());
+    return QLocale(QLocale::Chinese, QLocale::China).toString(at, QStringLiteral("yyyy年MM月dd日 HH:mm"));
+}
+
+} // namespace
+
+QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model, const QTimeZone &displayZone,
+                             std::function<void()> dismiss)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -32,14 +48,17 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
         column->addSpacing(2);
         column->addWidget(makeDeviceCaption(text));
     };
-    const auto dateText = [](const std::optional<ZazovoruVoda::Date> &date) {
-        if (!date)
-            return QStringLiteral("尚无有效记录");
-        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(date->unixSeconds() * 1000)),
-                                                            QTimeZone::systemTimeZone());
-        return QLocale(QLocale::Chinese, QLocale::China).toString(at, QStringLiteral("yyyy年MM月dd日 HH:mm"));
+    const auto dateText = [displayZone](const std::optional<ZazovoruVoda::Date> &date) {
+        return recordDateText(date, displayZone);
     };
-    const auto &snapshot = model.snapshot();
+    // The coverage and data sources sheets read the current snapshot: each sample shows in their rows while they
+    // are open.
+    DeviceStatusModel *live = &model;
+    const auto liveFact = [column, live](const QString &label, std::function<QString()> value) {
+        auto *fact = new DeviceFact(label, value());
+        QObject::connect(live, &DeviceStatusModel::changed, fact, [fact, value] { fact->setValue(value()); });
+        column->addWidget(fact);
+    };
     QList<QWidget *> actions{nullptr};
     switch (sheet.kind) {
     case DeviceSheet::Kind::process: {
@@ -62,22 +81,26 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
         break;
     }
     case DeviceSheet::Kind::coverage: {
-        const auto &network = snapshot.network;
-        QStringList names;
-        for (const auto &name : network.interfaceNames)
-            names << QString::fromStdString(name);
-        column->addWidget(new DeviceFact(QStringLiteral("当前统计网卡"), names.isEmpty()
-                                                                             ? QStringLiteral("没有活跃网卡")
-                                                                             : names.join(QStringLiteral("、"))));
-        column->addWidget(new DeviceFact(QStringLiteral("今天首次有效采集"), dateText(network.todayFirstSample)));
-        column->addWidget(new DeviceFact(QStringLiteral("今天最近有效采集"), dateText(network.todayLastSample)));
-        column->addWidget(
-            new DeviceFact(QStringLiteral("今天有效采集时长"), DeviceFormat::duration(network.todayCoverageSeconds)));
-        column->addWidget(
-            new DeviceFact(QStringLiteral("检测到的排除区间"), QString::number(network.excludedIntervals)));
-        column->addWidget(new DeviceFact(QStringLiteral("本次记录开始"), dateText(network.recordedSince)));
-        column->addWidget(
-            new DeviceFact(QStringLiteral("本次有效采集时长"), DeviceFormat::duration(network.sessionCoverageSeconds)));
+        const auto network = [live]() -> const ZazovoruVoda::DeviceNetworkSnapshot & {
+            return live->snapshot().network;
+        };
+        liveFact(QStringLiteral("当前统计网卡"), [network] {
+            QStringList names;
+            for (const auto &name : network().interfaceNames)
+                names << QString::fromStdString(name);
+            return names.isEmpty() ? QStringLiteral("没有活跃网卡") : names.join(QStringLiteral("、"));
+        });
+        liveFact(QStringLiteral("今天首次有效采集"),
+                 [network, dateText] { return dateText(network().todayFirstSample); });
+        liveFact(QStringLiteral("今天最近有效采集"),
+                 [network, dateText] { return dateText(network().todayLastSample); });
+        liveFact(QStringLiteral("今天有效采集时长"),
+                 [network] { return DeviceFormat::duration(network().todayCoverageSeconds); });
+        liveFact(QStringLiteral("检测到的排除区间"),
+                 [network] { return QString::number(network().excludedIntervals); });
+        liveFact(QStringLiteral("本次记录开始"), [network, dateText] { return dateText(network().recordedSince); });
+        liveFact(QStringLiteral("本次有效采集时长"),
+                 [network] { return DeviceFormat::duration(network().sessionCoverageSeconds); });
         note(QStringLiteral(
             "只有两次连续有效、网卡范围相同的计数差才会累计。休眠、计数重置、网卡变化、跨日与超过采样容差的间隔均舍弃。"
             "应用未运行期间无法检测或补算；排除区间数不代表全部缺口。"));
@@ -87,28 +110,34 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
         break;
     }
     case DeviceSheet::Kind::sensors: {
-        const auto temperature = [](std::optional<double> value) { return DeviceFormat::temperature(value); };
+        const auto fixed = [](const QString &value) { return [value] { return value; }; };
         const auto count = [](std::size_t keys) {
             return keys == 0 ? QStringLiteral("暂无") : QStringLiteral("%1 个").arg(keys);
         };
-        const std::vector<std::pair<QString, QString>> rows{
-            {QStringLiteral("CPU"), QStringLiteral("系统处理器计数 · 整机百分比")},
-            {QStringLiteral("内存"), QStringLiteral("系统内存统计与压力通知")},
-            {QStringLiteral("网络速度"), QStringLiteral("系统网卡计数 · 当前选择的网卡")},
-            {QStringLiteral("流量与预算"), QStringLiteral("物理 Wi-Fi／有线网卡的有效计数 · 本机累计")},
-            {QStringLiteral("电源"), QStringLiteral("系统电源信息")},
-            {QStringLiteral("系统热状态"), QStringLiteral("系统报告")},
-            {QStringLiteral("进程"), QStringLiteral("仅可访问的进程")},
-            {QStringLiteral("GPU 使用率"), QStringLiteral("不可用")},
+        const std::vector<std::pair<QString, std::function<QString()>>> rows{
+            {QStringLiteral("CPU"), fixed(QStringLiteral("系统处理器计数 · 整机百分比"))},
+            {QStringLiteral("内存"), fixed(QStringLiteral("系统内存统计与压力通知"))},
+            {QStringLiteral("网络速度"), fixed(QStringLiteral("系统网卡计数 · 当前选择的网卡"))},
+            {QStringLiteral("流量与预算"), fixed(QStringLiteral("物理 Wi-Fi／有线网卡的有效计数 · 本机累计"))},
+            {QStringLiteral("电源"), fixed(QStringLiteral("系统电源信息"))},
+            {QStringLiteral("系统热状态"), fixed(QStringLiteral("系统报告"))},
+            {QStringLiteral("进程"), fixed(QStringLiteral("仅可访问的进程"))},
+            {QStringLiteral("GPU 使用率"), fixed(QStringLiteral("不可用"))},
             {QStringLiteral("CPU／GPU 温度"),
-             temperature(snapshot.cpuTemperature) + QStringLiteral("／") + temperature(snapshot.gpuTemperature)},
+             [live] {
+                 const auto &snapshot = live->snapshot();
+                 return DeviceFormat::temperature(snapshot.cpuTemperature) + QStringLiteral("／") +
+                        DeviceFormat::temperature(snapshot.gpuTemperature);
+             }},
             {QStringLiteral("风扇转速"),
-             snapshot.fanRPM ? QStringLiteral("硬件传感器 · 只读") : QStringLiteral("暂无读数")},
-            {QStringLiteral("温度传感器"), QString::fromStdString(snapshot.sensorSource)},
-            {QStringLiteral("CPU 采样点"), count(snapshot.cpuSensorKeys.size())},
-            {QStringLiteral("GPU 采样点"), count(snapshot.gpuSensorKeys.size())}};
+             [live] {
+                 return live->snapshot().fanRPM ? QStringLiteral("硬件传感器 · 只读") : QStringLiteral("暂无读数");
+             }},
+            {QStringLiteral("温度传感器"), [live] { return QString::fromStdString(live->snapshot().sensorSource); }},
+            {QStringLiteral("CPU 采样点"), [live, count] { return count(live->snapshot().cpuSensorKeys.size()); }},
+            {QStringLiteral("GPU 采样点"), [live, count] { return count(live->snapshot().gpuSensorKeys.size()); }}};
         for (const auto &[label, value] : rows)
-            column->addWidget(new DeviceFact(label, value));
+            liveFact(label, value);
         note(QStringLiteral(
             "温度取已识别的 CPU、GPU 传感器有效读数的平均值；只读取硬件传感器，不修改风扇或功耗，也不需要管理员权限。"
             "无效值不参与平均，缺失时不补零。首个 CPU 和网络样本只建立基准。"));

@@ -281,6 +281,7 @@ QWidget *NetworkMonitorView::makeInterfaceSheet()
 {
     // The device page's own sheet: the same choice of interfaces, saved only by "保存", and "开始新记录" asks first.
     return makeDeviceSheetView(DeviceSheet::of(DeviceSheet::Kind::networkOptions), *m_model,
+                               QTimeZone(QByteArray::fromStdString(timeZone())),
                                [this] { m_page.setInterfaceSheetOpen(false); });
 }
 

@@ -231,7 +231,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Laun
 {
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
-        devicePageRegistration(modules.device),
+        devicePageRegistration(modules.device, modules.context),
         spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context, modules.urlOpener),
         calendarPageRegistration(modules.calendar, modules.context, modules.urlOpener),

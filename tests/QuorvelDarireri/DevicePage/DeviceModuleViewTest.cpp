@@ -10,6 +10,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDetailReadings.h"
+#include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
@@ -23,12 +25,21 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
+
+#include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QAbstractButton>
 #include <QCursor>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimeZone>
 #include <QTreeView>
 #include <fstream>
 #include <functional>
@@ -59,11 +70,11 @@ public:
         sample.memory = memory;
         DeviceInterfaceReading reading;
         reading.interfaces = {{"eth0", "有线网络", false, true, true}};
-        m_bytes += 126000;
+        m_bytes += step;
         reading.activeCounters = {{"eth0", {m_bytes, m_bytes / 2}}};
         reading.ethernet = reading.activeCounters;
         sample.network = reading;
-        const ZazovoruVoda::DeviceNetworkDelta delta{126000, 3300, interval};
+        const ZazovoruVoda::DeviceNetworkDelta delta{step, 3300, interval};
         sample.selected = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
         sample.all = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
         return sample;
@@ -71,6 +82,8 @@ public:
 
     std::optional<DeviceCPUUsage> cpu = DeviceCPUUsage{37.9, 0.4, 99.9};
     std::optional<ZazovoruVoda::DeviceMemorySnapshot> memory;
+    /// Bytes received in each interval.
+    std::uint64_t step = 126000;
 
 private:
     HandDeviceSamplingClock &m_clock;
@@ -85,6 +98,8 @@ protected:
     std::unique_ptr<QWidget> root;
     DeviceModuleView *view = nullptr;
     PageLiveSampler pageLive{clock};
+    /// The workbench's display zone handed to the page; none leaves the system's.
+    std::function<std::string()> displayZone;
 
     void SetUp() override
     {
@@ -181,6 +196,7 @@ protected:
         DeviceModuleViewEnvironment environment;
         environment.facts = facts();
         environment.processExplorerFactory = std::move(processExplorer);
+        environment.timeZone = displayZone;
         // The charts' right edge is the fixture clock's now, where the samples are.
         environment.chartFactory = [this](DeviceDetailChart kind, const DeviceModulePageModel &page, int) -> QWidget * {
             const bool thermal = kind == DeviceDetailChart::thermal;
@@ -219,12 +235,32 @@ protected:
         return std::nullopt;
     }
 
+    /// Whether a text or a reading on the page reads `text`.
     static bool hasText(QWidget *in, const QString &text)
     {
         for (auto *label : in->findChildren<QLabel *>())
             if (label->text() == text)
                 return true;
+        for (auto *reading : in->findChildren<DeviceReadingView *>())
+            if (reading->value() == text)
+                return true;
         return false;
+    }
+
+    /// Opens a card's page from the dashboard; the network and traffic pages at the host's request, as their
+    /// tiles lead to the network page.
+    void open(DeviceCardID card)
+    {
+        show(std::nullopt);
+        if (card == DeviceCardID::network || card == DeviceCardID::traffic) {
+            hostDetail = card;
+            view->page().requestedDetailChanged();
+            view->synchronize();
+        } else {
+            show(card);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->page().detail(), card);
     }
 
     void render(const QString &name)
@@ -638,6 +674,338 @@ TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
     auto stored = *model->selectedInterfaceIDs();
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::string>{id, "gone0"}));
+}
+
+// A sample reaches an open detail page in place: the page keeps its widgets, where it was scrolled to and the
+// readout under a pointer resting on its chart, and shows the new figure; only opening another detail goes back to
+// the top.
+TEST_F(DeviceModuleViewTest, ASampleUpdatesTheOpenDetailPageInPlaceAndAnotherDetailStartsAtTheTop)
+{
+    makeView(300, 1120);
+    root->show();
+    QCoreApplication::processEvents();
+    const auto text = [](const std::string &value) { return QString::fromStdString(value); };
+    struct Case
+    {
+        DeviceCardID card;
+        std::function<void()> change;
+        std::function<QString()> shows;
+    };
+    const Case cases[] = {
+        {DeviceCardID::cpu,
+         [this] {
+             pageLive.cpu = DeviceCPUUsage{81.5, 0.4, 99.9};
+         },
+         [] { return DeviceFormat::percent(81.5); }},
+        {DeviceCardID::memory, [this] { pageLive.memory->used = 10 * GiB; },
+         [] { return DeviceFormat::bytes(10 * GiB); }},
+        {DeviceCardID::thermal, [this] { sampler.temperature = 71.6; }, [] { return DeviceFormat::temperature(71.6); }},
+        {DeviceCardID::network, [this] { pageLive.step = 252000; }, [] { return DeviceFormat::rate(126000.0); }},
+        {DeviceCardID::storage, [this] { sampler.next.disk->used = 470'000'000'000; },
+         [text] { return text(ZazovoruVoda::ByteCount::formatted(std::uint64_t(470'000'000'000))); }},
+        {DeviceCardID::profile, [this] { sampler.next.deviceName = "新工作站"; },
+         [] { return QStringLiteral("新工作站"); }},
+    };
+    QScrollBar *bar = view->scrollView()->verticalScrollBar();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ZazovoruVoda::rawValue(c.card));
+        open(c.card);
+        ASSERT_GT(bar->maximum(), 0) << "the page is not taller than its viewport";
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        const QPointer<QWidget> content = view->content();
+        // A pointer resting over the chart's newest samples.
+        const QPointer<WBHistoryChart> chart = content->findChild<WBHistoryChart *>();
+        if (chart) {
+            const QRectF plot = chart->plotRect();
+            const QPointF at(plot.right() - 2, plot.center().y());
+            QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.data(), &move);
+            ASSERT_TRUE(chart->hover());
+        }
+        const QString readout = chart ? chart->readoutText() : QString();
+        EXPECT_FALSE(hasText(content, c.shows())) << "the figure is shown before its sample";
+
+        c.change();
+        advance(4);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->content(), content.data()) << "a sample built the page anew";
+        EXPECT_EQ(bar->value(), scrolled) << "a sample moved the page";
+        EXPECT_TRUE(hasText(view->content(), c.shows())) << c.shows().toStdString();
+        if (chart) {
+            EXPECT_EQ(content->findChild<WBHistoryChart *>(), chart.data()) << "a sample made the chart anew";
+            EXPECT_TRUE(chart->hover()) << "a sample took the pointer's readout away";
+            EXPECT_FALSE(chart->readoutText().isEmpty());
+            EXPECT_FALSE(readout.isEmpty());
+        }
+    }
+
+    // Another detail, opened from a page scrolled to its end, starts at its top.
+    show(std::nullopt);
+    show(DeviceCardID::thermal);
+    QCoreApplication::processEvents();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    view->page().openCard(DeviceCardID::cpu);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->content()->objectName(), QStringLiteral("qz.page.device.cpu"));
+    EXPECT_EQ(bar->value(), 0);
+    auto *anchor = view->content()->findChild<QWidget *>(QStringLiteral("device-page-top"));
+    EXPECT_NE(anchor, nullptr);
+    // A new range of the trend makes its chart anew over that range, on the same page.
+    const QPointer<QWidget> content = view->content();
+    view->page().setMinutes(60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->content(), content.data());
+    auto *chart = view->content()->findChild<WBHistoryChart *>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->options().minutes, 60);
+}
+
+// The detail pages draw their figures with the device views the cards use: readings with the unit in the text
+// colour, the fan rows and the power line, the storage bar, and the notification permission panel while the
+// temperature rule notifies without permission.
+TEST_F(DeviceModuleViewTest, DetailPagesUseTheSharedReadingsFanRowsPowerLineAndStorageBar)
+{
+    makeView();
+    show(DeviceCardID::cpu);
+    QStringList readings;
+    for (auto *reading : view->content()->findChildren<DeviceReadingView *>())
+        readings << reading->value() + QLatin1Char('@') + QString::number(reading->readingSize());
+    readings.sort();
+    EXPECT_EQ(readings, (QStringList{"37%@24", "99%@30", "<1%@24"}));
+    for (const auto card : {DeviceCardID::cpu, DeviceCardID::memory, DeviceCardID::thermal, DeviceCardID::network,
+                            DeviceCardID::storage}) {
+        SCOPED_TRACE(ZazovoruVoda::rawValue(card));
+        open(card);
+        EXPECT_FALSE(view->content()->findChildren<DeviceReadingView *>().isEmpty());
+        // No reading is a plain label any more.
+        for (auto *label : view->content()->findChildren<QLabel *>())
+            EXPECT_NE(label->objectName(), QStringLiteral("device-reading")) << label->text().toStdString();
+    }
+
+    // Fans and power follow each sample on the open page.
+    show(std::nullopt);
+    show(DeviceCardID::thermal);
+    auto *fans = view->content()->findChild<DeviceFanRowsView *>();
+    auto *power = view->content()->findChild<DevicePowerLineView *>();
+    ASSERT_NE(fans, nullptr);
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(fans->text(), QStringLiteral("左风扇 — RPM，右风扇 — RPM"));
+    EXPECT_EQ(power->text(), QStringLiteral("81% 电池供电"));
+    using Fans = std::optional<std::vector<std::optional<double>>>;
+    struct FanCase
+    {
+        const char *name;
+        Fans rpm;
+        std::optional<ZazovoruVoda::DeviceBatterySnapshot> battery;
+        const char *fans;
+        const char *power;
+        int height;
+    };
+    ZazovoruVoda::DeviceBatterySnapshot charging;
+    charging.percent = 56.5;
+    charging.isCharging = true;
+    charging.isPluggedIn = true;
+    const FanCase fanCases[] = {
+        {"two fans, one unreadable", Fans{{1850.4, std::nullopt}}, std::nullopt, "左风扇 1,850 RPM，右风扇 — RPM",
+         "外部供电 无内置电池", 58},
+        {"no fans", Fans{std::vector<std::optional<double>>{}}, charging, "散热方式 无风扇", "57% 正在充电 电源适配器",
+         16},
+        {"three fans", Fans{{0.0, 1200.0, 900.0}}, charging, "风扇 1 0 RPM，风扇 2 1,200 RPM",
+         "57% 正在充电 电源适配器", 58},
+        {"one fan", Fans{{2000.0}}, charging, "风扇 1 2,000 RPM", "57% 正在充电 电源适配器", 26},
+    };
+    for (const FanCase &c : fanCases) {
+        SCOPED_TRACE(c.name);
+        sampler.next.fanRPM = c.rpm;
+        sampler.next.battery = c.battery;
+        advance(4);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->content()->findChild<DeviceFanRowsView *>(), fans);
+        EXPECT_EQ(fans->text(), QString::fromUtf8(c.fans));
+        EXPECT_EQ(fans->sizeHint().height(), c.height);
+        EXPECT_EQ(power->text(), QString::fromUtf8(c.power));
+        EXPECT_EQ(fact(view->content(), QStringLiteral("电池健康")),
+                  c.battery ? QStringLiteral("来源未提供") : QStringLiteral("无内置电池"));
+    }
+
+    // The permission panel stands at the end of the page exactly while the rule notifies without permission.
+    struct PermissionCase
+    {
+        bool notifies;
+        DeviceNotificationPermission permission;
+        bool shown;
+    };
+    const PermissionCase permissions[] = {
+        {true, DeviceNotificationPermission::denied, true},
+        {true, DeviceNotificationPermission::notDetermined, true},
+        {true, DeviceNotificationPermission::authorized, false},
+        {false, DeviceNotificationPermission::denied, false},
+    };
+    for (const PermissionCase &c : permissions) {
+        SCOPED_TRACE(std::string(c.notifies ? "notifies, " : "silent, ") + std::to_string(int(c.permission)));
+        notifications.permission = c.permission;
+        notifications.answer = c.permission;
+        auto rule = model->temperatureRule();
+        rule.notificationsEnabled = c.notifies;
+        model->updateTemperatureRule(rule);
+        model->refreshNotificationPermission();
+        settle();
+        QCoreApplication::processEvents();
+        auto *panel = view->content()->findChild<DeviceNotificationStatusView *>();
+        EXPECT_EQ(panel != nullptr && panel->isVisibleTo(view->content()), c.shown);
+        if (panel && c.shown) {
+            EXPECT_TRUE(panel->shownActions().contains(QStringLiteral("检查权限状态")));
+            if (c.permission == DeviceNotificationPermission::notDetermined) {
+                EXPECT_EQ(panel->shownActions().first(), QStringLiteral("允许系统通知"));
+                render(QStringLiteral("device-detail-thermal-notification"));
+            }
+        }
+    }
+
+    // The storage bar names its used, reclaimable and free parts.
+    show(std::nullopt);
+    show(DeviceCardID::storage);
+    auto *storage = view->content()->findChild<DeviceStorageBarView *>();
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(storage->height(), 5);
+    EXPECT_EQ(storage->accessibleName(), QStringLiteral("已用 92%，系统可回收（估算）—，立即空闲 40.0 GB"));
+
+    // The interface picker: the summary cut at its end, then the chevron.
+    root->show();
+    open(DeviceCardID::network);
+    auto *picker =
+        view->content()->findChild<DeviceInterfacePickerButton *>(QStringLiteral("device-network-interface-picker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->summary(), QStringLiteral("自动 · 物理网络"));
+    EXPECT_EQ(picker->shownSummary(), picker->summary());
+    EXPECT_EQ(picker->accessibleName(), QStringLiteral("当前网络接口：自动 · 物理网络"));
+    EXPECT_EQ(picker->width(), DeviceInterfacePickerButton::kLabelWidth + 22);
+    // A choice that no longer fits before the chevron is cut at its end; the label and help keep it whole.
+    model->selectInterfaces(std::vector<std::string>{"enx00e04c680123456789abcdef"});
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->summary(), QStringLiteral("enx00e04c680123456789abcdef"));
+    EXPECT_TRUE(picker->shownSummary().endsWith(QChar(0x2026))) << picker->shownSummary().toStdString();
+    EXPECT_EQ(picker->accessibleName(), QStringLiteral("当前网络接口：enx00e04c680123456789abcdef"));
+}
+
+// The memory page's top list: a separator over each row, an application's name in the medium 13-point face and a
+// lone process's in the regular 12-point one.
+TEST_F(DeviceModuleViewTest, TheTopMemoryRowsSetApplicationsApart)
+{
+    auto snapshot = reading();
+    ZazovoruVoda::DeviceProcess browser = snapshot.processes.front();
+    browser.pid = 900;
+    browser.name = "browser";
+    browser.residentBytes = 2 * GiB;
+    browser.application = ZazovoruVoda::DeviceProcessApplication{"/usr/share/applications/browser.desktop",
+                                                                 "browser.desktop", "浏览器", "/usr/bin/browser"};
+    ZazovoruVoda::DeviceProcess helper = browser;
+    helper.pid = 901;
+    helper.residentBytes = GiB;
+    snapshot.processes.push_back(browser);
+    snapshot.processes.push_back(helper);
+    makeView();
+    sampler.next = snapshot;
+    advance(4);
+    show(DeviceCardID::memory);
+    QStringList rows;
+    for (auto *row : view->content()->findChildren<QWidget *>(QStringLiteral("device-memory-top-row"))) {
+        auto *name = row->findChild<QLabel *>(QStringLiteral("device-memory-top-name"));
+        ASSERT_NE(name, nullptr);
+        rows << QStringLiteral("%1 %2 %3").arg(name->text()).arg(name->font().pixelSize()).arg(name->font().weight());
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("浏览器 13 %1").arg(int(QFont::Medium)),
+                                 QStringLiteral("editor 12 %1").arg(int(QFont::Normal)),
+                                 QStringLiteral("bash 12 %1").arg(int(QFont::Normal))}));
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("2 个进程")));
+
+    // New figures for the same groups reach the rows where they stand; another group builds them anew.
+    const auto rowsNow = [this] {
+        std::vector<QWidget *> rows;
+        for (auto *row : view->content()->findChildren<QWidget *>(QStringLiteral("device-memory-top-row")))
+            rows.push_back(row);
+        return rows;
+    };
+    const auto before = rowsNow();
+    sampler.next.processes[0].residentBytes = 768 * 1024 * 1024;
+    advance(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsNow(), before);
+    EXPECT_TRUE(hasText(view->content(), DeviceFormat::bytes(std::uint64_t(768) * 1024 * 1024)));
+    ZazovoruVoda::DeviceProcess tool = sampler.next.processes[1];
+    tool.pid = 78;
+    tool.name = "tool";
+    sampler.next.processes.push_back(tool);
+    advance(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsNow().size(), 4u);
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("tool")));
+}
+
+// The coverage and data sources sheets follow the samples while they are open, and the sheets' dates are in the
+// workbench's display zone, not the system's.
+TEST_F(DeviceModuleViewTest, SheetsFollowSamplesAndShowDatesInTheDisplayZone)
+{
+    const std::string zone = "Pacific/Kiritimati";
+    displayZone = [zone] { return zone; };
+    makeView();
+    std::unique_ptr<QWidget> sensors(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::sensors), [] {}));
+    std::unique_ptr<QWidget> coverage(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::coverage), [] {}));
+    EXPECT_EQ(fact(sensors.get(), QStringLiteral("CPU／GPU 温度")), QStringLiteral("52 °C／暂无读数"));
+    EXPECT_EQ(fact(coverage.get(), QStringLiteral("今天有效采集时长")), QStringLiteral("8 秒"));
+    const auto first = model->snapshot().network.todayFirstSample;
+    ASSERT_TRUE(first);
+    const auto inZone = [&](const QTimeZone &in) {
+        return QLocale(QLocale::Chinese, QLocale::China)
+            .toString(QDateTime::fromMSecsSinceEpoch(qint64(std::llround(first->unixSeconds() * 1000)), in),
+                      QStringLiteral("yyyy年MM月dd日 HH:mm"));
+    };
+    const QString expected = inZone(QTimeZone(QByteArray::fromStdString(zone)));
+    ASSERT_NE(expected, inZone(QTimeZone::systemTimeZone())) << "the display zone must differ from the system's";
+    EXPECT_EQ(fact(coverage.get(), QStringLiteral("今天首次有效采集")), expected);
+    const auto processes = model->snapshot().processes;
+    ASSERT_FALSE(processes.empty());
+    std::unique_ptr<QWidget> process(view->makeSheet(DeviceSheet::ofProcess(processes.front()), [] {}));
+    const auto sampled = processes.front().sampledAt;
+    EXPECT_EQ(fact(process.get(), QStringLiteral("采样时间")),
+              QLocale(QLocale::Chinese, QLocale::China)
+                  .toString(QDateTime::fromMSecsSinceEpoch(qint64(std::llround(sampled.unixSeconds() * 1000)),
+                                                           QTimeZone(QByteArray::fromStdString(zone))),
+                            QStringLiteral("yyyy年MM月dd日 HH:mm")));
+
+    sampler.temperature = 61.2;
+    sampler.next.cpuSensorKeys = {"coretemp Package id 0"};
+    advance(4);
+    EXPECT_EQ(fact(sensors.get(), QStringLiteral("CPU／GPU 温度")), QStringLiteral("61 °C／暂无读数"));
+    EXPECT_EQ(fact(sensors.get(), QStringLiteral("CPU 采样点")), QStringLiteral("1 个"));
+    EXPECT_EQ(fact(coverage.get(), QStringLiteral("今天有效采集时长")), QStringLiteral("12 秒"));
+    // The process sheet stays the sample it was opened on.
+    EXPECT_EQ(fact(process.get(), QStringLiteral("CPU")), QStringLiteral("12%"));
+
+    // As the page presents them, over the network page.
+    WorkbenchModalCoordinator modals;
+    WorkbenchModalEnvironment::setCoordinator(root.get(), &modals);
+    auto *host = new WorkbenchModalHost(modals, root.get());
+    host->setGeometry(root->rect());
+    host->raise();
+    root->show();
+    open(DeviceCardID::network);
+    for (const auto &[kind, name] : {std::pair{DeviceSheet::Kind::coverage, "device-sheet-coverage"},
+                                     std::pair{DeviceSheet::Kind::sensors, "device-sheet-sensors"}}) {
+        view->page().openSheet(kind);
+        view->synchronize();
+        QCoreApplication::processEvents();
+        ASSERT_NE(host->topmostContent(), nullptr);
+        render(QString::fromLatin1(name));
+        view->page().dismissSheet();
+        view->synchronize();
+        QCoreApplication::processEvents();
+    }
+    delete host;
 }
 
 TEST_F(DeviceModuleViewTest, RendersThePageAndEachDetailPage)
