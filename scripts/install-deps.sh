@@ -8,6 +8,8 @@ packages=(
     g++ cmake ninja-build ccache mold pkg-config git python3 clang-format
     # core library
     libicu-dev libssl-dev nlohmann-json3-dev libsimdjson-dev
+    # the strength estimate of a password while it is chosen
+    libzxcvbn-dev
     # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # a second implementation of the private space's envelope that its tests read and write against
