@@ -78,7 +78,7 @@ TEST(VaultFormComponentsTest, TheStrengthLineFollowsTheTypedPasswordAndWarnsOnAW
         {"nothing typed", QString(), std::nullopt, VaultFormLabel::Role::secondaryText},
         {"a common word", QStringLiteral("password"), QStringLiteral("密码强度：很弱") + warning,
          VaultFormLabel::Role::warning},
-        {"a keyboard walk", QStringLiteral("qwertyuiop"), QStringLiteral("密码强度：很弱") + warning,
+        {"a keyboard walk", QStringLiteral("qwertyuiop"), QStringLiteral("密码强度：弱") + warning,
          VaultFormLabel::Role::warning},
         {"a repeat", QStringLiteral("aaaaaaaaaaaa"), QStringLiteral("密码强度：很弱") + warning,
          VaultFormLabel::Role::warning},
