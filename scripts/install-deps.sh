@@ -10,6 +10,8 @@ packages=(
     libicu-dev libssl-dev nlohmann-json3-dev libsimdjson-dev
     # the private space's key derivation (Argon2id, the reference implementation)
     libargon2-dev
+    # the strength estimate of a password while it is chosen
+    libzxcvbn-dev
     # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # a second implementation of the private space's envelope that its tests read and write against

@@ -22,6 +22,7 @@
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+#include "QuorvelDarireri/Platform/Linux/ProcessDumpGuard.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
@@ -457,6 +458,8 @@ std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments
 
 int run(int argc, char **argv, CheckSuiteProviding &checks)
 {
+    // First of all, before any secret can be in memory: a crash or a same-user tracer must find nothing to read.
+    ProcessDumpGuard::apply();
     OpenFileLimit::raiseToHardLimit();
     LargeBlockReturn::apply();
     const std::vector<std::string> arguments = argumentList(argc, argv);

@@ -70,7 +70,11 @@ void VaultDocumentsModel::adopt(VaultContents contents)
 
 void VaultDocumentsModel::dropContents()
 {
-    m_documents.clear();
+    wipeDocuments(m_documents);
+    for (auto &[id, folded] : m_foldedTitles) {
+        wipeText(folded.title);
+        wipeText(folded.folded);
+    }
     m_foldedTitles.clear();
     m_categories.clear();
     m_categoryFilter = kEveryCategory;
@@ -101,15 +105,22 @@ bool VaultDocumentsModel::commit(std::vector<PrivateDocument> documents,
     if (!session.isUnlocked() || session.busy() || session.key().empty() || !session.derivation())
         return false;
     const std::vector<VaultCategory> &sealedCategories = categories ? *categories : m_categories;
+    // The contents sealed are one more copy of every text, and each edit leaves the texts it replaces: all of them
+    // are wiped before their memory goes back.
+    VaultContents sealed;
     try {
-        m_pendingEnvelope = VaultCryptography::seal(VaultContents::make(documents, sealedCategories),
-                                                    session.currentKey(), *session.derivation());
+        sealed = VaultContents::make(documents, sealedCategories);
+        m_pendingEnvelope = VaultCryptography::seal(sealed, session.currentKey(), *session.derivation());
     } catch (const std::exception &error) {
+        wipeDocuments(sealed.documents);
+        wipeDocuments(documents);
         session.setError(QStringLiteral("更改尚未应用：") + vaultFailureText(error));
         announce();
         return false;
     }
+    wipeDocuments(sealed.documents);
     m_hasPendingSave = true;
+    wipeDocuments(m_documents);
     m_documents = std::move(documents);
     if (categories)
         m_categories = std::move(*categories);
@@ -252,6 +263,8 @@ const std::string &VaultDocumentsModel::foldedTitle(const PrivateDocument &docum
 {
     FoldedTitle &entry = m_foldedTitles[document.id];
     if (entry.title != document.title) {
+        wipeText(entry.title);
+        wipeText(entry.folded);
         entry.title = document.title;
         entry.folded = VaultContents::foldedCategoryName(document.title);
     }
@@ -324,7 +337,7 @@ void VaultDocumentsModel::setSelectedDocumentTitle(const QString &title)
     std::vector<PrivateDocument> documents = m_documents;
     for (PrivateDocument &document : documents)
         if (document.id == *m_selectedID) {
-            document.title = title.toStdString();
+            assignWiped(document.title, title);
             document.updatedAt = m_space.sessionModel().dateNow();
             commit(std::move(documents));
             return;
@@ -339,7 +352,7 @@ void VaultDocumentsModel::setSelectedDocumentBody(const QString &body,
     std::vector<PrivateDocument> documents = m_documents;
     for (PrivateDocument &document : documents)
         if (document.id == *m_selectedID) {
-            document.body = body.toStdString();
+            assignWiped(document.body, body);
             document.formatting = formatting.empty() ? std::nullopt : std::optional(formatting);
             document.updatedAt = m_space.sessionModel().dateNow();
             commit(std::move(documents));

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,6 +16,49 @@
 #include <memory>
 
 namespace QuorvelDarireri {
+
+namespace {
+
+/// Which of a line edit's standard menu items `action` is ("edit-copy", "edit-cut"), else its object name. Qt 6.4's
+/// line edit names none of its items (only the text control does), so they are known by their text before the
+/// shortcut, in the line edit's own translation: the menu reads the same strings.
+QString standardActionName(const QAction *action)
+{
+    if (!action->objectName().isEmpty())
+        return action->objectName();
+    const QString label = action->text().section(QLatin1Char('\t'), 0, 0);
+    if (label == QLineEdit::tr("&Copy"))
+        return QStringLiteral("edit-copy");
+    if (label == QLineEdit::tr("Cu&t"))
+        return QStringLiteral("edit-cut");
+    return {};
+}
+
+/// Performs a selecting key the way the field would, minus the selection clipboard; false for any other key.
+bool selectFromKeyboard(QLineEdit *field, const QKeyEvent *key)
+{
+    if (key->matches(QKeySequence::SelectAll))
+        field->selectAll();
+    else if (key->matches(QKeySequence::SelectNextChar))
+        field->cursorForward(true, 1);
+    else if (key->matches(QKeySequence::SelectPreviousChar))
+        field->cursorBackward(true, 1);
+    else if (key->matches(QKeySequence::SelectNextWord))
+        field->cursorWordForward(true);
+    else if (key->matches(QKeySequence::SelectPreviousWord))
+        field->cursorWordBackward(true);
+    else if (key->matches(QKeySequence::SelectStartOfLine) || key->matches(QKeySequence::SelectStartOfBlock) ||
+             key->matches(QKeySequence::SelectStartOfDocument))
+        field->home(true);
+    else if (key->matches(QKeySequence::SelectEndOfLine) || key->matches(QKeySequence::SelectEndOfBlock) ||
+             key->matches(QKeySequence::SelectEndOfDocument))
+        field->end(true);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
 
 VaultFieldEditor::VaultFieldEditor(VaultModel &model, QObject *parent) : QObject(parent), m_model(model) {}
 
@@ -93,6 +137,20 @@ bool VaultFieldEditor::eventFilter(QObject *watched, QEvent *event)
             key->accept();
             return true;
         }
+        // A line edit also hands a selection made from the keyboard to the selection clipboard; these make it
+        // through the field's own calls, which select without handing anything over.
+        if (selectFromKeyboard(field, key)) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        // Any other key the field took that still put its selection there: taken off before another program can
+        // ask for it, as this event loop answers no request in between.
+        QClipboard *board = QGuiApplication::clipboard();
+        if (board->supportsSelection() && board->ownsSelection() && field->hasSelectedText())
+            board->clear(QClipboard::Selection);
         return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -112,7 +170,7 @@ bool VaultFieldEditor::eventFilter(QObject *watched, QEvent *event)
             return true;
         const QPointer<QLineEdit> guarded(field);
         for (QAction *action : menu->actions()) {
-            const QString name = action->objectName();
+            const QString name = standardActionName(action);
             if (name == QLatin1String("edit-copy")) {
                 QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
                 connect(action, &QAction::triggered, this, [this, guarded] { copySelection(guarded); });

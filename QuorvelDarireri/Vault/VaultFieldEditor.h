@@ -14,9 +14,9 @@ class VaultModel;
 /// The one field editor of the private space's text fields: while the private space is on screen, the workbench
 /// window installs it on the plain text field that has the focus. Copy and cut then go through the private
 /// clipboard (marked as a secret, taken off again later and at a lock) instead of the desktop's clipboard, a
-/// selection never reaches the selection clipboard (PRIMARY), the field is marked as sensitive for the input method,
-/// and a lock ends a composition and empties the field. Password fields keep their own editing: they copy nothing.
-/// Main thread only.
+/// selection, by the pointer or the keyboard, never reaches the selection clipboard (PRIMARY), the field is marked as
+/// sensitive for the input method, and a lock ends a composition and empties the field. Password fields keep their own
+/// editing: they copy nothing. Main thread only.
 class VaultFieldEditor final : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Vault/VaultContents.h"
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 #include "ZazovoruVoda/Vault/VaultPasswordHints.h"
+#include "ZazovoruVoda/Vault/VaultPasswordRules.h"
 #include "ZazovoruVoda/Vault/VaultPrimitives.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ using ZazovoruVoda::VaultContents;
 using ZazovoruVoda::VaultCryptography;
 using ZazovoruVoda::VaultFailure;
 using ZazovoruVoda::VaultPasswordHints;
+using ZazovoruVoda::VaultPasswordRules;
 using ZazovoruVoda::VaultUnlockMethod;
 
 namespace {
@@ -341,6 +343,7 @@ void VaultSessionModel::createVault(const QString &password, const QString &conf
     std::optional<std::string> normalizedHint;
     try {
         normalizedHint = VaultPasswordHints::normalizedHint(hint ? std::optional(hint->toStdString()) : std::nullopt);
+        VaultPasswordRules::requireNewPassword(secret->bytes, normalizedHint);
     } catch (const std::exception &error) {
         if (m_work.isCurrent(generation)) {
             m_work.finish();
@@ -560,6 +563,7 @@ void VaultSessionModel::changePassword(const QString &current, const QString &ne
     std::optional<std::string> normalizedHint;
     try {
         normalizedHint = VaultPasswordHints::normalizedHint(hint ? std::optional(hint->toStdString()) : std::nullopt);
+        VaultPasswordRules::requireNewPassword(secrets->second.bytes, normalizedHint);
     } catch (const std::exception &error) {
         return finish(failPasswordChange(generation, vaultFailureText(error)));
     }

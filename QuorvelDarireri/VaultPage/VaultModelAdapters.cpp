@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
 #include <QObject>
+#include <algorithm>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -73,7 +74,10 @@ bool VaultModelEditorAdapter::busy() const
 void VaultModelEditorAdapter::setSelectedDocumentBody(const std::string &body,
                                                       const std::vector<ZazovoruVoda::VaultTextStyleRun> &formatting)
 {
-    m_documents.setSelectedDocumentBody(QString::fromStdString(body), formatting);
+    QString text = QString::fromStdString(body);
+    m_documents.setSelectedDocumentBody(text, formatting);
+    // The model keeps its own copy; this one is a private text too and is overwritten before it is freed.
+    std::fill(text.begin(), text.end(), QChar());
 }
 
 void VaultModelEditorAdapter::registerPlaintextClearer(const ZazovoruVoda::Uuid &id, std::function<void()> clear)

@@ -6,6 +6,9 @@
 #include "QuorvelDarireri/VaultPage/VaultEditorFormatting.h"
 #include "QuorvelDarireri/VaultPage/VaultEditorModel.h"
 
+#include <openssl/crypto.h>
+
+#include <QByteArray>
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -65,6 +68,7 @@ VaultPrivateTextEditor::~VaultPrivateTextEditor()
     disconnect(m_view->document(), nullptr, this, nullptr);
     disconnect(m_view, nullptr, this, nullptr);
     m_view->wipe();
+    wipeLastBody();
     if (m_formatting.editor() == m_view)
         m_formatting.reset();
     m_model.unregisterPlaintextClearer(m_clearerID);
@@ -90,6 +94,7 @@ void VaultPrivateTextEditor::load(const PrivateDocument &document)
     m_view->setCurrentCharFormat(VaultEditorFormatting::plainAttributes());
     m_formatting.setAutomaticTextColor(m_ink);
     m_loading = false;
+    wipeLastBody();
     m_lastBody = document.body;
     m_lastRuns = effectiveRuns(document);
 }
@@ -129,13 +134,23 @@ void VaultPrivateTextEditor::commit()
     if (m_model.selectedID() != m_id)
         return;
     const QTextDocument &document = *m_view->document();
-    std::string body = VaultEditorFormatting::bodyText(document).toStdString();
+    // Converted through a buffer that is wiped, as every copy of the body is.
+    QByteArray utf8 = VaultEditorFormatting::bodyText(document).toUtf8();
+    std::string body(utf8.constData(), std::size_t(utf8.size()));
+    OPENSSL_cleanse(utf8.data(), std::size_t(utf8.size()));
     std::vector<VaultTextStyleRun> runs = VaultEditorFormatting::styleRuns(document);
     m_model.setSelectedDocumentBody(body, runs);
+    wipeLastBody();
     m_lastBody = std::move(body);
     m_lastRuns = std::move(runs);
     if (m_formatting.editor() == m_view)
         m_formatting.refreshFromSelection();
+}
+
+void VaultPrivateTextEditor::wipeLastBody() noexcept
+{
+    if (m_lastBody)
+        OPENSSL_cleanse(m_lastBody->data(), m_lastBody->size());
 }
 
 void VaultPrivateTextEditor::refreshLook()
@@ -162,6 +177,7 @@ void VaultPrivateTextEditor::clearPlaintext()
     m_loading = true;
     m_view->wipe();
     m_loading = false;
+    wipeLastBody();
     m_lastBody.reset();
     m_lastRuns.clear();
     if (m_formatting.editor() == m_view)

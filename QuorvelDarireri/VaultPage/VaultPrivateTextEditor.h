@@ -53,6 +53,8 @@ private:
     void refreshLook();
     void followModel();
     void clearPlaintext();
+    /// Overwrites the last body before it is replaced or dropped: it is a copy of a private text.
+    void wipeLastBody() noexcept;
 
     VaultEditorModel &m_model;
     VaultEditorFormatting &m_formatting;

@@ -13,7 +13,7 @@
 #include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 
-#include "ZazovoruVoda/Vault/VaultCryptography.h"
+#include "ZazovoruVoda/Vault/VaultPasswordRules.h"
 #include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 
 #include <QBoxLayout>
@@ -75,7 +75,7 @@ VaultProtectionPage::VaultProtectionPage(VaultSessionModel &session, VaultProtec
     connect(m_password, &QAbstractButton::clicked, this, [this] { m_session.beginPasswordChange(); });
     access->addContent(new WBSettingRow(QStringLiteral("独立密码"),
                                         QStringLiteral("新密码至少需要 ") +
-                                            QString::number(ZazovoruVoda::VaultCryptography::kMinimumPasswordLength) +
+                                            QString::number(ZazovoruVoda::VaultPasswordRules::kMinimumPasswordLength) +
                                             QStringLiteral(" 个字符"),
                                         m_password));
 

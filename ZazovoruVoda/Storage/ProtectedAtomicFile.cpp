@@ -103,8 +103,10 @@ void writeInOpenFolder(Fill fill, int folderFd, const std::string &temporaryName
             throw FileError(FileError::Kind::write, ELOOP, target);
         throw FileError(FileError::Kind::rename, moveError, target);
     }
-    // The rename itself is only durable once the folder's entry list reaches the disk.
-    ::fsync(folderFd);
+    // The rename itself is only durable once the folder's entry list reaches the disk: a failed flush is the write's
+    // failure (the new content may not survive a crash), except on a file system that cannot flush a folder at all.
+    if (::fsync(folderFd) != 0 && errno != EINVAL)
+        throw FileError(FileError::Kind::synchronize, errno, target);
 }
 
 /// Creates the target's folders, opens the folder and writes through a new temporary file in it.
@@ -211,8 +213,11 @@ void createFolders(const fs::path &folder)
                 throw FileError(FileError::Kind::createFolder, ENOTDIR, current);
             continue;
         }
-        // The umask may have narrowed the mode; the folder must be exactly 0700.
-        ::chmod(current.c_str(), 0700);
+        // The umask may have narrowed the mode; the folder must be exactly 0700. Through a descriptor opened without
+        // following a link: a link put in the new folder's place meanwhile keeps its target's permissions.
+        FileDescriptor created(::open(current.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (created.valid())
+            ::fchmod(created.get(), 0700);
     }
 }
 

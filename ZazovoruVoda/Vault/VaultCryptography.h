@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Vault/VaultContents.h"
 #include "ZazovoruVoda/Vault/VaultEnvelope.h"
 #include "ZazovoruVoda/Vault/VaultKey.h"
+#include "ZazovoruVoda/Vault/VaultPasswordRules.h"
 
 #include <chrono>
 #include <cstddef>
@@ -36,8 +37,9 @@ struct UnlockedVault
 class VaultCryptography
 {
 public:
-    /// Characters (user-perceived) a new password needs at least.
-    static constexpr std::size_t kMinimumPasswordLength = 6;
+    /// Characters (user-perceived) a new password needs at least: the password rules' minimum, so that no writer
+    /// seals a vault under a password the forms refuse.
+    static constexpr std::size_t kMinimumPasswordLength = VaultPasswordRules::kMinimumPasswordLength;
     /// UTF-8 bytes a password may have at most.
     static constexpr std::size_t kMaximumPasswordBytes = 4096;
     static constexpr std::uint32_t kRounds = VaultEnvelope::kRounds;

@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 
-#include "ZazovoruVoda/Vault/VaultCryptography.h"
+#include "ZazovoruVoda/Vault/VaultPasswordRules.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ std::string describe(VaultFailure::Kind kind)
 {
     switch (kind) {
     case VaultFailure::Kind::weakPassword:
-        return "密码至少需要 " + std::to_string(VaultCryptography::kMinimumPasswordLength) + " 个字符。";
+        return "密码至少需要 " + std::to_string(VaultPasswordRules::kMinimumPasswordLength) + " 个字符。";
     case VaultFailure::Kind::passwordTooLong:
         return "密码不能超过 4096 个 UTF-8 字节。";
     case VaultFailure::Kind::invalidData:

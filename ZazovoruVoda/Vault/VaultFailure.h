@@ -13,7 +13,7 @@ class VaultFailure : public Error
 {
 public:
     enum class Kind {
-        /// A new password is shorter than `VaultCryptography::kMinimumPasswordLength` characters.
+        /// A new password is shorter than `VaultPasswordRules::kMinimumPasswordLength` characters.
         weakPassword,
         /// A password holds more than 4096 bytes of UTF-8.
         passwordTooLong,

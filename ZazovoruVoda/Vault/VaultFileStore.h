@@ -69,8 +69,8 @@ public:
     // The password change, in the order the model calls it.
 
     /// Reads every vault file and computes the change in memory (two or more key derivations: run it off the
-    /// interface's thread). Nothing on disk changes. `passwordChangePending`, `unchangedPassword` (before any file
-    /// is read), `incorrectPassword`, `weakPassword`, `passwordTooLong`, `tooLarge` (over 1000 files),
+    /// interface's thread). Nothing on disk changes. `passwordChangePending`, `unchangedPassword` and `weakPassword`
+    /// (before any file is read), `incorrectPassword`, `passwordTooLong`, `tooLarge` (over 1000 files),
     /// `passwordChangeSourceChanged` (the vault file changed meanwhile). The vault and every copy the current
     /// password opens are re-sealed as version 2 under the new password at `cost`.
     VaultPasswordChange preparePasswordChange(std::string_view currentPassword, std::string_view newPassword,

@@ -81,6 +81,18 @@ std::vector<std::string> PosixVaultFileSystem::list(const fs::path &folder)
 void PosixVaultFileSystem::createFolders(const fs::path &folder)
 {
     ProtectedAtomicFile::createFolders(folder);
+    // A vault folder that exists keeps no permission for others, whoever widened it: set back through a descriptor
+    // opened without following a link, so a link in the folder's place is refused and its target never changed.
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        fail(FileError::Kind::createFolder, folder, errno == ENOTDIR ? ELOOP : errno);
+    struct stat info
+    {
+    };
+    if (::fstat(fd.get(), &info) != 0)
+        fail(FileError::Kind::attributes, folder);
+    if ((info.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0)
+        fail(FileError::Kind::attributes, folder);
 }
 
 FileDescriptor PosixVaultFileSystem::createExclusively(const fs::path &path)
@@ -155,7 +167,19 @@ void PosixVaultFileSystem::synchronizeFolder(const fs::path &folder)
 
 void PosixVaultFileSystem::setOwnerOnly(const fs::path &path)
 {
-    if (::chmod(path.c_str(), 0600) != 0)
+    // Never through a link (ELOOP): its target is not the vault's file. Non-blocking, so a named pipe put at the name
+    // is not waited on; only a regular file is narrowed.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        fail(FileError::Kind::attributes, path);
+    struct stat info
+    {
+    };
+    if (::fstat(fd.get(), &info) != 0)
+        fail(FileError::Kind::attributes, path);
+    if (!S_ISREG(info.st_mode))
+        fail(FileError::Kind::attributes, path, EINVAL);
+    if (::fchmod(fd.get(), 0600) != 0)
         fail(FileError::Kind::attributes, path);
 }
 

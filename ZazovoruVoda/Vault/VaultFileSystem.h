@@ -35,7 +35,8 @@ public:
     virtual std::optional<std::string> read(const std::filesystem::path &path, std::uint64_t capBytes) = 0;
     /// The names in `folder`, in no particular order.
     virtual std::vector<std::string> list(const std::filesystem::path &folder) = 0;
-    /// Creates `folder` and the folders above it that are missing, each 0700.
+    /// Creates `folder` and the folders above it that are missing, each 0700, and sets an existing `folder` back to
+    /// 0700; a link standing for `folder` is refused (ELOOP), its target untouched.
     virtual void createFolders(const std::filesystem::path &folder) = 0;
     /// Creates a new empty file, owner-only (0600), failing when anything stands at `path`; open for writing.
     virtual FileDescriptor createExclusively(const std::filesystem::path &path) = 0;
@@ -51,6 +52,7 @@ public:
     virtual void renameExclusively(const std::filesystem::path &from, const std::filesystem::path &to) = 0;
     /// Flushes the folder's entries, so names made or changed in it survive a crash.
     virtual void synchronizeFolder(const std::filesystem::path &folder) = 0;
+    /// Sets the regular file at `path` to 0600, never through a link (ELOOP) and never on anything else (EINVAL).
     virtual void setOwnerOnly(const std::filesystem::path &path) = 0;
     /// Removes a file (not a folder).
     virtual void remove(const std::filesystem::path &path) = 0;

@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 #include "ZazovoruVoda/Vault/VaultFileStore.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
+#include "ZazovoruVoda/Vault/VaultPasswordRules.h"
 #include "ZazovoruVoda/Vault/VaultPrimitives.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ VaultPasswordChange VaultFileStore::preparePasswordChange(std::string_view curre
         throw VaultFailure::passwordChangePending();
     if (newPassword == currentPassword)
         throw VaultFailure::unchangedPassword();
+    // The minimum of a chosen password, before any file is read or any key derived.
+    VaultPasswordRules::requireNewPassword(newPassword, std::nullopt);
     const std::string vaultBytes = readVaultData();
     const VaultEnvelope envelope = VaultEnvelope::decode(vaultBytes);
     const VaultKey currentKey = VaultCryptography::deriveKey(currentPassword, envelope.derivation());

@@ -16,6 +16,8 @@ std::string describe(VaultHintFailure::Kind kind)
         return "密码提示最多 " + std::to_string(VaultPasswordHints::kMaximumHintLength) + " 个字符。";
     case VaultHintFailure::Kind::protectedFile:
         return "密码提示无法读取，原文件已保留。";
+    case VaultHintFailure::Kind::revealsPassword:
+        return "密码提示不能包含密码本身。";
     }
     return {};
 }

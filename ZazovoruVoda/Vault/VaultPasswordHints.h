@@ -21,6 +21,8 @@ public:
         invalid,
         /// The hints file could not be read when the space opened; it is kept as it is and never written over.
         protectedFile,
+        /// The hint of a new password holds the password itself.
+        revealsPassword,
     };
 
     explicit VaultHintFailure(Kind kind);

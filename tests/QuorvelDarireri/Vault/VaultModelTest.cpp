@@ -266,6 +266,12 @@ TEST(VaultModel, RefusesBeforeDerivingAnyKey)
         {"composed against decomposed", composed, decomposed, std::nullopt, QStringLiteral("两次输入的密码不一致。")},
         {"a 61-character hint", kPassword, kPassword, QString(61, QLatin1Char('h')),
          QStringLiteral("密码提示最多 60 个字符。")},
+        {"seven characters", QStringLiteral("马厩7号门牌锁"), QStringLiteral("马厩7号门牌锁"), std::nullopt,
+         QStringLiteral("密码至少需要 8 个字符。")},
+        // Shown after three wrong attempts, such a hint would hand the password to whoever holds the machine.
+        {"a hint holding the password in other letter case", kPassword, kPassword,
+         QStringLiteral("就是 ") + kPassword.toUpper() + QStringLiteral(" 呀"),
+         QStringLiteral("密码提示不能包含密码本身。")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,8 @@
 // clipboard (PRIMARY), as another X client finds when it asks for the selection; a copy reaches the clipboard
 // (CLIPBOARD) as plain and rich text, both under the secret hint, and its clean-up takes both off but leaves what
 // another program copied since. Runs in a child of this test program on the xcb platform; the parent judges its
-// result.
+// result. Every way of copying a private line edit or the text view (each key binding, the context menu) goes through
+// the private clipboard, and no keyboard selection of a line edit reaches PRIMARY.
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
@@ -21,16 +22,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,6 +323,165 @@ TEST(VaultBodyTextViewOnX11, ACopyReachesTheClipboardPlainAndRichUnderTheSecretH
     EXPECT_EQ(other.clipboardOwner(), other.window);
 }
 
+/// Chooses `actionName` ("edit-copy", "edit-cut") in the context menu a right click on `target` opens, as the user
+/// would; false when no such menu or item showed.
+bool chooseFromContextMenu(QWidget *target, const char *actionName)
+{
+    bool chosen = false;
+    QTimer::singleShot(50, [&chosen, actionName] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            // The line edit's items have no names in Qt 6.4: the text before the shortcut says which one it is.
+            const QString label = action->text().section(QLatin1Char('\t'), 0, 0);
+            const bool named = action->objectName() == QLatin1String(actionName) ||
+                               (std::strcmp(actionName, "edit-copy") == 0 && label == QLineEdit::tr("&Copy")) ||
+                               (std::strcmp(actionName, "edit-cut") == 0 && label == QLineEdit::tr("Cu&t"));
+            if (named && action->isEnabled()) {
+                chosen = true;
+                action->trigger();
+                break;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), target->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(target, &request);
+    QApplication::processEvents();
+    return chosen;
+}
+
+TEST(VaultBodyTextViewOnX11, EveryWayOfCopyingAPrivateTextMarksTheCopySecretAndItIsTakenOffAgain)
+{
+    using namespace std::chrono_literals;
+    const char *child = std::getenv("QUORVEL_VAULT_X11_CHILD");
+    if (child == nullptr || std::string(child) != "1")
+        GTEST_SKIP() << "runs in a child on the xcb platform";
+    HandVaultSchedule hand;
+    QTemporaryDir folder;
+    VaultModel::Environment environment;
+    environment.clipboard =
+        std::make_unique<VaultClipboard>(std::make_unique<QtVaultClipboardBackend>(), hand.schedule());
+    environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>();
+    environment.watchIdle = false;
+    VaultModel model(folder.path().toStdString(), vaultEnvironmentOnThisMachine(std::move(environment)));
+    VaultClipboard &clipboard = model.sessionModel().clipboard();
+    VaultFieldEditor editor(model);
+    VaultModelClipboardAdapter adapter(clipboard);
+
+    // A private line edit handed the editor as the window hands it to the focused field, and the private text view.
+    QWidget window;
+    window.resize(420, 260);
+    auto *field = new QLineEdit(&window);
+    field->setGeometry(10, 10, 400, 32);
+    auto *view = new VaultBodyTextView(&adapter, &window);
+    view->setGeometry(10, 50, 400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    OtherProgram other;
+    ASSERT_TRUE(other.display.has_value());
+
+    const auto fillAndSelect = [&](QWidget *target) {
+        if (target == field) {
+            field->setFocus();
+            if (editor.editorFor(field) == &editor)
+                field->installEventFilter(&editor);
+            field->setText(QString::fromUtf8(kFixtureText));
+            field->selectAll();
+        } else {
+            view->setFocus();
+            view->setPlainText(QString::fromUtf8(kFixtureText));
+            view->selectAll();
+        }
+        QApplication::processEvents();
+    };
+    const auto textOf = [&](QWidget *target) { return target == field ? field->text() : view->toPlainText(); };
+    const struct
+    {
+        const char *name;
+        std::function<bool(QWidget *)> copy;
+        bool cuts;
+    } ways[] = {
+        {"Ctrl+C",
+         [](QWidget *w) {
+             QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+             return true;
+         },
+         false},
+        {"Ctrl+Insert",
+         [](QWidget *w) {
+             QTest::keyClick(w, Qt::Key_Insert, Qt::ControlModifier);
+             return true;
+         },
+         false},
+        {"Ctrl+X",
+         [](QWidget *w) {
+             QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+             return true;
+         },
+         true},
+        {"Shift+Delete",
+         [](QWidget *w) {
+             QTest::keyClick(w, Qt::Key_Delete, Qt::ShiftModifier);
+             return true;
+         },
+         true},
+        {"the context menu's copy", [](QWidget *w) { return chooseFromContextMenu(w, "edit-copy"); }, false},
+        {"the context menu's cut", [](QWidget *w) { return chooseFromContextMenu(w, "edit-cut"); }, true},
+    };
+    for (QWidget *target : {static_cast<QWidget *>(field), static_cast<QWidget *>(view)}) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(target == field ? "line edit, " : "text view, ") + way.name);
+            fillAndSelect(target);
+            QWidget *receiver = target == view ? view->viewport() : target;
+            const bool ran = way.copy(way.name[0] == 't' ? receiver : target);
+            QApplication::processEvents();
+            ASSERT_TRUE(ran) << "the menu offered no such item";
+            ASSERT_TRUE(clipboard.ownsCopy()) << "the copy did not go through the private clipboard";
+            EXPECT_EQ(selectionData("CLIPBOARD", "UTF8_STRING"), kFixtureText);
+            EXPECT_EQ(selectionData("CLIPBOARD", "x-kde-passwordManagerHint"), "secret");
+            EXPECT_EQ(primaryText("UTF8_STRING").find("secret"), std::string::npos) << "never the selection clipboard";
+            EXPECT_EQ(textOf(target).isEmpty(), way.cuts) << "a cut removes the selection, a copy keeps it";
+            // Alternately the clean-up 180 s later and a lock take it off: no program owns the clipboard then.
+            if (way.cuts)
+                hand.advance(180s);
+            else
+                clipboard.clearOwnedContents();
+            QApplication::processEvents();
+            EXPECT_FALSE(clipboard.ownsCopy());
+            EXPECT_EQ(other.clipboardOwner(), xcb_window_t(XCB_NONE));
+            EXPECT_EQ(selectionData("CLIPBOARD", "UTF8_STRING").find("secret"), std::string::npos);
+        }
+    }
+
+    // Selecting in the line edit from the keyboard never fills the selection clipboard either.
+    fillAndSelect(field);
+    field->deselect();
+    field->setCursorPosition(0);
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } selections[] = {
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier},
+        {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier},
+        {"Ctrl+Shift+Right", Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+    };
+    for (const auto &selection : selections) {
+        SCOPED_TRACE(selection.name);
+        field->deselect();
+        field->setCursorPosition(selection.key == Qt::Key_Home ? field->text().size() : 0);
+        QTest::keyClick(field, selection.key, selection.modifiers);
+        ASSERT_TRUE(field->hasSelectedText());
+        EXPECT_EQ(primaryText("UTF8_STRING").find(field->selectedText().toStdString()), std::string::npos);
+    }
+}
+
 TEST(VaultBodyTextViewOnX11Test, TheSelectionClipboardGetsNoTextFromThePrivateTextView)
 {
     QProcess run;
@@ -332,7 +496,7 @@ TEST(VaultBodyTextViewOnX11Test, TheSelectionClipboardGetsNoTextFromThePrivateTe
     ASSERT_TRUE(run.waitForFinished(120000));
     const std::string output = run.readAll().toStdString();
     EXPECT_EQ(run.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 4 tests"), std::string::npos) << output;
 }
 
 } // namespace VaultBodyTextViewOnX11TestCases

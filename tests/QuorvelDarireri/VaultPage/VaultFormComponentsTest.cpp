@@ -27,7 +27,7 @@ namespace VaultFormComponentsTestCases {
 
 TEST(VaultFormComponentsTest, TheNewPasswordRuleShowsAtMostOneMessageLengthFirst)
 {
-    const QString length = QStringLiteral("新密码至少需要 6 个字符。");
+    const QString length = QStringLiteral("新密码至少需要 8 个字符。");
     const QString mismatch = QStringLiteral("两次输入的密码不一致。");
     const struct
     {
@@ -37,24 +37,24 @@ TEST(VaultFormComponentsTest, TheNewPasswordRuleShowsAtMostOneMessageLengthFirst
         std::optional<QString> expected;
     } cases[] = {
         {"both empty", QString(), QString(), std::nullopt},
-        {"five characters", QStringLiteral("abcde"), QString(), length},
-        {"six characters", QStringLiteral("abcdef"), QString(), std::nullopt},
+        {"seven characters", QStringLiteral("abcdefg"), QString(), length},
+        {"eight characters", QStringLiteral("abcdefgh"), QString(), std::nullopt},
         {"short with a differing confirmation", QStringLiteral("abc"), QStringLiteral("x"), length},
-        {"six with a differing confirmation", QStringLiteral("abcdef"), QStringLiteral("abcdeg"), mismatch},
-        {"six with the same text in another normal form", QString::fromUtf8("caf\u00e9ab"),
-         QString::fromUtf8("cafe\u0301ab"), std::nullopt},
-        {"six emoji", QString::fromUtf8("😀😀😀😀😀👍🏽"), QString(), std::nullopt},
-        {"five emoji made of several code points", QString::fromUtf8("👍🏽👍🏽👍🏽👍🏽👍🏽"),
-         QString(), length},
-        {"six Chinese characters", QString::fromUtf8("一二三四五六"), QString(), std::nullopt},
-        {"five Chinese characters", QString::fromUtf8("一二三四五"), QString(), length},
-        {"an empty password with a confirmation", QString(), QStringLiteral("abcdef"), mismatch},
+        {"eight with a differing confirmation", QStringLiteral("abcdefgh"), QStringLiteral("abcdefgi"), mismatch},
+        {"eight with the same text in another normal form", QString::fromUtf8("caf\u00e9abcd"),
+         QString::fromUtf8("cafe\u0301abcd"), std::nullopt},
+        {"eight emoji", QString::fromUtf8("😀😀😀😀😀😀😀👍🏽"), QString(), std::nullopt},
+        {"seven emoji made of several code points",
+         QString::fromUtf8("👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽"), QString(), length},
+        {"eight Chinese characters", QString::fromUtf8("一二三四五六七八"), QString(), std::nullopt},
+        {"seven Chinese characters", QString::fromUtf8("一二三四五六七"), QString(), length},
+        {"an empty password with a confirmation", QString(), QStringLiteral("abcdefgh"), mismatch},
     };
     for (const auto &row : cases)
         EXPECT_EQ(VaultNewPasswordFields::ruleMessage(row.password, row.confirmation), row.expected) << row.name;
 
     VaultNewPasswordFields fields;
-    EXPECT_EQ(fields.passwordField()->field()->placeholderText(), QStringLiteral("至少 6 个字符"));
+    EXPECT_EQ(fields.passwordField()->field()->placeholderText(), QStringLiteral("至少 8 个字符"));
     EXPECT_EQ(fields.confirmationField()->field()->placeholderText(), QStringLiteral("再次输入新密码"));
     EXPECT_EQ(fields.passwordField()->field()->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(fields.messageLabel()->isHidden());
@@ -63,6 +63,43 @@ TEST(VaultFormComponentsTest, TheNewPasswordRuleShowsAtMostOneMessageLengthFirst
     EXPECT_EQ(fields.messageLabel()->text(), length);
     fields.clear();
     EXPECT_TRUE(fields.messageLabel()->isHidden());
+}
+
+TEST(VaultFormComponentsTest, TheStrengthLineFollowsTheTypedPasswordAndWarnsOnAWeakOne)
+{
+    const QString warning = QStringLiteral("。这个密码容易被猜到，建议使用更长、更少见的词语组合。");
+    const struct
+    {
+        const char *name;
+        QString password;
+        std::optional<QString> expected;
+        VaultFormLabel::Role role;
+    } cases[] = {
+        {"nothing typed", QString(), std::nullopt, VaultFormLabel::Role::secondaryText},
+        {"a common word", QStringLiteral("password"), QStringLiteral("密码强度：很弱") + warning,
+         VaultFormLabel::Role::warning},
+        {"a keyboard walk", QStringLiteral("qwertyuiop"), QStringLiteral("密码强度：弱") + warning,
+         VaultFormLabel::Role::warning},
+        {"a repeat", QStringLiteral("aaaaaaaaaaaa"), QStringLiteral("密码强度：很弱") + warning,
+         VaultFormLabel::Role::warning},
+        {"four unrelated words", QStringLiteral("correct horse battery staple"), QStringLiteral("密码强度：很强"),
+         VaultFormLabel::Role::secondaryText},
+        {"random characters", QStringLiteral("q7#Vm2!xR9&kLp4"), QStringLiteral("密码强度：很强"),
+         VaultFormLabel::Role::secondaryText},
+    };
+    VaultNewPasswordFields fields;
+    EXPECT_TRUE(fields.strengthLabel()->isHidden());
+    for (const auto &row : cases) {
+        EXPECT_EQ(VaultNewPasswordFields::strengthMessage(row.password), row.expected) << row.name;
+        fields.passwordField()->setText(row.password);
+        EXPECT_EQ(fields.strengthLabel()->isHidden(), !row.expected.has_value()) << row.name;
+        EXPECT_EQ(fields.strengthLabel()->text(), row.expected.value_or(QString())) << row.name;
+        EXPECT_EQ(fields.strengthLabel()->role(), row.role) << row.name;
+    }
+    // A weak password is warned about, never refused: the minimum is the only rule.
+    EXPECT_TRUE(VaultNewPasswordFields::isAcceptable(QStringLiteral("password"), QStringLiteral("password")));
+    fields.clear();
+    EXPECT_TRUE(fields.strengthLabel()->isHidden());
 }
 
 TEST(VaultFormComponentsTest, TheHintLimitCountsTheTrimmedHintInCharacters)

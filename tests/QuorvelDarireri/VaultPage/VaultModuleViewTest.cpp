@@ -424,13 +424,13 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     fixture.pump();
     QPointer<VaultSetupSheet> setup = fixture.window->findChild<VaultSetupSheet *>();
     ASSERT_NE(setup, nullptr);
-    const QString password = QStringLiteral("海上明月共潮生");
+    const QString password = QStringLiteral("春江潮水连海平海上明月共潮生");
     VaultPageFixture::type(setup->newPasswordFields()->passwordField()->field(), password);
-    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("海上明月"));
+    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("春江潮水连海平"));
     EXPECT_EQ(setup->newPasswordFields()->messageLabel()->text(), QStringLiteral("两次输入的密码不一致。"));
     EXPECT_FALSE(setup->confirmButton()->isEnabled()) << "a mismatched confirmation can be confirmed";
     // The model refuses the mismatch on its own too, and the dialog shows its word and stays.
-    fixture.model->sessionModel().createVault(password, QStringLiteral("海上明月"), std::nullopt);
+    fixture.model->sessionModel().createVault(password, QStringLiteral("春江潮水连海平"), std::nullopt);
     fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
     ASSERT_FALSE(fixture.model->sessionModel().isConfigured());
     ASSERT_TRUE(setup);
@@ -438,7 +438,7 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     EXPECT_EQ(setup->errorRows()->errorLabel()->text(), QStringLiteral("两次输入的密码不一致。"));
     EXPECT_EQ(fixture.model->sessionModel().sheet(), VaultSheet::setup);
 
-    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("共潮生"));
+    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("海上明月共潮生"));
     VaultPageFixture::type(setup->hintField()->field(), QStringLiteral("春江花月夜"));
     EXPECT_TRUE(setup->confirmButton()->isEnabled());
     fixture.renderBoth(QStringLiteral("sheet-setup"));
@@ -457,7 +457,7 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     QPointer<VaultPasswordSheet> change = fixture.window->findChild<VaultPasswordSheet *>();
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(change->hintField()->text(), QStringLiteral("春江花月夜")) << "the stored hint carries over";
-    const QString next = QStringLiteral("江畔何人初见月");
+    const QString next = QStringLiteral("江畔何人初见月江月何年初照人");
     VaultPageFixture::type(change->newPasswordFields()->passwordField()->field(), next);
     VaultPageFixture::type(change->newPasswordFields()->confirmationField()->field(), next);
     EXPECT_FALSE(change->confirmButton()->isEnabled()) << "confirmable without the current password";

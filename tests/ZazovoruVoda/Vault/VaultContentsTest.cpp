@@ -433,7 +433,7 @@ TEST(VaultContentsTest, BuiltInCategoriesAndDefaultsHaveTheirTitles)
 TEST(VaultFailureTest, EveryCaseHasItsSentenceAndComparesByCase)
 {
     const std::pair<VaultFailure, const char *> expected[] = {
-        {VaultFailure::weakPassword(), "密码至少需要 6 个字符。"},
+        {VaultFailure::weakPassword(), "密码至少需要 8 个字符。"},
         {VaultFailure::passwordTooLong(), "密码不能超过 4096 个 UTF-8 字节。"},
         {VaultFailure::invalidData(), "私密资料或备份格式无效，当前资料未被替换。"},
         {VaultFailure::incorrectPassword(), "密码不正确，或加密文件已损坏。"},

@@ -124,7 +124,7 @@ TEST(VaultCryptographyTest, PasswordLimitsAreCheckedBeforeAnyDerivation)
     const VaultKeyCost floors = VaultKeyCost::floors();
     EXPECT_EQ(failureOf([&] { VaultCryptography::create("12345", contents, floors); }),
               VaultFailure::Kind::weakPassword);
-    EXPECT_EQ(failureOf([&] { VaultCryptography::create("密码密码密", contents, floors); }),
+    EXPECT_EQ(failureOf([&] { VaultCryptography::create("密码密码密码密", contents, floors); }),
               VaultFailure::Kind::weakPassword);
     EXPECT_EQ(failureOf([&] { VaultCryptography::deriveKey("", salt); }), VaultFailure::Kind::incorrectPassword);
     EXPECT_EQ(failureOf([&] { VaultCryptography::deriveKey(std::string(4097, 'a'), salt); }),
@@ -136,11 +136,13 @@ TEST(VaultCryptographyTest, PasswordLimitsAreCheckedBeforeAnyDerivation)
     // 1365 three-byte characters are 4095 bytes, one more byte is the limit: both derive.
     cjk.resize(4095);
     EXPECT_EQ(VaultCryptography::deriveKey(cjk + "a", salt).size(), 32u);
-    // Six emoji are six characters: a new password may be made of them, so what refuses these contents is the
+    // Eight emoji are eight characters: a new password may be made of them, so what refuses these contents is the
     // check of the contents (made before any derivation).
     const VaultContents broken{4, {}, {}};
-    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀😀", broken, floors); }), VaultFailure::Kind::invalidData);
-    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀", broken, floors); }), VaultFailure::Kind::weakPassword);
+    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀😀😀😀", broken, floors); }),
+              VaultFailure::Kind::invalidData);
+    EXPECT_EQ(failureOf([&] { VaultCryptography::create("😀😀😀😀😀😀😀", broken, floors); }),
+              VaultFailure::Kind::weakPassword);
 }
 
 struct EnvelopeCase

@@ -94,5 +94,53 @@ TYPED_TEST(VaultFileSystemContractTest, ExclusiveNamesNeverReplaceAndPlainRename
     EXPECT_EQ(fs::status(second).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TYPED_TEST(VaultFileSystemContractTest, AnExistingFolderIsSetBackToOwnerOnlyAndNoLinkIsFollowed)
+{
+    const auto permissionsOf = [](const fs::path &path) {
+        return fs::symlink_status(path).permissions() & fs::perms::all;
+    };
+    const struct
+    {
+        const char *name;
+        fs::perms before;
+    } widened[] = {
+        {"readable by everyone", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec},
+        {"writable by the group", fs::perms::owner_all | fs::perms::group_all},
+        {"narrower than owner-only", fs::perms::owner_read | fs::perms::owner_exec},
+        {"already owner-only", fs::perms::owner_all},
+    };
+    for (const auto &row : widened) {
+        SCOPED_TRACE(row.name);
+        const fs::path store = this->folder / "existing";
+        fs::create_directories(store);
+        fs::permissions(store, row.before);
+        this->files->createFolders(store);
+        EXPECT_EQ(permissionsOf(store), fs::perms::owner_all);
+    }
+
+    // A link standing for the folder, or for a file to be narrowed: refused, and its target keeps its permissions.
+    const fs::path elsewhere = this->folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms::all);
+    const fs::path linkedFolder = this->folder / "linked-store";
+    fs::create_directory_symlink(elsewhere, linkedFolder);
+    EXPECT_THROW(this->files->createFolders(linkedFolder), ZazovoruVoda::FileError);
+    EXPECT_EQ(permissionsOf(elsewhere), fs::perms::all);
+
+    const fs::path target = this->folder.write("elsewhere/notes", "shared");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const fs::path linkedFile = this->folder / "vault.quorvelvault";
+    fs::create_symlink(target, linkedFile);
+    try {
+        this->files->setOwnerOnly(linkedFile);
+        ADD_FAILURE() << "a link was narrowed";
+    } catch (const ZazovoruVoda::FileError &error) {
+        EXPECT_EQ(error.code(), ELOOP);
+    }
+    EXPECT_EQ(permissionsOf(target), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_THROW(this->files->setOwnerOnly(elsewhere), ZazovoruVoda::FileError) << "a folder is no vault file";
+}
+
 } // namespace
 } // namespace ZazovoruVodaTests

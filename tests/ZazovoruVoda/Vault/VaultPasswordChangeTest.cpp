@@ -173,6 +173,11 @@ TEST(VaultPasswordChangeTest, RefusesBeforeReadingWhatCannotChange)
     EXPECT_EQ(failureOf([&] { store.preparePasswordChange("same password", "same password", VaultKeyCost::floors()); }),
               VaultFailure::Kind::unchangedPassword);
     EXPECT_EQ(counting.log, (std::vector<std::string>{"attributes private.quorvelvault.password-change"}));
+    counting.log.clear();
+    EXPECT_EQ(failureOf([&] { store.preparePasswordChange("same password", "7 chars", VaultKeyCost::floors()); }),
+              VaultFailure::Kind::weakPassword);
+    EXPECT_EQ(counting.log, (std::vector<std::string>{"attributes private.quorvelvault.password-change"}))
+        << "a new password under the minimum reads no file and derives no key";
 
     f.put(kJournal, "{}");
     const auto before = folderFiles(f.folder);
