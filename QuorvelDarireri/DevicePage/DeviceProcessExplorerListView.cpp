@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessRowAccessibility.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -32,14 +33,25 @@ DeviceProcessExplorerView::ListView::ListView(DeviceProcessExplorerView &page) :
     setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The list scrolls as every page of the workbench does: the thin overlay scroller lies over the right edge and
+    // fades at rest; the style's own bar, with its arrows and track, only holds the range.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller = new WorkbenchOverlayScrollbars(Qt::Vertical, verticalScrollBar(), this);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     QPalette transparent = palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
     setPalette(transparent);
+}
+
+void DeviceProcessExplorerView::ListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    m_scroller->setGeometry(width() - WorkbenchOverlayScrollbars::kThickness, 0, WorkbenchOverlayScrollbars::kThickness,
+                            height());
+    m_scroller->raise();
 }
 
 void DeviceProcessExplorerView::ListView::mousePressEvent(QMouseEvent *event)

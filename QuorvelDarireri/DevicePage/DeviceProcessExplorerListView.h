@@ -6,6 +6,8 @@
 
 namespace QuorvelDarireri {
 
+class WorkbenchOverlayScrollbars;
+
 /// The list: a tree of groups and processes with one row height. Clicks on the name, the badge and the actions cell
 /// go to the page; from the keyboard the arrows up and down (and Home, End, the page keys) move between rows, left and
 /// right between the current row's controls, and Return, Enter or Space press the control (the menu key or Shift F10
@@ -23,6 +25,9 @@ public:
     /// Whether the list shows where the keyboard is: it has the focus, and the keyboard moved it there or used it since
     /// the last click (a click shows no focus ring).
     bool showsKeyboardFocus() const;
+    /// The workbench's thin overlay scroller along the right edge; the tree's own bar only holds the range and is
+    /// never shown.
+    WorkbenchOverlayScrollbars *scroller() const { return m_scroller; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -33,12 +38,14 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     /// Puts the keyboard on `control` of the current row.
     void focusControl(RowControl control);
 
     DeviceProcessExplorerView &m_page;
+    WorkbenchOverlayScrollbars *m_scroller = nullptr;
     /// The control the keyboard last chose; it stays as the keyboard moves between rows.
     RowControl m_control = RowControl::primary;
     bool m_keyboardFocus = false;

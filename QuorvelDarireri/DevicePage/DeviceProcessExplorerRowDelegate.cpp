@@ -96,7 +96,8 @@ void DeviceProcessExplorerView::RowDelegate::paint(QPainter *painter, const QSty
             name.setLeft(name.left() + 12);
         const int iconSize = child ? 17 : 20;
         paintIcon(*painter, QRect(name.left(), name.center().y() - iconSize / 2, iconSize, iconSize), palette,
-                  process->application, process->application.has_value());
+                  process->application,
+                  process->application || (process->executablePath && !process->executablePath->empty()));
         name.setLeft(name.left() + iconSize + 8);
         painter->setFont(base);
         painter->setPen(palette.ink());
@@ -191,20 +192,21 @@ void DeviceProcessExplorerView::RowDelegate::paintSymbol(QPainter &painter, cons
 
 void DeviceProcessExplorerView::RowDelegate::paintIcon(
     QPainter &painter, const QRect &rect, const ThemePalette &palette,
-    const std::optional<ZazovoruVoda::DeviceProcessApplication> &owner, bool application)
+    const std::optional<ZazovoruVoda::DeviceProcessApplication> &owner, bool hasPath)
 {
     const QIcon icon = DeviceProcessIcons::icon(owner);
     if (!icon.isNull()) {
         icon.paint(&painter, rect);
         return;
     }
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-    QColor fill = application ? palette.accent() : palette.secondaryText();
-    fill.setAlphaF(0.22);
-    painter.fillPath(path, fill);
-    painter.setPen(QPen(application ? palette.accent() : palette.secondaryText(), 1));
-    painter.drawPath(path);
+    // Without even the theme's generic icon the kit draws one: never an empty rounded square, which beside a name
+    // reads as a check box that is not ticked.
+    if (hasPath)
+        WorkbenchSymbol::paint(painter, QRectF(rect).adjusted(1, 1, -1, -1), QStringLiteral("macwindow"),
+                               palette.secondaryText());
+    else
+        WorkbenchSymbol::paint(painter, QRectF(rect).adjusted(3, 3, -3, -3), QStringLiteral("app.dashed"),
+                               palette.secondaryText());
 }
 
 } // namespace QuorvelDarireri

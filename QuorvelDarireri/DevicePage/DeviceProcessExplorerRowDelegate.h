@@ -40,9 +40,11 @@ private:
     /// A row's chevron and actions symbol, stroked once per (symbol, size, colour, scale) into a picture that every
     /// visible row then copies; a painter that is not on whole device pixels strokes it directly.
     void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color) const;
-    /// The application's icon; without one installed, a tile in the accent (application) or secondary colour.
+    /// The application's icon (the theme's generic one for a process without an application). Without even that
+    /// installed, an executable shows the kit's generic application window and a process without a path the
+    /// "app.dashed" symbol, 3 points in, both in the secondary text colour.
     static void paintIcon(QPainter &painter, const QRect &rect, const ThemePalette &palette,
-                          const std::optional<ZazovoruVoda::DeviceProcessApplication> &owner, bool application);
+                          const std::optional<ZazovoruVoda::DeviceProcessApplication> &owner, bool hasPath);
 
     DeviceProcessExplorerView &m_page;
     mutable QHash<QString, QImage> m_symbols;

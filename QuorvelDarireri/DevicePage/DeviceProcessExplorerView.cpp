@@ -503,6 +503,12 @@ void DeviceProcessExplorerView::refreshChrome()
     setTextColor(m_emptyTitle, palette.ink());
     setTextColor(m_emptyText, palette.secondaryText());
     setTextColor(m_search, palette.ink());
+    // The hint is the look's secondary text: the application's own placeholder colour is the stock half-faded
+    // ink, which on the search box's fill reads at barely over 1:1 in the dark looks.
+    if (QPalette field = m_search->palette(); field.color(QPalette::PlaceholderText) != palette.secondaryText()) {
+        field.setColor(QPalette::PlaceholderText, palette.secondaryText());
+        m_search->setPalette(field);
+    }
     m_counts->setText(countsText());
     m_counts->setToolTip(countsToolTip());
     setTextColor(m_counts, palette.text());

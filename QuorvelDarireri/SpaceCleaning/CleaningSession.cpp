@@ -34,6 +34,7 @@ ZazovoruVoda::SpaceCleaningEnvironment CleaningSession::placesEnvironment() cons
 void CleaningSession::setMessage(std::optional<std::string> newMessage)
 {
     message = std::move(newMessage);
+    revealNoticeScreen.reset();
     announce();
 }
 
@@ -41,8 +42,11 @@ void CleaningSession::revealPath(const std::string &path)
 {
     // The file manager answers later; the page may be gone by then.
     services.revealer->reveal(path, [model = QPointer<SpaceCleaningModel>(&owner), this, path](bool revealed) {
-        if (model && !revealed)
-            setMessage(FileManagerRevealing::unavailableMessage(path));
+        if (model && !revealed) {
+            message = FileManagerRevealing::unavailableMessage(path);
+            revealNoticeScreen = screen;
+            announce();
+        }
     });
 }
 

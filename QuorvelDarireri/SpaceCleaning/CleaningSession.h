@@ -72,6 +72,9 @@ struct CleaningSession
     SpaceCleaningServices services;
     CleaningScreen screen = CleaningScreen::start;
     std::optional<std::string> message;
+    /// The screen a file manager's refusal was shown on while `message` still holds it: the refusal concerns an item
+    /// of that screen and goes once the screen or the page is left.
+    std::optional<CleaningScreen> revealNoticeScreen;
     QPointer<QWidget> hostWindow;
     CleaningScreen scopeOrigin = CleaningScreen::start;
     CleaningScreen operationDestination = CleaningScreen::start;

@@ -32,6 +32,11 @@ SpaceCleaningModel::SpaceCleaningModel(std::filesystem::path dataDirectory, std:
     history().loadHistory();
     refreshDiskCapacity();
     connect(this, &SpaceCleaningModel::changed, m_history.get(), &CleaningHistoryModel::followRestoreConflicts);
+    // A file manager's refusal is about an item of the screen it was shown on; on another screen it only takes room.
+    connect(this, &SpaceCleaningModel::changed, this, [this] {
+        if (m_session.revealNoticeScreen && *m_session.revealNoticeScreen != m_session.screen)
+            dropRevealNotice();
+    });
 }
 
 SpaceCleaningModel::~SpaceCleaningModel()
@@ -67,6 +72,13 @@ void SpaceCleaningModel::setSystemReducesMotion(bool reduce)
         return;
     m_systemReducesMotion = reduce;
     announce();
+}
+
+void SpaceCleaningModel::dropRevealNotice()
+{
+    if (!m_session.revealNoticeScreen)
+        return;
+    m_session.setMessage(std::nullopt);
 }
 
 void SpaceCleaningModel::setScreen(CleaningScreen screen)

@@ -126,6 +126,9 @@ public:
         m_session.message.reset();
         Q_EMIT changed();
     }
+    /// Clears the message when it is a file manager's refusal (the page was left, or its screen changed); any other
+    /// message stays until it is replaced or closed.
+    void dropRevealNotice();
     CleaningScreen screen() const { return m_session.screen; }
     const std::optional<std::string> &message() const { return m_session.message; }
     bool windowVisible() const { return m_windowVisible; }

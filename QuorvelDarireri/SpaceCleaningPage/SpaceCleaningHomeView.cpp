@@ -253,10 +253,11 @@ QString SpaceCleaningHomeView::sizeFilterDescription() const
     return QStringLiteral("按不小于 ") + minimum + QLatin1Char(' ') + unit + QStringLiteral(" 筛选。");
 }
 
-void SpaceCleaningHomeView::setPageSize(double width, double height)
+void SpaceCleaningHomeView::setPageSize(double width, double height, double roomWithoutNotice)
 {
     m_width = std::max(0.0, width);
     m_height = std::max(0.0, height);
+    m_layoutHeight = std::max(m_height, roomWithoutNotice);
     layoutPage();
 }
 

@@ -38,8 +38,10 @@ class SpaceCleaningHomeView final : public QWidget
 public:
     SpaceCleaningHomeView(SpaceCleaningModel &model, QWidget *parent = nullptr);
 
-    /// The page area the shell gives the page.
-    void setPageSize(double width, double height);
+    /// The page area the shell gives the page. `roomWithoutNotice` is the height it would have without the message
+    /// strip: the page is laid out for that room (a notice never trades a line of the cards for its own) and
+    /// scrolls within `height`.
+    void setPageSize(double width, double height, double roomWithoutNotice = 0);
     void setTimeZone(const QTimeZone &zone);
     /// Reads the model again and lays the page out.
     void synchronize();
@@ -83,6 +85,7 @@ private:
     QTimeZone m_zone = QTimeZone::systemTimeZone();
     double m_width = 0;
     double m_height = 0;
+    double m_layoutHeight = 0;
     CleaningScopeGroup m_activeRange = CleaningScopeGroup::downloads;
     SpaceCleaningHomeLayout m_metrics;
     bool m_synchronizing = false;

@@ -220,8 +220,9 @@ void SpaceCleaningHomeView::layoutPage()
 {
     const double width = m_width > 0 ? m_width : this->width();
     const double height = m_width > 0 ? m_height : this->height();
+    const double room = m_width > 0 ? std::max(height, m_layoutHeight) : height;
     const bool showsPrevious = m_previous->isVisibleTo(m_surface);
-    m_metrics = SpaceCleaningHomeLayout::make(width, height, showsPrevious,
+    m_metrics = SpaceCleaningHomeLayout::make(width, room, showsPrevious,
                                               m_model.scan().scanMode() == SpaceCleaningScanMode::largeFiles);
     for (SpaceCleaningScopeTile *tile : m_tiles) {
         SpaceCleaningScopeTile::State state = tile->state();

@@ -476,11 +476,13 @@ void SpaceCleaningModuleView::layoutRegions()
         pill->setGeometry(0, 12, pillWidth, 24);
         footerHeight = 12 + 24;
     }
+    double noticeHeight = 0;
     if (auto *strip = dynamic_cast<SpaceCleaningMessageStrip *>(
             m_footer->findChild<QWidget *>(QStringLiteral("space-cleaning-message"), Qt::FindDirectChildrenOnly))) {
         const int height = strip->heightFor(int(width));
         strip->setGeometry(0, int(footerHeight + 10), int(width), height);
-        footerHeight += 10 + height;
+        noticeHeight = 10 + height;
+        footerHeight += noticeHeight;
     }
     if (footerHeight == 0)
         footerHeight = 0;
@@ -502,7 +504,7 @@ void SpaceCleaningModuleView::layoutRegions()
         }
         m_shown->setGeometry(frame.translated(-origin));
         if (m_shown == m_home)
-            m_home->setPageSize(width, available);
+            m_home->setPageSize(width, available, available + noticeHeight);
         else if (m_shown == m_scan)
             m_scan->setPageSize(width, available);
         else if (m_shown == m_processing && m_processingTrack)
@@ -551,6 +553,14 @@ void SpaceCleaningModuleView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_model.refreshDiskCapacity();
+}
+
+void SpaceCleaningModuleView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Another page of the workbench took this one's place: a file manager's refusal of an item here is stale then.
+    if (!event->spontaneous())
+        m_model.dropRevealNotice();
 }
 
 bool SpaceCleaningModuleView::event(QEvent *event)

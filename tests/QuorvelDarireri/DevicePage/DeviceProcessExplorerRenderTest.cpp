@@ -7,14 +7,18 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
+#include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
 #include <gtest/gtest.h>
 
@@ -215,9 +219,10 @@ TEST_F(DeviceProcessExplorerRenderTest, TheKeyboardsRowIsTintedAndItsControlRing
         KitRender::renderAndSave(window.get(), "device-process-keyboard-name", look.appearance, look.light);
 }
 
-TEST_F(DeviceProcessExplorerRenderTest, ALongListScrollsWithTheLooksScrollBar)
+TEST_F(DeviceProcessExplorerRenderTest, ALongListScrollsWithTheWorkbenchsOverlayScroller)
 {
-    // The application follows the look as it does at start; the scroll bar is Qt's own.
+    // The application follows the look as it does at start: the style's bar, with its arrows and track, would then
+    // be drawn beside the rows; the list keeps it hidden and scrolls with the pages' thin overlay scroller.
     WorkbenchStockWidgetLook::setFollowing(true);
     std::vector<DeviceProcess> many;
     for (std::int32_t pid = 6000; pid < 6060; ++pid)
@@ -225,17 +230,90 @@ TEST_F(DeviceProcessExplorerRenderTest, ALongListScrollsWithTheLooksScrollBar)
     explorer->setReading(many, 60);
     explorer->setGrouped(false);
     settle();
-    QScrollBar *bar = explorer->listView()->verticalScrollBar();
+    QTreeView *list = explorer->listView();
+    QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "sixty rows do not fit";
+    const auto *scroller = list->findChild<WorkbenchOverlayScrollbars *>();
+    ASSERT_NE(scroller, nullptr);
     for (const Look &look : {Look{DarireriAppearance::dark, false}, Look{DarireriAppearance::mistJade, true}}) {
         const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, look.light, look.appearance);
         WorkbenchStockWidgetLook::apply(palette);
         QCoreApplication::processEvents();
-        EXPECT_EQ(bar->palette().color(QPalette::Button).lightness() >= 128, look.light);
-        EXPECT_EQ(bar->palette().color(QPalette::Window).lightness() >= 128, look.light);
+        bar->setValue(bar->maximum() / 2);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(bar->isVisible()) << "the style's own bar is never shown";
+        EXPECT_EQ(list->viewport()->width(), list->width()) << "no track is reserved beside the rows";
+        EXPECT_TRUE(scroller->isVisible()) << "a scroll shows the overlay scroller";
+        EXPECT_FALSE(scroller->knobRect().isEmpty());
+        EXPECT_EQ(scroller->geometry().right(), list->width() - 1) << "it lies along the list's right edge";
         KitRender::renderAndSave(window.get(), "device-process-explorer-scrolling", look.appearance, look.light);
+        bar->setValue(0);
     }
     WorkbenchStockWidgetLook::setFollowing(false);
+}
+
+// The search hint is text a person must read before typing: in every look, over the search box it stands in.
+TEST_F(DeviceProcessExplorerRenderTest, TheSearchHintReadsInEveryLook)
+{
+    explorer->setReading(reading(), 9);
+    settle();
+    WorkbenchStockWidgetLook::setFollowing(true);
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, look.light, look.appearance);
+        WorkbenchStockWidgetLook::apply(palette);
+        KitRender::applyEnvironment(window.get(), look.appearance, look.light);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(explorer->query().isEmpty());
+        const QImage picture = KitRender::grab(window.get(), 2.0);
+        const std::vector<ContrastProbe::Reading> readings = ContrastProbe::readTexts(window.get(), picture);
+        int hints = 0;
+        for (const ContrastProbe::Reading &reading : readings)
+            if (reading.what.startsWith(QStringLiteral("process-search ")) &&
+                reading.what.contains(QStringLiteral("搜索"))) {
+                ++hints;
+                EXPECT_GE(reading.contrast + 1e-6, reading.needed) << reading.what.toStdString();
+            }
+        EXPECT_GE(hints, 1) << "the placeholder is drawn and read";
+    }
+    WorkbenchStockWidgetLook::setFollowing(false);
+}
+
+// Without an icon theme, every row still starts with an application icon: the kit's generic application window
+// for an executable (with or without an application), never an empty rounded square, which beside a name reads
+// as an unticked check box. The window's title bar is a filled band across the top of the icon's square.
+TEST_F(DeviceProcessExplorerRenderTest, ARowWithoutAnInstalledIconShowsTheGenericApplicationNotABox)
+{
+    explorer->setReading(reading(), 9);
+    explorer->setGrouped(false);
+    settle();
+    QTreeView *list = explorer->listView();
+    for (const Look &look : kLooks) {
+        SCOPED_TRACE(look.light ? "light" : "dark");
+        const QImage image =
+            KitRender::renderAndSave(window.get(), "device-process-explorer-icons", look.appearance, look.light);
+        for (const std::int32_t pid : {5001, 2101}) {
+            SCOPED_TRACE(pid);
+            const QModelIndex row = explorer->listModel().indexOfProcess(pid);
+            ASSERT_TRUE(row.isValid());
+            const auto *process = explorer->listModel().processAt(row);
+            ASSERT_NE(process, nullptr);
+            if (!DeviceProcessIcons::icon(process->application).isNull())
+                continue;
+            const QRect rect = list->visualRect(row).translated(list->viewport()->mapTo(window.get(), QPoint()));
+            // The icon's 20-point square at the row's start (padding 13).
+            const QRectF icon(rect.left() + 13, rect.center().y() - 10, 20, 20);
+            const QColor ground = KitRender::pixelAt(image, QPointF(icon.left() - 6, icon.center().y()));
+            int band = 0;
+            for (double x = icon.left() + 5; x < icon.right() - 5; x += 1)
+                band += DialogLookProbe::contrast(KitRender::pixelAt(image, QPointF(x, icon.top() + 5)), ground) > 2
+                            ? 1
+                            : 0;
+            EXPECT_GE(band, 8) << "a title bar runs across the top of the icon";
+            const QColor middle = KitRender::pixelAt(image, icon.center() + QPointF(0, 2));
+            EXPECT_LT(DialogLookProbe::contrast(middle, ground), 1.2) << "the window's body is open";
+        }
+    }
 }
 
 } // namespace DeviceProcessExplorerRenderTestCases

@@ -4,9 +4,13 @@
 // org.freedesktop.FileManager1 on a private session bus, which records the ShowItems call and the item's file URI;
 // without that service, a real xdg-open that finds nothing to open folders with makes the page say so.
 
+#include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
@@ -159,6 +163,83 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailP
     for (QWidget *widget : host->findChildren<QWidget *>())
         shownOnThePage = shownOnThePage || (widget->isVisible() && widget->accessibleName() == sentence);
     EXPECT_TRUE(shownOnThePage);
+}
+
+// A file manager's refusal is about the item it was asked for: it goes once its screen or the page is left, and on
+// the start page it takes its room from the page's scroll, never from the cards' lines. Other messages stay until
+// replaced or closed.
+TEST_F(SpaceCleaningRevealThroughThePageTest, AFileManagersRefusalGoesWithItsScreenAndNeverSqueezesTheStartPage)
+{
+    QuorvelDarireriTests::FakeFileManagerRevealer refusing;
+    refusing.accepts = false;
+    revealer = &refusing;
+    const std::filesystem::path file = writeDownloads({"安装包.AppImage"}).front();
+    mountPage();
+
+    const auto refuseOnResults = [&] {
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-start")));
+        ASSERT_EQ(cleaning().screen(), CleaningScreen::results) << cleaning().message().value_or("");
+        const auto row = std::find_if(cleaning().results().items().begin(), cleaning().results().items().end(),
+                                      [&](const CleaningItemDisplay &item) { return item.url.path() == file; });
+        ASSERT_NE(row, cleaning().results().items().end());
+        cleaning().revealItem(row->id);
+        settlePage();
+        ASSERT_EQ(cleaning().message(), FileManagerRevealing::unavailableMessage(file.string()));
+        ASSERT_NE(waitShown(QStringLiteral("space-cleaning-message")), nullptr);
+    };
+    struct Leaving
+    {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const Leaving ways[] = {
+        {"back to the start page", [&] { cleaning().returnToStart(); }},
+        {"another page of the workbench",
+         [&] {
+             view->hide();
+             settlePage();
+             view->show();
+             cleaning().returnToStart();
+         }},
+    };
+    for (const Leaving &way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(refuseOnResults());
+        way.leave();
+        settlePage();
+        ASSERT_EQ(cleaning().screen(), CleaningScreen::start);
+        EXPECT_FALSE(cleaning().message().has_value()) << "the refusal outlived its screen";
+        EXPECT_EQ(shown(QStringLiteral("space-cleaning-message")), nullptr);
+    }
+
+    // Any other message stays across screens, and the start page under it keeps every line of its cards. The
+    // window's start page, with the kept results' card, just has its full layout: a banner's room taken from it
+    // would make it compact.
+    host->resize(1200, 975);
+    view->setGeometry(host->rect());
+    settlePage();
+    const auto *detail = host->findChild<SpaceCleaningScopeDetail *>(QStringLiteral("space-cleaning-scope-detail"));
+    ASSERT_NE(detail, nullptr);
+    const bool compactAlone = detail->state().compact;
+    const int detailHeightAlone = detail->height();
+    SpaceCleaningModel::Testing(cleaning()).setMessage(std::string("扫描设置本次已生效，但未能保存。"));
+    settlePage();
+    ASSERT_NE(waitShown(QStringLiteral("space-cleaning-message")), nullptr);
+    EXPECT_FALSE(compactAlone) << "the window is tall enough for the full layout";
+    EXPECT_EQ(detail->state().compact, compactAlone) << "the banner made the start page compact";
+    EXPECT_EQ(detail->height(), detailHeightAlone) << "the scope explanation lost a row to the banner";
+    for (const auto &[appearance, light] : {std::pair{ZazovoruVoda::DarireriAppearance::light, true},
+                                            std::pair{ZazovoruVoda::DarireriAppearance::dark, false}}) {
+        KitRender::applyEnvironment(host.get(), appearance, light);
+        settlePage();
+        KitRender::grabOnBackdropAndSave(host.get(), QStringLiteral("space-cleaning-start-after-banner"), appearance,
+                                         light);
+    }
+    view->hide();
+    settlePage();
+    view->show();
+    settlePage();
+    EXPECT_EQ(cleaning().message(), std::string("扫描设置本次已生效，但未能保存。"));
 }
 
 } // namespace SpaceCleaningRevealThroughThePageTestCases
