@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderReading.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -57,6 +58,9 @@ public:
         std::int64_t m_limit;
         std::uint64_t m_sequence;
         State m_state = State::queued;
+        /// Set with `m_state` becoming `done` (and cleared when it is queued again), so that `claim` may watch it
+        /// without the lock.
+        std::atomic<bool> m_read = false;
         SpaceCleaningFolderReading m_reading;
     };
     using Ticket = std::shared_ptr<Request>;
@@ -72,9 +76,14 @@ public:
 
     /// Asks for the folder `name` of the open folder `parentDescriptor` (kept open by `parent`), which must be the
     /// object `expected` names, with at most `limit` names kept (at least what the walk will ask for then; never more
-    /// than `kAheadNames`), as `SpaceCleaningFolderReading::read` reads it without the walk's callbacks.
+    /// than `kAheadNames`), as `SpaceCleaningFolderReading::read` reads it without the walk's callbacks. The threads
+    /// begin on it at the next `handOut`.
     Ticket request(std::string name, int parentDescriptor, std::shared_ptr<const void> parent,
                    const SpaceCleaningFileIdentity &expected, std::int64_t limit);
+    /// Wakes the threads for the folders asked for since the last call, all of a listing's subfolders at once: a
+    /// wake per folder cost the walk a system call and a sleeping core's wake-up each, more than a reading saved it.
+    /// A folder no thread begins before the walk reaches it is read by the walk.
+    void handOut();
     /// The reading of `ticket`, waiting for it while the thread reads it; none when the thread has not begun it, and
     /// then it never will: the caller reads the folder itself. Each ticket is claimed at most once, and by one
     /// thread only: while it waits, the caller reads the folders asked for last itself, as the threads would.
@@ -86,6 +95,11 @@ private:
     void readNext(std::unique_lock<std::mutex> &lock, std::vector<char> &buffer);
     /// Another reading may begin without more than `kAhead` readings, done or being made, holding their folders.
     bool hasRoom() const { return m_done.size() + m_reading < kAhead; }
+    /// Readings taken between two wakes of the threads: they wake once a quarter of the room is free, and then read
+    /// until it is full again.
+    static constexpr std::size_t kWakeStep = kAhead / 4;
+    /// How long `claim` watches for a reading in progress before it reads ahead itself or sleeps.
+    static constexpr std::chrono::microseconds kWatch{200};
 
     std::mutex m_mutex;
     std::condition_variable m_work;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -234,8 +235,18 @@ SpaceCleaningFolderPrefetch::Ticket SpaceCleaningFolderPrefetch::request(std::st
                                            std::min(limit, kAheadNames), m_nextSequence++);
         m_queued.push_back(ticket);
     }
-    m_work.notify_one();
     return ticket;
+}
+
+void SpaceCleaningFolderPrefetch::handOut()
+{
+    bool waiting = false;
+    {
+        std::lock_guard lock(m_mutex);
+        waiting = !m_queued.empty();
+    }
+    if (waiting)
+        m_work.notify_all();
 }
 
 SpaceCleaningFolderReading *SpaceCleaningFolderPrefetch::claim(const Ticket &ticket)
@@ -252,8 +263,20 @@ SpaceCleaningFolderReading *SpaceCleaningFolderPrefetch::claim(const Ticket &tic
             m_queued.erase(found);
         return nullptr;
     }
-    // While a thread reads it, the caller reads the folder the walk takes after it, as a thread would: otherwise the
-    // walk waits idle while the readings it needs are all on the reading threads.
+    // A folder the walk reaches while a thread reads it is mostly a few system calls from done: the walk watches
+    // for it a little while on its own core before anything else. Put to sleep, it waited for the wake of a
+    // sleeping core each time, on a virtual machine longer than the reading, and with more threads reading
+    // alongside it, more often: the walk slowed as cores were added.
+    if (request.m_state == Request::State::reading) {
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        for (int turn = 1; !request.m_read.load(std::memory_order_acquire); ++turn)
+            if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
+                break;
+        lock.lock();
+    }
+    // While a thread reads it still, the caller reads the folder the walk takes after it, as a thread would:
+    // otherwise the walk waits idle while the readings it needs are all on the reading threads.
     while (request.m_state == Request::State::reading) {
         if (!m_queued.empty() && hasRoom()) {
             readNext(lock, m_claimBuffer);
@@ -267,9 +290,10 @@ SpaceCleaningFolderReading *SpaceCleaningFolderPrefetch::claim(const Ticket &tic
     request.m_state = Request::State::claimed;
     request.m_parent.reset();
     m_done.erase(request.m_sequence);
+    const bool wake = !m_queued.empty() && (kAhead - m_done.size() - m_reading) % kWakeStep == 0;
     lock.unlock();
-    // Room for one more reading ahead.
-    m_work.notify_one();
+    if (wake)
+        m_work.notify_all();
     return &request.m_reading;
 }
 
@@ -293,6 +317,7 @@ void SpaceCleaningFolderPrefetch::run()
             evicted->m_reading.closeFolder();
             evicted->m_reading.names.clear();
             evicted->m_state = Request::State::queued;
+            evicted->m_read.store(false, std::memory_order_relaxed);
             const auto at = std::lower_bound(
                 m_queued.begin(), m_queued.end(), evicted->m_sequence,
                 [](const Ticket &queued, std::uint64_t sequence) { return queued->m_sequence < sequence; });
@@ -316,6 +341,7 @@ void SpaceCleaningFolderPrefetch::readNext(std::unique_lock<std::mutex> &lock, s
     lock.lock();
     --m_reading;
     request.m_state = Request::State::done;
+    request.m_read.store(true, std::memory_order_release);
     m_done.emplace(request.m_sequence, std::move(ticket));
     m_finished.notify_all();
 }

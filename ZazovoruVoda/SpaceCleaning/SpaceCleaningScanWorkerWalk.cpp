@@ -363,6 +363,16 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
     const auto entries = listEntries(stacked, scope, depth < kHeldFolderDepth, held, developerMode);
     if (!entries)
         return true;
+    // The subfolders asked for below are handed to the reading threads together, whichever way the loop ends.
+    struct HandOut
+    {
+        SpaceCleaningFolderPrefetch *prefetch;
+        ~HandOut()
+        {
+            if (prefetch != nullptr)
+                prefetch->handOut();
+        }
+    } const handOut{folderPrefetch};
     const std::string simulatorDevices = homePrefix() + "/Library/Developer/CoreSimulator/Devices";
     for (const auto &listed : *entries) {
         const SpaceCleaningURL &entry = listed.url;

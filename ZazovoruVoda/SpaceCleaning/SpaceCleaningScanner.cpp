@@ -171,14 +171,11 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
         if (worker.options.mode == SpaceCleaningScanMode::cleanup)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
-        // With two cores or more, the folders waiting on the stack are read ahead on the cores the walk leaves: on
-        // two, a second reading thread only took turns with the walk and cost more than it read. A hook that runs
-        // before each listing must run just before it, so with one the walk reads every folder itself.
-        std::optional<SpaceCleaningFolderPrefetch> prefetch;
-        if (const int cores = SpaceCleaningVerificationPool::defaultThreadCount();
-            !worker.metadata.willEnumerate && cores >= 2)
-            prefetch.emplace(cores - 1);
-        worker.folderPrefetch = prefetch ? &*prefetch : nullptr;
+        // The walk reads every folder itself, on any number of cores. Folders read ahead on the other cores made
+        // discovery slower the more cores there were (1.4 times its one-core time on two, two to three times on eight,
+        // on a tree of 200,000 files): each reading ahead still had to be settled and handed over, and the walk caught
+        // up with the reading threads at every folder of files. The checks after the walk use the cores instead.
+        worker.folderPrefetch = nullptr;
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
             {canonical,
              SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
@@ -189,9 +186,6 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
             if (!worker.expand(entry, scope, *canonicalIdentity, stack))
                 break;
         }
-        // The readings still waiting go with the stack, before the thread that made them.
-        stack.clear();
-        worker.folderPrefetch = nullptr;
     }
     worker.visitedRoots.push_back(canonicalPath);
 }

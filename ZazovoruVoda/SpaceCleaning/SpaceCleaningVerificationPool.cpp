@@ -17,6 +17,9 @@ constexpr std::size_t kChunk = 64;
 /// Items taken between two wakes of the waiting threads.
 constexpr std::size_t kWakeStep = SpaceCleaningVerificationPool::kWindow / 4;
 
+/// How long the taker watches for a check in progress before it sleeps.
+constexpr std::chrono::microseconds kWatch{200};
+
 } // namespace
 
 int SpaceCleaningVerificationPool::defaultThreadCount()
@@ -33,8 +36,11 @@ int SpaceCleaningVerificationPool::defaultThreadCount()
 
 SpaceCleaningVerificationPool::SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads,
                                                              Preparation prepare)
-    : m_items(items), m_slots(kWindow), m_prepare(std::move(prepare))
+    : m_items(items), m_slots(kWindow), m_filled(std::make_unique<std::atomic<bool>[]>(kWindow)),
+      m_prepare(std::move(prepare))
 {
+    for (std::size_t slot = 0; slot < kWindow; ++slot)
+        m_filled[slot].store(false, std::memory_order_relaxed);
     if (items.empty())
         return;
     const int count = std::clamp(threads, 1, static_cast<int>(std::min<std::size_t>(items.size(), 64)));
@@ -80,8 +86,10 @@ void SpaceCleaningVerificationPool::run()
                 m_prepare(first, last);
         }
         lock.lock();
-        for (std::size_t offset = 0; offset < checks.size(); ++offset)
+        for (std::size_t offset = 0; offset < checks.size(); ++offset) {
             m_slots[(first + offset) % kWindow] = std::move(checks[offset]);
+            m_filled[(first + offset) % kWindow].store(true, std::memory_order_release);
+        }
         if (m_takerWaiting)
             m_ready.notify_one();
     }
@@ -91,6 +99,13 @@ std::optional<SpaceCleaningScanWorker::ItemCheck>
 SpaceCleaningVerificationPool::take(std::size_t index, const std::function<bool()> &isCancelled)
 {
     auto &slot = m_slots[index % kWindow];
+    // The check is mostly a few system calls from done: the taker watches for it a little while on its own core
+    // first. Put to sleep, it waited for the wake of a sleeping core each time, on a virtual machine longer than
+    // the check, and more often the more threads were checking.
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    for (int turn = 1; !m_filled[index % kWindow].load(std::memory_order_acquire); ++turn)
+        if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            break;
     std::unique_lock lock(m_mutex);
     while (!slot) {
         if (m_stopped.load())
@@ -111,11 +126,16 @@ SpaceCleaningVerificationPool::take(std::size_t index, const std::function<bool(
     }
     auto check = std::move(*slot);
     slot.reset();
+    m_filled[index % kWindow].store(false, std::memory_order_relaxed);
     m_taken = index + 1;
     // The waiting threads wake once a quarter of the window is free, and then check until it is full again: a
-    // wake for every chunk taken cost the taker a system call per chunk, more than judging the chunk's items.
-    if (m_waitingThreads > 0 && (m_taken % kWakeStep == 0 || m_taken == m_items.size()))
+    // wake for every chunk taken cost the taker a system call per chunk, more than judging the chunk's items. Only
+    // as many wake as there are chunks to claim: the others found none and went back to sleep, each wake a core's.
+    if (m_waitingThreads > 0 && m_taken == m_items.size())
         m_room.notify_all();
+    else if (m_waitingThreads > 0 && m_taken % kWakeStep == 0)
+        for (std::size_t chunk = 0; chunk < kWakeStep / kChunk; ++chunk)
+            m_room.notify_one();
     return check;
 }
 

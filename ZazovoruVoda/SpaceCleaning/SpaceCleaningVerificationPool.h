@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -60,6 +61,8 @@ private:
     int m_waitingThreads = 0;
     bool m_takerWaiting = false;
     std::vector<std::optional<SpaceCleaningScanWorker::ItemCheck>> m_slots;
+    /// Whether each slot holds its check, set with the slot (under the lock) and watched by the taker without it.
+    std::unique_ptr<std::atomic<bool>[]> m_filled;
     Preparation m_prepare;
     std::atomic<bool> m_stopped{false};
     std::vector<std::thread> m_threads;

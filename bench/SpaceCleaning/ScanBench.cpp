@@ -104,36 +104,38 @@ double duSeconds(const std::filesystem::path &folder)
     return std::chrono::duration<double>(end - start).count();
 }
 
-/// Confines the process (and the `du` it starts) to two cores while it lives, cores 4 and 5 where the machine has
-/// them, as `taskset -c 4,5` would: the goal is stated for two cores, and the scanner sizes its checking threads by
-/// the cores it may use. The previous set comes back afterwards.
-class TwoPinnedCores
+/// Confines the process (and the `du` it starts) to `count` cores while it lives, as `taskset` would: the scanner
+/// sizes its threads by the cores it may use, and each core count is measured on the same cores as its `du`. The
+/// cores are taken in order from those the process may use, from core 4 on where that leaves enough (the first
+/// cores of a machine take most of its interrupts), else from the first; where it may use fewer, all of them. The
+/// previous set comes back afterwards.
+class PinnedCores
 {
 public:
-    TwoPinnedCores()
+    explicit PinnedCores(int count)
     {
         CPU_ZERO(&m_previous);
         if (::sched_getaffinity(0, sizeof m_previous, &m_previous) != 0)
             return;
+        int fromFour = 0;
+        for (int core = 4; core < CPU_SETSIZE; ++core)
+            fromFour += CPU_ISSET(core, &m_previous) ? 1 : 0;
+        const int first = fromFour >= count ? 4 : 0;
         cpu_set_t pinned;
         CPU_ZERO(&pinned);
-        for (const int core : {4, 5})
+        for (int core = first; core < CPU_SETSIZE && CPU_COUNT(&pinned) < count; ++core)
             if (CPU_ISSET(core, &m_previous))
                 CPU_SET(core, &pinned);
-        // Elsewhere the first two cores the process may use.
-        for (int core = 0; core < CPU_SETSIZE && CPU_COUNT(&pinned) < 2; ++core)
-            if (CPU_ISSET(core, &m_previous))
-                CPU_SET(core, &pinned);
-        m_pinned = ::sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+        m_pinned = CPU_COUNT(&pinned) > 0 && ::sched_setaffinity(0, sizeof pinned, &pinned) == 0;
         m_cores = m_pinned ? CPU_COUNT(&pinned) : CPU_COUNT(&m_previous);
     }
-    ~TwoPinnedCores()
+    ~PinnedCores()
     {
         if (m_pinned)
             ::sched_setaffinity(0, sizeof m_previous, &m_previous);
     }
-    TwoPinnedCores(const TwoPinnedCores &) = delete;
-    TwoPinnedCores &operator=(const TwoPinnedCores &) = delete;
+    PinnedCores(const PinnedCores &) = delete;
+    PinnedCores &operator=(const PinnedCores &) = delete;
 
     int cores() const { return m_cores; }
 
@@ -145,7 +147,7 @@ private:
 
 /// Scans the tree as a custom scope in cleanup mode, with `du -sb` of the same tree timed in the same iteration,
 /// so the ratios cancel the machine's speed and load.
-void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
+void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated, int cores)
 {
     SpaceCleaningContext context;
     context.homeDirectory = SpaceCleaningURL::fileURL(generated.home().string(), true);
@@ -154,7 +156,7 @@ void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
                            SpaceCleaningScopeKind::custom, "Tree"}};
     const auto options = SpaceCleaningOptions::make(SpaceCleaningOptions::kEntriesCeiling, std::nullopt, 32, 2'592'000,
                                                     SpaceCleaningScanMode::cleanup, 1, std::nullopt);
-    const TwoPinnedCores pinned;
+    const PinnedCores pinned(cores);
     double du = 0;
     double discoverySeconds = 0;
     double scanSeconds = 0;
@@ -189,7 +191,8 @@ void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
     state.counters["du_ms"] = du / iterations * 1000.0;
     state.counters["discovery_ms"] = discoverySeconds / iterations * 1000.0;
     state.counters["scan_ms"] = scanSeconds / iterations * 1000.0;
-    // Targets on two cores: discovery at most 1.5 x du, the whole scan at most 2 x du, the peak at most 100 MiB.
+    // Targets: never slower with more cores; on two cores discovery at most 1.5 x du and the whole scan at most
+    // 2 x du, on eight the whole scan at most 1 x du; the peak at most 100 MiB at every count.
     state.counters["cores"] = pinned.cores();
     state.counters["discovery_vs_du"] = du > 0 ? discoverySeconds / du : 0;
     state.counters["scan_vs_du"] = du > 0 ? scanSeconds / du : 0;
@@ -202,17 +205,18 @@ void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
 void BM_ScanTwoHundredThousandFiles(benchmark::State &state)
 {
     static const GeneratedTree generated(QuorvelBench::scaled(20'000), 10);
-    scanAgainstDu(state, generated);
+    scanAgainstDu(state, generated, static_cast<int>(state.range(0)));
 }
 
 /// A home-sized tree just inside the discovery bound (990,000 files and folders): memory must stay bounded.
 void BM_ScanNineHundredThousandFiles(benchmark::State &state)
 {
     static const GeneratedTree generated(QuorvelBench::scaled(90'000), 10);
-    scanAgainstDu(state, generated);
+    scanAgainstDu(state, generated, 2);
 }
 
-BENCHMARK(BM_ScanTwoHundredThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The argument is the number of cores the scan (and its `du`) may use.
+BENCHMARK(BM_ScanTwoHundredThousandFiles)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScanNineHundredThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

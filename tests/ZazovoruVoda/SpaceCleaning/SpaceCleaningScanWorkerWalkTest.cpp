@@ -467,6 +467,7 @@ TEST(SpaceCleaningFolderPrefetchTest, ClaimHandsOutTheReadingOrLeavesAnUnstarted
     std::vector<SpaceCleaningFolderPrefetch::Ticket> tickets;
     for (std::size_t index = 0; index < 3 * SpaceCleaningFolderPrefetch::kAhead; ++index)
         tickets.push_back(prefetch.request("tree", fixture.parent(), owner, expected, 100));
+    prefetch.handOut();
     // Taken in the walk's order, the last asked first; whether the thread got to one first is its own affair, but a
     // reading handed out is the folder's listing, its folder still open.
     for (auto it = tickets.rbegin(); it != tickets.rend(); ++it) {
@@ -519,6 +520,7 @@ TEST(SpaceCleaningFolderPrefetchTest, AReadingAheadKeepsABoundedNumberOfNames)
         SCOPED_TRACE("walk's limit " + std::to_string(row.limit));
         const std::size_t descriptors = openDescriptors();
         const auto ticket = prefetch.request("tree", fixture.parent(), owner, expected, 1'000'000);
+        prefetch.handOut();
         // The thread has begun the reading once it holds the folder open; the claim then waits for it. A thread that
         // never opens it leaves the wait to CTest's time limit.
         while (openDescriptors() == descriptors)
@@ -584,6 +586,7 @@ TEST(SpaceCleaningFolderPrefetchTest, EndingWithFoldersNotTakenLeavesNoThreadOrD
                 tickets.push_back(prefetch.request("tree", fixture.parent(), owner, tree, 100));
             for (int index = 0; index < row.large; ++index)
                 tickets.push_back(prefetch.request("sub", treeDescriptor, owner, sub, 100'000));
+            prefetch.handOut();
             for (int index = 0; index < row.taken; ++index) {
                 SpaceCleaningFolderReading *reading = prefetch.claim(tickets[tickets.size() - 1 - index]);
                 if (reading != nullptr) {
