@@ -61,6 +61,7 @@ void AIUsageModel::refresh()
         m_connections->startClaudeSubscriptionTask(std::nullopt);
     if (m_isRefreshing || m_preparingForQuit || !m_historyState)
         return;
+    m_sources->adoptFirstStatusLineFile();
     m_isRefreshing = true;
     const std::int64_t generation = m_work.begin();
     const Date at = now();

@@ -70,6 +70,9 @@ void AIUsageSourcesModel::load(const std::filesystem::path &home, const std::fil
     if (m_storageReadErrors.contains(AIUsageDocuments::kSourcesFileName))
         for (auto &configuration : m_configurations)
             configuration.enabled = false;
+    std::error_code statusLineError;
+    m_statusLineFileSeen =
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(claudeQuotaFile(), statusLineError));
 
     if (!m_storageReadErrors.contains(AIUsageDocuments::kPricesFileName)) {
         const auto loaded = AIUsageDocuments::loadPrices(m_directory / AIUsageDocuments::kPricesFileName);
@@ -144,11 +147,32 @@ std::string AIUsageSourcesModel::claudeStatusLineEntry(const std::filesystem::pa
 
 bool AIUsageSourcesModel::useClaudeStatusLineFile()
 {
-    if (!m_owner.connections().requireEnabled(ZazovoruVoda::AIProvider::claude))
-        return false;
     const std::string file = claudeQuotaFile().string();
     return updateConfiguration(ZazovoruVoda::AIProvider::claude,
                                [&file](ZazovoruVoda::AIUsageSourceConfiguration &claude) { claude.quotaPath = file; });
+}
+
+std::string AIUsageSourcesModel::copyClaudeStatusLineEntry(const std::filesystem::path &program)
+{
+    // Pasting the entry is the whole set-up the person does: the source must already read what its command writes.
+    if (configuration(ZazovoruVoda::AIProvider::claude).quotaPath != claudeQuotaFile().string())
+        (void)useClaudeStatusLineFile();
+    return claudeStatusLineEntry(program);
+}
+
+void AIUsageSourcesModel::adoptFirstStatusLineFile()
+{
+    std::error_code error;
+    const bool present = std::filesystem::is_regular_file(std::filesystem::symlink_status(claudeQuotaFile(), error));
+    const bool appeared = present && !m_statusLineFileSeen;
+    m_statusLineFileSeen = present;
+    // The entry may have been copied from the page's text rather than by its button: the file its command writes
+    // first is then the only sign of the set-up. A quota file the person chose stays theirs.
+    if (!appeared || configuration(ZazovoruVoda::AIProvider::claude).quotaPath)
+        return;
+    const std::string file = claudeQuotaFile().string();
+    (void)storeConfiguration(ZazovoruVoda::AIProvider::claude,
+                             [&file](ZazovoruVoda::AIUsageSourceConfiguration &claude) { claude.quotaPath = file; });
 }
 
 void AIUsageSourcesModel::writeDataFile(const std::string &bytes, const std::string &fileName)
@@ -171,6 +195,16 @@ void AIUsageSourcesModel::failWrite(const std::string &fileName, const char *fal
 bool AIUsageSourcesModel::updateConfiguration(AIProvider provider,
                                               const std::function<void(AIUsageSourceConfiguration &)> &change)
 {
+    if (!storeConfiguration(provider, change))
+        return false;
+    m_owner.restartRefresh();
+    m_owner.announce();
+    return true;
+}
+
+bool AIUsageSourcesModel::storeConfiguration(AIProvider provider,
+                                             const std::function<void(AIUsageSourceConfiguration &)> &change)
+{
     auto copy = m_configurations;
     for (auto &configuration : copy)
         if (configuration.provider == provider)
@@ -182,8 +216,6 @@ bool AIUsageSourcesModel::updateConfiguration(AIProvider provider,
         return false;
     }
     m_configurations = std::move(copy);
-    m_owner.restartRefresh();
-    m_owner.announce();
     return true;
 }
 

@@ -63,9 +63,19 @@ public:
     /// writes the readings to `claudeQuotaFile()`: the key, a colon and the JSON object, with both paths quoted for
     /// the shell that runs the command.
     std::string claudeStatusLineEntry(const std::filesystem::path &program) const;
-    /// Points the Claude source's quota file at `claudeQuotaFile()`, which the program's status-line mode writes;
-    /// refused with the model's message for a switched-off source, as `updateConfiguration` otherwise.
+    /// Points the Claude source's quota file at `claudeQuotaFile()`, which the program's status-line mode writes,
+    /// as the export of the adapter does (a switched-off source reads it once switched on); false as
+    /// `updateConfiguration`.
     bool useClaudeStatusLineFile();
+    /// What "复制设置" puts on the clipboard: `claudeStatusLineEntry(program)`, with the Claude source pointed at the
+    /// file that entry's command writes (`useClaudeStatusLineFile`). The entry is answered even when the settings
+    /// could not be saved (the model's message then says so): the first file the command writes still connects.
+    std::string copyClaudeStatusLineEntry(const std::filesystem::path &program);
+    /// Called as a refresh starts: when `claudeQuotaFile()` has come into being since the last look (the first
+    /// reading of a status line set up by hand) and the Claude source reads no quota file, points the source at it
+    /// without restarting the refresh. A file already there at the first look, or one the person disconnected, is
+    /// left alone.
+    void adoptFirstStatusLineFile();
 
     /// Creates the data folder (0700) and reads `sources.json` over the two defaults and `model-prices.json`; a
     /// folder that cannot be made marks every document unreadable, a damaged sources document switches both
@@ -83,6 +93,9 @@ public:
     /// `errorMessage` set) when the write failed, with the settings unchanged.
     bool updateConfiguration(ZazovoruVoda::AIProvider provider,
                              const std::function<void(ZazovoruVoda::AIUsageSourceConfiguration &)> &change);
+    /// Writes and holds the change as `updateConfiguration`, without restarting the refresh or telling it.
+    bool storeConfiguration(ZazovoruVoda::AIProvider provider,
+                            const std::function<void(ZazovoruVoda::AIUsageSourceConfiguration &)> &change);
     /// Replaces one configuration whole; as `updateConfiguration`.
     bool saveConfiguration(const ZazovoruVoda::AIUsageSourceConfiguration &configuration);
     bool setDeclaredPlan(std::optional<ZazovoruVoda::AIAccountPlan> plan, ZazovoruVoda::AIProvider provider);
@@ -118,6 +131,8 @@ private:
     std::vector<ZazovoruVoda::AIUsageSourceConfiguration> m_configurations;
     std::vector<ZazovoruVoda::AITokenPrice> m_prices;
     std::map<std::string, std::string> m_storageReadErrors;
+    /// Whether `claudeQuotaFile()` was there at the last look (set by `load`).
+    bool m_statusLineFileSeen = false;
 };
 
 } // namespace QuorvelDarireri

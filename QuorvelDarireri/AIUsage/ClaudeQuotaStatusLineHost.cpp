@@ -31,20 +31,38 @@ std::optional<std::string> readInput()
     return bytes;
 }
 
-std::string statusText(const std::vector<std::string> &arguments)
+/// The line to print, and why it is the unavailable one (none when a reading was written).
+struct Outcome
 {
-    std::string text(ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText);
-    if (arguments.size() != 4 || arguments[2] != kOutputOption || arguments[3].empty() || arguments[3].front() != '/')
-        return text;
-    const auto input = readInput();
-    if (!input)
-        return text;
-    // Every refusal and failure reads the same to Claude Code, which shows the line and never a failed command.
-    try {
-        text = ZazovoruVoda::ClaudeQuotaStatusLine::process(*input, arguments[3], ZazovoruVoda::Date::now());
-    } catch (const std::exception &) {
+    std::string text;
+    std::string reason;
+};
+
+Outcome outcome(const std::vector<std::string> &arguments)
+{
+    Outcome made{std::string(ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText), {}};
+    if (arguments.size() != 4 || arguments[2] != kOutputOption || arguments[3].empty() || arguments[3].front() != '/') {
+        made.reason = std::string("需要恰好两个参数：") + kOutputOption + " 和额度同步文件的绝对路径。";
+        return made;
     }
-    return text;
+    const auto input = readInput();
+    if (!input) {
+        made.reason = "无法读取标准输入。";
+        return made;
+    }
+    // Every refusal and failure reads the same to Claude Code, which shows the line and never a failed command;
+    // the reason goes to standard error, for the person who runs the command by hand to see what is wrong.
+    try {
+        made.text = ZazovoruVoda::ClaudeQuotaStatusLine::process(*input, arguments[3], ZazovoruVoda::Date::now());
+        if (made.text == ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText)
+            made.reason = "状态栏数据没有可用的额度窗口（rate_limits 的 five_hour 或 seven_day），未写入额度文件。";
+    } catch (const std::exception &failure) {
+        made.text = std::string(ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText);
+        made.reason = failure.what();
+        if (made.reason.empty())
+            made.reason = "额度读数未能写入。";
+    }
+    return made;
 }
 
 } // namespace
@@ -53,11 +71,13 @@ bool runIfRequested(const std::vector<std::string> &arguments)
 {
     if (arguments.size() < 2 || arguments[1] != kSwitch)
         return false;
-    const std::string line = statusText(arguments) + "\n";
+    const Outcome made = outcome(arguments);
     // A reader that went away gets nothing more, and its closed pipe must not end the process by a signal: the
     // process ends right after this line, so the signal is ignored for good.
     std::signal(SIGPIPE, SIG_IGN);
-    (void)ZazovoruVoda::writeAll(fileno(stdout), line);
+    (void)ZazovoruVoda::writeAll(fileno(stdout), made.text + "\n");
+    if (!made.reason.empty())
+        (void)ZazovoruVoda::writeAll(fileno(stderr), std::string(kSwitch) + "：" + made.reason + "\n");
     return true;
 }
 

@@ -21,8 +21,8 @@ inline constexpr std::size_t kReadChunkBytes = 8192;
 /// this mode's: with exactly the program path, the switch, the output option and an absolute path of the quota
 /// sync file it reads standard input and hands it to `ZazovoruVoda::ClaudeQuotaStatusLine::process`; in every case
 /// it prints one line (the status text, or "额度暂不可用" after any failure or for another shape of arguments) on
-/// standard output, writes nothing to standard error and answers true, for the caller to exit with status 0.
-/// Needs no application object and initialises neither Qt nor ICU.
+/// standard output and, when it is "额度暂不可用", one line on standard error saying why; it answers true, for the
+/// caller to exit with status 0. Needs no application object and initialises neither Qt nor ICU.
 bool runIfRequested(const std::vector<std::string> &arguments);
 
 } // namespace ClaudeQuotaStatusLineHost

@@ -312,9 +312,10 @@ QWidget *AISourcesView::statusLineBlock()
     // program's status-line mode writes.
     auto *copy = compactButton(QStringLiteral("复制设置"), QStringLiteral("qz.ai.source.claude.statusline"));
     copy->setEnabled(static_cast<bool>(m_page.environment().copyText));
-    connect(copy, &WBButton::clicked, this, [this, entry] {
-        if (m_page.environment().copyText && m_model.sources().useClaudeStatusLineFile())
-            m_page.environment().copyText(entry);
+    connect(copy, &WBButton::clicked, this, [this, program] {
+        if (m_page.environment().copyText)
+            m_page.environment().copyText(
+                QString::fromStdString(m_model.sources().copyClaudeStatusLineEntry(program.toStdString())));
     });
     layout->addWidget(
         settingRow(QStringLiteral("状态栏读数"),

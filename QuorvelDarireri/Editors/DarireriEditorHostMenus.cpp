@@ -144,10 +144,10 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
                 if (!self || !fileManager)
                     return;
                 fileManager->reveal(location, [self, location](bool revealed) {
-                    // A menu item that shows nothing looks broken.
+                    // A menu item that shows nothing looks broken. The failure reads as the workbench says it, in a
+                    // toast; it stays until the next one, as the path in it is for the user to go to by hand.
                     if (self && !revealed)
-                        self->openAlert(QString::fromStdString(FileManagerRevealing::unavailableMessage(location)), {},
-                                        {QStringLiteral("好")}, [](int) {});
+                        self->owner().showToast(FileManagerRevealing::unavailableMessage(location), true);
                 });
             }));
     }

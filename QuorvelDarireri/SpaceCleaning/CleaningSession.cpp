@@ -42,7 +42,11 @@ void CleaningSession::revealPath(const std::string &path)
 {
     // The file manager answers later; the page may be gone by then.
     services.revealer->reveal(path, [model = QPointer<SpaceCleaningModel>(&owner), this, path](bool revealed) {
-        if (model && !revealed) {
+        if (!model || revealed)
+            return;
+        if (revealFailureNotice) {
+            revealFailureNotice(FileManagerRevealing::unavailableMessage(path));
+        } else {
             message = FileManagerRevealing::unavailableMessage(path);
             revealNoticeScreen = screen;
             announce();

@@ -58,7 +58,8 @@ struct CleaningSession
     /// The variables of `SpaceCleaningServices::environment`, read now.
     ZazovoruVoda::SpaceCleaningEnvironment placesEnvironment() const;
     void setMessage(std::optional<std::string> message);
-    /// Asks the file manager to show `path`; a refusal becomes the page message.
+    /// Asks the file manager to show `path`; a refusal is told through `revealFailureNotice` (the workbench's
+    /// toast), else it becomes the page message.
     void revealPath(const std::string &path);
     /// Stores `task` as the running operation (or clears it) and announces the change of `isBusy`. An operation that
     /// starts begins a new generation of the module's work.
@@ -75,6 +76,8 @@ struct CleaningSession
     /// The screen a file manager's refusal was shown on while `message` still holds it: the refusal concerns an item
     /// of that screen and goes once the screen or the page is left.
     std::optional<CleaningScreen> revealNoticeScreen;
+    /// Where a failed reveal is told; none: the page message.
+    std::function<void(const std::string &message)> revealFailureNotice;
     QPointer<QWidget> hostWindow;
     CleaningScreen scopeOrigin = CleaningScreen::start;
     CleaningScreen operationDestination = CleaningScreen::start;

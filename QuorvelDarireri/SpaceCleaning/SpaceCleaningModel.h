@@ -184,6 +184,12 @@ public:
     /// Reads the running applications off the GUI thread and replaces `runtime`'s list when the read returns.
     void refreshRunningApplications();
     void revealItem(const ZazovoruVoda::Uuid &id);
+    /// Where a reveal the file manager could not do is told (the workbench's toast, as every other place of the
+    /// program tells it); none puts it in `message`.
+    void setRevealFailureNotice(std::function<void(const std::string &message)> notice)
+    {
+        m_session.revealFailureNotice = std::move(notice);
+    }
     /// Calls `done` once the running operation (the one running at the call) and the result projection have ended.
     void waitUntilIdle(std::function<void()> done);
     /// The quit hand-off: freezes the actions that start work, stops the running work at its next check and calls

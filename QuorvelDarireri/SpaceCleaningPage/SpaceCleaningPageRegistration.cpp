@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QPointer>
 
@@ -122,10 +123,14 @@ WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceC
     WorkbenchModuleRegistration registration =
         cleaning ? WorkbenchModuleRegistration::of(SpaceCleaningModule::descriptor(), cleaning)
                  : WorkbenchModuleRegistration::page(SpaceCleaningModule::descriptor(), nullptr);
-    registration.makePage = [cleaning, context, page](WorkbenchAppModel &) -> QWidget * {
+    registration.makePage = [cleaning, context, page](WorkbenchAppModel &workbench) -> QWidget * {
         if (!cleaning)
             return nullptr;
         SpaceCleaningModel *model = &cleaning->model();
+        // A file manager that showed nothing is told as the launcher and the settings tell it: in the toast, which
+        // leaves the page's own notice to the cleaning.
+        model->setRevealFailureNotice(
+            [&workbench](const std::string &message) { workbench.showToast(QString::fromStdString(message)); });
         SpaceCleaningPageActions actions;
         actions.openHistory = [model] { model->history().openHistory(); };
         actions.closeHistory = [model] { model->history().closeHistory(); };

@@ -39,6 +39,10 @@ public:
     /// "读取中" while refreshing, "已暂停" when switched off, "读取失败" with a message; none otherwise.
     static std::optional<QString> pillText(const Inputs &inputs);
     static QString footerText(const Inputs &inputs, ZazovoruVoda::Date now);
+    /// Why the last read failed, under the reading: the failure's own sentence and, while the provider's rate
+    /// limit lasts, how long until the next automatic read ("3分钟后再自动读取。", the footer's words of time). None
+    /// while refreshing, for a paused source or without a failure.
+    static std::optional<QString> reasonText(const Inputs &inputs, ZazovoruVoda::Date now);
 
     UsageAPIBalanceCard(const Inputs &inputs, ZazovoruVoda::Date now, UsageSourceIcon::ImageLookup images = {},
                         QWidget *parent = nullptr);
@@ -49,6 +53,8 @@ public:
 
     UsageCardHeader *header() const { return m_header; }
     WBText *footer() const { return m_footer; }
+    /// The failure's reason line (hidden when `reasonText` gives none).
+    WBText *reason() const { return m_reason; }
     /// The blocks of the balances shown, one per currency in the reading's order.
     int balanceCount() const { return m_balanceCount; }
 
@@ -60,6 +66,7 @@ private:
     QWidget *m_reading = nullptr;
     QVBoxLayout *m_readingColumn;
     int m_balanceCount = 0;
+    WBText *m_reason;
     WBText *m_footer;
 };
 

@@ -8,6 +8,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/AIUsage/ClaudeQuotaStatusLine.h"
 #include "ZazovoruVoda/AIUsage/ClaudeStatusLineAdapter.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
@@ -413,6 +414,173 @@ TEST_F(AIUsageModelQuotaFilesTest, ADamagedStatusLineFileIsNamedWithTheAIDocumen
         case Kind::missing:
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
             break;
+        }
+    }
+    model.reset();
+}
+
+namespace {
+
+/// A model over `moduleFolder` as the module makes it: every refresh also asks the (missing) official client, whose
+/// "not found" is what the Claude card showed while the status line's file went unread.
+std::unique_ptr<AIUsageModel> moduleLikeModel(const std::filesystem::path &moduleFolder,
+                                              const std::filesystem::path &home,
+                                              ClaudeClientMissingSubscription &claude,
+                                              FakeAIQuotaNotifications &notifications, Date now)
+{
+    AIUsageModel::Environment environment;
+    environment.claudeSubscription = &claude;
+    environment.fetchesClaudeSubscription = true;
+    environment.automaticStart = false;
+    environment.notifications = &notifications;
+    environment.clock = [now] { return now; };
+    environment.homeDirectory = home;
+    environment.claudeConfigVariable = std::string();
+    environment.scanWorkers = 1;
+    return std::make_unique<AIUsageModel>(moduleFolder, std::move(environment));
+}
+
+const AIProviderSummary *claudeSummary(const AIUsageModel &m)
+{
+    const auto &summaries = m.quotas().providerSummaries();
+    const auto found = std::find_if(summaries.begin(), summaries.end(),
+                                    [](const auto &summary) { return summary.provider == AIProvider::claude; });
+    return found == summaries.end() ? nullptr : &*found;
+}
+
+bool refreshed(AIUsageModel &m)
+{
+    m.refresh();
+    const bool idle = CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20));
+    CheckWait::settle(std::chrono::milliseconds(20));
+    return idle;
+}
+
+/// What Claude Code hands the status-line command, written by the command's own writer.
+void statusLineWrites(const std::filesystem::path &file, Date now)
+{
+    const std::string text = ClaudeQuotaStatusLine::process(
+        R"({"rate_limits":{"five_hour":{"used_percentage":42},"seven_day":{"used_percentage":13}}})", file, now);
+    ASSERT_EQ(text, "5h: 42% · 7d: 13%");
+}
+
+} // namespace
+
+TEST_F(AIUsageModelQuotaFilesTest, CopyingTheStatusLineEntryPointsTheClaudeSourceAtTheFileItsCommandWrites)
+{
+    const struct
+    {
+        const char *name;
+        bool enabled;
+        /// A quota file chosen before (none: the source read none).
+        std::optional<std::string> chosen;
+    } rows[] = {
+        {"a source reading no quota file", true, std::nullopt},
+        {"a source reading another file", true, "/home/lin/old-quota.json"},
+        {"a switched-off source", false, std::nullopt},
+    };
+    const std::filesystem::path program = "/opt/Quorvel/quorvel";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path moduleFolder = folder.path() / row.name / "AI";
+        model = moduleLikeModel(moduleFolder, folder.path() / row.name / "home", missingClaude, notifications, now);
+        AIUsageModel &m = *model;
+        ASSERT_TRUE(m.sources().updateConfiguration(AIProvider::claude, [&](AIUsageSourceConfiguration &claude) {
+            claude.enabled = row.enabled;
+            claude.quotaPath = row.chosen;
+        }));
+        ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+
+        const std::string copied = m.sources().copyClaudeStatusLineEntry(program);
+        EXPECT_EQ(copied, m.sources().claudeStatusLineEntry(program));
+        const std::string file = m.sources().claudeQuotaFile().string();
+        EXPECT_NE(copied.find(file), std::string::npos) << copied;
+        EXPECT_EQ(m.sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
+        EXPECT_EQ(m.sources().configuration(AIProvider::claude).enabled, row.enabled);
+        EXPECT_FALSE(m.errorMessage().has_value()) << *m.errorMessage();
+        ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+
+        // Claude Code runs the pasted command; the next reading is the status line's, not the missing client's.
+        ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-5)));
+        ASSERT_TRUE(refreshed(m));
+        const AIProviderSummary *claude = claudeSummary(m);
+        ASSERT_NE(claude, nullptr);
+        if (row.enabled) {
+            EXPECT_EQ(claude->state, AIUsageState::ready) << claude->detail;
+            ASSERT_TRUE(claude->snapshot.has_value()) << claude->detail;
+            EXPECT_EQ(claude->snapshot->source, AIQuotaSource::claudeStatusLine);
+            EXPECT_NE(claude->detail, ClaudeClientMissingSubscription::kQueryMessage);
+        }
+
+        // The connection is saved: the next start reads the same file.
+        model.reset();
+        model = moduleLikeModel(moduleFolder, folder.path() / row.name / "home", missingClaude, notifications, now);
+        EXPECT_EQ(model->sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
+    }
+    model.reset();
+}
+
+TEST_F(AIUsageModelQuotaFilesTest, TheFirstFileTheStatusLineCommandWritesConnectsTheClaudeSource)
+{
+    enum class Before { nothing, chosenFile, fileAtStart, disconnected };
+    const struct
+    {
+        const char *name;
+        Before before;
+        /// Whether the source reads the status line's file after the command has written it.
+        bool connected;
+    } rows[] = {
+        {"the entry copied from the page's text", Before::nothing, true},
+        {"a quota file the person chose stays", Before::chosenFile, false},
+        {"a file already there at start is not a new set-up", Before::fileAtStart, false},
+        {"a file the person disconnected stays disconnected", Before::disconnected, false},
+    };
+    const std::string chosen = (folder.path() / "chosen.json").string();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path moduleFolder = folder.path() / row.name / "AI";
+        const std::filesystem::path home = folder.path() / row.name / "home";
+        if (row.before == Before::fileAtStart) {
+            // The file's place, learnt from a first model over the same folder.
+            model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, now);
+            const std::filesystem::path file = model->sources().claudeQuotaFile();
+            model.reset();
+            ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-60)));
+        }
+        model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, now);
+        AIUsageModel &m = *model;
+        const std::string file = m.sources().claudeQuotaFile().string();
+        ASSERT_TRUE(refreshed(m));
+        if (row.before == Before::chosenFile)
+            ASSERT_TRUE(m.sources().updateConfiguration(
+                AIProvider::claude, [&](AIUsageSourceConfiguration &claude) { claude.quotaPath = chosen; }));
+        if (row.before == Before::disconnected) {
+            ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-30)));
+            ASSERT_TRUE(refreshed(m));
+            ASSERT_EQ(m.sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
+            m.quotas().removeQuotaFile(AIProvider::claude);
+        }
+        ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
+        EXPECT_NE(m.sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
+
+        ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-5)));
+        ASSERT_TRUE(refreshed(m));
+        const auto quotaPath = m.sources().configuration(AIProvider::claude).quotaPath;
+        const AIProviderSummary *claude = claudeSummary(m);
+        ASSERT_NE(claude, nullptr);
+        if (row.connected) {
+            EXPECT_EQ(quotaPath, std::optional<std::string>(file));
+            EXPECT_EQ(claude->state, AIUsageState::ready) << claude->detail;
+            ASSERT_TRUE(claude->snapshot.has_value()) << claude->detail;
+            EXPECT_EQ(claude->snapshot->source, AIQuotaSource::claudeStatusLine);
+            // And it is saved, as a connection made by hand.
+            model.reset();
+            model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, now);
+            EXPECT_EQ(model->sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
+        } else {
+            EXPECT_NE(quotaPath, std::optional<std::string>(file));
+            if (row.before == Before::chosenFile)
+                EXPECT_EQ(quotaPath, std::optional<std::string>(chosen));
         }
     }
     model.reset();

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,8 @@ struct Row
     std::optional<Json> written;
     /// Lays out the output's place in the row's folder and returns the arguments after the program path.
     std::function<std::vector<std::string>(const std::filesystem::path &)> arguments;
+    /// Words the one line on standard error must hold; empty when nothing may be written there.
+    std::string reason = {};
 };
 
 std::vector<std::string> standardArguments(const std::filesystem::path &folder)
@@ -76,10 +80,34 @@ std::vector<std::string> withPreviousFile(const std::filesystem::path &folder)
 
 const std::string kWeekly = R"({"rate_limits":{"seven_day":{"used_percentage":7}}})";
 
+/// Why each refused row prints the unavailable line, as standard error must say it; rows not named write a reading
+/// and nothing to standard error.
+const std::map<std::string, std::string> &reasons()
+{
+    static const std::map<std::string, std::string> made{
+        {"reset one second before now", ""},
+        {"reset at 2^63 seconds", "重置时间无效。"},
+        {"reset at 1e300 seconds", "重置时间无效。"},
+        {"one byte over the input limit", "状态栏数据格式无效。"},
+        {"three arguments", "--claude-quota-output 和额度同步文件的绝对路径"},
+        {"five arguments", "--claude-quota-output 和额度同步文件的绝对路径"},
+        {"relative output path", "--claude-quota-output 和额度同步文件的绝对路径"},
+        {"output name in another letter case", "额度同步文件位置无效。"},
+        {"link at the output", "额度同步文件不能是符号链接或文件夹。"},
+        {"folder at the output", "额度同步文件不能是符号链接或文件夹。"},
+        {"empty input", "状态栏数据不是有效的 JSON。"},
+        {"not JSON", "状态栏数据不是有效的 JSON。"},
+        {"a JSON array", "状态栏数据格式无效。"},
+        {"no rate limits", "没有可用的额度窗口"},
+        {"rate limits without a usable window", "没有可用的额度窗口"},
+    };
+    return made;
+}
+
 std::vector<Row> rows()
 {
     const std::string hourLater = seconds(3600);
-    return {
+    std::vector<Row> made{
         {"rounded down", R"({"rate_limits":{"five_hour":{"used_percentage":42.9},"seven_day":{"used_percentage":13}}})",
          "5h: 42% · 7d: 13%",
          Json::parse(R"({"five_hour":{"used_percentage":42.9},"seven_day":{"used_percentage":13}})"), withPreviousFile},
@@ -157,7 +185,19 @@ std::vector<Row> rows()
              std::filesystem::create_directories(folder / "AIUsage" / "claude-quota.json");
              return standardArguments(folder);
          }},
+        // Input Claude Code would never send, as a person trying the command by hand types it.
+        {"empty input", "", kUnavailable, std::nullopt, withPreviousFile},
+        {"not JSON", "5h 42%", kUnavailable, std::nullopt, withPreviousFile},
+        {"a JSON array", R"([{"rate_limits":{}}])", kUnavailable, std::nullopt, withPreviousFile},
+        {"no rate limits", R"({"model":{"id":"claude"}})", kUnavailable, std::nullopt, withPreviousFile},
+        {"rate limits without a usable window",
+         R"({"rate_limits":{"five_hour":{"used_percentage":"42"},"seven_day":{"used_percentage":140}}})", kUnavailable,
+         std::nullopt, withPreviousFile},
     };
+    for (Row &row : made)
+        if (const auto found = reasons().find(row.name); found != reasons().end())
+            row.reason = found->second;
+    return made;
 }
 
 /// Everything at and below `folder`, each path with its kind and bytes, to show that a refused run changed nothing.
@@ -211,7 +251,16 @@ TEST(ClaudeQuotaStatusLineHostTest, RealExecutablePrintsOneLineExitsZeroAndWrite
         EXPECT_TRUE(exit.exited);
         EXPECT_EQ(exit.code, 0);
         EXPECT_EQ(printed, run.row.line + "\n");
-        EXPECT_EQ(run.child->standardError(), "");
+        // Claude Code shows standard output only; a refusal says why on standard error, in one line.
+        const std::string error = run.child->standardError();
+        if (run.row.line != kUnavailable) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_TRUE(error.starts_with(std::string(ClaudeQuotaStatusLineHost::kSwitch) + "：")) << error;
+            EXPECT_TRUE(error.ends_with("\n")) << error;
+            EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+            EXPECT_NE(error.find(run.row.reason), std::string::npos) << error;
+        }
         if (!run.row.written) {
             EXPECT_EQ(tree(run.folder), run.before);
             continue;

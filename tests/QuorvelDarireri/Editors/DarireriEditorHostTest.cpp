@@ -545,9 +545,14 @@ TEST_F(DarireriEditorHostTest, ShowingAFileWhereNothingOpensFoldersSaysSoAndWher
     const SearchEntry file(editorTarget(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"),
                            std::nullopt, {});
     host->showResultMenu(file, topAnchor);
-    ASSERT_TRUE(TestSupport::processUntil([&] { return alert.has_value(); })) << "the item did nothing visible";
+    ASSERT_TRUE(TestSupport::processUntil([&] { return !owner.toasts.empty() || alert.has_value(); }))
+        << "the item did nothing visible";
     EXPECT_EQ(xdgOpen.arguments(), "file:///home/u\n") << "the folder holding the file was tried";
-    EXPECT_EQ(*alert, QString::fromStdString(FileManagerRevealing::unavailableMessage("/home/u/报告.pdf")));
+    // Said as the workbench says it, in the toast (which stays, for the path to be read), not in a message box.
+    EXPECT_FALSE(alert.has_value()) << alert->toStdString();
+    ASSERT_EQ(owner.toasts.size(), 1u);
+    EXPECT_EQ(owner.toasts.front(), FileManagerRevealing::unavailableMessage("/home/u/报告.pdf"));
+    EXPECT_TRUE(owner.lastToastLasting);
 }
 
 TEST_F(DarireriEditorHostTest, BindingAResultToAKeySavesItAtOnce)

@@ -24,6 +24,8 @@
 #include <QProcessEnvironment>
 #include <QUrl>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace SpaceCleaningRevealThroughThePageTestCases {
 
@@ -121,7 +123,7 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, AHistoryItemIsShownInTheFileManage
     EXPECT_TRUE(std::filesystem::exists(trashed));
 }
 
-TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailPaneSaysSoAndWhereTheItemIs)
+TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheToastSaysSoAndWhereTheItemIs)
 {
     // No file manager on the bus, and xdg-open installed but finding nothing that opens folders: it starts, says
     // so on its stderr and exits 3.
@@ -134,6 +136,9 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailP
     revealer = &nowhere;
     const std::filesystem::path file = writeDownloads({"旧 备份.cache"}).front();
     mountPage();
+    // As the page's registration hands it the workbench's toast.
+    std::vector<std::string> toasts;
+    cleaning().setRevealFailureNotice([&toasts](const std::string &message) { toasts.push_back(message); });
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-start")));
     ASSERT_EQ(cleaning().screen(), CleaningScreen::results) << cleaning().message().value_or("");
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-tab-reviewable")));
@@ -149,20 +154,20 @@ TEST_F(SpaceCleaningRevealThroughThePageTest, WithNothingToOpenFoldersTheDetailP
     ASSERT_NE(finder, nullptr);
     ASSERT_TRUE(finder->isEnabled());
     finder->click();
-    ASSERT_TRUE(processUntil([&] { return cleaning().message().has_value(); })) << "the button did nothing visible";
+    ASSERT_TRUE(processUntil([&] { return !toasts.empty() || cleaning().message().has_value(); }))
+        << "the button did nothing visible";
     settlePage();
     EXPECT_EQ(xdgOpen.arguments(), QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()))
                                            .toString(QUrl::FullyEncoded)
                                            .toStdString() +
                                        "\n")
         << "the folder holding the item was tried";
-    EXPECT_EQ(cleaning().message(), FileManagerRevealing::unavailableMessage(file.string()));
-    // The page shows that sentence, not a button that did nothing.
+    // Told once, in the toast the launcher and the settings use, and not as a banner that squeezes the page.
+    EXPECT_EQ(toasts, std::vector<std::string>{FileManagerRevealing::unavailableMessage(file.string())});
+    EXPECT_FALSE(cleaning().message().has_value()) << *cleaning().message();
     const QString sentence = QString::fromStdString(FileManagerRevealing::unavailableMessage(file.string()));
-    bool shownOnThePage = false;
     for (QWidget *widget : host->findChildren<QWidget *>())
-        shownOnThePage = shownOnThePage || (widget->isVisible() && widget->accessibleName() == sentence);
-    EXPECT_TRUE(shownOnThePage);
+        EXPECT_FALSE(widget->isVisible() && widget->accessibleName() == sentence) << "a banner on the page";
 }
 
 // A file manager's refusal is about the item it was asked for: it goes once its screen or the page is left, and on

@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/UsagePage/UsageCardHeader.h"
 #include "QuorvelDarireri/UsagePage/UsageCardTitle.h"
 
+#include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
+
 #include "UsageCardFixtures.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,64 @@ TEST(UsageAPIBalanceCardTest, EveryCurrencyShowsItsBalanceExactlyAsStored)
     EXPECT_EQ(card.header()->title()->nameLabel()->accessibleName(), "主账号");
     EXPECT_FALSE(shown.contains("110.00"));
     EXPECT_FALSE(shown.contains("当前余额不足或不可用"));
+}
+
+TEST(UsageAPIBalanceCardTest, AFailedReadSaysWhyOnTheCardAndARateLimitWhenTheNextReadComes)
+{
+    const auto read = balances({{"CNY", "110.00", "10.00", "100.00"}}, true, 90);
+    const std::string limited = APIBalanceFailure::rateLimited(300).message();
+    const std::string server = APIBalanceFailure::server(503).message();
+    const struct
+    {
+        const char *name;
+        std::optional<APIBalanceSnapshot> snapshot;
+        bool refreshing;
+        bool enabled;
+        std::optional<std::string> message;
+        /// The end of the provider's rate limit, in seconds from now.
+        std::optional<double> limitedFor;
+        std::optional<QString> reason;
+    } rows[] = {
+        {"read", read, false, true, std::nullopt, std::nullopt, std::nullopt},
+        {"a server failure with a kept reading", read, false, true, server, std::nullopt,
+         QString::fromStdString(server)},
+        {"a server failure, never read", std::nullopt, false, true, server, std::nullopt,
+         QString::fromStdString(server)},
+        {"a rate limit of five minutes", read, false, true, limited, 300,
+         QString::fromStdString(limited) + "5分钟后再自动读取。"},
+        {"a rate limit of an hour and a half", std::nullopt, false, true, limited, 5400,
+         QString::fromStdString(limited) + "1小时30分钟后再自动读取。"},
+        {"a rate limit of 45 seconds", read, false, true, limited, 45,
+         QString::fromStdString(limited) + "45秒后再自动读取。"},
+        {"a rate limit that has ended", read, false, true, limited, -10, QString::fromStdString(limited)},
+        {"refreshing", read, true, true, limited, 300, std::nullopt},
+        {"paused", read, false, false, limited, 300, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto inputs = balance("DeepSeek", row.snapshot, row.enabled);
+        inputs.refreshing = row.refreshing;
+        inputs.state.message = row.message;
+        if (row.limitedFor)
+            inputs.state.rateLimitUntil = kNow.addingSeconds(*row.limitedFor);
+        EXPECT_EQ(UsageAPIBalanceCard::reasonText(inputs, kNow), row.reason);
+        // The card shows it, and the footer keeps its own words.
+        UsageAPIBalanceCard card(inputs, kNow);
+        EXPECT_EQ(card.reason()->isVisibleTo(&card), row.reason.has_value());
+        if (row.reason)
+            EXPECT_EQ(card.reason()->text(), *row.reason);
+        EXPECT_EQ(card.footer()->text(), UsageAPIBalanceCard::footerText(inputs, kNow));
+    }
+
+    // The wait counts down with the card's clock, and goes once the limit is over.
+    auto inputs = balance("DeepSeek", read, true);
+    inputs.state.message = limited;
+    inputs.state.rateLimitUntil = kNow.addingSeconds(300);
+    UsageAPIBalanceCard card(inputs, kNow);
+    card.tick(kNow.addingSeconds(120));
+    EXPECT_EQ(card.reason()->text(), QString::fromStdString(limited) + "3分钟后再自动读取。");
+    card.tick(kNow.addingSeconds(301));
+    EXPECT_EQ(card.reason()->text(), QString::fromStdString(limited));
 }
 
 } // namespace UsageAPIBalanceCardTestCases
