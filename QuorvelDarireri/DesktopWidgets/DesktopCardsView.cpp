@@ -126,9 +126,10 @@ std::vector<DesktopCardPreference> DesktopCardsView::panelCards(const std::vecto
     return shown;
 }
 
-QString DesktopCardsView::positionText(const DesktopCardPreference &card)
+QString DesktopCardsView::positionText(const DesktopCardPreference &card, bool atDefaultPlace)
 {
-    return !card.x && !card.y ? QStringLiteral("默认位置") : QStringLiteral("已拖动到自定位置");
+    // A card never dragged has the place it was first shown at stored: it still stands at its default place.
+    return atDefaultPlace || (!card.x && !card.y) ? QStringLiteral("默认位置") : QStringLiteral("已拖动到自定位置");
 }
 
 void DesktopCardsView::setCards(std::vector<DesktopCardPreference> cards)
@@ -335,7 +336,7 @@ QWidget *DesktopCardsView::makePanel(const DesktopCardPreference &card)
     reset->setObjectName(QStringLiteral("qz.settings.widgets.reset.") + suffix);
     reset->setEnabled(card.x || card.y);
     connect(reset, &QAbstractButton::clicked, this, [this, card] { send(DesktopCardActions::positionReset(card)); });
-    addRow(QStringLiteral("位置"), positionText(card), reset);
+    addRow(QStringLiteral("位置"), positionText(card, m_hooks.atDefaultPlace && m_hooks.atDefaultPlace(card)), reset);
     made->bodyLayout()->addStretch(1);
     return made;
 }

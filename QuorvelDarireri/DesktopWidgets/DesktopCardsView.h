@@ -33,6 +33,9 @@ public:
         std::function<void()> openDesktop;
         /// What a card's preview shows.
         std::function<DesktopCardContent(const ZazovoruVoda::DesktopCardPreference &card)> preview;
+        /// Whether the card stands at its kind's own place (the desktop stores that place when it first shows
+        /// the card); without it only a card with no stored place counts.
+        std::function<bool(const ZazovoruVoda::DesktopCardPreference &card)> atDefaultPlace;
     };
 
     static constexpr int kRowWidth = 790;
@@ -51,7 +54,7 @@ public:
     static std::vector<ZazovoruVoda::DesktopCardPreference>
     panelCards(const std::vector<ZazovoruVoda::DesktopCardPreference> &cards);
     /// The position row's subtitle.
-    static QString positionText(const ZazovoruVoda::DesktopCardPreference &card);
+    static QString positionText(const ZazovoruVoda::DesktopCardPreference &card, bool atDefaultPlace = false);
 
     int columns() const { return m_columns; }
     QWidget *panel(ZazovoruVoda::DesktopCardKind kind) const;

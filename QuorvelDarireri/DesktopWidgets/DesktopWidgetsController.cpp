@@ -119,6 +119,14 @@ QRect DesktopWidgetsController::defaultFrame(const DesktopCardPreference &card) 
     return QRect(left, main.top() + topDistance(card.id), width, height);
 }
 
+bool DesktopWidgetsController::standsAtDefaultPlace(const DesktopCardPreference &card) const
+{
+    if (!card.x || !card.y)
+        return !card.x && !card.y;
+    const ZazovoruVoda::ScreenRect origin = ScreenCoordinates::toStored(fitted(defaultFrame(card)), mainScreen());
+    return *card.x == origin.x && *card.y == origin.y;
+}
+
 QRect DesktopWidgetsController::frameOf(const DesktopCardPreference &card) const
 {
     if (card.x && card.y) {

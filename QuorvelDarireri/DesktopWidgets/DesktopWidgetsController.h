@@ -76,6 +76,9 @@ public:
     DesktopCardPanel *panel(ZazovoruVoda::DesktopCardKind kind) const;
     /// Where a card goes, in toolkit coordinates: its stored place kept on a screen, else its default place.
     QRect frameOf(const ZazovoruVoda::DesktopCardPreference &card) const;
+    /// Whether `card` stands where its kind starts: no place stored, or the stored place is the one the
+    /// controller gave it (the first placement stores the default place, so "stored" alone says nothing).
+    bool standsAtDefaultPlace(const ZazovoruVoda::DesktopCardPreference &card) const;
     /// A card kind's default place on the main screen's free area, before it is fitted.
     QRect defaultFrame(const ZazovoruVoda::DesktopCardPreference &card) const;
 

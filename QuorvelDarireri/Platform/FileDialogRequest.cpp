@@ -1,12 +1,19 @@
 #include "QuorvelDarireri/Platform/FileDialogRequest.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -40,7 +47,46 @@ public:
     }
 };
 
+/// The widget dialog sizes its date column for "10/29/81 02:02PM"; the system's short form of the widest date of
+/// the year ("2026/12/31 23:59" here) did not fit and read "2026/1…". The column takes what that text and its title
+/// need, with the cell's own margins.
+void fitDateColumn(QFileDialog &dialog)
+{
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (tree == nullptr)
+        return;
+    constexpr int kDateColumn = 3;
+    const QFontMetrics metrics(tree->font());
+    const QString widest = QLocale::system().toString(
+        QDateTime(QDate(QDate::currentDate().year(), 12, 31), QTime(23, 59, 59)), QLocale::ShortFormat);
+    const int margin = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) +
+                       2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree->header());
+    const int needed =
+        std::max(metrics.horizontalAdvance(widest),
+                 tree->header()->fontMetrics().horizontalAdvance(FileDialogRequest::columnTitles().at(3))) +
+        margin + metrics.averageCharWidth();
+    if (tree->header()->sectionSize(kDateColumn) < needed)
+        tree->header()->resizeSection(kDateColumn, needed);
+}
+
 } // namespace
+
+QString FileDialogRequest::openingFolder(const QString &startDirectory)
+{
+    // Without a folder of its own, the widget dialog opened in the folder the program was started from, which a
+    // person never chose. A named folder that is gone opens at the nearest folder above it that is still there.
+    if (!startDirectory.isEmpty()) {
+        for (QString path = QDir::cleanPath(QDir(startDirectory).absolutePath()); !path.isEmpty();) {
+            if (QFileInfo(path).isDir())
+                return path;
+            const QString parent = QFileInfo(path).path();
+            if (parent == path)
+                break;
+            path = parent;
+        }
+    }
+    return QDir::homePath();
+}
 
 QStringList FileDialogRequest::columnTitles()
 {
@@ -54,7 +100,8 @@ void FileDialogRequest::present(const FileDialogRequest &request, QWidget *paren
 
 QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, QWidget *parent, Completion completion)
 {
-    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title, request.startDirectory);
+    auto *dialog =
+        new QFileDialog(parent ? parent->window() : nullptr, request.title, openingFolder(request.startDirectory));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -86,6 +133,7 @@ QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, 
         break;
     }
     dialog->setProxyModel(new FileDialogListTexts(dialog));
+    fitDateColumn(*dialog);
     if (!request.nameFilters.isEmpty())
         dialog->setNameFilters(request.nameFilters);
     if (!request.prompt.isEmpty())

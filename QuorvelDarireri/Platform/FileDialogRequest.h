@@ -25,7 +25,7 @@ struct FileDialogRequest
     Mode mode = Mode::file;
     /// Name filters ("应用 (*.desktop *.AppImage)"); empty accepts every file.
     QStringList nameFilters;
-    /// The folder the dialog opens in; empty leaves the dialog's own choice.
+    /// The folder the dialog opens in; empty opens the home folder.
     QString startDirectory;
     /// The file name a save dialog proposes; empty for none.
     QString suggestedName;
@@ -39,6 +39,9 @@ struct FileDialogRequest
     /// Shows a request and answers once. Cards hold one, defaulting to `present`; tests answer in its place.
     using Presenter = std::function<void(const FileDialogRequest &, QWidget *parent, Completion)>;
 
+    /// The folder a dialog asked to open in `startDirectory` shows: that folder, the nearest existing one above it
+    /// when it is gone, the home folder when none is named.
+    static QString openingFolder(const QString &startDirectory);
     /// The titles of the widget dialog's list columns: name, size, kind, last change.
     static QStringList columnTitles();
 

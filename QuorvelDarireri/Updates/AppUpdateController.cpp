@@ -341,7 +341,9 @@ void AppUpdateController::checkForUpdatesNow()
 
 void AppUpdateController::showUpdates()
 {
-    if (m_phase == AppUpdatePhase::idle) {
+    // A refusal's dialog offers no retry, only closing: opening it again would show the same dead end, so the
+    // person asking to see the updates after one gets a new check instead.
+    if (m_phase == AppUpdatePhase::idle || (m_phase == AppUpdatePhase::failed && m_refused)) {
         checkForUpdatesNow();
         return;
     }

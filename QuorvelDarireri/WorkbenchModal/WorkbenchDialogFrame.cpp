@@ -5,9 +5,12 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -40,11 +43,26 @@ protected:
     }
 };
 
+/// What a control is, for finding the one a form made again in its place: its kind and its name or text.
+QString controlIdentity(const QWidget *widget)
+{
+    QString identity = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('\n') +
+                       widget->objectName() + QLatin1Char('\n') + widget->accessibleName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        identity += QLatin1Char('\n') + button->text();
+    return identity;
+}
+
+bool takesFocus(const QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
 } // namespace
 
 WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<void()> dismiss, QWidget *content,
                                            const QList<QWidget *> &actions, double maximumBodyHeight, QWidget *parent)
-    : QWidget(parent), m_title(title)
+    : QWidget(parent), m_title(title), m_content(content)
 {
     setAccessibleName(title);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -83,7 +101,113 @@ WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<v
     column->addLayout(m_actions);
     for (QWidget *action : actions)
         addAction(action);
+    if (content)
+        content->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &WorkbenchDialogFrame::focusMoved);
     applyInk();
+}
+
+WorkbenchDialogFrame::~WorkbenchDialogFrame()
+{
+    // The base class's end takes the focus from the controls and deletes them: neither may reach this frame then.
+    disconnect(qApp, &QApplication::focusChanged, this, &WorkbenchDialogFrame::focusMoved);
+    if (m_content)
+        m_content->removeEventFilter(this);
+    if (m_displaced)
+        m_displaced->removeEventFilter(this);
+}
+
+void WorkbenchDialogFrame::focusMoved(QWidget *old, QWidget *now)
+{
+    if (now == this)
+        return;
+    if (m_holdsFocus && old == this) {
+        // The person, or the dialog itself, put the focus somewhere: nothing is handed back any more.
+        m_holdsFocus = false;
+        m_displaced = nullptr;
+        return;
+    }
+    if (old == nullptr || old == m_close || !isAncestorOf(old) || !isVisible() || !isEnabled())
+        return;
+    // A control the person left on their own is still there and usable; one hidden or disabled under the focus
+    // was not left by any step of theirs.
+    if (old->isVisible() && old->isEnabled())
+        return;
+    m_displaced = old;
+    m_displacedIdentity = controlIdentity(old);
+    m_returnTries = 0;
+    m_holdsFocus = true;
+    // Held by the frame, out of sight and out of the close button's way, until the control is back.
+    setFocus(Qt::OtherFocusReason);
+    old->installEventFilter(this);
+    scheduleFocusReturn();
+}
+
+void WorkbenchDialogFrame::scheduleFocusReturn()
+{
+    if (m_returnPending || !m_holdsFocus)
+        return;
+    m_returnPending = true;
+    // A form made again hides the old controls before it adds the new ones: they are looked for once it is done.
+    QTimer::singleShot(0, this, [this] {
+        m_returnPending = false;
+        returnFocus();
+    });
+}
+
+QWidget *WorkbenchDialogFrame::focusReturnTarget() const
+{
+    if (m_displaced && takesFocus(m_displaced) && isAncestorOf(m_displaced))
+        return m_displaced;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        if (control != m_displaced && takesFocus(control) && controlIdentity(control) == m_displacedIdentity)
+            return control;
+    if (m_returnTries < kReturnTries)
+        return nullptr;
+    // The control is gone or stays disabled (a confirm button with its fields emptied): the content's first
+    // control that takes focus, once the content takes input again (never the body's scroll view around it).
+    for (QWidget *control : controls)
+        if (m_content && m_content->isAncestorOf(control) && takesFocus(control))
+            return control;
+    return nullptr;
+}
+
+void WorkbenchDialogFrame::returnFocus()
+{
+    if (!m_holdsFocus)
+        return;
+    if (QApplication::focusWidget() != this && QApplication::focusWidget() != nullptr) {
+        m_holdsFocus = false;
+        m_displaced = nullptr;
+        return;
+    }
+    QWidget *target = focusReturnTarget();
+    if (target == nullptr && ++m_returnTries <= kReturnTries) {
+        // A control added to a shown form is shown on a later turn of the event loop: it is looked for again.
+        scheduleFocusReturn();
+        return;
+    }
+    if (target == nullptr) {
+        // Everything is disabled while the dialog works: held until its body or the control takes input again.
+        if (QApplication::focusWidget() == nullptr && isVisible() && isEnabled())
+            setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_holdsFocus = false;
+    m_displaced = nullptr;
+    // Handed back as focus comes back with the window: no step of the person's, so no button shows a ring for it.
+    target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool WorkbenchDialogFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_holdsFocus && (event->type() == QEvent::EnabledChange || event->type() == QEvent::Show) &&
+        (watched == m_content || watched == m_displaced)) {
+        m_returnTries = kReturnTries;
+        scheduleFocusReturn();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkbenchDialogFrame::setLeadingMark(QWidget *mark)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -31,6 +32,7 @@ public:
     WorkbenchDialogFrame(const QString &title, std::function<void()> dismiss, QWidget *content,
                          const QList<QWidget *> &actions = {}, double maximumBodyHeight = kDefaultMaximumBodyHeight,
                          QWidget *parent = nullptr);
+    ~WorkbenchDialogFrame() override;
 
     QString title() const { return m_title; }
     WorkbenchDialogBody *body() const { return m_body; }
@@ -44,11 +46,29 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyInk();
+    /// Focus a control of the dialog lost by being hidden or disabled (a form made again around a clicked box, a
+    /// form disabled while it works) goes to the next control Qt finds, the close button or the page beneath;
+    /// the frame holds it and hands it back once the control, the one that took its place or the body is there.
+    void focusMoved(QWidget *old, QWidget *now);
+    void scheduleFocusReturn();
+    void returnFocus();
+    QWidget *focusReturnTarget() const;
 
     QString m_title;
+    QPointer<QWidget> m_content;
+    /// The control that lost the focus without a step of the person's, and what it was (its kind and name), to
+    /// find the control made in its place.
+    QPointer<QWidget> m_displaced;
+    QString m_displacedIdentity;
+    bool m_holdsFocus = false;
+    /// Turns of the event loop the control that took the lost one's place is waited for.
+    static constexpr int kReturnTries = 3;
+    int m_returnTries = 0;
+    bool m_returnPending = false;
     QLabel *m_titleLabel = nullptr;
     QHBoxLayout *m_titleRow = nullptr;
     WBButton *m_close = nullptr;

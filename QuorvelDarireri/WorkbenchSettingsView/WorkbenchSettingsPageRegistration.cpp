@@ -28,6 +28,10 @@ QWidget *desktopCardsList(WorkbenchAppModel &model, const std::weak_ptr<DesktopW
         const auto held = widgets.lock();
         return held ? held->controller().contentOf(card) : DesktopCardContent{};
     };
+    hooks.atDefaultPlace = [widgets](const ZazovoruVoda::DesktopCardPreference &card) {
+        const auto held = widgets.lock();
+        return held && held->controller().standsAtDefaultPlace(card);
+    };
     auto *view = new DesktopCardsView(model.preferences().cards, std::move(hooks), false);
     QObject::connect(&model, &WorkbenchAppModel::changed, view,
                      [view, &model] { view->setCards(model.preferences().cards); });

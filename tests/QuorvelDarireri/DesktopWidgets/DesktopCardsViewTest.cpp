@@ -35,9 +35,16 @@ struct CardsFixture
     int desktopRequests = 0;
     std::unique_ptr<DesktopCardsView> view;
 
+    /// The place the desktop gives a device card it first shows, stored as it stores it.
+    static constexpr double kDeviceStartX = 1636;
+    static constexpr double kDeviceStartY = 766;
+
     explicit CardsFixture(std::vector<DesktopCardPreference> cards, bool header = false)
     {
         DesktopCardsView::Hooks hooks;
+        hooks.atDefaultPlace = [](const DesktopCardPreference &card) {
+            return (!card.x && !card.y) || (card.x == kDeviceStartX && card.y == kDeviceStartY);
+        };
         hooks.update = [this](const DesktopCardPreference &card) { updates.push_back(card); };
         hooks.openDesktop = [this] { ++desktopRequests; };
         hooks.preview = [](const DesktopCardPreference &card) {
@@ -138,6 +145,11 @@ TEST(DesktopCardsViewTest, ThePositionRowSaysWhereTheCardIsAndResetsOnlyAPlacedO
 {
     DesktopCardPreference onlyX = shown(DesktopCardKind::device);
     onlyX.x = 12;
+    DesktopCardPreference startPlace = shown(DesktopCardKind::device);
+    startPlace.x = CardsFixture::kDeviceStartX;
+    startPlace.y = CardsFixture::kDeviceStartY;
+    DesktopCardPreference dragged = startPlace;
+    dragged.x = 300;
     struct Case
     {
         const char *name;
@@ -148,6 +160,8 @@ TEST(DesktopCardsViewTest, ThePositionRowSaysWhereTheCardIsAndResetsOnlyAPlacedO
     const Case cases[] = {
         {"no position", shown(DesktopCardKind::device), QStringLiteral("默认位置"), false},
         {"only x", onlyX, QStringLiteral("已拖动到自定位置"), true},
+        {"the place it was first shown at", startPlace, QStringLiteral("默认位置"), true},
+        {"dragged elsewhere", dragged, QStringLiteral("已拖动到自定位置"), true},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);

@@ -150,6 +150,12 @@ TEST(DesktopWidgetsControllerTest, EachKindStartsAtItsPlaceAndEveryPlaceIsKeptOn
             EXPECT_EQ(fixture.changes.front().x, row.frame.x());
             EXPECT_EQ(fixture.changes.front().y, storedY);
         }
+        // The place stored for a card never moved is its kind's own: the settings list says 默认位置 for it.
+        const DesktopCardPreference stored = moved ? fixture.changes.front() : card;
+        EXPECT_EQ(fixture.controller.standsAtDefaultPlace(stored), !row.x || !row.y);
+        DesktopCardPreference elsewhere = stored;
+        *elsewhere.x += 40;
+        EXPECT_FALSE(fixture.controller.standsAtDefaultPlace(elsewhere));
     }
 }
 

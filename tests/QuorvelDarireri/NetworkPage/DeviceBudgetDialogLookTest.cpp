@@ -2,6 +2,8 @@
 // modal host) reads the window's look in all six looks: the title, "启用流量预算", the section titles and the typed
 // amount. Pictures in 墨金 and a light look go to renders/network-budget.
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -9,6 +11,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTest>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
@@ -163,6 +167,55 @@ TEST_F(DeviceBudgetDialogLookTest, EveryTextAndEveryListOfTheDialogReadsAgainstW
         pump();
     }
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(QLatin1Char('\n')).toStdString();
+}
+
+// A click on one of the form's check boxes makes the form again around a new box; the focus stays on that box
+// instead of falling to the frame's close button, and the next click on 取消 asks about the change.
+TEST_F(DeviceBudgetDialogLookTest, AClickedCheckBoxKeepsTheFocusAndCancelAnswersTheNextClick)
+{
+    WorkbenchEnvironmentValues values;
+    values.appearance = ZazovoruVoda::DarireriAppearance::dark;
+    WorkbenchEnvironment::apply(window.get(), values);
+    QApplication::setActiveWindow(window.get());
+    drafts.loadIfNeeded(*model);
+    drafts.budget.enabled = true;
+    drafts.budget.limit = "100";
+    drafts.budget.period = ZazovoruVoda::DeviceBudgetPeriod::month;
+    presenter->setPresented(true);
+    pump();
+    auto *dialog = qobject_cast<DeviceBudgetDialog *>(host->topmostContent());
+    ASSERT_NE(dialog, nullptr);
+    const auto box = [dialog](const QString &label) -> WBCheckbox * {
+        for (WBCheckbox *candidate : dialog->findChildren<WBCheckbox *>())
+            if (candidate->text() == label && candidate->isVisibleTo(dialog))
+                return candidate;
+        return nullptr;
+    };
+    for (const QString label : {QStringLiteral("发送系统通知"), QStringLiteral("自定义账期起点")}) {
+        SCOPED_TRACE(label.toStdString());
+        WBCheckbox *clicked = box(label);
+        ASSERT_NE(clicked, nullptr);
+        const bool before = clicked->isChecked();
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, clicked->rect().center());
+        pump();
+        pump();
+        WBCheckbox *now = box(label);
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now->isChecked(), before);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, now) << "focus is on " << (focus ? focus->metaObject()->className() : "nothing") << " "
+                              << (focus ? focus->accessibleName().toStdString() : std::string());
+        EXPECT_FALSE(dialog->findChild<WorkbenchDialogFrame *>()->closeButton()->hasFocus());
+    }
+    auto *cancel = dialog->findChild<WBButton *>(QStringLiteral("qz.network.budget.cancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+    pump();
+    EXPECT_NE(host->topmostContent(), dialog) << "the first click on 取消 asks whether to drop the changes";
+    if (auto *question = qobject_cast<WorkbenchDialogFrame *>(host->topmostContent()))
+        EXPECT_EQ(question->title(), QStringLiteral("放弃未保存的修改？"));
+    else
+        ADD_FAILURE() << "no question shown";
 }
 
 } // namespace DeviceBudgetDialogLookTestCases

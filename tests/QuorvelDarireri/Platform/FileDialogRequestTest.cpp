@@ -11,13 +11,18 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QWidget>
 
@@ -130,6 +135,99 @@ TEST(FileDialogRequest, TheListSpeaksTheProgramsLanguage)
         }
         dialog->close();
     }
+}
+
+// The program is started from some folder of a person's shell; a dialog that names no folder opens in the home
+// folder instead, and one naming a folder that has gone opens at the nearest one above it.
+TEST(FileDialogRequest, ADialogOpensInTheFolderItNamesOrTheHomeFolder)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / "项目" / "资料");
+    TemporaryFolder started;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(started.path().string())));
+    const QString root = QDir(QString::fromStdString(folder.path().string())).canonicalPath();
+    struct Case
+    {
+        const char *name;
+        QString start;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no folder named", QString(), QDir::homePath()},
+        {"a folder named", root + QStringLiteral("/项目/资料"), root + QStringLiteral("/项目/资料")},
+        {"a folder gone", root + QStringLiteral("/项目/旧的/更旧的"), root + QStringLiteral("/项目")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QDir(FileDialogRequest::openingFolder(c.start)).canonicalPath(), QDir(c.expected).canonicalPath());
+        for (const FileDialogRequest::Mode mode : {FileDialogRequest::Mode::file, FileDialogRequest::Mode::save}) {
+            FileDialogRequest request;
+            request.title = QStringLiteral("选择");
+            request.mode = mode;
+            request.startDirectory = c.start;
+            QWidget parent;
+            parent.show();
+            QPointer<QFileDialog> dialog = FileDialogRequest::presentDialog(request, &parent, [](auto) {});
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->directory().canonicalPath(), QDir(c.expected).canonicalPath());
+            EXPECT_NE(dialog->directory().canonicalPath(),
+                      QDir(QString::fromStdString(started.path().string())).canonicalPath())
+                << "the dialog opened in the folder the program was started from";
+            dialog->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QDir::setCurrent(previous);
+}
+
+// The date column of the detail list holds the system's short form of the widest date, "2026/12/31 23:59", whole.
+TEST(FileDialogRequest, TheDateColumnShowsWholeDates)
+{
+    TemporaryFolder folder;
+    folder.write("报告.pdf", "%PDF");
+    folder.write("笔记", "plain");
+    const QDateTime widest(QDate(QDate::currentDate().year(), 12, 31), QTime(23, 59));
+    for (const char *name : {"报告.pdf", "笔记"}) {
+        QFile file(QString::fromStdString((folder.path() / name).string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(widest, QFileDevice::FileModificationTime));
+    }
+    FileDialogRequest request;
+    request.title = QStringLiteral("选择");
+    request.startDirectory = QString::fromStdString(folder.path().string());
+    QWidget parent;
+    parent.show();
+    QPointer<QFileDialog> dialog = FileDialogRequest::presentDialog(request, &parent, [](auto) {});
+    ASSERT_TRUE(dialog);
+    auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr) << "the tests' desktop has no dialog of its own: the widget dialog is shown";
+    if (auto *detail = dialog->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")))
+        detail->click();
+    QAbstractItemModel *model = tree->model();
+    const QModelIndex root = tree->rootIndex();
+    ASSERT_TRUE(TestSupport::processUntil([&] { return !listedText(*model, root, "报告.pdf", 3).isEmpty(); }));
+    const QString shown = listedText(*model, root, QStringLiteral("报告.pdf"), 3);
+    EXPECT_EQ(shown, QLocale::system().toString(widest, QLocale::ShortFormat));
+    QCoreApplication::processEvents();
+    // What the list's own delegate needs to draw the date whole, text and margins.
+    QModelIndex date;
+    for (int row = 0; row < model->rowCount(root); ++row)
+        if (model->index(row, 0, root).data().toString() == QStringLiteral("报告.pdf"))
+            date = model->index(row, 3, root);
+    ASSERT_TRUE(date.isValid());
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.font = tree->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = shown;
+    EXPECT_GE(tree->header()->sectionSize(3), tree->itemDelegateForIndex(date)->sizeHint(option, date).width())
+        << "the date column cuts \"" << shown.toStdString() << "\"";
+    EXPECT_GE(tree->header()->sectionSize(3), tree->header()->sectionSizeHint(3)) << "the column cuts its title";
+    const QString renders = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/dialogs");
+    QDir().mkpath(renders);
+    EXPECT_TRUE(dialog->grab().save(renders + QStringLiteral("/file-dialog-dates.png")));
+    dialog->close();
 }
 
 } // namespace FileDialogRequestTestCases

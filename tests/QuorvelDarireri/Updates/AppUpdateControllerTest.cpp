@@ -742,6 +742,41 @@ TEST_F(AppUpdateControllerTest, ARefusalKeepsItsOwnTextThroughTheCycleEndAndOffe
     }
 }
 
+// After a refused download the dialog offers only closing; asking to see the updates again (查看更新, the header's
+// entry) checks again, while any other failure reopens its dialog with its retry.
+TEST_F(AppUpdateControllerTest, ShowingTheUpdatesAfterARefusalChecksAgain)
+{
+    struct Row
+    {
+        const char *name;
+        AppUpdateError error;
+        bool checksAgain;
+    };
+    const Row rows[] = {
+        {"a refused download", AppUpdateError::refusal("下载的更新不是本程序的安装包，已删除。"), true},
+        {"a network failure", AppUpdateError::engine(2), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        forgetSchedule();
+        auto controller = makeController();
+        Answers answers;
+        offer(*controller, releaseOf("101"), answers, true);
+        controller->updaterError(row.error);
+        controller->didAbort(row.error);
+        engine().endSession();
+        controller->didFinishUpdateCycle(row.error);
+        ASSERT_EQ(controller->phase(), AppUpdatePhase::failed);
+        controller->dismissDialog();
+        const int userChecks = engine().sessions("userCheck");
+        controller->showUpdates();
+        EXPECT_TRUE(controller->isDialogPresented());
+        EXPECT_EQ(engine().sessions("userCheck"), userChecks + (row.checksAgain ? 1 : 0));
+        EXPECT_EQ(controller->phase(), row.checksAgain ? AppUpdatePhase::checking : AppUpdatePhase::failed);
+        EXPECT_FALSE(controller->refused()) << "the new check no longer shows the refusal";
+    }
+}
+
 TEST_F(AppUpdateControllerTest, ADeclinedResumedOfferLeavesNoSkippedVersionBehind)
 {
     defaults->setValue(AppUpdateController::kSkippedVersionKey, PropertyListValue::string("99"));

@@ -56,6 +56,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -65,6 +66,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
 #include <fstream>
 
@@ -489,6 +491,53 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     fixture.unlockThroughCard(next);
     EXPECT_TRUE(fixture.model->sessionModel().isUnlocked()) << "the new password does not open the space";
     EXPECT_EQ(fixture.model->protectionModel().passwordHint(), QStringLiteral("春江花月夜"));
+}
+
+// A wrong current password: the dialog's form is disabled while the model works, and the focus it held stays in
+// the dialog instead of falling to the close button; once the model answers it is on the current password, the
+// field to type again (the password fields were emptied with the press).
+TEST(VaultModuleView, AWrongCurrentPasswordLeavesTheFocusOnTheCurrentPassword)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    QApplication::setActiveWindow(fixture.window.get());
+    struct Case
+    {
+        const char *name;
+        bool byClick;
+    };
+    for (const Case &c : {Case{"confirmed by a click", true}, Case{"confirmed with Return", false}}) {
+        SCOPED_TRACE(c.name);
+        fixture.model->sessionModel().beginPasswordChange();
+        fixture.pump();
+        QPointer<VaultPasswordSheet> change = fixture.window->findChild<VaultPasswordSheet *>();
+        ASSERT_NE(change, nullptr);
+        const QString next = QStringLiteral("江畔何人初见月");
+        VaultPageFixture::type(change->newPasswordFields()->passwordField()->field(), next);
+        VaultPageFixture::type(change->newPasswordFields()->confirmationField()->field(), next);
+        change->currentField()->field()->setFocus(Qt::MouseFocusReason);
+        VaultPageFixture::type(change->currentField()->field(), QStringLiteral("不是这个密码"));
+        ASSERT_TRUE(change->confirmButton()->isEnabled());
+        if (c.byClick)
+            QTest::mouseClick(change->confirmButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(change->currentField()->field(), Qt::Key_Return);
+        fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+        fixture.pump();
+        ASSERT_TRUE(change);
+        ASSERT_TRUE(fixture.model->sessionModel().isUnlocked());
+        EXPECT_TRUE(fixture.model->sessionModel().errorMessage().has_value());
+        QWidget *focus = QApplication::focusWidget();
+        auto *frame = change->findChild<WorkbenchDialogFrame *>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_NE(focus, frame->closeButton()) << "the focus fell to the close button";
+        EXPECT_EQ(focus, change->currentField()->field())
+            << "focus is on " << (focus ? focus->metaObject()->className() : "nothing");
+        fixture.model->sessionModel().dismissSheet();
+        fixture.pump();
+    }
 }
 
 TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
