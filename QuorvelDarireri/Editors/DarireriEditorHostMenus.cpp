@@ -192,7 +192,12 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
                     // A menu item that shows nothing looks broken.
                     if (self && !revealed)
                         self->openAlert(QString::fromStdString(FileManagerRevealing::unavailableMessage(location)), {},
-                                        {QStringLiteral("好")}, [](int) {});
+                                        {QStringLiteral("好")}, [self](int) {
+                                            // The keys go back to the search field, not to the widget the box
+                                            // left the focus on.
+                                            if (self)
+                                                self->m_owner.restoreKeyFocus();
+                                        });
                 });
             }));
     }

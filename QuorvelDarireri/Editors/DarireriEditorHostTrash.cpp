@@ -208,10 +208,6 @@ void DarireriEditorHost::openAlert(const QString &message, const QString &inform
             owner->setPickerActive(false);
         if (answer)
             answer(index);
-        // The keys go back to the search field, not to whatever widget the box left the focus on; an answer that
-        // opened a card keeps it.
-        if (guard)
-            owner->restoreKeyFocus();
     });
     box->open();
     if (alertOpened)
