@@ -560,8 +560,8 @@ TEST_F(DarireriEditorHostTest, KeyMenuIsBoundedByTheScreenAndScrollsToEveryKey)
             shown.natural = keys->sizeHint().height();
             shown.screenHeight = keys->screen()->availableGeometry().height();
             // As the keyboard's End and the arrows past the bottom make it current.
+            // Read at once: a pointer that an earlier test left over the menu would take the current row with it.
             keys->setActiveAction(keys->actions().back());
-            QCoreApplication::processEvents();
             if (QAction *active = keys->activeAction()) {
                 shown.lastTitle = active->text();
                 shown.lastReached = keys->rect().contains(keys->actionGeometry(active));
