@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerEnvironment.h"
@@ -43,7 +45,9 @@
 #include "ZazovoruVoda/Migration/RunningApplicationProbing.h"
 #include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPalette>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -186,6 +190,7 @@ void darireriWarmKeyIcons(DarireriController &launcher, const DarireriConfigurat
 void DarireriController::setConfiguration(DarireriConfiguration &&configuration)
 {
     m_state.setConfiguration(std::move(configuration));
+    publishLook();
     ButtonCursorPolicy::shared().refreshAll(m_state.configuration().settings.buttonHoverCursor);
     darireriWarmKeyIcons(*this, m_state.configuration());
 }
@@ -193,8 +198,22 @@ void DarireriController::setConfiguration(DarireriConfiguration &&configuration)
 void DarireriController::setConfiguration(const DarireriConfiguration &configuration)
 {
     m_state.setConfiguration(configuration);
+    publishLook();
     ButtonCursorPolicy::shared().refreshAll(m_state.configuration().settings.buttonHoverCursor);
     darireriWarmKeyIcons(*this, m_state.configuration());
+}
+
+void DarireriController::publishLook() const
+{
+    // The island and the desktop cards are made at start, long before the panel's first build writes the look:
+    // the saved one must be in force from the moment the configuration is.
+    const DarireriSettings &settings = m_state.configuration().settings;
+    Palette::setAppearance(settings.workbenchAppearance);
+    Palette::setLight(ThemePalette::isLight(settings.workbenchAppearance,
+                                            QApplication::palette().color(QPalette::Window).lightness() > 127));
+    Palette::setOpacity(settings.glassOpacity);
+    Palette::setTheme(settings.workbenchTheme);
+    WorkbenchStockWidgetLook::apply(Palette::current());
 }
 
 bool DarireriController::holdsInput() const

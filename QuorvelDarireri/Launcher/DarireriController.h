@@ -110,6 +110,8 @@ public:
     /// The same for a configuration the caller keeps: it is copied over the one in force, whose lists keep their
     /// storage instead of thousands of names being freed and allocated again.
     void setConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration);
+    /// Writes the saved look into the palette the island, the desktop cards and the launcher draw from.
+    void publishLook() const;
     const std::optional<std::string> &identityMigrationFailure() const { return m_identityMigrationFailure; }
 
     // ---------------------------------------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
+#include <QFileSystemWatcher>
 #include <QFutureWatcher>
+#include <QTimer>
+#include <filesystem>
 
 namespace QuorvelDarireri {
 
@@ -12,6 +15,49 @@ namespace {
 
 /// An unforced scan waits this long after the last one.
 constexpr qint64 kScanThrottleMilliseconds = 30000;
+/// A package manager writes many entries in a burst: one scan follows the last change by this long.
+constexpr int kFolderChangeSettleMilliseconds = 800;
+
+/// Watches the application folders (a missing one through its parent, so that its creation is seen too) and
+/// forces a scan once they settle: an entry installed while the program runs is found at once, not only after the
+/// next start. The watcher and its timer are children of the controller and go with it.
+void watchApplicationFolders(DarireriController &launcher, const ApplicationCatalog &catalog)
+{
+    auto *watcher = launcher.findChild<QFileSystemWatcher *>(QStringLiteral("darireri-application-folders"),
+                                                             Qt::FindDirectChildrenOnly);
+    if (watcher == nullptr) {
+        watcher = new QFileSystemWatcher(&launcher);
+        watcher->setObjectName(QStringLiteral("darireri-application-folders"));
+        auto *settle = new QTimer(watcher);
+        settle->setSingleShot(true);
+        settle->setInterval(kFolderChangeSettleMilliseconds);
+        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, settle, qOverload<>(&QTimer::start));
+        QObject::connect(settle, &QTimer::timeout, &launcher, [&launcher] { launcher.scanApplications(true); });
+    }
+    QStringList wanted;
+    for (const std::string &folder : catalog.folders().desktopEntryFolders()) {
+        std::error_code error;
+        std::filesystem::path watched(folder);
+        if (!std::filesystem::is_directory(watched, error))
+            watched = watched.parent_path();
+        if (!watched.empty() && std::filesystem::is_directory(watched, error))
+            wanted.push_back(QString::fromStdString(watched.string()));
+    }
+    wanted.removeDuplicates();
+    const QStringList held = watcher->directories();
+    QStringList gone;
+    for (const QString &path : held)
+        if (!wanted.contains(path))
+            gone.push_back(path);
+    if (!gone.isEmpty())
+        watcher->removePaths(gone);
+    QStringList fresh;
+    for (const QString &path : wanted)
+        if (!held.contains(path))
+            fresh.push_back(path);
+    if (!fresh.isEmpty())
+        watcher->addPaths(fresh);
+}
 
 } // namespace
 
@@ -31,6 +77,7 @@ void DarireriController::scanApplications(bool force)
     if (!catalog)
         return;
     m_state.beginScan();
+    watchApplicationFolders(*this, *catalog);
     refreshApplications(m_state.configuration().scanDirectories);
 }
 

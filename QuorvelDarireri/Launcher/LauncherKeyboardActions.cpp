@@ -112,6 +112,15 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
             m_launcher.editModeActions().undoBindingEdit();
             return true;
         }
+        // Typing reaches the search field from wherever the panel's focus is (a menu or an alert leaves it on the
+        // content): selecting all of it must too, or the next letters are appended to the old query.
+        if (character == QLatin1String("a") && window == m_launcher.panel.data() && m_launcher.state().searchView() &&
+            !m_launcher.state().draft() && m_launcher.searchInput && firstResponder != m_launcher.searchInput &&
+            !keyboardIsTextInput(firstResponder)) {
+            m_launcher.restoreKeyFocus();
+            m_launcher.searchInput->selectAll();
+            return true;
+        }
         return false;
     }
     // 5. Alt and Super combinations belong to others.

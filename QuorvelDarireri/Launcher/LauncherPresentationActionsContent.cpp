@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriKeyTileBoard.h"
@@ -100,12 +99,7 @@ void LauncherPresentationActions::rebuildContent()
     }
 
     // 2. Appearance.
-    Palette::setAppearance(settings.workbenchAppearance);
-    Palette::setLight(ThemePalette::isLight(settings.workbenchAppearance,
-                                            QApplication::palette().color(QPalette::Window).lightness() > 127));
-    Palette::setOpacity(settings.glassOpacity);
-    Palette::setTheme(settings.workbenchTheme);
-    WorkbenchStockWidgetLook::apply(Palette::current());
+    launcher.publishLook();
     launcher.background->setFullScreen(state.expanded());
     launcher.background->refreshAppearance();
 

@@ -257,9 +257,9 @@ void LauncherStartupActions::makePanel()
     window->setObjectName(QStringLiteral("qz.darireri.panel"));
     window->setWindowActivation(m_environment.windowActivation);
     window->setWindowTitle(QStringLiteral("Quorvel 启动器"));
-    // A managed window that takes the keyboard focus (input methods need it), above other windows and without a
-    // frame of its own; it is placed on every desktop when shown.
-    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A managed window that takes the keyboard focus (input methods need it), above other windows, without a frame
+    // or a task-bar button of its own; it is placed on every desktop when shown.
+    window->becomeLauncherWindow();
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->resize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
+#include "QuorvelDarireri/Platform/TaskbarExclusionMark.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 
 #include <QApplication>
@@ -49,6 +50,13 @@ DarireriPanel::DarireriPanel(DarireriPanel *parentPanel)
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchFocusWidget(now); });
     if (parentPanel != nullptr)
         parentPanel->m_childPanels.emplace_back(this);
+}
+
+void DarireriPanel::becomeLauncherWindow()
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // An ordinary window gets a task-bar button of its own; the launcher is no application of its own.
+    setProperty(kSkipsTaskbarProperty, true);
 }
 
 DarireriPanel::~DarireriPanel()

@@ -33,6 +33,9 @@ public:
     /// A launcher panel without a parent; an editor panel with the launcher panel as parent.
     explicit DarireriPanel(DarireriPanel *parentPanel = nullptr);
     ~DarireriPanel() override;
+    /// Makes the panel the launcher's window: a managed, frameless window above others that takes the keyboard
+    /// focus (input methods need it), kept out of the task bar and the pager as the program's other small windows.
+    void becomeLauncherWindow();
 
     bool processingMarkedKey() const { return m_processingMarkedKey; }
 

@@ -73,6 +73,13 @@ void WorkbenchAppModel::mirrorSettings(bool announceOnlyChanges)
     copy(m_reduceMotion, settings.reduceMotion, lookChanges);
     copy(m_remembersWindowSize, settings.remembersWorkbenchWindowSize, otherChanges);
 
+    // The launcher's own views, the island and the desktop cards' frames draw from the palette state: it holds the
+    // look from the first copy on, the one at start included, not only after a change.
+    Palette::setAppearance(m_appearance);
+    Palette::setTheme(m_theme);
+    Palette::setLight(m_light);
+    Palette::setOpacity(m_opacity);
+
     if (!announceOnlyChanges)
         return;
     if (lookChanges)
@@ -97,11 +104,7 @@ void WorkbenchAppModel::applyAppearance()
     if (reduceMotionBefore != m_reduceMotion)
         updateModuleVisibility();
 
-    // The launcher's own views draw from the palette state; the hover cursor policy ignores an unchanged value.
-    Palette::setAppearance(m_appearance);
-    Palette::setTheme(m_theme);
-    Palette::setLight(m_light);
-    Palette::setOpacity(m_opacity);
+    // The palette state took the copy above; the hover cursor policy ignores an unchanged value.
     WorkbenchStockWidgetLook::apply(Palette::current());
     ButtonCursorPolicy::shared().refreshAll(m_buttonHoverCursor);
 

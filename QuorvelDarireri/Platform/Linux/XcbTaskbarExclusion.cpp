@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/Platform/TaskbarExclusionMark.h"
 
 #include <xcb/xcb.h>
 
@@ -66,7 +67,7 @@ bool XcbTaskbarExclusion::excludes(const QWidget &widget)
     if (!widget.isWindow())
         return false;
     const Qt::WindowType type = widget.windowType();
-    return type == Qt::Tool || type == Qt::Popup;
+    return type == Qt::Tool || type == Qt::Popup || widget.property(kSkipsTaskbarProperty).toBool();
 }
 
 std::optional<std::vector<std::uint32_t>> XcbTaskbarExclusion::states(std::uint32_t window)
@@ -144,6 +145,9 @@ bool XcbTaskbarExclusion::eventFilter(QObject *watched, QEvent *event)
         // new one while the widget still reports the old id.
         if (excludes(*widget) && widget->windowHandle() != nullptr && widget->windowHandle()->handle() != nullptr) {
             const auto window = std::uint32_t(widget->windowHandle()->winId());
+            // The window handle carries the mark too: the check once it is on screen sees only the window.
+            if (widget->property(kSkipsTaskbarProperty).toBool())
+                widget->windowHandle()->setProperty(kSkipsTaskbarProperty, true);
             if (exclude(window) && std::find(m_mapping.begin(), m_mapping.end(), window) == m_mapping.end())
                 m_mapping.push_back(window);
         }
@@ -158,7 +162,8 @@ bool XcbTaskbarExclusion::eventFilter(QObject *watched, QEvent *event)
         // unseen may have been given to another window since.
         const auto *shown = static_cast<QWindow *>(watched);
         const Qt::WindowType type = shown->type();
-        if (shown->handle() != nullptr && shown->isExposed() && (type == Qt::Tool || type == Qt::Popup)) {
+        if (shown->handle() != nullptr && shown->isExposed() &&
+            (type == Qt::Tool || type == Qt::Popup || shown->property(kSkipsTaskbarProperty).toBool())) {
             const auto window = std::uint32_t(shown->winId());
             if (const auto found = std::find(m_mapping.begin(), m_mapping.end(), window); found != m_mapping.end()) {
                 m_mapping.erase(found);

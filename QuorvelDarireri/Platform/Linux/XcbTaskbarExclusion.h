@@ -27,7 +27,8 @@ public:
     explicit XcbTaskbarExclusion(QObject *parent = nullptr);
     ~XcbTaskbarExclusion() override;
 
-    /// Whether `widget` is one of the windows kept out of the task bar: a top-level tool or pop-up window.
+    /// Whether `widget` is one of the windows kept out of the task bar: a top-level tool or pop-up window, or one
+    /// marked with `kSkipsTaskbarProperty`.
     static bool excludes(const QWidget &widget);
     /// Adds the two states to `window`'s `_NET_WM_STATE`, keeping the states it holds; false when the window is
     /// gone or there is no X connection.

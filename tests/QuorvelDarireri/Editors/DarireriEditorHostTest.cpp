@@ -28,6 +28,8 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -39,6 +41,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -516,6 +519,66 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
                            std::nullopt, {});
     host->showResultMenu(page, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 docs", "绑定到按键"}));
+}
+
+// "绑定到按键" holds one row per launcher key (38): shown, it is held to a dozen rows (at most half the screen) and
+// scrolls, so that every key is still reached: the last one, made current, scrolls into view.
+TEST_F(DarireriEditorHostTest, KeyMenuIsBoundedByTheScreenAndScrollsToEveryKey)
+{
+    struct Case
+    {
+        const char *name;
+        TargetKind kind;
+        const char *title;
+        const char *location;
+    };
+    const Case cases[] = {
+        {"an application", TargetKind::app, "Editor", "/usr/share/applications/editor.desktop"},
+        {"a file", TargetKind::file, "报告.pdf", "/home/u/报告.pdf"},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        struct Shown
+        {
+            int rows = 0;
+            int height = 0;
+            int natural = 0;
+            int screenHeight = 0;
+            bool lastReached = false;
+            QString lastTitle;
+        } shown;
+        onMenu = [&shown](QMenu &menu) {
+            QMenu *keys = nullptr;
+            for (QAction *item : menu.actions())
+                if (item->menu() != nullptr && item->text() == QStringLiteral("绑定到按键"))
+                    keys = item->menu();
+            ASSERT_NE(keys, nullptr);
+            shown.rows = int(keys->actions().size());
+            keys->popup(QPoint(20, 20));
+            ASSERT_TRUE(keys->isVisible());
+            shown.height = keys->height();
+            shown.natural = keys->sizeHint().height();
+            shown.screenHeight = keys->screen()->availableGeometry().height();
+            // As the keyboard's End and the arrows past the bottom make it current.
+            // Read at once: a pointer that an earlier test left over the menu would take the current row with it.
+            keys->setActiveAction(keys->actions().back());
+            if (QAction *active = keys->activeAction()) {
+                shown.lastTitle = active->text();
+                shown.lastReached = keys->rect().contains(keys->actionGeometry(active));
+            }
+            keys->close();
+        };
+        const SearchEntry entry(editorTarget(testCase.kind, testCase.title, testCase.location), std::nullopt,
+                                std::nullopt, {});
+        host->showResultMenu(entry, topAnchor);
+
+        EXPECT_EQ(shown.rows, 38);
+        EXPECT_GT(shown.height, 0);
+        EXPECT_LE(shown.height, shown.screenHeight / 2);
+        EXPECT_LT(shown.height * 2, shown.natural) << "far fewer than the 38 rows are shown at once";
+        EXPECT_EQ(shown.lastTitle, QString::fromStdString(ZazovoruVoda::KeyboardLayout::keys().back()));
+        EXPECT_TRUE(shown.lastReached) << "the last key scrolls into view";
+    }
 }
 
 TEST_F(DarireriEditorHostTest, ShowingAFileWhereNothingOpensFoldersSaysSoAndWhereItIs)

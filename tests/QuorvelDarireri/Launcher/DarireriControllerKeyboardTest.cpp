@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,42 @@ TEST(DarireriControllerKeyboard, CtrlShortcutsOfTheLauncher)
     ASSERT_EQ(shownWorkbench->shows.size(), 1u);
     EXPECT_EQ(shownWorkbench->shows.front().first, ZazovoruVoda::WorkbenchRoute::settings);
     EXPECT_EQ(shownWorkbench->shows.front().second, ZazovoruVoda::WorkbenchSettingsTab::darireri);
+}
+
+// A context menu and an alert leave the panel's focus off the search field (on the content, or on nothing); the
+// letters typed after them still reach the field through the key handler, and so must Ctrl A: "fire", Ctrl A,
+// "wx" is "wx", never "firewx".
+TEST(DarireriControllerKeyboard, CtrlASelectsTheQueryWhereverTheFocusWasLeft)
+{
+    struct Case
+    {
+        const char *name;
+        bool textMode;
+        std::function<void(DarireriPanelFixture &)> leaveFocus;
+    };
+    const Case cases[] = {
+        {"focus kept in the field", false, [](DarireriPanelFixture &) {}},
+        {"focus left on the content, as a menu and an alert leave it", false,
+         [](DarireriPanelFixture &f) { f.controller->content->setFocus(Qt::OtherFocusReason); }},
+        {"no focus widget left", false, [](DarireriPanelFixture &f) { f.controller->searchInput->clearFocus(); }},
+        {"text mode, focus left on the content", true,
+         [](DarireriPanelFixture &f) { f.controller->content->setFocus(Qt::OtherFocusReason); }},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriPanelFixture f;
+        f.showApplications(3, testCase.textMode);
+        f.controller->presentationActions().rebuildContent();
+        f.controller->restoreKeyFocus();
+        f.controller->searchInput->setText(QStringLiteral("fire"));
+        testCase.leaveFocus(f);
+
+        f.press(Qt::Key_A, xA, "\x01", Qt::ControlModifier);
+        EXPECT_EQ(f.controller->searchInput->selectedText(), QStringLiteral("fire"));
+        f.press(Qt::Key_W, xW, "w");
+        f.press(Qt::Key_X, 53, "x");
+        EXPECT_EQ(f.controller->searchInput->text(), QStringLiteral("wx"));
+    }
 }
 
 TEST(DarireriControllerKeyboard, KeysViewLaunchesOpensCardsAndEditors)

@@ -3,12 +3,14 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <filesystem>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -495,6 +497,50 @@ TEST(DarireriControllerSearch, TypingStartsTheSelectionOverAndSearchesTheLineAsO
     ASSERT_FALSE(fixture.controller->state().results().empty());
     EXPECT_EQ(fixture.controller->state().results()[0].title(), "App 01");
     EXPECT_EQ(fixture.tiles().size(), fixture.controller->state().results().size());
+}
+
+// A menu entry installed while the program runs is found by its name without a restart, also when the user's own
+// applications folder did not exist yet when the launcher started.
+TEST(DarireriControllerSearch, AnEntryInstalledWhileRunningIsFoundByItsName)
+{
+    struct Case
+    {
+        const char *name;
+        bool folderExistsAtStart;
+    };
+    const Case cases[] = {
+        {"an entry added to a watched folder", true},
+        {"the folder itself made later, with the entry", false},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriControllerFixture f;
+        const std::filesystem::path userFolder = f.folder / "home/applications";
+        if (testCase.folderExistsAtStart)
+            std::filesystem::create_directories(userFolder);
+        else
+            std::filesystem::create_directories(userFolder.parent_path());
+        f.folders.desktopEntries = {userFolder.string(), f.applicationsFolder()};
+        f.application("Firefox");
+        f.controller->scanApplications(true);
+        ASSERT_TRUE(f.settle());
+        const auto named = [&f](const std::string &query) {
+            f.controller->state().setQuery(query);
+            f.controller->searchActions().runSearch();
+            std::vector<std::string> names;
+            for (const auto &entry : f.controller->state().results())
+                names.push_back(entry.title());
+            return names;
+        };
+        ASSERT_EQ(named("zephyr"), std::vector<std::string>{});
+
+        std::filesystem::create_directories(userFolder);
+        f.folder.write("home/applications/zephyr-writer.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Zephyr Writer\nExec=/bin/true\n");
+
+        EXPECT_TRUE(QuorvelDarireri::TestSupport::processUntil([&] { return !named("zephyr").empty(); }));
+        EXPECT_EQ(named("zephyr"), std::vector<std::string>{"Zephyr Writer"});
+    }
 }
 
 } // namespace DarireriControllerSearchTestCases

@@ -1,9 +1,11 @@
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/Platform/SearchableIndex.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
@@ -95,6 +97,42 @@ TEST(DarireriControllerStartup, ConfigurationFileCases)
             ASSERT_TRUE(stored);
             EXPECT_EQ(*stored, controller->configuration());
         }
+    }
+}
+
+// The island and the desktop cards are made at start and draw from the palette before the panel was ever built:
+// the saved look is in force once the configuration is read, whether the program was started by hand or by an
+// update that finished (no switch) or failed.
+TEST(DarireriControllerStartup, SavedLookIsInForceBeforeThePanelIsBuilt)
+{
+    struct Case
+    {
+        const char *name;
+        DarireriAppearance saved;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"indigo tide, a plain start", DarireriAppearance::indigoTide, {"/usr/bin/quorvel"}},
+        {"indigo tide, started by a finished update", DarireriAppearance::indigoTide, {"/usr/bin/quorvel"}},
+        {"mist jade after a failed update", DarireriAppearance::mistJade, {"/usr/bin/quorvel", "--update-failed"}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuorvelDarireriTests::ScopedPalette palette;
+        DarireriLaunchFixture fixture;
+        fixture.arguments = testCase.arguments;
+        DarireriConfiguration configuration;
+        configuration.settings.workbenchAppearance = testCase.saved;
+        configuration.settings.glassOpacity = 0.8;
+        fixture.folder.write("data/configuration.json", configuration.toJson().dump());
+        auto controller = fixture.make();
+        controller->startupActions().applicationDidFinishLaunching();
+
+        EXPECT_EQ(Palette::appearance(), testCase.saved);
+        EXPECT_EQ(Palette::light(), ZazovoruVoda::prefersLight(testCase.saved).value_or(false));
+        EXPECT_DOUBLE_EQ(Palette::opacity(), 0.8);
+        // The top-edge entry is made at every start.
+        EXPECT_NE(controller->siblings().topEntry(), nullptr);
     }
 }
 

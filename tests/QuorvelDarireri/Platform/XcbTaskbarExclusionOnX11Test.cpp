@@ -173,6 +173,15 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
              owned.back()->show();
              return owned.back().get();
          }},
+        {"launcher panel as the program makes it (a managed window that takes the focus)",
+         [&]() -> QWidget * {
+             auto panel = std::make_unique<DarireriPanel>();
+             panel->becomeLauncherWindow();
+             panel->setGeometry(300, 200, 500, 300);
+             panel->show();
+             owned.push_back(std::move(panel));
+             return owned.back().get();
+         }},
         {"island",
          [&]() -> QWidget * {
              auto island = std::make_unique<WorkbenchSummaryPanel>(WorkbenchSummaryPanel::Environment{});

@@ -524,4 +524,55 @@ TEST(WorkbenchAppModelAppearance, ShowingTheDesktopHidesTheWindowOnlyWhenAWidget
     }
 }
 
+// After a restart the desktop cards (body and frame) and the island take the saved look, not the process default
+// the palette starts with: the cards get the look handed to them, their frames and the island read the palette.
+TEST(WorkbenchAppModelAppearance, StartTakesTheSavedLookForCardsAndIsland)
+{
+    struct Case
+    {
+        const char *name;
+        DarireriAppearance saved;
+        DarireriTheme theme;
+        double opacity;
+        bool systemLight;
+        bool light;
+    };
+    const Case cases[] = {
+        {"indigo tide, saved dark", DarireriAppearance::indigoTide, DarireriTheme::arWorld, 0.8, false, false},
+        {"mist jade, saved light", DarireriAppearance::mistJade, DarireriTheme::arWorld, 0.6, false, true},
+        {"system on a light desktop", DarireriAppearance::system, DarireriTheme::arWorld, 0.7, true, true},
+        {"the dark theme look", DarireriAppearance::dark, DarireriTheme::warmSunset, 0.9, true, false},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TemporaryFolder folder;
+        FakeWorkbenchLauncherOwner owner{folder.path()};
+        owner.currentSettings.workbenchAppearance = testCase.saved;
+        owner.currentSettings.workbenchTheme = testCase.theme;
+        owner.currentSettings.glassOpacity = testCase.opacity;
+        // The process default (system on a dark desktop, 墨金) is what the palette holds before the start.
+        QuorvelDarireriTests::ScopedPalette palette;
+        auto widgets = std::make_shared<RecordingLookModule>();
+        WorkbenchModuleSlots slots;
+        slots.widgets = widgets;
+        WorkbenchAppModelEnvironment environment;
+        environment.systemLight = [light = testCase.systemLight] { return light; };
+        environment.homeDirectory = folder.path();
+
+        WorkbenchAppModel model(&owner, slots, false, environment);
+
+        ASSERT_FALSE(widgets->appliedLooks.empty());
+        const WorkbenchLook &cards = widgets->appliedLooks.front();
+        EXPECT_EQ(cards.appearance, testCase.saved);
+        EXPECT_EQ(cards.light, testCase.light);
+        EXPECT_EQ(cards.theme, testCase.theme);
+        EXPECT_EQ(Palette::appearance(), testCase.saved);
+        EXPECT_EQ(Palette::light(), testCase.light);
+        EXPECT_EQ(Palette::theme(), testCase.theme);
+        EXPECT_DOUBLE_EQ(Palette::opacity(), testCase.opacity);
+        // What the island's artwork and the card frames resolve to is the look the workbench shows.
+        EXPECT_EQ(Palette::current().appearance(), ThemePalette::resolved(testCase.saved, testCase.systemLight));
+    }
+}
+
 } // namespace WorkbenchAppModelAppearanceTestCases
