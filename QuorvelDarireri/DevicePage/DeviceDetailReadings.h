@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 
 #include "ZazovoruVoda/Device/DeviceDiskSnapshot.h"
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
@@ -18,36 +19,6 @@ namespace QuorvelDarireri {
 class DeviceFact;
 class DeviceKitLabel;
 class ThemePalette;
-
-/// `DeviceReading` as a widget of the detail pages: the number at its size, the unit at 11 in the text colour, on
-/// one baseline; always as wide and high as the reading needs. One accessibility element named by the whole value.
-class DeviceReadingView final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit DeviceReadingView(const QString &value, double size = 24, QWidget *parent = nullptr);
-
-    QString value() const { return m_value; }
-    double readingSize() const { return m_size; }
-    void setValue(const QString &value);
-    /// The number's colour, picked from the palette each time it is drawn; ink unless given.
-    void setColor(std::function<QColor(const ThemePalette &)> color);
-    QColor numberColor() const;
-    /// The number's baseline from the widget's top.
-    int baseline() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_value;
-    double m_size;
-    std::function<QColor(const ThemePalette &)> m_color;
-};
 
 /// A row of texts and readings that share the first text's baseline, `spacing` apart, with at most one flexible
 /// space of a least length (the storage headline's room before its percentage).

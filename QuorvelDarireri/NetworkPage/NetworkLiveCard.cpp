@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
 #include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
@@ -90,7 +91,7 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
         auto *block = new QVBoxLayout;
         block->setSpacing(5);
         block->addWidget(rateLabel(symbol, name, color, palette));
-        auto *reading = new Views::Reading(24);
+        auto *reading = new DeviceReadingView(QStringLiteral("—"), 24);
         reading->setObjectName(id);
         block->addWidget(reading);
         ratesLayout->addLayout(block);
@@ -111,7 +112,7 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     todayLayout->setContentsMargins(static_cast<int>(shape.metrics.todayInset), 0, 0, 0);
     todayLayout->setSpacing(5);
     todayLayout->addWidget(Views::text(QStringLiteral("今日已记录"), 11, palette.text()));
-    m_todayTotal = new Views::Reading(24);
+    m_todayTotal = new DeviceReadingView(QStringLiteral("—"), 24);
     m_todayTotal->setObjectName(QStringLiteral("qz.network.live-today"));
     todayLayout->addWidget(m_todayTotal);
     m_todayReceived = Views::addTrafficRow(todayLayout, QStringLiteral("下载"), palette);

@@ -13,6 +13,8 @@ class QLabel;
 
 namespace QuorvelDarireri {
 
+class DeviceReadingView;
+
 class WBHistoryChart;
 class WBSelect;
 
@@ -67,10 +69,10 @@ private:
     NetworkPageViews::Dot *m_dot = nullptr;
     QLabel *m_status = nullptr;
     WBSelect *m_interfaces = nullptr;
-    NetworkPageViews::Reading *m_download = nullptr;
-    NetworkPageViews::Reading *m_upload = nullptr;
+    DeviceReadingView *m_download = nullptr;
+    DeviceReadingView *m_upload = nullptr;
     WBHistoryChart *m_chart = nullptr;
-    NetworkPageViews::Reading *m_todayTotal = nullptr;
+    DeviceReadingView *m_todayTotal = nullptr;
     QLabel *m_todayReceived = nullptr;
     QLabel *m_todaySent = nullptr;
     QLabel *m_warning = nullptr;

@@ -129,40 +129,6 @@ void recolour(QLabel *label, const QColor &color)
         setTextColor(label, color);
 }
 
-Reading::Reading(double size, QWidget *parent) : QWidget(parent), m_size(size)
-{
-    setObjectName(QStringLiteral("device-reading"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setValue(QStringLiteral("—"));
-}
-
-void Reading::setValue(const QString &value)
-{
-    if (value == m_value)
-        return;
-    const bool wider = DeviceReading::width(value, m_size) != DeviceReading::width(m_value, m_size);
-    m_value = value;
-    setAccessibleName(value);
-    if (wider)
-        updateGeometry();
-    update();
-}
-
-QSize Reading::sizeHint() const
-{
-    const QFontMetricsF metrics(DeviceReading::numberFont(m_size));
-    return QSize(static_cast<int>(std::ceil(DeviceReading::width(m_value, m_size))),
-                 static_cast<int>(std::ceil(metrics.height())));
-}
-
-void Reading::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    DeviceReading::paint(painter, QRectF(rect()), m_value, m_size, palette.ink(), palette);
-}
-
 UsageBar::UsageBar(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(5);

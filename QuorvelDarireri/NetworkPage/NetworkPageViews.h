@@ -42,28 +42,6 @@ void setTrafficText(QLabel *value, std::uint64_t bytes, bool recorded);
 /// Sets a label's text colour unless it shows that colour already: a new palette redraws the label.
 void recolour(QLabel *label, const QColor &color);
 
-/// A large reading of the device views (`DeviceReading`): the number at `size` in the ink colour and its unit at 11
-/// in the text colour, on one baseline; never wrapped or cut. Its accessible name is the value.
-class Reading final : public QWidget
-{
-public:
-    explicit Reading(double size, QWidget *parent = nullptr);
-
-    const QString &value() const { return m_value; }
-    void setValue(const QString &value);
-    double size() const { return m_size; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    double m_size;
-    QString m_value;
-};
-
 /// The thin usage bar of the device views (`DeviceUsageBar`), given a used percentage (nominally 0 to 100), 5 high
 /// across the width it is given; its accessible name says the share ("已用 45%").
 class UsageBar final : public QWidget

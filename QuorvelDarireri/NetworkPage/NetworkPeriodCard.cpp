@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     figuresLayout->addLayout(status);
     auto *totalRow = new QHBoxLayout;
     totalRow->setSpacing(4);
-    m_total = new Views::Reading(30);
+    m_total = new DeviceReadingView(QStringLiteral("—"), 30);
     m_total->setObjectName(QStringLiteral("qz.network.period-total"));
     // The reading and the percent share the foot of their lines, as near their one baseline as two sizes come.
     totalRow->addWidget(m_total, 0, Qt::AlignBottom);

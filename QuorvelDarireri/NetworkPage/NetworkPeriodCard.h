@@ -13,6 +13,8 @@ class QLabel;
 
 namespace QuorvelDarireri {
 
+class DeviceReadingView;
+
 class NetworkDailyBars;
 class UsageResetClock;
 class UsageResetLabel;
@@ -73,7 +75,7 @@ private:
     QLabel *m_header = nullptr;
     QLabel *m_status = nullptr;
     UsageResetClock *m_clock = nullptr;
-    NetworkPageViews::Reading *m_total = nullptr;
+    DeviceReadingView *m_total = nullptr;
     QLabel *m_percent = nullptr;
     NetworkPageViews::UsageBar *m_usageBar = nullptr;
     QLabel *m_budget = nullptr;

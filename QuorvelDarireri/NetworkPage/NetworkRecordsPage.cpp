@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
@@ -346,7 +347,7 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     column->setSpacing(9);
     column->addWidget(Views::text(QStringLiteral("本期已记录流量"), 12, palette.text(), true));
     const std::uint64_t sum = NetworkTrafficText::saturatingSum(total.received, total.sent);
-    auto *reading = new Views::Reading(30);
+    auto *reading = new DeviceReadingView(QStringLiteral("—"), 30);
     reading->setObjectName(QStringLiteral("qz.network.history.total"));
     reading->setValue(covered ? NetworkTrafficText::bytes(sum) : QStringLiteral("—"));
     column->addWidget(reading);

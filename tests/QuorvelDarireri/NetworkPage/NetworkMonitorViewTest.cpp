@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBarShare.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
@@ -292,16 +293,16 @@ TEST_F(NetworkMonitorViewTest, TheCardsDrawTheirSymbolsReadingsAndState)
 {
     NetworkMonitorView *view = showPage();
     enableBudget();
-    auto *download = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-download"));
-    auto *upload = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-upload"));
-    auto *today = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-today"));
-    auto *total = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.period-total"));
+    auto *download = view->findChild<DeviceReadingView *>(QStringLiteral("qz.network.live-download"));
+    auto *upload = view->findChild<DeviceReadingView *>(QStringLiteral("qz.network.live-upload"));
+    auto *today = view->findChild<DeviceReadingView *>(QStringLiteral("qz.network.live-today"));
+    auto *total = view->findChild<DeviceReadingView *>(QStringLiteral("qz.network.period-total"));
     ASSERT_TRUE(download && upload && today && total);
     for (auto *reading : {download, upload, today, total})
         EXPECT_EQ(reading->value(), QStringLiteral("—")) << "nothing measured or recorded yet";
-    EXPECT_EQ(download->size(), 24);
-    EXPECT_EQ(today->size(), 24);
-    EXPECT_EQ(total->size(), 30);
+    EXPECT_EQ(download->readingSize(), 24);
+    EXPECT_EQ(today->readingSize(), 24);
+    EXPECT_EQ(total->readingSize(), 30);
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(view);
     auto *state = view->findChild<QWidget *>(QStringLiteral("qz.network.live-state"));
     ASSERT_NE(state, nullptr);
@@ -314,8 +315,8 @@ TEST_F(NetworkMonitorViewTest, TheCardsDrawTheirSymbolsReadingsAndState)
     model->startSampling(2);
     advance(12);
     ASSERT_TRUE(model->snapshot().network.downloadBytesPerSecond.has_value());
-    download = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-download"));
-    today = view->findChild<NetworkPageViews::Reading *>(QStringLiteral("qz.network.live-today"));
+    download = view->findChild<DeviceReadingView *>(QStringLiteral("qz.network.live-download"));
+    today = view->findChild<DeviceReadingView *>(QStringLiteral("qz.network.live-today"));
     state = view->findChild<QWidget *>(QStringLiteral("qz.network.live-state"));
     ASSERT_TRUE(download && today && state);
     EXPECT_TRUE(download->value().endsWith(QStringLiteral("/s"))) << download->value().toStdString();
