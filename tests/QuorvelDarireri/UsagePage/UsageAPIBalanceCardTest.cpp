@@ -119,8 +119,9 @@ TEST(UsageAPIBalanceCardTest, AFailedReadSaysWhyOnTheCardAndARateLimitWhenTheNex
         // The card shows it, and the footer keeps its own words.
         UsageAPIBalanceCard card(inputs, kNow);
         EXPECT_EQ(card.reason()->isVisibleTo(&card), row.reason.has_value());
-        if (row.reason)
+        if (row.reason) {
             EXPECT_EQ(card.reason()->text(), *row.reason);
+        }
         EXPECT_EQ(card.footer()->text(), UsageAPIBalanceCard::footerText(inputs, kNow));
     }
 

@@ -514,7 +514,7 @@ TEST(VaultModuleView, AWrongCurrentPasswordLeavesTheFocusOnTheCurrentPassword)
         fixture.pump();
         QPointer<VaultPasswordSheet> change = fixture.window->findChild<VaultPasswordSheet *>();
         ASSERT_NE(change, nullptr);
-        const QString next = QStringLiteral("江畔何人初见月");
+        const QString next = QStringLiteral("江畔何人初见江月");
         VaultPageFixture::type(change->newPasswordFields()->passwordField()->field(), next);
         VaultPageFixture::type(change->newPasswordFields()->confirmationField()->field(), next);
         change->currentField()->field()->setFocus(Qt::MouseFocusReason);
