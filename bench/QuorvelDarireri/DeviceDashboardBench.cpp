@@ -1,10 +1,13 @@
 // The device dashboard as it follows the machine: one sample taken through the device model (its sampler and live
 // sampler answering at once on stepped workers) to the end of a repaint of the whole dashboard with all eight cards
 // visible, 1440 × 900 on a 2x screen: the model's change, the relayout of every tile and the drawing. A frame is
-// 16 ms. The tiles carry the real card widgets (`DeviceCards::factory()`): figures, meters and trend charts.
+// 16 ms. The tiles carry the real card widgets (`DeviceCards::factory()`): figures, meters and trend charts. The
+// detail pages likewise: a sample through the model to the repaint of the open detail page it updates in place.
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
+#include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -68,7 +71,8 @@ private:
     HandDeviceSamplingClock &m_clock;
 };
 
-struct DashboardBench
+/// The device model over stepped samplers, and a dark window of 1440 × 900 on a 2x frame for one page.
+struct DeviceBenchModel
 {
     QTemporaryDir folder;
     HandDeviceSamplingClock clock;
@@ -80,10 +84,9 @@ struct DashboardBench
     FakeDeviceNotifications notifications;
     std::unique_ptr<DeviceStatusModel> model;
     std::unique_ptr<QWidget> window;
-    DeviceDashboardView *grid = nullptr;
     QImage frame{QSize(1440, 900) * 2, QImage::Format_ARGB32_Premultiplied};
 
-    explicit DashboardBench(bool realCards = true)
+    DeviceBenchModel()
     {
         QuorvelBench::benchApplication();
         frame.setDevicePixelRatio(2);
@@ -91,21 +94,12 @@ struct DashboardBench
                                                     DeviceStatusServices{&sampler, &samplerExecutor, &liveSampler,
                                                                          &liveExecutor, &recorderExecutor, &clock,
                                                                          &notifications, nullptr, nullptr});
-        DeviceDashboardLayout everything;
-        for (auto &card : everything.cards)
-            card.visible = true;
-        model->applyLayout(everything);
         window = std::make_unique<QWidget>();
         WorkbenchEnvironmentValues look;
         look.appearance = DarireriAppearance::dark;
         look.systemLight = false;
         WorkbenchEnvironment::apply(window.get(), look);
         window->resize(1440, 900);
-        grid = new DeviceDashboardView(realCards ? DeviceCards::factory() : DeviceCardFactory(), window.get());
-        grid->setGeometry(0, 0, 1440, 900);
-        grid->configure(model.get(), false, false, DarireriTheme::qingbiMist, DarireriAppearance::dark, true);
-        window->show();
-        settle();
     }
 
     void settle()
@@ -126,6 +120,24 @@ struct DashboardBench
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+};
+
+struct DashboardBench : DeviceBenchModel
+{
+    DeviceDashboardView *grid = nullptr;
+
+    explicit DashboardBench(bool realCards = true)
+    {
+        DeviceDashboardLayout everything;
+        for (auto &card : everything.cards)
+            card.visible = true;
+        model->applyLayout(everything);
+        grid = new DeviceDashboardView(realCards ? DeviceCards::factory() : DeviceCardFactory(), window.get());
+        grid->setGeometry(0, 0, 1440, 900);
+        grid->configure(model.get(), false, false, DarireriTheme::qingbiMist, DarireriAppearance::dark, true);
+        window->show();
+        settle();
     }
 };
 
@@ -181,5 +193,64 @@ void BM_DeviceDashboardRepaintPlainTiles(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DeviceDashboardRepaintPlainTiles)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// An open detail page as it follows the machine: a sample updates the page in place (its readings, fan rows,
+/// power line, storage bar and trend chart), then the whole window repaints.
+struct DetailBench : DeviceBenchModel
+{
+    DeviceModuleView *view = nullptr;
+    std::optional<DeviceCardID> requested;
+
+    explicit DetailBench(DeviceCardID card)
+    {
+        DeviceModulePageInputs inputs;
+        inputs.requestedDetail = [this] { return requested; };
+        inputs.setRequestedDetail = [this](std::optional<DeviceCardID> detail) { requested = detail; };
+        DeviceModuleViewEnvironment environment;
+        environment.facts.osVersion = [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); };
+        environment.facts.volumes = [] { return std::vector<DeviceVolume>{{"/", "系统", "EXT4", "系统卷"}}; };
+        environment.facts.lowPowerMode = [] { return false; };
+        environment.facts.screenNames = [] { return QStringList{QStringLiteral("内建显示器")}; };
+        environment.timeZone = [] { return std::string("Asia/Shanghai"); };
+        model->setWindowVisible(true);
+        model->startSampling(2);
+        view = new DeviceModuleView(*model, std::move(inputs), std::move(environment), window.get());
+        view->setGeometry(0, 0, 1440, 900);
+        view->page().appear();
+        if (card == DeviceCardID::network || card == DeviceCardID::traffic) {
+            requested = card;
+            view->page().requestedDetailChanged();
+        } else {
+            view->page().openCard(card);
+        }
+        view->synchronize();
+        window->show();
+        for (int warm = 0; warm < 8; ++warm)
+            sampleAndRepaint();
+    }
+};
+
+void BM_DeviceDetailSampleToRepaint(benchmark::State &state)
+{
+    const auto card = static_cast<DeviceCardID>(state.range(0));
+    DetailBench bench(card);
+    state.SetLabel(std::string(ZazovoruVoda::rawValue(card)));
+    if (bench.view->page().detail() != card)
+        state.SkipWithError("the detail page did not open");
+    for (auto _ : state)
+        bench.sampleAndRepaint();
+}
+BENCHMARK(BM_DeviceDetailSampleToRepaint)
+    ->Arg(int(DeviceCardID::profile))
+    ->Arg(int(DeviceCardID::cpu))
+    ->Arg(int(DeviceCardID::memory))
+    ->Arg(int(DeviceCardID::thermal))
+    ->Arg(int(DeviceCardID::network))
+    ->Arg(int(DeviceCardID::storage))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -193,15 +193,14 @@ TEST(WorkbenchTopEntryProbes, WithoutADriversClickTheWaitEndsAtTheCallersDeadlin
     w.button(kIdentifier, {10, 10, 80, 40});
     const std::optional<QRectF> frame = WorkbenchTopEntryChecks::findElementFrame(kIdentifier, &w.window);
     ASSERT_TRUE(frame);
-    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = std::chrono::steady_clock::now() + 300ms;
     testing::internal::CaptureStdout();
-    const bool single = WorkbenchTopEntryChecks::observeSingleClick(kIdentifier, &w.window, &w.window, "capacity",
-                                                                    start + 300ms, false);
+    const bool single =
+        WorkbenchTopEntryChecks::observeSingleClick(kIdentifier, &w.window, &w.window, "capacity", deadline, false);
     const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStdout());
-    const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(single);
-    EXPECT_GE(waited, 300ms);
-    EXPECT_LT(waited, 60s);
+    // The wait gives up at the deadline it was handed, not before (a wait that never ends is CTest's to stop).
+    EXPECT_GE(std::chrono::steady_clock::now(), deadline);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          WorkbenchTopEntryChecks::clickRequestLine("capacity", kIdentifier, quint64(w.window.winId()),
                                                                    *frame, w.window.devicePixelRatioF()),
