@@ -37,6 +37,8 @@ packages=(
     # and xrandr, which resizes the virtual screen under the desktop cards' test
     xvfb xauth x11-utils x11-xserver-utils openbox xcompmgr xdotool dbus dbus-x11 python3-dbusmock libglib2.0-bin
     trash-cli
+    # the accessibility test: the session's accessibility bus and the AT-SPI client library screen readers use
+    at-spi2-core python3-pyatspi
     # a Secret Service for the keyring stores' tests, and a second client of it that reads what they wrote
     gnome-keyring libsecret-tools
     # the packages and their checks: dpkg-shlibdeps for the .deb's Depends, the desktop-entry and metainfo validators

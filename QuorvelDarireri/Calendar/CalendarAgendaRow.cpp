@@ -303,7 +303,6 @@ void CalendarAgendaRow::bind(CalendarAgendaEntry entry, bool showTime, bool last
     m_showTime = showTime;
     m_last = last;
     setObjectName(QStringLiteral("qz.calendar.entry.") + QString::fromStdString(m_entry.id()));
-    setAccessibleName(objectName());
     setFixedHeight(rowHeight(showTime));
     m_main->setAccessibleName(QString::fromStdString(m_entry.title()));
     prepareTexts();

@@ -24,7 +24,6 @@ CalendarDeadlineModes::CalendarDeadlineModes(ReminderDeadlineMode selection, QWi
     : QWidget(parent), m_selection(selection)
 {
     setObjectName(QStringLiteral("qz.calendar.editor.deadline-mode"));
-    setAccessibleName(QStringLiteral("qz.calendar.editor.deadline-mode"));
     setFixedHeight(32);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);

@@ -161,7 +161,7 @@ void CalendarModuleView::buildIntroduction()
     m_newButton = new WBButton(QStringLiteral("新建"), WBButtonStyle(true, false, false), toolbar);
     m_newButton->setLabel({QStringLiteral("新建"), QStringLiteral("plus"), {}, {}});
     m_newButton->setObjectName(QStringLiteral("qz.calendar.new"));
-    m_newButton->setAccessibleName(QStringLiteral("qz.calendar.new"));
+    m_newButton->setAccessibleName(QStringLiteral("新建"));
     connect(m_newButton, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(std::nullopt); });
     tools->addWidget(m_newButton);
     m_header = new WBPageHeader(QStringLiteral("日历与提醒"), QStringLiteral("安排日程，留出真正重要的时间"),

@@ -12,7 +12,7 @@ CalendarOperationErrorDialog::CalendarOperationErrorDialog(CalendarModel &model,
       m_model(model)
 {
     setObjectName(QStringLiteral("qz.calendar.error.dialog"));
-    setAccessibleName(QStringLiteral("qz.calendar.error.dialog"));
+    setAccessibleName(QStringLiteral("操作未完成"));
     m_message = new WBText(QString(), 12, WBText::Role::text);
     m_message->setObjectName(QStringLiteral("qz.calendar.error.message"));
     addContent(m_message);

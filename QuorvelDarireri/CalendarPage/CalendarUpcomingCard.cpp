@@ -108,7 +108,7 @@ WBButton *CalendarUpcomingCard::makeConnectButton()
 {
     auto *button = new WBButton(QStringLiteral("接入系统日历"), WBButtonStyle(true, false, true));
     button->setObjectName(QStringLiteral("qz.calendar.connect-system"));
-    button->setAccessibleName(button->objectName());
+    button->setAccessibleName(button->text());
     button->setEnabled(!m_model.isWorking() && !m_model.storageError());
     connect(button, &QAbstractButton::clicked, this,
             [this] { m_model.connectSource(CalendarPermissionTarget::calendar); });

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace QuorvelDarireri {
 
@@ -41,6 +42,19 @@ void ClickableButton::showEvent(QShowEvent *event)
     QPushButton::showEvent(event);
     cursorPolicy().registerView(this);
     refreshCursor();
+}
+
+void ClickableButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return activates the focused button as Space does: on a page there is no default button to take it.
+    const bool activation = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (activation && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnabled() &&
+        !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void ClickableButton::changeEvent(QEvent *event)

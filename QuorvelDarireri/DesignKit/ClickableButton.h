@@ -30,6 +30,8 @@ protected:
     /// Installs the cursor over `rect` (the control's own cursor; the rebuild passes its visible rectangle).
     virtual void addCursorRect(const QRect &rect, Qt::CursorShape shape);
     void showEvent(QShowEvent *event) override;
+    /// Return and Enter on the focused button press it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

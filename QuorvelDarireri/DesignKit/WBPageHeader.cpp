@@ -211,7 +211,6 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
     const bool hangs = !m_back.has_value();
     m_heading = new WBPageHeading(hangs, this);
     m_heading->setObjectName(QStringLiteral("workbench-page-heading"));
-    m_heading->setAccessibleName(QStringLiteral("workbench-page-heading"));
     m_heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *texts = new QVBoxLayout(m_heading);
     texts->setContentsMargins(hangs ? 0 : kHeadingHorizontalPadding, kHeadingVerticalPadding, kHeadingHorizontalPadding,
@@ -219,7 +218,7 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
     texts->setSpacing(kTextSpacing);
     m_title = new WBPageHeaderLine(title, 22, QFont::Medium, true, kTitleHeight, m_heading);
     m_title->setObjectName(QStringLiteral("workbench-page-title"));
-    m_title->setAccessibleName(QStringLiteral("workbench-page-title"));
+    m_title->setAccessibleName(title);
     m_title->setAccessibleDescription(title);
     m_subtitle = new WBPageHeaderLine(subtitle, 12, QFont::Normal, false, kSubtitleHeight, m_heading);
     m_subtitle->setAccessibleDescription(subtitle);

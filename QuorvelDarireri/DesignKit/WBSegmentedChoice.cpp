@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +24,48 @@ constexpr double kSegmentHeight = 26;
 constexpr double kLabelPadding = 10;
 constexpr int kHoverMilliseconds = 180;
 const QString kSelectedValue = QStringLiteral("已选择");
+
+/// A segment as assistive technology reads it: one radio button of the choice, checked when chosen, pressed to
+/// choose it. (Qt would describe a checkable push button as a check box, which says nothing of the group.)
+class WBSegmentAccessible final : public QAccessibleWidget
+{
+public:
+    explicit WBSegmentAccessible(QAbstractButton *segment) : QAccessibleWidget(segment, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && own.isEmpty() ? segment()->text() : own;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = segment()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && segment()->isEnabled())
+            segment()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton *segment() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+QAccessibleInterface *segmentAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(WBSegmentOptionButton::staticMetaObject.className()))
+        return nullptr;
+    return new WBSegmentAccessible(static_cast<WBSegmentOptionButton *>(object));
+}
 
 } // namespace
 
@@ -89,6 +132,11 @@ void WBSegmentOptionStyle::paint(QPainter &painter, const QRectF &rect, const Th
 
 WBSegmentOptionButton::WBSegmentOptionButton(const QString &title, QWidget *parent) : ClickableButton(title, parent)
 {
+    static const bool described = [] {
+        QAccessible::installFactory(segmentAccessibleFactory);
+        return true;
+    }();
+    (void)described;
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -112,7 +160,14 @@ void WBSegmentOptionButton::setSelectedSegment(bool selected)
 {
     m_style.selected = selected;
     setCheckable(true);
+    const bool changed = isChecked() != selected;
     setChecked(selected);
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State states;
+        states.checked = true;
+        QAccessibleStateChangeEvent event(this, states);
+        QAccessible::updateAccessibility(&event);
+    }
     setProperty("accessibleValue", selected ? kSelectedValue : QString());
     setAccessibleDescription(selected ? kSelectedValue : QString());
     updateGeometry();
@@ -192,7 +247,6 @@ WBSegmentedChoice::WBSegmentedChoice(const QVariant &selection, const QList<Opti
     : QWidget(parent), m_selection(selection), m_options(options)
 {
     setObjectName(identifier);
-    setAccessibleName(identifier);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (qsizetype offset = 0; offset < m_options.size(); ++offset) {
         const Option &option = m_options.at(offset);
@@ -201,7 +255,7 @@ WBSegmentedChoice::WBSegmentedChoice(const QVariant &selection, const QList<Opti
         const QString segmentIdentifier =
             optionIdentifierPrefix ? *optionIdentifierPrefix + QString::number(offset) : QString();
         segment->setObjectName(segmentIdentifier);
-        segment->setAccessibleName(segmentIdentifier);
+        segment->setAccessibleName(option.title);
         segment->setProperty("accessibleLabel", option.title);
         const QVariant value = option.value;
         connect(segment, &QAbstractButton::clicked, this, [this, value] {

@@ -159,7 +159,6 @@ WBSettingRow::WBSettingRow(const QString &title, const QString &subtitle, QWidge
     m_textBlock->setToolTip(m_subtitle);
     if (m_options.textIdentifier) {
         m_textBlock->setObjectName(*m_options.textIdentifier);
-        m_textBlock->setAccessibleName(*m_options.textIdentifier);
         m_textBlock->setAccessibleDescription(m_title + QLatin1Char('\n') + m_subtitle);
     }
     row->addWidget(m_textBlock, 1);

@@ -243,7 +243,6 @@ void DeviceModuleView::synchronize()
         m_processExplorer->setParent(nullptr);
     auto *content = new QWidget;
     content->setObjectName(m_page->pageIdentifier());
-    content->setAccessibleName(m_page->pageIdentifier());
     auto *column = new QVBoxLayout(content);
     const WorkbenchPageLayout pageLayout = WorkbenchEnvironment::of(this).page;
     const QMarginsF insets = pageLayout.insets.isNull() ? QMarginsF(24, 24, 24, 24) : pageLayout.insets;

@@ -206,6 +206,11 @@ void WorkbenchHomeDeviceCard::refresh()
     };
     for (std::size_t index = 0; index < m_readings.size(); ++index)
         m_readings[index]->setSpokenText(spoken[index]);
+    // The header and identity the face draws above the readings.
+    QStringList drawn{QStringLiteral("这台电脑"), qt(reading.statusTitle), qt(reading.deviceName),
+                      qt(reading.chipName)};
+    drawn.removeAll(QString());
+    m_content->setAccessibleDescription(drawn.join(QStringLiteral("，")));
     m_face->update();
 }
 

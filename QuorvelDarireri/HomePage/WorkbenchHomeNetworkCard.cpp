@@ -193,6 +193,13 @@ void WorkbenchHomeNetworkCard::refresh()
                                               QStringLiteral("，上传 ") +
                                               QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)) +
                                               QStringLiteral("，今日已记录 ") + recordedText());
+    // What the face draws, in its order, for a screen reader that reads the card's content.
+    m_content->setAccessibleDescription(
+        QStringList{QStringLiteral("实时网络"), statusTitle(),
+                    QStringLiteral("下载 ") + QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)),
+                    QStringLiteral("上传 ") + QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)),
+                    QStringLiteral("最近 60 秒"), QStringLiteral("今日已记录 ") + recordedText()}
+            .join(QStringLiteral("，")));
     update();
 }
 

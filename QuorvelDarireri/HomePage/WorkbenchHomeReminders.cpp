@@ -29,13 +29,16 @@ constexpr int kHomeRowPitch = 43;
 
 HomeTextButton *homeQuietButton(const QString &title, QWidget *parent)
 {
-    return new HomeTextButton(
+    // The drawn title is what a screen reader says.
+    auto *button = new HomeTextButton(
         [title](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
             HomePainting::text(painter, rect, title, homeFont(11),
                                enabled ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
                                Qt::AlignCenter);
         },
         true, parent);
+    button->setAccessibleName(title);
+    return button;
 }
 
 } // namespace
@@ -47,6 +50,7 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     // The header row as one element: the painted title and count, the count's help, and the new-reminder button.
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("qz.home.reminders.header"));
+    m_header->setAccessibleName(QStringLiteral("待办事项"));
     m_badge = new HomeAccessibleRegion(QString(), m_header);
     m_badge->setToolTip(QStringLiteral("全部未完成待办，包含逾期与无期限；近期日程另以日历图标显示。"));
     m_add = new HomeTextButton(HomeTextButton::plusSymbol(12), true, m_header);
@@ -116,6 +120,8 @@ void WorkbenchHomeReminders::refresh()
         row->deleteLater();
     }
     m_rows.clear();
+    // The empty state is drawn beneath the header; a screen reader reads it with the header.
+    m_header->setAccessibleDescription(emptyTexts().join(QStringLiteral("，")));
     const int count = int(m_model.reminders().entries.size());
     m_list->setMinimumHeight(count == 0 ? 0 : count * kHomeRowPitch - 3);
     m_list->setMaximumHeight(m_list->minimumHeight());

@@ -42,6 +42,17 @@ void WorkbenchHomeStorageCard::refresh()
     DarireriAccessibility::setValue(
         m_progress, QStringLiteral("磁盘已用比例，") +
                         (percent == "—" ? QStringLiteral("读数不可用") : QString::fromStdString(percent)));
+    // What the face draws, in its order, for a screen reader that reads the card's content.
+    const HomeStorageFigures &figures = m_model.storage();
+    const auto bytes = [](std::optional<std::uint64_t> value) { return QString::fromStdString(homeByteText(value)); };
+    m_content->setAccessibleDescription(QStringList{
+        QStringLiteral("磁盘空间"), QString::fromStdString(figures.volumeName),
+        QStringLiteral("已用空间 ") + bytes(figures.usedBytes) + QStringLiteral(" / ") + bytes(figures.total),
+        QString::fromStdString(percent), QStringLiteral("立即空闲 ") + bytes(figures.immediatelyFree),
+        QStringLiteral("系统可回收（估算） ") + bytes(figures.reclaimable),
+        QStringLiteral("可用空间 ") + bytes(figures.available),
+        QStringLiteral("可清理 ") + QString::fromStdString(figures.cleanableText)}
+                                            .join(QStringLiteral("，")));
     update();
 }
 

@@ -13,6 +13,7 @@
 #include "ZazovoruVoda/Launcher/HorizontalNavigation.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +47,60 @@ bool keyboardIsTextInput(const QWidget *widget)
 {
     return widget != nullptr && (widget->testAttribute(Qt::WA_InputMethodEnabled) ||
                                  qobject_cast<const SearchTextView *>(widget) != nullptr);
+}
+
+/// The control of the panel nearest the focused one in the arrow's direction: the key tiles and the header and
+/// footer controls, every shown control that Tab reaches. Rows first (Up, Down), then the nearer centre. Without a
+/// focused control, the first of them.
+QWidget *keyboardNeighbour(QWidget *panel, QWidget *focused, DarireriKeyPress::Special arrow)
+{
+    std::vector<QWidget *> controls;
+    for (QWidget *child : panel->findChildren<QWidget *>())
+        if (child->isVisibleTo(panel) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) &&
+            qobject_cast<QAbstractButton *>(child) != nullptr)
+            controls.push_back(child);
+    if (controls.empty())
+        return nullptr;
+    if (focused == nullptr || std::find(controls.begin(), controls.end(), focused) == controls.end())
+        return controls.front();
+    const auto centre = [panel](QWidget *widget) { return QPointF(widget->mapTo(panel, widget->rect().center())); };
+    const QPointF from = centre(focused);
+    QWidget *best = nullptr;
+    double bestScore = 0;
+    for (QWidget *candidate : controls) {
+        if (candidate == focused)
+            continue;
+        const QPointF delta = centre(candidate) - from;
+        double along = 0;
+        double across = 0;
+        switch (arrow) {
+        case DarireriKeyPress::Special::left:
+            along = -delta.x();
+            across = delta.y();
+            break;
+        case DarireriKeyPress::Special::right:
+            along = delta.x();
+            across = delta.y();
+            break;
+        case DarireriKeyPress::Special::up:
+            along = -delta.y();
+            across = delta.x();
+            break;
+        default:
+            along = delta.y();
+            across = delta.x();
+            break;
+        }
+        if (along < 1)
+            continue;
+        // Staying in the row (or column) counts most.
+        const double score = along + 4 * std::abs(across);
+        if (best == nullptr || score < bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -153,6 +208,13 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
     }
 
     const bool textFocused = keyboardIsTextInput(firstResponder);
+    // A focused control of the panel takes Return and Space, as a click would, in either view.
+    const bool controlFocused = window == m_launcher.panel.data() && firstResponder != nullptr &&
+                                qobject_cast<QAbstractButton *>(firstResponder) != nullptr;
+    if (controlFocused && !m_launcher.state().draft() &&
+        (key.special == DarireriKeyPress::Special::returnKey || key.special == DarireriKeyPress::Special::enter ||
+         key.characters == QLatin1String(" ")))
+        return false;
 
     // 9. The applications view.
     if (m_launcher.state().searchView()) {
@@ -211,7 +273,13 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
         return false;
     }
 
-    // 10. The keys view: physical keys open what they are bound to.
+    // 10. The keys view: the arrows move the keyboard focus over the tiles and the panel's controls (Tab and
+    // Shift-Tab walk the same controls in order); physical keys open what they are bound to.
+    if (key.isArrow() && !m_launcher.state().draft() && window == m_launcher.panel.data()) {
+        if (QWidget *next = keyboardNeighbour(m_launcher.panel, firstResponder, key.special))
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (!key.launcherKey)
         return false;
     const std::string &name = *key.launcherKey;

@@ -1,8 +1,11 @@
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 namespace QuorvelDarireri::DarireriAccessibility {
 
@@ -11,7 +14,8 @@ namespace {
 constexpr const char *kDarireriRoleProperty = "darireriAccessibleRole";
 constexpr const char *kDarireriValueProperty = "darireriAccessibleValue";
 
-/// A widget interface with the role and value the view asked for.
+/// A widget interface with the role and value the view asked for. A button given a role of its own keeps what a
+/// button offers assistive technology: its press and its checked state.
 class DarireriAccessibleView : public QAccessibleWidget
 {
 public:
@@ -21,18 +25,99 @@ public:
     {
         if (kind == QAccessible::Value)
             return widget()->property(kDarireriValueProperty).toString();
+        if (kind == QAccessible::Name && button() != nullptr && QAccessibleWidget::text(kind).isEmpty())
+            return button()->text();
         return QAccessibleWidget::text(kind);
     }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (const QAbstractButton *control = button(); control != nullptr && control->isCheckable()) {
+            state.checkable = true;
+            state.checked = control->isChecked();
+        }
+        // A segment or a tab of a switch says which one is chosen: its value is "1" for the chosen one.
+        if (role() == QAccessible::PageTab || role() == QAccessible::RadioButton) {
+            const bool chosen = widget()->property(kDarireriValueProperty).toString() == QLatin1String("1");
+            state.checkable = true;
+            state.selectable = true;
+            state.checked = state.checked || chosen;
+            state.selected = state.checked;
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (const QAbstractButton *control = button(); control != nullptr && control->isEnabled())
+            names.prepend(control->isCheckable() && role() != QAccessible::RadioButton && role() != QAccessible::PageTab
+                              ? toggleAction()
+                              : pressAction());
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        QAbstractButton *control = button();
+        if (control != nullptr && control->isEnabled() && (name == pressAction() || name == toggleAction())) {
+            control->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton *button() const
+    {
+        // Only the roles a user presses: a button shown as a picture or a text stays one element to read.
+        switch (role()) {
+        case QAccessible::Button:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::PageTab:
+        case QAccessible::Link:
+        case QAccessible::ButtonMenu:
+            return qobject_cast<QAbstractButton *>(widget());
+        default:
+            return nullptr;
+        }
+    }
 };
+
+/// The role a top-level window takes: a dialog, else a frame. Qt gives a plain widget shown as a window the role of
+/// a generic client area, which screen readers do not announce as a window.
+std::optional<QAccessible::Role> windowRole(const QWidget *widget)
+{
+    if (!widget->isWindow())
+        return std::nullopt;
+    const Qt::WindowType type = widget->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool && type != Qt::Sheet)
+        return std::nullopt;
+    // Only where Qt has no interface of its own to give: its own classes (no namespace) above ours.
+    const QMetaObject *meta = widget->metaObject();
+    while (meta != nullptr && QByteArrayView(meta->className()).contains("::"))
+        meta = meta->superClass();
+    if (meta == nullptr)
+        return std::nullopt;
+    const QByteArrayView qtClass(meta->className());
+    if (qtClass != "QWidget" && qtClass != "QFrame")
+        return std::nullopt;
+    return type == Qt::Dialog || type == Qt::Sheet ? QAccessible::Dialog : QAccessible::Window;
+}
 
 QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object)
 {
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
     const QVariant role = object->property(kDarireriRoleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new DarireriAccessibleView(static_cast<QWidget *>(object), QAccessible::Role(role.toInt()));
+    if (role.isValid())
+        return new DarireriAccessibleView(widget, QAccessible::Role(role.toInt()));
+    if (const std::optional<QAccessible::Role> window = windowRole(widget))
+        return new DarireriAccessibleView(widget, *window);
+    return nullptr;
 }
 
 void installDarireriAccessibleFactory()
@@ -45,6 +130,11 @@ void installDarireriAccessibleFactory()
 }
 
 } // namespace
+
+void installFactory()
+{
+    installDarireriAccessibleFactory();
+}
 
 void setRole(QWidget *widget, QAccessible::Role role)
 {
@@ -60,7 +150,18 @@ QAccessible::Role role(const QWidget *widget)
 
 void setValue(QWidget *widget, const QString &value)
 {
+    const bool changed = widget->property(kDarireriValueProperty).toString() != value;
     widget->setProperty(kDarireriValueProperty, value);
+    if (!changed || !QAccessible::isActive())
+        return;
+    // A chosen segment's checked state follows its value: assistive technology hears of the change.
+    if (role(widget) == QAccessible::PageTab || role(widget) == QAccessible::RadioButton) {
+        QAccessible::State states;
+        states.checked = true;
+        states.selected = true;
+        QAccessibleStateChangeEvent event(widget, states);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QString value(const QWidget *widget)

@@ -6,6 +6,9 @@ class QWidget;
 
 namespace QuorvelDarireri::DarireriAccessibility {
 
+/// Installs the program's accessibility factory: the roles `setRole` gives, and the window role of every top-level
+/// window that Qt would describe as a generic client area (a frame, or a dialog). Called once at start.
+void installFactory();
 /// Gives a plain launcher view an accessibility role of its own (an image, a static text), with the accessible
 /// name and tooltip it carries. Qt describes every plain widget as a generic client area otherwise.
 void setRole(QWidget *widget, QAccessible::Role role);

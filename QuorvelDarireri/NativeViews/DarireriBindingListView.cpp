@@ -23,7 +23,6 @@ DarireriBindingListView::DarireriBindingListView(DarireriPanelOwner &owner, Dari
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("qz.darireri.bindingList"));
-    setAccessibleName(QStringLiteral("qz.darireri.bindingList"));
     setGeometry(frame);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

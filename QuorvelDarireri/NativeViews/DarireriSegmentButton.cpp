@@ -42,8 +42,9 @@ DarireriSegmentButton::DarireriSegmentButton(const QString &title, const QString
     setFlat(true);
     setAutoDefault(false);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(title);
+    // The role before any name: Qt keeps the first interface it makes for a widget.
     DarireriAccessibility::setRole(this, QAccessible::PageTab);
+    setAccessibleName(title);
     DarireriAccessibility::setValue(this, selectedSegment ? QStringLiteral("1") : QStringLiteral("0"));
     connect(this, &QPushButton::clicked, this, &DarireriSegmentButton::invoke);
 }

@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,43 @@ namespace QuorvelDarireri {
 namespace {
 
 using ZazovoruVoda::TargetKind;
+
+/// A result as assistive technology reads it: a button that is selected, and holds the accessible focus, while the
+/// keyboard's highlight is on it, so that a screen reader says what Return opens.
+class ResultTileAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ResultTileAccessible(ResultTile *tile) : QAccessibleWidget(tile, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = tile()->accessibilitySelected();
+        state.focused = state.focused || state.selected;
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && tile()->isEnabled())
+            tile()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    ResultTile *tile() const { return static_cast<ResultTile *>(widget()); }
+};
+
+QAccessibleInterface *resultTileAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(ResultTile::staticMetaObject.className()))
+        return nullptr;
+    return new ResultTileAccessible(static_cast<ResultTile *>(object));
+}
 
 /// Titles seen in one run are few (the installed applications); the bound only guards against a pathological run.
 constexpr std::size_t resultTileLatinCacheLimit = 4096;
@@ -51,6 +89,11 @@ ResultTile::ResultTile(ZazovoruVoda::SearchEntry entry, bool selected, std::opti
                        QWidget *parent)
     : ClickableButton(parent), badge(std::move(badge)), m_entry(std::move(entry)), m_selected(selected)
 {
+    static const bool described = [] {
+        QAccessible::installFactory(resultTileAccessibleFactory);
+        return true;
+    }();
+    (void)described;
     setGeometry(frame);
     setFlat(true);
     setText(QString());
@@ -103,8 +146,18 @@ void ResultTile::refreshAccessibility()
         return;
     QAccessible::State changed;
     changed.selected = true;
+    changed.focused = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+    // The highlight moved here: the accessible focus and selection follow it.
+    const bool announce = accessibilitySelected() && isVisible() && !m_accessibilityAnnounced;
+    m_accessibilityAnnounced = accessibilitySelected();
+    if (announce) {
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        QAccessible::updateAccessibility(&selection);
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void ResultTile::setDropHighlight(bool highlighted)

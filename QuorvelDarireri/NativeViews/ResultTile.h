@@ -96,6 +96,8 @@ private:
 
     ZazovoruVoda::SearchEntry m_entry;
     bool m_selected;
+    /// Whether the accessible focus was last told to be here (told again only when it comes back).
+    bool m_accessibilityAnnounced = false;
     bool m_selectionVisible = false;
     bool m_dropHighlight = false;
     bool m_hovering = false;

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
 
+#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,6 +32,17 @@ QFont dailyBarsFont(double pixels, bool medium = false)
         font.setWeight(QFont::Medium);
     return font;
 }
+
+/// One day's bar as assistive technology reads it: a button over the bar that draws nothing and takes no pointer
+/// events (the chart answers those), whose press shows or hides that day's figures as a click on the bar does.
+class NetworkDayBarElement final : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
 
 } // namespace
 
@@ -70,10 +82,15 @@ void NetworkDailyBars::placeDayLabels()
         m_dayLabels.pop_back();
     }
     while (m_dayLabels.size() < days.size()) {
-        auto *label = new QWidget(this);
+        auto *label = new NetworkDayBarElement(this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setFocusPolicy(Qt::NoFocus);
         DarireriAccessibility::setRole(label, QAccessible::Button);
+        connect(label, &QAbstractButton::clicked, this, [this, label] {
+            const auto found = std::find(m_dayLabels.begin(), m_dayLabels.end(), label);
+            if (found != m_dayLabels.end())
+                toggleSelection(std::size_t(found - m_dayLabels.begin()));
+        });
         label->show();
         m_dayLabels.push_back(label);
     }

@@ -79,6 +79,7 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     header->addWidget(m_interfaces);
     auto *more = WBButton::icon(QStringLiteral("ellipsis"));
     more->setToolTip(QStringLiteral("管理实时网卡与本次记录"));
+    more->setAccessibleName(more->toolTip());
     connect(more, &WBButton::clicked, this, &NetworkLiveCard::optionsRequested);
     header->addWidget(more);
     column->addLayout(header);

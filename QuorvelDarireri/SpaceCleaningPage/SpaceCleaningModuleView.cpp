@@ -103,7 +103,6 @@ SpaceCleaningModuleView::SpaceCleaningModuleView(SpaceCleaningModel &model, Spac
     // The module itself is the page inside the shell's insets: exactly the shared page width, no gutter of its own.
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("space-cleaning"));
-    m_body->setAccessibleName(QStringLiteral("space-cleaning"));
     m_headerRegion = new QWidget(m_body);
     m_headerRegion->setObjectName(QStringLiteral("space-cleaning-header"));
     m_footer = new QWidget(m_body);

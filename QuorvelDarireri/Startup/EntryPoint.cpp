@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/MiniWindowControlling.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -485,6 +486,8 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setDesktopFileName(QStringLiteral("quorvel"));
     WorkbenchFonts::applyInterfaceFont();
+    // Every window is announced as a window (a frame or a dialog), whichever module makes it.
+    DarireriAccessibility::installFactory();
     // Qt's own file dialogs, message-box buttons and context menus speak the interface's language.
     QString translationProblem;
     if (QtTranslations::install(application, QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath),

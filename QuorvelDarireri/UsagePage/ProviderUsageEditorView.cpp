@@ -167,7 +167,6 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
       m_shownKind(editor.kind())
 {
     setObjectName(QStringLiteral("qz.usage.editor"));
-    setAccessibleName(QStringLiteral("qz.usage.editor"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(14);

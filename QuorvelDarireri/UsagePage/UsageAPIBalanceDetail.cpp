@@ -163,7 +163,6 @@ QWidget *apiBalance(const Context &context, const ZazovoruVoda::APIBalanceConfig
 
     auto *made = new QWidget;
     made->setObjectName(QStringLiteral("qz.usage.api.detail"));
-    made->setAccessibleName(QStringLiteral("qz.usage.api.detail"));
     auto *page = new QVBoxLayout(made);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);

@@ -95,9 +95,9 @@ WBTextField *field(const QString &placeholder, const QString &identifier, QWidge
 {
     auto *made = new WBTextField(parent);
     made->setPlaceholderText(placeholder);
+    made->setAccessibleName(placeholder);
     if (!identifier.isEmpty()) {
         made->setObjectName(identifier);
-        made->setAccessibleName(identifier);
     }
     return made;
 }

@@ -59,7 +59,6 @@ QWidget *page(const QString &identifier, bool container)
 {
     auto *made = new QWidget;
     made->setObjectName(identifier);
-    made->setAccessibleName(identifier);
     (void)container;
     auto *column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);

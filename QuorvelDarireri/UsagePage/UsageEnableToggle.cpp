@@ -39,6 +39,12 @@ void UsageEnableToggle::setOn(bool on)
     showTooltip();
 }
 
+void UsageEnableToggle::setSourceTitle(const QString &title)
+{
+    setAccessibleName(title);
+    m_switch->setAccessibleName(title.isEmpty() ? QStringLiteral("用量更新") : title + QStringLiteral("用量更新"));
+}
+
 void UsageEnableToggle::setDisabled(bool disabled)
 {
     m_switch->setEnabled(!disabled);

@@ -26,6 +26,8 @@ public:
     bool isOn() const;
     /// Shows the stored value (and its tooltip) without announcing a change.
     void setOn(bool on);
+    /// Names the switch by its source ("Claude 用量更新"), so that two cards' switches never read alike.
+    void setSourceTitle(const QString &title);
     /// While a source refreshes the switch shows its state but takes no clicks.
     void setDisabled(bool disabled);
 

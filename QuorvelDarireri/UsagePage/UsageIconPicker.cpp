@@ -155,7 +155,6 @@ QWidget *UsageIconPicker::choicesPanel()
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("qz.usage.icon.choices"));
-    panel->setAccessibleName(QStringLiteral("qz.usage.icon.choices"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);

@@ -60,7 +60,6 @@ WBButton *toolbarButton(const QString &title, const QString &symbol, const QStri
 UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidget(parent), m_models(std::move(models))
 {
     setObjectName(QStringLiteral("qz.page.usage"));
-    setAccessibleName(QStringLiteral("qz.page.usage"));
     // Either the page's own content or the AI page shows, the other hidden so that the page is as tall as the shown
     // one. Neither has room or a scroller of its own: the window's page scroll gives both.
     m_pages = new QVBoxLayout(this);

@@ -291,7 +291,6 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
     if (!made)
         return nullptr;
     made->setObjectName(identifier);
-    made->setAccessibleName(identifier);
     made->setCursor(Qt::PointingHandCursor);
     made->setProperty("qz.usage.key", QString::fromStdString(key));
     updateCard(key, made);
@@ -360,7 +359,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         aiCard->setInputs(inputs, at);
         if (toggle) {
             toggle->setOn(inputs.enabled);
-            toggle->setAccessibleName(
+            toggle->setSourceTitle(
                 QString::fromStdString(display.displayName.value_or(std::string(ZazovoruVoda::displayName(matched)))));
         }
     } else if (auto *trafficCard = qobject_cast<ProviderQuotaCard *>(widget)) {

@@ -20,7 +20,7 @@ VaultBodyTextView::VaultBodyTextView(VaultEditorClipboard *clipboard, QWidget *p
     : QTextEdit(parent), m_clipboard(clipboard)
 {
     setObjectName(QStringLiteral("qz.vault.editor.text"));
-    setAccessibleName(QStringLiteral("qz.vault.editor.text"));
+    setAccessibleName(QStringLiteral("正文"));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);

@@ -123,7 +123,6 @@ VaultFormattingToolbar::VaultFormattingToolbar(VaultEditorFormatting &controller
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("qz.vault.editor.toolbar"));
-    setAccessibleName(QStringLiteral("qz.vault.editor.toolbar"));
     m_wide = build(Row::wide);
     m_compact = build(Row::compact);
     m_textColorPopover = workbenchPopover(

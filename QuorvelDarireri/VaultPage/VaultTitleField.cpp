@@ -13,7 +13,7 @@ namespace QuorvelDarireri {
 VaultTitleField::VaultTitleField(const QString &title, QWidget *parent) : QLineEdit(title, parent)
 {
     setObjectName(QStringLiteral("qz.vault.editor.title"));
-    setAccessibleName(QStringLiteral("qz.vault.editor.title"));
+    setAccessibleName(QStringLiteral("标题"));
     setPlaceholderText(QStringLiteral("未命名文本"));
     setFrame(false);
     setFont(WorkbenchFonts::pixelFont(17, QFont::Medium));

@@ -31,7 +31,6 @@ WorkbenchModalHost::WorkbenchModalHost(WorkbenchModalCoordinator &coordinator, Q
     : QWidget(parent), m_coordinator(&coordinator)
 {
     setObjectName(QStringLiteral("qz.modal.host"));
-    setAccessibleName(QStringLiteral("qz.modal.host"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     WorkbenchModalEnvironment::setCoordinator(this, &coordinator);

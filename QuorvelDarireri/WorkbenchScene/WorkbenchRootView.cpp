@@ -38,7 +38,6 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
     m_sceneHost = new WorkbenchAppearanceSceneView(m_scene, this);
     m_chrome = new QWidget(this);
     m_chrome->setObjectName(QStringLiteral("workbench-chrome"));
-    m_chrome->setAccessibleName(QStringLiteral("workbench-chrome"));
     m_navigation = new WorkbenchFluidNavigation(m_model, m_chrome);
     // The date, time and weather stay in the bar whichever page is shown.
     for (const WorkbenchModuleRegistration &registration : m_model.modules())

@@ -30,7 +30,6 @@ const WorkbenchMaterialSurface &toastPillSurface()
 WorkbenchToastPill::WorkbenchToastPill(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("workbench-toast"));
-    setAccessibleName(QStringLiteral("workbench-toast"));
     m_button = new WBButton(QString(), WBButtonStyle(false, false, true), this);
     m_button->setObjectName(QStringLiteral("workbench-toast-action"));
     m_button->hide();

@@ -1,0 +1,325 @@
+#!/usr/bin/python3
+"""Reads Quorvel's accessible tree through AT-SPI, as a screen reader does, and fails on what such a user meets.
+
+Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus): it starts the
+session's accessibility bus, the program with Qt's AT-SPI bridge on, opens the launcher panel (both views) and every
+workbench page through AT-SPI actions, and on each fails on:
+  - an enabled, shown interactive element whose name is empty, only symbols, or an internal identifier
+    ("qz.…", "workbench-…"), and a Tab stop that says nothing (a container without a name);
+  - any element whose name is an internal identifier;
+  - a window whose role is not frame or dialog;
+  - a drawn text of the list below that is in no element's name or description;
+  - a focusable control that the page's Tab cycle never reaches;
+  - a push button without a Press action.
+It prints per page the interactive elements, the unnamed ones and those Tab does not reach.
+Usage: atspi-tree-check.py PROGRAM
+"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Texts each page draws that a screen reader must be able to read (as a name, a description or a label). Only texts
+# that first-start data shows on any machine.
+DRAWN_TEXTS = {
+    "首页": ["这台电脑", "磁盘空间", "已用空间", "立即空闲", "实时网络", "今日已记录", "待办事项", "暂时没有待办"],
+    "设备状态": ["操作系统", "总容量", "当前使用率"],
+    "空间清理": ["检查内容", "处理提示", "当前用户所在卷"],
+}
+
+INTERACTIVE_ROLES = {
+    Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON,
+    Atspi.Role.PAGE_TAB, Atspi.Role.LINK, Atspi.Role.MENU_ITEM, Atspi.Role.COMBO_BOX, Atspi.Role.SPIN_BUTTON,
+    Atspi.Role.SLIDER, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT, Atspi.Role.LIST_ITEM, Atspi.Role.CHECK_MENU_ITEM,
+    Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.SWITCH if hasattr(Atspi.Role, "SWITCH") else Atspi.Role.TOGGLE_BUTTON,
+}
+BUTTON_ROLES = {Atspi.Role.PUSH_BUTTON}
+WINDOW_ROLES = {Atspi.Role.FRAME, Atspi.Role.DIALOG}
+INTERNAL_NAME = re.compile(r"^(qz\.|workbench-)|^[a-z][a-z0-9]*([.-][a-z][a-z0-9]*)+$")
+SPOKEN = re.compile(r"[0-9A-Za-z\u3400-\u9fff]")
+
+
+class Node:
+    """What one element says, read once."""
+
+    def __init__(self, accessible):
+        self.accessible = accessible
+        self.path = accessible.get_path() if hasattr(accessible, "get_path") else accessible.path
+        self.role = accessible.get_role()
+        self.name = accessible.get_name() or ""
+        self.description = accessible.get_description() or ""
+        states = accessible.get_state_set()
+        self.showing = states.contains(Atspi.StateType.SHOWING)
+        self.enabled = states.contains(Atspi.StateType.ENABLED)
+        self.focusable = states.contains(Atspi.StateType.FOCUSABLE)
+        self.editable = states.contains(Atspi.StateType.EDITABLE)
+        self.actions = []
+        action = accessible.get_action_iface()
+        if action is not None:
+            self.actions = [action.get_action_name(i) for i in range(action.get_n_actions())]
+
+    def label(self):
+        return f"{self.role.value_nick} {self.name!r}"
+
+
+def walk(accessible, shown_only=True, depth=0):
+    """The shown elements under `accessible` (itself included), depth first."""
+    try:
+        node = Node(accessible)
+    except GLib.Error:
+        return []
+    if shown_only and not node.showing:
+        return []
+    found = [node]
+    if depth > 60:
+        return found
+    for index in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(index)
+        if child is not None:
+            found.extend(walk(child, shown_only, depth + 1))
+    return found
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+
+
+class Program:
+    def __init__(self, program):
+        self.program = program
+        self.focused = []
+        self.listener = Atspi.EventListener.new(self._focus_event)
+        self.listener.register("object:state-changed:focused")
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                           QT_ACCESSIBILITY="1")
+        self.environment = environment
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([program], env=environment, stdout=self.log, stderr=self.log)
+        self.application = None
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and self.application is None:
+            desktop = Atspi.get_desktop(0)
+            for index in range(desktop.get_child_count()):
+                child = desktop.get_child_at_index(index)
+                if child is not None and child.get_process_id() == self.process.pid:
+                    self.application = child
+            pump(0.2)
+        if self.application is None:
+            raise SystemExit("atspi-tree-check: the program never appeared on the accessibility bus")
+
+    def _focus_event(self, event):
+        if event.detail1 == 1 and event.source is not None:
+            try:
+                self.focused.append(event.source.get_path() if hasattr(event.source, "get_path")
+                                    else event.source.path)
+            except GLib.Error:
+                pass
+
+    def windows(self):
+        found = []
+        for index in range(self.application.get_child_count()):
+            child = self.application.get_child_at_index(index)
+            if child is not None:
+                found.append(child)
+        return found
+
+    def window(self, name, wait=30):
+        deadline = time.monotonic() + wait
+        while time.monotonic() < deadline:
+            for window in self.windows():
+                states = window.get_state_set()
+                if window.get_name() == name and states.contains(Atspi.StateType.SHOWING):
+                    return window
+            pump(0.2)
+        raise SystemExit(f"atspi-tree-check: no shown window {name!r}")
+
+    def end(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def press(node_list, name, role=Atspi.Role.PUSH_BUTTON, within=None):
+    for node in node_list:
+        if node.name == name and node.role == role and (within is None or within(node)):
+            action = node.accessible.get_action_iface()
+            names = [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
+            for wanted in ("Press", "Toggle", "click", "press"):
+                if wanted in names:
+                    action.do_action(names.index(wanted))
+                    return True
+    return False
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=False)
+
+
+def activate_window(title):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                            capture_output=True, text=True, check=False)
+    for window in result.stdout.split():
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return
+
+
+def settle(window, seconds=1.0):
+    """Waits until the shown tree stops changing size, at most a few seconds."""
+    previous = -1
+    deadline = time.monotonic() + 8
+    pump(seconds)
+    while time.monotonic() < deadline:
+        count = len(walk(window))
+        if count == previous:
+            return
+        previous = count
+        pump(0.4)
+
+
+def tab_cycle(program, window_title, nodes, lead_keys=()):
+    """The elements the focus reaches while Tab is pressed round the window's cycle."""
+    activate_window(window_title)
+    pump(0.3)
+    for lead in lead_keys:
+        key(lead)
+        pump(0.15)
+    program.focused.clear()
+    stops = max(20, min(200, sum(1 for node in nodes if node.focusable) + 20))
+    seen = []
+    for _ in range(stops):
+        key("Tab")
+        pump(0.05)
+        seen.extend(program.focused)
+        program.focused.clear()
+        # Round the cycle once: the first stop is focused again.
+        if len(seen) > 2 and seen[-1] == seen[0]:
+            break
+    pump(0.2)
+    seen.extend(program.focused)
+    if os.environ.get("ATSPI_CHECK_DEBUG"):
+        by_path = {node.path: node.label() for node in nodes}
+        print("Tab stops:", [by_path.get(path, path) for path in seen])
+    return set(seen)
+
+
+def judge(page, window, program, window_title, lead_keys=()):
+    nodes = walk(window)
+    problems = []
+    interactive = []
+    for node in nodes[1:]:
+        if INTERNAL_NAME.search(node.name):
+            problems.append(f"internal name: {node.label()}")
+        if node.enabled and (node.role in INTERACTIVE_ROLES or (node.role == Atspi.Role.TEXT and node.editable)):
+            interactive.append(node)
+        if node.role in BUTTON_ROLES and node.enabled and "Press" not in node.actions:
+            problems.append(f"button without a Press action: {node.label()}")
+    unnamed = [node for node in interactive if not SPOKEN.search(node.name) or INTERNAL_NAME.search(node.name)]
+    for node in unnamed:
+        problems.append(f"unnamed: {node.label()} ({node.description!r})")
+    everything = " ".join(node.name + " " + node.description for node in nodes)
+    for text in DRAWN_TEXTS.get(page, []):
+        if text not in everything:
+            problems.append(f"drawn text not in the tree: {text}")
+    reached = tab_cycle(program, window_title, nodes, lead_keys)
+    focusable = [node for node in interactive if node.focusable]
+    unreached = [node for node in focusable if node.path not in reached]
+    for node in unreached:
+        problems.append(f"not reached by Tab: {node.label()}")
+    # A container that Tab stops on says nothing: a silent stop (a page's scroll area, say).
+    interactive_paths = {node.path for node in interactive}
+    for node in nodes[1:]:
+        if node.path in reached and node.path not in interactive_paths and not SPOKEN.search(node.name):
+            problems.append(f"silent Tab stop: {node.label()}")
+            unnamed.append(node)
+    return {"page": page, "interactive": len(interactive), "unnamed": len(unnamed), "unreached": len(unreached),
+            "problems": problems}
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    program_path = sys.argv[1]
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    Atspi.init()
+    program = Program(program_path)
+    results = []
+    try:
+        workbench = program.window("Quorvel")
+        for window in program.windows():
+            role = window.get_role()
+            if window.get_name() and role not in WINDOW_ROLES:
+                results.append({"page": "窗口", "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": [f"window {window.get_name()!r} has the role {role.value_nick}"]})
+        pages = ["首页", "设备状态", "空间清理", "日历与提醒", "用量与额度", "网络监控", "私密空间", "设置"]
+        # ATSPI_CHECK_PAGES narrows a run to some views (names separated by commas; "启动器" for the panel).
+        only = [name for name in os.environ.get("ATSPI_CHECK_PAGES", "").split(",") if name]
+        if only:
+            pages = [page for page in pages if page in only]
+        for page in pages:
+            nodes = walk(workbench)
+            in_navigation = page != "设置"
+            if not press(nodes, page) and not press(nodes, page, Atspi.Role.PAGE_TAB):
+                results.append({"page": page, "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": [f"no control opens the page {page}"]})
+                continue
+            settle(workbench, 1.2 if in_navigation else 1.5)
+            results.append(judge(page, workbench, program, "Quorvel"))
+            if page == "设置":
+                press(walk(workbench), "返回首页")
+                settle(workbench)
+
+        if only and "启动器" not in only:
+            return finish(results)
+        # The launcher panel: a second start hands the switch to the running program.
+        subprocess.Popen([program_path, "--launcher"], env=program.environment,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
+        panel = program.window("Quorvel 启动器")
+        settle(panel)
+        results.append(judge("启动器 · 动作", panel, program, "Quorvel 启动器", tuple(os.environ.get("ATSPI_CHECK_LEAD", "Down").split())))
+        if press(walk(panel), "应用") or press(walk(panel), "应用", Atspi.Role.RADIO_BUTTON) or press(
+                walk(panel), "应用", Atspi.Role.PAGE_TAB):
+            settle(panel)
+            results.append(judge("启动器 · 应用", panel, program, "Quorvel 启动器", ()))
+        else:
+            results.append({"page": "启动器 · 应用", "interactive": 0, "unnamed": 0, "unreached": 0,
+                            "problems": ["no control opens the applications view"]})
+    finally:
+        program.end()
+        bus.terminate()
+        bus.wait()
+    return finish(results)
+
+
+def finish(results):
+    print(f"{'page':<16}{'interactive':>12}{'unnamed':>9}{'not reached by Tab':>20}")
+    for result in results:
+        print(f"{result['page']:<16}{result['interactive']:>12}{result['unnamed']:>9}{result['unreached']:>20}")
+    failures = [(result["page"], problem) for result in results for problem in result["problems"]]
+    for page, problem in failures:
+        print(f"FAIL {page}: {problem}")
+    print(f"atspi-tree-check: {len(results)} views, {len(failures)} problems")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
