@@ -288,6 +288,9 @@ void WorkbenchSceneView::rebuildPage()
         auto *canvas = new WorkbenchPageCanvas(page);
         auto *scroll = new WorkbenchScrollView(canvas, Qt::Vertical, true, m_pageArea);
         scroll->setObjectName(QString::fromLatin1(WorkbenchPageScrollSpace::name));
+        // No Tab stop of its own, which would say nothing: Tab moves over the page's controls, and the scroller
+        // brings each focused one into view.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setGeometry(m_pageArea->rect());
         scroll->show();
         m_pageScroll = scroll;
