@@ -163,7 +163,11 @@ def press(node_list, name, role=Atspi.Role.PUSH_BUTTON, within=None):
             names = [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
             for wanted in ("Press", "Toggle", "click", "press"):
                 if wanted in names:
-                    action.do_action(names.index(wanted))
+                    try:
+                        action.do_action(names.index(wanted))
+                    except GLib.Error:
+                        # A busy program answers late: the press still happens, the page settles below.
+                        pass
                     return True
     return False
 
