@@ -309,7 +309,6 @@ void AIUsageModuleView::rebuild()
     }
     const QString identifier = AIUsagePageNavigation::pageIdentifier(destination);
     setObjectName(identifier);
-    setAccessibleName(identifier);
     made->setObjectName(identifier + QStringLiteral(".section"));
     m_section = made;
     m_contentLayout->addWidget(made);

@@ -14,8 +14,11 @@
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -59,6 +62,7 @@ CalendarMonthCard::CalendarMonthCard(CalendarModel &model, QWidget *parent) : QW
     for (int index = 0; index < 42; ++index) {
         auto *button = new WorkbenchCalendarDayButton(calendar, this);
         connect(button, &QAbstractButton::clicked, this, [this, button] { m_model.selectDay(button->day().date); });
+        button->installEventFilter(this);
         m_days.push_back(button);
     }
     synchronize();
@@ -134,9 +138,60 @@ void CalendarMonthCard::synchronize()
                 m_days[index]->hide();
             }
         }
+        // One Tab stop for the grid: the focused day, else the selected one, else the month's first.
+        std::optional<std::size_t> stop;
+        for (std::size_t index = 0; index < m_shownDays && !stop; ++index)
+            if (m_days[index]->hasFocus() && !m_days[index]->day().outside)
+                stop = index;
+        for (std::size_t index = 0; index < m_shownDays && !stop; ++index)
+            if (m_days[index]->day().selected && !m_days[index]->day().outside)
+                stop = index;
+        for (std::size_t index = 0; index < m_shownDays && !stop; ++index)
+            if (!m_days[index]->day().outside)
+                stop = index;
+        holdTabStop(stop.value_or(m_days.size()));
     }
     layoutParts();
     update();
+}
+
+void CalendarMonthCard::holdTabStop(std::size_t index)
+{
+    for (std::size_t day = 0; day < m_days.size(); ++day)
+        m_days[day]->setFocusPolicy(day == index ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool CalendarMonthCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto found = std::find(m_days.begin(), m_days.end(), watched);
+    if (found == m_days.end())
+        return QWidget::eventFilter(watched, event);
+    int step = 0;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -7;
+        break;
+    case Qt::Key_Down:
+        step = 7;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    // The focus stays inside the month: a day of the months beside is passed over.
+    const int target = int(found - m_days.begin()) + step;
+    if (target >= 0 && target < int(m_shownDays) && !m_days[std::size_t(target)]->day().outside) {
+        holdTabStop(std::size_t(target));
+        m_days[std::size_t(target)]->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
 }
 
 void CalendarMonthCard::resizeEvent(QResizeEvent *event)

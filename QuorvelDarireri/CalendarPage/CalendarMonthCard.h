@@ -41,9 +41,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    /// The arrows move the focus over the month's days, which are one Tab stop.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutParts();
+    /// Gives the grid's one Tab stop to the day at `index`; the days of the months beside are never focused.
+    void holdTabStop(std::size_t index);
     bool weekMode() const;
 
     CalendarModel &m_model;

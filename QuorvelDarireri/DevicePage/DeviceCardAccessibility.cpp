@@ -91,6 +91,14 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Description && own.isEmpty())
+            return static_cast<DeviceCardContent *>(widget())->drawnSummary();
+        return own;
+    }
+
     int childCount() const override { return QAccessibleWidget::childCount() + int(m_parts.size()); }
     QAccessibleInterface *child(int index) const override
     {

@@ -121,6 +121,10 @@ public:
     /// caption, value, bar and first three fact rows ("qz.device.capacity.memory.value" and so on) on the memory
     /// and storage cards; none on the others.
     std::vector<DeviceCardAccessiblePart> accessibleParts() const;
+    /// The texts the processor and profile cards draw (the current share; the machine and its facts), as the
+    /// card's accessible description: a screen reader reads what the card shows. Empty on the other cards, whose
+    /// readings are elements or child views of their own.
+    QString drawnSummary() const;
     /// Rows per column and columns of the process card.
     static std::pair<int, int> processGrid(const QSizeF &content);
     /// The processes shown, highest processor share first (a missing share counts as −1).

@@ -99,6 +99,22 @@ QString DeviceCardContent::capacityUsageText(std::optional<double> percent)
     return QStringLiteral("已用 ") + WorkbenchReadingText::percent(percent);
 }
 
+QString DeviceCardContent::drawnSummary() const
+{
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    QStringList drawn;
+    if (m_card == ZazovoruVoda::DeviceCardID::cpu)
+        drawn << QStringLiteral("当前使用率 ") + WorkbenchReadingText::percent(current.cpuPercent);
+    if (m_card == ZazovoruVoda::DeviceCardID::profile) {
+        drawn << QString::fromStdString(current.deviceName) << QString::fromStdString(current.chipName);
+        for (const auto &facts : {profileHardwareFacts(current), profileSystemFacts(current)})
+            for (const DeviceCardFact &fact : facts)
+                drawn << fact.label + QLatin1Char(' ') + fact.value;
+    }
+    drawn.removeAll(QString());
+    return drawn.join(QStringLiteral("，"));
+}
+
 std::vector<DeviceCardFact> DeviceCardContent::memoryFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height)
 {
     const std::optional<ZazovoruVoda::DeviceMemorySnapshot> &memory = snapshot.memory;

@@ -74,6 +74,9 @@ DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInp
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, this);
+    // The page's scroller is no Tab stop of its own, which would say nothing: Tab moves over the page's controls,
+    // and the scroller brings each focused one into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_scroll);

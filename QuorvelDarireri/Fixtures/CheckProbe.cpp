@@ -19,7 +19,8 @@ namespace {
 
 bool matches(const QWidget *widget, const QString &identifier)
 {
-    return widget->objectName() == identifier || widget->accessibleName() == identifier;
+    // Identifiers are object names only: the accessible name is what a user hears.
+    return widget->objectName() == identifier;
 }
 
 QList<QWidget *> searchRoots(QWidget *root)

@@ -15,7 +15,9 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewArrangement.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -86,9 +88,17 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
             false, this);
         connect(button, &QPushButton::clicked, this, [this, index] {
             const auto &days = m_model.month().days;
-            if (index < int(days.size()))
-                m_model.chooseDay(days[std::size_t(index)].date);
+            if (index >= int(days.size()))
+                return;
+            const bool focused = m_days[std::size_t(index)]->hasFocus();
+            m_model.chooseDay(days[std::size_t(index)].date);
+            // The focus follows the chosen day: a day of the month beside shows its month, where it lies elsewhere.
+            if (focused)
+                for (HomeTextButton *day : m_days)
+                    if (day->focusPolicy() & Qt::TabFocus)
+                        day->setFocus(Qt::OtherFocusReason);
         });
+        button->installEventFilter(this);
         m_days.push_back(button);
     }
 
@@ -181,6 +191,46 @@ QString WorkbenchHomeCalendar::emptyText() const
     return QStringLiteral("这天暂无本机待办 · 系统日历未连接");
 }
 
+void WorkbenchHomeCalendar::holdTabStop(std::size_t index)
+{
+    for (std::size_t day = 0; day < m_days.size(); ++day)
+        m_days[day]->setFocusPolicy(day == index ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool WorkbenchHomeCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto found = std::find(m_days.begin(), m_days.end(), watched);
+    if (found == m_days.end())
+        return QWidget::eventFilter(watched, event);
+    int step = 0;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -7;
+        break;
+    case Qt::Key_Down:
+        step = 7;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    // The days of the months beside are in the grid too: the arrows reach them as they reach the month's own.
+    const int shown = int(std::min(m_days.size(), m_model.month().days.size()));
+    const int target = int(found - m_days.begin()) + step;
+    if (target >= 0 && target < shown) {
+        holdTabStop(std::size_t(target));
+        m_days[std::size_t(target)]->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}
+
 void WorkbenchHomeCalendar::refresh()
 {
     const auto &days = m_model.month().days;
@@ -201,6 +251,23 @@ void WorkbenchHomeCalendar::refresh()
                                                       : QStringLiteral("未选择"));
         button->update();
     }
+    // The grid is one Tab stop: the chosen day, else today, else the first. A focus inside the grid follows it (a
+    // day of the month beside, once chosen, shows its month, where the day lies elsewhere).
+    const bool focusInGrid =
+        std::any_of(m_days.begin(), m_days.end(), [](const QWidget *day) { return day->hasFocus(); });
+    std::size_t stop = 0;
+    bool found = false;
+    for (std::size_t index = 0; index < days.size() && index < m_days.size() && !found; ++index)
+        if (days[index].selected) {
+            stop = index;
+            found = true;
+        }
+    for (std::size_t index = 0; index < days.size() && index < m_days.size() && !found; ++index)
+        if (days[index].today) {
+            stop = index;
+            found = true;
+        }
+    holdTabStop(stop);
     for (HomeCalendarAgendaRow *row : m_rows) {
         // Later: the row may be the sender of the click that led here.
         row->hide();

@@ -51,10 +51,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// The arrows move the focus over the grid of days, which is one Tab stop.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    /// Gives the grid's one Tab stop to `index`: the only day the focus chain holds.
+    void holdTabStop(std::size_t index);
     void refresh();
     void layoutChildren();
     /// Where the details header draws its title, and the count after it (empty without a count).

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QVariant>
 #include <QWidget>
-#include <optional>
 
 namespace QuorvelDarireri::DarireriAccessibility {
 
@@ -86,25 +85,36 @@ private:
     }
 };
 
-/// The role a top-level window takes: a dialog, else a frame. Qt gives a plain widget shown as a window the role of
-/// a generic client area, which screen readers do not announce as a window.
-std::optional<QAccessible::Role> windowRole(const QWidget *widget)
+/// A plain widget of ours, which Qt describes as a generic client area: as a top-level window it is announced as a
+/// dialog or a frame. Asked afresh each time, since a widget made without a parent joins a window later and Qt keeps
+/// the first interface it makes.
+class DarireriAccessibleWindow final : public QAccessibleWidget
 {
-    if (!widget->isWindow())
-        return std::nullopt;
-    const Qt::WindowType type = widget->windowType();
-    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool && type != Qt::Sheet)
-        return std::nullopt;
-    // Only where Qt has no interface of its own to give: its own classes (no namespace) above ours.
+public:
+    explicit DarireriAccessibleWindow(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+
+    QAccessible::Role role() const override
+    {
+        const QWidget *shown = widget();
+        if (!shown->isWindow())
+            return QAccessible::Client;
+        const Qt::WindowType type = shown->windowType();
+        if (type == Qt::Dialog || type == Qt::Sheet)
+            return QAccessible::Dialog;
+        if (type == Qt::Window || type == Qt::Tool)
+            return QAccessible::Window;
+        return QAccessible::Client;
+    }
+};
+
+/// Whether Qt would give the widget nothing but the generic client area: its nearest class of Qt's own (no
+/// namespace) above ours is the plain widget.
+bool plainWidget(const QWidget *widget)
+{
     const QMetaObject *meta = widget->metaObject();
     while (meta != nullptr && QByteArrayView(meta->className()).contains("::"))
         meta = meta->superClass();
-    if (meta == nullptr)
-        return std::nullopt;
-    const QByteArrayView qtClass(meta->className());
-    if (qtClass != "QWidget" && qtClass != "QFrame")
-        return std::nullopt;
-    return type == Qt::Dialog || type == Qt::Sheet ? QAccessible::Dialog : QAccessible::Window;
+    return meta != nullptr && QByteArrayView(meta->className()) == "QWidget";
 }
 
 QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object)
@@ -115,8 +125,9 @@ QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object
     const QVariant role = object->property(kDarireriRoleProperty);
     if (role.isValid())
         return new DarireriAccessibleView(widget, QAccessible::Role(role.toInt()));
-    if (const std::optional<QAccessible::Role> window = windowRole(widget))
-        return new DarireriAccessibleView(widget, *window);
+    // Only a widget that is a window when Qt first asks: any other keeps Qt's own interface (or another factory's).
+    if (widget->isWindow() && plainWidget(widget))
+        return new DarireriAccessibleWindow(widget);
     return nullptr;
 }
 

@@ -49,6 +49,9 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
     // The header brings its own 12 points below it; the cards under it stand 12 apart.
     m_cardsLayout->setSpacing(0);
     m_scroll = new WorkbenchScrollView(m_cards, Qt::Vertical);
+    // The page's scroller is no Tab stop of its own, which would say nothing: Tab moves over the page's controls,
+    // and the scroller brings each focused one into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setObjectName(QStringLiteral("qz.page.network"));
     monitorLayout->addWidget(m_scroll);
     m_stack->addWidget(m_monitor);

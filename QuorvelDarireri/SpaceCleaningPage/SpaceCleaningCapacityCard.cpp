@@ -344,6 +344,7 @@ void SpaceCleaningCapacityCard::placeMarkers(const Geometry &g)
     const double headingTop = g.heading.center().y() - (nameHeight + 3 + QFontMetricsF(small).height()) / 2;
     const QString heading = headingText();
     m_heading->setText(heading);
+    m_heading->setAccessibleDescription(QStringLiteral("当前用户所在卷"));
     m_heading->place(QRectF(g.heading.left() + 34, headingTop,
                             std::min(g.heading.width() - 34, QFontMetricsF(nameFont).horizontalAdvance(heading)),
                             nameHeight));

@@ -60,6 +60,9 @@ void SpaceCleaningHomeView::build()
     m_surface = new QWidget;
     m_surface->setObjectName(QStringLiteral("space-cleaning-home-surface"));
     m_scroll = new WorkbenchScrollView(m_surface, Qt::Vertical, true, this);
+    // The page's scroller is no Tab stop of its own, which would say nothing: Tab moves over the page's controls,
+    // and the scroller brings each focused one into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->setAutoFillBackground(false);

@@ -227,7 +227,12 @@ void SpaceCleaningScopeDetail::setState(const State &state)
 {
     m_state = state;
     setAccessibleName(title());
-    setAccessibleDescription(inclusionText());
+    // What the detail draws under its title, in its order, for a screen reader.
+    const QString pathsText = QString::fromStdString(m_state.locations.empty() ? locationSummary(m_state.group)
+                                                                               : locationSummary(m_state.locations));
+    setAccessibleDescription(QStringList{inclusionText(), pathsText, QStringLiteral("检查内容 ") + inspectionText(),
+                                         QStringLiteral("处理提示 ") + groupText(facts(m_state.group).policyNote)}
+                                 .join(QStringLiteral("，")));
     m_titleMarker->setText(title());
     m_inclusionMarker->setText(inclusionText());
     placeMarkers();

@@ -234,7 +234,7 @@ def judge(page, window, program, window_title, lead_keys=()):
         if node.enabled and (node.role in INTERACTIVE_ROLES or (node.role == Atspi.Role.TEXT and node.editable)):
             interactive.append(node)
         if node.role in BUTTON_ROLES and node.enabled and "Press" not in node.actions:
-            problems.append(f"button without a Press action: {node.label()}")
+            problems.append(f"button without a Press action: {node.label()} (actions {node.actions})")
     unnamed = [node for node in interactive if not SPOKEN.search(node.name) or INTERNAL_NAME.search(node.name)]
     for node in unnamed:
         problems.append(f"unnamed: {node.label()} ({node.description!r})")

@@ -86,8 +86,8 @@ void settle(QWidget &window)
 QWidget *shownWidget(QWidget *root, const QString &identifier)
 {
     for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if ((widget->objectName() == identifier || widget->accessibleName() == identifier) &&
-            widget->isVisibleTo(root) && widget->width() > 0 && widget->height() > 0)
+        if (widget->objectName() == identifier && widget->isVisibleTo(root) && widget->width() > 0 &&
+            widget->height() > 0)
             return widget;
     }
     return nullptr;

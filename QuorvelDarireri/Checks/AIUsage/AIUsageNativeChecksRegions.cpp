@@ -48,7 +48,7 @@ std::optional<QRectF> AIUsageNativeChecks::largestFrame(QWidget *root, const QSt
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *widget : widgets) {
-        if (widget->objectName() != identifier && widget->accessibleName() != identifier)
+        if (widget->objectName() != identifier)
             continue;
         if (!widget->isVisible())
             continue;

@@ -78,10 +78,10 @@ void spinEventLoop(std::chrono::milliseconds duration)
     loop.exec();
 }
 
-// Widgets match by object name or accessible name, which carry the accessibility identifiers.
+// Widgets match by object name, which carries the accessibility identifier (the accessible name is what a user hears).
 bool hasIdentifier(const QWidget *widget, const QString &identifier)
 {
-    return widget->objectName() == identifier || widget->accessibleName() == identifier;
+    return widget->objectName() == identifier;
 }
 
 bool hasUsableFrame(QWidget *widget)

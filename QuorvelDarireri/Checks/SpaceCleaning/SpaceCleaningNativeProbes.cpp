@@ -35,7 +35,7 @@ namespace {
 
 bool carries(const QWidget *widget, const QString &identifier)
 {
-    return widget->objectName() == identifier || widget->accessibleName() == identifier;
+    return widget->objectName() == identifier;
 }
 
 Frame frameOf(const QWidget *widget)

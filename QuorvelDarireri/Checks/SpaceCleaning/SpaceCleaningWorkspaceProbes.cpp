@@ -30,10 +30,7 @@ constexpr std::size_t kMaximumVisited = 8192;
 
 bool carries(const QObject *object, const QString &identifier)
 {
-    if (object->objectName() == identifier)
-        return true;
-    const auto *widget = qobject_cast<const QWidget *>(object);
-    return widget != nullptr && widget->accessibleName() == identifier;
+    return object->objectName() == identifier;
 }
 
 /// The element walk: a stack from the root, each object once, its accessible children examined before its child

@@ -96,7 +96,7 @@ std::vector<QWidget *> elements(QWidget *root)
 
 QString identifier(const QWidget *widget)
 {
-    return widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName();
+    return widget->objectName();
 }
 
 QRect screenFrame(const QWidget *widget)
@@ -110,7 +110,7 @@ std::optional<QRect> frameUnion(const QString &identifier, const std::vector<QWi
 {
     std::optional<QRect> united;
     for (const QWidget *element : elements) {
-        if (element->objectName() != identifier && element->accessibleName() != identifier)
+        if (element->objectName() != identifier)
             continue;
         const QRect frame = screenFrame(element);
         if (frame.width() <= 0 || frame.height() <= 0)
@@ -141,7 +141,7 @@ QString identifiedText(const QString &identifier, const std::vector<QWidget *> &
 {
     std::vector<QWidget *> inside;
     for (QWidget *element : elements) {
-        if (element->objectName() != identifier && element->accessibleName() != identifier)
+        if (element->objectName() != identifier)
             continue;
         for (QWidget *shown : UsageStatisticsProbes::elements(element))
             inside.push_back(shown);
@@ -151,9 +151,8 @@ QString identifiedText(const QString &identifier, const std::vector<QWidget *> &
 
 bool press(const QString &identifier, QWidget *root)
 {
-    return pressWidget(firstShown(root, [&identifier](QWidget *element) {
-        return element->objectName() == identifier || element->accessibleName() == identifier;
-    }));
+    return pressWidget(
+        firstShown(root, [&identifier](QWidget *element) { return element->objectName() == identifier; }));
 }
 
 bool pressLabelled(const QString &label, QWidget *root)

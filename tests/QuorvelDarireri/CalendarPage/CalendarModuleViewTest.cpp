@@ -176,6 +176,54 @@ TEST_F(CalendarModuleViewTest, MonthGridShowsTheGridDaysWithTheirMarkersAndLabel
     EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai").isSameDay(model->selectedDay(), buttons[10]->day().date));
 }
 
+// The month grid is one Tab stop, the selected day; the arrows move the focus from day to day within the month, and
+// the days of the months beside are never focused (neither by Tab nor by the arrows).
+TEST_F(CalendarModuleViewTest, TheDayGridIsOneTabStopWithArrowsInside)
+{
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    const auto &buttons = page->monthCard()->dayButtons();
+    const auto stops = [&buttons] {
+        std::vector<std::size_t> found;
+        for (std::size_t index = 0; index < buttons.size(); ++index)
+            if (buttons[index]->focusPolicy() != Qt::NoFocus)
+                found.push_back(index);
+        return found;
+    };
+    ASSERT_EQ(stops().size(), 1u);
+    const std::size_t selected = stops().front();
+    EXPECT_TRUE(buttons[selected]->day().selected);
+    for (const WorkbenchCalendarDayButton *button : buttons)
+        if (button->day().outside)
+            EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+
+    struct Step
+    {
+        Qt::Key key;
+        int moved;
+    };
+    // March 2026 from the 2nd (a Monday, cell 7): right, down, left, up, then left twice to the 1st, and once more
+    // onto 28 February, a day of the month before, which the focus passes over.
+    const Step steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 7},  {Qt::Key_Left, -1},
+                          {Qt::Key_Up, -7},   {Qt::Key_Left, -1}, {Qt::Key_Left, 0}};
+    std::size_t at = selected;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(buttons[at], step.key);
+        at = std::size_t(int(at) + step.moved);
+        ASSERT_EQ(stops(), std::vector<std::size_t>{at});
+        EXPECT_FALSE(buttons[at]->day().outside);
+    }
+    // Return selects the day that holds the stop, as Space and a click do.
+    QTest::keyClick(buttons[at], Qt::Key_Return);
+    EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai").isSameDay(model->selectedDay(), buttons[at]->day().date));
+    EXPECT_EQ(stops(), std::vector<std::size_t>{at});
+}
+
 TEST_F(CalendarModuleViewTest, CompletedToDoStaysOnItsDayAndNeverInTheLongTermList)
 {
     ReminderItem done = dated("done", "已完成的事", 2, std::nullopt);

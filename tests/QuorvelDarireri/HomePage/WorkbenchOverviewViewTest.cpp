@@ -212,6 +212,100 @@ TEST_F(WorkbenchOverviewViewTest, CardsLeadToTheirPagesAndReadOutTheirFigures)
               QStringLiteral("本机全部上下行，最近 60 秒真实曲线，共 0 个有效采样；缺口不补线"));
 }
 
+// The three large cards are pressed from the keyboard by Return as by Space, and through assistive technology by
+// their Press action; each reads what it draws in the tree (its content's description).
+TEST_F(WorkbenchOverviewViewTest, TheLargeCardsArePressedByReturnSpaceAndTheirPressAction)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    WorkbenchOverview &home = *page.overview;
+    struct Card
+    {
+        const char *name;
+        QAbstractButton *button;
+        WorkbenchRoute route;
+        const char *content;
+        QString drawn;
+    };
+    const Card cards[] = {
+        {"device card", home.deviceCard()->face(), WorkbenchRoute::device, "home-device-content",
+         QStringLiteral("这台电脑")},
+        {"storage card", home.storageCard(), WorkbenchRoute::cleaning, "home-storage-content",
+         QStringLiteral("立即空闲")},
+        {"network card", home.networkCard(), WorkbenchRoute::network, "home-network-content",
+         QStringLiteral("今日已记录")},
+    };
+    for (const Card &card : cards) {
+        SCOPED_TRACE(card.name);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            routes.clear();
+            QTest::keyClick(card.button, key);
+            EXPECT_EQ(routes, std::vector<WorkbenchRoute>{card.route}) << key;
+        }
+        routes.clear();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(card.button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        const QStringList actions = accessible->actionInterface()->actionNames();
+        ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(',').toStdString();
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(routes, std::vector<WorkbenchRoute>{card.route});
+        auto *content = card.button->findChild<QWidget *>(QString::fromLatin1(card.content));
+        ASSERT_NE(content, nullptr);
+        EXPECT_TRUE(content->accessibleDescription().contains(card.drawn))
+            << content->accessibleDescription().toStdString();
+    }
+}
+
+// The mini calendar's days are one Tab stop: Tab passes from the month's controls over one day to what follows, and
+// the arrows move the focus (and the Tab stop) from day to day, the days of the months beside included.
+TEST_F(WorkbenchOverviewViewTest, TheMiniCalendarIsOneTabStopWithArrowsInside)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    WorkbenchHomeCalendar &card = *page.overview->calendarCard();
+    const std::vector<HomeTextButton *> &days = card.dayButtons();
+    const auto stops = [&days] {
+        return std::count_if(days.begin(), days.end(), [](const QWidget *day) {
+            return day->isVisible() && (day->focusPolicy() & Qt::TabFocus);
+        });
+    };
+    EXPECT_EQ(stops(), 1);
+    auto held =
+        std::find_if(days.begin(), days.end(), [](const QWidget *day) { return day->focusPolicy() & Qt::TabFocus; });
+    ASSERT_NE(held, days.end());
+    const std::size_t start = std::size_t(held - days.begin());
+    // Walking the Tab stops after the month's "today" button, the grid is passed after one stop, its held day.
+    std::vector<QWidget *> tabStops;
+    for (QWidget *next = card.todayButton()->nextInFocusChain(); next != card.todayButton() && tabStops.size() < 4;
+         next = next->nextInFocusChain())
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+            tabStops.push_back(next);
+    const auto isDay = [&days](QWidget *widget) { return std::find(days.begin(), days.end(), widget) != days.end(); };
+    EXPECT_EQ(std::count_if(tabStops.begin(), tabStops.end(), isDay), 1);
+    EXPECT_NE(std::find(tabStops.begin(), tabStops.end(), *held), tabStops.end());
+    (*held)->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE((*held)->hasFocus() || QApplication::focusWidget() == nullptr);
+    QTest::keyClick(*held, start + 1 < days.size() && days[start + 1]->isVisible() ? Qt::Key_Right : Qt::Key_Left);
+    const std::size_t moved = start + 1 < days.size() && days[start + 1]->isVisible() ? start + 1 : start - 1;
+    EXPECT_EQ(stops(), 1);
+    EXPECT_TRUE(days[moved]->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE((*held)->focusPolicy() & Qt::TabFocus);
+    // Up from the first row reaches the month before's days shown in the grid, never past the grid.
+    QTest::keyClick(days[moved], Qt::Key_Up);
+    QTest::keyClick(days[0], Qt::Key_Left);
+    EXPECT_EQ(stops(), 1);
+    // Return chooses the day, as a click does (a day of the month before shows that month); the chosen day then
+    // holds the grid's one Tab stop.
+    QTest::keyClick(days[0], Qt::Key_Return);
+    const auto checked = std::find_if(days.begin(), days.end(),
+                                      [](const HomeTextButton *day) { return day->isVisible() && day->isChecked(); });
+    ASSERT_NE(checked, days.end());
+    EXPECT_EQ(stops(), 1);
+    EXPECT_TRUE((*checked)->focusPolicy() & Qt::TabFocus);
+}
+
 // The storage card after a cleanup scan whose rows the page has let go: the size it found stays in the corner, and
 // used space is what files take (the root reserve is neither used nor available), with df's rounded-up share.
 TEST_F(WorkbenchOverviewViewTest, TheStorageCardShowsTheLastScansFindingAndUsedSpaceAsDfCountsIt)
