@@ -135,7 +135,7 @@ QString WorkbenchUpdateDialog::detail(const AppUpdateControlling &updates)
 
 std::vector<WorkbenchUpdateDialog::Button> WorkbenchUpdateDialog::buttons(const AppUpdateControlling &updates)
 {
-    const Button later{QStringLiteral("稍后"), false, Action::dismiss};
+    const Button later{QStringLiteral("稍后"), false, Action::dismiss, QStringLiteral("updates-later")};
     switch (updates.phase()) {
     case AppUpdatePhase::idle:
     case AppUpdatePhase::checking:

@@ -274,7 +274,7 @@ void InterfaceRun::runStory()
     capture(QStringLiteral("update-short-dark.png"));
 
     QWidget *later = nullptr;
-    for (QWidget *candidate : CheckProbe::findAll(QStringLiteral("稍后"), m_root))
+    for (QWidget *candidate : CheckProbe::findAll(QStringLiteral("updates-later"), m_root))
         if (candidate->accessibleName() == QStringLiteral("稍后") && candidate->isVisibleTo(m_root)) {
             later = candidate;
             break;

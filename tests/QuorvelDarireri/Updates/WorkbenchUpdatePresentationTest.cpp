@@ -157,7 +157,7 @@ TEST_F(WorkbenchUpdatePresentationTest, OneOpenDialogFollowsTheUpdateAndChangesI
     EXPECT_EQ(dialogWidth(), 520);
     EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), "更新已下载，等待你确认安装");
     EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
-              (std::vector<Button>{{"稍后", false, Action::dismiss},
+              (std::vector<Button>{{"稍后", false, Action::dismiss, "updates-later"},
                                    {"立即重启", true, Action::install, "updates-install"}}));
 
     // Closing only hides it: nothing is answered, and the host's closing reaches the controller once.
@@ -200,7 +200,8 @@ TEST_F(WorkbenchUpdatePresentationTest, TheButtonsAndTextsOfEachPhase)
     EXPECT_EQ(WorkbenchUpdateDialog::title(*controller), "更新未能完成");
     EXPECT_EQ(WorkbenchUpdateDialog::detail(*controller), "当前版本仍可继续使用");
     EXPECT_EQ(WorkbenchUpdateDialog::buttons(*controller),
-              (std::vector<Button>{{"稍后", false, Action::dismiss}, {"重试", true, Action::retry, "updates-retry"}}));
+              (std::vector<Button>{{"稍后", false, Action::dismiss, "updates-later"},
+                                   {"重试", true, Action::retry, "updates-retry"}}));
     QCoreApplication::processEvents();
     EXPECT_GE(dialog()->minimumHeight(), 214) << "a short task keeps the dialog's height";
     engine->endSession();
