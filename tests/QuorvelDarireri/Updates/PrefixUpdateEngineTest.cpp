@@ -486,7 +486,7 @@ TEST_F(PrefixUpdateEngineTest, EachRefusalSaysWhatWasRefusedOffersNoRetryAndKeep
     const std::vector<WorkbenchUpdateDialog::Button> closeOnly = {
         {QStringLiteral("关闭"), true, WorkbenchUpdateDialog::Action::dismiss, QStringLiteral("updates-close")}};
     const std::vector<WorkbenchUpdateDialog::Button> laterOrRetry = {
-        {QStringLiteral("稍后"), false, WorkbenchUpdateDialog::Action::dismiss},
+        {QStringLiteral("稍后"), false, WorkbenchUpdateDialog::Action::dismiss, QStringLiteral("updates-later")},
         {QStringLiteral("重试"), true, WorkbenchUpdateDialog::Action::retry, QStringLiteral("updates-retry")}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

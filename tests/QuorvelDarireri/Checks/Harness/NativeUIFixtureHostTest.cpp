@@ -348,9 +348,13 @@ TEST_F(NativeUIFixtureHostTest, AccessibleElementNeedsTheIdentifierAndAUsableFra
     auto window = makeWindow();
     auto *container = new QWidget(window.get());
     container->setGeometry(0, 100, 300, 100);
+    // The identifier is the object name; the accessible name is what a user hears, and identifies nothing.
     auto *named = new QPushButton(QStringLiteral("named"), container);
-    named->setAccessibleName(QStringLiteral("fixture.accessible"));
+    named->setObjectName(QStringLiteral("fixture.accessible"));
     named->setGeometry(0, 0, 80, 30);
+    auto *spoken = new QPushButton(QStringLiteral("spoken"), container);
+    spoken->setAccessibleName(QStringLiteral("fixture.spoken"));
+    spoken->setGeometry(100, 0, 80, 30);
     auto *flat = new QWidget(container);
     flat->setObjectName(QStringLiteral("fixture.flat"));
     flat->setGeometry(0, 40, 0, 20);
@@ -366,6 +370,7 @@ TEST_F(NativeUIFixtureHostTest, AccessibleElementNeedsTheIdentifierAndAUsableFra
         {"fixture.right", window.get(), true},    {"fixture.accessible", window.get(), true},
         {"fixture.accessible", qApp, true},       {"fixture.flat", window.get(), false},
         {"fixture.missing", window.get(), false}, {"fixture.left", container, false},
+        {"fixture.spoken", window.get(), false},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.identifier);
