@@ -11,7 +11,7 @@ workbench page through AT-SPI actions, and on each fails on:
   - a drawn text of the list below that is in no element's name or description;
   - a focusable control that the page's Tab cycle never reaches;
   - a push button without a Press action.
-It prints per page the interactive elements, the unnamed ones and those Tab does not reach.
+It prints per page the interactive elements, the unnamed ones, those Tab does not reach and the Tab stops.
 Usage: atspi-tree-check.py PROGRAM
 """
 
@@ -253,8 +253,9 @@ def judge(page, window, program, window_title, lead_keys=()):
         if node.path in reached and node.path not in interactive_paths and not SPOKEN.search(node.name):
             problems.append(f"silent Tab stop: {node.label()}")
             unnamed.append(node)
+    stops = sum(1 for node in nodes[1:] if node.path in reached)
     return {"page": page, "interactive": len(interactive), "unnamed": len(unnamed), "unreached": len(unreached),
-            "problems": problems}
+            "stops": stops, "problems": problems}
 
 
 def main():
@@ -315,9 +316,10 @@ def main():
 
 
 def finish(results):
-    print(f"{'page':<16}{'interactive':>12}{'unnamed':>9}{'not reached by Tab':>20}")
+    print(f"{'page':<16}{'interactive':>12}{'unnamed':>9}{'not reached by Tab':>20}{'Tab stops':>11}")
     for result in results:
-        print(f"{result['page']:<16}{result['interactive']:>12}{result['unnamed']:>9}{result['unreached']:>20}")
+        print(f"{result['page']:<16}{result['interactive']:>12}{result['unnamed']:>9}{result['unreached']:>20}"
+              f"{result.get('stops', 0):>11}")
     failures = [(result["page"], problem) for result in results for problem in result["problems"]]
     for page, problem in failures:
         print(f"FAIL {page}: {problem}")
