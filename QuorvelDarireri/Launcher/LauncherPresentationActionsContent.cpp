@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/DarireriSegmentButton.h"
+#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/DarireriViewSwitcher.h"
 #include "QuorvelDarireri/NativeViews/DarireriWorkbenchButton.h"
@@ -300,7 +301,9 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         std::optional<QString> summon;
         if (launcher.hotKey && launcher.hotKey->shortcut())
             summon = QString::fromStdString(launcher.hotKey->shortcut()->title());
-        auto *hint = new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content);
+        auto *hint = new DarireriShortcutHint(
+            prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content,
+            LauncherHotKeyTexts::openWithoutHotKey(LauncherHotKeyTexts::recovery(launcher)));
         hint->setObjectName(QStringLiteral("darireri-shortcut-hint"));
         hint->show();
         launcher.shortcutHint = hint;

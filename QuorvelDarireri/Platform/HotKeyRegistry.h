@@ -103,6 +103,8 @@ public:
     /// True where the desktop binds the keys (a Wayland session): the user may then bind `quorvel --launcher` in
     /// the desktop's keyboard settings instead.
     virtual bool desktopBindsKeys() const { return false; }
+    /// False where the desktop would bind the keys but nothing answers for it (no shortcuts portal).
+    virtual bool desktopShortcutsAvailable() const { return true; }
     /// Names a registration to the desktop: a stable `id` (the desktop keeps the user's trigger under it) and what
     /// it does, in the interface's language. Nothing where the program grabs the keys itself.
     virtual void describe([[maybe_unused]] HotKeyReference reference, [[maybe_unused]] const std::string &id,

@@ -63,6 +63,7 @@ public:
                                 HotKeyReference &reference) override;
     void unregisterHotKey(HotKeyReference reference) override;
     bool desktopBindsKeys() const override { return true; }
+    bool desktopShortcutsAvailable() const override { return m_phase != Phase::unavailable; }
     void describe(HotKeyReference reference, const std::string &id, const std::string &description) override;
     std::optional<HotKeyDesktopBinding> desktopBinding(HotKeyReference reference) const override;
 
