@@ -68,9 +68,8 @@ void DarireriController::whenDesktopHotKeysChanged(QObject *context, std::functi
     });
     // The registry outlives the launcher (the root makes it first and lets it go last); a page that outlives the
     // launcher leaves an observer that does nothing once the page is gone.
-    QObject::connect(context, &QObject::destroyed, this, [registry, observer] {
-        registry->removeDesktopBindingObserver(observer);
-    });
+    QObject::connect(context, &QObject::destroyed, this,
+                     [registry, observer] { registry->removeDesktopBindingObserver(observer); });
 }
 
 } // namespace QuorvelDarireri

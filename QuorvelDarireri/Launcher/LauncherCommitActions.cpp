@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Launcher/LauncherCommitActions.h"
-#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"

@@ -88,7 +88,8 @@ public:
     static constexpr const char *kLauncherHotKey = "__darireri";
     virtual DesktopHotKeyState desktopHotKeyState([[maybe_unused]] const std::string &key) const { return {}; }
     /// Runs `then` (while `context` lives) each time what the desktop made of the shortcuts changes.
-    virtual void whenDesktopHotKeysChanged([[maybe_unused]] QObject *context, [[maybe_unused]] std::function<void()> then)
+    virtual void whenDesktopHotKeysChanged([[maybe_unused]] QObject *context,
+                                           [[maybe_unused]] std::function<void()> then)
     {
     }
 

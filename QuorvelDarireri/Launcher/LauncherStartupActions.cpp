@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Launcher/LauncherStartupActions.h"
-#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -8,6 +7,7 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchStandIn.h"
+#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"

@@ -14,8 +14,8 @@ namespace QuorvelDarireri {
 
 using Kind = LauncherSettingsOwner::DesktopHotKeyState::Kind;
 
-WorkbenchShortcutDesktopNote::WorkbenchShortcutDesktopNote(LauncherSettingsOwner &owner,
-                                                           WorkbenchShortcutTarget target, QWidget *parent)
+WorkbenchShortcutDesktopNote::WorkbenchShortcutDesktopNote(LauncherSettingsOwner &owner, WorkbenchShortcutTarget target,
+                                                           QWidget *parent)
     : QWidget(parent), m_owner(&owner), m_target(target)
 {
     const QString identifier = QStringLiteral("qz.settings.") + WorkbenchShortcutTargets::identifier(target);

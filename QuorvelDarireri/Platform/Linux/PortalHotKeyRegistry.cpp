@@ -100,8 +100,8 @@ PortalHotKeyRegistry::~PortalHotKeyRegistry()
     if (m_session.isEmpty() || !m_bus.isConnected())
         return;
     // The desktop drops the session's shortcuts with it; nobody waits for the answer.
-    m_bus.send(QDBusMessage::createMethodCall(kPortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
-                                              QStringLiteral("Close")));
+    m_bus.send(QDBusMessage::createMethodCall(
+        kPortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
 }
 
 QString PortalHotKeyRegistry::preferredTrigger(const ZazovoruVoda::BindingHotKey &combination)
@@ -139,9 +139,9 @@ void PortalHotKeyRegistry::probe()
     // The bus itself answers at once whether anyone owns or could start the portal, so that a desktop without one
     // fails the first registration already, with the program's own text.
     const auto askBus = [this](const QString &method, const QVariantList &arguments) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), method);
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), method);
         call.setArguments(arguments);
         return m_bus.call(call, QDBus::Block, int(m_callLimit.count()));
     };
@@ -309,11 +309,12 @@ std::int32_t PortalHotKeyRegistry::registerHotKey(const ZazovoruVoda::BindingHot
     if (preferredTrigger(combination).isEmpty())
         return HotKeyStatus::eventHotKeyInvalidErr;
     reference = ++m_lastReference;
-    Registration registration{combination, identifier,
-                              QStringLiteral("hotkey-%1-%2").arg(identifier.signature, 8, 16, QLatin1Char('0'))
-                                  .arg(identifier.id),
-                              QStringLiteral("Quorvel 快捷键"),
-                              {}};
+    Registration registration{
+        combination,
+        identifier,
+        QStringLiteral("hotkey-%1-%2").arg(identifier.signature, 8, 16, QLatin1Char('0')).arg(identifier.id),
+        QStringLiteral("Quorvel 快捷键"),
+        {}};
     m_registrations.emplace(reference, std::move(registration));
     scheduleBind();
     return HotKeyStatus::noErr;
@@ -420,8 +421,8 @@ void PortalHotKeyRegistry::listShortcuts()
     note(QStringLiteral("→ ListShortcuts"));
     request(
         QStringLiteral("ListShortcuts"),
-        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap{{QStringLiteral("handle_token"), token}}},
-        token, m_callLimit,
+        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap{{QStringLiteral("handle_token"), token}}}, token,
+        m_callLimit,
         [this](std::uint32_t code, const QVariantMap &results) {
             note(QStringLiteral("← ListShortcuts %1").arg(code));
             if (code == 0)
