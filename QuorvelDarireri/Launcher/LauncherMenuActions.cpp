@@ -195,8 +195,10 @@ QSystemTrayIcon *LauncherMenuActions::statusItem() const
 
 void LauncherMenuActions::setStatusItemVisible(bool visible)
 {
+    // Without a status area there is nowhere to show it; Qt's fallback for one would look for an X11 tray, which
+    // a Wayland session does not have.
     if (m_statusItem)
-        m_statusItem->setVisible(visible);
+        m_statusItem->setVisible(visible && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void LauncherMenuActions::retireStatusItem()

@@ -146,8 +146,9 @@ TEST(LauncherOnWayland, TheProgramOpensItsWorkbenchAndPanelAndEndsOnSigterm)
     second.setProcessEnvironment(secondEnvironment);
     second.start(program, {"--launcher"});
     ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_TRUE(second.readAllStandardError().isEmpty());
+    const QString secondErrors = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_EQ(second.exitCode(), 0) << secondErrors.toStdString();
+    EXPECT_TRUE(secondErrors.trimmed().isEmpty()) << secondErrors.toStdString();
 
     // Time for the workbench and the panel to be drawn on the compositor before the program is asked to end.
     QThread::msleep(1500);
