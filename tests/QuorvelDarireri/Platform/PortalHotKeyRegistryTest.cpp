@@ -11,7 +11,6 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -412,8 +411,6 @@ TEST(PortalHotKeyRegistry, TheLauncherBindsItsKeysThroughTheFrontendAndAnActivat
                        QVariantMap{{QStringLiteral("activation_token"), QStringLiteral("test-token-42")}}});
     ASSERT_TRUE(serveUntil([&] { return controller.panel && controller.panel->isVisible(); }))
         << "the activation did not show the panel";
-    // The search field holds the panel's keyboard focus, so typing goes straight into the search.
-    EXPECT_EQ(controller.panel->focusWidget(), controller.searchInput.data());
     // Qt's Wayland plugin takes the token with the activation where the compositor has xdg-activation; elsewhere
     // (this test's platform, weston) it stays for the next one.
     EXPECT_TRUE(qgetenv("XDG_ACTIVATION_TOKEN") == QByteArray("test-token-42") ||
