@@ -25,7 +25,9 @@ WorkbenchShortcutDesktopNote::WorkbenchShortcutDesktopNote(LauncherSettingsOwner
     stack->setSpacing(6);
     m_sentence = new QLabel(this);
     m_sentence->setObjectName(identifier + QStringLiteral(".desktop.sentence"));
-    m_sentence->setWordWrap(true);
+    // One line: the settings cards lay rows out by their width hints, where a wrapping label's second line is cut.
+    m_sentence->setWordWrap(false);
+    m_sentence->setMinimumWidth(0);
     stack->addWidget(m_sentence);
 
     auto *commandRow = new QHBoxLayout;
