@@ -128,10 +128,10 @@ set(CPACK_DEBIAN_PACKAGE_NAME quorvel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the program loads at run time without linking it: the display and picture plugins, the interface's fonts, and
-# libsecret, which qtkeychain opens itself to reach the Secret Service that keeps the API keys.
+# What the program loads at run time without linking it: the display plugins (X11 and Wayland) and picture plugins, the
+# interface's fonts, and libsecret, which qtkeychain opens itself to reach the Secret Service that keeps the API keys.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-image-formats-plugins, fonts-noto-cjk, fonts-arphic-ukai, fonts-material-design-icons-iconfont, libsecret-1-0")
+    "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins, fonts-noto-cjk, fonts-arphic-ukai, fonts-material-design-icons-iconfont, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "evolution-data-server, gnome-keyring")
 # The summary line comes first by itself; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -134,7 +134,7 @@ check_tree tgz "$scratch/prefix" prefix
 [ -f "$scratch/deb/usr/share/doc/quorvel/copyright" ] || fail "deb: usr/share/doc/quorvel/copyright is missing"
 [ -e "$scratch/prefix/share/doc/quorvel" ] && fail "tgz: carries the .deb's copyright file"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk fonts-arphic-ukai \
+for package in qt6-qpa-plugins qt6-wayland qt6-image-formats-plugins fonts-noto-cjk fonts-arphic-ukai \
     fonts-material-design-icons-iconfont libqt6widgets6 libsecret-1-0 libargon2-1; do
     echo "$depends" | grep -Eq "(^|, )$package( |,|$)" || fail "deb: Depends lacks $package ($depends)"
 done

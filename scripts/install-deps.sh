@@ -22,6 +22,8 @@ packages=(
     # Qt's own Chinese texts for its stock dialogs, buttons and context menus (qtbase_zh_CN.qm)
     qt6-translations-l10n
     libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-xcb-dev libxfixes-dev
+    # Wayland sessions: Qt's Wayland platform, and the key names of the shortcuts portal's triggers
+    qt6-wayland libxkbcommon-dev
     # the top-edge entry: raw pointer events that wake its poll, and the island's input shape
     libxcb-xinput-dev libxcb-shape0-dev
     # the system calendars and task lists: Evolution Data Server's client library and its services
@@ -36,6 +38,9 @@ packages=(
     # (window fades), session bus, synthetic key presses, a notification server, the Trash tools we interoperate with,
     # and xrandr, which resizes the virtual screen under the desktop cards' test
     xvfb xauth x11-utils x11-xserver-utils openbox xcompmgr xdotool dbus dbus-x11 python3-dbusmock libglib2.0-bin
+    # a Wayland session for the tests: a headless compositor, and the desktop portal's frontend whose
+    # GlobalShortcuts interface the hot keys go through there (the tests give it a backend of their own)
+    weston xdg-desktop-portal
     trash-cli
     # the accessibility test: the session's accessibility bus and the AT-SPI client library screen readers use
     at-spi2-core python3-pyatspi

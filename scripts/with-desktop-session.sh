@@ -10,6 +10,9 @@
 # its data folder on another file system than its temporary folder.
 # QUORVEL_SESSION_BUS_ISOLATED=1 gives the session bus no services to start on demand, so a test sees only the
 # services it starts itself, never the desktop portal or another daemon this machine happens to have installed.
+# QUORVEL_SESSION_WAYLAND=1 gives the command a Wayland session instead of an X server: weston with its headless
+# backend (no X server, DISPLAY unset, WAYLAND_DISPLAY and XDG_SESSION_TYPE=wayland set); its log goes to
+# $XDG_RUNTIME_DIR/weston.log.
 # QUORVEL_SESSION_COMPOSITOR=1 also starts a compositing manager (xcompmgr) on the virtual X server, so that window
 # opacity and fades are real; the session fails when none takes the screen.
 set -euo pipefail
@@ -18,7 +21,12 @@ cleanup_paths=()
 xvfb_pid=
 wm_pid=
 compositor_pid=
+weston_pid=
 cleanup() {
+    if [ -n "$weston_pid" ]; then
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+    fi
     if [ -n "$compositor_pid" ]; then
         kill "$compositor_pid" 2>/dev/null || true
         wait "$compositor_pid" 2>/dev/null || true
@@ -34,7 +42,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ]; then
+wayland_session=${QUORVEL_SESSION_WAYLAND:-}
+unset QUORVEL_SESSION_WAYLAND
+if [ "$wayland_session" = 1 ]; then
+    unset DISPLAY
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ "$wayland_session" != 1 ]; then
     # Xvfb picks a free display number itself (-displayfd) and writes it once it listens, so sessions started at
     # the same moment (parallel test shards) never share a server.
     display_file=$(mktemp /tmp/quorvel-display.XXXXXX)
@@ -118,6 +132,23 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
     cleanup_paths+=("$XDG_RUNTIME_DIR")
     chmod 0700 "$XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR
+fi
+
+if [ "$wayland_session" = 1 ]; then
+    # A socket name of this session's own, in its own runtime folder: sessions started side by side never meet.
+    socket="quorvel-wayland-$$"
+    weston --backend=headless-backend.so --use-pixman --socket="$socket" --idle-time=0 \
+        --log="$XDG_RUNTIME_DIR/weston.log" >/dev/null 2>&1 &
+    weston_pid=$!
+    for _ in $(seq 1 200); do
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+        sleep 0.05
+    done
+    if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+        echo "with-desktop-session: weston did not start (see $XDG_RUNTIME_DIR/weston.log)" >&2
+        exit 1
+    fi
+    export WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland
 fi
 
 if [ "${QUORVEL_SESSION_TMPDIR:-}" = 1 ]; then

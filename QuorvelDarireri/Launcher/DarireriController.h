@@ -322,6 +322,8 @@ public:
     bool setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey,
                                 const std::string &key) override;
     bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix) override;
+    DesktopHotKeyState desktopHotKeyState(const std::string &key) const override;
+    void whenDesktopHotKeysChanged(QObject *context, std::function<void()> then) override;
     bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut) override;
     bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut) override;
     bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut) override;

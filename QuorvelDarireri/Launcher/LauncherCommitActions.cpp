@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/LauncherCommitActions.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -445,7 +446,8 @@ std::string LauncherCommitActions::restoreHotKeys(const std::optional<BindingHot
     if (launcher && hotKey) {
         const std::int32_t status = hotKey->registerHotKey(*launcher);
         if (status != HotKeyStatus::noErr) {
-            state.setHotKeyProblem("原呼出快捷键暂时无法恢复（" + std::to_string(status) + "），可从菜单栏重新设置。");
+            state.setHotKeyProblem(
+                LauncherHotKeyTexts::launcherNotRestored(status, LauncherHotKeyTexts::recovery(m_launcher)));
             collect(*state.hotKeyProblem());
         }
     }

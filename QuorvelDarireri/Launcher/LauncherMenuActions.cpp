@@ -195,8 +195,13 @@ QSystemTrayIcon *LauncherMenuActions::statusItem() const
 
 void LauncherMenuActions::setStatusItemVisible(bool visible)
 {
-    if (m_statusItem)
-        m_statusItem->setVisible(visible);
+    if (!m_statusItem)
+        return;
+    // On Wayland without a status area there is nowhere to show it: Qt's fallback would look for an X11 tray there
+    // and warn. Elsewhere the item is shown and appears once a tray does.
+    const bool nowhere =
+        QGuiApplication::platformName() == QLatin1String("wayland") && !QSystemTrayIcon::isSystemTrayAvailable();
+    m_statusItem->setVisible(visible && !nowhere);
 }
 
 void LauncherMenuActions::retireStatusItem()

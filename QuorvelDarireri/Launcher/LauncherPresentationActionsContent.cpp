@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriKeyTileBoard.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/Launcher/LauncherPanelBands.h"
 #include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
 #include "QuorvelDarireri/Launcher/SymbolView.h"
@@ -300,7 +301,9 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         std::optional<QString> summon;
         if (launcher.hotKey && launcher.hotKey->shortcut())
             summon = QString::fromStdString(launcher.hotKey->shortcut()->title());
-        auto *hint = new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content);
+        auto *hint =
+            new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content,
+                                     LauncherHotKeyTexts::openWithoutHotKey(LauncherHotKeyTexts::recovery(launcher)));
         hint->setObjectName(QStringLiteral("darireri-shortcut-hint"));
         hint->show();
         launcher.shortcutHint = hint;

@@ -62,6 +62,37 @@ public:
     virtual void rememberRemovedBinding(const std::string &key, const ZazovoruVoda::KeyBinding &binding,
                                         const std::optional<ZazovoruVoda::BindingHotKey> &hotKey) = 0;
 
+    /// How the desktop holds one of the launcher's global shortcuts, where the desktop binds them (a Wayland
+    /// session's shortcuts portal).
+    struct DesktopHotKeyState
+    {
+        enum class Kind {
+            /// The program grabs the key itself (X11): nothing to say.
+            programGrabs,
+            /// No shortcut is set for it.
+            notSet,
+            /// Asked for; the desktop has not answered yet.
+            waiting,
+            /// The desktop binds it, to `trigger` (as the desktop describes it; empty when it said none).
+            bound,
+            /// The desktop refused it (or the user did, in the desktop's dialog).
+            refused,
+            /// No shortcuts portal answers: the user binds the command in the desktop's keyboard settings.
+            noPortal,
+        };
+        Kind kind = Kind::programGrabs;
+        std::string trigger;
+    };
+    /// The key of the launcher's own hot key for `desktopHotKeyState` (the others are the binding hot keys'
+    /// "__workbench" and "__applications").
+    static constexpr const char *kLauncherHotKey = "__darireri";
+    virtual DesktopHotKeyState desktopHotKeyState([[maybe_unused]] const std::string &key) const { return {}; }
+    /// Runs `then` (while `context` lives) each time what the desktop made of the shortcuts changes.
+    virtual void whenDesktopHotKeysChanged([[maybe_unused]] QObject *context,
+                                           [[maybe_unused]] std::function<void()> then)
+    {
+    }
+
     // What the page works through.
     /// The launcher's open and save dialogs (none: the page uses one that cancels every choice).
     virtual std::unique_ptr<FileChooser> makeFileChooser() const = 0;

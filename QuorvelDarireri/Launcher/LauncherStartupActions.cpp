@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchStandIn.h"
+#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
@@ -288,8 +289,8 @@ void LauncherStartupActions::startHotKeys()
     const std::int32_t status =
         m_launcher.hotKey->registerHotKey(m_launcher.state().configuration().settings.effectiveDarireriHotKey());
     if (status != HotKeyStatus::noErr)
-        m_launcher.state().setHotKeyProblem("快捷键注册失败（" + std::to_string(status) +
-                                            "）。可从菜单栏打开并重新选择。");
+        m_launcher.state().setHotKeyProblem(
+            LauncherHotKeyTexts::registrationFailed(status, LauncherHotKeyTexts::recovery(m_launcher)));
     else
         m_launcher.state().setHotKeyProblem(std::nullopt);
 

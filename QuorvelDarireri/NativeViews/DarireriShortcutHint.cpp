@@ -20,16 +20,22 @@ QFont shortcutHintFont()
 } // namespace
 
 DarireriShortcutHint::DarireriShortcutHint(const std::optional<QString> &prefix, const std::optional<QString> &summon,
-                                           const QRect &frame, QWidget *parent)
-    : FlippedView(frame, parent), m_prefix(prefix), m_summon(summon)
+                                           const QRect &frame, QWidget *parent, const QString &withoutHotKey)
+    : FlippedView(frame, parent), m_prefix(prefix), m_summon(summon), m_withoutHotKey(withoutHotKey)
 {
     DarireriAccessibility::setRole(this, QAccessible::StaticText);
-    setAccessibleName(sentence(prefix, summon));
+    setAccessibleName(sentence(prefix, summon, withoutHotKey));
     setToolTip(QStringLiteral("Tab 切换动作与应用视图"));
 }
 
+QString DarireriShortcutHint::defaultWithoutHotKey()
+{
+    return QStringLiteral("从托盘图标打开启动器");
+}
+
 std::vector<DarireriShortcutHint::Item> DarireriShortcutHint::items(const std::optional<QString> &prefix,
-                                                                    const std::optional<QString> &summon)
+                                                                    const std::optional<QString> &summon,
+                                                                    const QString &withoutHotKey)
 {
     if (prefix)
         return {{QStringLiteral("任意界面按"), false},
@@ -39,22 +45,23 @@ std::vector<DarireriShortcutHint::Item> DarireriShortcutHint::items(const std::o
                 {QStringLiteral("直接打开对应内容"), false}};
     if (summon)
         return {{QStringLiteral("任意界面按"), false}, {*summon, true}, {QStringLiteral("打开启动器"), false}};
-    return {{QStringLiteral("从菜单栏打开启动器"), false}};
+    return {{withoutHotKey, false}};
 }
 
-QString DarireriShortcutHint::sentence(const std::optional<QString> &prefix, const std::optional<QString> &summon)
+QString DarireriShortcutHint::sentence(const std::optional<QString> &prefix, const std::optional<QString> &summon,
+                                       const QString &withoutHotKey)
 {
     if (prefix)
         return QStringLiteral("任意界面按 ") + *prefix + QStringLiteral(" + 键位 直接打开对应内容");
     if (summon)
         return QStringLiteral("任意界面按 ") + *summon + QStringLiteral(" 打开启动器");
-    return QStringLiteral("从菜单栏打开启动器");
+    return withoutHotKey;
 }
 
 std::vector<QRectF> DarireriShortcutHint::itemRects() const
 {
     const QFontMetricsF metrics(shortcutHintFont());
-    const std::vector<Item> row = items(m_prefix, m_summon);
+    const std::vector<Item> row = items(m_prefix, m_summon, m_withoutHotKey);
     std::vector<qreal> widths;
     qreal total = 0;
     for (const Item &item : row) {
@@ -76,7 +83,7 @@ void DarireriShortcutHint::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(shortcutHintFont());
-    const std::vector<Item> row = items(m_prefix, m_summon);
+    const std::vector<Item> row = items(m_prefix, m_summon, m_withoutHotKey);
     const std::vector<QRectF> rects = itemRects();
     for (std::size_t i = 0; i < row.size(); ++i) {
         QRectF textRect(rects[i].x(), 0, rects[i].width(), height());

@@ -17,9 +17,13 @@ class DarireriShortcutHint final : public FlippedView
 
 public:
     /// `prefix`: the symbol text of the direct-launch modifiers (such as "Ctrl Alt"); `summon`: the display text
-    /// of the launcher's own hot key. Both fixed here.
+    /// of the launcher's own hot key; `withoutHotKey`: the sentence where neither is there (where the launcher
+    /// opens from here). All fixed here.
     DarireriShortcutHint(const std::optional<QString> &prefix, const std::optional<QString> &summon, const QRect &frame,
-                         QWidget *parent);
+                         QWidget *parent, const QString &withoutHotKey = defaultWithoutHotKey());
+
+    /// "从托盘图标打开启动器".
+    static QString defaultWithoutHotKey();
 
     const std::optional<QString> &prefix() const { return m_prefix; }
     const std::optional<QString> &summon() const { return m_summon; }
@@ -31,10 +35,12 @@ public:
         bool keyCap = false;
         friend bool operator==(const Item &, const Item &) = default;
     };
-    /// The items in order: the prefix case wins over the summon case; neither gives the menu-bar sentence.
-    static std::vector<Item> items(const std::optional<QString> &prefix, const std::optional<QString> &summon);
+    /// The items in order: the prefix case wins over the summon case; neither gives `withoutHotKey`.
+    static std::vector<Item> items(const std::optional<QString> &prefix, const std::optional<QString> &summon,
+                                   const QString &withoutHotKey = defaultWithoutHotKey());
     /// The accessible sentence of the same choice.
-    static QString sentence(const std::optional<QString> &prefix, const std::optional<QString> &summon);
+    static QString sentence(const std::optional<QString> &prefix, const std::optional<QString> &summon,
+                            const QString &withoutHotKey = defaultWithoutHotKey());
 
     /// Where each item lies in the bounds (its key cap's rectangle for a key cap).
     std::vector<QRectF> itemRects() const;
@@ -45,6 +51,7 @@ protected:
 private:
     std::optional<QString> m_prefix;
     std::optional<QString> m_summon;
+    QString m_withoutHotKey;
 };
 
 } // namespace QuorvelDarireri

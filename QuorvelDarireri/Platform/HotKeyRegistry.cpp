@@ -17,6 +17,34 @@ void HotKeyRegistry::removeHandler(HandlerReference reference)
                   [reference](const InstalledHandler &installed) { return installed.reference == reference; });
 }
 
+HotKeyRegistry::HandlerReference HotKeyRegistry::observeDesktopBindings(std::function<void()> observer)
+{
+    const HandlerReference reference = ++m_lastHandlerReference;
+    m_bindingObservers.emplace_back(reference, std::move(observer));
+    return reference;
+}
+
+void HotKeyRegistry::removeDesktopBindingObserver(HandlerReference reference)
+{
+    std::erase_if(m_bindingObservers, [reference](const auto &observer) { return observer.first == reference; });
+}
+
+void HotKeyRegistry::desktopBindingsChanged()
+{
+    // Observers may remove themselves while they run.
+    std::vector<HandlerReference> order;
+    for (const auto &observer : m_bindingObservers)
+        order.push_back(observer.first);
+    for (const HandlerReference reference : order) {
+        const auto found = std::find_if(m_bindingObservers.begin(), m_bindingObservers.end(),
+                                        [reference](const auto &observer) { return observer.first == reference; });
+        if (found == m_bindingObservers.end())
+            continue;
+        const std::function<void()> observer = found->second;
+        observer();
+    }
+}
+
 std::int32_t HotKeyRegistry::dispatch(const HotKeyEvent &event)
 {
     // A handler may remove itself or others while it runs, so walk a snapshot of the references and look each one

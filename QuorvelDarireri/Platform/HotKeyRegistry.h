@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -13,7 +16,7 @@ namespace QuorvelDarireri {
 namespace HotKeyStatus {
 inline constexpr std::int32_t noErr = 0;
 inline constexpr std::int32_t paramErr = -50;
-/// The service could not run the request at all: no display, or a Wayland session where X grabs see nothing.
+/// The service could not run the request at all: no display, or a Wayland session without a shortcuts portal.
 inline constexpr std::int32_t eventInternalErr = -9868;
 /// The handler did not take the event; the next handler gets it.
 inline constexpr std::int32_t eventNotHandledErr = -9874;
@@ -51,6 +54,27 @@ struct HotKeyEvent
     friend bool operator==(const HotKeyEvent &, const HotKeyEvent &) = default;
 };
 
+/// What the desktop made of one registration, where the desktop binds the keys itself (the shortcuts portal of a
+/// Wayland session) and may give the user another trigger than the one asked for.
+struct HotKeyDesktopBinding
+{
+    enum class State {
+        /// Asked for; the desktop has not answered yet.
+        waiting,
+        /// The desktop binds it, to `trigger`.
+        bound,
+        /// The desktop (or the user in its dialog) refused it.
+        refused,
+        /// No shortcuts portal answers on this session: the user binds the command in the desktop's settings.
+        unavailable,
+    };
+    State state = State::waiting;
+    /// The trigger as the desktop describes it ("Ctrl+Alt+A"); empty until it is known.
+    std::string trigger;
+
+    friend bool operator==(const HotKeyDesktopBinding &, const HotKeyDesktopBinding &) = default;
+};
+
 /// The system-wide hot-key service: exclusive registrations of key combinations and a chain of event handlers.
 /// Used from the main thread only; events are delivered on it, to the most recently installed handler first,
 /// until one answers anything but `HotKeyStatus::eventNotHandledErr`.
@@ -76,10 +100,34 @@ public:
     /// Releases a registration; an unknown reference is ignored.
     virtual void unregisterHotKey(HotKeyReference reference) = 0;
 
+    /// True where the desktop binds the keys (a Wayland session): the user may then bind `quorvel --launcher` in
+    /// the desktop's keyboard settings instead.
+    virtual bool desktopBindsKeys() const { return false; }
+    /// False where the desktop would bind the keys but nothing answers for it (no shortcuts portal).
+    virtual bool desktopShortcutsAvailable() const { return true; }
+    /// Names a registration to the desktop: a stable `id` (the desktop keeps the user's trigger under it) and what
+    /// it does, in the interface's language. Nothing where the program grabs the keys itself.
+    virtual void describe([[maybe_unused]] HotKeyReference reference, [[maybe_unused]] const std::string &id,
+                          [[maybe_unused]] const std::string &description)
+    {
+    }
+    /// What the desktop made of a registration; none where the program grabs the keys itself, or for an unknown
+    /// reference.
+    virtual std::optional<HotKeyDesktopBinding> desktopBinding([[maybe_unused]] HotKeyReference reference) const
+    {
+        return std::nullopt;
+    }
+    /// Runs `observer` on the main thread each time a desktop binding changes; the reference names it for
+    /// `removeDesktopBindingObserver`.
+    HandlerReference observeDesktopBindings(std::function<void()> observer);
+    void removeDesktopBindingObserver(HandlerReference reference);
+
 protected:
     /// Hands the event down the handler chain; returns the status of the handler that took it, or
     /// `HotKeyStatus::eventNotHandledErr` when none did.
     std::int32_t dispatch(const HotKeyEvent &event);
+    /// Tells the desktop-binding observers.
+    void desktopBindingsChanged();
 
 private:
     struct InstalledHandler
@@ -89,6 +137,7 @@ private:
     };
     std::vector<InstalledHandler> m_handlers;
     HandlerReference m_lastHandlerReference = 0;
+    std::vector<std::pair<HandlerReference, std::function<void()>>> m_bindingObservers;
 };
 
 } // namespace QuorvelDarireri

@@ -103,12 +103,15 @@ std::filesystem::path executablePath(const std::vector<std::string> &arguments)
 }
 
 // Without any display the platform plug-in would abort the process; the offscreen one lets check runs and
-// tool-less starts go on (and says nothing is on screen).
+// tool-less starts go on (and says nothing is on screen). A Wayland session gets native windows (XWayland when the
+// Wayland plug-in is missing or cannot connect); QT_QPA_PLATFORM=xcb still asks for XWayland.
 void chooseDisplayPlatform()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;offscreen" : "wayland;xcb");
+    else if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 

@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
 #include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
 #include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
+#include "QuorvelDarireri/Platform/Linux/PortalHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
@@ -90,7 +91,12 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     : m_standardDefaults(UserDefaults::locationIn(places.defaultsFolder))
 {
     m_runningApplications = std::make_unique<LocalSocketRunningApplications>();
-    m_hotKeys = std::make_unique<XcbHotKeyRegistry>();
+    // One hot-key service for the program's life, by the session: on Wayland the desktop binds the keys (X grabs
+    // would see only XWayland's own windows), on X11 the program grabs them itself.
+    if (XcbHotKeyRegistry::isWaylandSession())
+        m_hotKeys = std::make_unique<PortalHotKeyRegistry>();
+    else
+        m_hotKeys = std::make_unique<XcbHotKeyRegistry>();
     m_applicationFolders = std::make_unique<XdgApplicationFolders>();
     m_applicationProcesses = std::make_unique<ProcfsApplicationProcesses>("/proc");
     m_processSpawner = std::make_unique<PosixProcessSpawner>();

@@ -170,7 +170,7 @@ private:
     NotificationCenter m_notifications;
     UserDefaults m_standardDefaults;
     std::unique_ptr<LocalSocketRunningApplications> m_runningApplications;
-    std::unique_ptr<XcbHotKeyRegistry> m_hotKeys;
+    std::unique_ptr<HotKeyRegistry> m_hotKeys;
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
     std::unique_ptr<ProcfsApplicationProcesses> m_applicationProcesses;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
+#include <cctype>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -20,6 +21,36 @@ GlobalBindingHotKeys::~GlobalBindingHotKeys()
 bool GlobalBindingHotKeys::isSupportedKey(const std::string &key)
 {
     return ZazovoruVoda::KeyboardLayout::isKey(key) || key == applicationsKey || key == workbenchKey;
+}
+
+std::string GlobalBindingHotKeys::desktopIdentifier(const std::string &key)
+{
+    if (key == applicationsKey)
+        return "applications";
+    if (key == workbenchKey)
+        return "workbench";
+    // Ids stay plain ASCII words whatever a desktop allows in them: a punctuation key goes by its code.
+    std::string id = "key-";
+    for (const unsigned char character : key) {
+        if (std::isalnum(character) != 0) {
+            id += static_cast<char>(character);
+        } else {
+            static constexpr char digits[] = "0123456789abcdef";
+            id += 'x';
+            id += digits[character >> 4];
+            id += digits[character & 0xf];
+        }
+    }
+    return id;
+}
+
+std::string GlobalBindingHotKeys::desktopDescription(const std::string &key)
+{
+    if (key == applicationsKey)
+        return "打开应用面板";
+    if (key == workbenchKey)
+        return "打开工作台";
+    return "打开键位 " + key + " 的绑定";
 }
 
 std::int32_t GlobalBindingHotKeys::registerHotKeys(const std::map<std::string, BindingHotKey> &shortcuts)
@@ -77,8 +108,12 @@ std::int32_t GlobalBindingHotKeys::registerHotKeys(const std::map<std::string, B
         m_registrations.insert_or_assign(combination, registration);
 
     m_keysByIdentifier.clear();
-    for (const auto &[key, combination] : shortcuts)
-        m_keysByIdentifier.emplace(m_registrations.at(combination).identifier, key);
+    for (const auto &[key, combination] : shortcuts) {
+        const Registration &registration = m_registrations.at(combination);
+        m_keysByIdentifier.emplace(registration.identifier, key);
+        // A combination that moved to another key keeps its registration; the desktop hears the new name.
+        m_registry.describe(registration.reference, desktopIdentifier(key), desktopDescription(key));
+    }
     std::erase_if(m_down, [this](std::uint32_t id) { return !m_keysByIdentifier.contains(id); });
     m_shortcuts = shortcuts;
     return HotKeyStatus::noErr;

@@ -55,6 +55,11 @@ public:
 
     /// One of the 38 launcher keys (exact case) or a special key.
     static bool isSupportedKey(const std::string &key);
+    /// What the desktop knows `key`'s hot key by, where the desktop binds keys: "applications", "workbench",
+    /// "key-A" ...; and what it does ("打开应用面板", "打开工作台", "打开键位 A 的绑定").
+    static std::string desktopIdentifier(const std::string &key);
+    static std::string desktopDescription(const std::string &key);
+    HotKeyRegistry &registry() const { return m_registry; }
 
 private:
     std::int32_t handle(const HotKeyEvent &event);

@@ -43,6 +43,7 @@ std::int32_t GlobalHotKey::registerHotKey(const BindingHotKey &combination)
     if (reference == 0)
         return HotKeyStatus::paramErr;
 
+    m_registry.describe(reference, desktopIdentifier, desktopDescription);
     if (m_reference)
         m_registry.unregisterHotKey(*m_reference);
     m_reference = reference;

@@ -16,6 +16,9 @@ class GlobalHotKey
 {
 public:
     static constexpr std::uint32_t signature = fourCharCode("QZLR");
+    /// What the desktop knows the launcher hot key by, where the desktop binds keys.
+    static constexpr const char *desktopIdentifier = "launcher";
+    static constexpr const char *desktopDescription = "打开 Quorvel 启动器";
 
     explicit GlobalHotKey(HotKeyRegistry &registry);
     /// Registrations stay (the owner releases them with `unregister` at termination); only the event handler goes,
@@ -39,6 +42,9 @@ public:
     std::uint32_t identifier() const { return m_identifier; }
     bool isDown() const { return m_down; }
     bool hasHandler() const { return m_handler.has_value(); }
+    HotKeyRegistry &registry() const { return m_registry; }
+    /// The live registration, for what the desktop made of it.
+    const std::optional<HotKeyRegistry::HotKeyReference> &reference() const { return m_reference; }
 
 private:
     std::int32_t handle(const HotKeyEvent &event);

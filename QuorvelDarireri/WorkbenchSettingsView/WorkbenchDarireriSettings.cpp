@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriRescanButton.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriScanDirectoriesCard.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutDesktopNote.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
 
 #include <QShowEvent>
@@ -178,6 +179,7 @@ QWidget *WorkbenchDarireriSettings::buildMainCard()
     m_darireriShortcut = new WorkbenchShortcutSetting(*m_owner, WorkbenchShortcutTarget::darireri);
     card->addContent(darireriSectionRow(QStringLiteral("唤出快捷键"), QStringLiteral("在任何应用中打开启动器"),
                                         m_darireriShortcut, true));
+    card->addContent(new WorkbenchShortcutDesktopNote(*m_owner, WorkbenchShortcutTarget::darireri));
 
     m_defaultView = makeSelect(QStringLiteral("默认视图"), QStringLiteral("defaultView"),
                                {{int(DarireriDefaultView::keys), QStringLiteral("按键")},
@@ -297,6 +299,7 @@ QWidget *WorkbenchDarireriSettings::buildMoreCard()
     m_applicationsShortcut = new WorkbenchShortcutSetting(*m_owner, WorkbenchShortcutTarget::applications);
     rows->addWidget(darireriSectionRow(QStringLiteral("应用面板快捷键"), QStringLiteral("在任何应用中直接打开应用面板"),
                                        m_applicationsShortcut, false));
+    rows->addWidget(new WorkbenchShortcutDesktopNote(*m_owner, WorkbenchShortcutTarget::applications));
 
     m_prefix = makeSelect(QStringLiteral("键位直达前缀"), QStringLiteral("prefix"), prefixOptions());
     connect(m_prefix, &WBSelect::selectionChanged, this,

@@ -160,6 +160,14 @@ void WorkbenchMiniDisplaySettings::rebuild()
     });
     headerLayout->addWidget(restore);
     card->addContent(stretched(headerRow));
+    // The Mini window opens from the top-edge entry's island: a session without the entry has no Mini either.
+    if (controller.unavailableReason()) {
+        auto *line = miniDisplayText(QStringLiteral("当前桌面会话不提供全局指针位置，顶部感知入口与 Mini 窗口不可用。"),
+                                     11, false, "warning", nullptr);
+        line->setObjectName(QStringLiteral("mini-display-unavailable"));
+        line->setWordWrap(true);
+        card->addContent(stretched(line));
+    }
 
     // 2: date, weather and seconds; date and weather each keep the other's current value.
     {

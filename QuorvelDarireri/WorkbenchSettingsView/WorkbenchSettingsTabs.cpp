@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchUpdateSettings.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutDesktopNote.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
 
 #include <QHBoxLayout>
@@ -107,6 +108,8 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     entry->addContent(Rows::row(
         QStringLiteral("工作台快捷键"), QStringLiteral("随时打开工作台"),
         owner != nullptr ? new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench) : nullptr, true));
+    if (owner != nullptr)
+        entry->addContent(new WorkbenchShortcutDesktopNote(*owner, WorkbenchShortcutTarget::workbench));
 
     m_windowSize =
         Rows::settingSwitch(QStringLiteral("记住窗口大小"), QStringLiteral("qz.settings.window-size"), false);

@@ -20,6 +20,23 @@ bool isKnownName(const QString &name)
            name == QLatin1String("local.quorvel.workbench.show");
 }
 
+// An xdg-activation token the desktop handed this launch, passed on to the running instance so that the window it
+// shows may take the focus. Tokens are short words of the compositor's; anything else is not passed.
+bool isActivationToken(const QByteArray &token)
+{
+    if (token.isEmpty() || token.size() > 160)
+        return false;
+    for (const char character : token) {
+        const bool safe = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+                          (character >= '0' && character <= '9') || character == '.' || character == '-' ||
+                          character == '_' || character == ':' || character == '/' || character == '=' ||
+                          character == '+';
+        if (!safe)
+            return false;
+    }
+    return true;
+}
+
 // Identifiers become file names: keep them to a safe alphabet so that no identifier can name another folder.
 QString fileNameFor(const QString &identifier)
 {
@@ -83,7 +100,10 @@ bool LocalSocketInstanceChannel::forward(const QString &identifier, const QStrin
     QLocalSocket socket;
     if (!connectTo(identifier, socket))
         return false;
-    socket.write(notificationName.toUtf8() + '\n');
+    QByteArray message = notificationName.toUtf8();
+    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); isActivationToken(token))
+        message += ' ' + token;
+    socket.write(message + '\n');
     if (!socket.waitForBytesWritten(kTimeoutMilliseconds))
         return false;
     // The running instance answers once it has taken the name, so the second launch ends only after that.
@@ -161,11 +181,17 @@ void LocalSocketInstanceChannel::take(QLocalSocket *socket)
                 socket->abort();
             return;
         }
-        const QString name = QString::fromUtf8(socket->readLine(kMaximumMessageBytes).trimmed());
-        if (!isKnownName(name)) {
+        const QByteArray line = socket->readLine(kMaximumMessageBytes).trimmed();
+        const qsizetype space = line.indexOf(' ');
+        const QString name = QString::fromUtf8(space < 0 ? line : line.left(space));
+        const QByteArray token = space < 0 ? QByteArray() : line.mid(space + 1);
+        if (!isKnownName(name) || (space >= 0 && !isActivationToken(token))) {
             socket->abort();
             return;
         }
+        // Qt's Wayland plugin takes the token with the next window activation: the window this request shows.
+        if (!token.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", token);
         socket->write("ok\n");
         socket->flush();
         socket->disconnectFromServer();

@@ -15,7 +15,9 @@ class LocalSocketListener;
 /// user's own, so that another user's folder there cannot keep this user from running one instance; a folder that is
 /// not this user's, or not private, is refused. Both sides check the peer's user id with SO_PEERCRED, so another
 /// user's process can neither send names nor pose as the running instance. A message is one notification name and
-/// a line feed, within `kIdleTimeoutMilliseconds` of connecting; only the two known names are accepted. The
+/// a line feed, within `kIdleTimeoutMilliseconds` of connecting; only the two known names are accepted. The name may
+/// be followed by a space and the xdg-activation token the desktop gave the second launch (XDG_ACTIVATION_TOKEN),
+/// which the running instance takes for the window it shows. The
 /// listening socket keeps its name under a flood of connections and comes back when its file is removed (see
 /// `LocalSocketListener`).
 class LocalSocketInstanceChannel : public SingleInstanceChannel

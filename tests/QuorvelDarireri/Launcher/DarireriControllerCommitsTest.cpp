@@ -195,7 +195,7 @@ TEST(DarireriControllerCommits, LauncherKeyThatCannotBeTakenBackBecomesTheHotKey
 
     EXPECT_FALSE(fixture.controller->commitConfiguration(copy, false));
 
-    const std::string lost = "原呼出快捷键暂时无法恢复（-9868），可从菜单栏重新设置。";
+    const std::string lost = "原呼出快捷键暂时无法恢复（-9868），可在工作台的设置中重新设置。";
     EXPECT_EQ(fixture.controller->state().lastSaveError(), "快捷键已被占用或不可用（-9878）。配置未改变。" + lost);
     EXPECT_EQ(fixture.controller->state().hotKeyProblem(), lost);
     EXPECT_FALSE(fixture.controller->hotKey->shortcut());

@@ -311,7 +311,7 @@ TEST(DarireriControllerStartup, HotKeyRegistrationProblems)
         {"everything free", {}, std::nullopt, std::nullopt, {launcher, keyA, keyB, workbench}},
         {"the launcher hot key is held elsewhere",
          {launcher},
-         "快捷键注册失败（-9878）。可从菜单栏打开并重新选择。",
+         "快捷键注册失败（-9878）。可在工作台的设置中重新选择。",
          std::nullopt,
          {keyA, keyB, workbench}},
         {"a key and the workbench are held elsewhere: the others stay",

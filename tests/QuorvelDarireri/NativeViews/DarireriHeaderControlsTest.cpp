@@ -131,8 +131,8 @@ TEST(DarireriShortcutHintTest, ThePrefixWinsOverTheSummonText)
         {"neither",
          std::nullopt,
          std::nullopt,
-         {{QStringLiteral("从菜单栏打开启动器"), false}},
-         QStringLiteral("从菜单栏打开启动器")},
+         {{QStringLiteral("从托盘图标打开启动器"), false}},
+         QStringLiteral("从托盘图标打开启动器")},
     };
     ScopedPalette palette;
     for (const auto &row : cases) {

@@ -207,3 +207,42 @@ TEST(LocalSocketInstanceChannel, PeerOfAnotherUserIsNotTheSameUser)
 }
 
 } // namespace LocalSocketInstanceChannelTestCases
+
+namespace LocalSocketInstanceChannelTokenCases {
+
+// A desktop shortcut starts `quorvel --launcher` with an xdg-activation token: the running instance takes it for the
+// window it shows; a line whose token is no token is refused whole.
+TEST(LocalSocketInstanceChannel, TheRunningInstanceTakesTheActivationTokenOfASecondLaunch)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray line;
+        bool delivered;
+        QByteArray taken;
+    } cases[] = {
+        {"a compositor's token", "local.quorvel.darireri.show gnome-shell/quorvel/123-4_5\n", true,
+         "gnome-shell/quorvel/123-4_5"},
+        {"no token", "local.quorvel.darireri.show\n", true, QByteArray()},
+        {"a token with a quote in it", "local.quorvel.darireri.show bad\"token\n", false, QByteArray()},
+        {"an unknown name with a token", "local.quorvel.other.show token\n", false, QByteArray()},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder folder;
+        LocalSocketInstanceChannel running(QString::fromStdString(folder.path().string()));
+        ASSERT_EQ(running.listen(QStringLiteral("local.quorvel.darireri")), SingleInstanceChannel::Listening::started);
+        QSignalSpy received(&running, &SingleInstanceChannel::received);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        QLocalSocket second;
+        second.connectToServer(running.socketPath(QStringLiteral("local.quorvel.darireri")));
+        ASSERT_TRUE(second.waitForConnected(2000));
+        second.write(row.line);
+        second.flush();
+        EXPECT_EQ(received.wait(row.delivered ? 5000 : 500), row.delivered);
+        EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), row.taken);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    }
+}
+
+} // namespace LocalSocketInstanceChannelTokenCases

@@ -68,13 +68,16 @@ inline void flushBus(QDBusConnection sender)
 class PrivateBus
 {
 public:
-    void start()
+    /// `configFile` replaces the session bus's configuration (one without service folders starts nothing).
+    void start(const QString &configFile = {})
     {
         static int counter = 0;
         m_name = QStringLiteral("quorvel-private-test-bus-%1").arg(++counter);
         m_daemon = std::make_unique<QProcess>();
         m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
-        m_daemon->start("dbus-daemon", {"--session", "--print-address", "--nofork"});
+        m_daemon->start("dbus-daemon", {configFile.isEmpty() ? QStringLiteral("--session")
+                                                             : QStringLiteral("--config-file=") + configFile,
+                                        "--print-address", "--nofork"});
         ASSERT_TRUE(m_daemon->waitForStarted(10000)) << "dbus-daemon did not start";
         QDeadlineTimer deadline(10000);
         while (!m_daemon->canReadLine() && !deadline.hasExpired())
