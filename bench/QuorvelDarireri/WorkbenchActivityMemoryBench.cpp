@@ -70,11 +70,18 @@ using namespace QuorvelDarireri;
 using QuorvelDarireri::WorkbenchSceneFixture::Workbench;
 using ZazovoruVoda::WorkbenchRoute;
 
+/// How many times a benchmark repeats its activity: the environment's `variable` when it is a positive number, else
+/// `full`, or 2 in the smoke run (CI's), which checks that the code path still runs.
+int repeats(const char *variable, int full)
+{
+    if (const char *value = std::getenv(variable); value != nullptr && std::atoi(value) > 0)
+        return std::atoi(value);
+    return QuorvelBench::smokeRun() ? 2 : full;
+}
+
 int cycles()
 {
-    if (const char *value = std::getenv("QUORVEL_BENCH_CYCLES"); value != nullptr && std::atoi(value) > 0)
-        return std::atoi(value);
-    return QuorvelBench::smokeRun() ? 2 : 50;
+    return repeats("QUORVEL_BENCH_CYCLES", 50);
 }
 
 /// VmRSS of /proc/self/status, in megabytes.
@@ -434,9 +441,7 @@ void showAndHideDesktopCards(ActiveWorkbench &bench)
 /// Rounds of the whole first session: QUORVEL_BENCH_ROUNDS (default 11: the first and ten more; 2 in the smoke run).
 int rounds()
 {
-    if (const char *value = std::getenv("QUORVEL_BENCH_ROUNDS"); value != nullptr && std::atoi(value) > 0)
-        return std::atoi(value);
-    return QuorvelBench::smokeRun() ? 2 : 11;
+    return repeats("QUORVEL_BENCH_ROUNDS", 11);
 }
 
 void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -144,6 +145,62 @@ TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHande
     EXPECT_EQ(stepped->pendingCount(), 0u) << "a look already prepared is not prepared again";
 }
 
+// A tour of the looks keeps the pictures of the last two asked for (the one shown and the one a cross-fade or a
+// switch back needs), not all six: an older one is read again from its file when its look returns.
+TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
+{
+    const DarireriAppearance looks[] = {DarireriAppearance::light, DarireriAppearance::dark,
+                                        DarireriAppearance::mistJade};
+    for (const DarireriAppearance look : looks) {
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(QColor(10, 200, 10));
+        ASSERT_TRUE(picture.save(file(QString::fromUtf8(ZazovoruVoda::artworkName(look, true)) + ".jpg"), "JPG"));
+        ASSERT_TRUE(WorkbenchFluidAssets::image(look, true).has_value());
+    }
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::light, true).has_value()) << "the oldest went";
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
+    // Asked for again, the dark look's picture is the newest: the next look pushes out mist-jade's instead.
+    ASSERT_TRUE(WorkbenchFluidAssets::image(DarireriAppearance::dark, true).has_value());
+    const std::optional<QImage> again = WorkbenchFluidAssets::image(DarireriAppearance::light, true);
+    ASSERT_TRUE(again.has_value()) << "read again from its file";
+    EXPECT_EQ(again->size(), QSize(80, 60));
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
+}
+
+// Once the new look is ready the background keeps no scaled picture of the old one, and drawing the old look again
+// (a switch back) prepares it again and shows it, as any new look.
+TEST_F(WorkbenchPageBackgroundTest, TheOldLooksScaledPictureGoesOnceTheNewOneIsShownAndComesBackOnASwitchBack)
+{
+    const std::pair<DarireriAppearance, QColor> looks[] = {{DarireriAppearance::dark, QColor(250, 10, 10)},
+                                                           {DarireriAppearance::indigoTide, QColor(10, 10, 250)}};
+    for (const auto &[look, colour] : looks) {
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(file(QString::fromUtf8(ZazovoruVoda::artworkName(look, false)) + ".jpg"), "JPG"));
+    }
+    auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
+    WorkbenchFluidAssets::setArtworkExecutor(stepped);
+    QWidget host;
+    host.resize(40, 30);
+    auto *background = new WorkbenchFluidBackground(&host);
+    background->resize(40, 30);
+    host.show();
+    const auto centreOf = [&host, &stepped](DarireriAppearance look, std::size_t prepared) {
+        KitRender::applyEnvironment(&host, look, false);
+        EXPECT_EQ(stepped->runUntilIdle(), prepared);
+        return KitRender::grab(&host, 1.0).pixelColor(20, 15);
+    };
+    EXPECT_GT(centreOf(DarireriAppearance::dark, 1).red(), 200);
+    EXPECT_GT(centreOf(DarireriAppearance::indigoTide, 1).blue(), 200);
+    // The dark look's picture is still kept, but what was scaled from it is not: it is scaled again off the GUI
+    // thread, and drawn as before.
+    const QColor back = centreOf(DarireriAppearance::dark, 1);
+    EXPECT_GT(back.red(), 200);
+    EXPECT_LT(back.blue(), 60);
+}
+
 /// The mean relative luminance (WCAG 2.1) of `rect` of `image`, sampled every fourth pixel.
 double meanLuminance(const QImage &image, const QRect &rect)
 {
@@ -186,7 +243,8 @@ TEST(WorkbenchShippedArtworkTest, EachLookHasItsOwnPictureToneWhereTextStandsOnI
         {DarireriAppearance::system, true, "cyan-amber"},
         {DarireriAppearance::system, false, "ink-gold"},
     };
-    std::vector<qint64> seen;
+    // Told apart by their pixels: a picture read again once its look comes back is the same picture.
+    std::vector<QImage> seen;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(QString::fromUtf8(ZazovoruVoda::artworkName(row.appearance, row.systemLight)),
@@ -201,8 +259,8 @@ TEST(WorkbenchShippedArtworkTest, EachLookHasItsOwnPictureToneWhereTextStandsOnI
             EXPECT_GT(top, 0.55) << "ink on it needs a pale sky";
         else
             EXPECT_LT(top, 0.15) << "white on it needs a deep sky";
-        if (std::find(seen.begin(), seen.end(), picture->cacheKey()) == seen.end())
-            seen.push_back(picture->cacheKey());
+        if (std::find(seen.begin(), seen.end(), *picture) == seen.end())
+            seen.push_back(*picture);
     }
     // Six pictures, one per look; the system look borrows the light and the dark one's.
     EXPECT_EQ(seen.size(), 6u);
