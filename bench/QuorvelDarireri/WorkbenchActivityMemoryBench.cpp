@@ -11,7 +11,7 @@
 // its presenters hold opened and closed, the file dialog, a scan and a cleaning of what it found, the private space,
 // the island with its editor, the three desktop cards shown and hidden, and all six looks. After the first round the
 // process should be at most 200 MiB resident and grow by at most 5 % over the next ten (QUORVEL_BENCH_ROUNDS, default
-// 11 rounds in all; 2 in the smoke run).
+// 11 rounds in all; 1 in the smoke run).
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
@@ -71,17 +71,17 @@ using QuorvelDarireri::WorkbenchSceneFixture::Workbench;
 using ZazovoruVoda::WorkbenchRoute;
 
 /// How many times a benchmark repeats its activity: the environment's `variable` when it is a positive number, else
-/// `full`, or 2 in the smoke run (CI's), which checks that the code path still runs.
-int repeats(const char *variable, int full)
+/// `full`, or `smoke` in the smoke run (CI's), which checks that the code path still runs.
+int repeats(const char *variable, int full, int smoke)
 {
     if (const char *value = std::getenv(variable); value != nullptr && std::atoi(value) > 0)
         return std::atoi(value);
-    return QuorvelBench::smokeRun() ? 2 : full;
+    return QuorvelBench::smokeRun() ? smoke : full;
 }
 
 int cycles()
 {
-    return repeats("QUORVEL_BENCH_CYCLES", 50);
+    return repeats("QUORVEL_BENCH_CYCLES", 50, 2);
 }
 
 /// VmRSS of /proc/self/status, in megabytes.
@@ -438,10 +438,11 @@ void showAndHideDesktopCards(ActiveWorkbench &bench)
         }
 }
 
-/// Rounds of the whole first session: QUORVEL_BENCH_ROUNDS (default 11: the first and ten more; 2 in the smoke run).
+/// Rounds of the whole first session: QUORVEL_BENCH_ROUNDS (default 11: the first and ten more). The smoke run makes
+/// one: a round takes some ten seconds, and a second one would only repeat the same code.
 int rounds()
 {
-    return repeats("QUORVEL_BENCH_ROUNDS", 11);
+    return repeats("QUORVEL_BENCH_ROUNDS", 11, 1);
 }
 
 void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
