@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <memory>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -37,6 +37,27 @@ protected:
     }
 
     QString file(const QString &name) const { return m_folder.filePath(name); }
+
+    /// A small picture of one colour saved as the look's artwork.
+    void saveArtwork(DarireriAppearance look, bool light, const QColor &colour) const
+    {
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(file(QString::fromUtf8(ZazovoruVoda::artworkName(look, light)) + ".jpg"), "JPG"));
+    }
+
+    /// A shown 40 x 30 background in `host`, its looks prepared on an executor stepped by hand: the preparation
+    /// waits for the test, which neither a pool of the kit's own nor the GUI thread would do.
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> showSteppedBackground(QWidget &host) const
+    {
+        auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
+        WorkbenchFluidAssets::setArtworkExecutor(stepped);
+        host.resize(40, 30);
+        auto *background = new WorkbenchFluidBackground(&host);
+        background->resize(40, 30);
+        host.show();
+        return stepped;
+    }
 
     QTemporaryDir m_folder;
 };
@@ -119,19 +140,9 @@ TEST_F(WorkbenchPageBackgroundTest, APictureIsReadOnceAndKept)
 
 TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHandedInAndShownOnceReady)
 {
-    QImage picture(80, 60, QImage::Format_RGB32);
-    picture.fill(QColor(250, 10, 10));
-    ASSERT_TRUE(picture.save(file("ink-gold.jpg"), "JPG"));
-    // Stepped by hand: the preparation waits for the test, which neither a pool of the kit's own nor the GUI
-    // thread would do.
-    auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
-    WorkbenchFluidAssets::setArtworkExecutor(stepped);
-
+    saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
     QWidget host;
-    host.resize(40, 30);
-    auto *background = new WorkbenchFluidBackground(&host);
-    background->resize(40, 30);
-    host.show();
+    const auto stepped = showSteppedBackground(host);
     KitRender::applyEnvironment(&host, DarireriAppearance::dark, false);
     EXPECT_EQ(stepped->pendingCount(), 1u);
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
@@ -152,9 +163,7 @@ TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
     const DarireriAppearance looks[] = {DarireriAppearance::light, DarireriAppearance::dark,
                                         DarireriAppearance::mistJade};
     for (const DarireriAppearance look : looks) {
-        QImage picture(80, 60, QImage::Format_RGB32);
-        picture.fill(QColor(10, 200, 10));
-        ASSERT_TRUE(picture.save(file(QString::fromUtf8(ZazovoruVoda::artworkName(look, true)) + ".jpg"), "JPG"));
+        saveArtwork(look, true, QColor(10, 200, 10));
         ASSERT_TRUE(WorkbenchFluidAssets::image(look, true).has_value());
     }
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::light, true).has_value()) << "the oldest went";
@@ -173,20 +182,10 @@ TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
 // (a switch back) prepares it again and shows it, as any new look.
 TEST_F(WorkbenchPageBackgroundTest, TheOldLooksScaledPictureGoesOnceTheNewOneIsShownAndComesBackOnASwitchBack)
 {
-    const std::pair<DarireriAppearance, QColor> looks[] = {{DarireriAppearance::dark, QColor(250, 10, 10)},
-                                                           {DarireriAppearance::indigoTide, QColor(10, 10, 250)}};
-    for (const auto &[look, colour] : looks) {
-        QImage picture(80, 60, QImage::Format_RGB32);
-        picture.fill(colour);
-        ASSERT_TRUE(picture.save(file(QString::fromUtf8(ZazovoruVoda::artworkName(look, false)) + ".jpg"), "JPG"));
-    }
-    auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
-    WorkbenchFluidAssets::setArtworkExecutor(stepped);
+    saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
+    saveArtwork(DarireriAppearance::indigoTide, false, QColor(10, 10, 250));
     QWidget host;
-    host.resize(40, 30);
-    auto *background = new WorkbenchFluidBackground(&host);
-    background->resize(40, 30);
-    host.show();
+    const auto stepped = showSteppedBackground(host);
     const auto centreOf = [&host, &stepped](DarireriAppearance look, std::size_t prepared) {
         KitRender::applyEnvironment(&host, look, false);
         EXPECT_EQ(stepped->runUntilIdle(), prepared);
