@@ -196,6 +196,17 @@ void WorkbenchMaterialSurface::clearCache()
     surfacePictureCache() = SurfacePictureCache{};
 }
 
+void WorkbenchMaterialSurface::forgetOtherLooks(ZazovoruVoda::DarireriAppearance appearance, bool light)
+{
+    SurfacePictureCache &cache = surfacePictureCache();
+    std::erase_if(cache.pictures, [&cache, appearance, light](const SurfacePicture &kept) {
+        if (kept.key.appearance == int(appearance) && kept.key.light == light)
+            return false;
+        cache.bytes -= surfacePictureBytes(kept.image);
+        return true;
+    });
+}
+
 bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette,
                                            const QRectF *exposed) const
 {

@@ -79,6 +79,9 @@ public:
     static int cachedPictureCount();
     static qint64 cachedPictureBytes();
     static void clearCache();
+    /// Lets go of the pictures painted in any other look than `appearance` in `light`: once a new look shows, the
+    /// old look's pictures (up to the whole budget after a tour of the pages) are never copied again.
+    static void forgetOtherLooks(ZazovoruVoda::DarireriAppearance appearance, bool light);
 
 private:
     bool paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette, const QRectF *exposed) const;

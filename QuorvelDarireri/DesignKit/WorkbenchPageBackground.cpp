@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 
 #include <QCoreApplication>
@@ -19,9 +20,16 @@ using ZazovoruVoda::DarireriAppearance;
 
 namespace {
 
+/// How many decoded pictures are kept: the look shown and the one before it, which a cross-fade draws and a
+/// switch back shows again at once. Each is a full-size picture (1920 x 1200, 9 MB), so keeping all six for the
+/// process's life after one tour of the looks would hold over 50 MB that nothing draws.
+constexpr qsizetype kKeptPictures = 2;
+
 struct AssetState
 {
     QHash<QString, QImage> cache;
+    /// The cache's names, the one last asked for first.
+    QStringList recent;
     std::optional<QString> folder;
     std::shared_ptr<ZazovoruVoda::SerialExecutor> executor;
 };
@@ -67,7 +75,20 @@ ZazovoruVoda::SerialExecutor &WorkbenchFluidAssets::artworkExecutor()
 void WorkbenchFluidAssets::clearCache()
 {
     assets().cache.clear();
+    assets().recent.clear();
 }
+
+namespace {
+
+void touch(AssetState &state, const QString &name)
+{
+    state.recent.removeAll(name);
+    state.recent.prepend(name);
+    while (state.recent.size() > kKeptPictures)
+        state.cache.remove(state.recent.takeLast());
+}
+
+} // namespace
 
 std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder)
 {
@@ -86,14 +107,27 @@ std::optional<QImage> WorkbenchFluidAssets::cached(DarireriAppearance appearance
     const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));
     AssetState &state = assets();
     const auto found = state.cache.constFind(name);
-    if (found != state.cache.constEnd())
-        return *found;
-    return std::nullopt;
+    if (found == state.cache.constEnd())
+        return std::nullopt;
+    QImage picture = *found;
+    touch(state, name);
+    return picture;
 }
 
 void WorkbenchFluidAssets::remember(DarireriAppearance appearance, bool light, const QImage &picture)
 {
-    assets().cache.insert(QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), picture);
+    AssetState &state = assets();
+    const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));
+    state.cache.insert(name, picture);
+    touch(state, name);
+}
+
+bool WorkbenchFluidAssets::holds(qint64 cacheKey)
+{
+    for (const QImage &picture : std::as_const(assets().cache))
+        if (picture.cacheKey() == cacheKey)
+            return true;
+    return false;
 }
 
 bool WorkbenchFluidAssets::paleBehindChrome(DarireriAppearance appearance)
@@ -243,10 +277,7 @@ bool WorkbenchFluidBackground::adoptPreparation(DarireriAppearance appearance, b
     const std::optional<QImage> source = WorkbenchFluidAssets::cached(preparation.appearance, preparation.light);
     if (preparation.size != size() || prepared.scaled.isNull() || !source)
         return false;
-    if (m_scaledSize != size()) {
-        m_scaled.clear();
-        m_scaledSize = size();
-    }
+    dropScaledOfForgottenPictures();
     constexpr std::size_t kept = 4;
     if (m_scaled.size() >= kept)
         m_scaled.pop_back();
@@ -256,7 +287,17 @@ bool WorkbenchFluidBackground::adoptPreparation(DarireriAppearance appearance, b
     scaled.ratio = preparation.ratio;
     scaled.light = preparation.light;
     m_scaled.insert(m_scaled.begin(), std::move(scaled));
-    return preparation.appearance == appearance && preparation.light == light && preparation.ratio == ratio;
+    const bool current = preparation.appearance == appearance && preparation.light == light;
+    // The look now shown is ready: the cross-fade took its picture of the old one when it began, so the old look's
+    // scaled picture (a whole window at the screen's ratio) is never drawn again unless that look comes back, when
+    // it is prepared off the GUI thread like any new look.
+    if (current) {
+        std::erase_if(m_scaled, [key = source->cacheKey()](const Scaled &kept) { return kept.source != key; });
+        WorkbenchMaterialSurface::forgetOtherLooks(appearance, light);
+        // The old look's pictures, and what decoding and scaling the new one took, are free now.
+        releaseFreedMemorySoon();
+    }
+    return current && preparation.ratio == ratio;
 }
 
 const QImage &WorkbenchFluidBackground::scaledPicture(const QImage &picture, qreal ratio, bool light)
@@ -272,6 +313,7 @@ const QImage &WorkbenchFluidBackground::scaledPicture(const QImage &picture, qre
         std::rotate(m_scaled.begin(), found, found + 1);
         return m_scaled.front().image;
     }
+    dropScaledOfForgottenPictures();
     // The old and the new look, each at the screen's ratio and at that of a picture taken of the window.
     constexpr std::size_t kept = 4;
     if (m_scaled.size() >= kept)
@@ -283,6 +325,17 @@ const QImage &WorkbenchFluidBackground::scaledPicture(const QImage &picture, qre
     scaled.light = light;
     m_scaled.insert(m_scaled.begin(), std::move(scaled));
     return m_scaled.front().image;
+}
+
+void WorkbenchFluidBackground::dropScaledOfForgottenPictures()
+{
+    if (m_scaledSize != size()) {
+        m_scaled.clear();
+        m_scaledSize = size();
+    }
+    // A picture the assets no longer keep is decoded afresh (under a new key) when its look returns, so what was
+    // scaled from it would never be drawn again.
+    std::erase_if(m_scaled, [](const Scaled &scaled) { return !WorkbenchFluidAssets::holds(scaled.source); });
 }
 
 bool WorkbenchFluidBackground::event(QEvent *event)

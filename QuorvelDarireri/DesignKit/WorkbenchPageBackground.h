@@ -21,8 +21,9 @@ namespace QuorvelDarireri {
 
 /// The artwork behind the workbench's pages, one picture per appearance: the JPEG named after the appearance's
 /// artwork ("cyan-amber", "ink-gold", ...) in the artwork folder (the six the program ships, drawn by
-/// scripts/make-backgrounds.py). Pictures are decoded at most once per process and kept; a missing file yields none,
-/// and so does a file that cannot be decoded, which is tried again on the next call.
+/// scripts/make-backgrounds.py). The pictures of the last two looks asked for are kept decoded, an older one is read
+/// again when its look comes back; a missing file yields none, and so does a file that cannot be decoded, which is
+/// tried again on the next call.
 class WorkbenchFluidAssets
 {
 public:
@@ -48,6 +49,8 @@ public:
     static std::optional<QImage> cached(ZazovoruVoda::DarireriAppearance appearance, bool light);
     /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
     static void remember(ZazovoruVoda::DarireriAppearance appearance, bool light, const QImage &picture);
+    /// Whether the cache still holds the picture of this `QImage::cacheKey`.
+    static bool holds(qint64 cacheKey);
 };
 
 /// The page background: the appearance's artwork scaled to cover the widget (the overflow cropped equally left
@@ -78,8 +81,8 @@ private:
     std::optional<ZazovoruVoda::DarireriAppearance> m_preview;
     // The picture scaled to this widget once per look: smooth scaling a full-window picture on every frame costs
     // more than the frame, and the artwork only changes with the look or the size. A look switch draws the old look
-    // (the cross-fade's picture) and the new one, and switching back must not scale again, so the last few looks
-    // and pixel ratios at the current size are kept (newest first).
+    // (the cross-fade's picture) and the new one, so while the new look is prepared the old one and a few pixel
+    // ratios at the current size are kept (newest first); once the new look is ready, only its own stay.
     struct Scaled
     {
         QImage image;
@@ -90,6 +93,8 @@ private:
     const QImage &scaledPicture(const QImage &picture, qreal ratio, bool light);
     /// `picture` scaled to cover `size` at `ratio` (pure: runs on a worker thread too).
     static QImage scaleToCover(const QImage &picture, const QSize &size, qreal ratio, bool light);
+    /// Forgets what was scaled at another size or from a picture the assets no longer keep.
+    void dropScaledOfForgottenPictures();
     std::vector<Scaled> m_scaled;
     QSize m_scaledSize;
 

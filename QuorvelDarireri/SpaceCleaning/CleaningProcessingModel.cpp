@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningRetireRule.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
@@ -256,6 +257,7 @@ void CleaningProcessingModel::finishOperation(const std::optional<std::string> &
     m_model.refreshDiskCapacity();
     if (task)
         task->finish();
+    releaseFreedMemorySoon();
 }
 
 CleaningIDSet CleaningProcessingModel::retiredResults(const std::vector<SpaceCleaningURL> &touched) const

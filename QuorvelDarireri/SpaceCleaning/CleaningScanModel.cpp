@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningProgressThrottle.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
@@ -468,6 +469,8 @@ void CleaningScanModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &tas
     m_session.screen = CleaningScreen::results;
     m_session.finishTask(task);
     m_model.refreshDiskCapacity();
+    // The scan's walk and the preparation of its results freed their temporaries on the workers.
+    releaseFreedMemorySoon();
 }
 
 } // namespace QuorvelDarireri

@@ -285,6 +285,9 @@ void WorkbenchNotchSurface::removeHostedContent()
     m_host = nullptr;
     m_hostEffect = nullptr;
     m_hostFade = Fade{};
+    // The content goes when the island closes; its artwork (a picture of the whole island, several megabytes at
+    // 2x) is drawn again from the look's picture at the next opening instead of being held while nothing shows.
+    m_artwork = QImage();
 }
 
 void WorkbenchNotchSurface::applyAppearance()

@@ -6,18 +6,40 @@
 // (faces, pictures, the dialog's plugin), it should grow by 10 % at most.
 //
 // The number of cycles is QUORVEL_BENCH_CYCLES (default 50; 2 in the smoke run), so that CI runs a handful.
+//
+// And the whole round a new user makes in a first session, in the same process: every page shown with every dialog
+// its presenters hold opened and closed, the file dialog, a scan and a cleaning of what it found, the private space,
+// the island with its editor, the three desktop cards shown and hidden, and all six looks. After the first round the
+// process should be at most 200 MiB resident and grow by at most 5 % over the next ten (QUORVEL_BENCH_ROUNDS, default
+// 11 rounds in all; 1 in the smoke run).
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistoryModel.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningProcessingModel.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsModel.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningScanModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
+#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include "../BenchSmoke.h"
@@ -31,6 +53,8 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QPointer>
+#include <QScreen>
 #include <QThreadPool>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +62,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace WorkbenchActivityMemoryBenchCases {
 
@@ -45,11 +70,18 @@ using namespace QuorvelDarireri;
 using QuorvelDarireri::WorkbenchSceneFixture::Workbench;
 using ZazovoruVoda::WorkbenchRoute;
 
+/// How many times a benchmark repeats its activity: the environment's `variable` when it is a positive number, else
+/// `full`, or `smoke` in the smoke run (CI's), which checks that the code path still runs.
+int repeats(const char *variable, int full, int smoke)
+{
+    if (const char *value = std::getenv(variable); value != nullptr && std::atoi(value) > 0)
+        return std::atoi(value);
+    return QuorvelBench::smokeRun() ? smoke : full;
+}
+
 int cycles()
 {
-    if (const char *value = std::getenv("QUORVEL_BENCH_CYCLES"); value != nullptr && std::atoi(value) > 0)
-        return std::atoi(value);
-    return QuorvelBench::smokeRun() ? 2 : 50;
+    return repeats("QUORVEL_BENCH_CYCLES", 50, 2);
 }
 
 /// VmRSS of /proc/self/status, in megabytes.
@@ -273,5 +305,173 @@ void BM_WorkbenchVariedUseResidentSize(benchmark::State &state)
     });
 }
 BENCHMARK(BM_WorkbenchVariedUseResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Every page the workbench registers, each with every dialog its presenters can open shown and closed again.
+int everyPageAndItsDialogs(ActiveWorkbench &bench)
+{
+    int opened = 0;
+    std::vector<WorkbenchRoute> routes;
+    for (const WorkbenchModuleRegistration &registration : bench.workbench->model.modules())
+        if (registration.descriptor.route && registration.makePage)
+            routes.push_back(*registration.descriptor.route);
+    for (const WorkbenchRoute route : routes) {
+        bench.go(route);
+        std::vector<QPointer<WorkbenchModalPresenter>> presenters;
+        for (WorkbenchModalPresenter *presenter : bench.workbench->root->findChildren<WorkbenchModalPresenter *>())
+            presenters.emplace_back(presenter);
+        for (const QPointer<WorkbenchModalPresenter> &presenter : presenters) {
+            if (presenter.isNull() || presenter->isPresented() || presenter->anchor() == nullptr ||
+                !presenter->anchor()->isVisible())
+                continue;
+            presenter->setPresented(true);
+            ++opened;
+            settle();
+            if (!presenter.isNull())
+                presenter->setPresented(false);
+            settle();
+        }
+    }
+    bench.go(WorkbenchRoute::overview);
+    return opened;
+}
+
+/// A scan, then a cleaning of what it recommends into the Trash; the home is filled again first, so that every
+/// round finds the same.
+std::size_t scanCleanAndLeave(ActiveWorkbench &bench)
+{
+    bench.makeHome();
+    bench.go(WorkbenchRoute::cleaning);
+    SpaceCleaningModel &cleaning = bench.modules.cleaning->model();
+    cleaning.scan().startScan();
+    serveUntil([&cleaning] { return !cleaning.isBusy(); }, "a scan ends");
+    cleaning.showResults();
+    settle();
+    // The recommended items are checked again off the GUI thread before they join the selection.
+    cleaning.results().selectRecommended();
+    serveUntil([&cleaning] { return !cleaning.isBusy(); }, "the recommended items are selected");
+    // Without a recommendation, what a person ticks by hand: the thumbnails cache.
+    if (cleaning.results().selectedCount() == 0)
+        for (const CleaningItemDisplay &item : cleaning.results().items())
+            if (item.isSelectable && item.name == "thumbnails") {
+                cleaning.results().toggleItemSelection(item.id);
+                serveUntil([&cleaning] { return !cleaning.isBusy(); }, "the ticked item is selected");
+                break;
+            }
+    // A Trash cleanup starts from the request itself, without a tick in the confirmation.
+    cleaning.processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+    cleaning.processing().requestCleanup();
+    serveUntil([&cleaning] { return !cleaning.isBusy(); }, "a cleaning ends");
+    const std::size_t cleaned = cleaning.history().currentBatch() ? cleaning.history().currentBatch()->items.size() : 0;
+    cleaning.dismissDialog();
+    cleaning.returnToStart();
+    settle();
+    bench.go(WorkbenchRoute::overview);
+    return cleaned;
+}
+
+/// The island as the top-edge entry makes it: one window kept for the program's life, hosting a Mini view over the
+/// workbench's modules, opened, edited and closed.
+struct Island
+{
+    explicit Island(ActiveWorkbench &bench)
+    {
+        const WorkbenchModules &modules = bench.modules;
+        if (modules.device)
+            sources.device = &modules.device->glance();
+        if (modules.context)
+            sources.context = &modules.context->glance();
+        if (modules.calendar)
+            sources.calendar = &modules.calendar->glance();
+        if (modules.ai)
+            sources.ai = &modules.ai->glance();
+        if (modules.providerUsage)
+            sources.providerUsage = &modules.providerUsage->glance();
+        if (modules.apiBalance)
+            sources.apiBalance = &modules.apiBalance->glance();
+        if (modules.usageAppearance)
+            sources.appearance = &modules.usageAppearance->glance();
+        sources.usageClock = modules.usageClock.get();
+        WorkbenchSummaryPanel::Environment environment;
+        environment.makeContent = [this](QWidget *parent, std::function<void()> finishConfiguration) -> QWidget * {
+            WorkbenchMiniView::Environment mini;
+            mini.sources = sources;
+            mini.finishConfiguration = std::move(finishConfiguration);
+            return new WorkbenchMiniView(std::move(mini), parent);
+        };
+        environment.reducesMotion = [] { return true; };
+        panel = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
+    }
+
+    void openEditClose()
+    {
+        const QRect available = QApplication::primaryScreen()->geometry();
+        const TopEntryScreen screen{
+            {double(available.x()), double(available.y()), double(available.width()), double(available.height())},
+            0,
+            0};
+        panel->present(screen, ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
+        settle();
+        if (auto *view = panel->findChild<WorkbenchMiniView *>()) {
+            view->panelModel().beginEditing();
+            settle();
+            view->panelModel().cancelEditing();
+            settle();
+        }
+        panel->close(false);
+        settle();
+    }
+
+    WorkbenchMiniSources sources;
+    std::unique_ptr<WorkbenchSummaryPanel> panel;
+};
+
+/// The three desktop cards shown on the desktop through the workbench's settings, and hidden again.
+void showAndHideDesktopCards(ActiveWorkbench &bench)
+{
+    using ZazovoruVoda::DesktopCardKind;
+    for (const bool visible : {true, false})
+        for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+            ZazovoruVoda::DesktopCardPreference card(kind);
+            card.visible = visible;
+            bench.workbench->model.updateDesktopCard(card);
+            settle();
+        }
+}
+
+/// Rounds of the whole first session: QUORVEL_BENCH_ROUNDS (default 11: the first and ten more). The smoke run makes
+/// one: a round takes some ten seconds, and a second one would only repeat the same code.
+int rounds()
+{
+    return repeats("QUORVEL_BENCH_ROUNDS", 11, 1);
+}
+
+void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
+{
+    QuorvelBench::benchApplication();
+    ActiveWorkbench bench;
+    Island island(bench);
+    const int count = rounds();
+    for (auto _ : state) {
+        double first = 0;
+        double last = 0;
+        for (int round = 1; round <= count; ++round) {
+            state.counters["dialogs_per_round"] = everyPageAndItsDialogs(bench);
+            openAndCloseFileDialog(bench);
+            state.counters["items_cleaned_per_round"] = double(scanCleanAndLeave(bench));
+            unlockEditLock(bench, round);
+            island.openEditClose();
+            showAndHideDesktopCards(bench);
+            changeTheLook(bench);
+            last = residentMegabytes();
+            if (round == 1)
+                first = last;
+        }
+        state.counters["rss_MiB_first_round"] = first;
+        state.counters["rss_MiB_last_round"] = last;
+        state.counters["growth_percent"] = first > 0 ? (last - first) / first * 100.0 : 0.0;
+    }
+    state.counters["rounds"] = count;
+}
+BENCHMARK(BM_WorkbenchWholeRoundResidentSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace WorkbenchActivityMemoryBenchCases

@@ -206,6 +206,32 @@ TEST(WorkbenchMaterialSurfaceTest, CacheTakesANewPictureForANewLookOrSizeOnly)
     EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 4) << "another pixel ratio";
 }
 
+// Once a new look shows, the pictures of every other look go with their bytes, those of the look shown stay (all its
+// sizes and ratios), and a surface of the old look painted again is painted as before.
+TEST(WorkbenchMaterialSurfaceTest, ANewLookLetsGoOfTheOtherLooksPictures)
+{
+    WorkbenchMaterialSurface::clearCache();
+    const WorkbenchMaterialSurface card(Kind::card, 15);
+    const QRectF rect(20, 16, 300, 180);
+    const QImage before = paintedSurface(card, rect, kLight, 2, false);
+    const qint64 lightBytes = WorkbenchMaterialSurface::cachedPictureBytes();
+    paintedSurface(card, rect, kDark, 2, false);
+    paintedSurface(card, rect.adjusted(0, 0, 0, 40), kDark, 1, false);
+    ASSERT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 3);
+
+    WorkbenchMaterialSurface::forgetOtherLooks(DarireriAppearance::dark, false);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 2) << "the dark look's two pictures stay";
+    EXPECT_GT(WorkbenchMaterialSurface::cachedPictureBytes(), 0);
+
+    WorkbenchMaterialSurface::forgetOtherLooks(DarireriAppearance::light, true);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 0);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureBytes(), 0) << "the bytes counted go with the pictures";
+    const QImage after = paintedSurface(card, rect, kLight, 2, false);
+    EXPECT_EQ(largestDifference(before, after), 0);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureBytes(), lightBytes);
+    WorkbenchMaterialSurface::clearCache();
+}
+
 TEST(WorkbenchMaterialSurfaceTest, PaintersThatDoMoreThanScaleAndLargeSurfacesPaintTheLayers)
 {
     WorkbenchMaterialSurface::clearCache();

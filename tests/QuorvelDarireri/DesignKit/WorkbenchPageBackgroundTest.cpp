@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -36,6 +37,27 @@ protected:
     }
 
     QString file(const QString &name) const { return m_folder.filePath(name); }
+
+    /// A small picture of one colour saved as the look's artwork.
+    void saveArtwork(DarireriAppearance look, bool light, const QColor &colour) const
+    {
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(file(QString::fromUtf8(ZazovoruVoda::artworkName(look, light)) + ".jpg"), "JPG"));
+    }
+
+    /// A shown 40 x 30 background in `host`, its looks prepared on an executor stepped by hand: the preparation
+    /// waits for the test, which neither a pool of the kit's own nor the GUI thread would do.
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> showSteppedBackground(QWidget &host) const
+    {
+        auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
+        WorkbenchFluidAssets::setArtworkExecutor(stepped);
+        host.resize(40, 30);
+        auto *background = new WorkbenchFluidBackground(&host);
+        background->resize(40, 30);
+        host.show();
+        return stepped;
+    }
 
     QTemporaryDir m_folder;
 };
@@ -118,19 +140,9 @@ TEST_F(WorkbenchPageBackgroundTest, APictureIsReadOnceAndKept)
 
 TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHandedInAndShownOnceReady)
 {
-    QImage picture(80, 60, QImage::Format_RGB32);
-    picture.fill(QColor(250, 10, 10));
-    ASSERT_TRUE(picture.save(file("ink-gold.jpg"), "JPG"));
-    // Stepped by hand: the preparation waits for the test, which neither a pool of the kit's own nor the GUI
-    // thread would do.
-    auto stepped = std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
-    WorkbenchFluidAssets::setArtworkExecutor(stepped);
-
+    saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
     QWidget host;
-    host.resize(40, 30);
-    auto *background = new WorkbenchFluidBackground(&host);
-    background->resize(40, 30);
-    host.show();
+    const auto stepped = showSteppedBackground(host);
     KitRender::applyEnvironment(&host, DarireriAppearance::dark, false);
     EXPECT_EQ(stepped->pendingCount(), 1u);
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
@@ -142,6 +154,50 @@ TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHande
     EXPECT_LT(centre.green(), 60);
     EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
     EXPECT_EQ(stepped->pendingCount(), 0u) << "a look already prepared is not prepared again";
+}
+
+// A tour of the looks keeps the pictures of the last two asked for (the one shown and the one a cross-fade or a
+// switch back needs), not all six: an older one is read again from its file when its look returns.
+TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
+{
+    const DarireriAppearance looks[] = {DarireriAppearance::light, DarireriAppearance::dark,
+                                        DarireriAppearance::mistJade};
+    for (const DarireriAppearance look : looks) {
+        saveArtwork(look, true, QColor(10, 200, 10));
+        ASSERT_TRUE(WorkbenchFluidAssets::image(look, true).has_value());
+    }
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::light, true).has_value()) << "the oldest went";
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
+    // Asked for again, the dark look's picture is the newest: the next look pushes out mist-jade's instead.
+    ASSERT_TRUE(WorkbenchFluidAssets::image(DarireriAppearance::dark, true).has_value());
+    const std::optional<QImage> again = WorkbenchFluidAssets::image(DarireriAppearance::light, true);
+    ASSERT_TRUE(again.has_value()) << "read again from its file";
+    EXPECT_EQ(again->size(), QSize(80, 60));
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
+}
+
+// Once the new look is ready the background keeps no scaled picture of the old one, and drawing the old look again
+// (a switch back) prepares it again and shows it, as any new look.
+TEST_F(WorkbenchPageBackgroundTest, TheOldLooksScaledPictureGoesOnceTheNewOneIsShownAndComesBackOnASwitchBack)
+{
+    saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
+    saveArtwork(DarireriAppearance::indigoTide, false, QColor(10, 10, 250));
+    QWidget host;
+    const auto stepped = showSteppedBackground(host);
+    const auto centreOf = [&host, &stepped](DarireriAppearance look, std::size_t prepared) {
+        KitRender::applyEnvironment(&host, look, false);
+        EXPECT_EQ(stepped->runUntilIdle(), prepared);
+        return KitRender::grab(&host, 1.0).pixelColor(20, 15);
+    };
+    EXPECT_GT(centreOf(DarireriAppearance::dark, 1).red(), 200);
+    EXPECT_GT(centreOf(DarireriAppearance::indigoTide, 1).blue(), 200);
+    // The dark look's picture is still kept, but what was scaled from it is not: it is scaled again off the GUI
+    // thread, and drawn as before.
+    const QColor back = centreOf(DarireriAppearance::dark, 1);
+    EXPECT_GT(back.red(), 200);
+    EXPECT_LT(back.blue(), 60);
 }
 
 /// The mean relative luminance (WCAG 2.1) of `rect` of `image`, sampled every fourth pixel.
@@ -186,7 +242,8 @@ TEST(WorkbenchShippedArtworkTest, EachLookHasItsOwnPictureToneWhereTextStandsOnI
         {DarireriAppearance::system, true, "cyan-amber"},
         {DarireriAppearance::system, false, "ink-gold"},
     };
-    std::vector<qint64> seen;
+    // Told apart by their pixels: a picture read again once its look comes back is the same picture.
+    std::vector<QImage> seen;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(QString::fromUtf8(ZazovoruVoda::artworkName(row.appearance, row.systemLight)),
@@ -201,8 +258,8 @@ TEST(WorkbenchShippedArtworkTest, EachLookHasItsOwnPictureToneWhereTextStandsOnI
             EXPECT_GT(top, 0.55) << "ink on it needs a pale sky";
         else
             EXPECT_LT(top, 0.15) << "white on it needs a deep sky";
-        if (std::find(seen.begin(), seen.end(), picture->cacheKey()) == seen.end())
-            seen.push_back(picture->cacheKey());
+        if (std::find(seen.begin(), seen.end(), *picture) == seen.end())
+            seen.push_back(*picture);
     }
     // Six pictures, one per look; the system look borrows the light and the dark one's.
     EXPECT_EQ(seen.size(), 6u);
