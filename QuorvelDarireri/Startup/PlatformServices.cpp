@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 
-#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
+#include "QuorvelDarireri/Platform/Linux/EdsCalendarProvider.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
