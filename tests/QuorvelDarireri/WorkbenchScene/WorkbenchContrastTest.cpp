@@ -138,8 +138,10 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
                std::vector<std::string> &failures)
 {
     const QImage picture = grabOpaque(window, look.light);
-    const QStringList found =
-        ContrastProbe::shortfalls(window, picture, QLatin1String(look.name) + QStringLiteral(" / ") + onBackdrop(shot));
+    const QString where = QLatin1String(look.name) + QStringLiteral(" / ") + onBackdrop(shot);
+    // Every field's placeholder too, also of a field that holds text now: it reads once the field is emptied.
+    const QStringList found = ContrastProbe::shortfalls(window, picture, where) +
+                              ContrastProbe::placeholderShortfalls(window, picture, where);
     for (const QString &failure : found)
         failures.push_back(failure.toStdString());
     const bool failed = !found.isEmpty();
