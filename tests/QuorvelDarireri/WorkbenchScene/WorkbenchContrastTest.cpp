@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -199,6 +200,15 @@ void checkScreen(Workbench &w, const DialogLookProbe::Look &look, const QString 
     if (bar != nullptr) {
         bar->setValue(0);
         settle();
+    }
+    // A window of its own the screen opened (the process explorer, a sheet in a window) is read as the window is.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == w.root.get() || !top->isVisible() || qobject_cast<WBChoicePopup *>(top) != nullptr ||
+            top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)
+            continue;
+        const QString name =
+            top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className()) : top->objectName();
+        checkShot(top, look, screen + QStringLiteral(" window ") + name, failures);
     }
 }
 
