@@ -511,6 +511,9 @@ void WorkbenchMiniPanelView::rebuildPane()
         old->deleteLater();
     }
     m_pane->setWidget(content);
+    // The scroll area fills a widget it is given with the window colour and so takes it for opaque: the pane's
+    // ground beneath was then left out of the island's picture, which without a compositor showed black there.
+    content->setAutoFillBackground(false);
     content->setAttribute(Qt::WA_TranslucentBackground);
     if (m_pane->verticalScrollBar())
         m_pane->verticalScrollBar()->setValue(scrolled);

@@ -29,6 +29,17 @@ QColor named(const ThemePalette &palette, QRgb light, QRgb dark)
     return QColor(palette.light() ? light : dark);
 }
 
+/// The type column's lines: the whole text when it fits, else the extension and the type noun a line each, so
+/// that neither is broken inside ("APPIMAGE" over "磁盘映像", never "APPIMAGE 磁" over "盘映像"); a line still
+/// too wide is cut at its end when drawn.
+QStringList typeColumnLines(const QString &text, const QFont &font, double width)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0 || QFontMetricsF(font).horizontalAdvance(text) <= width)
+        return {text};
+    return {text.left(blank), text.mid(blank + 1)};
+}
+
 } // namespace
 
 QColor SpaceCleaningFileGlyph::colour(CleaningFileCategory category, const ThemePalette &palette)
@@ -229,10 +240,15 @@ protected:
         Paint::line(painter, QRectF(textLeft, top + 17 + 3, std::max(0.0, c.name - textLeft), 14), m_row->folderText(),
                     Paint::font(11), palette.secondaryText(), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
         if (m_row->m_wide) {
-            const QString type = resultRowText(item.typeLabel());
-            const double typeHeight = Paint::wrappedHeight(type, Paint::font(11), Layout::kTypeWidth, 2);
-            Paint::wrapped(painter, QRectF(c.type, (h - typeHeight) / 2, Layout::kTypeWidth, typeHeight), type,
-                           Paint::font(11), palette.text(), 2);
+            const QFont typeFont = Paint::font(11);
+            const QStringList lines = typeColumnLines(resultRowText(item.typeLabel()), typeFont, Layout::kTypeWidth);
+            const double lineHeight = QFontMetricsF(typeFont).height();
+            double y = (h - lineHeight * double(lines.size())) / 2;
+            for (const QString &line : lines) {
+                Paint::line(painter, QRectF(c.type, y, Layout::kTypeWidth, lineHeight), line, typeFont, palette.text(),
+                            Qt::AlignLeft | Qt::AlignVCenter);
+                y += lineHeight;
+            }
         }
         const QString primary = m_row->primarySizeText();
         const std::optional<QString> disk = m_row->diskUseText();

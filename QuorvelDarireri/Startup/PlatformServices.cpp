@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/Startup/PlatformServices.h"
 
-#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
@@ -12,6 +11,7 @@
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopNotificationSettings.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/Platform/Linux/EdsCalendarProvider.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -300,6 +301,55 @@ TEST_F(SpaceCleaningHistoryPageTest, RowsCarryTheirIdentifiersAndTheirControlsAs
     settle();
     ASSERT_TRUE(model->dialog());
     EXPECT_EQ(model->dialog()->kind, CleaningDialog::Kind::restore);
+}
+
+// The result column is 228 wide and holds the restore and reveal buttons beside the status: a sentence longer than
+// the room left takes the row's second line instead of losing its end, and a short one keeps one line.
+TEST_F(SpaceCleaningHistoryPageTest, TheResultColumnShowsTheWholeExplanationBesideItsButtons)
+{
+    struct Case
+    {
+        const char *explanation;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"已移到废纸篓，完整项目身份和内容核验一致。", 2},
+        {"文件已被占用。", 1},
+    };
+    auto batch = batchOf("delta", 2, 0);
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        CleaningHistoryItemDisplay &item = batch.items[index];
+        item.state = State::trashed;
+        item.statusText = "在废纸篓";
+        item.canRestore = item.canPurge = true;
+        item.explanation = cases[index].explanation;
+        item.resultURL =
+            ZazovoruVoda::SpaceCleaningURL::fileURL("/home/u/.local/share/Trash/files/" + item.name, false);
+    }
+    history({batch});
+    mount(QSize(1200, 960));
+    const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(host.get(), 2);
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(cases[index].explanation);
+        const CleaningHistoryItemDisplay &item = batch.items[index];
+        QWidget *row = shown(id("space-cleaning-history-item-", item.id));
+        QWidget *status = shown(id("space-cleaning-history-status-", item.id));
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(shown(id("space-cleaning-history-restore-item-", item.id)), nullptr);
+        ASSERT_NE(shown(id("space-cleaning-history-reveal-", item.id)), nullptr);
+        // The lines the row draws inside its status block, top to bottom, after the status text.
+        const QRectF block(QRectF(status->mapTo(host.get(), QPoint(0, 0)) * 2, QSizeF(status->size()) * 2));
+        QStringList lines;
+        for (const ContrastProbe::PaintedText &text : painted.texts)
+            if (text.widget == row && block.contains(text.box.center()) && text.text != QStringLiteral("在废纸篓"))
+                lines << text.text;
+        EXPECT_EQ(lines.join(QString()), QString::fromUtf8(cases[index].explanation))
+            << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(std::size_t(lines.size()), cases[index].lines);
+        EXPECT_EQ(status->toolTip(), QString::fromUtf8(cases[index].explanation));
+    }
+    renderBoth(QStringLiteral("history-long-explanation"));
 }
 
 TEST_F(SpaceCleaningHistoryPageTest, ALargeBatchBuildsOnlyTheRowsNearTheView)

@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -316,6 +318,76 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
     settle();
     EXPECT_FALSE(stale->mainButton()->isEnabled());
     EXPECT_FALSE(view->resultsView()->card()->searchField()->isEnabled());
+}
+
+// The type column is 86 wide and two lines high: a type too long for one line keeps its extension and its noun
+// whole, a line each, and a short one stays on one line.
+TEST_F(SpaceCleaningResultsPageTest, TheTypeColumnBreaksOnlyBetweenTheExtensionAndTheNoun)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"安装包.AppImage", {QStringLiteral("APPIMAGE"), QStringLiteral("磁盘映像")}},
+        {"report.pdf", {QStringLiteral("PDF 文档")}},
+        {"notes", {QStringLiteral("文件")}},
+    };
+    std::vector<CleaningItemDisplay> items;
+    const std::string home = (folder / "home").string();
+    for (const Case &c : cases) {
+        CleaningItemDisplay item;
+        item.id = ZazovoruVoda::Uuid::random();
+        item.name = c.name;
+        item.url = ZazovoruVoda::SpaceCleaningURL::fileURL(home + "/Downloads/" + item.name, false);
+        item.bytes = item.allocatedBytes = 1'000'000;
+        item.sizeIsComplete = true;
+        item.group = CleaningResultGroup::review;
+        item.isSelectable = true;
+        item.modifiedDate = Date::fromUnixSeconds(1767254400);
+        items.push_back(std::move(item));
+    }
+    const std::vector<CleaningItemDisplay> made = items;
+    Fixture::setResults(*model, std::move(items), {}, false, Date::fromUnixSeconds(1767250000));
+    Fixture::setScreen(*model, CleaningScreen::results);
+    model->results().selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(host.get(), 2);
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        auto *row = list().rowFor(made[index].id);
+        ASSERT_NE(row, nullptr);
+        auto *date = static_cast<QWidget *>(row->dateColumn());
+        // The type column stands just before the date column, 86 wide.
+        const QPoint dateLeft = date->mapTo(host.get(), QPoint(0, 0));
+        const QRectF column(QPointF(dateLeft.x() - 12 - 86, row->mapTo(host.get(), QPoint(0, 0)).y()) * 2,
+                            QSizeF(86, row->height()) * 2);
+        // Qt draws a line's Latin and Han runs apart: runs whose middles stand within 10 device pixels of each
+        // other make one line, read left to right.
+        std::vector<const ContrastProbe::PaintedText *> runs;
+        for (const ContrastProbe::PaintedText &text : painted.texts)
+            if (column.contains(text.box.center()))
+                runs.push_back(&text);
+        std::sort(runs.begin(), runs.end(),
+                  [](const auto *a, const auto *b) { return a->box.center().y() < b->box.center().y(); });
+        std::vector<std::vector<const ContrastProbe::PaintedText *>> grouped;
+        for (const ContrastProbe::PaintedText *run : runs)
+            if (!grouped.empty() && run->box.center().y() - grouped.back().front()->box.center().y() < 10)
+                grouped.back().push_back(run);
+            else
+                grouped.push_back({run});
+        QStringList lines;
+        for (auto &line : grouped) {
+            std::sort(line.begin(), line.end(),
+                      [](const auto *a, const auto *b) { return a->box.left() < b->box.left(); });
+            QString text;
+            for (const ContrastProbe::PaintedText *run : line)
+                text += run->text;
+            lines << text;
+        }
+        EXPECT_EQ(lines, cases[index].lines) << lines.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatchSaysSo)

@@ -4,9 +4,12 @@
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -346,6 +349,97 @@ QStringList shortfalls(QWidget *root, const QImage &picture, const QString &wher
                          .arg(where, reading.what)
                          .arg(reading.contrast, 0, 'f', 2)
                          .arg(reading.needed, 0, 'f', 1);
+    return found;
+}
+
+namespace {
+
+/// A field that shows a placeholder while empty: the placeholder, whether the field is empty now and the widget
+/// Qt draws the placeholder in.
+struct PlaceholderField
+{
+    QWidget *field = nullptr;
+    QString placeholder;
+    bool empty = false;
+    QWidget *drawnIn = nullptr;
+};
+
+std::optional<PlaceholderField> placeholderOf(QWidget *widget)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+        return PlaceholderField{line, line->placeholderText(), line->text().isEmpty(), line};
+    if (auto *combo = qobject_cast<QComboBox *>(widget); combo != nullptr && !combo->isEditable())
+        return PlaceholderField{combo, combo->placeholderText(), combo->currentIndex() < 0, combo};
+    if (auto *edit = qobject_cast<QTextEdit *>(widget))
+        return PlaceholderField{edit, edit->placeholderText(), edit->document()->isEmpty(), edit->viewport()};
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
+        return PlaceholderField{edit, edit->placeholderText(), edit->document()->isEmpty(), edit->viewport()};
+    return std::nullopt;
+}
+
+/// Whether `painted` is the placeholder or a part of it (a run of it, or its start before an elision mark).
+bool partOfPlaceholder(const QString &painted, const QString &placeholder)
+{
+    QString run = painted.trimmed();
+    run.remove(QChar(0x2026));
+    return !run.isEmpty() && placeholder.contains(run);
+}
+
+} // namespace
+
+QStringList placeholderShortfalls(QWidget *root, const QImage &picture, const QString &where, int *reached)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    const PaintedTexts texts = paintedTexts(root, ratio);
+    QStringList found;
+    int read = 0;
+    const auto report = [&](const Reading &reading) {
+        ++read;
+        if (reading.contrast + 1e-6 < reading.needed)
+            found << QStringLiteral("%1: %2 at %3:1, needs %4:1")
+                         .arg(where, reading.what)
+                         .arg(reading.contrast, 0, 'f', 2)
+                         .arg(reading.needed, 0, 'f', 1);
+    };
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        const std::optional<PlaceholderField> field = placeholderOf(widget);
+        if (!field || field->placeholder.trimmed().isEmpty() || !shownAndEnabled(widget, root))
+            continue;
+        QRect visible;
+        deviceRect(field->drawnIn, root, ratio, &visible);
+        if ((visible & picture.rect()).height() < 6 * ratio)
+            continue;
+        const QString what =
+            nameOf(widget) + QStringLiteral(" placeholder “") + field->placeholder.left(40) + QStringLiteral("”");
+        if (field->empty) {
+            // Drawn: read as every text is, over the pixels behind it.
+            PaintedTexts own;
+            own.glyphs = texts.glyphs;
+            for (const PaintedText &text : texts.texts)
+                if (text.widget == field->drawnIn && partOfPlaceholder(text.text, field->placeholder))
+                    own.texts.push_back(text);
+            const std::vector<Reading> readings = readTexts(root, picture, own);
+            if (!readings.empty()) {
+                for (Reading reading : readings) {
+                    reading.what = what;
+                    report(reading);
+                }
+                continue;
+            }
+        }
+        // Holding text (or drawn where no text is recorded): the placeholder colour over what stands behind the
+        // field's text, at the size the field's font draws.
+        QRect area;
+        deviceRect(field->drawnIn, root, ratio, &area);
+        const QRgb behind = dominant(picture, area & picture.rect());
+        const QColor colour = widget->palette().color(QPalette::PlaceholderText);
+        const QFont font = widget->font();
+        const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        report({what, ratioOf(luminance(over(colour, behind)), luminance(behind)),
+                neededTextContrast(pixelSize, font.weight())});
+    }
+    if (reached != nullptr)
+        *reached += read;
     return found;
 }
 

@@ -83,4 +83,11 @@ std::vector<Reading> readControls(QWidget *root, const QImage &picture, const Pa
 /// The shortfalls of both, "where: what at r:1, needs n:1".
 QStringList shortfalls(QWidget *root, const QImage &picture, const QString &where);
 
+/// Every placeholder of a field beneath `root` in view in `picture` (root rendered opaque at the picture's pixel
+/// ratio): line edits (an editable combo box's among them), plain combo boxes and text edits that are shown and
+/// enabled. An empty field's placeholder is read where it is drawn; a field holding text is not emptied (that
+/// would reach the program), and its placeholder colour is read against what stands behind the field's text. The
+/// shortfalls, as `shortfalls` words them; `reached` counts the placeholders read.
+QStringList placeholderShortfalls(QWidget *root, const QImage &picture, const QString &where, int *reached = nullptr);
+
 } // namespace QuorvelDarireri::ContrastProbe

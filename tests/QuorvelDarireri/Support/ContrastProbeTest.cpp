@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -170,6 +172,78 @@ TEST(ContrastProbeTest, APlaceholderIsReadAndHiddenDisabledOrScrolledAwayTextsAr
     EXPECT_LT(placeholder->contrast, placeholder->needed);
     EXPECT_EQ(find(readings, QStringLiteral("停用的字段")), nullptr) << "a disabled control's text is exempt";
     EXPECT_EQ(find(readings, QStringLiteral("12月29日")), nullptr) << "hidden and scrolled-away texts are not seen";
+}
+
+// Each kind of field's placeholder is reached, empty or holding text (where it would show once emptied), in a pale
+// and a readable grey; a disabled field's is exempt.
+TEST(ContrastProbeTest, EveryFieldsPlaceholderIsReadEmptyOrHoldingText)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<QWidget *(QWidget *)> make;
+        bool readable;
+    };
+    const auto lineEdit = [](const char *text) {
+        return [text](QWidget *parent) -> QWidget * {
+            auto *field = new QLineEdit(QString::fromUtf8(text), parent);
+            field->setFrame(false);
+            field->setFocusPolicy(Qt::NoFocus);
+            field->setPlaceholderText(QStringLiteral("名称、路径、日期、方式或状态"));
+            return field;
+        };
+    };
+    const auto plainEdit = [](QWidget *parent) -> QWidget * {
+        auto *field = new QPlainTextEdit(QStringLiteral("已写下的内容"), parent);
+        field->setFrameShape(QFrame::NoFrame);
+        field->setPlaceholderText(QStringLiteral("在这里写下内容"));
+        return field;
+    };
+    const auto combo = [](QWidget *parent) -> QWidget * {
+        auto *field = new QComboBox(parent);
+        field->addItems({QStringLiteral("上海"), QStringLiteral("北京")});
+        field->setPlaceholderText(QStringLiteral("选择城市"));
+        field->setCurrentIndex(-1);
+        return field;
+    };
+    const Row rows[] = {
+        {"an empty line edit, pale", lineEdit(""), false},
+        {"an empty line edit, grey", lineEdit(""), true},
+        {"a line edit holding text, pale", lineEdit("gamma"), false},
+        {"a line edit holding text, grey", lineEdit("gamma"), true},
+        {"a plain text edit holding text, pale", plainEdit, false},
+        {"a combo box without a choice, pale", combo, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        host.resize(320, 120);
+        auto *layout = new QVBoxLayout(&host);
+        QWidget *field = row.make(&host);
+        const bool pale = !row.readable;
+        for (QWidget *each : QList<QWidget *>{field} + field->findChildren<QWidget *>()) {
+            QPalette colours = each->palette();
+            colours.setColor(QPalette::Base, Qt::white);
+            colours.setColor(QPalette::Button, Qt::white);
+            colours.setColor(QPalette::Window, Qt::white);
+            colours.setColor(QPalette::PlaceholderText, pale ? QColor(200, 200, 200) : QColor(110, 110, 110));
+            each->setPalette(colours);
+        }
+        layout->addWidget(field);
+        auto *disabled = new QLineEdit(&host);
+        disabled->setPlaceholderText(QStringLiteral("停用的字段"));
+        disabled->setEnabled(false);
+        layout->addWidget(disabled);
+        host.show();
+        layout->activate();
+        int reached = 0;
+        const QStringList found =
+            ContrastProbe::placeholderShortfalls(&host, grabOpaque(host), QStringLiteral("probe"), &reached);
+        EXPECT_GE(reached, 1) << "the placeholder is reached";
+        EXPECT_EQ(found.isEmpty(), row.readable) << found.join(QLatin1Char('\n')).toStdString();
+        for (const QString &failure : found)
+            EXPECT_FALSE(failure.contains(QStringLiteral("停用的字段"))) << "a disabled field is exempt";
+    }
 }
 
 TEST(ContrastProbeTest, AFieldIsFoundByItsEdge)

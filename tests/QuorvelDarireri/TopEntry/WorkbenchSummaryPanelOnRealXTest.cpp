@@ -3,18 +3,30 @@
 // it closes, unless the user went to another window meanwhile. The focus is read as any other client reads it
 // (xdotool). Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards
 // leave it out.
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
 
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPainterPath>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -155,6 +167,116 @@ TEST(WorkbenchSummaryPanelOnRealX, ClosingTheIslandHandsTheFocusBackToTheWindowT
         const std::optional<QString> owner = xdotool({QStringLiteral("getwindowfocus")});
         ASSERT_TRUE(owner.has_value());
         EXPECT_EQ(owner->toULongLong(), expected) << "the focused client window";
+    }
+}
+
+// Without a compositing manager an X window shows black wherever nothing was drawn: 编辑 Mini (the edit pane over
+// the cards) must be what it draws, its ground under the scrolled settings too, in a light and a dark look alike,
+// on the screen itself, not only in a picture of the widgets (which lays every part on a cleared picture).
+TEST(WorkbenchSummaryPanelOnRealX, WithoutACompositorTheMiniEditPaneShowsItsOwnColoursOnTheScreen)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct WithoutCompositor
+    {
+        bool composited = Palette::translucentWindows();
+        WithoutCompositor() { Palette::setTranslucentWindows(false); }
+        ~WithoutCompositor() { Palette::setTranslucentWindows(composited); }
+    } withoutCompositor;
+    struct Look
+    {
+        const char *name;
+        bool light;
+        ZazovoruVoda::DarireriAppearance appearance;
+    };
+    for (const Look look : {Look{"light", true, ZazovoruVoda::DarireriAppearance::light},
+                            Look{"dark", false, ZazovoruVoda::DarireriAppearance::dark}}) {
+        SCOPED_TRACE(look.name);
+        QuorvelDarireriTests::ScopedPalette palette(look.light, look.appearance);
+        ZazovoruVodaTests::TemporaryFolder data;
+        FakePointerInput pointer;
+        // Over the toolkit's own connection, as the program cuts its windows.
+        XcbWindowShaping shaping;
+        const TopEntryScreen screen = primaryTopEntryScreen();
+        std::unique_ptr<WorkbenchTopEntryController> controller;
+        WorkbenchSummaryPanel *panel = nullptr;
+        std::vector<QPointer<WorkbenchMiniView>> views;
+
+        WorkbenchTopEntryEnvironment entry;
+        entry.configurationFolder = data.path();
+        entry.pointer = &pointer;
+        entry.screens = [screen] { return std::vector{screen}; };
+        entry.heldBack = [] { return false; };
+        entry.makeSummaryPanel = [&](TopEntrySummaryPanelHandlers handlers) {
+            WorkbenchSummaryPanel::Environment environment;
+            environment.handlers = std::move(handlers);
+            environment.shaping = &shaping;
+            environment.reducesMotion = [] { return true; };
+            environment.makeContent = [&](QWidget *parent, std::function<void()> finishConfiguration) {
+                WorkbenchMiniView::Environment view;
+                view.controller = controller.get();
+                view.finishConfiguration = std::move(finishConfiguration);
+                views.emplace_back(new WorkbenchMiniView(std::move(view), parent));
+                return views.back().data();
+            };
+            auto made = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
+            panel = made.get();
+            return made;
+        };
+        controller = std::make_unique<WorkbenchTopEntryController>(std::move(entry));
+        controller->startWithoutTimer(false);
+        pointer.location = {screen.frame.midX(), screen.frame.midY()};
+        controller->pollPointer();
+        pointer.location = {screen.frame.midX(), screen.frame.maxY() - 1};
+        controller->pollPointer();
+        pointer.advance(0.13);
+        controller->pollPointer();
+        ASSERT_TRUE(controller->isSummaryVisible());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_FALSE(views.empty());
+        WorkbenchMiniPanelModel &model = views.back()->panelModel();
+        model.beginEditing();
+        model.toggleConfiguring();
+        ASSERT_TRUE(model.isConfiguring());
+        ASSERT_TRUE(TestSupport::processUntil([&] { return panel->isVisible(); }));
+        const QPainterPath shape = panel->surface()->presentedPath();
+        // The island's pixels as the screen shows them, sampled every 3 points well inside its shape: how many are
+        // black. The server has the pane a few frames after it was made; a window that draws it black stays so.
+        int inside = 0;
+        int black = 0;
+        QImage seen;
+        const auto sample = [&] {
+            seen = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, panel->x(), panel->y(), panel->width(), panel->height())
+                       .toImage();
+            inside = 0;
+            black = 0;
+            if (seen.isNull())
+                return false;
+            const double ratio = double(seen.width()) / panel->width();
+            for (int y = 0; y < panel->height(); y += 3)
+                for (int x = 0; x < panel->width(); x += 3) {
+                    const QPointF at(x + 0.5, y + 0.5);
+                    if (!shape.contains(at) || !shape.contains(at + QPointF(4, 4)) ||
+                        !shape.contains(at - QPointF(4, 4)))
+                        continue;
+                    ++inside;
+                    const QColor colour = seen.pixelColor(int(x * ratio), int(y * ratio));
+                    black += colour.red() < 6 && colour.green() < 6 && colour.blue() < 6 ? 1 : 0;
+                }
+            return black * 100 < inside;
+        };
+        QDeadlineTimer deadline(5000);
+        while (!sample() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        ASSERT_FALSE(seen.isNull());
+        ASSERT_GT(inside, 1000);
+        const QString shot = QStringLiteral("mini-edit-pane-no-compositor-%1").arg(QLatin1String(look.name));
+        QuorvelDarireriTests::saveRender(seen, shot);
+        EXPECT_LT(black * 100, inside) << black << " of " << inside << " sampled pixels of the island are black";
+        controller->stop();
     }
 }
 

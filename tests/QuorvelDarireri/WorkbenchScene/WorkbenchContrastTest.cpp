@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -138,8 +139,10 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
                std::vector<std::string> &failures)
 {
     const QImage picture = grabOpaque(window, look.light);
-    const QStringList found =
-        ContrastProbe::shortfalls(window, picture, QLatin1String(look.name) + QStringLiteral(" / ") + onBackdrop(shot));
+    const QString where = QLatin1String(look.name) + QStringLiteral(" / ") + onBackdrop(shot);
+    // Every field's placeholder too, also of a field that holds text now: it reads once the field is emptied.
+    const QStringList found = ContrastProbe::shortfalls(window, picture, where) +
+                              ContrastProbe::placeholderShortfalls(window, picture, where);
     for (const QString &failure : found)
         failures.push_back(failure.toStdString());
     const bool failed = !found.isEmpty();
@@ -197,6 +200,15 @@ void checkScreen(Workbench &w, const DialogLookProbe::Look &look, const QString 
     if (bar != nullptr) {
         bar->setValue(0);
         settle();
+    }
+    // A window of its own the screen opened (the process explorer, a sheet in a window) is read as the window is.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == w.root.get() || !top->isVisible() || qobject_cast<WBChoicePopup *>(top) != nullptr ||
+            top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)
+            continue;
+        const QString name =
+            top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className()) : top->objectName();
+        checkShot(top, look, screen + QStringLiteral(" window ") + name, failures);
     }
 }
 

@@ -1,6 +1,6 @@
 // One contract for every system calendar store: the in-memory store the model tests use and Evolution Data Server
 // on a private session bus must answer the same calls the same way.
-#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
+#include "QuorvelDarireri/Platform/Linux/EdsCalendarProvider.h"
 #include "QuorvelDarireri/Support/EdsStoreSeeder.h"
 #include "QuorvelDarireri/Support/EvolutionDataServerSession.h"
 

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Calendar/EdsComponentConversion.h"
+#include "QuorvelDarireri/Platform/Linux/EdsComponentConversion.h"
 
 #include "ZazovoruVoda/Foundation/AIDecimalText.h"
 

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Calendar/GMainContextThread.h"
+#include "QuorvelDarireri/Platform/Linux/GMainContextThread.h"
 
 #include <future>
 

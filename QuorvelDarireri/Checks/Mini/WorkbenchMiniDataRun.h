@@ -1,0 +1,80 @@
+#pragma once
+
+#include "QuorvelDarireri/Checks/Mini/WorkbenchMiniDataChecks.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniDeviceData.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniUsageData.h"
+
+#include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+namespace QuorvelDarireri {
+
+class WorkbenchContextModel;
+
+/// What the Mini data checks' scenarios share across their files: the run's values and the one wait.
+namespace MiniDataChecks {
+
+using ZazovoruVoda::Calendar;
+using ZazovoruVoda::Date;
+
+/// One run's shared values: the fixture instant (Sunday 2026-10-25 14:24 UTC, 10:24 in New York), the display
+/// calendar, the counters and the planted faults.
+struct MiniDataRun
+{
+    const WorkbenchMiniDataChecks::Options &options;
+    CheckCounts &counts;
+    const Date now = *Calendar("UTC").date(2026, 10, 25, 14, 24);
+    const Calendar display = Calendar("America/New_York");
+
+    void record(bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); }
+    void record(bool passed, const QString &title) { counts.record(passed, title); }
+
+    WorkbenchMiniDeviceData device(const char *name, const WorkbenchMiniDeviceData::Inputs &in) const
+    {
+        WorkbenchMiniDeviceData made = WorkbenchMiniDeviceData::make(in);
+        if (options.deviceCard)
+            options.deviceCard(QString::fromLatin1(name), made);
+        return made;
+    }
+    WorkbenchMiniExternalProviderData provider(const char *name,
+                                               const ZazovoruVoda::ProviderUsageConfiguration &configuration,
+                                               const ZazovoruVoda::ProviderUsageSourceState &state, Date at) const
+    {
+        WorkbenchMiniExternalProviderData made =
+            WorkbenchMiniExternalProviderData::make(configuration, state, at, display);
+        if (options.providerCard)
+            options.providerCard(QString::fromLatin1(name), made);
+        return made;
+    }
+    WorkbenchMiniAPIBalanceData balance(const char *name, const ZazovoruVoda::APIBalanceConfiguration &configuration,
+                                        const ZazovoruVoda::APIBalanceSourceState &state) const
+    {
+        WorkbenchMiniAPIBalanceData made = WorkbenchMiniAPIBalanceData::make(configuration, state, now, display);
+        if (options.balanceCard)
+            options.balanceCard(QString::fromLatin1(name), made);
+        return made;
+    }
+};
+
+/// How long a wait gives the models to get where they always get (a read answered, a write done, the loop idle):
+/// a sound model ends the wait as soon as it is there, so only one that never gets there waits it out, and the
+/// check that follows judges what it sees. A loaded machine may take seconds for what an idle one does at once.
+constexpr std::chrono::milliseconds kMiniWaitLimit{10000};
+
+/// Until the models get there, at most kMiniWaitLimit.
+inline bool miniWaitUntil(const std::function<bool()> &condition)
+{
+    return CheckWait::until(condition, CheckWait::scaled(kMiniWaitLimit));
+}
+
+/// Scenario 10: the calendar model's Mini read and the cached agenda, over the context model of scenario 9.
+void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder, WorkbenchContextModel &context);
+
+} // namespace MiniDataChecks
+
+} // namespace QuorvelDarireri
