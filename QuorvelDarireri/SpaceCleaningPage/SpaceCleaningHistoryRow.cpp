@@ -472,18 +472,12 @@ void SpaceCleaningHistoryRow::paintItem(QPainter &painter)
     }
     const QRectF status = m_status->geometry();
     const bool explained = !item.explanation.empty();
-    // A sentence wider than the status block takes a second line (the row's 52 points hold the status and two
-    // lines of it) rather than losing its end; what even two lines cannot hold is in the block's tooltip.
-    const QString explanation = historyText(item.explanation);
-    const QFont explanationFont = Paint::font(11);
-    const double explanationHeight =
-        explained ? std::max(14.0, Paint::wrappedHeight(explanation, explanationFont, status.width(), 2)) : 0;
-    const double statusTop = status.center().y() - (explained ? 16 + 2 + explanationHeight : 16) / 2.0;
+    const double statusTop = status.center().y() - (explained ? 16 + 2 + 14 : 16) / 2.0;
     Paint::line(painter, QRectF(status.left(), statusTop, status.width(), 16), historyText(item.statusText),
                 Paint::font(12), statusColour(item.state, palette));
     if (explained)
-        Paint::wrapped(painter, QRectF(status.left(), statusTop + 18, status.width(), explanationHeight), explanation,
-                       explanationFont, palette.secondaryText(), 2);
+        Paint::line(painter, QRectF(status.left(), statusTop + 18, status.width(), 14), historyText(item.explanation),
+                    Paint::font(11), palette.secondaryText());
     painter.fillRect(QRectF(0, height() - 1, w, 1), palette.separator());
 }
 

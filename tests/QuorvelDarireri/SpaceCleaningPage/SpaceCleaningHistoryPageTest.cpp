@@ -303,18 +303,19 @@ TEST_F(SpaceCleaningHistoryPageTest, RowsCarryTheirIdentifiersAndTheirControlsAs
     EXPECT_EQ(model->dialog()->kind, CleaningDialog::Kind::restore);
 }
 
-// The result column is 228 wide and holds the restore and reveal buttons beside the status: a sentence longer than
-// the room left takes the row's second line instead of losing its end, and a short one keeps one line.
-TEST_F(SpaceCleaningHistoryPageTest, TheResultColumnShowsTheWholeExplanationBesideItsButtons)
+// The result column is 228 wide and holds the restore and reveal buttons beside the status. The explanation keeps
+// to its one line: a sentence longer than the room left ends in an ellipsis and is read whole in the block's
+// tooltip, and a short one is drawn whole.
+TEST_F(SpaceCleaningHistoryPageTest, TheResultColumnKeepsTheExplanationToOneLineAndItsTooltipWhole)
 {
     struct Case
     {
         const char *explanation;
-        std::size_t lines;
+        bool cut;
     };
     const Case cases[] = {
-        {"已移到废纸篓，完整项目身份和内容核验一致。", 2},
-        {"文件已被占用。", 1},
+        {"已移到废纸篓，完整项目身份和内容核验一致。", true},
+        {"文件已被占用。", false},
     };
     auto batch = batchOf("delta", 2, 0);
     for (std::size_t index = 0; index < std::size(cases); ++index) {
@@ -344,10 +345,15 @@ TEST_F(SpaceCleaningHistoryPageTest, TheResultColumnShowsTheWholeExplanationBesi
         for (const ContrastProbe::PaintedText &text : painted.texts)
             if (text.widget == row && block.contains(text.box.center()) && text.text != QStringLiteral("在废纸篓"))
                 lines << text.text;
-        EXPECT_EQ(lines.join(QString()), QString::fromUtf8(cases[index].explanation))
-            << lines.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(std::size_t(lines.size()), cases[index].lines);
-        EXPECT_EQ(status->toolTip(), QString::fromUtf8(cases[index].explanation));
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
+        const QString whole = QString::fromUtf8(cases[index].explanation);
+        if (cases[index].cut) {
+            EXPECT_TRUE(lines.front().endsWith(QChar(0x2026))) << lines.front().toStdString();
+            EXPECT_TRUE(whole.startsWith(lines.front().chopped(1))) << lines.front().toStdString();
+        } else {
+            EXPECT_EQ(lines.front(), whole);
+        }
+        EXPECT_EQ(status->toolTip(), whole);
     }
     renderBoth(QStringLiteral("history-long-explanation"));
 }
