@@ -195,7 +195,7 @@ TEST_P(LocalSocketListenerLostSocketTest, ALostSocketFileIsPutBackButAnotherList
         EXPECT_TRUE(forwardsTo(running, folder));
     } else {
         EXPECT_FALSE(
-            QTest::qWaitFor([&] { return !(inodeAt(path) == after); }, 3 * LocalSocketListener::kCheckMilliseconds));
+            QTest::qWaitFor([&] { return !(inodeAt(path) == after); }, 3000));
     }
     if (planted >= 0)
         ::close(planted);
