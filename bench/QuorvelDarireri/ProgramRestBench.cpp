@@ -10,10 +10,9 @@
 // The rest is QUORVEL_BENCH_REST_SECONDS (default 60 s; one second in the smoke run, after a settling of
 // QUORVEL_BENCH_SETTLE_SECONDS, default 20 s, one in the smoke run). QUORVEL_BENCH_REST_SOURCES=1 also prints each
 // source of timer events and paints with its rate to standard error.
+#include "bench/BenchSmoke.h"
 #include "bench/IdleProbe/IdleWakeupCounts.h"
 #include "bench/QuorvelDarireri/BenchExecutable.h"
-
-#include "../BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -343,8 +342,7 @@ void rest(benchmark::State &state, bool open)
         state.counters["cpu_percent_of_core"] = (after.cpu - before.cpu) / seconds * 100.0;
         state.counters["wakeups_per_s"] = double(allSwitches) / seconds;
         state.counters["main_thread_wakeups_per_s"] = double(mainSwitches) / seconds;
-        state.counters["timer_events_per_s"] =
-            double(after.counts.timerEvents - before.counts.timerEvents) / seconds;
+        state.counters["timer_events_per_s"] = double(after.counts.timerEvents - before.counts.timerEvents) / seconds;
         state.counters["paints_per_s"] = double(after.counts.paints - before.counts.paints) / seconds;
         state.counters["threads"] = double(after.switches.size());
         state.counters["probed"] = program.probed() ? 1 : 0;

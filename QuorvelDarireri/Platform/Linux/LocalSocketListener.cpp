@@ -7,9 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QSocketNotifier>
-#include <QFileSystemWatcher>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>

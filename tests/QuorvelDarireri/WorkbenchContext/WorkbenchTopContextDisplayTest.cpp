@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchTopContextDisplay.h"
 
 #include "QuorvelDarireri/DesignKit/MinuteTicker.h"
-
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
