@@ -15,6 +15,8 @@ namespace QuorvelDarireri {
 /// can be set: after either, the shown minute is right again within that wait.
 class MinuteTicker final : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int kLongestWaitMilliseconds = 10'000;
     /// After the turn, so that the clock read then already shows the new minute.
@@ -39,7 +41,7 @@ private:
     QWidget *m_view;
     std::function<double()> m_now;
     std::function<void()> m_tick;
-    QTimer m_timer;
+    QTimer m_timer{this};
 };
 
 } // namespace QuorvelDarireri

@@ -1,5 +1,6 @@
 // The home page as widgets over the real models: where each section lands in every arrangement, that the cards
 // lead to their pages, what assistive technologies read, and renders of each arrangement in light and dark at 2x.
+#include "QuorvelDarireri/DesignKit/MinuteTicker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
@@ -875,15 +876,17 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLay
     EXPECT_EQ(greeting->backdropCaptures(), still);
 }
 
-// The welcome line renders afresh every second, and draws again only what reads differently: its greeting, date,
-// time and shadowed weather line were once all drawn again every second.
-TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachSecond)
+// The welcome line reads its texts at each tick of its clock, and draws again only what reads differently: its
+// greeting, date, time and shadowed weather line were once all drawn again every second.
+TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachTick)
 {
     makeOverview();
     Page page = makePage(1000, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
     WorkbenchHomeWelcome *welcome = page.overview->welcome();
-    auto *second = welcome->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *ticker = welcome->findChild<MinuteTicker *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(ticker, nullptr);
+    auto *second = ticker->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(second, nullptr);
     const auto tick = [second] {
         QTimerEvent event(second->timerId());
@@ -908,6 +911,12 @@ TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachS
     clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 1);
     tick();
     EXPECT_GT(painted.paints, 0) << "the second that turns the minute does not show it";
+
+    // The workbench closed: the page's clock wakes nothing until the page is shown again.
+    page.host->hide();
+    EXPECT_FALSE(ticker->isRunning());
+    page.host->show();
+    EXPECT_TRUE(ticker->isRunning());
 }
 
 // The device model announces each sample, its traffic and its processes; the device card is drawn again only when
