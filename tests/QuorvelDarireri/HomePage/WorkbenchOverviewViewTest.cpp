@@ -937,5 +937,32 @@ TEST_F(WorkbenchOverviewViewTest, TheDeviceCardRepaintsOnlyWhenItsReadingChanges
     EXPECT_EQ(counter.paints, 0) << "announcements that change nothing it shows repaint the device card";
 }
 
+// The network card and its curve lie over the page's artwork, so each of their repaints paints every layer beneath
+// them; they once repainted at every announcement of the device model (three for each sample). They are drawn
+// again when what they show moves: a new reading, a point of the history, the clock a second on.
+TEST_F(WorkbenchOverviewViewTest, TheNetworkCardRepaintsOnlyWhenWhatItShowsMoves)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    auto *card = page.host->findChild<WorkbenchHomeNetworkCard *>();
+    ASSERT_NE(card, nullptr);
+    QCoreApplication::processEvents();
+    PaintCounter curve(card->trend());
+    PaintCounter face(card);
+    for (int announcement = 0; announcement < 3; ++announcement) {
+        Q_EMIT device->changed();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(curve.paints, 0) << "announcements that change nothing it shows repaint the curve";
+    EXPECT_EQ(face.paints, 0) << "announcements that change nothing it shows repaint the card";
+
+    // A second later the curve has slid on.
+    clock = ZazovoruVoda::Date::fromUnixSeconds(std::floor(clock.unixSeconds()) + 1);
+    Q_EMIT device->changed();
+    QCoreApplication::processEvents();
+    EXPECT_GE(curve.paints, 1) << "the curve stood still while the clock moved on";
+}
+
 } // namespace
 } // namespace WorkbenchOverviewViewTestCases
