@@ -71,6 +71,8 @@ struct DesktopDeviceCardContent
     QString trafficText;
     QString powerText;
     DesktopCardColor powerColor;
+
+    friend bool operator==(const DesktopDeviceCardContent &, const DesktopDeviceCardContent &) = default;
 };
 
 struct DesktopAIWindowRow
@@ -81,6 +83,8 @@ struct DesktopAIWindowRow
     DesktopCardColor barColor;
     QString percentText;
     DesktopCardColor percentColor;
+
+    friend bool operator==(const DesktopAIWindowRow &, const DesktopAIWindowRow &) = default;
 };
 
 struct DesktopAISection
@@ -93,6 +97,8 @@ struct DesktopAISection
     QString message;
     /// Empty: no footer.
     QString footer;
+
+    friend bool operator==(const DesktopAISection &, const DesktopAISection &) = default;
 };
 
 struct DesktopTodayRow
@@ -100,6 +106,8 @@ struct DesktopTodayRow
     std::string id;
     QString time;
     QString title;
+
+    friend bool operator==(const DesktopTodayRow &, const DesktopTodayRow &) = default;
 };
 
 struct DesktopTodayCardContent
@@ -109,6 +117,8 @@ struct DesktopTodayCardContent
     /// Without rows: what stands instead, and (normal size only) the hint below it.
     QString emptyText;
     QString hint;
+
+    friend bool operator==(const DesktopTodayCardContent &, const DesktopTodayCardContent &) = default;
 };
 
 /// The inner content of one desktop card, as its panel and the settings preview draw it: for the device card
@@ -132,6 +142,9 @@ struct DesktopCardContent
     static QString chargeText(double percent);
     /// The AI card's space between sections.
     double sectionSpacing() const { return small ? 15 : 18; }
+
+    /// Equal contents draw the same: the cards redraw only when what they show changed.
+    friend bool operator==(const DesktopCardContent &, const DesktopCardContent &) = default;
 };
 
 } // namespace QuorvelDarireri

@@ -108,6 +108,9 @@ DesktopCardContentView::DesktopCardContentView(QWidget *parent) : QWidget(parent
 
 void DesktopCardContentView::setContent(DesktopCardContent content)
 {
+    // Every sample of any reading hands each shown card its content again; most samples change nothing it shows.
+    if (content == m_content)
+        return;
     m_content = std::move(content);
     m_cuts.clear();
     updateGeometry();

@@ -59,6 +59,16 @@ void WorkbenchHomeNetworkTrend::refresh()
     const WorkbenchHomeNetworkCurve curve =
         WorkbenchHomeNetworkCurve::make(homeHistory(m_model), m_model.now(), width(), height());
     setAccessibleName(QString::fromStdString(curve.accessibilityLabel()));
+    // The device model announces each part of a sample (its readings, its history, the day's traffic) on its own;
+    // the curve, translucent over the page's artwork, repaints every layer beneath it, so it is drawn again only
+    // when a point came or went or the clock moved on by a second.
+    const auto &history = homeHistory(m_model);
+    const QString shown = QString::number(history.size()) + QLatin1Char('|') +
+                          (history.empty() ? QString() : QString::number(history.back().date.unixSeconds(), 'f', 3)) +
+                          QLatin1Char('|') + QString::number(std::floor(m_model.now().unixSeconds()), 'f', 0);
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     update();
 }
 
@@ -188,11 +198,11 @@ void WorkbenchHomeNetworkCard::refresh()
                                            : std::optional<double>();
     const auto upload = m_model.device() ? m_model.device()->glance().snapshot.allNetwork.uploadBytesPerSecond
                                          : std::optional<double>();
-    DarireriAccessibility::setValue(this, QStringLiteral("本机全部流量，下载 ") +
-                                              QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)) +
-                                              QStringLiteral("，上传 ") +
-                                              QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)) +
-                                              QStringLiteral("，今日已记录 ") + recordedText());
+    const QString value = QStringLiteral("本机全部流量，下载 ") +
+                          QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)) +
+                          QStringLiteral("，上传 ") + QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)) +
+                          QStringLiteral("，今日已记录 ") + recordedText();
+    DarireriAccessibility::setValue(this, value);
     // What the face draws, in its order, for a screen reader that reads the card's content.
     m_content->setAccessibleDescription(
         QStringList{QStringLiteral("实时网络"), statusTitle(),
@@ -200,6 +210,12 @@ void WorkbenchHomeNetworkCard::refresh()
                     QStringLiteral("上传 ") + QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)),
                     QStringLiteral("最近 60 秒"), QStringLiteral("今日已记录 ") + recordedText()}
             .join(QStringLiteral("，")));
+    // The face shows the rates, the recorded total and the status: it is drawn again only when one of them reads
+    // differently, not at each part of a sample the device model announces.
+    const QString shown = value + QLatin1Char('|') + statusTitle();
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     update();
 }
 

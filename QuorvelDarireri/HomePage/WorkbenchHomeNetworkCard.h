@@ -33,6 +33,8 @@ private:
 
     WorkbenchOverviewModel &m_model;
     std::optional<QPointF> m_hover;
+    /// What the curve was last drawn from: the history's length, its last point's time and the second of the clock.
+    QString m_shown;
 };
 
 /// The home page's network card: the whole machine's live rates, the 60-second curve and today's recorded bytes;
@@ -64,6 +66,8 @@ private:
     WorkbenchOverviewModel &m_model;
     HomeAccessibleRegion *m_content = nullptr;
     WorkbenchHomeNetworkTrend *m_trend = nullptr;
+    /// What the face showed at its last paint request: its spoken value and its status.
+    QString m_shown;
 };
 
 } // namespace QuorvelDarireri

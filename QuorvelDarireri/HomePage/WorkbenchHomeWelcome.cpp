@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeWelcome.h"
 
+#include "QuorvelDarireri/DesignKit/MinuteTicker.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
@@ -19,7 +20,6 @@
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -119,15 +119,14 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
             m_model.context()->setShowWeather(true);
     });
 
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
     // What the column shows follows the minute (the clock, the date, the day's forecast) and the context, which
-    // announces its own changes: a second within the minute already read has nothing new to show.
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        if (std::floor(m_model.now().unixSeconds() / 60) != m_shownMinute)
-            tick();
-    });
-    m_timer->start();
+    // announces its own changes: it is read again when the minute turns, only while the page is shown.
+    m_ticker = new MinuteTicker(
+        this, [this] { return m_model.now().unixSeconds(); },
+        [this] {
+            if (std::floor(m_model.now().unixSeconds() / 60) != m_shownMinute)
+                tick();
+        });
     connect(&model, &WorkbenchOverviewModel::contextChanged, this, &WorkbenchHomeWelcome::tick);
     tick();
 }

@@ -7,18 +7,17 @@
 #include <QWidget>
 #include <optional>
 
-class QTimer;
-
 namespace QuorvelDarireri {
 
 class HomeTextButton;
+class MinuteTicker;
 class WorkbenchContextGlanceSource;
 class WorkbenchOutlinedText;
 class WorkbenchOverviewModel;
 
 /// The greeting column of the home page: "欢迎你" in animated outlines, today's date and the time in the
-/// workbench's zone, and a one-line weather summary; the date and the weather open the context dialog. Redrawn
-/// every second.
+/// workbench's zone, and a one-line weather summary; the date and the weather open the context dialog. Read again
+/// when the minute turns, while the page is shown.
 class WorkbenchHomeWelcome final : public QWidget
 {
     Q_OBJECT
@@ -41,6 +40,8 @@ public:
     HomeTextButton *weatherButton() const { return m_weather; }
     WorkbenchOutlinedText *greeting() const { return m_greeting; }
     void setReduceMotion(bool reduceMotion);
+    /// What reads the column again when the minute turns while the page is shown.
+    const MinuteTicker &minuteTicker() const { return *m_ticker; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -62,7 +63,7 @@ private:
     WorkbenchOutlinedText *m_greeting = nullptr;
     HomeTextButton *m_dateTime = nullptr;
     HomeTextButton *m_weather = nullptr;
-    QTimer *m_timer = nullptr;
+    MinuteTicker *m_ticker = nullptr;
     /// What the date and time button and the weather line showed at their last paint request.
     QString m_shownDateTime;
     QString m_shownWeather;

@@ -98,7 +98,8 @@ void VaultSessionModel::startWatching()
 {
     if (QCoreApplication *application = QCoreApplication::instance())
         application->installEventFilter(this);
-    if (m_environment.watchIdle)
+    m_watchingIdle = m_environment.watchIdle;
+    if (m_isUnlocked)
         watchIdle();
 }
 
@@ -179,6 +180,11 @@ void VaultSessionModel::lock(const QString &reason)
     // A pending revision is written while the key is still here; a failure keeps it sealed in memory.
     m_space.documentsModel().savePendingChanges();
     m_isUnlocked = false;
+    // A locked space has nothing an idle check could lock: the watch sleeps until the next unlock.
+    if (m_cancelIdle) {
+        m_cancelIdle();
+        m_cancelIdle = nullptr;
+    }
     m_key.clear();
     m_salt.reset();
     m_derivation.reset();
@@ -214,6 +220,8 @@ void VaultSessionModel::lockIfIdle(double now)
 
 void VaultSessionModel::watchIdle()
 {
+    if (!m_watchingIdle || m_cancelIdle || !m_isUnlocked)
+        return;
     std::weak_ptr<bool> alive = m_alive;
     m_cancelIdle = schedule(VaultModel::kIdleCheckInterval, [this, alive] {
         const std::shared_ptr<bool> living = alive.lock();
@@ -500,6 +508,7 @@ void VaultSessionModel::apply(UnlockedVault unlocked)
     m_errorMessage.reset();
     m_sessionID = QUuid::createUuid();
     m_lastActivityUptime = uptimeNow();
+    watchIdle();
     announce();
 }
 

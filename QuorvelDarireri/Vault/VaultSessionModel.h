@@ -172,6 +172,9 @@ private:
     std::optional<ZazovoruVoda::VaultKeyDerivation> m_derivation;
     std::int64_t m_openedPayloadVersion = 3;
     std::function<void()> m_cancelIdle;
+    /// Whether the idle check runs (from `startWatching`, when the environment asks for it); it is scheduled only
+    /// while the space is unlocked.
+    bool m_watchingIdle = false;
     double m_lastActivityUptime = 0;
     std::map<QUuid, std::function<void()>> m_plaintextClearers;
     QPointer<QWidget> m_hostWindow;

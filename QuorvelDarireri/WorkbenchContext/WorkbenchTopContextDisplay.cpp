@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchTopContextDisplay.h"
 
+#include "QuorvelDarireri/DesignKit/MinuteTicker.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -10,7 +11,6 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QTimer>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -53,11 +53,10 @@ WorkbenchTopContextDisplay::WorkbenchTopContextDisplay(WorkbenchContextModel &co
     m_weather = makeLabel(11, QFont::Normal, this);
     m_weather->setObjectName(QStringLiteral("top-context-weather"));
 
-    // The time shows minutes: a tick each second redraws only when a shown text changed.
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &WorkbenchTopContextDisplay::refresh);
-    m_timer->start();
+    // The time shows minutes: it is read again when the minute turns, only while the bar is shown, and a reading
+    // redraws only when a shown text changed.
+    m_ticker = new MinuteTicker(
+        this, [this] { return m_context.now().unixSeconds(); }, [this] { refresh(); });
     connect(&m_context, &WorkbenchContextModel::changed, this, &WorkbenchTopContextDisplay::refresh);
     applyColour();
     refresh();

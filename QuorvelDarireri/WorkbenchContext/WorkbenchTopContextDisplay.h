@@ -4,10 +4,10 @@
 #include <QWidget>
 
 class QLabel;
-class QTimer;
 
 namespace QuorvelDarireri {
 
+class MinuteTicker;
 class WorkbenchContextModel;
 
 /// The workbench's date, time and weather in the top bar, on every page: the time in the display zone beside the
@@ -26,6 +26,8 @@ public:
     QString dateText() const;
     /// The condition and the temperature of the current reading, or the context's summary without one.
     QString weatherText() const;
+    /// What reads the texts again when the minute turns while the bar is shown.
+    const MinuteTicker &minuteTicker() const { return *m_ticker; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,7 +45,7 @@ private:
     QLabel *m_time = nullptr;
     QLabel *m_date = nullptr;
     QLabel *m_weather = nullptr;
-    QTimer *m_timer = nullptr;
+    MinuteTicker *m_ticker = nullptr;
     /// The texts before they are cut short to the room the bar gives.
     QString m_fullDate;
     QString m_fullWeather;

@@ -109,6 +109,11 @@ void WorkbenchModalHost::synchronise()
     m_shown = std::move(next);
 
     setAttribute(Qt::WA_TransparentForMouseEvents, m_topmost.isNull());
+    // An empty host lies over the whole window while it draws nothing: shown, every repaint of the page beneath
+    // (the home greeting's light, a dozen times a second) would paint it and every layer under that page again,
+    // since Qt paints a widget alone only when nothing shown lies over it.
+    if (!isWindow())
+        setVisible(!m_topmost.isNull());
     m_pressOnDimming = false;
     layoutDialogs();
     update();

@@ -49,13 +49,32 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    /// Everything this layer draws lies along the edges: the frame within a point of them, the cut corners within
+    /// their radius.
+    int band() const { return int(std::ceil(m_scene->cornerRadius())) + 2; }
+
+    /// The layer covers only its edge band. Over the whole window, a repaint well inside (the home greeting's
+    /// light, a dozen times a second) would paint this layer and, since Qt then paints everything under the
+    /// repainted rectangle afresh, the page's artwork and column as well.
+    void refreshMask()
+    {
+        const QRegion edges = QRegion(rect()) - QRegion(rect().adjusted(band(), band(), -band(), -band()));
+        if (mask() != edges)
+            setMask(edges);
+    }
+
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        refreshMask();
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         const double radius = m_scene->cornerRadius();
-        // Everything this layer draws lies along the edges: the frame within a point of them, the cut corners
-        // within their radius. A repaint well inside (a page's animation) has nothing of it to draw.
-        const int band = int(std::ceil(radius)) + 2;
+        // A repaint well inside has nothing of this layer to draw.
+        const int band = this->band();
         if (rect().adjusted(band, band, -band, -band).contains(event->rect()))
             return;
         QPainter painter(this);
@@ -156,6 +175,7 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRe
     connect(&m_model, &WorkbenchAppModel::quitStateChangedSignal, this, &WorkbenchSceneView::modelChanged);
     connect(&m_model, &WorkbenchAppModel::lookChanged, this, [this] {
         m_columnCover->invalidate();
+        m_frame->refreshMask();
         m_frame->update();
     });
     connect(&m_model.modals(), &WorkbenchModalCoordinator::changed, this, &WorkbenchSceneView::modelChanged);
@@ -196,6 +216,8 @@ void WorkbenchSceneView::modelChanged()
     refreshModalHostInput();
     refreshQuitConfirmation();
     refreshBlocked();
+    // Full screen has square corners and a narrower band.
+    m_frame->refreshMask();
     m_frame->update();
 }
 

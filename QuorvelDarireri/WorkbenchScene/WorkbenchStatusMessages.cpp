@@ -53,8 +53,14 @@ void WorkbenchStatusMessages::refreshToast()
         // Nothing here takes a click while no toast shows.
         setAttribute(Qt::WA_TransparentForMouseEvents, true);
         clearMask();
+        // Without a toast the layer draws nothing over the whole window; shown, it would have every repaint of the
+        // page beneath paint the layers under that page again (as the modal host's comment says).
+        if (!isWindow())
+            hide();
         return;
     }
+    if (!isWindow())
+        show();
     const WorkbenchToastAction *action = WorkbenchToastExpiry::matchingAction(toast, m_model.toastAction());
     m_pill->setContent(*toast, action != nullptr ? std::optional<QString>(action->title) : std::nullopt);
     m_pill->show();

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -39,8 +40,13 @@ LocalSocketListener::LocalSocketListener(QObject *parent) : QObject(parent)
         checkSocketFile();
         resumeAccepting();
     });
+    // The folder's changes wake the check (a removed or replaced socket file is a change of the folder); the slow
+    // timer catches what a watch cannot see, such as the folder itself removed and made again.
+    m_folderWatch = new QFileSystemWatcher(this);
+    connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this, &LocalSocketListener::checkSocketFile);
     m_check = new QTimer(this);
     m_check->setInterval(kCheckMilliseconds);
+    m_check->setTimerType(Qt::VeryCoarseTimer);
     connect(m_check, &QTimer::timeout, this, &LocalSocketListener::checkSocketFile);
 }
 
@@ -116,6 +122,7 @@ LocalSocketListener::Outcome LocalSocketListener::listen(const QString &path)
     m_path = path;
     if (!bindPath())
         return m_bindError == EADDRINUSE ? Outcome::inUse : Outcome::failed;
+    watchFolder();
     m_check->start();
     return Outcome::listening;
 }
@@ -204,10 +211,18 @@ void LocalSocketListener::resumeAccepting()
         m_notifier->setEnabled(true);
 }
 
+void LocalSocketListener::watchFolder()
+{
+    const QString folder = QFileInfo(m_path).path();
+    if (!m_folderWatch->directories().contains(folder))
+        m_folderWatch->addPath(folder);
+}
+
 void LocalSocketListener::checkSocketFile()
 {
     if (m_fd < 0)
         return;
+    watchFolder();
     const QByteArray path = QFile::encodeName(m_path);
     struct stat status
     {

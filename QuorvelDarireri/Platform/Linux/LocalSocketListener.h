@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class QFileSystemWatcher;
 class QLocalSocket;
 class QSocketNotifier;
 class QTimer;
@@ -45,8 +46,9 @@ public:
     static constexpr int kBacklog = 128;
     /// After a failed accept, the next try comes this much later.
     static constexpr int kRetryMilliseconds = 200;
-    /// How often the listener checks that its name still leads to its socket.
-    static constexpr int kCheckMilliseconds = 1000;
+    /// How often the listener checks that its name still leads to its socket besides the checks its folder's
+    /// changes wake: the folder watch sees a removal at once, and a listener that rests should not wake each second.
+    static constexpr int kCheckMilliseconds = 60'000;
 
     explicit LocalSocketListener(QObject *parent = nullptr);
     /// Closes the socket and removes its file, only while the file is still this listener's own.
@@ -72,6 +74,7 @@ private:
     void acceptPending();
     void resumeAccepting();
     void checkSocketFile();
+    void watchFolder();
     bool bindPath();
     void replaceSocket(int fd);
 
@@ -82,6 +85,7 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;
     QTimer *m_check = nullptr;
+    QFileSystemWatcher *m_folderWatch = nullptr;
     int m_connections = 0;
     int m_bindError = 0;
 };

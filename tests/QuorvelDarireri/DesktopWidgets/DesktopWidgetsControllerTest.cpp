@@ -481,3 +481,78 @@ TEST(DesktopWidgetsControllerTest, OpenCardsDrawTheReadingsAndTheDeviceModelHear
 }
 
 } // namespace DesktopWidgetsControllerTestCases
+
+namespace DesktopWidgetsControllerTestCases {
+namespace {
+
+/// Counts the paints a widget receives.
+class PaintCount final : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChanged)
+{
+    WidgetsFixture fixture;
+    DesktopCardReadings readings;
+    readings.calendar = ZazovoruVoda::Calendar("UTC");
+    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex};
+    readings.device.cpuPercent = 23;
+    DesktopWidgetsController::Environment environment = fixture.environment();
+    environment.readings = [&] { return readings; };
+    environment.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1772784000); };
+    DesktopWidgetsController controller(std::move(environment));
+    std::vector<DesktopCardPreference> all;
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+        DesktopCardPreference card(kind);
+        card.visible = true;
+        all.push_back(card);
+    }
+    controller.apply(all);
+    std::map<DesktopCardKind, PaintCount *> counts;
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+        DesktopCardPanel *panel = controller.panel(kind);
+        ASSERT_NE(panel, nullptr);
+        counts[kind] = new PaintCount(panel->contentView());
+    }
+    QTest::qWait(50);
+    const auto paintsSince = [&counts] {
+        QTest::qWait(50);
+        std::map<DesktopCardKind, int> paints;
+        for (auto &[kind, count] : counts) {
+            paints[kind] = count->paints;
+            count->paints = 0;
+        }
+        return paints;
+    };
+    paintsSince();
+
+    // The same readings again, as every sample of any model hands them: nothing a card shows changed.
+    controller.readingsChanged();
+    controller.readingsChanged();
+    for (const auto &[kind, paints] : paintsSince())
+        EXPECT_EQ(paints, 0) << "card " << int(kind);
+
+    readings.device.cpuPercent = 81;
+    controller.readingsChanged();
+    std::map<DesktopCardKind, int> paints = paintsSince();
+    EXPECT_GE(paints[DesktopCardKind::device], 1);
+    EXPECT_EQ(paints[DesktopCardKind::ai], 0);
+    EXPECT_EQ(paints[DesktopCardKind::today], 0);
+    EXPECT_EQ(controller.panel(DesktopCardKind::device)->contentView()->content().device.processorText,
+              QStringLiteral("81%"));
+}
+
+} // namespace DesktopWidgetsControllerTestCases

@@ -1,5 +1,6 @@
 // The home page as widgets over the real models: where each section lands in every arrangement, that the cards
 // lead to their pages, what assistive technologies read, and renders of each arrangement in light and dark at 2x.
+#include "QuorvelDarireri/DesignKit/MinuteTicker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
@@ -969,15 +970,17 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLay
     EXPECT_EQ(greeting->backdropCaptures(), still);
 }
 
-// The welcome line renders afresh every second, and draws again only what reads differently: its greeting, date,
-// time and shadowed weather line were once all drawn again every second.
-TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachSecond)
+// The welcome line reads its texts at each tick of its clock, and draws again only what reads differently: its
+// greeting, date, time and shadowed weather line were once all drawn again every second.
+TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachTick)
 {
     makeOverview();
     Page page = makePage(1000, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
     WorkbenchHomeWelcome *welcome = page.overview->welcome();
-    auto *second = welcome->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *ticker = welcome->findChild<MinuteTicker *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(ticker, nullptr);
+    auto *second = ticker->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(second, nullptr);
     const auto tick = [second] {
         QTimerEvent event(second->timerId());
@@ -1002,6 +1005,12 @@ TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachS
     clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 1);
     tick();
     EXPECT_GT(painted.paints, 0) << "the second that turns the minute does not show it";
+
+    // The workbench closed: the page's clock wakes nothing until the page is shown again.
+    page.host->hide();
+    EXPECT_FALSE(ticker->isRunning());
+    page.host->show();
+    EXPECT_TRUE(ticker->isRunning());
 }
 
 // The device model announces each sample, its traffic and its processes; the device card is drawn again only when
@@ -1020,6 +1029,33 @@ TEST_F(WorkbenchOverviewViewTest, TheDeviceCardRepaintsOnlyWhenItsReadingChanges
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(counter.paints, 0) << "announcements that change nothing it shows repaint the device card";
+}
+
+// The network card and its curve lie over the page's artwork, so each of their repaints paints every layer beneath
+// them; they once repainted at every announcement of the device model (three for each sample). They are drawn
+// again when what they show moves: a new reading, a point of the history, the clock a second on.
+TEST_F(WorkbenchOverviewViewTest, TheNetworkCardRepaintsOnlyWhenWhatItShowsMoves)
+{
+    makeOverview();
+    Page page = makePage(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    auto *card = page.host->findChild<WorkbenchHomeNetworkCard *>();
+    ASSERT_NE(card, nullptr);
+    QCoreApplication::processEvents();
+    PaintCounter curve(card->trend());
+    PaintCounter face(card);
+    for (int announcement = 0; announcement < 3; ++announcement) {
+        Q_EMIT device->changed();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(curve.paints, 0) << "announcements that change nothing it shows repaint the curve";
+    EXPECT_EQ(face.paints, 0) << "announcements that change nothing it shows repaint the card";
+
+    // A second later the curve has slid on.
+    clock = ZazovoruVoda::Date::fromUnixSeconds(std::floor(clock.unixSeconds()) + 1);
+    Q_EMIT device->changed();
+    QCoreApplication::processEvents();
+    EXPECT_GE(curve.paints, 1) << "the curve stood still while the clock moved on";
 }
 
 } // namespace

@@ -194,8 +194,7 @@ TEST_P(LocalSocketListenerLostSocketTest, ALostSocketFileIsPutBackButAnotherList
             << "the socket file was not put back";
         EXPECT_TRUE(forwardsTo(running, folder));
     } else {
-        EXPECT_FALSE(
-            QTest::qWaitFor([&] { return !(inodeAt(path) == after); }, 3 * LocalSocketListener::kCheckMilliseconds));
+        EXPECT_FALSE(QTest::qWaitFor([&] { return !(inodeAt(path) == after); }, 3000));
     }
     if (planted >= 0)
         ::close(planted);

@@ -64,6 +64,8 @@ struct VaultFixture
     std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
     bool protectedData = true;
     bool threadPool = false;
+    /// The model's own idle watch, on the hand-moved timers (off: the tests call `lockIfIdle` themselves).
+    bool watchIdle = false;
     /// A fingerprint store to use instead of this desktop's (which never offers one); kept by the model.
     std::unique_ptr<VaultBiometricStore> biometrics;
     std::unique_ptr<VaultModel> model;
@@ -81,7 +83,7 @@ struct VaultFixture
         environment.panels = std::make_unique<FakeFileChooser>(chooser);
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
-        environment.watchIdle = false;
+        environment.watchIdle = watchIdle;
         if (!threadPool)
             environment.executor = held.executor();
         environment.biometrics = std::move(biometrics);
@@ -369,6 +371,36 @@ TEST(VaultModel, LocksWhenIdleForTheChosenMinutesOnTheMonotonicClock)
     EXPECT_EQ(model.protectionModel().idleMinutes(), 1);
     EXPECT_EQ(model.sessionModel().errorMessage(),
               QStringLiteral("锁定偏好未能保存：私密资料或备份格式无效，当前资料未被替换。"));
+}
+
+TEST(VaultModel, TheIdleWatchRunsOnlyWhileTheSpaceIsUnlocked)
+{
+    VaultFixture fixture;
+    fixture.watchIdle = true;
+    QuorvelDarireriTests::plantSharedTestVault(fixture.vaultFolder());
+    VaultModel &model = fixture.make();
+    // Locked: nothing for a check to lock, so no timer wakes the program.
+    EXPECT_EQ(fixture.hand.pending(), 0u);
+    fixture.hand.advance(std::chrono::minutes(30));
+    EXPECT_EQ(fixture.hand.pending(), 0u);
+
+    model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(model.sessionModel().isUnlocked());
+    EXPECT_EQ(fixture.hand.pending(), 1u);
+    model.protectionModel().setIdleMinutes(1);
+    // The check every 5 s locks within one period of the limit, then sleeps again.
+    fixture.hand.advance(std::chrono::seconds(55));
+    EXPECT_TRUE(model.sessionModel().isUnlocked());
+    fixture.hand.advance(std::chrono::seconds(5));
+    EXPECT_FALSE(model.sessionModel().isUnlocked());
+    EXPECT_EQ(model.sessionModel().lockReason(), QStringLiteral("已闲置 1 分钟，资料已锁定"));
+    EXPECT_EQ(fixture.hand.pending(), 0u);
+
+    // A second unlock watches again, and a lock by hand stops the watch as well.
+    model.sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    EXPECT_EQ(fixture.hand.pending(), 1u);
+    model.sessionModel().lock(QStringLiteral("手动锁定"));
+    EXPECT_EQ(fixture.hand.pending(), 0u);
 }
 
 TEST(VaultModel, UnreadablePreferencesAndHintsStayByteForByteAndAreNeverWritten)

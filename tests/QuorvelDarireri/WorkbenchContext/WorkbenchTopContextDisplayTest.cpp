@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchTopContextDisplay.h"
 
+#include "QuorvelDarireri/DesignKit/MinuteTicker.h"
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
@@ -82,14 +83,27 @@ TEST_F(WorkbenchTopContextDisplayTest, ShowsTheDisplayZonesTimeAndDateAndTheWeat
 TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAndClicksPassToTheBarBehind)
 {
     const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
+    // Half a second before the minute turns.
+    now = kMonday.addingSeconds(49.5);
     std::unique_ptr<WorkbenchContextModel> model = makeModel();
     WorkbenchTopContextDisplay display(*model);
     display.resize(display.sizeHint());
     display.show();
-    now = now.addingSeconds(60);
+    EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:32"));
+    now = now.addingSeconds(1);
     QTest::qWait(1100);
     EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:33"));
     EXPECT_EQ(provider->totalRequestCount(), 0);
+
+    // Closed with its window, the bar reads no clock; shown again, it shows the minute it slept through at once.
+    display.hide();
+    EXPECT_FALSE(display.minuteTicker().isRunning());
+    now = now.addingSeconds(120);
+    QTest::qWait(100);
+    EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:33"));
+    display.show();
+    EXPECT_TRUE(display.minuteTicker().isRunning());
+    EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:35"));
     // The empty top bar drags the window; the display lying on it must not take that place away.
     EXPECT_TRUE(display.testAttribute(Qt::WA_TransparentForMouseEvents));
     for (const QLabel *label : display.findChildren<QLabel *>())

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
+#include "QuorvelDarireri/HomePage/HomeGreetingText.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
@@ -28,8 +29,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 namespace QuorvelDarireri {
 namespace WorkbenchSceneViewTestCases {
@@ -433,6 +436,95 @@ TEST(WorkbenchSceneViewTest, TheSceneHasRoundedFramedCornersOutsideFullScreen)
     w.model.setFullScreen(true);
     EXPECT_FALSE(w.scene().drawsFrame());
     EXPECT_DOUBLE_EQ(w.scene().cornerRadius(), 0);
+}
+
+/// Counts the paint events `widgets` receive.
+class PaintCounts final : public QObject
+{
+public:
+    explicit PaintCounts(const std::vector<QWidget *> &widgets)
+    {
+        for (QWidget *widget : widgets) {
+            counts[widget] = 0;
+            widget->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[static_cast<QWidget *>(watched)];
+        return false;
+    }
+    std::map<QWidget *, int> counts;
+};
+
+// The home greeting's light runs the whole time the workbench is shown. Its frames once painted the window's empty
+// overlays (the modal host and the status messages lie over the whole scene) and, since Qt then paints the stack
+// under the greeting's rectangle afresh, the artwork and the page column as well: a frame paints the greeting alone.
+TEST(WorkbenchSceneViewTest, AFrameOfTheGreetingsLightPaintsTheGreetingAlone)
+{
+    Workbench w;
+    WorkbenchSceneView &scene = w.scene();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.root.get()));
+    QApplication::setActiveWindow(w.root.get());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    ASSERT_NE(scene.page(), nullptr);
+    auto *greeting = scene.page()->findChild<HomeGreetingText *>();
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_TRUE(greeting->isAnimating());
+    qint64 now = 0;
+    greeting->setClock([&now] { return now; });
+    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+    ASSERT_NE(frames, nullptr);
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(greeting->drawsKeptBackdrop());
+
+    // Every layer of the scene but the greeting's own: the artwork, the page column and what it holds around
+    // the greeting, and the layers above.
+    std::vector<QWidget *> others = {scene.background(), scene.pageColumn(), scene.pageArea(), scene.modalHost(),
+                                     scene.statusMessages()};
+    for (QWidget *ancestor = greeting->parentWidget(); ancestor != scene.pageArea();
+         ancestor = ancestor->parentWidget())
+        others.push_back(ancestor);
+    PaintCounts painted(others);
+    PaintCounts own({greeting});
+    const int captures = greeting->backdropCaptures();
+    // The light's moving part, frame by frame (the rest of the cycle draws nothing).
+    const int movingEndMs = qRound(WorkbenchOutlinedText::movingEnd * WorkbenchOutlinedText::cycleMs);
+    while (now < movingEndMs) {
+        ASSERT_TRUE(frames->isActive());
+        now += frames->interval();
+        QTimerEvent tick(frames->timerId());
+        QCoreApplication::sendEvent(frames, &tick);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(own.counts[greeting], 20) << "the light did not run";
+    // Taking the picture of the layers beneath afresh (at most once a cycle) paints each of them once.
+    const int retaken = greeting->backdropCaptures() - captures;
+    EXPECT_LE(retaken, 1);
+    for (const auto &[widget, count] : painted.counts)
+        EXPECT_LE(count, retaken) << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                                  << " painted with the greeting's frames";
+    EXPECT_EQ(painted.counts[scene.modalHost()], 0);
+    EXPECT_EQ(painted.counts[scene.statusMessages()], 0);
+
+    // A toast or a dialog brings its layer back over the page.
+    w.setToast(QStringLiteral("已保存"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scene.statusMessages()->isVisible());
+    w.setToast(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scene.statusMessages()->isVisible());
+    const auto open = std::make_shared<bool>(true);
+    const QUuid dialog = w.presentDialog(open);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scene.modalHost()->isVisible());
+    w.model.modals().dismiss(dialog);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scene.modalHost()->isVisible());
 }
 
 } // namespace WorkbenchSceneViewTestCases
