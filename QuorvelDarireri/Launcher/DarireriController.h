@@ -130,13 +130,10 @@ public:
     WorkbenchWindowControlling *workbenchController() const { return m_siblings->workbench(); }
     /// Where the workbench, the updates and the top-edge entry live.
     LauncherSiblings &siblings() { return *m_siblings; }
-    bool preparingUpdateRelaunch = false;
     QPointer<WorkbenchShortcutRecording> workbenchShortcutRecorder;
     QPointer<BackdropView> background;
     QPointer<DarireriContentSurface> content;
     std::unique_ptr<HorizontalNavigationGesture> horizontalNavigationGesture;
-    /// The window that was active when the panel was shown; it gets the focus back when the panel hides.
-    std::optional<ActiveWindow> previousApp;
     /// Called first with every event the launcher's key monitor sees (the self-checks observe through it).
     std::function<void(QObject *watched, QEvent *event)> localEventMonitorDidReceive;
 
@@ -144,17 +141,12 @@ public:
     QPointer<SearchTextView> searchInput;
     QPointer<QWidget> resultContainer;
     QPointer<QScrollArea> resultScroll;
-    QPointF verticalScrollOrigin;
     QPointer<QLabel> resultCountLabel;
     QPointer<QWidget> paginationView;
     QPointer<QLabel> hoverLabel;
     QPointer<DarireriShortcutHint> shortcutHint;
     QPointer<QLabel> placeholderLabel;
     QPointer<ActionButton> searchClearButton;
-    /// Focus losses before this moment do not hide the panel.
-    QDateTime focusTransitionUntil;
-    /// The panel's size as last placed; empty before the first placement.
-    QSizeF lastSize;
 
     /// Builds an application's launch target from its desktop entry; shared by the first run and the launches.
     std::unique_ptr<TargetResolver> targetResolver;

@@ -45,9 +45,9 @@ void DarireriControllerTesting::setContent(decltype(DarireriController::content)
     m_launcher.content = std::move(value);
 }
 
-void DarireriControllerTesting::setLastSize(decltype(DarireriController::lastSize) value)
+void DarireriControllerTesting::setLastSize(QSizeF value)
 {
-    m_launcher.lastSize = std::move(value);
+    m_launcher.state().setLastSize(std::move(value));
 }
 
 void DarireriControllerTesting::setHoverLabel(decltype(DarireriController::hoverLabel) value)

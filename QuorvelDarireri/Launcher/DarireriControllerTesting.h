@@ -30,21 +30,15 @@ public:
     {
         m_launcher.paginationView = std::move(value);
     }
-    void setLastSize(decltype(DarireriController::lastSize) value);
+    void setLastSize(QSizeF value);
     void setHoverLabel(decltype(DarireriController::hoverLabel) value);
     void setShortcutHint(decltype(DarireriController::shortcutHint) value)
     {
         m_launcher.shortcutHint = std::move(value);
     }
-    void setVerticalScrollOrigin(decltype(DarireriController::verticalScrollOrigin) value)
-    {
-        m_launcher.verticalScrollOrigin = std::move(value);
-    }
-    void setPreviousApp(decltype(DarireriController::previousApp) value) { m_launcher.previousApp = std::move(value); }
-    void setFocusTransitionUntil(decltype(DarireriController::focusTransitionUntil) value)
-    {
-        m_launcher.focusTransitionUntil = std::move(value);
-    }
+    void setVerticalScrollOrigin(QPointF value) { m_launcher.state().setVerticalScrollOrigin(std::move(value)); }
+    void setPreviousApp(std::optional<ActiveWindow> value) { m_launcher.state().setPreviousApp(std::move(value)); }
+    void setFocusTransitionUntil(QDateTime value) { m_launcher.state().setFocusTransitionUntil(std::move(value)); }
     void setHotKey(decltype(DarireriController::hotKey) &&value);
     void setBindingHotKeys(decltype(DarireriController::bindingHotKeys) &&value);
     void setCatalog(decltype(DarireriController::catalog) &&value);
@@ -76,10 +70,7 @@ public:
     {
         m_launcher.localEventMonitorDidReceive = std::move(value);
     }
-    void setPreparingUpdateRelaunch(decltype(DarireriController::preparingUpdateRelaunch) value)
-    {
-        m_launcher.preparingUpdateRelaunch = std::move(value);
-    }
+    void setPreparingUpdateRelaunch(bool value) { m_launcher.state().setPreparingUpdateRelaunch(std::move(value)); }
 
 private:
     DarireriController &m_launcher;

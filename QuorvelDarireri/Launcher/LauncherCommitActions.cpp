@@ -320,7 +320,7 @@ bool LauncherCommitActions::restoreBackup()
     state.setSelection(SearchSelection());
     state.setKeyboardSelectionVisible(false);
     state.setVerticalSelectedIndex(0);
-    m_launcher.verticalScrollOrigin = QPointF();
+    m_launcher.state().setVerticalScrollOrigin(QPointF());
     m_launcher.searchActions().rebuildIndex();
     m_launcher.scanApplications(true);
     m_launcher.showToast("配置已恢复，原配置文件已另存保留", false);

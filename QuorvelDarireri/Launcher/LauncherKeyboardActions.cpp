@@ -350,7 +350,8 @@ void LauncherKeyboardActions::panelDidResignKey()
         if (self.state().pickerActive() || (self.editing && self.editing->isMenuTracking()) ||
             self.state().launchPending())
             return;
-        if (self.focusTransitionUntil.isValid() && QDateTime::currentDateTime() < self.focusTransitionUntil)
+        if (self.state().focusTransitionUntil().isValid() &&
+            QDateTime::currentDateTime() < self.state().focusTransitionUntil())
             return;
         if (self.keyboardActions().isComposingText())
             return;

@@ -104,7 +104,8 @@ void LauncherLaunchActions::startLaunch(const LaunchTarget &target)
     LauncherState &state = m_launcher.state();
     const LaunchRecord record{target, state.launchEpoch(), panelVisible()};
     state.beginLaunch();
-    m_launcher.focusTransitionUntil = QDateTime::currentDateTimeUtc().addMSecs(kLaunchFocusTransitionMilliseconds);
+    m_launcher.state().setFocusTransitionUntil(
+        QDateTime::currentDateTimeUtc().addMSecs(kLaunchFocusTransitionMilliseconds));
     if (target.kind == TargetKind::shortcut || target.kind == TargetKind::shell)
         m_launcher.showToast("正在运行 " + target.name + "…", true);
 
@@ -164,7 +165,8 @@ void LauncherLaunchActions::launchSucceeded(const LaunchRecord &record)
         m_launcher.presentationActions().hide(false);
         return;
     }
-    m_launcher.focusTransitionUntil = QDateTime::currentDateTimeUtc().addMSecs(kLaunchedFocusTransitionMilliseconds);
+    m_launcher.state().setFocusTransitionUntil(
+        QDateTime::currentDateTimeUtc().addMSecs(kLaunchedFocusTransitionMilliseconds));
     if (state.searchView())
         m_launcher.searchActions().reloadResults();
     m_launcher.showToast("已打开 " + record.target.name, false);

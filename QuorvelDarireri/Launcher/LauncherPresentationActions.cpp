@@ -72,7 +72,8 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
 
     if (!launcher.panel->isVisible()) {
         // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.
-        launcher.previousApp = launcher.windowActivation ? launcher.windowActivation->activeWindow() : std::nullopt;
+        launcher.state().setPreviousApp(launcher.windowActivation ? launcher.windowActivation->activeWindow()
+                                                                  : std::nullopt);
         const bool cardOpen =
             launcher.editing && (launcher.editing->showsOverlay() || launcher.editing->hasEditorPanel());
         if (!cardOpen && !state.draft()) {
@@ -128,11 +129,11 @@ void LauncherPresentationActions::hide(bool reactivatePrevious)
     if (launcher.editing && launcher.editing->editorPanel())
         launcher.editing->editorPanel()->hide();
     launcher.panel->hide();
-    if (reactivatePrevious && launcher.previousApp && launcher.windowActivation) {
-        const bool ownProcess =
-            launcher.previousApp->pid && *launcher.previousApp->pid == QCoreApplication::applicationPid();
+    if (reactivatePrevious && launcher.state().previousApp() && launcher.windowActivation) {
+        const bool ownProcess = launcher.state().previousApp()->pid &&
+                                *launcher.state().previousApp()->pid == QCoreApplication::applicationPid();
         if (!ownProcess)
-            launcher.windowActivation->activate(*launcher.previousApp, 0);
+            launcher.windowActivation->activate(*launcher.state().previousApp(), 0);
     }
 }
 
@@ -156,13 +157,13 @@ void LauncherPresentationActions::placePanel(bool recenter)
             return;
         const QRect visible = screen->availableGeometry();
         panel->setGeometry(visible);
-        m_launcher.lastSize = QSizeF(visible.size());
+        m_launcher.state().setLastSize(QSizeF(visible.size()));
         return;
     }
     const QRect visible = pointerScreen ? pointerScreen->availableGeometry() : QRect(0, 0, 1920, 1080);
     double x = 0;
     double y = 0;
-    if (recenter || m_launcher.lastSize.isEmpty()) {
+    if (recenter || m_launcher.state().lastSize().isEmpty()) {
         // Five per cent of the screen above its centre, where the eye rests.
         x = visible.center().x() + 0.5 - kCanvasWidth / 2;
         y = visible.center().y() + 0.5 - kCanvasHeight / 2 - 0.05 * visible.height();
@@ -174,7 +175,7 @@ void LauncherPresentationActions::placePanel(bool recenter)
     x = std::min(std::max(x, visible.left() + 10.0), visible.left() + visible.width() - kCanvasWidth - 10.0);
     y = std::min(std::max(y, visible.top() + 10.0), visible.top() + visible.height() - kCanvasHeight - 10.0);
     panel->setGeometry(QRect(int(std::lround(x)), int(std::lround(y)), int(kCanvasWidth), int(kCanvasHeight)));
-    m_launcher.lastSize = QSizeF(kCanvasWidth, kCanvasHeight);
+    m_launcher.state().setLastSize(QSizeF(kCanvasWidth, kCanvasHeight));
 }
 
 void LauncherPresentationActions::toggleExpanded()
@@ -190,7 +191,7 @@ void LauncherPresentationActions::toggleExpanded()
         launcher.panel->setMovableByBackground(true);
         if (m_floatingFrame) {
             launcher.panel->setGeometry(m_floatingFrame->toRect());
-            launcher.lastSize = m_floatingFrame->size();
+            launcher.state().setLastSize(m_floatingFrame->size());
         }
     } else {
         m_floatingFrame = QRectF(launcher.panel->geometry());

@@ -103,7 +103,7 @@ LauncherQuitActions::TerminateReply LauncherQuitActions::applicationShouldTermin
         m_launcher.workbenchController() ? m_launcher.workbenchController() : m_launcher.ensureWorkbenchController();
     if (!workbench)
         return TerminateReply::cancel;
-    if (m_launcher.preparingUpdateRelaunch) {
+    if (m_launcher.state().preparingUpdateRelaunch()) {
         // An accepted update relaunches without the question, but the launcher's edits are still settled.
         workbench->confirmQuit();
         if (workbench->isQuitting()) {

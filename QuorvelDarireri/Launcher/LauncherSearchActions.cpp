@@ -89,7 +89,7 @@ void LauncherSearchActions::runSearch()
 void LauncherSearchActions::searchTextChanged(const std::string &text)
 {
     m_launcher.state().setQuery(text);
-    m_launcher.verticalScrollOrigin = QPointF();
+    m_launcher.state().setVerticalScrollOrigin(QPointF());
     reloadResults();
 }
 
@@ -99,7 +99,7 @@ int LauncherSearchActions::shownResultBase() const
     if (state.configuration().settings.resultLayout != ResultLayout::list)
         return 0;
     const double top = m_launcher.resultScroll ? m_launcher.resultScroll->verticalScrollBar()->value()
-                                               : m_launcher.verticalScrollOrigin.y();
+                                               : m_launcher.state().verticalScrollOrigin().y();
     return DarireriController::firstVisibleResultIndex(top, static_cast<int>(state.results().size()));
 }
 
@@ -159,11 +159,11 @@ void LauncherSearchActions::reloadResults()
     runSearch();
 
     const bool overlay = m_launcher.editing && m_launcher.editing->showsOverlay();
-    if (!overlay && m_launcher.panel && !m_launcher.lastSize.isEmpty()) {
+    if (!overlay && m_launcher.panel && !m_launcher.state().lastSize().isEmpty()) {
         const QScreen *screen = m_launcher.panel->screen();
         const QSizeF visible = screen ? QSizeF(screen->availableSize())
                                       : QSizeF(DarireriController::kCanvasWidth, DarireriController::kCanvasHeight);
-        if (std::abs(m_launcher.canvasSize(visible).height() - m_launcher.lastSize.height()) > 0.5) {
+        if (std::abs(m_launcher.canvasSize(visible).height() - m_launcher.state().lastSize().height()) > 0.5) {
             // The panel changed size since it was laid out: everything is placed again.
             m_launcher.rebuildContent();
             m_launcher.restoreKeyFocus();
@@ -182,10 +182,11 @@ void LauncherSearchActions::reloadResults()
     if (list && m_launcher.resultScroll) {
         QScrollArea &scroll = *m_launcher.resultScroll;
         const double visibleHeight = scroll.viewport()->height();
-        const double y = DarireriResultArea::clampedScrollY(
-            m_launcher.verticalScrollOrigin.y(), DarireriResultArea::listDocumentHeight(count), visibleHeight);
+        const double y =
+            DarireriResultArea::clampedScrollY(m_launcher.state().verticalScrollOrigin().y(),
+                                               DarireriResultArea::listDocumentHeight(count), visibleHeight);
         scroll.verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
-        m_launcher.verticalScrollOrigin = QPointF(0, scroll.verticalScrollBar()->value());
+        m_launcher.state().setVerticalScrollOrigin(QPointF(0, scroll.verticalScrollBar()->value()));
     }
 
     // The area's widgets are kept and bound again; a tile that sent the event that led here stays alive.
@@ -327,7 +328,7 @@ bool LauncherSearchActions::bindResultTiles(bool onlyWhenMoved)
     const DarireriResultArea::Shown shown =
         DarireriResultArea::shownResults(layout, state.selection().page, static_cast<int>(state.results().size()));
     const QScrollArea *scroll = m_launcher.resultScroll;
-    const double top = scroll ? scroll->verticalScrollBar()->value() : m_launcher.verticalScrollOrigin.y();
+    const double top = scroll ? scroll->verticalScrollBar()->value() : m_launcher.state().verticalScrollOrigin().y();
     // The area's own height, not its viewport's: the viewport is only laid out once the area is shown, and a row
     // too many costs less than a blank one.
     const double height = scroll ? scroll->height() : DarireriResultArea::kHeight;
@@ -462,7 +463,7 @@ void LauncherSearchActions::setApplicationListed(std::vector<std::string> Darire
 void LauncherSearchActions::resetSelection()
 {
     m_launcher.state().resetSelection();
-    m_launcher.verticalScrollOrigin = QPointF();
+    m_launcher.state().setVerticalScrollOrigin(QPointF());
 }
 
 void LauncherSearchActions::moveSelection(int step, bool revealFirst)
@@ -554,7 +555,7 @@ void LauncherSearchActions::goToPage(int page)
 
 int LauncherSearchActions::firstVisibleResultIndex() const
 {
-    double top = m_launcher.verticalScrollOrigin.y();
+    double top = m_launcher.state().verticalScrollOrigin().y();
     if (m_launcher.resultScroll)
         top = m_launcher.resultScroll->verticalScrollBar()->value();
     return DarireriController::firstVisibleResultIndex(top, int(m_launcher.state().results().size()));
@@ -571,7 +572,7 @@ void LauncherSearchActions::scrollSelectionIntoView()
     m_suppressResultScrollUpdates = true;
     // By the selected result's frame: its tile may not be bound before the scroll.
     DarireriResultTilePool::reveal(*scroll, DarireriResultArea::tileFrame(state.verticalSelectedIndex()).toRect());
-    m_launcher.verticalScrollOrigin = QPointF(0, scroll->verticalScrollBar()->value());
+    m_launcher.state().setVerticalScrollOrigin(QPointF(0, scroll->verticalScrollBar()->value()));
     m_suppressResultScrollUpdates = false;
     refreshResultSelection();
 }
@@ -580,7 +581,7 @@ void LauncherSearchActions::resultScrollDidChange()
 {
     if (m_suppressResultScrollUpdates || !m_launcher.resultScroll)
         return;
-    m_launcher.verticalScrollOrigin = QPointF(0, m_launcher.resultScroll->verticalScrollBar()->value());
+    m_launcher.state().setVerticalScrollOrigin(QPointF(0, m_launcher.resultScroll->verticalScrollBar()->value()));
     clampSelectionToVisibleRows();
     refreshResultSelection();
 }
@@ -592,7 +593,7 @@ void LauncherSearchActions::clampSelectionToVisibleRows()
     if (count == 0)
         return;
     const QScrollArea *scroll = m_launcher.resultScroll;
-    const double top = scroll ? scroll->verticalScrollBar()->value() : m_launcher.verticalScrollOrigin.y();
+    const double top = scroll ? scroll->verticalScrollBar()->value() : m_launcher.state().verticalScrollOrigin().y();
     const double height = scroll ? scroll->viewport()->height() : 414.0;
     const double bottom = top + height;
     const int last = int(std::floor((bottom - selectionTileHeight) / selectionRowPitch));

@@ -374,7 +374,8 @@ void LauncherStartupActions::handleApplicationActivation(std::optional<std::int3
         m_launcher.state().pickerActive() || m_launcher.state().launchPending())
         return;
     // A launch moves the focus on purpose; that must not close the panel it came from.
-    if (m_launcher.focusTransitionUntil.isValid() && QDateTime::currentDateTime() < m_launcher.focusTransitionUntil)
+    if (m_launcher.state().focusTransitionUntil().isValid() &&
+        QDateTime::currentDateTime() < m_launcher.state().focusTransitionUntil())
         return;
     m_launcher.presentationActions().hide(false);
 }

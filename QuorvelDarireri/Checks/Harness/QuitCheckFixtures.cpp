@@ -250,7 +250,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     updates.monitorsNetwork = false;
     DarireriController *consenting = &owner;
     updates.owner.setPreparingUpdateRelaunch = [consenting](bool preparing) {
-        consenting->preparingUpdateRelaunch = preparing;
+        consenting->state().setPreparingUpdateRelaunch(preparing);
     };
     if (options.adjustUpdates)
         options.adjustUpdates(updates);

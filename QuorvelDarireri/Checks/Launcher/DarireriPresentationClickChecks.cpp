@@ -208,7 +208,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
 
     const ActivationPolicy savedPolicy = applicationActivationPolicy();
     const ZazovoruVoda::DarireriConfiguration savedConfiguration = controller.configuration();
-    const QDateTime savedFocusDeadline = controller.focusTransitionUntil;
+    const QDateTime savedFocusDeadline = controller.state().focusTransitionUntil();
     bool configurationFileExisted = false;
     const QByteArray configurationFileBefore = clickFileBytes(controller.store().url(), configurationFileExisted);
     // No loss of focus may hide the launcher during the part: only the monitor's dismissal is under test.

@@ -99,7 +99,7 @@ void expectSelectionReset(const DarireriController &controller)
     EXPECT_EQ(controller.state().selection().selected, 0);
     EXPECT_FALSE(controller.state().keyboardSelectionVisible());
     EXPECT_EQ(controller.state().verticalSelectedIndex(), 0);
-    EXPECT_EQ(controller.verticalScrollOrigin, QPointF());
+    EXPECT_EQ(controller.state().verticalScrollOrigin(), QPointF());
 }
 
 TEST(DarireriControllerApplicationsMenu, ItemsComeInOrderWithTheStateInForceChecked)

@@ -64,7 +64,7 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
     EXPECT_EQ(f.controller->state().launchEpoch(), start + 1);
     EXPECT_FALSE(f.controller->state().launchPending());
     EXPECT_TRUE(f.panel->isVisible());
-    EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
+    EXPECT_EQ(f.controller->state().previousApp(), (ActiveWindow{501, 777}));
     EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::makeSticky).size(), 1u);
     EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::takeFocus).size(), 1u);
 
@@ -72,7 +72,7 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
     f.activation.active = ActiveWindow{999, 888};
     f.controller->show();
     EXPECT_EQ(f.controller->state().launchEpoch(), start + 2);
-    EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
+    EXPECT_EQ(f.controller->state().previousApp(), (ActiveWindow{501, 777}));
 
     f.controller->state().testing().setLaunchPending(true);
     f.controller->presentationActions().hide(true);

@@ -236,7 +236,7 @@ TEST(LauncherPresentationActions, TheFloatingPanelIsKeptTenPointsInsideTheVisibl
         if (row.rightInset) {
             EXPECT_EQ(visible.left() + visible.width() - (placed.left() + placed.width()), *row.rightInset) << row.name;
         }
-        EXPECT_EQ(f.controller->lastSize, QSizeF(1080, 560)) << row.name;
+        EXPECT_EQ(f.controller->state().lastSize(), QSizeF(1080, 560)) << row.name;
     }
 }
 
@@ -252,7 +252,7 @@ TEST(LauncherPresentationActions, TheFullScreenPanelFillsItsScreenAndLeavingRetu
     actions.toggleExpanded();
     ASSERT_TRUE(f.controller->state().expanded());
     EXPECT_EQ(f.panel->geometry(), f.panel->screen()->availableGeometry());
-    EXPECT_EQ(f.controller->lastSize, QSizeF(f.panel->screen()->availableGeometry().size()));
+    EXPECT_EQ(f.controller->state().lastSize(), QSizeF(f.panel->screen()->availableGeometry().size()));
     EXPECT_EQ(actions.currentCanvasSize(), QSizeF(f.panel->screen()->availableGeometry().size()));
 
     actions.toggleExpanded();

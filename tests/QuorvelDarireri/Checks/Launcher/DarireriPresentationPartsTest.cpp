@@ -293,7 +293,7 @@ TEST_F(DarireriPresentationPartsTest, LocalClickRoutesThroughTheProductionMonito
     EXPECT_FALSE(m_controller->state().pickerActive());
     EXPECT_FALSE(m_controller->state().launchPending());
     EXPECT_FALSE(m_controller->state().draft().has_value());
-    EXPECT_FALSE(m_controller->focusTransitionUntil.isValid());
+    EXPECT_FALSE(m_controller->state().focusTransitionUntil().isValid());
     EXPECT_EQ(m_controller->configuration(), configurationBefore);
     EXPECT_FALSE(std::filesystem::exists(m_controller->store().url()));
 }
