@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -120,6 +121,11 @@ public:
 
     const std::optional<ZazovoruVoda::BindingEditor> &draft() const { return m_draft; }
     bool isEditingBindings() const { return m_draft.has_value(); }
+    /// The bindings the keys view shows: the draft's in edit mode, else the configuration's.
+    const std::map<std::string, ZazovoruVoda::KeyBinding> &editingBindings() const
+    {
+        return m_draft ? m_draft->bindings : m_configuration.bindings;
+    }
     /// Edit mode starts (or goes on) with this draft; none ends it.
     void setDraft(std::optional<ZazovoruVoda::BindingEditor> draft);
     /// Applies one change to the draft (nothing outside edit mode); answers what `change` answered.

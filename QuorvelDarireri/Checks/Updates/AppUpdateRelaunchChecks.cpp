@@ -189,7 +189,7 @@ void dirtyLauncher(RelaunchRun &run)
                    dirty() && sameFile(file, persisted),
                QStringLiteral("finishing a refused update cycle revokes its relaunch consent, so the next ordinary "
                               "quit requires cancellable confirmation and preserves the unsaved draft"));
-    owner.editing->closeEditor(false);
+    owner.views().editing->closeEditor(false);
 }
 
 // ----- "pending-vault": checks 1 to 3 of the encrypted save -----

@@ -194,7 +194,8 @@ TEST(LauncherSearchActions, ATypedQueryShowsItsMatchesFromTheStartOfTheResults)
         EXPECT_TRUE(std::equal(tiles.begin(), tiles.end(), expected.begin())) << row.name;
         EXPECT_EQ(tiles.empty(), expected.empty()) << row.name;
         if (expected.empty())
-            EXPECT_TRUE(scene.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle")))
+            EXPECT_TRUE(
+                scene.controller->views().resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle")))
                 << row.name;
         else
             EXPECT_EQ(scene.selectedTile(), 0) << row.name;
