@@ -11,11 +11,14 @@ backticks):
   - the Linux classes (`QuorvelDarireri/Platform/Linux/`) are included only by `Platform` itself and the root: every
     other folder (the rest of the platform layer, the kit, the shell, the modules, the siblings, the pages) reaches
     them through the interfaces beside them, which the root hands in;
-  - the folders of each tree include one another without cycles.
+  - the folders of each tree include one another without cycles;
+  - no controller (a class named `...Controller` in a product header) keeps a data member in a public section: its
+    state has an owner with accessors, its parts are handed to whoever uses them.
 
 The folders of the "top" row (the self-checks' and the tests' own libraries) may include anything and are left out
 of the cycles. Prints one line per finding and a summary
-`structure: N unlisted folders, N upward includes, N cross-module includes, N Linux-class includes, N folder cycles`;
+`structure: N unlisted folders, N upward includes, N cross-module includes, N Linux-class includes, N folder cycles,
+N public controller fields`;
 exits 1 when any is not zero. Usage: scripts/check-structure.py [CHECKOUT]
 """
 import os
@@ -142,6 +145,92 @@ def cycles(edges):
     return found
 
 
+CLASS_HEAD = re.compile(r'\b(class|struct)\s+(?:\w+\s+)*?(\w*Controller)\b(?:\s+final)?\s*(?::[^;{]*)?\{')
+ACCESS = re.compile(r'^\s*(public|protected|private)(?:\s+(?:Q_SLOTS|slots))?\s*:(?!:)')
+NOT_DATA = re.compile(r'^(?:using|typedef|friend|static|enum|template|class|struct|union|Q_\w+|~)\b|\boperator\b')
+
+
+def strip_comments(text):
+    """The text without comments, preprocessor lines and string literals, lines kept in place."""
+    text = re.sub(r'/\*.*?\*/', lambda m: '\n' * m.group(0).count('\n'), text, flags=re.S)
+    text = re.sub(r'//[^\n]*', '', text)
+    text = re.sub(r'^\s*#[^\n]*', '', text, flags=re.M)
+    return re.sub(r'"(?:\\.|[^"\\\n])*"', '""', text)
+
+
+def strip_templates(text):
+    """`std::function<void(std::vector<int>)> f` -> `std::function f`, innermost arguments first."""
+    previous = None
+    while previous != text:
+        previous, text = text, re.sub(r'<[^<>]*>', '', text)
+    return text
+
+
+def is_data_member(statement):
+    """A member declaration at the class's own level (its braces and initialisers already cut away): a data member
+    unless it is a function, a type, a using line, a static or a friend. Template arguments are cut first so that a
+    `std::function<void(int)>` member is not taken for a function."""
+    statement = ' '.join(statement.split())
+    if not statement or NOT_DATA.search(statement):
+        return False
+    statement = strip_templates(statement.split('=', 1)[0])
+    return '(' not in statement and re.search(r'\w\s*(?:\[[^\]]*\])?\s*$', statement) is not None
+
+
+def public_controller_fields(path, text):
+    """`path:line: Name::member` for each data member in a public section of a class named ...Controller."""
+    text = strip_comments(text)
+    found = []
+    for head in CLASS_HEAD.finditer(text):
+        name, access = head.group(2), 'public' if head.group(1) == 'struct' else 'private'
+        depth, statement, start = 0, '', head.end()
+        position = start
+        while position < len(text):
+            char = text[position]
+            position += 1
+            if char == '{':
+                depth += 1
+                continue
+            if char == '}':
+                if depth == 0:
+                    break
+                depth -= 1
+                if depth == 0 and statement.count('(') == statement.count(')'):
+                    # A function body or a nested type ended; an initialiser in braces (or a default argument)
+                    # leaves its declaration open.
+                    head_part = strip_templates(statement.split('=', 1)[0])
+                    if '(' in head_part or NOT_DATA.search(' '.join(statement.split())):
+                        statement = ''
+                continue
+            if depth:
+                continue
+            if char == ';':
+                if access == 'public' and is_data_member(statement):
+                    member = re.findall(r'\w+', re.sub(r'\[[^\]]*\]', '', statement.split('=', 1)[0]))[-1]
+                    line = text.count('\n', 0, position) + 1
+                    found.append(f'{path}:{line}: {name}::{member}')
+                statement = ''
+                continue
+            statement += char
+            match = ACCESS.match(statement)
+            if match:
+                access, statement = match.group(1), ''
+    return found
+
+
+def controller_fields(root):
+    for tree in TREES:
+        for directory, _, files in os.walk(os.path.join(root, tree)):
+            for name in sorted(files):
+                if not name.endswith('.h'):
+                    continue
+                full = os.path.join(directory, name)
+                with open(full, encoding='utf-8', errors='replace') as handle:
+                    text = handle.read()
+                if 'Controller' in text:
+                    yield from public_controller_fields(os.path.relpath(full, root).replace(os.sep, '/'), text)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
     layers, wildcard = read_layers(root)
@@ -175,6 +264,7 @@ def main():
         if target_kind != 'top':
             edges.setdefault(source_folder, set()).add(target_folder)
     found = cycles(edges)
+    fields = list(controller_fields(root))
     for folder in unlisted:
         print(f'unlisted folder: {folder} has no row in the README\'s table of layers')
     for line in upward:
@@ -185,9 +275,12 @@ def main():
         print(f'Linux-class include: {line}')
     for component in found:
         print('folder cycle: ' + ' -> '.join(component))
+    for line in fields:
+        print(f'public controller field: {line}; keep it private behind an accessor or hand it to its user')
     print(f'structure: {len(unlisted)} unlisted folders, {len(upward)} upward includes, '
-          f'{len(cross)} cross-module includes, {len(linux)} Linux-class includes, {len(found)} folder cycles')
-    return 1 if unlisted or upward or cross or linux or found else 0
+          f'{len(cross)} cross-module includes, {len(linux)} Linux-class includes, {len(found)} folder cycles, '
+          f'{len(fields)} public controller fields')
+    return 1 if unlisted or upward or cross or linux or found or fields else 0
 
 
 if __name__ == '__main__':

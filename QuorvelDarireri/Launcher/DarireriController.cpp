@@ -57,6 +57,10 @@ using namespace ZazovoruVoda;
 DarireriController::DarireriController(const DarireriControllerEnvironment &environment,
                                        std::optional<std::filesystem::path> dataDirectory, QObject *parent)
     : QObject(parent),
+      // The operation areas are handed the siblings as they are made, before this body runs.
+      m_ownSiblings(environment.siblings ? nullptr
+                                         : std::make_unique<LauncherSiblingSlots>(LauncherSiblingSlots::Factories{})),
+      m_siblings(environment.siblings ? environment.siblings : m_ownSiblings.get()),
       m_directory(DarireriDataDirectory::choose(
           {dataDirectory, environment.applicationSupport, environment.environmentDirectory, environment.arguments},
           environment.bundle)),
@@ -64,12 +68,6 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
       m_environmentDirectory(environment.environmentDirectory), m_environment(environment),
       m_fallback(std::make_unique<DarireriFallbackServices>())
 {
-    if (environment.siblings) {
-        m_siblings = environment.siblings;
-    } else {
-        m_ownSiblings = std::make_unique<LauncherSiblingSlots>(LauncherSiblingSlots::Factories{});
-        m_siblings = m_ownSiblings.get();
-    }
     // The siblings ask what they need of the launcher through this, never through the launcher itself.
     m_siblings->attachLauncher(std::make_shared<DarireriWorkbenchOwner>(*this));
     HotKeyRegistry &registry = environment.hotKeyRegistry ? *environment.hotKeyRegistry : m_fallback->hotKeyRegistry();
@@ -79,24 +77,25 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
     UrlOpening &opener = environment.urlOpener ? *environment.urlOpener : m_fallback->urlOpener();
     FileBookmarking &bookmarks = environment.fileBookmarks ? *environment.fileBookmarks : m_fallback->fileBookmarks();
 
-    hotKey = std::make_unique<GlobalHotKey>(registry);
-    bindingHotKeys = std::make_unique<GlobalBindingHotKeys>(registry);
+    m_services.hotKey = std::make_unique<GlobalHotKey>(registry);
+    m_services.bindingHotKeys = std::make_unique<GlobalBindingHotKeys>(registry);
     const FileCreationDates &creationDates =
         environment.fileCreationDates ? *environment.fileCreationDates : m_fallback->fileCreationDates();
-    catalog =
+    m_services.catalog =
         std::make_unique<ApplicationCatalog>(folders, creationDates, ModelWork::newExecutor(environment.makeExecutor));
-    targetResolver = std::make_unique<TargetResolver>(bookmarks);
-    commandRunner = std::make_unique<CommandRunner>(spawner, environment.commandWorkers);
-    darireri = std::make_unique<TargetDarireri>(*targetResolver, spawner, opener, *commandRunner);
-    notificationCenter = environment.notifications;
+    m_services.targetResolver = std::make_unique<TargetResolver>(bookmarks);
+    m_services.commandRunner = std::make_unique<CommandRunner>(spawner, environment.commandWorkers);
+    m_services.darireri =
+        std::make_unique<TargetDarireri>(*m_services.targetResolver, spawner, opener, *m_services.commandRunner);
+    m_services.notificationCenter = environment.notifications;
     // The presentation remembers and refocuses windows, and draws the brand, through these.
-    windowActivation = environment.windowActivation;
-    applicationIcons = environment.icons;
+    m_services.windowActivation = environment.windowActivation;
+    m_services.applicationIcons = environment.icons;
     // The card host is made when launching finishes; until then no card can open.
-    editing = DarireriFallbackServices::makeNoEditing();
-    horizontalNavigationGesture = std::make_unique<HorizontalNavigationGesture>();
-    presentStartupAlert = [](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); };
-    m_quitActions->setEventLoopExit(environment.exitEventLoop);
+    m_views.editing = DarireriFallbackServices::makeNoEditing();
+    m_views.horizontalNavigationGesture = std::make_unique<HorizontalNavigationGesture>();
+    m_services.presentStartupAlert = [](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); };
+    m_quitActions.setEventLoopExit(environment.exitEventLoop);
     // The tiles' frames never wait for an icon file: one not in memory yet comes in off the GUI thread while its
     // tile draws the placeholder.
     if (QCoreApplication::instance() != nullptr) {
@@ -140,21 +139,21 @@ DarireriController::~DarireriController()
 {
     // Everything that holds the platform services or the controller goes first: the stand-in services are members
     // declared after the objects that use them.
-    m_startupActions->removeLocalEventMonitor();
-    for (const auto &observer : observers)
+    m_startupActions.removeLocalEventMonitor();
+    for (const auto &observer : m_services.observers)
         QObject::disconnect(observer);
-    if (notificationRouter)
-        notificationRouter->stop();
-    notificationRouter.reset();
-    m_menuActions->releaseStatusItem();
-    editing.reset();
+    if (m_services.notificationRouter)
+        m_services.notificationRouter->stop();
+    m_services.notificationRouter.reset();
+    m_menuActions.releaseStatusItem();
+    m_views.editing.reset();
     m_siblings->releaseForLauncher();
-    darireri.reset();
-    commandRunner.reset();
-    catalog.reset();
-    bindingHotKeys.reset();
-    hotKey.reset();
-    delete m_startupActions->madePanel();
+    m_services.darireri.reset();
+    m_services.commandRunner.reset();
+    m_services.catalog.reset();
+    m_services.bindingHotKeys.reset();
+    m_services.hotKey.reset();
+    delete m_startupActions.madePanel();
 }
 
 namespace {
@@ -178,7 +177,9 @@ void darireriWarmKeyIcons(DarireriController &launcher, const DarireriConfigurat
     std::vector<double> sides;
     if (configuration.settings.display != DisplayMode::list) {
         const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-        const double ratio = launcher.panel ? launcher.panel->devicePixelRatioF() : gui ? gui->devicePixelRatio() : 1.0;
+        const double ratio = launcher.views().panel ? launcher.views().panel->devicePixelRatioF()
+                             : gui                  ? gui->devicePixelRatio()
+                                                    : 1.0;
         // The tiles of the panel at its design size; an expanded panel's larger tiles scale their copies on use.
         sides.push_back(KeyTile::geometry(configuration.settings.display).icon * ratio);
     }
@@ -219,24 +220,25 @@ void DarireriController::publishLook() const
 bool DarireriController::holdsInput() const
 {
     const bool editorOpen =
-        editing != nullptr && (editing->hasEditorPanel() || editing->showsOverlay() || editing->isMenuTracking());
-    return isPickerActive() || isEditingBindings() || editorOpen || m_menuActions->isStatusMenuTracking() ||
+        m_views.editing != nullptr &&
+        (m_views.editing->hasEditorPanel() || m_views.editing->showsOverlay() || m_views.editing->isMenuTracking());
+    return isPickerActive() || isEditingBindings() || editorOpen || m_menuActions.isStatusMenuTracking() ||
            (workbenchController() != nullptr && workbenchController()->presentsModal());
 }
 
 bool DarireriController::isQuitting() const
 {
-    return workbenchController() && workbenchController()->isQuitting();
+    return m_siblings->workbenchQuitting();
 }
 
 DarireriPanel *DarireriController::launcherPanel() const
 {
-    return panel;
+    return m_views.panel;
 }
 
 QWidget *DarireriController::contentSurface() const
 {
-    return content;
+    return m_views.content;
 }
 
 QSizeF DarireriController::canvasSize(const QSizeF &visibleScreenSize) const
@@ -263,10 +265,10 @@ QMetaObject::Connection DarireriController::whenApplicationScanFinished(QObject 
 
 QMetaObject::Connection DarireriController::whenConfigurationCommitted(QObject *context, std::function<void()> then)
 {
-    if (notificationCenter == nullptr)
+    if (m_services.notificationCenter == nullptr)
         return {};
-    return notificationCenter->observe(QString::fromUtf8(configurationChangedNotification), context,
-                                       [then = std::move(then)](const QVariantMap &) { then(); });
+    return m_services.notificationCenter->observe(QString::fromUtf8(configurationChangedNotification), context,
+                                                  [then = std::move(then)](const QVariantMap &) { then(); });
 }
 
 void DarireriController::rememberRemovedBinding(const std::string &key, const KeyBinding &binding,
@@ -277,12 +279,13 @@ void DarireriController::rememberRemovedBinding(const std::string &key, const Ke
 
 const TargetResolver *DarireriController::openingResolver() const
 {
-    return darireri ? &darireri->resolver() : nullptr;
+    return m_services.darireri ? &m_services.darireri->resolver() : nullptr;
 }
 
 std::vector<std::string> DarireriController::systemApplicationDirectories() const
 {
-    return catalog ? ScanDirectoriesCard::defaultFolders(catalog->folders()) : std::vector<std::string>{};
+    return m_services.catalog ? ScanDirectoriesCard::defaultFolders(m_services.catalog->folders())
+                              : std::vector<std::string>{};
 }
 
 WorkbenchAppModel *DarireriController::workbenchModel() const
@@ -293,7 +296,7 @@ WorkbenchAppModel *DarireriController::workbenchModel() const
 
 WorkbenchShortcutRecording *DarireriController::shortcutRecording() const
 {
-    return workbenchShortcutRecorder.data();
+    return m_services.workbenchShortcutRecorder.data();
 }
 
 std::unique_ptr<FileChooser> DarireriController::makeFileChooser() const
@@ -310,8 +313,8 @@ NotificationCenter &DarireriController::inProcessNotifications()
         return *m_environment.notifications;
     if (!m_ownNotifications) {
         m_ownNotifications = std::make_unique<NotificationCenter>();
-        if (!notificationCenter)
-            notificationCenter = m_ownNotifications.get();
+        if (!m_services.notificationCenter)
+            m_services.notificationCenter = m_ownNotifications.get();
     }
     return *m_ownNotifications;
 }

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Launcher/LauncherKeyboardActions.h"
 #include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSearchActions.h"
@@ -87,6 +88,8 @@ class DarireriController : public QObject, public DarireriPanelOwner, public Lau
     LauncherState m_state;
     std::unique_ptr<LauncherSiblings> m_ownSiblings;
     LauncherSiblings *m_siblings = nullptr;
+    LauncherViews m_views;
+    LauncherServices m_services;
 
 public:
     /// The launcher panel's design size in points.
@@ -114,70 +117,14 @@ public:
     void publishLook() const;
     const std::optional<std::string> &identityMigrationFailure() const { return m_identityMigrationFailure; }
 
-    // ---------------------------------------------------------------------------------------------------------
-    // State shared by the launcher's operations. Views are owned by their Qt parents (the panels by the
-    // controller); the controller keeps guarded references.
-    // ---------------------------------------------------------------------------------------------------------
-
-    std::unique_ptr<GlobalHotKey> hotKey;
-    std::unique_ptr<GlobalBindingHotKeys> bindingHotKeys;
-    std::unique_ptr<ApplicationCatalog> catalog;
-    std::unique_ptr<TargetDarireri> darireri;
-    QPointer<DarireriPanel> panel;
-    /// The open editor card's host; the controller owns it.
-    std::unique_ptr<DarireriEditing> editing;
     /// The workbench, made on first use (`ensureWorkbenchController`) and kept by the application root.
     WorkbenchWindowControlling *workbenchController() const { return m_siblings->workbench(); }
     /// Where the workbench, the updates and the top-edge entry live.
     LauncherSiblings &siblings() { return *m_siblings; }
-    bool preparingUpdateRelaunch = false;
-    QPointer<WorkbenchShortcutRecording> workbenchShortcutRecorder;
-    QPointer<BackdropView> background;
-    QPointer<DarireriContentSurface> content;
-    std::unique_ptr<HorizontalNavigationGesture> horizontalNavigationGesture;
-    /// The window that was active when the panel was shown; it gets the focus back when the panel hides.
-    std::optional<ActiveWindow> previousApp;
-    /// Called first with every event the launcher's key monitor sees (the self-checks observe through it).
-    std::function<void(QObject *watched, QEvent *event)> localEventMonitorDidReceive;
-
-    /// Made at initialisation and kept for the controller's lifetime (re-parented on every rebuild).
-    QPointer<SearchTextView> searchInput;
-    QPointer<QWidget> resultContainer;
-    QPointer<QScrollArea> resultScroll;
-    QPointF verticalScrollOrigin;
-    QPointer<QLabel> resultCountLabel;
-    QPointer<QWidget> paginationView;
-    QPointer<QLabel> hoverLabel;
-    QPointer<DarireriShortcutHint> shortcutHint;
-    QPointer<QLabel> placeholderLabel;
-    QPointer<ActionButton> searchClearButton;
-    /// Focus losses before this moment do not hide the panel.
-    QDateTime focusTransitionUntil;
-    /// The panel's size as last placed; empty before the first placement.
-    QSizeF lastSize;
-
-    /// Builds an application's launch target from its desktop entry; shared by the first run and the launches.
-    std::unique_ptr<TargetResolver> targetResolver;
-    /// Runs Shortcuts and scripts for `darireri`.
-    std::unique_ptr<CommandRunner> commandRunner;
-    std::unique_ptr<WorkbenchNotificationRouter> notificationRouter;
-    /// The application's key and mouse monitor while installed (an application event filter).
-    QPointer<QObject> eventMonitor;
-    /// Observers installed at start-up, removed at termination.
-    std::vector<QMetaObject::Connection> observers;
-    /// Runs the start-up's alert (a failed identity migration); replaceable by the self-checks.
-    std::function<int(const DarireriAlert &)> presentStartupAlert;
-    /// Beeps; the self-checks replace it to count.
-    std::function<void()> alertSound;
-    /// Reaches the window manager: the window to give the focus back to, sticky panels, focus after a hot key.
-    /// Set by the start-up from the environment; none without a display.
-    WindowActivation *windowActivation = nullptr;
-    /// The application's icon for the brand; set by the start-up, none draws the name alone.
-    ApplicationIconController *applicationIcons = nullptr;
-    /// Run when a scan stored its applications; the shared icon cache is told to look at its icons again when unset.
-    std::function<void()> clearIconCache;
-    /// Told "local.quorvel.configuration.changed" after every successful commit; set by the composition root.
-    NotificationCenter *notificationCenter = nullptr;
+    /// The panel's views and the services the operations reach, for reading; the operation areas are handed them,
+    /// and only `testing()` puts others in place.
+    const LauncherViews &views() const { return m_views; }
+    const LauncherServices &services() const { return m_services; }
 
     // ---------------------------------------------------------------------------------------------------------
     // The launcher's operations, one object an area, each documented in its own header
@@ -185,26 +132,35 @@ public:
 
     /// The start-up, the first run, the panel's making, the event monitor and the program-wide answers that
     /// follow from them.
-    LauncherStartupActions &startupActions() const { return *m_startupActions; }
+    LauncherStartupActions &startupActions() { return m_startupActions; }
+    const LauncherStartupActions &startupActions() const { return m_startupActions; }
     /// The status item, its menu, the menus' actions (the applications view's too) and the road into the
     /// workbench.
-    LauncherMenuActions &menuActions() const { return *m_menuActions; }
+    LauncherMenuActions &menuActions() { return m_menuActions; }
+    const LauncherMenuActions &menuActions() const { return m_menuActions; }
     /// The quit flow and termination: the answers to termination requests, the settling of unsaved edits, the
     /// shutdown, and the effects the self-checks replace.
-    LauncherQuitActions &quitActions() const { return *m_quitActions; }
+    LauncherQuitActions &quitActions() { return m_quitActions; }
+    const LauncherQuitActions &quitActions() const { return m_quitActions; }
     /// The key decisions, the search field's callbacks and what ends a panel session from outside it.
-    LauncherKeyboardActions &keyboardActions() const { return *m_keyboardActions; }
+    LauncherKeyboardActions &keyboardActions() { return m_keyboardActions; }
+    const LauncherKeyboardActions &keyboardActions() const { return m_keyboardActions; }
     /// The panel on screen and what it shows.
-    LauncherPresentationActions &presentationActions() const { return *m_presentationActions; }
+    LauncherPresentationActions &presentationActions() { return m_presentationActions; }
+    const LauncherPresentationActions &presentationActions() const { return m_presentationActions; }
     /// The index, the query and its results, the result tiles, the applications' order and lists, the selection
     /// and its paging.
-    LauncherSearchActions &searchActions() const { return *m_searchActions; }
+    LauncherSearchActions &searchActions() { return m_searchActions; }
+    const LauncherSearchActions &searchActions() const { return m_searchActions; }
     /// Launching a binding's target, the hot keys that lead to one and the hand-off to the panel's binding form.
-    LauncherLaunchActions &launchActions() const { return *m_launchActions; }
+    LauncherLaunchActions &launchActions() { return m_launchActions; }
+    const LauncherLaunchActions &launchActions() const { return m_launchActions; }
     /// The commit, the settings and hot-key setters, the restore, the scan's bookkeeping and the hot-key applies.
-    LauncherCommitActions &commitActions() const { return *m_commitActions; }
+    LauncherCommitActions &commitActions() { return m_commitActions; }
+    const LauncherCommitActions &commitActions() const { return m_commitActions; }
     /// Binding edit mode, the binding changes around it and the key tiles' clicks and hovers.
-    LauncherEditModeActions &editModeActions() const { return *m_editModeActions; }
+    LauncherEditModeActions &editModeActions() { return m_editModeActions; }
+    const LauncherEditModeActions &editModeActions() const { return m_editModeActions; }
 
     using TerminateReply = LauncherQuitActions::TerminateReply;
     using HotKeyMap = LauncherCommitActions::HotKeyMap;
@@ -341,6 +297,7 @@ public:
     /// Puts fakes and hand-made views in place of what the start-up makes (`DarireriControllerTesting`); the
     /// program itself never uses it.
     DarireriControllerTesting testing();
+    friend class DarireriControllerTesting;
 
 Q_SIGNALS:
     /// An application scan ended and no further scan follows it (`scanning` is false again).
@@ -356,31 +313,45 @@ private:
     std::optional<std::string> m_environmentDirectory;
 
     // ===== private state of the areas (each area adds below its own marker) =====
+    // The areas are members in place, each taking from these the parts it works on.
+    LauncherParts m_parts{.launcher = *this,
+                          .owner = *this,
+                          .state = m_state,
+                          .views = m_views,
+                          .services = m_services,
+                          .siblings = *m_siblings,
+                          .startup = m_startupActions,
+                          .menus = m_menuActions,
+                          .quit = m_quitActions,
+                          .keys = m_keyboardActions,
+                          .presentation = m_presentationActions,
+                          .searching = m_searchActions,
+                          .launching = m_launchActions,
+                          .commits = m_commitActions,
+                          .editMode = m_editModeActions};
+
     // start-up
     DarireriControllerEnvironment m_environment;
     std::unique_ptr<DarireriFallbackServices> m_fallback;
     std::unique_ptr<NotificationCenter> m_ownNotifications;
     NotificationCenter &inProcessNotifications();
-    std::unique_ptr<LauncherStartupActions> m_startupActions =
-        std::make_unique<LauncherStartupActions>(*this, m_environment, *m_fallback, m_store, m_bundle);
+    LauncherStartupActions m_startupActions{m_parts, m_environment, *m_fallback, m_store, m_bundle};
     std::unique_ptr<NotificationRouteOwner> m_routeOwner;
 
     // menus
-    std::unique_ptr<LauncherMenuActions> m_menuActions =
-        std::make_unique<LauncherMenuActions>(*this, m_bundle, m_environment.icons, m_environment.desktopAppearance);
+    LauncherMenuActions m_menuActions{m_parts, m_bundle, m_environment.icons, m_environment.desktopAppearance};
 
     // quit flow
-    std::unique_ptr<LauncherQuitActions> m_quitActions = std::make_unique<LauncherQuitActions>(*this);
+    LauncherQuitActions m_quitActions{m_parts};
 
     // keyboard
-    std::unique_ptr<LauncherKeyboardActions> m_keyboardActions = std::make_unique<LauncherKeyboardActions>(*this);
+    LauncherKeyboardActions m_keyboardActions{m_parts};
 
     // presentation
-    std::unique_ptr<LauncherPresentationActions> m_presentationActions =
-        std::make_unique<LauncherPresentationActions>(*this);
+    LauncherPresentationActions m_presentationActions{m_parts};
 
     // search
-    std::unique_ptr<LauncherSearchActions> m_searchActions = std::make_unique<LauncherSearchActions>(*this);
+    LauncherSearchActions m_searchActions{m_parts};
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
     std::vector<std::string> m_scanningDirectories;
     void refreshApplications(std::vector<std::string> directories);
@@ -388,13 +359,13 @@ private:
     void abandonScan();
 
     // launching
-    std::unique_ptr<LauncherLaunchActions> m_launchActions = std::make_unique<LauncherLaunchActions>(*this);
+    LauncherLaunchActions m_launchActions{m_parts};
 
     // commits
-    std::unique_ptr<LauncherCommitActions> m_commitActions = std::make_unique<LauncherCommitActions>(*this, m_store);
+    LauncherCommitActions m_commitActions{m_parts, m_store};
 
     // binding edit mode
-    std::unique_ptr<LauncherEditModeActions> m_editModeActions = std::make_unique<LauncherEditModeActions>(*this);
+    LauncherEditModeActions m_editModeActions{m_parts};
 };
 
 } // namespace QuorvelDarireri

@@ -7,7 +7,7 @@ namespace QuorvelDarireri {
 void DarireriController::showBindingEditor(const std::string &key, std::optional<ZazovoruVoda::TargetKind> kind,
                                            std::optional<ZazovoruVoda::LaunchTarget> target)
 {
-    m_launchActions->showBindingEditor(key, kind, std::move(target));
+    m_launchActions.showBindingEditor(key, kind, std::move(target));
 }
 
 } // namespace QuorvelDarireri

@@ -27,7 +27,7 @@ bool DarireriController::isEditingBindings() const
 
 const std::map<std::string, KeyBinding> &DarireriController::editingBindings() const
 {
-    return m_state.draft() ? m_state.draft()->bindings : m_state.configuration().bindings;
+    return m_state.editingBindings();
 }
 
 const DarireriConfiguration &DarireriController::currentConfiguration() const
@@ -77,143 +77,143 @@ bool DarireriController::hasRemovedBinding() const
 
 CommandRunner *DarireriController::commandRunning() const
 {
-    return commandRunner.get();
+    return m_services.commandRunner.get();
 }
 
 const TargetResolver *DarireriController::chosenTargetResolver() const
 {
-    return targetResolver.get();
+    return m_services.targetResolver.get();
 }
 
 bool DarireriController::setInterfaceOpacity(double opacity)
 {
-    return m_menuActions->setInterfaceOpacity(opacity);
+    return m_menuActions.setInterfaceOpacity(opacity);
 }
 
 void DarireriController::resetSelection()
 {
-    m_searchActions->resetSelection();
+    m_searchActions.resetSelection();
 }
 
 void DarireriController::showToast(const std::string &message, bool lasting, std::function<void()> undo)
 {
-    m_presentationActions->showToast(message, lasting, std::move(undo));
+    m_presentationActions.showToast(message, lasting, std::move(undo));
 }
 
 void DarireriController::restoreKeyFocus()
 {
-    m_presentationActions->restoreKeyFocus();
+    m_presentationActions.restoreKeyFocus();
 }
 
 void DarireriController::rebuildContent()
 {
-    m_presentationActions->rebuildContent();
+    m_presentationActions.rebuildContent();
 }
 
 void DarireriController::show()
 {
-    m_presentationActions->show();
+    m_presentationActions.show();
 }
 
 void DarireriController::show(std::uint32_t userActionTimestamp)
 {
-    m_presentationActions->show(userActionTimestamp);
+    m_presentationActions.show(userActionTimestamp);
 }
 
 void DarireriController::reorderApplication(const std::string &fromIdentityKey, const std::string &toIdentityKey)
 {
-    m_searchActions->reorderApplication(fromIdentityKey, toIdentityKey);
+    m_searchActions.reorderApplication(fromIdentityKey, toIdentityKey);
 }
 
 void DarireriController::setStarred(const LaunchTarget &target, bool starred)
 {
-    m_searchActions->setStarred(target, starred);
+    m_searchActions.setStarred(target, starred);
 }
 
 void DarireriController::setHidden(const LaunchTarget &target, bool hidden)
 {
-    m_searchActions->setHidden(target, hidden);
+    m_searchActions.setHidden(target, hidden);
 }
 
 void DarireriController::forgetApplication(const std::string &identityKey)
 {
-    m_menuActions->forgetApplication(identityKey);
+    m_menuActions.forgetApplication(identityKey);
 }
 
 void DarireriController::launch(const LaunchTarget &target)
 {
-    m_launchActions->launch(target);
+    m_launchActions.launch(target);
 }
 
 bool DarireriController::commitConfiguration(const DarireriConfiguration &configuration, bool forceHotKeyRegistration)
 {
-    return m_commitActions->commitConfiguration(configuration, forceHotKeyRegistration);
+    return m_commitActions.commitConfiguration(configuration, forceHotKeyRegistration);
 }
 
 bool DarireriController::commitConfiguration(DarireriConfiguration &&configuration, bool forceHotKeyRegistration)
 {
-    return m_commitActions->commitConfiguration(std::move(configuration), forceHotKeyRegistration);
+    return m_commitActions.commitConfiguration(std::move(configuration), forceHotKeyRegistration);
 }
 
 bool DarireriController::saveBinding(const KeyBinding &binding, const std::string &sourceKey,
                                      const std::string &destinationKey, const std::vector<std::string> &movingFromKeys)
 {
-    return m_editModeActions->saveBinding(binding, sourceKey, destinationKey, movingFromKeys);
+    return m_editModeActions.saveBinding(binding, sourceKey, destinationKey, movingFromKeys);
 }
 
 bool DarireriController::setIndependentShortcut(const std::optional<BindingHotKey> &hotKey, const std::string &key)
 {
-    return m_commitActions->setIndependentShortcut(hotKey, key);
+    return m_commitActions.setIndependentShortcut(hotKey, key);
 }
 
 bool DarireriController::setDirectLaunchPrefix(const std::optional<KeyShortcutPrefix> &prefix)
 {
-    return m_commitActions->setDirectLaunchPrefix(prefix);
+    return m_commitActions.setDirectLaunchPrefix(prefix);
 }
 
 bool DarireriController::setDarireriHotKey(const std::optional<BindingHotKey> &shortcut)
 {
-    return m_commitActions->setDarireriHotKey(shortcut);
+    return m_commitActions.setDarireriHotKey(shortcut);
 }
 
 bool DarireriController::setWorkbenchHotKey(const std::optional<BindingHotKey> &shortcut)
 {
-    return m_commitActions->setWorkbenchHotKey(shortcut);
+    return m_commitActions.setWorkbenchHotKey(shortcut);
 }
 
 bool DarireriController::setApplicationViewHotKey(const std::optional<BindingHotKey> &shortcut)
 {
-    return m_commitActions->setApplicationViewHotKey(shortcut);
+    return m_commitActions.setApplicationViewHotKey(shortcut);
 }
 
 bool DarireriController::updateSettings(const std::function<void(DarireriSettings &)> &change)
 {
-    return m_commitActions->updateSettings(change);
+    return m_commitActions.updateSettings(change);
 }
 
 bool DarireriController::restoreBackup()
 {
-    return m_commitActions->restoreBackup();
+    return m_commitActions.restoreBackup();
 }
 
 void DarireriController::removeBinding(const std::string &key)
 {
-    m_editModeActions->removeBinding(key);
+    m_editModeActions.removeBinding(key);
 }
 
 void DarireriController::swapDraftBindings(const std::string &a, const std::string &b)
 {
-    m_editModeActions->swapDraftBindings(a, b);
+    m_editModeActions.swapDraftBindings(a, b);
 }
 
 void DarireriController::beginBindingEdit()
 {
-    m_editModeActions->beginBindingEdit();
+    m_editModeActions.beginBindingEdit();
 }
 
 bool DarireriController::undoRemoval()
 {
-    return m_editModeActions->undoRemoval();
+    return m_editModeActions.undoRemoval();
 }
 
 } // namespace QuorvelDarireri

@@ -74,10 +74,10 @@ void DarireriController::scanApplications(bool force)
         if (elapsed >= 0 && elapsed <= kScanThrottleMilliseconds)
             return;
     }
-    if (!catalog)
+    if (!m_services.catalog)
         return;
     m_state.beginScan();
-    watchApplicationFolders(*this, *catalog);
+    watchApplicationFolders(*this, *m_services.catalog);
     refreshApplications(m_state.configuration().scanDirectories);
 }
 
@@ -110,16 +110,16 @@ void DarireriController::refreshApplications(std::vector<std::string> directorie
                         // The applications are still worth listing; their dates stay as they were.
                         refreshed = std::move(existing);
                     }
-                    if (clearIconCache)
-                        clearIconCache();
+                    if (m_services.clearIconCache)
+                        m_services.clearIconCache();
                     else
                         IconCache::shared().clear();
                     commitActions().completeApplicationScan(std::move(scanned), refreshed, m_scanningDirectories);
                 });
-        metadataWatcher->setFuture(
-            catalog->refreshMetadata(std::move(targets), m_state.configuration().applicationMetadata, Date::now()));
+        metadataWatcher->setFuture(m_services.catalog->refreshMetadata(
+            std::move(targets), m_state.configuration().applicationMetadata, Date::now()));
     });
-    scanWatcher->setFuture(catalog->scan(std::move(directories)));
+    scanWatcher->setFuture(m_services.catalog->scan(std::move(directories)));
 }
 
 void DarireriController::abandonScan()

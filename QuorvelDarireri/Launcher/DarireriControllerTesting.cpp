@@ -22,7 +22,7 @@ namespace QuorvelDarireri {
 
 void DarireriController::setShortcutRecording(WorkbenchShortcutRecording *recording)
 {
-    workbenchShortcutRecorder = recording;
+    m_services.workbenchShortcutRecorder = recording;
 }
 
 DarireriControllerTesting DarireriController::testing()
@@ -30,64 +30,69 @@ DarireriControllerTesting DarireriController::testing()
     return DarireriControllerTesting(*this);
 }
 
-void DarireriControllerTesting::setPanel(decltype(DarireriController::panel) value)
+void DarireriControllerTesting::setPanel(decltype(LauncherViews::panel) value)
 {
-    m_launcher.panel = std::move(value);
+    m_launcher.m_views.panel = std::move(value);
 }
 
-void DarireriControllerTesting::setBackground(decltype(DarireriController::background) value)
+void DarireriControllerTesting::setBackground(decltype(LauncherViews::background) value)
 {
-    m_launcher.background = std::move(value);
+    m_launcher.m_views.background = std::move(value);
 }
 
-void DarireriControllerTesting::setContent(decltype(DarireriController::content) value)
+void DarireriControllerTesting::setContent(decltype(LauncherViews::content) value)
 {
-    m_launcher.content = std::move(value);
+    m_launcher.m_views.content = std::move(value);
 }
 
-void DarireriControllerTesting::setLastSize(decltype(DarireriController::lastSize) value)
+void DarireriControllerTesting::setLastSize(QSizeF value)
 {
-    m_launcher.lastSize = std::move(value);
+    m_launcher.state().setLastSize(std::move(value));
 }
 
-void DarireriControllerTesting::setHoverLabel(decltype(DarireriController::hoverLabel) value)
+void DarireriControllerTesting::setHoverLabel(decltype(LauncherViews::hoverLabel) value)
 {
-    m_launcher.hoverLabel = std::move(value);
+    m_launcher.m_views.hoverLabel = std::move(value);
 }
 
-void DarireriControllerTesting::setHotKey(decltype(DarireriController::hotKey) &&value)
+void DarireriControllerTesting::setHotKey(decltype(LauncherServices::hotKey) &&value)
 {
-    m_launcher.hotKey = std::move(value);
+    m_launcher.m_services.hotKey = std::move(value);
 }
 
-void DarireriControllerTesting::setCatalog(decltype(DarireriController::catalog) &&value)
+void DarireriControllerTesting::setCatalog(decltype(LauncherServices::catalog) &&value)
 {
-    m_launcher.catalog = std::move(value);
+    m_launcher.m_services.catalog = std::move(value);
 }
 
-void DarireriControllerTesting::setDarireri(decltype(DarireriController::darireri) &&value)
+void DarireriControllerTesting::setDarireri(decltype(LauncherServices::darireri) &&value)
 {
-    m_launcher.darireri = std::move(value);
+    m_launcher.m_services.darireri = std::move(value);
 }
 
-void DarireriControllerTesting::setEditing(decltype(DarireriController::editing) &&value)
+void DarireriControllerTesting::setEditing(decltype(LauncherViews::editing) &&value)
 {
-    m_launcher.editing = std::move(value);
+    m_launcher.m_views.editing = std::move(value);
 }
 
-void DarireriControllerTesting::setAlertSound(decltype(DarireriController::alertSound) value)
+void DarireriControllerTesting::setAlertSound(decltype(LauncherServices::alertSound) value)
 {
-    m_launcher.alertSound = std::move(value);
+    m_launcher.m_services.alertSound = std::move(value);
 }
 
-void DarireriControllerTesting::setBindingHotKeys(decltype(DarireriController::bindingHotKeys) &&value)
+void DarireriControllerTesting::setBindingHotKeys(decltype(LauncherServices::bindingHotKeys) &&value)
 {
-    m_launcher.bindingHotKeys = std::move(value);
+    m_launcher.m_services.bindingHotKeys = std::move(value);
 }
 
-void DarireriControllerTesting::setCommandRunner(decltype(DarireriController::commandRunner) &&value)
+void DarireriControllerTesting::setCommandRunner(decltype(LauncherServices::commandRunner) &&value)
 {
-    m_launcher.commandRunner = std::move(value);
+    m_launcher.m_services.commandRunner = std::move(value);
+}
+
+decltype(LauncherServices::commandRunner) DarireriControllerTesting::takeCommandRunner()
+{
+    return std::move(m_launcher.m_services.commandRunner);
 }
 
 } // namespace QuorvelDarireri

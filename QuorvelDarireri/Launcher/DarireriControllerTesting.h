@@ -14,72 +14,68 @@ class DarireriControllerTesting
 {
 public:
     explicit DarireriControllerTesting(DarireriController &launcher) : m_launcher(launcher) {}
-    void setPanel(decltype(DarireriController::panel) value);
-    void setBackground(decltype(DarireriController::background) value);
-    void setContent(decltype(DarireriController::content) value);
-    void setSearchInput(decltype(DarireriController::searchInput) value) { m_launcher.searchInput = std::move(value); }
-    void setResultContainer(decltype(DarireriController::resultContainer) value)
+    void setPanel(decltype(LauncherViews::panel) value);
+    void setBackground(decltype(LauncherViews::background) value);
+    void setContent(decltype(LauncherViews::content) value);
+    void setSearchInput(decltype(LauncherViews::searchInput) value)
     {
-        m_launcher.resultContainer = std::move(value);
+        m_launcher.m_views.searchInput = std::move(value);
     }
-    void setResultScroll(decltype(DarireriController::resultScroll) value)
+    void setResultContainer(decltype(LauncherViews::resultContainer) value)
     {
-        m_launcher.resultScroll = std::move(value);
+        m_launcher.m_views.resultContainer = std::move(value);
     }
-    void setPaginationView(decltype(DarireriController::paginationView) value)
+    void setResultScroll(decltype(LauncherViews::resultScroll) value)
     {
-        m_launcher.paginationView = std::move(value);
+        m_launcher.m_views.resultScroll = std::move(value);
     }
-    void setLastSize(decltype(DarireriController::lastSize) value);
-    void setHoverLabel(decltype(DarireriController::hoverLabel) value);
-    void setShortcutHint(decltype(DarireriController::shortcutHint) value)
+    void setPaginationView(decltype(LauncherViews::paginationView) value)
     {
-        m_launcher.shortcutHint = std::move(value);
+        m_launcher.m_views.paginationView = std::move(value);
     }
-    void setVerticalScrollOrigin(decltype(DarireriController::verticalScrollOrigin) value)
+    void setLastSize(QSizeF value);
+    void setHoverLabel(decltype(LauncherViews::hoverLabel) value);
+    void setShortcutHint(decltype(LauncherViews::shortcutHint) value)
     {
-        m_launcher.verticalScrollOrigin = std::move(value);
+        m_launcher.m_views.shortcutHint = std::move(value);
     }
-    void setPreviousApp(decltype(DarireriController::previousApp) value) { m_launcher.previousApp = std::move(value); }
-    void setFocusTransitionUntil(decltype(DarireriController::focusTransitionUntil) value)
+    void setVerticalScrollOrigin(QPointF value) { m_launcher.state().setVerticalScrollOrigin(std::move(value)); }
+    void setPreviousApp(std::optional<ActiveWindow> value) { m_launcher.state().setPreviousApp(std::move(value)); }
+    void setFocusTransitionUntil(QDateTime value) { m_launcher.state().setFocusTransitionUntil(std::move(value)); }
+    void setHotKey(decltype(LauncherServices::hotKey) &&value);
+    void setBindingHotKeys(decltype(LauncherServices::bindingHotKeys) &&value);
+    void setCatalog(decltype(LauncherServices::catalog) &&value);
+    void setDarireri(decltype(LauncherServices::darireri) &&value);
+    void setEditing(decltype(LauncherViews::editing) &&value);
+    void setCommandRunner(decltype(LauncherServices::commandRunner) &&value);
+    /// The runner in place, handed over; whatever was made with it keeps a reference, so the caller keeps it alive.
+    decltype(LauncherServices::commandRunner) takeCommandRunner();
+    void setNotificationCenter(decltype(LauncherServices::notificationCenter) value)
     {
-        m_launcher.focusTransitionUntil = std::move(value);
+        m_launcher.m_services.notificationCenter = std::move(value);
     }
-    void setHotKey(decltype(DarireriController::hotKey) &&value);
-    void setBindingHotKeys(decltype(DarireriController::bindingHotKeys) &&value);
-    void setCatalog(decltype(DarireriController::catalog) &&value);
-    void setDarireri(decltype(DarireriController::darireri) &&value);
-    void setEditing(decltype(DarireriController::editing) &&value);
-    void setCommandRunner(decltype(DarireriController::commandRunner) &&value);
-    void setNotificationCenter(decltype(DarireriController::notificationCenter) value)
+    void setWindowActivation(decltype(LauncherServices::windowActivation) value)
     {
-        m_launcher.notificationCenter = std::move(value);
+        m_launcher.m_services.windowActivation = std::move(value);
     }
-    void setWindowActivation(decltype(DarireriController::windowActivation) value)
+    void setAlertSound(decltype(LauncherServices::alertSound) value);
+    void setClearIconCache(decltype(LauncherServices::clearIconCache) value)
     {
-        m_launcher.windowActivation = std::move(value);
-    }
-    void setAlertSound(decltype(DarireriController::alertSound) value);
-    void setClearIconCache(decltype(DarireriController::clearIconCache) value)
-    {
-        m_launcher.clearIconCache = std::move(value);
+        m_launcher.m_services.clearIconCache = std::move(value);
     }
     void setApplicationKeywords(LauncherSearchActions::KeywordReader value)
     {
         m_launcher.searchActions().setApplicationKeywords(std::move(value));
     }
-    void setPresentStartupAlert(decltype(DarireriController::presentStartupAlert) value)
+    void setPresentStartupAlert(decltype(LauncherServices::presentStartupAlert) value)
     {
-        m_launcher.presentStartupAlert = std::move(value);
+        m_launcher.m_services.presentStartupAlert = std::move(value);
     }
-    void setLocalEventMonitorDidReceive(decltype(DarireriController::localEventMonitorDidReceive) value)
+    void setLocalEventMonitorDidReceive(decltype(LauncherServices::localEventMonitorDidReceive) value)
     {
-        m_launcher.localEventMonitorDidReceive = std::move(value);
+        m_launcher.m_services.localEventMonitorDidReceive = std::move(value);
     }
-    void setPreparingUpdateRelaunch(decltype(DarireriController::preparingUpdateRelaunch) value)
-    {
-        m_launcher.preparingUpdateRelaunch = std::move(value);
-    }
+    void setPreparingUpdateRelaunch(bool value) { m_launcher.state().setPreparingUpdateRelaunch(std::move(value)); }
 
 private:
     DarireriController &m_launcher;

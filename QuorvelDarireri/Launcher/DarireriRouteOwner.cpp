@@ -17,12 +17,12 @@ bool DarireriRouteOwner::pickerActive() const
 
 bool DarireriRouteOwner::hasEditorPanel() const
 {
-    return m_controller.editing && m_controller.editing->hasEditorPanel();
+    return m_controller.views().editing && m_controller.views().editing->hasEditorPanel();
 }
 
 bool DarireriRouteOwner::showsOverlay() const
 {
-    return m_controller.editing && m_controller.editing->showsOverlay();
+    return m_controller.views().editing && m_controller.views().editing->showsOverlay();
 }
 
 bool DarireriRouteOwner::pendingFormEdit() const

@@ -86,7 +86,7 @@ void DarireriWorkbenchOwner::reportFailedQuitPreparation(const QString &message)
 
 bool DarireriWorkbenchOwner::preparingUpdateRelaunch() const
 {
-    return m_controller && m_controller->preparingUpdateRelaunch;
+    return m_controller && m_controller->state().preparingUpdateRelaunch();
 }
 
 void DarireriWorkbenchOwner::prepareUpdateForTermination(std::function<void()> completion)
@@ -123,7 +123,7 @@ bool DarireriWorkbenchOwner::holdsInput() const
 void DarireriWorkbenchOwner::setPreparingUpdateRelaunch(bool preparing)
 {
     if (m_controller)
-        m_controller->preparingUpdateRelaunch = preparing;
+        m_controller->state().setPreparingUpdateRelaunch(preparing);
 }
 
 void DarireriWorkbenchOwner::terminate()

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -50,16 +51,18 @@ DarireriConfiguration commitsReadBackup(const ConfigurationStore &store)
 
 } // namespace
 
-LauncherCommitActions::LauncherCommitActions(DarireriController &launcher, ConfigurationStore &store)
-    : m_launcher(launcher), m_store(store)
+LauncherCommitActions::LauncherCommitActions(const LauncherParts &parts, ConfigurationStore &store)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
+      m_searching(parts.searching), m_keys(parts.keys), m_store(store)
 {
 }
 
 bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &configuration,
                                                 bool forceHotKeyRegistration)
 {
-    LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting()) {
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting()) {
         state.setLastSaveError(commitsQuittingMessage);
         return false;
     }
@@ -80,7 +83,7 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
         copy.validate();
     } catch (const std::exception &error) {
         state.setLastSaveError(error.what());
-        m_launcher.showToast(*state.lastSaveError(), true);
+        m_owner.showToast(*state.lastSaveError(), true);
         return false;
     }
 
@@ -108,7 +111,7 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
         const std::string report = restoreHotKeys(previousLauncher, previousBindings);
         state.setLastSaveError("快捷键已被占用或不可用（" + std::to_string(status) + "）。" +
                                (report.empty() ? std::string("原设置已保留。") : "配置未改变。" + report));
-        m_launcher.showToast(*state.lastSaveError(), true);
+        m_owner.showToast(*state.lastSaveError(), true);
         return false;
     }
 
@@ -120,7 +123,7 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
         const std::string description = error.what();
         const std::string report = applied ? restoreHotKeys(previousLauncher, previousBindings) : std::string();
         state.setLastSaveError("保存失败，修改仍保留在当前编辑中。" + description + report);
-        m_launcher.showToast(*state.lastSaveError(), true);
+        m_owner.showToast(*state.lastSaveError(), true);
         return false;
     }
 
@@ -138,9 +141,9 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
     if (applied)
         state.setBindingHotKeyProblem(std::nullopt);
     if (indexChanged)
-        m_launcher.searchActions().rebuildIndex();
-    if (m_launcher.notificationCenter)
-        m_launcher.notificationCenter->post(QString::fromUtf8(configurationChangedNotification));
+        m_searching.rebuildIndex();
+    if (m_services.notificationCenter)
+        m_services.notificationCenter->post(QString::fromUtf8(configurationChangedNotification));
     return true;
 }
 
@@ -149,24 +152,24 @@ bool LauncherCommitActions::commitConfiguration(DarireriConfiguration &&configur
     // Nested commits (a hot-key or notification handler committing) each hand over their own copy. The commit
     // itself is the launcher's, so that whatever stands in for it there decides.
     DarireriConfiguration *const outer = std::exchange(m_surrenderedConfiguration, &configuration);
-    const bool committed = m_launcher.commitConfiguration(static_cast<const DarireriConfiguration &>(configuration),
-                                                          forceHotKeyRegistration);
+    const bool committed =
+        m_owner.commitConfiguration(static_cast<const DarireriConfiguration &>(configuration), forceHotKeyRegistration);
     m_surrenderedConfiguration = outer;
     return committed;
 }
 
 bool LauncherCommitActions::setDirectLaunchPrefix(const std::optional<KeyShortcutPrefix> &prefix)
 {
-    DarireriConfiguration copy = m_launcher.state().configuration();
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.directLaunchPrefix = prefix;
-    return m_launcher.commitConfiguration(std::move(copy), true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool LauncherCommitActions::setDarireriHotKey(const std::optional<BindingHotKey> &shortcut)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return false;
-    DarireriConfiguration copy = m_launcher.state().configuration();
+    DarireriConfiguration copy = m_state.configuration();
     DarireriSettings &settings = copy.settings;
     settings.darireriHotKey.reset();
     if (shortcut) {
@@ -181,41 +184,41 @@ bool LauncherCommitActions::setDarireriHotKey(const std::optional<BindingHotKey>
         if (!preset)
             settings.darireriHotKey = shortcut;
     }
-    return m_launcher.commitConfiguration(std::move(copy), true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool LauncherCommitActions::setWorkbenchHotKey(const std::optional<BindingHotKey> &shortcut)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return false;
-    DarireriConfiguration copy = m_launcher.state().configuration();
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.workbenchHotKey = shortcut;
-    return m_launcher.commitConfiguration(std::move(copy), true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool LauncherCommitActions::setApplicationViewHotKey(const std::optional<BindingHotKey> &shortcut)
 {
-    DarireriConfiguration copy = m_launcher.state().configuration();
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.applicationViewHotKey = shortcut;
-    return m_launcher.commitConfiguration(std::move(copy), true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool LauncherCommitActions::setIndependentShortcut(const std::optional<BindingHotKey> &shortcut, const std::string &key)
 {
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     if (state.draft()) {
-        m_launcher.showToast("请先完成绑定编辑，再设置快捷键。", true);
+        m_owner.showToast("请先完成绑定编辑，再设置快捷键。", true);
         return false;
     }
     if (!KeyboardLayout::isKey(key) || !state.configuration().bindings.contains(key)) {
-        m_launcher.showToast("请先绑定这个按键。", true);
+        m_owner.showToast("请先绑定这个按键。", true);
         return false;
     }
     if (shortcut) {
         try {
             shortcut->validate();
         } catch (const std::exception &error) {
-            m_launcher.showToast(error.what(), true);
+            m_owner.showToast(error.what(), true);
             return false;
         }
     }
@@ -224,42 +227,41 @@ bool LauncherCommitActions::setIndependentShortcut(const std::optional<BindingHo
         copy.bindingHotKeys[key] = *shortcut;
     else
         copy.bindingHotKeys.erase(key);
-    return m_launcher.commitConfiguration(std::move(copy), true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool LauncherCommitActions::updateSettings(const std::function<void(DarireriSettings &)> &change)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     DarireriConfiguration copy = state.configuration();
     change(copy.settings);
     // Edit mode lives in the keys view; turning that view off would strand the draft.
     if (state.draft() && !copy.settings.actionsEnabled) {
         state.setLastSaveError(commitsActionsOffInEditMessage);
-        m_launcher.showToast(*state.lastSaveError(), true);
+        m_owner.showToast(*state.lastSaveError(), true);
         return false;
     }
-    return m_launcher.commitConfiguration(std::move(copy), false);
+    return commitConfiguration(std::move(copy), false);
 }
 
 void LauncherCommitActions::setDisplayMode(DisplayMode mode)
 {
     if (!updateSettings([mode](DarireriSettings &settings) { settings.display = mode; }))
         return;
-    if (m_launcher.editing)
-        m_launcher.editing->closeEditor(true);
-    m_launcher.rebuildContent();
-    m_launcher.restoreKeyFocus();
+    if (m_views.editing)
+        m_views.editing->closeEditor(true);
+    m_owner.rebuildContent();
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherCommitActions::applyViewSettings(const DarireriSettings &previous)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const DarireriSettings &settings = state.configuration().settings;
     // A composition under way keeps the input mode it started in.
-    if (settings.defaultSearchInputMode != previous.defaultSearchInputMode &&
-        !m_launcher.keyboardActions().isComposingText())
+    if (settings.defaultSearchInputMode != previous.defaultSearchInputMode && !m_keys.isComposingText())
         state.setTextMode(settings.defaultSearchInputMode == SearchInputMode::text);
-    const DarireriEditing *editing = m_launcher.editing.get();
+    const DarireriEditing *editing = m_views.editing.get();
     if (state.draft() || (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
         return;
     if (state.searchView() && !settings.applicationsEnabled)
@@ -270,16 +272,16 @@ void LauncherCommitActions::applyViewSettings(const DarireriSettings &previous)
 
 bool LauncherCommitActions::restoreBackup()
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return false;
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
 
     DarireriConfiguration backup;
     try {
         backup = commitsReadBackup(m_store);
     } catch (const std::exception &error) {
         state.setLastSaveError(std::string("恢复失败：") + error.what());
-        m_launcher.showToast(*state.lastSaveError(), true);
+        m_owner.showToast(*state.lastSaveError(), true);
         return false;
     }
 
@@ -291,7 +293,7 @@ bool LauncherCommitActions::restoreBackup()
         const std::string report = restoreHotKeys(previousLauncher, previousBindings);
         state.setLastSaveError("恢复配置中的快捷键被占用或不可用（" + std::to_string(status) + "），当前配置已保留。" +
                                report);
-        m_launcher.showToast(*state.lastSaveError(), true);
+        m_owner.showToast(*state.lastSaveError(), true);
         return false;
     }
 
@@ -306,7 +308,7 @@ bool LauncherCommitActions::restoreBackup()
         const std::string description = error.what();
         const std::string report = restoreHotKeys(previousLauncher, previousBindings);
         state.setLastSaveError("恢复失败，当前配置已保留。" + description + report);
-        m_launcher.showToast(*state.lastSaveError(), true);
+        m_owner.showToast(*state.lastSaveError(), true);
         return false;
     }
 
@@ -321,10 +323,10 @@ bool LauncherCommitActions::restoreBackup()
     state.setSelection(SearchSelection());
     state.setKeyboardSelectionVisible(false);
     state.setVerticalSelectedIndex(0);
-    m_launcher.verticalScrollOrigin = QPointF();
-    m_launcher.searchActions().rebuildIndex();
-    m_launcher.scanApplications(true);
-    m_launcher.showToast("配置已恢复，原配置文件已另存保留", false);
+    m_state.setVerticalScrollOrigin(QPointF());
+    m_searching.rebuildIndex();
+    m_owner.scanApplications(true);
+    m_owner.showToast("配置已恢复，原配置文件已另存保留", false);
     return true;
 }
 
@@ -332,7 +334,7 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
                                                     const std::map<std::string, ApplicationMetadata> &refreshed,
                                                     const std::vector<std::string> &directories)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     state.storeApplications(std::move(scanned));
     state.endScan();
 
@@ -357,21 +359,21 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
     }
     // A configuration that could not be read is never overwritten by a scan's bookkeeping.
     if (copy != state.configuration() && !state.storageProblem())
-        m_launcher.commitConfiguration(std::move(copy), false);
+        commitConfiguration(std::move(copy), false);
 
-    m_launcher.searchActions().rebuildIndex();
-    const DarireriEditing *editing = m_launcher.editing.get();
-    if (m_launcher.panel && m_launcher.panel->isVisible() && !(editing && editing->showsOverlay())) {
+    m_searching.rebuildIndex();
+    const DarireriEditing *editing = m_views.editing.get();
+    if (m_views.panel && m_views.panel->isVisible() && !(editing && editing->showsOverlay())) {
         if (state.searchView())
-            m_launcher.searchActions().reloadResults();
+            m_searching.reloadResults();
         else
-            m_launcher.rebuildContent();
+            m_owner.rebuildContent();
     }
-    if (m_launcher.editing)
-        m_launcher.editing->reloadChoices();
+    if (m_views.editing)
+        m_views.editing->reloadChoices();
     const bool askedAgain = state.takeAnotherScanRequest();
     if (askedAgain || state.configuration().scanDirectories != directories)
-        m_launcher.scanApplications(true);
+        m_owner.scanApplications(true);
     if (!state.scanning())
         Q_EMIT m_launcher.applicationScanFinished();
 }
@@ -380,12 +382,12 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
 
 std::optional<BindingHotKey> LauncherCommitActions::registeredLauncher() const
 {
-    return m_launcher.hotKey ? m_launcher.hotKey->shortcut() : std::nullopt;
+    return m_services.hotKey ? m_services.hotKey->shortcut() : std::nullopt;
 }
 
 LauncherCommitActions::HotKeyMap LauncherCommitActions::registeredBindings() const
 {
-    return m_launcher.bindingHotKeys ? m_launcher.bindingHotKeys->shortcuts() : HotKeyMap();
+    return m_services.bindingHotKeys ? m_services.bindingHotKeys->shortcuts() : HotKeyMap();
 }
 
 LauncherCommitActions::HotKeyMap LauncherCommitActions::hotKeyMap(const DarireriConfiguration &configuration)
@@ -404,10 +406,10 @@ LauncherCommitActions::HotKeyMap LauncherCommitActions::hotKeyMap(const Darireri
 LauncherCommitActions::HotKeyStatuses LauncherCommitActions::applyHotKeys(const std::optional<BindingHotKey> &launcher,
                                                                           const HotKeyMap &bindings)
 {
-    GlobalHotKey *const hotKey = m_launcher.hotKey.get();
-    GlobalBindingHotKeys *const bindingHotKeys = m_launcher.bindingHotKeys.get();
+    GlobalHotKey *const hotKey = m_services.hotKey.get();
+    GlobalBindingHotKeys *const bindingHotKeys = m_services.bindingHotKeys.get();
     if (launcher)
-        m_launcher.state().setHotKeysStarted(true);
+        m_state.setHotKeysStarted(true);
     if (launcher != registeredLauncher()) {
         // The binding keys go first, so that a new launcher combination that one of them held can be taken.
         if (bindingHotKeys)
@@ -429,9 +431,9 @@ std::string LauncherCommitActions::restoreHotKeys(const std::optional<BindingHot
 {
     if (registeredLauncher() == launcher && registeredBindings() == bindings)
         return {};
-    GlobalHotKey *const hotKey = m_launcher.hotKey.get();
-    GlobalBindingHotKeys *const bindingHotKeys = m_launcher.bindingHotKeys.get();
-    LauncherState &state = m_launcher.state();
+    GlobalHotKey *const hotKey = m_services.hotKey.get();
+    GlobalBindingHotKeys *const bindingHotKeys = m_services.bindingHotKeys.get();
+    LauncherState &state = m_state;
     if (bindingHotKeys)
         bindingHotKeys->unregisterAll();
     if (hotKey)
@@ -465,7 +467,7 @@ std::string LauncherCommitActions::restoreHotKeys(const std::optional<BindingHot
 std::map<std::string, std::int32_t> LauncherCommitActions::registerBindingHotKeysIndividually(const HotKeyMap &wanted)
 {
     std::map<std::string, std::int32_t> failures;
-    GlobalBindingHotKeys *const bindingHotKeys = m_launcher.bindingHotKeys.get();
+    GlobalBindingHotKeys *const bindingHotKeys = m_services.bindingHotKeys.get();
     if (!bindingHotKeys)
         return failures;
 
@@ -512,7 +514,7 @@ std::string LauncherCommitActions::hotKeyFailureList(const std::map<std::string,
 
 std::optional<KeyShortcutPrefix> LauncherCommitActions::activeDirectLaunchPrefix() const
 {
-    const DarireriConfiguration &configuration = m_launcher.state().configuration();
+    const DarireriConfiguration &configuration = m_state.configuration();
     const std::optional<KeyShortcutPrefix> &prefix = configuration.settings.directLaunchPrefix;
     if (!prefix)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
+
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 
 #include <cstdint>
@@ -19,8 +21,6 @@ enum class DisplayMode;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
-
-class DarireriController;
 
 /// How the configuration changes while the program runs, and the global hot keys that follow it: the one commit
 /// (validate, bring the hot keys in line, save, only then put the copy in force), the settings and hot-key
@@ -47,7 +47,7 @@ public:
     /// Posted on the launcher's notification centre after every successful commit.
     static constexpr const char *configurationChangedNotification = "local.quorvel.configuration.changed";
 
-    LauncherCommitActions(DarireriController &launcher, ZazovoruVoda::ConfigurationStore &store);
+    LauncherCommitActions(const LauncherParts &parts, ZazovoruVoda::ConfigurationStore &store);
 
     /// The one way the configuration changes while the program runs: validates, brings the global hot keys in line
     /// (always re-registering the binding map with `forceHotKeyRegistration`), saves, and only then makes the
@@ -110,6 +110,14 @@ private:
     HotKeyMap registeredBindings() const;
 
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherServices &m_services;
+    LauncherSiblings &m_siblings;
+    LauncherPresentationActions &m_presentation;
+    LauncherSearchActions &m_searching;
+    LauncherKeyboardActions &m_keys;
     ZazovoruVoda::ConfigurationStore &m_store;
     /// The copy a caller of the taking commit gave up, while that commit runs.
     ZazovoruVoda::DarireriConfiguration *m_surrenderedConfiguration = nullptr;

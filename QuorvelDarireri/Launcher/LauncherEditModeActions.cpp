@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 
@@ -14,34 +15,39 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-LauncherEditModeActions::LauncherEditModeActions(DarireriController &launcher) : m_launcher(launcher) {}
+LauncherEditModeActions::LauncherEditModeActions(const LauncherParts &parts)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_siblings(parts.siblings), m_presentation(parts.presentation), m_commits(parts.commits),
+      m_searching(parts.searching), m_launching(parts.launching)
+{
+}
 
 void LauncherEditModeActions::beginBindingEdit()
 {
-    LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting() || !state.configuration().settings.actionsEnabled)
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting() || !state.configuration().settings.actionsEnabled)
         return;
     state.setSearchView(false);
     state.setDraft(BindingEditor(state.configuration().bindings));
-    m_launcher.rebuildContent();
-    m_launcher.restoreKeyFocus();
+    m_owner.rebuildContent();
+    m_owner.restoreKeyFocus();
 }
 
 bool LauncherEditModeActions::finishBindingEdit(bool commit)
 {
-    LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting())
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting())
         return false;
     if (commit && state.draft()) {
         DarireriConfiguration copy = state.configuration();
         copy.bindings = state.draft()->bindings;
-        if (!m_launcher.commitConfiguration(std::move(copy), false))
+        if (!m_commits.commitConfiguration(std::move(copy), false))
             return false;
     }
     state.setDraft(std::nullopt);
-    m_launcher.searchActions().rebuildIndex();
-    m_launcher.rebuildContent();
-    m_launcher.restoreKeyFocus();
+    m_searching.rebuildIndex();
+    m_owner.rebuildContent();
+    m_owner.restoreKeyFocus();
     return true;
 }
 
@@ -52,20 +58,20 @@ void LauncherEditModeActions::cancelBindingEdit()
 
 void LauncherEditModeActions::undoBindingEdit()
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
-    m_launcher.state().changeDraft([](BindingEditor &draft) {
+    m_state.changeDraft([](BindingEditor &draft) {
         draft.undo();
         return true;
     });
-    m_launcher.rebuildContent();
-    m_launcher.restoreKeyFocus();
+    m_owner.rebuildContent();
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherEditModeActions::swapDraftBindings(const std::string &a, const std::string &b)
 {
-    LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting() || !state.draft())
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting() || !state.draft())
         return;
     const auto first = state.draft()->bindings.find(a);
     const auto second = state.draft()->bindings.find(b);
@@ -77,17 +83,17 @@ void LauncherEditModeActions::swapDraftBindings(const std::string &a, const std:
             draft.swap(a, b);
             return true;
         });
-    m_launcher.rebuildContent();
-    m_launcher.showToast("位置已交换 · 完成后保存", false);
+    m_owner.rebuildContent();
+    m_owner.showToast("位置已交换 · 完成后保存", false);
 }
 
 void LauncherEditModeActions::removeBinding(const std::string &key)
 {
-    LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting())
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting())
         return;
-    const auto found = m_launcher.editingBindings().find(key);
-    if (found == m_launcher.editingBindings().end())
+    const auto found = m_state.editingBindings().find(key);
+    if (found == m_state.editingBindings().end())
         return;
     const KeyBinding removed = found->second;
 
@@ -96,10 +102,10 @@ void LauncherEditModeActions::removeBinding(const std::string &key)
             draft.remove(key);
             return true;
         });
-        if (m_launcher.editing)
-            m_launcher.editing->closeEditor(true);
-        m_launcher.rebuildContent();
-        m_launcher.showToast("已移除 · 完成后保存", false);
+        if (m_views.editing)
+            m_views.editing->closeEditor(true);
+        m_owner.rebuildContent();
+        m_owner.showToast("已移除 · 完成后保存", false);
         return;
     }
 
@@ -109,15 +115,15 @@ void LauncherEditModeActions::removeBinding(const std::string &key)
         removedHotKey = hotKeyEntry->second;
     DarireriConfiguration copy = state.configuration();
     copy.bindings.erase(key);
-    if (!m_launcher.commitConfiguration(std::move(copy), false))
+    if (!m_commits.commitConfiguration(std::move(copy), false))
         return;
 
     state.setLastRemoved(LauncherState::RemovedBinding{key, removed, removedHotKey});
-    if (m_launcher.editing)
-        m_launcher.editing->closeEditor(true);
-    m_launcher.rebuildContent();
+    if (m_views.editing)
+        m_views.editing->closeEditor(true);
+    m_owner.rebuildContent();
     QPointer<DarireriController> self(&m_launcher);
-    m_launcher.showToast("已移除绑定", false, [self] {
+    m_owner.showToast("已移除绑定", false, [self] {
         if (self)
             self->undoRemoval();
     });
@@ -125,8 +131,8 @@ void LauncherEditModeActions::removeBinding(const std::string &key)
 
 bool LauncherEditModeActions::undoRemoval()
 {
-    LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting() || !state.lastRemoved())
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting() || !state.lastRemoved())
         return false;
     QPointer<DarireriController> self(&m_launcher);
     const auto retry = [self] {
@@ -134,7 +140,7 @@ bool LauncherEditModeActions::undoRemoval()
             self->undoRemoval();
     };
     if (state.configuration().bindings.contains(state.lastRemoved()->key)) {
-        m_launcher.showToast("这个键位已有新绑定，未覆盖。", true, retry);
+        m_owner.showToast("这个键位已有新绑定，未覆盖。", true, retry);
         return false;
     }
 
@@ -144,13 +150,13 @@ bool LauncherEditModeActions::undoRemoval()
         copy.bindingHotKeys[state.lastRemoved()->key] = *state.lastRemoved()->hotKey;
     else
         copy.bindingHotKeys.erase(state.lastRemoved()->key);
-    if (!m_launcher.commitConfiguration(std::move(copy), false)) {
-        m_launcher.showToast(state.lastSaveError().value_or("恢复失败，撤销记录已保留。"), true, retry);
+    if (!m_commits.commitConfiguration(std::move(copy), false)) {
+        m_owner.showToast(state.lastSaveError().value_or("恢复失败，撤销记录已保留。"), true, retry);
         return false;
     }
     state.setLastRemoved(std::nullopt);
-    m_launcher.rebuildContent();
-    m_launcher.showToast("绑定已恢复", false);
+    m_owner.rebuildContent();
+    m_owner.showToast("绑定已恢复", false);
     return true;
 }
 
@@ -158,8 +164,8 @@ bool LauncherEditModeActions::saveBinding(const KeyBinding &binding, const std::
                                           const std::string &destinationKey,
                                           const std::vector<std::string> &movingFromKeys)
 {
-    LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting())
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting())
         return false;
     // A key outside the keyboard would be saved nowhere; the form keeps the user's input instead.
     if (!KeyboardLayout::isKey(destinationKey))
@@ -176,10 +182,10 @@ bool LauncherEditModeActions::saveBinding(const KeyBinding &binding, const std::
                     draft.bindings.erase(movingFromKeys[index]);
             return true;
         });
-        if (m_launcher.editing)
-            m_launcher.editing->closeEditor(true);
-        m_launcher.rebuildContent();
-        m_launcher.showToast("已更新草稿 · 完成后保存", false);
+        if (m_views.editing)
+            m_views.editing->closeEditor(true);
+        m_owner.rebuildContent();
+        m_owner.showToast("已更新草稿 · 完成后保存", false);
         return true;
     }
 
@@ -198,52 +204,52 @@ bool LauncherEditModeActions::saveBinding(const KeyBinding &binding, const std::
             std::none_of(state.applications().begin(), state.applications().end(), sameApplication))
             copy.addedApplications.push_back(target);
     }
-    if (!m_launcher.commitConfiguration(std::move(copy), false))
+    if (!m_commits.commitConfiguration(std::move(copy), false))
         return false;
-    if (m_launcher.editing)
-        m_launcher.editing->closeEditor(true);
-    m_launcher.rebuildContent();
-    m_launcher.showToast("绑定已保存", false);
+    if (m_views.editing)
+        m_views.editing->closeEditor(true);
+    m_owner.rebuildContent();
+    m_owner.showToast("绑定已保存", false);
     return true;
 }
 
 void LauncherEditModeActions::keyTileClicked(const std::string &key, bool missing, QWidget *tile)
 {
-    const auto found = m_launcher.editingBindings().find(key);
-    if (found == m_launcher.editingBindings().end()) {
-        if (m_launcher.editing)
-            m_launcher.editing->showKeyCard(key, tile);
+    const auto found = m_state.editingBindings().find(key);
+    if (found == m_state.editingBindings().end()) {
+        if (m_views.editing)
+            m_views.editing->showKeyCard(key, tile);
         return;
     }
     // A target that cannot be found would only fail to launch; its form lets the user choose it again.
-    if (!m_launcher.state().draft() && !missing) {
-        m_launcher.launch(found->second.target);
+    if (!m_state.draft() && !missing) {
+        m_owner.launch(found->second.target);
         return;
     }
-    if (m_launcher.editing)
-        m_launcher.editing->showBindingEditor(key, std::nullopt, std::nullopt, nullptr);
+    if (m_views.editing)
+        m_views.editing->showBindingEditor(key, std::nullopt, std::nullopt, nullptr);
 }
 
 void LauncherEditModeActions::keyTileContextRequested(const std::string &key, QWidget *tile)
 {
-    if (m_launcher.editing)
-        m_launcher.editing->showKeyCard(key, tile);
+    if (m_views.editing)
+        m_views.editing->showKeyCard(key, tile);
 }
 
 std::string LauncherEditModeActions::keyHintLine(const std::string &key, bool inside) const
 {
     if (!inside)
-        return m_launcher.state().draft() ? "点击修改 · 拖动交换位置" : "";
-    const auto found = m_launcher.editingBindings().find(key);
-    return "键位 " + key + " · " + (found != m_launcher.editingBindings().end() ? found->second.title() : "点击绑定");
+        return m_state.draft() ? "点击修改 · 拖动交换位置" : "";
+    const auto found = m_state.editingBindings().find(key);
+    return "键位 " + key + " · " + (found != m_state.editingBindings().end() ? found->second.title() : "点击绑定");
 }
 
 void LauncherEditModeActions::keyTileHovered(const std::string &key, bool inside)
 {
-    if (m_launcher.shortcutHint)
-        m_launcher.shortcutHint->setVisible(!inside);
-    if (m_launcher.hoverLabel)
-        m_launcher.hoverLabel->setText(QString::fromStdString(keyHintLine(key, inside)));
+    if (m_views.shortcutHint)
+        m_views.shortcutHint->setVisible(!inside);
+    if (m_views.hoverLabel)
+        m_views.hoverLabel->setText(QString::fromStdString(keyHintLine(key, inside)));
 }
 
 } // namespace QuorvelDarireri

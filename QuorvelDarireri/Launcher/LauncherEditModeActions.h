@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
+
 #include <string>
 #include <vector>
 
@@ -11,8 +13,6 @@ struct KeyBinding;
 
 namespace QuorvelDarireri {
 
-class DarireriController;
-
 /// Binding edit mode and the binding changes around it. In edit mode every change goes to the draft kept in the
 /// launcher's state, one undo step each, and nothing is saved before the finish commits the draft at once;
 /// outside it a saved or removed binding is committed at once, and the last committed removal can be undone.
@@ -21,7 +21,7 @@ class DarireriController;
 class LauncherEditModeActions
 {
 public:
-    explicit LauncherEditModeActions(DarireriController &launcher);
+    explicit LauncherEditModeActions(const LauncherParts &parts);
 
     /// Frees `key`: on the draft in edit mode (one undo step, the undo slot left alone), else committed at once and
     /// remembered with its own hot key for `undoRemoval`.
@@ -60,6 +60,14 @@ public:
 
 private:
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherSiblings &m_siblings;
+    LauncherPresentationActions &m_presentation;
+    LauncherCommitActions &m_commits;
+    LauncherSearchActions &m_searching;
+    LauncherLaunchActions &m_launching;
 };
 
 } // namespace QuorvelDarireri

@@ -10,7 +10,7 @@ namespace QuorvelDarireri::LauncherHotKeyTexts {
 
 Recovery recovery(const DarireriController &launcher)
 {
-    if (launcher.hotKey && launcher.hotKey->registry().desktopBindsKeys())
+    if (launcher.services().hotKey && launcher.services().hotKey->registry().desktopBindsKeys())
         return Recovery::desktopKeyboardSettings;
     const QSystemTrayIcon *tray = launcher.menuActions().statusItem();
     return tray != nullptr && tray->isVisible() ? Recovery::trayIcon : Recovery::workbenchSettings;

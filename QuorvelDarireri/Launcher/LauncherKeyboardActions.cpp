@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Launcher/DarireriKeyPress.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -105,12 +106,17 @@ QWidget *keyboardNeighbour(QWidget *panel, QWidget *focused, DarireriKeyPress::S
 
 } // namespace
 
-LauncherKeyboardActions::LauncherKeyboardActions(DarireriController &launcher) : m_launcher(launcher) {}
+LauncherKeyboardActions::LauncherKeyboardActions(const LauncherParts &parts)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_siblings(parts.siblings), m_presentation(parts.presentation), m_editMode(parts.editMode),
+      m_searching(parts.searching), m_launching(parts.launching), m_menus(parts.menus)
+{
+}
 
 bool LauncherKeyboardActions::isComposingText() const
 {
-    for (QWidget *window : {static_cast<QWidget *>(m_launcher.panel.data()),
-                            static_cast<QWidget *>(m_launcher.editing ? m_launcher.editing->editorPanel() : nullptr)}) {
+    for (QWidget *window : {static_cast<QWidget *>(m_views.panel.data()),
+                            static_cast<QWidget *>(m_views.editing ? m_views.editing->editorPanel() : nullptr)}) {
         if (window == nullptr)
             continue;
         if (auto *launcherPanel = qobject_cast<DarireriPanel *>(window);
@@ -125,8 +131,8 @@ bool LauncherKeyboardActions::isComposingText() const
 bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
 {
     // 1. Admission.
-    if (m_launcher.isQuitting() || !m_launcher.panel || !m_launcher.panel->isVisible() ||
-        m_launcher.state().pickerActive() || (m_launcher.editing && m_launcher.editing->isMenuTracking()))
+    if (m_siblings.workbenchQuitting() || !m_views.panel || !m_views.panel->isVisible() || m_state.pickerActive() ||
+        (m_views.editing && m_views.editing->isMenuTracking()))
         return false;
 
     // 2. The window the key belongs to; its focused text field may be composing.
@@ -134,9 +140,9 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
     if (QWidget *focus = QApplication::focusWidget())
         window = focus->window();
     if (window == nullptr) {
-        DarireriPanel *editorWindow = m_launcher.editing ? m_launcher.editing->editorPanel() : nullptr;
+        DarireriPanel *editorWindow = m_views.editing ? m_views.editing->editorPanel() : nullptr;
         window = editorWindow && editorWindow->isActiveWindow() ? static_cast<QWidget *>(editorWindow)
-                                                                : static_cast<QWidget *>(m_launcher.panel.data());
+                                                                : static_cast<QWidget *>(m_views.panel.data());
     }
     QWidget *firstResponder = window->focusWidget();
     if (keyboardWidgetHasMarkedText(firstResponder))
@@ -148,32 +154,32 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
     const DarireriKeyPress key = DarireriKeyPress::from(event);
 
     // 3. An open card takes the keys: its own handling, Return on its focused button, Tab, Escape.
-    if (m_launcher.editing && (m_launcher.editing->showsOverlay() || m_launcher.editing->hasEditorPanel()))
-        return m_launcher.editing->handleKeyDown(event);
+    if (m_views.editing && (m_views.editing->showsOverlay() || m_views.editing->hasEditorPanel()))
+        return m_views.editing->handleKeyDown(event);
 
     // 4. Ctrl shortcuts (the original's Command); the rest stay for the menus.
     if (key.command) {
         const QString character = key.charactersIgnoringModifiers.toLower();
         if (character == QLatin1String("f")) {
-            if (!m_launcher.state().draft() && m_launcher.state().configuration().settings.applicationsEnabled)
-                m_launcher.presentationActions().enterApplicationsView(true);
+            if (!m_state.draft() && m_state.configuration().settings.applicationsEnabled)
+                m_presentation.enterApplicationsView(true);
             return true;
         }
         if (character == QLatin1String(",")) {
             openDarireriSettings();
             return true;
         }
-        if (character == QLatin1String("z") && m_launcher.state().draft()) {
-            m_launcher.editModeActions().undoBindingEdit();
+        if (character == QLatin1String("z") && m_state.draft()) {
+            m_editMode.undoBindingEdit();
             return true;
         }
         // Typing reaches the search field from wherever the panel's focus is (a menu or an alert leaves it on the
         // content): selecting all of it must too, or the next letters are appended to the old query.
-        if (character == QLatin1String("a") && window == m_launcher.panel.data() && m_launcher.state().searchView() &&
-            !m_launcher.state().draft() && m_launcher.searchInput && firstResponder != m_launcher.searchInput &&
+        if (character == QLatin1String("a") && window == m_views.panel.data() && m_state.searchView() &&
+            !m_state.draft() && m_views.searchInput && firstResponder != m_views.searchInput &&
             !keyboardIsTextInput(firstResponder)) {
-            m_launcher.restoreKeyFocus();
-            m_launcher.searchInput->selectAll();
+            m_owner.restoreKeyFocus();
+            m_views.searchInput->selectAll();
             return true;
         }
         return false;
@@ -184,7 +190,7 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
 
     // 6. Held keys.
     if (event.isAutoRepeat()) {
-        if (!m_launcher.state().searchView() && !key.isArrow() && key.special != DarireriKeyPress::Special::backspace)
+        if (!m_state.searchView() && !key.isArrow() && key.special != DarireriKeyPress::Special::backspace)
             return true;
         if (key.special == DarireriKeyPress::Special::returnKey || key.special == DarireriKeyPress::Special::enter ||
             key.special == DarireriKeyPress::Special::tab)
@@ -192,15 +198,15 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
     }
 
     // 7. Tab switches the view.
-    if (key.special == DarireriKeyPress::Special::tab && !key.shift && !m_launcher.state().draft()) {
+    if (key.special == DarireriKeyPress::Special::tab && !key.shift && !m_state.draft()) {
         switchView();
         return true;
     }
 
     // 8. Escape.
     if (key.special == DarireriKeyPress::Special::escape) {
-        if (m_launcher.state().draft()) {
-            m_launcher.editModeActions().cancelBindingEdit();
+        if (m_state.draft()) {
+            m_editMode.cancelBindingEdit();
         } else {
             handleEscape();
         }
@@ -217,57 +223,57 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
         return false;
 
     // 9. The applications view.
-    if (m_launcher.state().searchView()) {
-        if (m_launcher.state().textMode() && textFocused)
+    if (m_state.searchView()) {
+        if (m_state.textMode() && textFocused)
             return false;
-        const bool quick = !m_launcher.state().textMode();
-        const bool list = m_launcher.state().configuration().settings.resultLayout == ResultLayout::list;
+        const bool quick = !m_state.textMode();
+        const bool list = m_state.configuration().settings.resultLayout == ResultLayout::list;
         switch (key.special) {
         case DarireriKeyPress::Special::returnKey:
         case DarireriKeyPress::Special::enter:
-            m_launcher.searchActions().openResult(0, true);
+            m_searching.openResult(0, true);
             return true;
         case DarireriKeyPress::Special::pageUp:
         case DarireriKeyPress::Special::pageDown: {
             const int direction = key.special == DarireriKeyPress::Special::pageUp ? -1 : +1;
             if (list)
-                m_launcher.searchActions().moveSelection(direction * keyboardPageSize, false);
+                m_searching.moveSelection(direction * keyboardPageSize, false);
             else
-                m_launcher.searchActions().goToPage(m_launcher.state().selection().page + direction);
+                m_searching.goToPage(m_state.selection().page + direction);
             return true;
         }
         case DarireriKeyPress::Special::left:
-            m_launcher.searchActions().moveSelection(-1, true);
+            m_searching.moveSelection(-1, true);
             return true;
         case DarireriKeyPress::Special::right:
-            m_launcher.searchActions().moveSelection(+1, true);
+            m_searching.moveSelection(+1, true);
             return true;
         case DarireriKeyPress::Special::up:
-            m_launcher.searchActions().moveSelection(-keyboardColumns, true);
+            m_searching.moveSelection(-keyboardColumns, true);
             return true;
         case DarireriKeyPress::Special::down:
-            m_launcher.searchActions().moveSelection(+keyboardColumns, true);
+            m_searching.moveSelection(+keyboardColumns, true);
             return true;
         default:
             break;
         }
-        if (quick && !key.shift && !m_launcher.state().query().empty() && key.launcherKey &&
-            key.launcherKey->size() == 1 && (*key.launcherKey)[0] >= '1' && (*key.launcherKey)[0] <= '9') {
+        if (quick && !key.shift && !m_state.query().empty() && key.launcherKey && key.launcherKey->size() == 1 &&
+            (*key.launcherKey)[0] >= '1' && (*key.launcherKey)[0] <= '9') {
             if (!event.isAutoRepeat())
-                m_launcher.searchActions().openResult((*key.launcherKey)[0] - '1', false);
+                m_searching.openResult((*key.launcherKey)[0] - '1', false);
             return true;
         }
         if (key.special == DarireriKeyPress::Special::backspace && (quick || !textFocused)) {
-            if (m_launcher.searchInput)
-                m_launcher.searchInput->backspace();
-            m_launcher.restoreKeyFocus();
+            if (m_views.searchInput)
+                m_views.searchInput->backspace();
+            m_owner.restoreKeyFocus();
             return true;
         }
         const bool insertable = quick ? key.isPrintableAscii() : (!textFocused && key.isTypedText());
         if (insertable) {
-            if (m_launcher.searchInput)
-                m_launcher.searchInput->insert(key.characters);
-            m_launcher.restoreKeyFocus();
+            if (m_views.searchInput)
+                m_views.searchInput->insert(key.characters);
+            m_owner.restoreKeyFocus();
             return true;
         }
         return false;
@@ -283,45 +289,45 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
     if (!key.launcherKey)
         return false;
     const std::string &name = *key.launcherKey;
-    if (m_launcher.state().draft()) {
-        if (m_launcher.editing)
-            m_launcher.editing->showBindingEditor(name, std::nullopt, std::nullopt, nullptr);
+    if (m_state.draft()) {
+        if (m_views.editing)
+            m_views.editing->showBindingEditor(name, std::nullopt, std::nullopt, nullptr);
         return true;
     }
-    if (const auto bound = m_launcher.state().configuration().bindings.find(name);
-        bound != m_launcher.state().configuration().bindings.end()) {
-        m_launcher.launch(bound->second.target);
+    if (const auto bound = m_state.configuration().bindings.find(name);
+        bound != m_state.configuration().bindings.end()) {
+        m_owner.launch(bound->second.target);
         return true;
     }
-    if (m_launcher.editing)
-        m_launcher.editing->showKeyCard(name, m_launcher.presentationActions().keyTileAnchor(name));
+    if (m_views.editing)
+        m_views.editing->showKeyCard(name, m_presentation.keyTileAnchor(name));
     return true;
 }
 
 void LauncherKeyboardActions::installSearchFieldHandlers()
 {
-    if (!m_launcher.searchInput)
+    if (!m_views.searchInput)
         return;
     QPointer<DarireriController> guard(&m_launcher);
-    m_launcher.searchInput->changed = [guard](const QString &text) {
+    m_views.searchInput->changed = [guard](const QString &text) {
         if (guard)
             guard->searchActions().searchTextChanged(text.toStdString());
     };
-    m_launcher.searchInput->editingChanged = [guard] {
-        if (!guard || !guard->searchInput)
+    m_views.searchInput->editingChanged = [guard] {
+        if (!guard || !guard->views().searchInput)
             return;
-        const bool empty = guard->searchInput->text().isEmpty() && !guard->searchInput->hasMarkedText();
-        if (guard->placeholderLabel)
-            guard->placeholderLabel->setVisible(empty);
-        if (guard->searchClearButton)
-            guard->searchClearButton->setVisible(!guard->searchInput->text().isEmpty());
+        const bool empty = guard->views().searchInput->text().isEmpty() && !guard->views().searchInput->hasMarkedText();
+        if (guard->views().placeholderLabel)
+            guard->views().placeholderLabel->setVisible(empty);
+        if (guard->views().searchClearButton)
+            guard->views().searchClearButton->setVisible(!guard->views().searchInput->text().isEmpty());
     };
-    m_launcher.searchInput->command = [guard](SearchCommand command) {
+    m_views.searchInput->command = [guard](SearchCommand command) {
         return guard && guard->keyboardActions().handleSearchCommand(command);
     };
-    m_launcher.searchInput->clicked = [guard] {
-        if (guard && guard->searchInput)
-            guard->searchInput->setFocus(Qt::MouseFocusReason);
+    m_views.searchInput->clicked = [guard] {
+        if (guard && guard->views().searchInput)
+            guard->views().searchInput->setFocus(Qt::MouseFocusReason);
     };
 }
 
@@ -329,15 +335,14 @@ bool LauncherKeyboardActions::handleSearchCommand(SearchCommand command)
 {
     switch (command) {
     case SearchCommand::submit:
-        m_launcher.searchActions().openResult(0, true);
+        m_searching.openResult(0, true);
         return true;
     case SearchCommand::cancel:
         handleEscape();
         return true;
     case SearchCommand::moveDown:
     case SearchCommand::moveUp:
-        m_launcher.searchActions().moveSelection(
-            command == SearchCommand::moveDown ? keyboardColumns : -keyboardColumns, true);
+        m_searching.moveSelection(command == SearchCommand::moveDown ? keyboardColumns : -keyboardColumns, true);
         return true;
     default:
         return false;
@@ -346,60 +351,59 @@ bool LauncherKeyboardActions::handleSearchCommand(SearchCommand command)
 
 void LauncherKeyboardActions::handleEscape()
 {
-    if (m_launcher.state().searchView() && !m_launcher.state().query().empty()) {
+    if (m_state.searchView() && !m_state.query().empty()) {
         clearQuery();
         return;
     }
-    if (m_launcher.state().searchView() && m_launcher.state().configuration().settings.actionsEnabled) {
-        m_launcher.state().setSearchView(false);
-        m_launcher.rebuildContent();
-        m_launcher.restoreKeyFocus();
+    if (m_state.searchView() && m_state.configuration().settings.actionsEnabled) {
+        m_state.setSearchView(false);
+        m_owner.rebuildContent();
+        m_owner.restoreKeyFocus();
         return;
     }
-    m_launcher.presentationActions().hide(true);
+    m_presentation.hide(true);
 }
 
 void LauncherKeyboardActions::clearQuery()
 {
-    if (m_launcher.searchInput) {
-        m_launcher.searchInput->unmarkText();
-        m_launcher.searchInput->setText(QString());
+    if (m_views.searchInput) {
+        m_views.searchInput->unmarkText();
+        m_views.searchInput->setText(QString());
     }
-    m_launcher.state().setQuery({});
-    m_launcher.resetSelection();
-    m_launcher.searchActions().reloadResults();
-    m_launcher.restoreKeyFocus();
+    m_state.setQuery({});
+    m_searching.resetSelection();
+    m_searching.reloadResults();
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherKeyboardActions::switchView()
 {
-    const DarireriSettings &settings = m_launcher.state().configuration().settings;
-    if (!settings.actionsEnabled || !settings.applicationsEnabled || m_launcher.state().draft() ||
-        m_launcher.state().pickerActive())
+    const DarireriSettings &settings = m_state.configuration().settings;
+    if (!settings.actionsEnabled || !settings.applicationsEnabled || m_state.draft() || m_state.pickerActive())
         return;
-    if (m_launcher.editing && (m_launcher.editing->showsOverlay() || m_launcher.editing->hasEditorPanel() ||
-                               m_launcher.editing->isMenuTracking()))
+    if (m_views.editing &&
+        (m_views.editing->showsOverlay() || m_views.editing->hasEditorPanel() || m_views.editing->isMenuTracking()))
         return;
-    if (m_launcher.state().searchView()) {
-        m_launcher.state().setSearchView(false);
-        m_launcher.rebuildContent();
-        m_launcher.restoreKeyFocus();
+    if (m_state.searchView()) {
+        m_state.setSearchView(false);
+        m_owner.rebuildContent();
+        m_owner.restoreKeyFocus();
     } else {
-        m_launcher.presentationActions().enterApplicationsView(m_launcher.state().textMode());
+        m_presentation.enterApplicationsView(m_state.textMode());
     }
 }
 
 void LauncherKeyboardActions::openDarireriSettings()
 {
-    if (m_launcher.isQuitting() || m_launcher.state().pickerActive())
+    if (m_siblings.workbenchQuitting() || m_state.pickerActive())
         return;
-    if (m_launcher.editing && m_launcher.editing->hasEditorPanel()) {
-        m_launcher.editing->requestCloseEditor();
+    if (m_views.editing && m_views.editing->hasEditorPanel()) {
+        m_views.editing->requestCloseEditor();
         return;
     }
-    if (m_launcher.editing)
-        m_launcher.editing->closeEditor(false);
-    m_launcher.menuActions().openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
+    if (m_views.editing)
+        m_views.editing->closeEditor(false);
+    m_menus.openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
 }
 
 void LauncherKeyboardActions::panelDidResignKey()
@@ -407,18 +411,19 @@ void LauncherKeyboardActions::panelDidResignKey()
     QPointer<DarireriController> guard(&m_launcher);
     // The new focus window is known only once the event loop has turned.
     QTimer::singleShot(0, &m_launcher, [guard] {
-        if (!guard || !guard->panel || !guard->panel->isVisible())
+        if (!guard || !guard->views().panel || !guard->views().panel->isVisible())
             return;
         DarireriController &self = *guard;
-        DarireriPanel *editorWindow = self.editing ? self.editing->editorPanel() : nullptr;
-        if (self.panel->isActiveWindow() || (editorWindow && editorWindow->isActiveWindow()))
+        DarireriPanel *editorWindow = self.views().editing ? self.views().editing->editorPanel() : nullptr;
+        if (self.views().panel->isActiveWindow() || (editorWindow && editorWindow->isActiveWindow()))
             return;
         if (QApplication::activeWindow() != nullptr)
             return;
-        if (self.state().pickerActive() || (self.editing && self.editing->isMenuTracking()) ||
+        if (self.state().pickerActive() || (self.views().editing && self.views().editing->isMenuTracking()) ||
             self.state().launchPending())
             return;
-        if (self.focusTransitionUntil.isValid() && QDateTime::currentDateTime() < self.focusTransitionUntil)
+        if (self.state().focusTransitionUntil().isValid() &&
+            QDateTime::currentDateTime() < self.state().focusTransitionUntil())
             return;
         if (self.keyboardActions().isComposingText())
             return;
@@ -428,18 +433,17 @@ void LauncherKeyboardActions::panelDidResignKey()
 
 void LauncherKeyboardActions::handleMouseDown(QWindow *window, QMouseEvent &)
 {
-    if (!m_launcher.panel || !m_launcher.panel->isVisible() || m_launcher.state().pickerActive() ||
-        m_launcher.state().launchPending() || m_launcher.state().draft() || isComposingText())
+    if (!m_views.panel || !m_views.panel->isVisible() || m_state.pickerActive() || m_state.launchPending() ||
+        m_state.draft() || isComposingText())
         return;
-    if (m_launcher.editing && (m_launcher.editing->isMenuTracking() || m_launcher.editing->hasEditorPanel()))
+    if (m_views.editing && (m_views.editing->isMenuTracking() || m_views.editing->hasEditorPanel()))
         return;
-    QWidget *workbenchWindow =
-        m_launcher.workbenchController() ? m_launcher.workbenchController()->activeWindow() : nullptr;
+    QWidget *workbenchWindow = m_siblings.workbench() ? m_siblings.workbench()->activeWindow() : nullptr;
     if (window == nullptr || workbenchWindow == nullptr || workbenchWindow->windowHandle() != window)
         return;
-    if (m_launcher.editing)
-        m_launcher.editing->closeEditor(false);
-    m_launcher.presentationActions().hide(false);
+    if (m_views.editing)
+        m_views.editing->closeEditor(false);
+    m_presentation.hide(false);
 }
 
 } // namespace QuorvelDarireri

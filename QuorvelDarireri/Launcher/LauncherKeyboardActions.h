@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
+
 #include <QString>
 
 class QKeyEvent;
@@ -8,7 +10,6 @@ class QWindow;
 
 namespace QuorvelDarireri {
 
-class DarireriController;
 enum class SearchCommand;
 
 /// The launcher's keyboard handling and what ends a panel session from outside it: the key decision of the panel
@@ -19,7 +20,7 @@ enum class SearchCommand;
 class LauncherKeyboardActions
 {
 public:
-    explicit LauncherKeyboardActions(DarireriController &launcher);
+    explicit LauncherKeyboardActions(const LauncherParts &parts);
 
     /// The launcher's decision on one key press of the panel or its editor panel, in a fixed order: input-method
     /// composition, the open card, Ctrl shortcuts, the keys view, the applications view. True when consumed (the
@@ -47,6 +48,15 @@ public:
 
 private:
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherSiblings &m_siblings;
+    LauncherPresentationActions &m_presentation;
+    LauncherEditModeActions &m_editMode;
+    LauncherSearchActions &m_searching;
+    LauncherLaunchActions &m_launching;
+    LauncherMenuActions &m_menus;
 };
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -41,36 +42,41 @@ bool launchNeedsWebVariables(const LaunchTarget &target)
 
 } // namespace
 
-LauncherLaunchActions::LauncherLaunchActions(DarireriController &launcher) : m_launcher(launcher) {}
+LauncherLaunchActions::LauncherLaunchActions(const LauncherParts &parts)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
+      m_commits(parts.commits), m_searching(parts.searching), m_menus(parts.menus)
+{
+}
 
 bool LauncherLaunchActions::panelVisible() const
 {
-    return m_launcher.panel && m_launcher.panel->isVisible();
+    return m_views.panel && m_views.panel->isVisible();
 }
 
 void LauncherLaunchActions::frontPanel()
 {
-    if (!m_launcher.panel)
+    if (!m_views.panel)
         return;
-    m_launcher.panel->raise();
-    m_launcher.panel->activateWindow();
+    m_views.panel->raise();
+    m_views.panel->activateWindow();
 }
 
 void LauncherLaunchActions::launch(const LaunchTarget &target)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     // While pending the press is dropped without a word: the first launch still reports.
-    if (m_launcher.isQuitting() || state.pickerActive() || state.launchPending())
+    if (m_siblings.workbenchQuitting() || state.pickerActive() || state.launchPending())
         return;
 
     if (launchNeedsWebVariables(target)) {
         if (!panelVisible())
-            m_launcher.show();
-        if (!m_launcher.editing)
+            m_presentation.show();
+        if (!m_views.editing)
             return;
         // The filled address goes back through the launcher's own launch, which may have gone meanwhile.
         QPointer<DarireriController> guard(&m_launcher);
-        m_launcher.editing->presentWebVariableForm(target, [guard, target](std::optional<std::string> filled) {
+        m_views.editing->presentWebVariableForm(target, [guard, target](std::optional<std::string> filled) {
             if (!guard || !filled)
                 return;
             LaunchTarget resolved = target;
@@ -80,20 +86,20 @@ void LauncherLaunchActions::launch(const LaunchTarget &target)
         return;
     }
 
-    if (!m_launcher.darireri)
+    if (!m_services.darireri)
         return;
-    if (isFileSystem(target.kind) && !m_launcher.darireri->resolver().url(target)) {
+    if (isFileSystem(target.kind) && !m_services.darireri->resolver().url(target)) {
         const std::string identity = target.id();
-        for (const auto &[key, binding] : m_launcher.editingBindings()) {
+        for (const auto &[key, binding] : m_state.editingBindings()) {
             if (binding.target.id() != identity)
                 continue;
             if (!panelVisible())
-                m_launcher.show();
-            if (m_launcher.editing)
-                m_launcher.editing->showBindingEditor(key, std::nullopt, std::nullopt, nullptr);
+                m_presentation.show();
+            if (m_views.editing)
+                m_views.editing->showBindingEditor(key, std::nullopt, std::nullopt, nullptr);
             return;
         }
-        m_launcher.showToast("目标已移动或不可访问，请刷新列表或重新选择。", true);
+        m_owner.showToast("目标已移动或不可访问，请刷新列表或重新选择。", true);
         return;
     }
     startLaunch(target);
@@ -101,16 +107,16 @@ void LauncherLaunchActions::launch(const LaunchTarget &target)
 
 void LauncherLaunchActions::startLaunch(const LaunchTarget &target)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const LaunchRecord record{target, state.launchEpoch(), panelVisible()};
     state.beginLaunch();
-    m_launcher.focusTransitionUntil = QDateTime::currentDateTimeUtc().addMSecs(kLaunchFocusTransitionMilliseconds);
+    m_state.setFocusTransitionUntil(QDateTime::currentDateTimeUtc().addMSecs(kLaunchFocusTransitionMilliseconds));
     if (target.kind == TargetKind::shortcut || target.kind == TargetKind::shell)
-        m_launcher.showToast("正在运行 " + target.name + "…", true);
+        m_owner.showToast("正在运行 " + target.name + "…", true);
 
     QFuture<void> future;
     try {
-        future = m_launcher.darireri->launch(target, {});
+        future = m_services.darireri->launch(target, {});
     } catch (const std::exception &error) {
         // Reported like any other failure, after this call returns, as an awaited result would be.
         const std::string message = error.what();
@@ -138,9 +144,9 @@ void LauncherLaunchActions::startLaunch(const LaunchTarget &target)
 
 void LauncherLaunchActions::launchSucceeded(const LaunchRecord &record)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     // A show or hide in between made this result stale: nothing is recorded and nothing is shown.
-    if (m_launcher.isQuitting() || state.launchEpoch() != record.epoch)
+    if (m_siblings.workbenchQuitting() || state.launchEpoch() != record.epoch)
         return;
     state.endLaunch();
 
@@ -155,112 +161,110 @@ void LauncherLaunchActions::launchSucceeded(const LaunchRecord &record)
         metadata.lastUsedAt = now;
         copy.applicationMetadata[key] = metadata;
         // A refused or failed commit reports itself.
-        m_launcher.commitConfiguration(std::move(copy), false);
+        m_commits.commitConfiguration(std::move(copy), false);
     }
 
     if (!record.panelWasVisible)
         return;
     if (state.configuration().settings.hideOnLaunch) {
-        m_launcher.presentationActions().hide(false);
+        m_presentation.hide(false);
         return;
     }
-    m_launcher.focusTransitionUntil = QDateTime::currentDateTimeUtc().addMSecs(kLaunchedFocusTransitionMilliseconds);
+    m_state.setFocusTransitionUntil(QDateTime::currentDateTimeUtc().addMSecs(kLaunchedFocusTransitionMilliseconds));
     if (state.searchView())
-        m_launcher.searchActions().reloadResults();
-    m_launcher.showToast("已打开 " + record.target.name, false);
+        m_searching.reloadResults();
+    m_owner.showToast("已打开 " + record.target.name, false);
     frontPanel();
-    m_launcher.restoreKeyFocus();
+    m_owner.restoreKeyFocus();
     refrontPanelAfterLaunch(record.epoch);
 }
 
 void LauncherLaunchActions::launchFailed(const LaunchRecord &record, const std::string &message)
 {
-    if (m_launcher.isQuitting() || m_launcher.state().launchEpoch() != record.epoch)
+    if (m_siblings.workbenchQuitting() || m_state.launchEpoch() != record.epoch)
         return;
-    m_launcher.state().endLaunch();
+    m_state.endLaunch();
     if (!panelVisible())
-        m_launcher.show();
+        m_presentation.show();
     frontPanel();
-    m_launcher.showToast(message, true);
-    m_launcher.restoreKeyFocus();
+    m_owner.showToast(message, true);
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherLaunchActions::refrontPanelAfterLaunch(int epoch)
 {
     // The opened application may take the front a moment later; the panel comes back once.
     QTimer::singleShot(kLaunchRefrontMilliseconds, this, [this, epoch] {
-        if (m_launcher.isQuitting() || m_launcher.state().launchEpoch() != epoch || !panelVisible())
+        if (m_siblings.workbenchQuitting() || m_state.launchEpoch() != epoch || !panelVisible())
             return;
         frontPanel();
-        m_launcher.restoreKeyFocus();
+        m_owner.restoreKeyFocus();
     });
 }
 
 void LauncherLaunchActions::handleBindingHotKey(const std::string &key)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
-    if (m_launcher.bindingHotKeys) {
-        const auto &registered = m_launcher.bindingHotKeys->shortcuts();
+    if (m_services.bindingHotKeys) {
+        const auto &registered = m_services.bindingHotKeys->shortcuts();
         const auto shortcut = registered.find(key);
         // An open shortcut recording takes the combination as its candidate; nothing opens.
-        if (shortcut != registered.end() && m_launcher.workbenchShortcutRecorder &&
-            m_launcher.workbenchShortcutRecorder->handleKey(shortcut->second))
+        if (shortcut != registered.end() && m_services.workbenchShortcutRecorder &&
+            m_services.workbenchShortcutRecorder->handleKey(shortcut->second))
             return;
         // A hot-key form that is recording takes the combination as if it had been typed.
-        if (shortcut != registered.end() && m_launcher.editing && m_launcher.editing->recordHotKey(shortcut->second))
+        if (shortcut != registered.end() && m_views.editing && m_views.editing->recordHotKey(shortcut->second))
             return;
     }
     if (key == GlobalBindingHotKeys::workbenchKey) {
-        m_launcher.menuActions().openWorkbench(std::nullopt, std::nullopt);
+        m_menus.openWorkbench(std::nullopt, std::nullopt);
         return;
     }
     if (key == GlobalBindingHotKeys::applicationsKey) {
-        m_launcher.launchActions().showApplicationsView();
+        showApplicationsView();
         return;
     }
     // The configuration in force, never the edit draft: a draft is not yet what the keys mean.
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     const auto binding = state.configuration().bindings.find(key);
     if (binding == state.configuration().bindings.end())
         return;
     if (state.pickerActive() || state.draft() ||
-        (m_launcher.editing && (m_launcher.editing->hasEditorPanel() || m_launcher.editing->showsOverlay())))
+        (m_views.editing && (m_views.editing->hasEditorPanel() || m_views.editing->showsOverlay())))
         return;
-    m_launcher.launch(binding->second.target);
+    m_owner.launch(binding->second.target);
 }
 
 void LauncherLaunchActions::showApplicationsView()
 {
-    const LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting() || state.pickerActive())
+    const LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting() || state.pickerActive())
         return;
     if (!state.configuration().settings.applicationsEnabled) {
-        m_launcher.show();
-        m_launcher.showToast("应用面板已关闭，可在设置中重新启用。", false);
+        m_presentation.show();
+        m_owner.showToast("应用面板已关闭，可在设置中重新启用。", false);
         return;
     }
-    if (state.draft() ||
-        (m_launcher.editing && (m_launcher.editing->hasEditorPanel() || m_launcher.editing->showsOverlay()))) {
-        m_launcher.show();
-        m_launcher.showToast("请先完成当前操作后再切换应用视图。", true);
+    if (state.draft() || (m_views.editing && (m_views.editing->hasEditorPanel() || m_views.editing->showsOverlay()))) {
+        m_presentation.show();
+        m_owner.showToast("请先完成当前操作后再切换应用视图。", true);
         return;
     }
     if (panelVisible() && state.searchView()) {
-        m_launcher.presentationActions().hide(true);
+        m_presentation.hide(true);
         return;
     }
-    m_launcher.show();
-    m_launcher.presentationActions().enterApplicationsView(state.textMode());
+    m_presentation.show();
+    m_presentation.enterApplicationsView(state.textMode());
 }
 
 void LauncherLaunchActions::showBindingEditor(const std::string &key, std::optional<TargetKind> kind,
                                               std::optional<LaunchTarget> target)
 {
-    if (m_launcher.isQuitting() || !m_launcher.editing)
+    if (m_siblings.workbenchQuitting() || !m_views.editing)
         return;
-    m_launcher.editing->showBindingEditor(key, kind, std::move(target),
-                                          m_launcher.presentationActions().keyTileAnchor(key));
+    m_views.editing->showBindingEditor(key, kind, std::move(target), m_presentation.keyTileAnchor(key));
 }
 
 } // namespace QuorvelDarireri

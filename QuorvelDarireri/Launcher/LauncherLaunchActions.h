@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QObject>
@@ -7,8 +9,6 @@
 #include <string>
 
 namespace QuorvelDarireri {
-
-class DarireriController;
 
 /// Launching a binding's target and what leads to it: a launch asked for by a key, a result or a global hot key,
 /// the web address form of a template, a moved local item's binding form, the one pending launch and its result,
@@ -20,7 +20,7 @@ class LauncherLaunchActions : public QObject
     Q_OBJECT
 
 public:
-    explicit LauncherLaunchActions(DarireriController &launcher);
+    explicit LauncherLaunchActions(const LauncherParts &parts);
 
     /// Launches `target`, unless the program is quitting, a picker is up or another launch is pending (dropped
     /// without a word: the first launch still reports). A web template asks for its values first; a local item
@@ -56,6 +56,15 @@ private:
     void frontPanel();
 
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherServices &m_services;
+    LauncherSiblings &m_siblings;
+    LauncherPresentationActions &m_presentation;
+    LauncherCommitActions &m_commits;
+    LauncherSearchActions &m_searching;
+    LauncherMenuActions &m_menus;
 };
 
 } // namespace QuorvelDarireri

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Editors/MenuAction.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -65,10 +66,12 @@ void applicationsMenuInputModes(QMenu &menu, QPointer<DarireriController> guard,
 
 } // namespace
 
-LauncherMenuActions::LauncherMenuActions(DarireriController &launcher, const BundleInfo &bundle,
+LauncherMenuActions::LauncherMenuActions(const LauncherParts &parts, const BundleInfo &bundle,
                                          ApplicationIconController *icons, const DesktopAppearance *desktop)
-    : m_launcher(launcher), m_deviceAcceptance(bundle.flag("QuorvelDeviceAcceptance")), m_icons(icons),
-      m_desktop(desktop)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_siblings(parts.siblings), m_presentation(parts.presentation), m_commits(parts.commits),
+      m_searching(parts.searching), m_startup(parts.startup),
+      m_deviceAcceptance(bundle.flag("QuorvelDeviceAcceptance")), m_icons(icons), m_desktop(desktop)
 {
 }
 
@@ -91,7 +94,7 @@ void LauncherMenuActions::buildMainMenu()
     // A click on the item is the program being opened again.
     QObject::connect(tray, &QSystemTrayIcon::activated, &m_launcher, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            m_launcher.startupActions().applicationShouldHandleReopen();
+            m_startup.applicationShouldHandleReopen();
     });
     m_statusItem = tray;
     refreshStatusItemImage();
@@ -239,7 +242,7 @@ QKeySequence LauncherMenuActions::menuKeySequence(const std::optional<BindingHot
 
 void LauncherMenuActions::refreshStatusMenuShortcuts(QMenu &menu)
 {
-    const DarireriSettings &settings = m_launcher.state().configuration().settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     for (QAction *item : menu.actions()) {
         if (item->objectName() == menusWorkbenchItemName)
             item->setShortcut(menuKeySequence(settings.workbenchHotKey));
@@ -283,8 +286,8 @@ void LauncherMenuActions::menuDidClose(QMenu &menu)
 
 void LauncherMenuActions::showAbout()
 {
-    m_launcher.show();
-    m_launcher.editing->showKeyboardHelp();
+    m_presentation.show();
+    m_views.editing->showKeyboardHelp();
 }
 
 void LauncherMenuActions::allSettingsFromMenu()
@@ -304,13 +307,13 @@ void LauncherMenuActions::workbenchFromMenu()
 
 void LauncherMenuActions::showFromMenu()
 {
-    performStatusMenuAction([this] { m_launcher.show(); });
+    performStatusMenuAction([this] { m_presentation.show(); });
 }
 
 void LauncherMenuActions::checkForUpdatesFromMenu()
 {
     performStatusMenuAction([this] {
-        AppUpdateControlling &updates = m_launcher.updates();
+        AppUpdateControlling &updates = m_siblings.updates();
         if (updates.hasUpdateChannel()) {
             updates.checkForUpdatesNow();
             return;
@@ -328,13 +331,13 @@ void LauncherMenuActions::requestQuitFromMenu()
 
 void LauncherMenuActions::refreshFromMenu()
 {
-    m_launcher.scanApplications(true);
+    m_owner.scanApplications(true);
 }
 
 void LauncherMenuActions::toggleWorkbenchFullScreenFromMenu()
 {
-    if (m_launcher.workbenchController())
-        m_launcher.workbenchController()->toggleFullScreen();
+    if (m_siblings.workbench())
+        m_siblings.workbench()->toggleFullScreen();
 }
 
 void LauncherMenuActions::compactAcceptanceWindow()
@@ -351,34 +354,34 @@ void LauncherMenuActions::requestQuitFromWorkbench()
 {
     openWorkbench();
     // Even when the window refused to open, its model asks for the confirmation (and fronts what blocks it).
-    if (m_launcher.workbenchController())
-        m_launcher.workbenchController()->requestQuit();
+    if (m_siblings.workbench())
+        m_siblings.workbench()->requestQuit();
 }
 
 void LauncherMenuActions::openWorkbench(std::optional<WorkbenchRoute> route,
                                         std::optional<WorkbenchSettingsTab> settingsTab)
 {
-    if (m_launcher.isQuitting() || m_launcher.state().pickerActive())
+    if (m_siblings.workbenchQuitting() || m_state.pickerActive())
         return;
-    if (m_launcher.editing->hasEditorPanel()) {
+    if (m_views.editing->hasEditorPanel()) {
         // A card with unsaved changes asks first; kept open, it keeps the workbench closed.
-        m_launcher.editing->requestCloseEditor();
-        if (m_launcher.editing->hasEditorPanel())
+        m_views.editing->requestCloseEditor();
+        if (m_views.editing->hasEditorPanel())
             return;
     }
-    m_launcher.editing->closeEditor(false);
-    m_launcher.presentationActions().hide(false);
-    if (m_launcher.topEntryController())
-        m_launcher.topEntryController()->hideSummary(false);
+    m_views.editing->closeEditor(false);
+    m_presentation.hide(false);
+    if (m_siblings.topEntry())
+        m_siblings.topEntry()->hideSummary(false);
     if (WorkbenchWindowControlling *workbench = m_launcher.ensureWorkbenchController())
         workbench->show(route, settingsTab);
-    m_launcher.updates().backgroundCheck();
+    m_siblings.updates().backgroundCheck();
 }
 
 void LauncherMenuActions::requestWorkbench()
 {
-    if (m_launcher.isQuitting() || m_launcher.state().pickerActive() || m_launcher.editing->hasEditorPanel() ||
-        m_launcher.editing->showsOverlay() || m_launcher.isEditingBindings())
+    if (m_siblings.workbenchQuitting() || m_state.pickerActive() || m_views.editing->hasEditorPanel() ||
+        m_views.editing->showsOverlay() || m_state.isEditingBindings())
         return;
     openWorkbench();
 }
@@ -392,14 +395,14 @@ bool LauncherMenuActions::setInterfaceOpacity(double opacity)
 {
     if (!std::isfinite(opacity) || opacity < 0.5 || opacity > 0.9)
         return false;
-    if (opacity == m_launcher.state().configuration().settings.glassOpacity)
+    if (opacity == m_state.configuration().settings.glassOpacity)
         return true;
-    DarireriConfiguration next = m_launcher.state().configuration();
+    DarireriConfiguration next = m_state.configuration();
     next.settings.glassOpacity = opacity;
-    if (!m_launcher.commitConfiguration(std::move(next), false))
+    if (!m_commits.commitConfiguration(std::move(next), false))
         return false;
     // The launcher's glass reads the opacity from the configuration when it draws: every window redraws now.
-    m_launcher.rebuildContent();
+    m_owner.rebuildContent();
     for (QWidget *window : QApplication::topLevelWidgets())
         window->update();
     return true;
@@ -407,25 +410,25 @@ bool LauncherMenuActions::setInterfaceOpacity(double opacity)
 
 void LauncherMenuActions::showOpacityCard(QWidget *anchor)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
-    m_launcher.editing->showOpacityCard(anchor);
+    m_views.editing->showOpacityCard(anchor);
 }
 
 void LauncherMenuActions::resizeWorkbenchForAcceptance(const QSize &size)
 {
-    if (m_deviceAcceptance && m_launcher.workbenchController())
-        m_launcher.workbenchController()->resizeForAcceptance(size);
+    if (m_deviceAcceptance && m_siblings.workbench())
+        m_siblings.workbench()->resizeForAcceptance(size);
 }
 
 // ---- The applications view's menus ----------------------------------------------------------------------------
 
 void LauncherMenuActions::showApplicationsMenu(QWidget *anchor)
 {
-    if (m_launcher.isQuitting() || !m_launcher.editing)
+    if (m_siblings.workbenchQuitting() || !m_views.editing)
         return;
     QPointer<DarireriController> guard(&m_launcher);
-    const DarireriSettings &settings = m_launcher.state().configuration().settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     QMenu menu;
     menu.setObjectName(QStringLiteral("darireri-applications-menu"));
     menu.setToolTipsVisible(true);
@@ -441,7 +444,7 @@ void LauncherMenuActions::showApplicationsMenu(QWidget *anchor)
                                  guard->menuActions().setResultLayout(ResultLayout::list);
                          });
     menu.addSeparator();
-    applicationsMenuInputModes(menu, guard, m_launcher.state().textMode());
+    applicationsMenuInputModes(menu, guard, m_state.textMode());
     menu.addSeparator();
     for (const auto &[mode, raw] : EnumCases<AppSortMode>::values) {
         (void)raw;
@@ -461,75 +464,75 @@ void LauncherMenuActions::showApplicationsMenu(QWidget *anchor)
         }));
     menu.addAction(
         MenuAction::makeMenuItem(&menu, QStringLiteral("管理扫描范围"), QStringLiteral("folder"), true, [guard] {
-            if (guard && guard->editing)
-                guard->editing->showScanDirectories();
+            if (guard && guard->views().editing)
+                guard->views().editing->showScanDirectories();
         }));
-    m_launcher.editing->popUpMenu(menu, anchor);
+    m_views.editing->popUpMenu(menu, anchor);
 }
 
 void LauncherMenuActions::showInputModeMenu(QWidget *anchor)
 {
-    if (m_launcher.isQuitting() || !m_launcher.editing)
+    if (m_siblings.workbenchQuitting() || !m_views.editing)
         return;
     QPointer<DarireriController> guard(&m_launcher);
     QMenu menu;
     menu.setObjectName(QStringLiteral("darireri-input-mode-menu"));
     menu.setToolTipsVisible(true);
-    applicationsMenuInputModes(menu, guard, m_launcher.state().textMode());
+    applicationsMenuInputModes(menu, guard, m_state.textMode());
     menu.addSeparator();
     menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("清除搜索"), QStringLiteral("xmark.circle"),
-                                            !m_launcher.state().query().empty(), [guard] {
+                                            !m_state.query().empty(), [guard] {
                                                 if (guard)
                                                     guard->keyboardActions().clearQuery();
                                             }));
-    m_launcher.editing->popUpMenu(menu, anchor);
+    m_views.editing->popUpMenu(menu, anchor);
 }
 
 void LauncherMenuActions::setResultLayout(ResultLayout layout)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
-    DarireriConfiguration copy = m_launcher.state().configuration();
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.resultLayout = layout;
     // A refused commit has said why; layout, selection and view stay as they are.
-    if (!m_launcher.commitConfiguration(std::move(copy), false))
+    if (!m_commits.commitConfiguration(std::move(copy), false))
         return;
-    m_launcher.resetSelection();
-    m_launcher.rebuildContent();
-    m_launcher.restoreKeyFocus();
+    m_searching.resetSelection();
+    m_owner.rebuildContent();
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherMenuActions::setApplicationSort(AppSortMode mode)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
-    DarireriConfiguration copy = m_launcher.state().configuration();
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.appSort = mode;
     // The custom order starts from what the user sees now, so choosing it moves nothing.
-    const std::vector<SearchEntry> &shown = m_launcher.state().applicationIndex();
+    const std::vector<SearchEntry> &shown = m_state.applicationIndex();
     if (mode == AppSortMode::custom && copy.applicationOrder.empty()) {
         copy.applicationOrder.reserve(shown.size());
         for (const SearchEntry &entry : shown)
             copy.applicationOrder.push_back(entry.id());
     }
-    if (!m_launcher.commitConfiguration(std::move(copy), false))
+    if (!m_commits.commitConfiguration(std::move(copy), false))
         return;
-    m_launcher.resetSelection();
-    m_launcher.searchActions().reloadResults();
-    m_launcher.restoreKeyFocus();
+    m_searching.resetSelection();
+    m_searching.reloadResults();
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherMenuActions::rescanApplications()
 {
-    m_launcher.scanApplications(true);
+    m_owner.scanApplications(true);
 }
 
 void LauncherMenuActions::forgetApplication(const std::string &identityKey)
 {
-    m_launcher.state().forgetApplication(identityKey);
+    m_state.forgetApplication(identityKey);
     // Also when it was only hand-added: the host's commit that dropped it rebuilt the index but laid nothing out.
-    m_launcher.searchActions().rebuildIndex();
-    m_launcher.searchActions().reloadResults();
+    m_searching.rebuildIndex();
+    m_searching.reloadResults();
 }
 
 } // namespace QuorvelDarireri

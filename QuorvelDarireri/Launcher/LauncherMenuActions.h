@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
+
 #include "ZazovoruVoda/Launcher/AppSortMode.h"
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/ResultLayout.h"
@@ -22,8 +24,6 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-class ApplicationIconController;
-class DarireriController;
 class DesktopAppearance;
 enum class StatusPanelLook;
 struct BundleInfo;
@@ -41,7 +41,7 @@ public:
     /// `bundle` tells whether this is an acceptance build (which may size the workbench's window); `icons` draws the
     /// status item's image (none: the application's window icon) in the variant for the panel's look, which
     /// `desktop` tells and announces (none: the application palette's lightness, read when the item is drawn).
-    LauncherMenuActions(DarireriController &launcher, const BundleInfo &bundle, ApplicationIconController *icons,
+    LauncherMenuActions(const LauncherParts &parts, const BundleInfo &bundle, ApplicationIconController *icons,
                         const DesktopAppearance *desktop = nullptr);
     ~LauncherMenuActions();
     LauncherMenuActions(const LauncherMenuActions &) = delete;
@@ -128,6 +128,14 @@ public:
 
 private:
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherSiblings &m_siblings;
+    LauncherPresentationActions &m_presentation;
+    LauncherCommitActions &m_commits;
+    LauncherSearchActions &m_searching;
+    LauncherStartupActions &m_startup;
     /// Read once: the bundle does not change while the program runs.
     bool m_deviceAcceptance = false;
     ApplicationIconController *m_icons = nullptr;

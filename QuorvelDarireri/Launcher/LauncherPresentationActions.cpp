@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
@@ -40,7 +41,12 @@ QScreen *presentationPointerScreen()
 
 } // namespace
 
-LauncherPresentationActions::LauncherPresentationActions(DarireriController &launcher) : m_launcher(launcher) {}
+LauncherPresentationActions::LauncherPresentationActions(const LauncherParts &parts)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_services(parts.services), m_siblings(parts.siblings), m_searching(parts.searching), m_keys(parts.keys),
+      m_commits(parts.commits)
+{
+}
 
 QSizeF LauncherPresentationActions::currentCanvasSize() const
 {
@@ -49,7 +55,7 @@ QSizeF LauncherPresentationActions::currentCanvasSize() const
 
 QSizeF LauncherPresentationActions::visibleScreenSize() const
 {
-    const QScreen *screen = m_launcher.panel ? m_launcher.panel->screen() : nullptr;
+    const QScreen *screen = m_views.panel ? m_views.panel->screen() : nullptr;
     if (screen == nullptr)
         screen = presentationPointerScreen();
     return screen ? QSizeF(screen->availableGeometry().size())
@@ -60,21 +66,20 @@ QSizeF LauncherPresentationActions::visibleScreenSize() const
 
 void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
 {
-    DarireriController &launcher = m_launcher;
-    LauncherState &state = launcher.state();
-    if (launcher.isQuitting() || !launcher.panel)
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting() || !m_views.panel)
         return;
-    if (launcher.workbenchController())
-        launcher.workbenchController()->cancelPendingActivation();
+    if (m_siblings.workbench())
+        m_siblings.workbench()->cancelPendingActivation();
     // The launcher panel and the island never share the screen; the island folds away as it does on any other close.
-    if (TopEntryControlling *topEntry = launcher.topEntryController())
+    if (TopEntryControlling *topEntry = m_siblings.topEntry())
         topEntry->dismissPresentation(true);
 
-    if (!launcher.panel->isVisible()) {
+    if (!m_views.panel->isVisible()) {
         // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.
-        launcher.previousApp = launcher.windowActivation ? launcher.windowActivation->activeWindow() : std::nullopt;
-        const bool cardOpen =
-            launcher.editing && (launcher.editing->showsOverlay() || launcher.editing->hasEditorPanel());
+        m_state.setPreviousApp(m_services.windowActivation ? m_services.windowActivation->activeWindow()
+                                                           : std::nullopt);
+        const bool cardOpen = m_views.editing && (m_views.editing->showsOverlay() || m_views.editing->hasEditorPanel());
         if (!cardOpen && !state.draft()) {
             const DarireriSettings &settings = state.configuration().settings;
             state.setSearchView(
@@ -82,35 +87,35 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
                 (settings.defaultView == DarireriDefaultView::applications && settings.applicationsEnabled));
             state.setTextMode(settings.defaultSearchInputMode == SearchInputMode::text);
             state.setQuery({});
-            if (launcher.searchInput)
-                launcher.searchInput->setText(QString());
-            launcher.resetSelection();
+            if (m_views.searchInput)
+                m_views.searchInput->setText(QString());
+            m_searching.resetSelection();
         }
     }
     state.advanceLaunchEpoch();
 
-    launcher.rebuildContent();
-    launcher.presentationActions().placePanel(true);
+    m_owner.rebuildContent();
+    placePanel(true);
 
-    launcher.panel->show();
-    launcher.panel->raise();
-    launcher.panel->activateWindow();
-    if (launcher.windowActivation) {
-        launcher.panel->makeSticky(*launcher.windowActivation);
-        if (const std::uint32_t window = launcher.panel->nativeWindow(); window != 0)
-            launcher.windowActivation->takeFocus(window, userActionTimestamp);
+    m_views.panel->show();
+    m_views.panel->raise();
+    m_views.panel->activateWindow();
+    if (m_services.windowActivation) {
+        m_views.panel->makeSticky(*m_services.windowActivation);
+        if (const std::uint32_t window = m_views.panel->nativeWindow(); window != 0)
+            m_services.windowActivation->takeFocus(window, userActionTimestamp);
     }
-    if (launcher.editing && launcher.editing->hasEditorPanel())
-        launcher.editing->bringEditorForward();
+    if (m_views.editing && m_views.editing->hasEditorPanel())
+        m_views.editing->bringEditorForward();
     else
-        launcher.restoreKeyFocus();
+        m_owner.restoreKeyFocus();
 
-    launcher.scanApplications(false);
+    m_owner.scanApplications(false);
 
     for (const std::optional<std::string> *problem :
          {&state.storageProblem(), &state.hotKeyProblem(), &state.bindingHotKeyProblem()}) {
         if (*problem) {
-            launcher.showToast(**problem, true);
+            m_owner.showToast(**problem, true);
             break;
         }
     }
@@ -118,51 +123,50 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
 
 void LauncherPresentationActions::hide(bool reactivatePrevious)
 {
-    DarireriController &launcher = m_launcher;
-    LauncherState &state = launcher.state();
-    if (!launcher.panel || !launcher.panel->isVisible() || state.pickerActive())
+    LauncherState &state = m_state;
+    if (!m_views.panel || !m_views.panel->isVisible() || state.pickerActive())
         return;
-    if (launcher.editing && launcher.editing->isMenuTracking())
-        launcher.editing->cancelMenuTracking();
+    if (m_views.editing && m_views.editing->isMenuTracking())
+        m_views.editing->cancelMenuTracking();
     state.advanceLaunchEpoch();
-    if (launcher.editing && launcher.editing->editorPanel())
-        launcher.editing->editorPanel()->hide();
-    launcher.panel->hide();
-    if (reactivatePrevious && launcher.previousApp && launcher.windowActivation) {
+    if (m_views.editing && m_views.editing->editorPanel())
+        m_views.editing->editorPanel()->hide();
+    m_views.panel->hide();
+    if (reactivatePrevious && m_state.previousApp() && m_services.windowActivation) {
         const bool ownProcess =
-            launcher.previousApp->pid && *launcher.previousApp->pid == QCoreApplication::applicationPid();
+            m_state.previousApp()->pid && *m_state.previousApp()->pid == QCoreApplication::applicationPid();
         if (!ownProcess)
-            launcher.windowActivation->activate(*launcher.previousApp, 0);
+            m_services.windowActivation->activate(*m_state.previousApp(), 0);
     }
 }
 
 void LauncherPresentationActions::refreshPanelIfVisible()
 {
-    if (m_launcher.panel && m_launcher.panel->isVisible())
-        m_launcher.rebuildContent();
+    if (m_views.panel && m_views.panel->isVisible())
+        m_owner.rebuildContent();
 }
 
 void LauncherPresentationActions::placePanel(bool recenter)
 {
     constexpr double kCanvasWidth = DarireriController::kCanvasWidth;
     constexpr double kCanvasHeight = DarireriController::kCanvasHeight;
-    DarireriPanel *panel = m_launcher.panel;
+    DarireriPanel *panel = m_views.panel;
     if (!panel)
         return;
     QScreen *pointerScreen = presentationPointerScreen();
-    if (m_launcher.state().expanded()) {
+    if (m_state.expanded()) {
         QScreen *screen = panel->screen() ? panel->screen() : pointerScreen;
         if (screen == nullptr)
             return;
         const QRect visible = screen->availableGeometry();
         panel->setGeometry(visible);
-        m_launcher.lastSize = QSizeF(visible.size());
+        m_state.setLastSize(QSizeF(visible.size()));
         return;
     }
     const QRect visible = pointerScreen ? pointerScreen->availableGeometry() : QRect(0, 0, 1920, 1080);
     double x = 0;
     double y = 0;
-    if (recenter || m_launcher.lastSize.isEmpty()) {
+    if (recenter || m_state.lastSize().isEmpty()) {
         // Five per cent of the screen above its centre, where the eye rests.
         x = visible.center().x() + 0.5 - kCanvasWidth / 2;
         y = visible.center().y() + 0.5 - kCanvasHeight / 2 - 0.05 * visible.height();
@@ -174,57 +178,55 @@ void LauncherPresentationActions::placePanel(bool recenter)
     x = std::min(std::max(x, visible.left() + 10.0), visible.left() + visible.width() - kCanvasWidth - 10.0);
     y = std::min(std::max(y, visible.top() + 10.0), visible.top() + visible.height() - kCanvasHeight - 10.0);
     panel->setGeometry(QRect(int(std::lround(x)), int(std::lround(y)), int(kCanvasWidth), int(kCanvasHeight)));
-    m_launcher.lastSize = QSizeF(kCanvasWidth, kCanvasHeight);
+    m_state.setLastSize(QSizeF(kCanvasWidth, kCanvasHeight));
 }
 
 void LauncherPresentationActions::toggleExpanded()
 {
-    DarireriController &launcher = m_launcher;
-    LauncherState &state = launcher.state();
-    if (launcher.isQuitting() || !launcher.panel)
+    LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting() || !m_views.panel)
         return;
-    if (launcher.editing && (launcher.editing->hasEditorPanel() || launcher.editing->showsOverlay()))
+    if (m_views.editing && (m_views.editing->hasEditorPanel() || m_views.editing->showsOverlay()))
         return;
     if (state.expanded()) {
         state.setExpanded(false);
-        launcher.panel->setMovableByBackground(true);
+        m_views.panel->setMovableByBackground(true);
         if (m_floatingFrame) {
-            launcher.panel->setGeometry(m_floatingFrame->toRect());
-            launcher.lastSize = m_floatingFrame->size();
+            m_views.panel->setGeometry(m_floatingFrame->toRect());
+            m_state.setLastSize(m_floatingFrame->size());
         }
     } else {
-        m_floatingFrame = QRectF(launcher.panel->geometry());
+        m_floatingFrame = QRectF(m_views.panel->geometry());
         state.setExpanded(true);
-        launcher.panel->setMovableByBackground(false);
+        m_views.panel->setMovableByBackground(false);
     }
-    launcher.rebuildContent();
-    launcher.restoreKeyFocus();
+    m_owner.rebuildContent();
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherPresentationActions::enterApplicationsView(std::optional<bool> mode)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     if (state.draft() || !state.configuration().settings.applicationsEnabled)
         return;
     state.setSearchView(true);
     state.setTextMode(mode.value_or(state.configuration().settings.defaultSearchInputMode == SearchInputMode::text));
-    m_launcher.rebuildContent();
-    m_launcher.restoreKeyFocus();
-    if (state.textMode() && m_launcher.searchInput)
-        m_launcher.searchInput->end(false);
+    m_owner.rebuildContent();
+    m_owner.restoreKeyFocus();
+    if (state.textMode() && m_views.searchInput)
+        m_views.searchInput->end(false);
 }
 
 void LauncherPresentationActions::restoreKeyFocus()
 {
-    DarireriController &launcher = m_launcher;
-    if (launcher.isQuitting() || !launcher.panel)
+    if (m_siblings.workbenchQuitting() || !m_views.panel)
         return;
-    if (launcher.editing && (launcher.editing->showsOverlay() || launcher.editing->hasEditorPanel()))
+    if (m_views.editing && (m_views.editing->showsOverlay() || m_views.editing->hasEditorPanel()))
         return;
-    if (launcher.state().searchView() && launcher.searchInput && launcher.searchInput->window() == launcher.panel)
-        launcher.searchInput->setFocus(Qt::OtherFocusReason);
-    else if (launcher.content)
-        launcher.content->setFocus(Qt::OtherFocusReason);
+    if (m_state.searchView() && m_views.searchInput && m_views.searchInput->window() == m_views.panel)
+        m_views.searchInput->setFocus(Qt::OtherFocusReason);
+    else if (m_views.content)
+        m_views.content->setFocus(Qt::OtherFocusReason);
 }
 
 // ----- toasts ----------------------------------------------------------------------------------------------------
@@ -254,7 +256,7 @@ void LauncherPresentationActions::removeToast()
 
 void LauncherPresentationActions::showToast(const std::string &message, bool lasting, std::function<void()> undo)
 {
-    BackdropView *background = m_launcher.background;
+    BackdropView *background = m_views.background;
     if (!background)
         return;
     removeToast();
@@ -318,7 +320,7 @@ PassthroughLabel *LauncherPresentationActions::makeLabel(const QString &text, co
                                                          std::optional<QColor> color, Qt::Alignment alignment,
                                                          QWidget *parent)
 {
-    QWidget *host = parent ? parent : static_cast<QWidget *>(m_launcher.content.data());
+    QWidget *host = parent ? parent : static_cast<QWidget *>(m_views.content.data());
     auto *label = new PassthroughLabel(host);
     label->setGeometry(frame.toRect());
     QFont font = label->font();
@@ -339,7 +341,7 @@ ActionButton *LauncherPresentationActions::makeButton(const QString &title, cons
                                                       bool selected, const QRectF &frame, bool border, QWidget *parent,
                                                       std::function<void()> action)
 {
-    QWidget *host = parent ? parent : static_cast<QWidget *>(m_launcher.content.data());
+    QWidget *host = parent ? parent : static_cast<QWidget *>(m_views.content.data());
     auto *button = new ActionButton(title, symbol, frame.toRect(), {}, host);
     button->setPrimary(primary);
     button->setSelected(selected);

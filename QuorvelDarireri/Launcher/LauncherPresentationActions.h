@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QPointer>
@@ -15,9 +17,7 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-class ActionButton;
 class CardView;
-class DarireriController;
 struct LauncherPanelBands;
 class PassthroughLabel;
 
@@ -30,7 +30,7 @@ class PassthroughLabel;
 class LauncherPresentationActions
 {
 public:
-    explicit LauncherPresentationActions(DarireriController &launcher);
+    explicit LauncherPresentationActions(const LauncherParts &parts);
 
     /// Presents the panel; every show advances the launch epoch and ends a pending launch. A hidden panel starts
     /// over in its default view with an empty query unless a card or a draft is open. With `userActionTimestamp`
@@ -66,7 +66,7 @@ public:
     static int toastWidth(const std::string &message, bool withUndo, double canvasWidth);
     /// Replaces the toast on screen with `message`; a lasting one stays until the next toast or rebuild, else it
     /// goes after 4 seconds (8 with `undo`, which adds an undo button).
-    void showToast(const std::string &message, bool lasting, std::function<void()> undo);
+    void showToast(const std::string &message, bool lasting, std::function<void()> undo = {});
     /// The removal of the toast of `generation` is due; a later toast is left alone.
     void expireToast(int generation);
     /// The toast on screen stays, but the removal its timer still has due does nothing: for a launcher that is
@@ -108,6 +108,14 @@ private:
     void watchFocusWindow();
 
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherServices &m_services;
+    LauncherSiblings &m_siblings;
+    LauncherSearchActions &m_searching;
+    LauncherKeyboardActions &m_keys;
+    LauncherCommitActions &m_commits;
     QPointer<CardView> m_toastView;
     /// Moves on with every toast and removal; a timer of an older toast removes nothing.
     int m_toastGeneration = 0;

@@ -83,13 +83,12 @@ KeyTilesGrid keyTilesGrid(DisplayMode mode)
 
 void LauncherPresentationActions::rebuildContent()
 {
-    DarireriController &launcher = m_launcher;
-    LauncherState &state = launcher.state();
-    if (!launcher.panel || !launcher.background || !launcher.content)
+    LauncherState &state = m_state;
+    if (!m_views.panel || !m_views.background || !m_views.content)
         return;
-    DarireriContentSurface *content = launcher.content;
+    DarireriContentSurface *content = m_views.content;
     const DarireriSettings &settings = state.configuration().settings;
-    const bool cardOpen = launcher.editing && (launcher.editing->hasEditorPanel() || launcher.editing->showsOverlay());
+    const bool cardOpen = m_views.editing && (m_views.editing->hasEditorPanel() || m_views.editing->showsOverlay());
 
     // 1. A view switched off in the settings is not shown.
     if (!state.draft() && !cardOpen) {
@@ -100,43 +99,43 @@ void LauncherPresentationActions::rebuildContent()
     }
 
     // 2. Appearance.
-    launcher.publishLook();
-    launcher.background->setFullScreen(state.expanded());
-    launcher.background->refreshAppearance();
+    m_launcher.publishLook();
+    m_views.background->setFullScreen(state.expanded());
+    m_views.background->refreshAppearance();
 
     // 3. Results exist before the layout.
     const bool applicationsView = state.searchView() && !state.draft();
     if (applicationsView)
-        launcher.searchActions().runSearch();
+        m_searching.runSearch();
 
     // The one search field lives as long as the controller's content; its handlers and the keys view's wheel
     // handler are the controller's from the first build on.
-    if (!launcher.searchInput) {
-        launcher.searchInput = new SearchTextView(content);
-        launcher.searchInput->setObjectName(QStringLiteral("darireri-search-input"));
-        launcher.searchInput->applyStyle();
-        launcher.searchInput->hide();
-        launcher.keyboardActions().installSearchFieldHandlers();
+    if (!m_views.searchInput) {
+        m_views.searchInput = new SearchTextView(content);
+        m_views.searchInput->setObjectName(QStringLiteral("darireri-search-input"));
+        m_views.searchInput->applyStyle();
+        m_views.searchInput->hide();
+        m_keys.installSearchFieldHandlers();
     }
     if (!content->scrollHandler)
-        launcher.searchActions().installContentScrollHandler();
+        m_searching.installContentScrollHandler();
     watchFocusWindow();
 
     // 4. Tear-down: the search field survives (it keeps its text and composition).
-    if (launcher.searchInput) {
-        launcher.searchInput->hide();
-        launcher.searchInput->setParent(content);
+    if (m_views.searchInput) {
+        m_views.searchInput->hide();
+        m_views.searchInput->setParent(content);
     }
-    launcher.resultScroll = nullptr;
-    launcher.resultContainer = nullptr;
-    launcher.paginationView = nullptr;
-    launcher.hoverLabel = nullptr;
-    launcher.shortcutHint = nullptr;
-    launcher.placeholderLabel = nullptr;
+    m_views.resultScroll = nullptr;
+    m_views.resultContainer = nullptr;
+    m_views.paginationView = nullptr;
+    m_views.hoverLabel = nullptr;
+    m_views.shortcutHint = nullptr;
+    m_views.placeholderLabel = nullptr;
     // The key tiles are kept for the keys view's next layout, which binds them again.
     DarireriKeyTileBoard &keyTileBoard = DarireriKeyTileBoard::of(*content);
     for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child == launcher.searchInput.data() || keyTileBoard.keep(child, !applicationsView))
+        if (child == m_views.searchInput.data() || keyTileBoard.keep(child, !applicationsView))
             continue;
         child->hide();
         child->setParent(nullptr);
@@ -145,8 +144,8 @@ void LauncherPresentationActions::rebuildContent()
     removeToast();
 
     // 5. Placement gives the size.
-    launcher.presentationActions().placePanel(false);
-    const QSizeF canvas = launcher.presentationActions().currentCanvasSize();
+    placePanel(false);
+    const QSizeF canvas = currentCanvasSize();
     content->setGeometry(QRect(QPoint(0, 0), canvas.toSize()));
 
     // 6. Rows.
@@ -168,19 +167,17 @@ void LauncherPresentationActions::rebuildContent()
     keyTileBoard.finish();
 
     // 14. A card lying on the shade covers the panel.
-    const bool overlay = launcher.editing && launcher.editing->showsOverlay();
+    const bool overlay = m_views.editing && m_views.editing->showsOverlay();
     content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     content->setAccessibleName(overlay ? QString() : QStringLiteral("Quorvel 启动器"));
     if (overlay)
-        launcher.editing->centreOverlayCard();
+        m_views.editing->centreOverlayCard();
 }
 
 LauncherPanelBands LauncherPresentationActions::panelBands() const
 {
-    const DarireriController &launcher = m_launcher;
-    const double height = launcher.content ? launcher.content->height() : currentCanvasSize().height();
-    return LauncherPanelBands::forPanel(launcher.state().expanded(),
-                                        launcher.tileScale(launcher.presentationActions().visibleScreenSize()), height);
+    const double height = m_views.content ? m_views.content->height() : currentCanvasSize().height();
+    return LauncherPanelBands::forPanel(m_state.expanded(), m_launcher.tileScale(visibleScreenSize()), height);
 }
 
 void LauncherPresentationActions::watchFocusWindow()
@@ -191,10 +188,11 @@ void LauncherPresentationActions::watchFocusWindow()
     m_watchesFocusWindow = true;
     QPointer<DarireriController> focusGuard(&m_launcher);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_launcher, [focusGuard](QWindow *now) {
-        if (!focusGuard || !focusGuard->panel)
+        if (!focusGuard || !focusGuard->views().panel)
             return;
-        DarireriPanel *editorWindow = focusGuard->editing ? focusGuard->editing->editorPanel() : nullptr;
-        const bool ours = now != nullptr && (now == focusGuard->panel->windowHandle() ||
+        DarireriPanel *editorWindow =
+            focusGuard->views().editing ? focusGuard->views().editing->editorPanel() : nullptr;
+        const bool ours = now != nullptr && (now == focusGuard->views().panel->windowHandle() ||
                                              (editorWindow && now == editorWindow->windowHandle()));
         if (!ours)
             focusGuard->keyboardActions().panelDidResignKey();
@@ -203,12 +201,11 @@ void LauncherPresentationActions::watchFocusWindow()
 
 void LauncherPresentationActions::buildPanelHeader(double top, double inset)
 {
-    DarireriController &launcher = m_launcher;
-    const LauncherState &state = launcher.state();
-    DarireriContentSurface *content = launcher.content;
+    const LauncherState &state = m_state;
+    DarireriContentSurface *content = m_views.content;
     const double width = content->width();
-    QPointer<DarireriController> guard(&launcher);
-    auto *brand = new DarireriBrandView(launcher.applicationIcons, launcher.notificationCenter,
+    QPointer<DarireriController> guard(&m_launcher);
+    auto *brand = new DarireriBrandView(m_services.applicationIcons, m_services.notificationCenter,
                                         contentRect(inset + 32, top, DarireriBrandView::preferredWidth(), 32), content);
     brand->show();
     const double brandRight = brand->geometry().right() + 1;
@@ -271,16 +268,15 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
 
 void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
 {
-    DarireriController &launcher = m_launcher;
-    const LauncherState &state = launcher.state();
-    DarireriContentSurface *content = launcher.content;
+    const LauncherState &state = m_state;
+    DarireriContentSurface *content = m_views.content;
     const double width = content->width();
-    QPointer<DarireriController> guard(&launcher);
+    QPointer<DarireriController> guard(&m_launcher);
 
-    launcher.hoverLabel =
+    m_views.hoverLabel =
         makeLabel(state.draft() ? QStringLiteral("点击修改 · 拖动交换位置") : QString(),
                   QRectF(220, bottom + 6, width - 440, 20), 11, Palette::text(), Qt::AlignHCenter, nullptr);
-    launcher.hoverLabel->setObjectName(QStringLiteral("darireri-hover-label"));
+    m_views.hoverLabel->setObjectName(QStringLiteral("darireri-hover-label"));
 
     if (state.draft()) {
         ActionButton *undo = makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
@@ -296,17 +292,17 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     const bool applicationsView = state.searchView();
     if (!applicationsView) {
         std::optional<QString> prefix;
-        if (const auto shared = launcher.commitActions().activeDirectLaunchPrefix())
+        if (const auto shared = m_commits.activeDirectLaunchPrefix())
             prefix = QString::fromStdString(shared->title());
         std::optional<QString> summon;
-        if (launcher.hotKey && launcher.hotKey->shortcut())
-            summon = QString::fromStdString(launcher.hotKey->shortcut()->title());
+        if (m_services.hotKey && m_services.hotKey->shortcut())
+            summon = QString::fromStdString(m_services.hotKey->shortcut()->title());
         auto *hint =
             new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content,
-                                     LauncherHotKeyTexts::openWithoutHotKey(LauncherHotKeyTexts::recovery(launcher)));
+                                     LauncherHotKeyTexts::openWithoutHotKey(LauncherHotKeyTexts::recovery(m_launcher)));
         hint->setObjectName(QStringLiteral("darireri-shortcut-hint"));
         hint->show();
-        launcher.shortcutHint = hint;
+        m_views.shortcutHint = hint;
     }
 
     if (!state.expanded()) {
@@ -345,8 +341,8 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         pagination->setGeometry(contentRect(width / 2 - 130, bottom + 4, 260, 26));
         pagination->setAccessibleName(QStringLiteral("应用分页"));
         pagination->show();
-        launcher.paginationView = pagination;
-        launcher.searchActions().updatePagination();
+        m_views.paginationView = pagination;
+        m_searching.updatePagination();
     }
 
     auto *layout = new DarireriLayoutButton({}, contentRect(width - 146 - inset, bottom, 72, 32), content);
@@ -367,8 +363,8 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     } else {
         layout->setAccessibleName(QStringLiteral("按键显示方式"));
         layout->setActivate([guard, layoutGuard] {
-            if (guard && layoutGuard && guard->editing)
-                guard->editing->showKeyDisplayMenu(layoutGuard);
+            if (guard && layoutGuard && guard->views().editing)
+                guard->views().editing->showKeyDisplayMenu(layoutGuard);
         });
     }
     layout->show();
@@ -383,12 +379,11 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
 
 void LauncherPresentationActions::buildSearchView()
 {
-    DarireriController &launcher = m_launcher;
-    const LauncherState &state = launcher.state();
-    DarireriContentSurface *content = launcher.content;
+    const LauncherState &state = m_state;
+    DarireriContentSurface *content = m_views.content;
     const double width = content->width();
     const double height = content->height();
-    QPointer<DarireriController> guard(&launcher);
+    QPointer<DarireriController> guard(&m_launcher);
 
     auto *surface =
         new ApplicationSearchSurface(contentRect((width - 289) / 2, panelBands().headerTop - 4, 289, 40), content);
@@ -397,7 +392,7 @@ void LauncherPresentationActions::buildSearchView()
     auto *magnifier = new SymbolView(QStringLiteral("magnifyingglass"), QRect(18, 12, 16, 16), surface);
     magnifier->show();
 
-    if (SearchTextView *searchInput = launcher.searchInput) {
+    if (SearchTextView *searchInput = m_views.searchInput) {
         searchInput->setParent(surface);
         searchInput->setGeometry(43, 6, 177, 28);
         if (searchInput->text() != QString::fromStdString(state.query()))
@@ -421,9 +416,9 @@ void LauncherPresentationActions::buildSearchView()
     placeholder->setPalette(colours);
     placeholder->setText(QStringLiteral("搜索名称或首字母"));
     placeholder->setVisible(state.query().empty());
-    launcher.placeholderLabel = placeholder;
-    if (launcher.searchInput)
-        launcher.searchInput->raise();
+    m_views.placeholderLabel = placeholder;
+    if (m_views.searchInput)
+        m_views.searchInput->raise();
 
     auto *mode = new SearchAccessoryButton(SearchAccessoryButton::Glyph::inputMode, QRect(224, 6, 28, 28), surface);
     mode->setObjectName(QStringLiteral("darireri-input-mode"));
@@ -469,7 +464,7 @@ void LauncherPresentationActions::buildSearchView()
 
     if (state.configuration().settings.resultLayout == ResultLayout::grid) {
         auto *paging = new HorizontalPagingSurface(
-            launcher.horizontalNavigationGesture.get(),
+            m_views.horizontalNavigationGesture.get(),
             [guard](int step) {
                 if (guard)
                     guard->searchActions().navigateHorizontally(step);
@@ -477,8 +472,8 @@ void LauncherPresentationActions::buildSearchView()
             areaFrame, content);
         paging->setObjectName(QStringLiteral("darireri-result-area"));
         paging->show();
-        launcher.resultContainer = paging;
-        launcher.searchActions().reloadResults();
+        m_views.resultContainer = paging;
+        m_searching.reloadResults();
         return;
     }
 
@@ -500,10 +495,10 @@ void LauncherPresentationActions::buildSearchView()
     document->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->show();
-    launcher.resultScroll = scroll;
-    launcher.resultContainer = document;
-    launcher.searchActions().reloadResults();
-    QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, &launcher, [guard] {
+    m_views.resultScroll = scroll;
+    m_views.resultContainer = document;
+    m_searching.reloadResults();
+    QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, &m_launcher, [guard] {
         if (guard)
             guard->searchActions().resultScrollDidChange();
     });
@@ -513,23 +508,22 @@ void LauncherPresentationActions::buildSearchView()
 
 void LauncherPresentationActions::layoutKeyTiles()
 {
-    DarireriController &launcher = m_launcher;
-    const LauncherState &state = launcher.state();
-    DarireriContentSurface *content = launcher.content;
+    const LauncherState &state = m_state;
+    DarireriContentSurface *content = m_views.content;
     const DarireriSettings &settings = state.configuration().settings;
     const double width = content->width();
     const double height = content->height();
-    const double scale = launcher.tileScale(launcher.presentationActions().visibleScreenSize());
+    const double scale = m_launcher.tileScale(visibleScreenSize());
     const bool editingNow = state.draft().has_value();
-    const auto &bindings = launcher.editingBindings();
+    const auto &bindings = m_state.editingBindings();
 
     DarireriKeyTileBoard &board = DarireriKeyTileBoard::of(*content);
     board.begin({settings.display, scale, QSizeF(width, height)});
     if (settings.display == DisplayMode::list) {
         const double margin = state.expanded() ? 90 : 96;
-        if (!launcher.editing)
+        if (!m_views.editing)
             return;
-        auto *list = new DarireriBindingListView(launcher, *launcher.editing,
+        auto *list = new DarireriBindingListView(m_launcher, *m_views.editing,
                                                  contentRect(margin, 76, width - 2 * margin, height - 156), content);
         list->setObjectName(QStringLiteral("darireri-binding-list"));
         list->show();
@@ -543,7 +537,7 @@ void LauncherPresentationActions::layoutKeyTiles()
     const double top = state.expanded() ? (height - gridHeight) / 2 : grid.top;
     const std::vector<std::string> shown = DarireriPresentationPolicy::visibleKeys(settings, bindings, editingNow);
 
-    QPointer<DarireriController> guard(&launcher);
+    QPointer<DarireriController> guard(&m_launcher);
     const auto &rows = KeyboardLayout::rows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const std::string &letters = rows[row];
@@ -589,7 +583,7 @@ void LauncherPresentationActions::layoutKeyTiles()
 
 QWidget *LauncherPresentationActions::keyTileAnchor(const std::string &key) const
 {
-    DarireriContentSurface *content = m_launcher.content;
+    DarireriContentSurface *content = m_views.content;
     if (!content)
         return nullptr;
     if (auto *tile = content->findChild<KeyTile *>(QStringLiteral("key-tile-") + QString::fromStdString(key),

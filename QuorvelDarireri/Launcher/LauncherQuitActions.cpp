@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -34,8 +35,10 @@ const QString kFailedQuitNotificationIdentifier = QStringLiteral("quorvel.quit-f
 
 } // namespace
 
-LauncherQuitActions::LauncherQuitActions(DarireriController &launcher)
-    : m_launcher(launcher),
+LauncherQuitActions::LauncherQuitActions(const LauncherParts &parts)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
+      m_editMode(parts.editMode), m_startup(parts.startup), m_menus(parts.menus),
       m_presentQuitDraftAlert([](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); }),
       m_terminateApplication([this] { terminate(); }),
       m_replyToSystemTermination([this](bool shouldTerminate) { replyToApplicationShouldTerminate(shouldTerminate); }),
@@ -100,10 +103,10 @@ LauncherQuitActions::TerminateReply LauncherQuitActions::applicationShouldTermin
         return TerminateReply::now;
     }
     WorkbenchWindowControlling *workbench =
-        m_launcher.workbenchController() ? m_launcher.workbenchController() : m_launcher.ensureWorkbenchController();
+        m_siblings.workbench() ? m_siblings.workbench() : m_launcher.ensureWorkbenchController();
     if (!workbench)
         return TerminateReply::cancel;
-    if (m_launcher.preparingUpdateRelaunch) {
+    if (m_state.preparingUpdateRelaunch()) {
         // An accepted update relaunches without the question, but the launcher's edits are still settled.
         workbench->confirmQuit();
         if (workbench->isQuitting()) {
@@ -125,7 +128,7 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
         settleUnsavedChangesWithoutAsking();
         return true;
     }
-    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController()) {
+    if (WorkbenchWindowControlling *workbench = m_siblings.workbench()) {
         if (workbench->isPresentingModal() || workbench->activeWindowHasSheet()) {
             // Showing the window fronts its sheet or modal: the user finishes that first.
             workbench->show(std::nullopt, std::nullopt);
@@ -152,11 +155,11 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
     if (!pendingFormEdit())
         return true;
 
-    if (DarireriPanel *panel = m_launcher.panel) {
+    if (DarireriPanel *panel = m_views.panel) {
         panel->show();
         panel->raise();
     }
-    m_launcher.editing->bringEditorForward();
+    m_views.editing->bringEditorForward();
     DarireriAlert alert;
     alert.message = QStringLiteral("还有未保存的修改");
     alert.informativeText = QStringLiteral("退出前可以保存，也可以返回继续编辑。");
@@ -166,7 +169,7 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
 
 void LauncherQuitActions::settleUnsavedChangesWithoutAsking()
 {
-    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController()) {
+    if (WorkbenchWindowControlling *workbench = m_siblings.workbench()) {
         if (!workbench->saveLockedModules())
             reportFailedQuitPreparation(
                 workbench->hasPendingLockedModuleChange()
@@ -180,8 +183,8 @@ void LauncherQuitActions::settleUnsavedChangesWithoutAsking()
 
 bool LauncherQuitActions::pendingFormEdit() const
 {
-    const LauncherState &state = m_launcher.state();
-    return m_launcher.editing->hasUnsavedChanges() ||
+    const LauncherState &state = m_state;
+    return m_views.editing->hasUnsavedChanges() ||
            (state.draft() && state.draft()->bindings != state.configuration().bindings);
 }
 
@@ -191,24 +194,24 @@ bool LauncherQuitActions::handleQuitDraftResponse(int response)
         return true;
     if (response == DarireriAlert::firstButton) {
         // Each save that fails keeps its card open with its own message, and the quit is refused.
-        if (m_launcher.editing->hasUnsavedChanges() || m_launcher.editing->bindingForm()) {
-            if (!m_launcher.editing->saveForQuit())
+        if (m_views.editing->hasUnsavedChanges() || m_views.editing->bindingForm()) {
+            if (!m_views.editing->saveForQuit())
                 return false;
         }
-        if (m_launcher.state().draft()) {
-            m_launcher.editModeActions().finishBindingEdit(true);
-            return !m_launcher.state().draft();
+        if (m_state.draft()) {
+            m_editMode.finishBindingEdit(true);
+            return !m_state.draft();
         }
         return true;
     }
     // Any other answer keeps editing; the drafts and the stored configuration stay as they are.
-    if (!m_launcher.editing->bringEditorForward()) {
-        if (DarireriPanel *panel = m_launcher.panel) {
+    if (!m_views.editing->bringEditorForward()) {
+        if (DarireriPanel *panel = m_views.panel) {
             panel->show();
             panel->raise();
             panel->activateWindow();
         }
-        m_launcher.restoreKeyFocus();
+        m_owner.restoreKeyFocus();
     }
     return false;
 }
@@ -288,32 +291,32 @@ void LauncherQuitActions::endSystemTermination()
 
 void LauncherQuitActions::applicationWillTerminate()
 {
-    if (m_launcher.notificationRouter)
-        m_launcher.notificationRouter->stop();
-    if (TopEntryControlling *topEntry = m_launcher.topEntryController())
+    if (m_services.notificationRouter)
+        m_services.notificationRouter->stop();
+    if (TopEntryControlling *topEntry = m_siblings.topEntry())
         topEntry->stop();
-    if (m_launcher.workbenchShortcutRecorder)
-        m_launcher.workbenchShortcutRecorder->dismiss();
-    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController())
+    if (m_services.workbenchShortcutRecorder)
+        m_services.workbenchShortcutRecorder->dismiss();
+    if (WorkbenchWindowControlling *workbench = m_siblings.workbench())
         workbench->shutdown();
-    m_launcher.hotKey->unregister();
-    m_launcher.bindingHotKeys->unregisterAll();
-    m_launcher.startupActions().removeLocalEventMonitor();
-    for (const auto &observer : m_launcher.observers)
+    m_services.hotKey->unregister();
+    m_services.bindingHotKeys->unregisterAll();
+    m_startup.removeLocalEventMonitor();
+    for (const auto &observer : m_services.observers)
         QObject::disconnect(observer);
-    m_launcher.observers.clear();
+    m_services.observers.clear();
     // A toast timer still running finds a newer generation and removes nothing.
-    m_launcher.presentationActions().cancelToastExpiry();
-    m_launcher.menuActions().retireStatusItem();
+    m_presentation.cancelToastExpiry();
+    m_menus.retireStatusItem();
     // Last: an update the user agreed to is finished by a program that waits for this one to end.
-    m_launcher.updates().applicationWillTerminate();
+    m_siblings.updates().applicationWillTerminate();
 }
 
 void LauncherQuitActions::lockForProtectedDataLoss()
 {
-    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController())
+    if (WorkbenchWindowControlling *workbench = m_siblings.workbench())
         workbench->lockModules(QStringLiteral("系统受保护数据不可用"));
-    m_launcher.presentationActions().hide(false);
+    m_presentation.hide(false);
 }
 
 void LauncherQuitActions::terminate()
@@ -353,7 +356,7 @@ void LauncherQuitActions::terminateOnSignal()
                            });
     }
     WorkbenchWindowControlling *workbench =
-        m_launcher.workbenchController() ? m_launcher.workbenchController() : m_launcher.ensureWorkbenchController();
+        m_siblings.workbench() ? m_siblings.workbench() : m_launcher.ensureWorkbenchController();
     if (!workbench) {
         endSystemTermination();
         return;

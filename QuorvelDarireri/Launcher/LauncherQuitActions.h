@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -8,9 +10,6 @@
 class QEventLoop;
 
 namespace QuorvelDarireri {
-
-class DarireriController;
-struct DarireriAlert;
 
 /// The launcher's quit flow and termination: how a termination request (a quit of the program, SIGTERM, logout) is
 /// answered, how the private space and the launcher's unsaved edits are settled before a confirmed quit, and the
@@ -21,7 +20,7 @@ class LauncherQuitActions
 public:
     enum class TerminateReply { cancel, now, later };
 
-    explicit LauncherQuitActions(DarireriController &launcher);
+    explicit LauncherQuitActions(const LauncherParts &parts);
     LauncherQuitActions(const LauncherQuitActions &) = delete;
     LauncherQuitActions &operator=(const LauncherQuitActions &) = delete;
 
@@ -124,6 +123,15 @@ private:
     void settleUnsavedChangesWithoutAsking();
 
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherServices &m_services;
+    LauncherSiblings &m_siblings;
+    LauncherPresentationActions &m_presentation;
+    LauncherEditModeActions &m_editMode;
+    LauncherStartupActions &m_startup;
+    LauncherMenuActions &m_menus;
     std::function<int(const DarireriAlert &)> m_presentQuitDraftAlert;
     std::function<void()> m_terminateApplication;
     std::function<void(bool)> m_replyToSystemTermination;

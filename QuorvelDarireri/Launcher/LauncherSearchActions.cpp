@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -64,22 +65,27 @@ void setIfChanged(Object &object, Getter get, Setter set, const QString &value)
 
 } // namespace
 
-LauncherSearchActions::LauncherSearchActions(DarireriController &launcher) : m_launcher(launcher) {}
+LauncherSearchActions::LauncherSearchActions(const LauncherParts &parts)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
+      m_launching(parts.launching), m_commits(parts.commits), m_keys(parts.keys)
+{
+}
 
 // ----- index, query and results -----
 
 void LauncherSearchActions::rebuildIndex()
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     DarireriSearchIndex index =
-        DarireriSearchIndex::build(state.configuration(), m_launcher.editingBindings(), state.applications(),
+        DarireriSearchIndex::build(state.configuration(), m_state.editingBindings(), state.applications(),
                                    m_applicationKeywords, &m_searchIndexCache);
     state.setIndexes(std::move(index.applications), std::move(index.search));
 }
 
 void LauncherSearchActions::runSearch()
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const std::string &query = state.query();
     state.setResults(query.empty() ? SearchEngine::search(state.applicationIndex(), query, true)
                                    : SearchEngine::search(state.searchIndex(), query, true),
@@ -88,38 +94,38 @@ void LauncherSearchActions::runSearch()
 
 void LauncherSearchActions::searchTextChanged(const std::string &text)
 {
-    m_launcher.state().setQuery(text);
-    m_launcher.verticalScrollOrigin = QPointF();
+    m_state.setQuery(text);
+    m_state.setVerticalScrollOrigin(QPointF());
     reloadResults();
 }
 
 int LauncherSearchActions::shownResultBase() const
 {
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     if (state.configuration().settings.resultLayout != ResultLayout::list)
         return 0;
-    const double top = m_launcher.resultScroll ? m_launcher.resultScroll->verticalScrollBar()->value()
-                                               : m_launcher.verticalScrollOrigin.y();
+    const double top =
+        m_views.resultScroll ? m_views.resultScroll->verticalScrollBar()->value() : m_state.verticalScrollOrigin().y();
     return DarireriController::firstVisibleResultIndex(top, static_cast<int>(state.results().size()));
 }
 
 int LauncherSearchActions::selectedShownIndex() const
 {
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     return state.configuration().settings.resultLayout == ResultLayout::list ? state.verticalSelectedIndex()
                                                                              : state.selection().selected;
 }
 
 std::optional<std::string> LauncherSearchActions::resultBadge(int index) const
 {
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     const bool quickQuery = !state.textMode() && !state.query().empty();
     return DarireriResultArea::badge(index, quickQuery, shownResultBase(), selectedShownIndex());
 }
 
 LauncherSearchActions::ResultTileState LauncherSearchActions::resultTileState(int shownIndex) const
 {
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     ResultTileState tileState;
     tileState.index = shownIndex;
     tileState.selected = shownIndex == selectedShownIndex();
@@ -131,12 +137,12 @@ LauncherSearchActions::ResultTileState LauncherSearchActions::resultTileState(in
 
 void LauncherSearchActions::refreshResultSelection()
 {
-    if (!m_launcher.resultContainer)
+    if (!m_views.resultContainer)
         return;
     // A scrolled list binds the rows now in view, which hands every tile its state as well.
     if (bindResultTiles(true))
         return;
-    const DarireriResultTilePool &pool = DarireriResultTilePool::of(*m_launcher.resultContainer);
+    const DarireriResultTilePool &pool = DarireriResultTilePool::of(*m_views.resultContainer);
     const DarireriResultTilePool::Range range = pool.range();
     for (int index = range.first; index < range.end; ++index)
         if (ResultTile *tile = pool.tileAt(index))
@@ -145,28 +151,28 @@ void LauncherSearchActions::refreshResultSelection()
 
 void LauncherSearchActions::reloadResults()
 {
-    LauncherState &state = m_launcher.state();
-    if (!state.searchView() || !m_launcher.resultContainer)
+    LauncherState &state = m_state;
+    if (!state.searchView() || !m_views.resultContainer)
         return;
     const bool list = state.configuration().settings.resultLayout == ResultLayout::list;
     // The area was built for the other layout: build it anew, which lays the results out again.
-    if ((m_launcher.resultScroll != nullptr) != list) {
-        m_launcher.rebuildContent();
+    if ((m_views.resultScroll != nullptr) != list) {
+        m_owner.rebuildContent();
         return;
     }
-    if (m_launcher.placeholderLabel)
-        m_launcher.placeholderLabel->setVisible(state.query().empty());
+    if (m_views.placeholderLabel)
+        m_views.placeholderLabel->setVisible(state.query().empty());
     runSearch();
 
-    const bool overlay = m_launcher.editing && m_launcher.editing->showsOverlay();
-    if (!overlay && m_launcher.panel && !m_launcher.lastSize.isEmpty()) {
-        const QScreen *screen = m_launcher.panel->screen();
+    const bool overlay = m_views.editing && m_views.editing->showsOverlay();
+    if (!overlay && m_views.panel && !m_state.lastSize().isEmpty()) {
+        const QScreen *screen = m_views.panel->screen();
         const QSizeF visible = screen ? QSizeF(screen->availableSize())
                                       : QSizeF(DarireriController::kCanvasWidth, DarireriController::kCanvasHeight);
-        if (std::abs(m_launcher.canvasSize(visible).height() - m_launcher.lastSize.height()) > 0.5) {
+        if (std::abs(m_launcher.canvasSize(visible).height() - m_state.lastSize().height()) > 0.5) {
             // The panel changed size since it was laid out: everything is placed again.
-            m_launcher.rebuildContent();
-            m_launcher.restoreKeyFocus();
+            m_owner.rebuildContent();
+            m_owner.restoreKeyFocus();
             return;
         }
     }
@@ -176,21 +182,21 @@ void LauncherSearchActions::reloadResults()
     const DarireriResultArea::Shown shown =
         DarireriResultArea::shownResults(state.configuration().settings.resultLayout, state.selection().page, count);
     if (list)
-        m_launcher.resultContainer->resize(static_cast<int>(DarireriResultArea::kWidth),
-                                           static_cast<int>(DarireriResultArea::listDocumentHeight(count)));
+        m_views.resultContainer->resize(static_cast<int>(DarireriResultArea::kWidth),
+                                        static_cast<int>(DarireriResultArea::listDocumentHeight(count)));
     // The scroll position first: the list binds tiles only to the rows it shows.
-    if (list && m_launcher.resultScroll) {
-        QScrollArea &scroll = *m_launcher.resultScroll;
+    if (list && m_views.resultScroll) {
+        QScrollArea &scroll = *m_views.resultScroll;
         const double visibleHeight = scroll.viewport()->height();
         const double y = DarireriResultArea::clampedScrollY(
-            m_launcher.verticalScrollOrigin.y(), DarireriResultArea::listDocumentHeight(count), visibleHeight);
+            m_state.verticalScrollOrigin().y(), DarireriResultArea::listDocumentHeight(count), visibleHeight);
         scroll.verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
-        m_launcher.verticalScrollOrigin = QPointF(0, scroll.verticalScrollBar()->value());
+        m_state.setVerticalScrollOrigin(QPointF(0, scroll.verticalScrollBar()->value()));
     }
 
     // The area's widgets are kept and bound again; a tile that sent the event that led here stays alive.
     if (shown.count() == 0)
-        DarireriResultTilePool::of(*m_launcher.resultContainer)
+        DarireriResultTilePool::of(*m_views.resultContainer)
             .showEmpty(QString::fromStdString(DarireriResultArea::emptyTitle(state.scanning())),
                        QString::fromUtf8(DarireriResultArea::kEmptyHint));
     else
@@ -202,7 +208,7 @@ void LauncherSearchActions::reloadResults()
 
 void LauncherSearchActions::updatePagination()
 {
-    QWidget *paginationView = m_launcher.paginationView;
+    QWidget *paginationView = m_views.paginationView;
     if (!paginationView)
         return;
     // The row's widgets are kept and bound again: at a thousand results a keystroke would otherwise delete and make
@@ -216,7 +222,7 @@ void LauncherSearchActions::updatePagination()
             countLabel = qobject_cast<QLabel *>(child);
     }
 
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     const double width = paginationView->width();
     const DarireriResultArea::Pagination plan =
         DarireriResultArea::pagination(state.configuration().settings.resultLayout,
@@ -240,12 +246,12 @@ void LauncherSearchActions::updatePagination()
                 countLabel->setGeometry(frame);
             countLabel->show();
         }
-        m_launcher.resultCountLabel = countLabel;
+        m_views.resultCountLabel = countLabel;
         return;
     }
     if (countLabel)
         countLabel->hide();
-    m_launcher.resultCountLabel = nullptr;
+    m_views.resultCountLabel = nullptr;
     // The dots go through the launcher's own page turn, which may have gone when a dot is clicked.
     QPointer<DarireriController> guard(&m_launcher);
     const int count = static_cast<int>(plan.dots.size());
@@ -285,7 +291,7 @@ void LauncherSearchActions::updatePagination()
 void LauncherSearchActions::placeResultTile(ResultTile &tile, const SearchEntry &entry,
                                             const ResultTileState &tileState)
 {
-    const DarireriConfiguration &configuration = m_launcher.state().configuration();
+    const DarireriConfiguration &configuration = m_state.configuration();
     std::optional<QString> badge =
         tileState.badge ? std::optional<QString>(QString::fromStdString(*tileState.badge)) : std::nullopt;
     tile.bind(entry, tileState.selected, std::move(badge), DarireriResultArea::tileFrame(tileState.index).toRect());
@@ -303,14 +309,14 @@ void LauncherSearchActions::placeResultTile(ResultTile &tile, const SearchEntry 
             guard->searchActions().activateResult(index);
     };
     tile.contextBlock = [guard, weakTile] {
-        if (!guard || !weakTile || !guard->editing)
+        if (!guard || !weakTile || !guard->views().editing)
             return;
         // A copy: the menu's own event loop may reload the results and bind the tile to another one.
         const SearchEntry shown = weakTile->entry();
-        guard->editing->showResultMenu(shown, weakTile);
+        guard->views().editing->showResultMenu(shown, weakTile);
     };
     tile.reorderBlock = nullptr;
-    if (configuration.settings.appSort == AppSortMode::custom && m_launcher.state().query().empty()) {
+    if (configuration.settings.appSort == AppSortMode::custom && m_state.query().empty()) {
         tile.reorderBlock = [guard](const std::string &from, const std::string &to) {
             if (guard)
                 guard->searchActions().dropResult(from, to);
@@ -320,20 +326,20 @@ void LauncherSearchActions::placeResultTile(ResultTile &tile, const SearchEntry 
 
 bool LauncherSearchActions::bindResultTiles(bool onlyWhenMoved)
 {
-    if (!m_launcher.resultContainer)
+    if (!m_views.resultContainer)
         return false;
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     const ResultLayout layout = state.configuration().settings.resultLayout;
     const DarireriResultArea::Shown shown =
         DarireriResultArea::shownResults(layout, state.selection().page, static_cast<int>(state.results().size()));
-    const QScrollArea *scroll = m_launcher.resultScroll;
-    const double top = scroll ? scroll->verticalScrollBar()->value() : m_launcher.verticalScrollOrigin.y();
+    const QScrollArea *scroll = m_views.resultScroll;
+    const double top = scroll ? scroll->verticalScrollBar()->value() : m_state.verticalScrollOrigin().y();
     // The area's own height, not its viewport's: the viewport is only laid out once the area is shown, and a row
     // too many costs less than a blank one.
     const double height = scroll ? scroll->height() : DarireriResultArea::kHeight;
     const DarireriResultTilePool::Range range =
         DarireriResultTilePool::boundRange(layout == ResultLayout::list, shown.count(), top, height);
-    DarireriResultTilePool &pool = DarireriResultTilePool::of(*m_launcher.resultContainer);
+    DarireriResultTilePool &pool = DarireriResultTilePool::of(*m_views.resultContainer);
     if (onlyWhenMoved && (pool.range().count() == 0 || pool.range() == range))
         return false;
     pool.bind(range, [this, &state, first = shown.first](ResultTile &tile, int index) {
@@ -356,16 +362,16 @@ void LauncherSearchActions::updateResultTile(QWidget *widget, const ResultTileSt
 std::vector<QWidget *> LauncherSearchActions::resultTiles() const
 {
     std::vector<QWidget *> tiles;
-    if (!m_launcher.resultContainer)
+    if (!m_views.resultContainer)
         return tiles;
-    for (ResultTile *tile : DarireriResultTilePool::of(*m_launcher.resultContainer).boundTiles())
+    for (ResultTile *tile : DarireriResultTilePool::of(*m_views.resultContainer).boundTiles())
         tiles.push_back(tile);
     return tiles;
 }
 
 void LauncherSearchActions::activateResult(int shownIndex)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const int count = static_cast<int>(state.results().size());
     const DarireriResultArea::Shown shown =
         DarireriResultArea::shownResults(state.configuration().settings.resultLayout, state.selection().page, count);
@@ -378,17 +384,17 @@ void LauncherSearchActions::activateResult(int shownIndex)
     refreshResultSelection();
     // A copy: the launch may reload the results and replace the list.
     const LaunchTarget target = state.results()[static_cast<std::size_t>(shown.first + shownIndex)].target();
-    m_launcher.launch(target);
+    m_owner.launch(target);
 }
 
 // ----- the applications' order and lists -----
 
 void LauncherSearchActions::dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey)
 {
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     if (state.configuration().settings.appSort != AppSortMode::custom || !state.query().empty())
         return;
-    m_launcher.reorderApplication(fromIdentityKey, toIdentityKey);
+    m_owner.reorderApplication(fromIdentityKey, toIdentityKey);
 }
 
 std::optional<std::vector<std::string>>
@@ -409,8 +415,8 @@ LauncherSearchActions::movedOrder(std::vector<std::string> order, const std::str
 
 void LauncherSearchActions::reorderApplication(const std::string &fromIdentityKey, const std::string &toIdentityKey)
 {
-    const LauncherState &state = m_launcher.state();
-    if (m_launcher.isQuitting() || state.configuration().settings.appSort != AppSortMode::custom ||
+    const LauncherState &state = m_state;
+    if (m_siblings.workbenchQuitting() || state.configuration().settings.appSort != AppSortMode::custom ||
         !state.query().empty())
         return;
     std::vector<std::string> current;
@@ -422,10 +428,10 @@ void LauncherSearchActions::reorderApplication(const std::string &fromIdentityKe
         return;
     DarireriConfiguration copy = state.configuration();
     copy.applicationOrder = *order;
-    if (!m_launcher.commitConfiguration(std::move(copy), false))
+    if (!m_commits.commitConfiguration(std::move(copy), false))
         return;
     reloadResults();
-    m_launcher.restoreKeyFocus();
+    m_owner.restoreKeyFocus();
 }
 
 void LauncherSearchActions::setStarred(const LaunchTarget &target, bool starred)
@@ -441,10 +447,10 @@ void LauncherSearchActions::setHidden(const LaunchTarget &target, bool hidden)
 void LauncherSearchActions::setApplicationListed(std::vector<std::string> DarireriConfiguration::*list,
                                                  const LaunchTarget &target, bool listed)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
     const std::string key = target.id();
-    DarireriConfiguration copy = m_launcher.state().configuration();
+    DarireriConfiguration copy = m_state.configuration();
     auto &keys = copy.*list;
     if (listed) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
@@ -452,7 +458,7 @@ void LauncherSearchActions::setApplicationListed(std::vector<std::string> Darire
     } else {
         std::erase(keys, key);
     }
-    if (copy == m_launcher.state().configuration() || !m_launcher.commitConfiguration(std::move(copy), false))
+    if (copy == m_state.configuration() || !m_commits.commitConfiguration(std::move(copy), false))
         return;
     reloadResults();
 }
@@ -461,13 +467,13 @@ void LauncherSearchActions::setApplicationListed(std::vector<std::string> Darire
 
 void LauncherSearchActions::resetSelection()
 {
-    m_launcher.state().resetSelection();
-    m_launcher.verticalScrollOrigin = QPointF();
+    m_state.resetSelection();
+    m_state.setVerticalScrollOrigin(QPointF());
 }
 
 void LauncherSearchActions::moveSelection(int step, bool revealFirst)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const int count = int(state.results().size());
     if (count == 0)
         return;
@@ -506,7 +512,7 @@ void LauncherSearchActions::moveSelection(int step, bool revealFirst)
 
 void LauncherSearchActions::openResult(int index, bool useSelection)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const int count = int(state.results().size());
     int resultIndex = -1;
     bool shown = false;
@@ -520,8 +526,8 @@ void LauncherSearchActions::openResult(int index, bool useSelection)
         shown = item >= 0 && resultIndex < range.upperBound;
     }
     if (!shown) {
-        if (m_launcher.alertSound)
-            m_launcher.alertSound();
+        if (m_services.alertSound)
+            m_services.alertSound();
         else
             QApplication::beep();
         return;
@@ -532,12 +538,12 @@ void LauncherSearchActions::openResult(int index, bool useSelection)
     }
     // A copy: the launch may rebuild the results.
     const LaunchTarget target = state.results()[std::size_t(resultIndex)].target();
-    m_launcher.launch(target);
+    m_owner.launch(target);
 }
 
 void LauncherSearchActions::goToPage(int page)
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     state.setKeyboardSelectionVisible(false);
     const int count = int(state.results().size());
     if (state.configuration().settings.resultLayout == ResultLayout::list) {
@@ -549,50 +555,50 @@ void LauncherSearchActions::goToPage(int page)
         state.setSelection(turned);
         reloadResults();
     }
-    m_launcher.restoreKeyFocus();
+    m_owner.restoreKeyFocus();
 }
 
 int LauncherSearchActions::firstVisibleResultIndex() const
 {
-    double top = m_launcher.verticalScrollOrigin.y();
-    if (m_launcher.resultScroll)
-        top = m_launcher.resultScroll->verticalScrollBar()->value();
-    return DarireriController::firstVisibleResultIndex(top, int(m_launcher.state().results().size()));
+    double top = m_state.verticalScrollOrigin().y();
+    if (m_views.resultScroll)
+        top = m_views.resultScroll->verticalScrollBar()->value();
+    return DarireriController::firstVisibleResultIndex(top, int(m_state.results().size()));
 }
 
 void LauncherSearchActions::scrollSelectionIntoView()
 {
-    const LauncherState &state = m_launcher.state();
-    QScrollArea *scroll = m_launcher.resultScroll;
-    if (state.configuration().settings.resultLayout != ResultLayout::list || !scroll || !m_launcher.resultContainer)
+    const LauncherState &state = m_state;
+    QScrollArea *scroll = m_views.resultScroll;
+    if (state.configuration().settings.resultLayout != ResultLayout::list || !scroll || !m_views.resultContainer)
         return;
     if (state.verticalSelectedIndex() < 0 || state.verticalSelectedIndex() >= int(state.results().size()))
         return;
     m_suppressResultScrollUpdates = true;
     // By the selected result's frame: its tile may not be bound before the scroll.
     DarireriResultTilePool::reveal(*scroll, DarireriResultArea::tileFrame(state.verticalSelectedIndex()).toRect());
-    m_launcher.verticalScrollOrigin = QPointF(0, scroll->verticalScrollBar()->value());
+    m_state.setVerticalScrollOrigin(QPointF(0, scroll->verticalScrollBar()->value()));
     m_suppressResultScrollUpdates = false;
     refreshResultSelection();
 }
 
 void LauncherSearchActions::resultScrollDidChange()
 {
-    if (m_suppressResultScrollUpdates || !m_launcher.resultScroll)
+    if (m_suppressResultScrollUpdates || !m_views.resultScroll)
         return;
-    m_launcher.verticalScrollOrigin = QPointF(0, m_launcher.resultScroll->verticalScrollBar()->value());
+    m_state.setVerticalScrollOrigin(QPointF(0, m_views.resultScroll->verticalScrollBar()->value()));
     clampSelectionToVisibleRows();
     refreshResultSelection();
 }
 
 void LauncherSearchActions::clampSelectionToVisibleRows()
 {
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const int count = int(state.results().size());
     if (count == 0)
         return;
-    const QScrollArea *scroll = m_launcher.resultScroll;
-    const double top = scroll ? scroll->verticalScrollBar()->value() : m_launcher.verticalScrollOrigin.y();
+    const QScrollArea *scroll = m_views.resultScroll;
+    const double top = scroll ? scroll->verticalScrollBar()->value() : m_state.verticalScrollOrigin().y();
     const double height = scroll ? scroll->viewport()->height() : 414.0;
     const double bottom = top + height;
     const int last = int(std::floor((bottom - selectionTileHeight) / selectionRowPitch));
@@ -607,20 +613,20 @@ void LauncherSearchActions::clampSelectionToVisibleRows()
 
 bool LauncherSearchActions::canNavigateHorizontally() const
 {
-    const LauncherState &state = m_launcher.state();
+    const LauncherState &state = m_state;
     if (state.configuration().settings.resultLayout != ResultLayout::grid || state.draft() || state.pickerActive())
         return false;
-    const DarireriEditing *editing = m_launcher.editing.get();
+    const DarireriEditing *editing = m_views.editing.get();
     if (editing && (editing->showsOverlay() || editing->hasEditorPanel() || editing->isMenuTracking()))
         return false;
-    return !m_launcher.keyboardActions().isComposingText();
+    return !m_keys.isComposingText();
 }
 
 void LauncherSearchActions::navigateHorizontally(int direction)
 {
     if (!canNavigateHorizontally())
         return;
-    LauncherState &state = m_launcher.state();
+    LauncherState &state = m_state;
     const HorizontalNavigation step = HorizontalNavigation::destination(state.searchView(), state.selection().page,
                                                                         direction, state.configuration().settings);
     switch (step.kind()) {
@@ -630,14 +636,14 @@ void LauncherSearchActions::navigateHorizontally(int direction)
         goToPage(state.selection().page + step.step());
         return;
     case HorizontalNavigation::Kind::applications:
-        m_launcher.presentationActions().enterApplicationsView(state.textMode());
+        m_presentation.enterApplicationsView(state.textMode());
         return;
     case HorizontalNavigation::Kind::actions:
         if (!state.configuration().settings.actionsEnabled)
             return;
         state.setSearchView(false);
-        m_launcher.rebuildContent();
-        m_launcher.restoreKeyFocus();
+        m_owner.rebuildContent();
+        m_owner.restoreKeyFocus();
         return;
     }
 }
@@ -645,19 +651,19 @@ void LauncherSearchActions::navigateHorizontally(int direction)
 bool LauncherSearchActions::handleContentScroll(unsigned phase, unsigned momentumPhase, bool precise, double deltaX,
                                                 double deltaY, double timestampSeconds)
 {
-    if (m_launcher.state().searchView() || !canNavigateHorizontally())
+    if (m_state.searchView() || !canNavigateHorizontally())
         return false;
-    return m_launcher.horizontalNavigationGesture->handleScroll(
+    return m_views.horizontalNavigationGesture->handleScroll(
         phase, momentumPhase, precise, deltaX, deltaY, timestampSeconds,
         [this](int direction) { navigateHorizontally(direction); });
 }
 
 void LauncherSearchActions::installContentScrollHandler()
 {
-    if (!m_launcher.content)
+    if (!m_views.content)
         return;
     QPointer<DarireriController> guard(&m_launcher);
-    m_launcher.content->scrollHandler = [guard](QWheelEvent &event) {
+    m_views.content->scrollHandler = [guard](QWheelEvent &event) {
         if (!guard)
             return false;
         const HorizontalScrollValues values = HorizontalScrollValues::fromWheelEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
@@ -15,7 +16,6 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-class DarireriController;
 class ResultTile;
 
 /// Search and selection in the applications view: the index built from the configuration, the draft's bindings
@@ -31,7 +31,7 @@ public:
     /// Reads an application's own names for the search index.
     using KeywordReader = std::function<std::string(const std::string &applicationPath)>;
 
-    explicit LauncherSearchActions(DarireriController &launcher);
+    explicit LauncherSearchActions(const LauncherParts &parts);
 
     /// Rebuilds the application index and the search index from the configuration, the draft's bindings and the
     /// scanned applications, reusing what the last build made where its inputs did not change.
@@ -132,6 +132,15 @@ private:
     int selectedShownIndex() const;
 
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherServices &m_services;
+    LauncherSiblings &m_siblings;
+    LauncherPresentationActions &m_presentation;
+    LauncherLaunchActions &m_launching;
+    LauncherCommitActions &m_commits;
+    LauncherKeyboardActions &m_keys;
     /// What the last index build made: a commit that changes one binding rebuilds the index without making the
     /// entries of thousands of unchanged applications again, or sorting them again.
     DarireriSearchIndexCache m_searchIndexCache;

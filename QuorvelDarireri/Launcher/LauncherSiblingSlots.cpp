@@ -9,6 +9,12 @@
 
 namespace QuorvelDarireri {
 
+bool LauncherSiblings::workbenchQuitting() const
+{
+    const WorkbenchWindowControlling *made = workbench();
+    return made != nullptr && made->isQuitting();
+}
+
 LauncherSiblingSlots::LauncherSiblingSlots(Factories factories) : m_factories(std::move(factories)) {}
 
 LauncherSiblingSlots::~LauncherSiblingSlots()

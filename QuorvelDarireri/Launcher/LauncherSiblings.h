@@ -50,6 +50,10 @@ public:
     /// The launcher is going away: the siblings that refer to it go first, in the order the launcher relies on
     /// (workbench, Mini window, top-edge entry, updates).
     virtual void releaseForLauncher() = 0;
+
+    /// True while the workbench is quitting; nearly every launcher operation refuses then. False while there is no
+    /// workbench.
+    bool workbenchQuitting() const;
 };
 
 } // namespace QuorvelDarireri

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchStandIn.h"
 #include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
@@ -51,11 +52,14 @@ const QString startupWorkbenchShowName = QStringLiteral("local.quorvel.workbench
 
 } // namespace
 
-LauncherStartupActions::LauncherStartupActions(DarireriController &launcher,
+LauncherStartupActions::LauncherStartupActions(const LauncherParts &parts,
                                                const DarireriControllerEnvironment &environment,
                                                DarireriFallbackServices &fallback, ConfigurationStore &store,
                                                const BundleInfo &bundle)
-    : m_launcher(launcher), m_environment(environment), m_fallback(fallback), m_store(store), m_bundle(bundle)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
+      m_services(parts.services), m_siblings(parts.siblings), m_quit(parts.quit), m_menus(parts.menus),
+      m_presentation(parts.presentation), m_commits(parts.commits), m_keys(parts.keys), m_environment(environment),
+      m_fallback(fallback), m_store(store), m_bundle(bundle)
 {
 }
 
@@ -91,9 +95,9 @@ void LauncherStartupActions::applicationDidFinishLaunching()
                                 QStringLiteral("旧版资料保持原样，本次不会建立空白资料。");
         alert.buttons = {QStringLiteral("退出")};
         alert.critical = true;
-        m_launcher.presentStartupAlert(alert);
+        m_services.presentStartupAlert(alert);
         // The quit is already decided; the quit flow must not ask again.
-        m_launcher.quitActions().terminateWithPermit();
+        m_quit.terminateWithPermit();
         return;
     }
 
@@ -103,13 +107,13 @@ void LauncherStartupActions::applicationDidFinishLaunching()
             m_launcher.setConfiguration(std::move(*loaded));
         } else {
             m_launcher.setConfiguration(makeInitialConfiguration());
-            m_store.save(m_launcher.state().configuration());
+            m_store.save(m_state.configuration());
         }
     } catch (const std::exception &error) {
-        m_launcher.state().setStorageProblem(std::string("配置读取失败，原文件已保留。") + error.what());
+        m_state.setStorageProblem(std::string("配置读取失败，原文件已保留。") + error.what());
     }
 
-    m_launcher.menuActions().buildMainMenu();
+    m_menus.buildMainMenu();
     makePanel();
 
     if (m_environment.userNotifications) {
@@ -127,7 +131,7 @@ void LauncherStartupActions::applicationDidFinishLaunching()
     std::function<bool()> isActive = m_environment.isApplicationActive;
     if (!isActive)
         isActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
-    m_launcher.notificationRouter = std::make_unique<WorkbenchNotificationRouter>(
+    m_services.notificationRouter = std::make_unique<WorkbenchNotificationRouter>(
         [guard = QPointer<DarireriController>(&m_launcher)]() -> NotificationRouteOwner * {
             return guard ? &guard->notificationRouteOwner() : nullptr;
         },
@@ -136,11 +140,11 @@ void LauncherStartupActions::applicationDidFinishLaunching()
                                      : nullptr);
 
     const QPointer<DarireriController> guard(&m_launcher);
-    m_launcher.hotKey->setPressed([guard] {
+    m_services.hotKey->setPressed([guard] {
         if (guard)
             guard->startupActions().handleDarireriHotKey();
     });
-    m_launcher.bindingHotKeys->setPressed([guard](const std::string &key) {
+    m_services.bindingHotKeys->setPressed([guard](const std::string &key) {
         if (guard)
             guard->launchActions().handleBindingHotKey(key);
     });
@@ -151,50 +155,47 @@ void LauncherStartupActions::applicationDidFinishLaunching()
     installLocalEventMonitor();
 
     if (m_environment.windowActivation)
-        m_launcher.observers.push_back(
+        m_services.observers.push_back(
             QObject::connect(m_environment.windowActivation, &WindowActivation::windowActivated, &m_launcher,
                              [this](const ActiveWindow &window) { handleApplicationActivation(window.pid); }));
-    m_launcher.observers.push_back(m_launcher.pageNotifications().observe(
-        startupDarireriShowName, &m_launcher, [this](const QVariantMap &) { m_launcher.show(); }));
+    m_services.observers.push_back(m_launcher.pageNotifications().observe(
+        startupDarireriShowName, &m_launcher, [this](const QVariantMap &) { m_presentation.show(); }));
     // The program's own search entry is settled before the first scan reads the applications folders: an installed
     // program removes the one a build tree left there, and a scan that began first would list the program twice
     // until the next scan the throttle allows.
     indexWorkbenchSearchItem();
-    m_launcher.scanApplications(false);
-    m_launcher.observers.push_back(
-        m_launcher.pageNotifications().observe(startupWorkbenchShowName, &m_launcher, [this](const QVariantMap &) {
-            m_launcher.menuActions().openWorkbench();
-        }));
+    m_owner.scanApplications(false);
+    m_services.observers.push_back(m_launcher.pageNotifications().observe(
+        startupWorkbenchShowName, &m_launcher, [this](const QVariantMap &) { m_menus.openWorkbench(); }));
 
     // The session's lock is the moment protected data goes away: the private space locks with it.
     if (m_environment.sessionEvents)
-        m_launcher.observers.push_back(
-            QObject::connect(m_environment.sessionEvents, &SessionEvents::screenLocked, &m_launcher,
-                             [this] { m_launcher.quitActions().lockForProtectedDataLoss(); }));
+        m_services.observers.push_back(QObject::connect(m_environment.sessionEvents, &SessionEvents::screenLocked,
+                                                        &m_launcher, [this] { m_quit.lockForProtectedDataLoss(); }));
     if (m_environment.terminationSignals)
-        m_launcher.observers.push_back(QObject::connect(m_environment.terminationSignals,
+        m_services.observers.push_back(QObject::connect(m_environment.terminationSignals,
                                                         &TerminationSignals::terminationRequested, &m_launcher,
-                                                        [this] { m_launcher.quitActions().terminateOnSignal(); }));
+                                                        [this] { m_quit.terminateOnSignal(); }));
     if (QCoreApplication *application = QCoreApplication::instance()) {
         // However the event loop ends, the hot keys and monitors go with it.
-        m_launcher.observers.push_back(QObject::connect(application, &QCoreApplication::aboutToQuit, &m_launcher,
-                                                        [this] { m_launcher.quitActions().applicationAboutToQuit(); }));
+        m_services.observers.push_back(QObject::connect(application, &QCoreApplication::aboutToQuit, &m_launcher,
+                                                        [this] { m_quit.applicationAboutToQuit(); }));
         auto *gui = qobject_cast<QGuiApplication *>(application);
         if (gui && m_environment.answersSessionManager)
-            m_launcher.observers.push_back(QObject::connect(
+            m_services.observers.push_back(QObject::connect(
                 gui, &QGuiApplication::commitDataRequest, &m_launcher,
                 [this](QSessionManager &manager) {
                     // Without leave to interact nothing can be asked; the session ends the program as it must.
                     if (!manager.allowsInteraction())
                         return;
-                    if (!m_launcher.quitActions().answerSessionQuitRequest())
+                    if (!m_quit.answerSessionQuitRequest())
                         manager.cancel();
                     manager.release();
                 },
                 Qt::DirectConnection));
     }
 
-    TopEntryControlling &topEntry = m_launcher.siblings().makeTopEntry();
+    TopEntryControlling &topEntry = m_siblings.makeTopEntry();
     if (!review)
         topEntry.start(true);
 
@@ -202,10 +203,10 @@ void LauncherStartupActions::applicationDidFinishLaunching()
     if (review)
         return;
 
-    AppUpdateControlling &updateController = m_launcher.updates();
+    AppUpdateControlling &updateController = m_siblings.updates();
     if (updateController.needsModeChoice()) {
         updateController.setChoosingUpdateMode(true);
-        m_launcher.menuActions().openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::general);
+        m_menus.openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::general);
     } else {
         updateController.startSchedule();
     }
@@ -237,7 +238,7 @@ DarireriConfiguration LauncherStartupActions::makeInitialConfiguration() const
             if (!location)
                 continue;
             configuration.bindings[row.key] =
-                KeyBinding(m_launcher.targetResolver->target(TargetKind::app, *location), "");
+                KeyBinding(m_services.targetResolver->target(TargetKind::app, *location), "");
             break;
         }
     }
@@ -249,9 +250,9 @@ void LauncherStartupActions::makePanel()
     if (!m_editingMade && m_environment.makeEditing) {
         m_editingMade = true;
         if (auto host = m_environment.makeEditing(m_launcher))
-            m_launcher.editing = std::move(host);
+            m_views.editing = std::move(host);
     }
-    if (m_launcher.panel)
+    if (m_views.panel)
         return;
 
     auto *window = new DarireriPanel(nullptr);
@@ -276,89 +277,88 @@ void LauncherStartupActions::makePanel()
     backdropLayout->setContentsMargins(0, 0, 0, 0);
     backdropLayout->addWidget(surface);
 
-    m_launcher.panel = window;
+    m_views.panel = window;
     m_madePanel = window;
-    m_launcher.background = backdrop;
-    m_launcher.content = surface;
+    m_views.background = backdrop;
+    m_views.content = surface;
 }
 
 void LauncherStartupActions::startHotKeys()
 {
-    m_launcher.state().setHotKeysStarted(true);
+    m_state.setHotKeysStarted(true);
 
     const std::int32_t status =
-        m_launcher.hotKey->registerHotKey(m_launcher.state().configuration().settings.effectiveDarireriHotKey());
+        m_services.hotKey->registerHotKey(m_state.configuration().settings.effectiveDarireriHotKey());
     if (status != HotKeyStatus::noErr)
-        m_launcher.state().setHotKeyProblem(
+        m_state.setHotKeyProblem(
             LauncherHotKeyTexts::registrationFailed(status, LauncherHotKeyTexts::recovery(m_launcher)));
     else
-        m_launcher.state().setHotKeyProblem(std::nullopt);
+        m_state.setHotKeyProblem(std::nullopt);
 
-    const auto map = LauncherCommitActions::hotKeyMap(m_launcher.state().configuration());
-    if (m_launcher.bindingHotKeys->registerHotKeys(map) != HotKeyStatus::noErr) {
+    const auto map = LauncherCommitActions::hotKeyMap(m_state.configuration());
+    if (m_services.bindingHotKeys->registerHotKeys(map) != HotKeyStatus::noErr) {
         // One refused combination must not cost the others: keep every one that can be had.
-        const auto failures = m_launcher.commitActions().registerBindingHotKeysIndividually(map);
+        const auto failures = m_commits.registerBindingHotKeysIndividually(map);
         if (!failures.empty()) {
-            m_launcher.state().setBindingHotKeyProblem("以下快捷键不可用：" +
-                                                       LauncherCommitActions::hotKeyFailureList(failures) +
-                                                       "。其他可用快捷键已保留，请在设置中重新选择。");
+            m_state.setBindingHotKeyProblem("以下快捷键不可用：" + LauncherCommitActions::hotKeyFailureList(failures) +
+                                            "。其他可用快捷键已保留，请在设置中重新选择。");
             return;
         }
     }
-    m_launcher.state().setBindingHotKeyProblem(std::nullopt);
+    m_state.setBindingHotKeyProblem(std::nullopt);
 }
 
 void LauncherStartupActions::handleDarireriHotKey()
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
     // An open shortcut recording takes the registered combination as its candidate instead of the panel toggling.
-    if (const auto registered = m_launcher.hotKey->shortcut();
-        registered && m_launcher.workbenchShortcutRecorder &&
-        m_launcher.workbenchShortcutRecorder->handleKey(*registered))
+    if (const auto registered = m_services.hotKey->shortcut();
+        registered && m_services.workbenchShortcutRecorder &&
+        m_services.workbenchShortcutRecorder->handleKey(*registered))
         return;
     // A form that records a shortcut takes the launcher's own combination as typed.
     const BindingHotKey combination =
-        m_launcher.hotKey->shortcut().value_or(m_launcher.state().configuration().settings.effectiveDarireriHotKey());
-    if (m_launcher.editing->recordHotKey(combination))
+        m_services.hotKey->shortcut().value_or(m_state.configuration().settings.effectiveDarireriHotKey());
+    if (m_views.editing->recordHotKey(combination))
         return;
     toggleDarireri();
 }
 
 void LauncherStartupActions::toggleDarireri()
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
-    if (m_launcher.panel && m_launcher.panel->isVisible())
-        m_launcher.presentationActions().hide(true);
+    if (m_views.panel && m_views.panel->isVisible())
+        m_presentation.hide(true);
     else
-        m_launcher.show();
+        m_presentation.show();
 }
 
 void LauncherStartupActions::installLocalEventMonitor()
 {
     removeLocalEventMonitor();
-    m_launcher.eventMonitor = new DarireriEventMonitor(m_launcher);
+    m_services.eventMonitor = new DarireriEventMonitor(m_launcher);
 }
 
 void LauncherStartupActions::removeLocalEventMonitor()
 {
-    delete m_launcher.eventMonitor.data();
-    m_launcher.eventMonitor = nullptr;
+    delete m_services.eventMonitor.data();
+    m_services.eventMonitor = nullptr;
 }
 
 bool LauncherStartupActions::handleMonitoredEvent(QWindow *window, QEvent &event)
 {
-    if (m_launcher.localEventMonitorDidReceive)
-        m_launcher.localEventMonitorDidReceive(window, &event);
+    if (m_services.localEventMonitorDidReceive)
+        m_services.localEventMonitorDidReceive(window, &event);
     if (event.type() == QEvent::KeyPress) {
-        DarireriPanel *editorPanel = m_launcher.editing->editorPanel();
-        const bool launcherWindow = (m_launcher.panel && m_launcher.panel->windowHandle() == window) ||
+        DarireriPanel *editorPanel = m_views.editing->editorPanel();
+        const bool launcherWindow = (m_views.panel && m_views.panel->windowHandle() == window) ||
                                     (editorPanel && editorPanel->windowHandle() == window);
-        return launcherWindow && m_launcher.keyboardActions().handleKeyDown(static_cast<QKeyEvent &>(event));
+        return launcherWindow && m_keys.handleKeyDown(static_cast<QKeyEvent &>(event));
     }
     if (event.type() == QEvent::MouseButtonPress)
-        m_launcher.keyboardActions().handleMouseDown(window, static_cast<QMouseEvent &>(event));
+        m_keys.handleMouseDown(window, static_cast<QMouseEvent &>(event));
     return false;
 }
 
@@ -366,36 +366,36 @@ void LauncherStartupActions::handleApplicationActivation(std::optional<std::int3
 {
     if (!processIdentifier || *processIdentifier == QCoreApplication::applicationPid())
         return;
-    if (!m_launcher.panel || !m_launcher.panel->isVisible() || m_launcher.panel->isActiveWindow())
+    if (!m_views.panel || !m_views.panel->isVisible() || m_views.panel->isActiveWindow())
         return;
-    if (DarireriPanel *editorPanel = m_launcher.editing->editorPanel(); editorPanel && editorPanel->isActiveWindow())
+    if (DarireriPanel *editorPanel = m_views.editing->editorPanel(); editorPanel && editorPanel->isActiveWindow())
         return;
     // An input method's candidate window can become active while it composes into the panel.
-    if (m_launcher.keyboardActions().isComposingText() || m_launcher.editing->isMenuTracking() ||
-        m_launcher.state().pickerActive() || m_launcher.state().launchPending())
+    if (m_keys.isComposingText() || m_views.editing->isMenuTracking() || m_state.pickerActive() ||
+        m_state.launchPending())
         return;
     // A launch moves the focus on purpose; that must not close the panel it came from.
-    if (m_launcher.focusTransitionUntil.isValid() && QDateTime::currentDateTime() < m_launcher.focusTransitionUntil)
+    if (m_state.focusTransitionUntil().isValid() && QDateTime::currentDateTime() < m_state.focusTransitionUntil())
         return;
-    m_launcher.presentationActions().hide(false);
+    m_presentation.hide(false);
 }
 
 void LauncherStartupActions::applyStartupPresentation(QuorvelStartupPresentation presentation,
                                                       const WorkbenchFactory &factory)
 {
-    if (m_launcher.isQuitting())
+    if (m_siblings.workbenchQuitting())
         return;
     // The workbench model and its modules run even when nothing is shown.
-    if (!m_launcher.workbenchController())
+    if (!m_siblings.workbench())
         m_launcher.ensureWorkbenchController(factory);
     switch (presentation) {
     case QuorvelStartupPresentation::background:
         break;
     case QuorvelStartupPresentation::darireri:
-        m_launcher.show();
+        m_presentation.show();
         break;
     case QuorvelStartupPresentation::workbench:
-        m_launcher.menuActions().openWorkbench();
+        m_menus.openWorkbench();
         break;
     }
 }
@@ -409,7 +409,7 @@ bool LauncherStartupActions::continueSearchActivity(const std::string &itemIdent
 {
     if (itemIdentifier != DarireriController::workbenchSearchItem().uniqueIdentifier)
         return false;
-    m_launcher.menuActions().openWorkbench();
+    m_menus.openWorkbench();
     return true;
 }
 
@@ -422,7 +422,7 @@ void LauncherStartupActions::setActivationPolicy(bool regular)
 
 bool LauncherStartupActions::applicationShouldHandleReopen()
 {
-    m_launcher.menuActions().openWorkbench();
+    m_menus.openWorkbench();
     return true;
 }
 

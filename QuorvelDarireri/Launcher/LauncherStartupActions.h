@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
@@ -22,9 +23,7 @@ class ConfigurationStore;
 namespace QuorvelDarireri {
 
 class BundleInfo;
-class DarireriController;
 class DarireriFallbackServices;
-class DarireriPanel;
 class NotificationDetailRequests;
 class QuorvelNotificationDelegate;
 struct DarireriControllerEnvironment;
@@ -38,7 +37,7 @@ struct DarireriControllerEnvironment;
 class LauncherStartupActions
 {
 public:
-    LauncherStartupActions(DarireriController &launcher, const DarireriControllerEnvironment &environment,
+    LauncherStartupActions(const LauncherParts &parts, const DarireriControllerEnvironment &environment,
                            DarireriFallbackServices &fallback, ZazovoruVoda::ConfigurationStore &store,
                            const BundleInfo &bundle);
     ~LauncherStartupActions();
@@ -100,6 +99,16 @@ public:
 
 private:
     DarireriController &m_launcher;
+    DarireriPanelOwner &m_owner;
+    LauncherState &m_state;
+    LauncherViews &m_views;
+    LauncherServices &m_services;
+    LauncherSiblings &m_siblings;
+    LauncherQuitActions &m_quit;
+    LauncherMenuActions &m_menus;
+    LauncherPresentationActions &m_presentation;
+    LauncherCommitActions &m_commits;
+    LauncherKeyboardActions &m_keys;
     const DarireriControllerEnvironment &m_environment;
     DarireriFallbackServices &m_fallback;
     ZazovoruVoda::ConfigurationStore &m_store;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/WindowActivation.h"
+
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
@@ -8,9 +10,13 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -93,10 +99,33 @@ public:
     bool pickerActive() const { return m_pickerActive; }
     void setPickerActive(bool active);
 
+    // ---- The panel on screen --------------------------------------------------------------------------------
+
+    /// The list layout's scroll position, kept while the list is built again.
+    QPointF verticalScrollOrigin() const { return m_verticalScrollOrigin; }
+    void setVerticalScrollOrigin(QPointF origin) { m_verticalScrollOrigin = origin; }
+    /// The panel's size as last placed; empty before the first placement.
+    QSizeF lastSize() const { return m_lastSize; }
+    void setLastSize(QSizeF size) { m_lastSize = size; }
+    /// Focus losses before this moment do not hide the panel.
+    const QDateTime &focusTransitionUntil() const { return m_focusTransitionUntil; }
+    void setFocusTransitionUntil(QDateTime until) { m_focusTransitionUntil = std::move(until); }
+    /// The window that was active when the panel was shown; it gets the focus back when the panel hides.
+    const std::optional<ActiveWindow> &previousApp() const { return m_previousApp; }
+    void setPreviousApp(std::optional<ActiveWindow> window) { m_previousApp = window; }
+    /// The quit under way hands over to an update's relaunch instead of ending the program.
+    bool preparingUpdateRelaunch() const { return m_preparingUpdateRelaunch; }
+    void setPreparingUpdateRelaunch(bool preparing) { m_preparingUpdateRelaunch = preparing; }
+
     // ---- Binding edit mode ----------------------------------------------------------------------------------
 
     const std::optional<ZazovoruVoda::BindingEditor> &draft() const { return m_draft; }
     bool isEditingBindings() const { return m_draft.has_value(); }
+    /// The bindings the keys view shows: the draft's in edit mode, else the configuration's.
+    const std::map<std::string, ZazovoruVoda::KeyBinding> &editingBindings() const
+    {
+        return m_draft ? m_draft->bindings : m_configuration.bindings;
+    }
     /// Edit mode starts (or goes on) with this draft; none ends it.
     void setDraft(std::optional<ZazovoruVoda::BindingEditor> draft);
     /// Applies one change to the draft (nothing outside edit mode); answers what `change` answered.
@@ -200,6 +229,11 @@ private:
     bool m_textMode = false;
     bool m_expanded = false;
     bool m_pickerActive = false;
+    QPointF m_verticalScrollOrigin;
+    QSizeF m_lastSize;
+    QDateTime m_focusTransitionUntil;
+    std::optional<ActiveWindow> m_previousApp;
+    bool m_preparingUpdateRelaunch = false;
     std::optional<ZazovoruVoda::BindingEditor> m_draft;
     std::optional<RemovedBinding> m_lastRemoved;
     bool m_scanning = false;

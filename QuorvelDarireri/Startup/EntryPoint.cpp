@@ -371,8 +371,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeFileChooser = [&services] { return services.makeFileChooser(); };
     controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
-            made, *made.targetResolver, *made.commandRunner, services.applicationProcesses(), services.fileManager(),
-            applicationFolders, services.httpTransport()));
+            made, *made.services().targetResolver, *made.services().commandRunner, services.applicationProcesses(),
+            services.fileManager(), applicationFolders, services.httpTransport()));
     };
     // The root owns the services, the modules and the launcher's siblings.
     QuorvelApplicationRoot::Parts parts;

@@ -83,7 +83,7 @@ struct LauncherKeystrokeScene
     {
         QRegion region;
         for (const char *name : {"darireri-search-surface", "darireri-result-area", "darireri-pagination"})
-            if (const QWidget *view = controller->content->findChild<QWidget *>(QString::fromLatin1(name)))
+            if (const QWidget *view = controller->views().content->findChild<QWidget *>(QString::fromLatin1(name)))
                 region += view->geometry();
         return region;
     }

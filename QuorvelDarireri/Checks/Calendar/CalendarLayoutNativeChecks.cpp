@@ -120,10 +120,10 @@ void tearDown(CalendarLayoutRun &run)
         run.controller->siblings().replaceWorkbench(nullptr);
         run.windowController = nullptr;
         run.appModel = nullptr;
-        if (run.controller->hotKey)
-            run.controller->hotKey->unregister();
-        if (run.controller->bindingHotKeys)
-            run.controller->bindingHotKeys->unregisterAll();
+        if (run.controller->services().hotKey)
+            run.controller->services().hotKey->unregister();
+        if (run.controller->services().bindingHotKeys)
+            run.controller->services().bindingHotKeys->unregisterAll();
         run.controller = nullptr;
         run.program.reset();
     }

@@ -187,10 +187,10 @@ QuitCheckApp::~QuitCheckApp()
     if (owner) {
         owner->quitActions().setReplyToSystemTermination([](bool) {});
         owner->quitActions().setTerminateApplication([] {});
-        if (owner->editing)
-            owner->editing->closeEditor(false);
-        if (owner->panel)
-            owner->panel->hide();
+        if (owner->views().editing)
+            owner->views().editing->closeEditor(false);
+        if (owner->views().panel)
+            owner->views().panel->hide();
         owner->siblings().replaceWorkbench(nullptr);
         model = nullptr;
         NativeCheckDrivers::tearDown(*owner);
@@ -250,7 +250,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     updates.monitorsNetwork = false;
     DarireriController *consenting = &owner;
     updates.owner.setPreparingUpdateRelaunch = [consenting](bool preparing) {
-        consenting->preparingUpdateRelaunch = preparing;
+        consenting->state().setPreparingUpdateRelaunch(preparing);
     };
     if (options.adjustUpdates)
         options.adjustUpdates(updates);
@@ -461,10 +461,10 @@ void QuitCheckStacks::tearDown()
             owner.siblings().replaceWorkbench(nullptr);
             app->model = nullptr;
         }
-        if (owner.editing)
-            owner.editing->closeEditor(false);
-        if (owner.panel)
-            owner.panel->hide();
+        if (owner.views().editing)
+            owner.views().editing->closeEditor(false);
+        if (owner.views().panel)
+            owner.views().panel->hide();
         NativeCheckDrivers::cancelToast(owner);
     }
     apps.clear();
@@ -494,11 +494,11 @@ QPointer<BindingHotKeyForm> quitCheckUnsavedBindingForm(DarireriController &owne
     owner.store().save(owner.configuration());
     saved = NativeCheckDrivers::readFileBytes(owner.store().url());
 
-    auto *host = dynamic_cast<DarireriEditorHost *>(owner.editing.get());
+    auto *host = dynamic_cast<DarireriEditorHost *>(owner.views().editing.get());
     if (host == nullptr)
         return nullptr;
     host->showBindingHotKeyEditor("D");
-    DarireriPanel *editorPanel = owner.editing->editorPanel();
+    DarireriPanel *editorPanel = owner.views().editing->editorPanel();
     auto *surface = editorPanel != nullptr ? editorPanel->findChild<BindingPopoverSurface *>() : nullptr;
     QPointer<BindingHotKeyForm> form =
         surface != nullptr ? qobject_cast<BindingHotKeyForm *>(surface->card()) : nullptr;

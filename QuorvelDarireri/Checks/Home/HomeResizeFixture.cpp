@@ -174,10 +174,10 @@ void tearDownHomeResizeFixture(HomeResizeFixture &run)
             window->hide();
     if (run.launcher) {
         run.launcher->siblings().replaceWorkbench(nullptr);
-        if (run.launcher->hotKey)
-            run.launcher->hotKey->unregister();
-        if (run.launcher->bindingHotKeys)
-            run.launcher->bindingHotKeys->unregisterAll();
+        if (run.launcher->services().hotKey)
+            run.launcher->services().hotKey->unregister();
+        if (run.launcher->services().bindingHotKeys)
+            run.launcher->services().bindingHotKeys->unregisterAll();
     }
     run.windowController = nullptr;
     run.appModel = nullptr;

@@ -201,28 +201,29 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         DarireriController *launcher = checkLauncherOf(model);
         if (launcher == nullptr)
             continue;
-        if (launcher->panel == nullptr)
+        if (launcher->views().panel == nullptr)
             launcher->startupActions().makePanel();
         launcher->testing().setFocusTransitionUntil(QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
         launcher->show();
-        QWidget *panel = launcher->panel.data();
-        waitForLayout(panel, kTimeout, [&] { return launcher->panel != nullptr && launcher->panel->isVisible(); });
+        QWidget *panel = launcher->views().panel.data();
+        waitForLayout(panel, kTimeout,
+                      [&] { return launcher->views().panel != nullptr && launcher->views().panel->isVisible(); });
         run.record(panel != nullptr && Palette::light() == light,
                    pass + QStringLiteral(": launcher inherits the actual global appearance"));
         bool opacityControl = false;
         const bool background = WorkbenchFluidAssets::image(DarireriAppearance::system, light).has_value();
         if (background)
-            for (QObject *element : accessibilityDescendants(launcher->content.data()))
+            for (QObject *element : accessibilityDescendants(launcher->views().content.data()))
                 opacityControl = opacityControl ||
                                  accessibilityString(QStringLiteral("label"), element) == QStringLiteral("全局透明度");
         run.record(
             background && !opacityControl,
             pass + QStringLiteral(": approved background is bundled and retired launcher opacity control is absent"));
-        writeRender(run, launcher->background.data(),
+        writeRender(run, launcher->views().background.data(),
                     QStringLiteral("interface-launcher-") + word + QStringLiteral(".png"));
 
         const QString toggleLabel = light ? QStringLiteral("切换深色外观") : QStringLiteral("切换浅色外观");
-        for (QObject *element : accessibilityDescendants(launcher->content.data()))
+        for (QObject *element : accessibilityDescendants(launcher->views().content.data()))
             if (auto *button = qobject_cast<ActionButton *>(element);
                 button != nullptr && button->accessibleName() == toggleLabel) {
                 button->click();

@@ -174,12 +174,13 @@ bool deliverProbeClick(const QString &label, LocalClickContext &context)
     const std::int64_t monitorDelta = std::int64_t(context.monitorLog->size() - logBefore);
     const std::int64_t probeDelta = context.probe.mouseDownCount - probeBefore;
     DarireriPanel *panel = controller.launcherPanel();
-    const bool hasMenu = controller.editing && controller.editing->isMenuTracking();
+    const bool hasMenu = controller.views().editing && controller.views().editing->isMenuTracking();
     QString line;
     QTextStream(&line) << "DIAG local click " << label << ": hit=" << clickClassName(hit)
                        << ", monitorDelta=" << monitorDelta << ", probeDelta=" << probeDelta
                        << ", event=" << eventNumber << ", darireri=" << clickBool(panel && panel->isVisible())
-                       << ", editor=" << clickBool(controller.editing && controller.editing->hasEditorPanel())
+                       << ", editor="
+                       << clickBool(controller.views().editing && controller.views().editing->hasEditorPanel())
                        << ", dirty=" << clickBool(controller.quitActions().pendingFormEdit())
                        << ", picker=" << clickBool(controller.state().pickerActive()) << ", menu=" << clickBool(hasMenu)
                        << ", pending=" << clickBool(controller.state().launchPending())
@@ -208,7 +209,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
 
     const ActivationPolicy savedPolicy = applicationActivationPolicy();
     const ZazovoruVoda::DarireriConfiguration savedConfiguration = controller.configuration();
-    const QDateTime savedFocusDeadline = controller.focusTransitionUntil;
+    const QDateTime savedFocusDeadline = controller.state().focusTransitionUntil();
     bool configurationFileExisted = false;
     const QByteArray configurationFileBefore = clickFileBytes(controller.store().url(), configurationFileExisted);
     // No loss of focus may hide the launcher during the part: only the monitor's dismissal is under test.
@@ -240,7 +241,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     controller.siblings().replaceWorkbench(std::move(made));
     QPointer<WorkbenchCancelWindow> window = workbench->window();
     QPointer<DarireriInteractionClickProbe> probe;
-    auto *editorHost = dynamic_cast<DarireriEditorHost *>(controller.editing.get());
+    auto *editorHost = dynamic_cast<DarireriEditorHost *>(controller.views().editing.get());
     const auto savedMenuPresenter = editorHost ? editorHost->menuPresenter : nullptr;
 
     const auto tearDown = [&] {
@@ -252,8 +253,8 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
         controller.state().setDraft(std::nullopt);
         if (editorHost)
             editorHost->menuPresenter = savedMenuPresenter;
-        if (controller.editing)
-            controller.editing->closeEditor(false);
+        if (controller.views().editing)
+            controller.views().editing->closeEditor(false);
         if (DarireriPanel *panel = controller.launcherPanel())
             panel->hide();
         delete probe.data();
@@ -336,25 +337,27 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
 
     // editor
     {
-        if (controller.editing)
-            controller.editing->showBindingEditor("M", ZazovoruVoda::TargetKind::web, std::nullopt,
-                                                  controller.contentSurface());
-        QPointer<BindingForm> form = controller.editing ? controller.editing->bindingForm() : nullptr;
+        if (controller.views().editing)
+            controller.views().editing->showBindingEditor("M", ZazovoruVoda::TargetKind::web, std::nullopt,
+                                                          controller.contentSurface());
+        QPointer<BindingForm> form = controller.views().editing ? controller.views().editing->bindingForm() : nullptr;
         if (form && form->aliasField())
             form->aliasField()->setText(QStringLiteral("未保存的网页名称"));
-        QPointer<DarireriPanel> editorPanel = controller.editing ? controller.editing->editorPanel() : nullptr;
+        QPointer<DarireriPanel> editorPanel =
+            controller.views().editing ? controller.views().editing->editorPanel() : nullptr;
         const bool delivered = deliverProbeClick(QStringLiteral("editor"), context);
-        DarireriPanel *editorPanelAfter = controller.editing ? controller.editing->editorPanel() : nullptr;
+        DarireriPanel *editorPanelAfter =
+            controller.views().editing ? controller.views().editing->editorPanel() : nullptr;
         recordLocalClickCheck(counts,
                               delivered && launcherVisible(controller) && form &&
-                                  controller.editing->bindingForm() == form.data() && editorPanel &&
+                                  controller.views().editing->bindingForm() == form.data() && editorPanel &&
                                   editorPanelAfter == editorPanel.data() && editorPanel->isVisible() &&
                                   form->hasUnsavedChanges() && form->aliasField() &&
                                   form->aliasField()->text() == QStringLiteral("未保存的网页名称"),
                               QStringLiteral("an active binding editor and its unsaved text survive the same "
                                              "workbench interaction"));
-        if (controller.editing)
-            controller.editing->closeEditor(false);
+        if (controller.views().editing)
+            controller.views().editing->closeEditor(false);
     }
 
     // picker

@@ -163,7 +163,7 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
     const bool sameViews = indexCheckSubviews(controller.contentSurface()) == subviewsBefore &&
                            std::all_of(guardedBefore.begin(), guardedBefore.end(),
                                        [](const QPointer<QWidget> &view) { return !view.isNull(); });
-    recordIndexCheck(counts, controller.panel && !controller.panel->isVisible() && sameViews,
+    recordIndexCheck(counts, controller.views().panel && !controller.views().panel->isVisible() && sameViews,
                      QStringLiteral("refreshing a hidden launcher's appearance preserves its view tree"));
 
     // 3

@@ -53,14 +53,14 @@ void DarireriPresentationNativeChecks::recordLocalClickCheck(CheckCounts &counts
 
 void DarireriPresentationNativeChecks::tearDown(DarireriController &controller, const std::filesystem::path &directory)
 {
-    if (controller.editing)
-        controller.editing->closeEditor(false);
-    if (controller.panel)
-        controller.panel->hide();
+    if (controller.views().editing)
+        controller.views().editing->closeEditor(false);
+    if (controller.views().panel)
+        controller.views().panel->hide();
     // A toast's timer of an older generation removes nothing.
     controller.presentationActions().cancelToastExpiry();
-    controller.hotKey->unregister();
-    controller.bindingHotKeys->unregisterAll();
+    controller.services().hotKey->unregister();
+    controller.services().bindingHotKeys->unregisterAll();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }
@@ -82,8 +82,8 @@ void DarireriPresentationNativeChecks::run(CheckCounts &counts, const QStringLis
     environment.applicationSupport = directory;
     environment.makeEditing = [&services, &processes](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(
-            DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner, processes,
-                                             services.fileManager(), services.applicationFolders()));
+            DarireriEditorPlatform::makeHost(made, *made.services().targetResolver, *made.services().commandRunner,
+                                             processes, services.fileManager(), services.applicationFolders()));
     };
     auto controller = std::make_unique<DarireriController>(environment, directory);
     controller->startupActions().makePanel();

@@ -149,7 +149,7 @@ void printListGeometry(const QString &when, const DarireriBindingListView &list,
 std::set<QString> chooserLabels(const DarireriController &controller)
 {
     std::set<QString> labels;
-    DarireriPanel *editorPanel = controller.editing ? controller.editing->editorPanel() : nullptr;
+    DarireriPanel *editorPanel = controller.views().editing ? controller.views().editing->editorPanel() : nullptr;
     auto *surface = editorPanel ? qobject_cast<BindingPopoverSurface *>(editorPanel->contentView()) : nullptr;
     CardView *card = surface ? surface->card() : nullptr;
     if (card == nullptr)
@@ -163,7 +163,7 @@ std::set<QString> chooserLabels(const DarireriController &controller)
 
 bool editorPanelVisible(const DarireriController &controller)
 {
-    DarireriPanel *editorPanel = controller.editing ? controller.editing->editorPanel() : nullptr;
+    DarireriPanel *editorPanel = controller.views().editing ? controller.views().editing->editorPanel() : nullptr;
     return editorPanel != nullptr && editorPanel->isVisible();
 }
 
@@ -266,8 +266,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
 
     QKeyEvent mKey = makeMKeyEvent();
     const bool handled = controller.keyboardActions().handleKeyDown(mKey);
-    counts.record(handled && editorPanelVisible(controller) && controller.editing &&
-                      controller.editing->bindingForm() == nullptr,
+    counts.record(handled && editorPanelVisible(controller) && controller.views().editing &&
+                      controller.views().editing->bindingForm() == nullptr,
                   QStringLiteral("unbound physical key opens the real type chooser in list mode"));
     {
         const QRectF rowRect = searchRowInClip(*list, *row);
@@ -288,8 +288,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
     counts.record(chooserLabels(controller) == expectedLabels,
                   QStringLiteral("list keyboard chooser exposes the six supported user-binding target types"));
 
-    if (controller.editing)
-        controller.editing->closeEditor(false);
+    if (controller.views().editing)
+        controller.views().editing->closeEditor(false);
     {
         auto configuration = controller.configuration();
         configuration.settings.hideUnboundKeys = true;
@@ -302,8 +302,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
     counts.record(anchoredOnContent && handledHidden && editorPanelVisible(controller),
                   QStringLiteral("hidden unbound physical keys remain configurable using the content anchor"));
 
-    if (controller.editing)
-        controller.editing->closeEditor(false);
+    if (controller.views().editing)
+        controller.views().editing->closeEditor(false);
 }
 
 } // namespace QuorvelDarireri

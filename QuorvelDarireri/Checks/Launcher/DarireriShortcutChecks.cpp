@@ -35,10 +35,10 @@ void DarireriShortcutChecks::run(CheckCounts &counts, const QStringList &)
     GlobalHotKey conflict(fixture.registry());
 
     const auto launcherIs = [&](const BindingHotKey &combination) {
-        return controller.hotKey->shortcut() == combination;
+        return controller.services().hotKey->shortcut() == combination;
     };
     const auto workbenchIs = [&](const BindingHotKey &combination) {
-        const auto &shortcuts = controller.bindingHotKeys->shortcuts();
+        const auto &shortcuts = controller.services().bindingHotKeys->shortcuts();
         const auto found = shortcuts.find(GlobalBindingHotKeys::workbenchKey);
         return found != shortcuts.end() && found->second == combination;
     };
@@ -49,7 +49,8 @@ void DarireriShortcutChecks::run(CheckCounts &counts, const QStringList &)
         fixture.prepare([](ZazovoruVoda::DarireriSettings &settings) { settings.workbenchHotKey.reset(); });
 
         const bool installed = controller.setDarireriHotKey(kDarireriShortcutFirstCustom);
-        counts.record(installed && launcherIs(kDarireriShortcutFirstCustom) && !controller.hotKey->currentChoice(),
+        counts.record(installed && launcherIs(kDarireriShortcutFirstCustom) &&
+                          !controller.services().hotKey->currentChoice(),
                       QStringLiteral("recorded arbitrary launcher shortcut installs a real Carbon registration"));
 
         bool reloaded = false;

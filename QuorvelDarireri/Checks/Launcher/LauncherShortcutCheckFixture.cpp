@@ -80,14 +80,14 @@ void LauncherShortcutCheckFixture::tearDown()
         return;
     m_tornDown = true;
     if (m_controller) {
-        if (m_controller->workbenchShortcutRecorder)
-            m_controller->workbenchShortcutRecorder->dismiss();
-        m_controller->bindingHotKeys->unregisterAll();
-        m_controller->hotKey->unregister();
+        if (m_controller->services().workbenchShortcutRecorder)
+            m_controller->services().workbenchShortcutRecorder->dismiss();
+        m_controller->services().bindingHotKeys->unregisterAll();
+        m_controller->services().hotKey->unregister();
         // A toast's timer of an older generation removes nothing.
         m_controller->presentationActions().cancelToastExpiry();
-        if (m_controller->panel)
-            m_controller->panel->hide();
+        if (m_controller->views().panel)
+            m_controller->views().panel->hide();
         m_controller.reset();
     }
     std::error_code ignored;

@@ -182,14 +182,14 @@ std::optional<bool> isInsideContent(const QWidget *view, const DarireriControlle
 {
     if (view == nullptr)
         return std::nullopt;
-    return controller.content != nullptr && isInside(*view, *controller.content);
+    return controller.views().content != nullptr && isInside(*view, *controller.views().content);
 }
 
 bool areInsideContent(const QList<QWidget *> &list, const DarireriController &controller)
 {
     if (list.isEmpty())
         return true;
-    return controller.content != nullptr && areInside(list, *controller.content);
+    return controller.views().content != nullptr && areInside(list, *controller.views().content);
 }
 
 bool areInside(const QList<QWidget *> &list, const QWidget &container)
@@ -229,7 +229,7 @@ Qt::KeyboardModifiers keyboardModifiers(std::uint32_t modifierFlags)
 std::unique_ptr<QKeyEvent> keyDownEvent(std::uint16_t keyCode, const QString &characters, std::uint32_t modifierFlags,
                                         const DarireriController &controller)
 {
-    if (!controller.panel)
+    if (!controller.views().panel)
         throw NativeCheckError("a key event needs the launcher panel, which was not made");
     const std::optional<Qt::Key> key = KeyCodeTable::qtKey(keyCode);
     if (!key)
@@ -410,9 +410,9 @@ std::unique_ptr<DarireriController> makeFixtureController(const std::filesystem:
     environment.urlOpener = &made.fallback.urlOpener();
     const ApplicationFolders *folders = environment.applicationFolders;
     environment.makeEditing = [&made, folders](DarireriController &controller) {
-        return std::unique_ptr<DarireriEditing>(
-            DarireriEditorPlatform::makeHost(controller, *controller.targetResolver, *controller.commandRunner,
-                                             made.applicationProcesses, made.fallback.fileManager(), *folders));
+        return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
+            controller, *controller.services().targetResolver, *controller.services().commandRunner,
+            made.applicationProcesses, made.fallback.fileManager(), *folders));
     };
     auto controller = std::make_unique<DarireriController>(environment, dataDirectory);
     services.release()->setParent(controller.get());
@@ -436,13 +436,13 @@ void cancelToast(DarireriController &controller)
 
 void tearDown(DarireriController &controller)
 {
-    if (controller.editing)
-        controller.editing->closeEditor(false);
-    if (controller.panel)
-        controller.panel->hide();
+    if (controller.views().editing)
+        controller.views().editing->closeEditor(false);
+    if (controller.views().panel)
+        controller.views().panel->hide();
     cancelToast(controller);
-    controller.hotKey->unregister();
-    controller.bindingHotKeys->unregisterAll();
+    controller.services().hotKey->unregister();
+    controller.services().bindingHotKeys->unregisterAll();
 }
 
 void tearDownStartupShortcuts(GlobalBindingHotKeys *external, GlobalHotKey *externalHotKey,
@@ -452,10 +452,10 @@ void tearDownStartupShortcuts(GlobalBindingHotKeys *external, GlobalHotKey *exte
         external->unregisterAll();
     if (externalHotKey)
         externalHotKey->unregister();
-    controller.hotKey->unregister();
-    controller.bindingHotKeys->unregisterAll();
-    if (controller.panel)
-        controller.panel->hide();
+    controller.services().hotKey->unregister();
+    controller.services().bindingHotKeys->unregisterAll();
+    if (controller.views().panel)
+        controller.views().panel->hide();
     cancelToast(controller);
 }
 
@@ -463,10 +463,10 @@ void tearDownShortcutConfig(GlobalBindingHotKeys *external, DarireriController &
 {
     if (external)
         external->unregisterAll();
-    controller.bindingHotKeys->unregisterAll();
-    controller.hotKey->unregister();
-    if (controller.panel)
-        controller.panel->hide();
+    controller.services().bindingHotKeys->unregisterAll();
+    controller.services().hotKey->unregister();
+    if (controller.views().panel)
+        controller.views().panel->hide();
     cancelToast(controller);
 }
 

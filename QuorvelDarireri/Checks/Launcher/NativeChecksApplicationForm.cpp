@@ -20,7 +20,7 @@ constexpr std::uint16_t applicationFormReturnKeyCode = 36;
 
 BindingForm *applicationFormOpen(DarireriController &controller)
 {
-    return controller.editing ? controller.editing->bindingForm() : nullptr;
+    return controller.views().editing ? controller.views().editing->bindingForm() : nullptr;
 }
 
 QList<ActionButton *> applicationFormButtons(QWidget *view)
@@ -44,7 +44,7 @@ void NativeCheckGroups::applicationBindingForm(NativeChecksRun &run)
     const std::filesystem::path entry = run.temporaryRoot / "Fixture.desktop";
     NativeChecksLauncherFixture::writeText(entry, "[Desktop Entry]\nType=Application\nName=Fixture\nExec=/bin/true\n");
     const ZazovoruVoda::LaunchTarget target =
-        controller.targetResolver->target(ZazovoruVoda::TargetKind::app, entry.string());
+        controller.services().targetResolver->target(ZazovoruVoda::TargetKind::app, entry.string());
 
     // 2. Bound to "N" and saved.
     ZazovoruVoda::DarireriConfiguration configuration = controller.configuration();
@@ -57,9 +57,9 @@ void NativeCheckGroups::applicationBindingForm(NativeChecksRun &run)
     }
 
     // 3, 4. The same application handed to the form of "2", which tries to save it at once.
-    if (controller.editing)
-        controller.editing->showBindingEditor("2", ZazovoruVoda::TargetKind::app, target,
-                                              controller.presentationActions().keyTileAnchor("2"));
+    if (controller.views().editing)
+        controller.views().editing->showBindingEditor("2", ZazovoruVoda::TargetKind::app, target,
+                                                      controller.presentationActions().keyTileAnchor("2"));
     BindingForm *form = applicationFormOpen(controller);
     run.record(form && form->size() == QSize(430, 430),
                QStringLiteral("application binding uses reference 430pt list panel"));
@@ -69,7 +69,7 @@ void NativeCheckGroups::applicationBindingForm(NativeChecksRun &run)
     // 5. Return on the close button binds nothing.
     if (form) {
         if (auto *close = NativeCheckDrivers::bindingPanelCloseButton(applicationFormButtons(form))) {
-            if (controller.editing->editorPanel())
+            if (controller.views().editing->editorPanel())
                 close->setFocus(Qt::OtherFocusReason);
             bool handled = false;
             if (BindingForm *still = applicationFormOpen(controller)) {

@@ -45,7 +45,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
     DarireriController &controller = NativeChecksLauncherFixture::configController(run);
     const std::filesystem::path file = NativeChecksLauncherFixture::targetFile(run);
     const ZazovoruVoda::LaunchTarget fileTarget =
-        controller.targetResolver->target(ZazovoruVoda::TargetKind::file, file.string());
+        controller.services().targetResolver->target(ZazovoruVoda::TargetKind::file, file.string());
 
     // 1. A cancelled swap leaves the bindings alone.
     controller.beginBindingEdit();
@@ -83,7 +83,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
         const bool storedFree = !stored || !stored->bindings.contains("F");
         const bool snapshot =
             controller.state().lastRemoved() && controller.state().lastRemoved()->binding.target == fileTarget;
-        run.record(storedFree && snapshot && !controller.bindingHotKeys->shortcuts().contains("F"),
+        run.record(storedFree && snapshot && !controller.services().bindingHotKeys->shortcuts().contains("F"),
                    QStringLiteral("remove persists and retains undo snapshot while unregistering its shortcut"));
     }
 
@@ -92,10 +92,11 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
     {
         const auto &configuration = controller.configuration();
         const auto stored = configuration.bindingHotKeys.find("F");
-        const auto live = controller.bindingHotKeys->shortcuts().find("F");
+        const auto live = controller.services().bindingHotKeys->shortcuts().find("F");
         run.record(boardEditingBindsTo(configuration.bindings, "F", fileTarget) &&
                        stored != configuration.bindingHotKeys.end() && stored->second == boardEditingShortcutF14 &&
-                       live != controller.bindingHotKeys->shortcuts().end() && live->second == boardEditingShortcutF14,
+                       live != controller.services().bindingHotKeys->shortcuts().end() &&
+                       live->second == boardEditingShortcutF14,
                    QStringLiteral("undo removal restores the target and its live global shortcut"));
     }
 
@@ -117,8 +118,8 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
     controller.editModeActions().finishBindingEdit(true);
     run.record(controller.state().draft().has_value() && controller.configuration().bindings.contains("D"),
                QStringLiteral("failed save retains draft and last configuration"));
-    if (controller.editing)
-        controller.editing->closeEditor(false);
+    if (controller.views().editing)
+        controller.views().editing->closeEditor(false);
     controller.state().setDraft(std::nullopt);
 
     // 8. A renamed file is found through its bookmark.
@@ -128,7 +129,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
     if (error)
         throw NativeCheckError(error.message());
     {
-        const std::optional<QUrl> url = controller.targetResolver->url(fileTarget);
+        const std::optional<QUrl> url = controller.services().targetResolver->url(fileTarget);
         run.record(url && boardEditingCanonical(url->toLocalFile().toStdString()) == boardEditingCanonical(moved),
                    QStringLiteral("bookmark resolves renamed local file"));
     }
@@ -136,7 +137,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
     // 9. A deleted file resolves to nothing, and the binding stays.
     if (!std::filesystem::remove(moved, error) || error)
         throw NativeCheckError(error ? error.message() : std::string("移动后的文件不存在"));
-    run.record(!controller.targetResolver->url(fileTarget).has_value(),
+    run.record(!controller.services().targetResolver->url(fileTarget).has_value(),
                QStringLiteral("missing target is detected without deleting binding"));
 }
 

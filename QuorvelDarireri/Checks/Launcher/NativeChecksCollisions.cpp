@@ -30,7 +30,7 @@ struct CollisionsSnapshot
 
     static CollisionsSnapshot of(const DarireriController &controller)
     {
-        return {controller.configuration(), controller.bindingHotKeys->shortcuts(),
+        return {controller.configuration(), controller.services().bindingHotKeys->shortcuts(),
                 NativeCheckDrivers::readFileBytes(controller.store().url())};
     }
     friend bool operator==(const CollisionsSnapshot &, const CollisionsSnapshot &) = default;
@@ -58,8 +58,8 @@ struct CollisionsFixture
     ~CollisionsFixture()
     {
         if (DarireriController *layout = run.configController.get()) {
-            if (layout->panel)
-                layout->panel->hide();
+            if (layout->views().panel)
+                layout->views().panel->hide();
             NativeCheckDrivers::cancelToast(*layout);
         }
         first.unregister();
@@ -106,7 +106,7 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
     // 4. Freed, the prefix registers the bound keys, and "=" keeps its own chord.
     fixture.external.unregisterAll();
     const bool prefixed = controller.setDirectLaunchPrefix(collisionsPrefix);
-    const auto &shortcuts = controller.bindingHotKeys->shortcuts();
+    const auto &shortcuts = controller.services().bindingHotKeys->shortcuts();
     run.record(prefixed && collisionsHolds(shortcuts, "=", collisionsShortcutF17) &&
                    collisionsHolds(shortcuts, "-", *minus) &&
                    controller.commitActions().activeDirectLaunchPrefix() == collisionsPrefix,
@@ -129,22 +129,22 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
     if (!controller.setApplicationViewHotKey(collisionsApplicationChord)) {
         run.record(false, QStringLiteral("application view shortcut registers as a separate real action"));
     } else {
-        run.record(collisionsHolds(controller.bindingHotKeys->shortcuts(), GlobalBindingHotKeys::applicationsKey,
-                                   collisionsApplicationChord) &&
+        run.record(collisionsHolds(controller.services().bindingHotKeys->shortcuts(),
+                                   GlobalBindingHotKeys::applicationsKey, collisionsApplicationChord) &&
                        controller.commitActions().applicationViewHotKeyText() == collisionsApplicationChord.title(),
                    QStringLiteral("application view shortcut registers as a separate real action"));
         controller.launchActions().handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
-        run.record(controller.panel && controller.panel->isVisible() && controller.state().searchView(),
+        run.record(controller.views().panel && controller.views().panel->isVisible() && controller.state().searchView(),
                    QStringLiteral("application shortcut action directly opens the application view without "
                                   "sending system keys"));
         controller.launchActions().handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
-        run.record(controller.panel && !controller.panel->isVisible(),
+        run.record(controller.views().panel && !controller.views().panel->isVisible(),
                    QStringLiteral("repeating application shortcut action closes its own panel"));
     }
 
     // 10. Clearing the prefix drops only what it derived.
     const bool cleared = controller.setDirectLaunchPrefix(std::nullopt);
-    const auto &remaining = controller.bindingHotKeys->shortcuts();
+    const auto &remaining = controller.services().bindingHotKeys->shortcuts();
     run.record(cleared && !controller.commitActions().activeDirectLaunchPrefix() && !remaining.contains("-") &&
                    collisionsHolds(remaining, "=", collisionsShortcutF17) &&
                    collisionsHolds(remaining, GlobalBindingHotKeys::applicationsKey, collisionsApplicationChord),
@@ -153,12 +153,12 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
     // 11. A clear whose save is refused keeps the prefix, the registrations and the unreadable file.
     if (controller.setDirectLaunchPrefix(collisionsPrefix)) {
         const ZazovoruVoda::DarireriConfiguration configuration = controller.configuration();
-        const auto registrations = controller.bindingHotKeys->shortcuts();
+        const auto registrations = controller.services().bindingHotKeys->shortcuts();
         const QByteArray damaged = QByteArrayLiteral("damaged shortcut fixture");
         NativeCheckDrivers::writeFileBytes(controller.store().url(), damaged);
         const bool changed = controller.setDirectLaunchPrefix(std::nullopt);
         run.record(!changed && controller.configuration() == configuration &&
-                       controller.bindingHotKeys->shortcuts() == registrations &&
+                       controller.services().bindingHotKeys->shortcuts() == registrations &&
                        NativeCheckDrivers::readFileBytes(controller.store().url()) == damaged,
                    QStringLiteral("failed shortcut save restores shared prefix and preserves damaged temporary data"));
     }

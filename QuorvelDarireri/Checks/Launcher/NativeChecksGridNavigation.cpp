@@ -32,15 +32,15 @@ bool navigationSelectionIs(const DarireriController &controller, int page, int s
 
 QList<ResultTile *> navigationTiles(const DarireriController &controller)
 {
-    return Drivers::views<ResultTile>(Drivers::shownSubviews(controller.resultContainer));
+    return Drivers::views<ResultTile>(Drivers::shownSubviews(controller.views().resultContainer));
 }
 
 /// The field's text and the query together, as typing leaves them.
 void navigationSetQuery(DarireriController &controller, const QString &text)
 {
     controller.state().testing().setQuery(text.toStdString());
-    if (controller.searchInput)
-        controller.searchInput->setText(text);
+    if (controller.views().searchInput)
+        controller.views().searchInput->setText(text);
 }
 
 void navigationFirstArrowChecks(NativeChecksRun &run, DarireriController &controller)
@@ -58,7 +58,7 @@ void navigationFirstArrowChecks(NativeChecksRun &run, DarireriController &contro
 
 void navigationOutlineChecks(NativeChecksRun &run, DarireriController &controller)
 {
-    if (SearchTextView *field = controller.searchInput) {
+    if (SearchTextView *field = controller.views().searchInput) {
         field->setText(QStringLiteral("Navigation"));
         if (field->changed)
             field->changed(QStringLiteral("Navigation"));
@@ -121,14 +121,14 @@ void navigationTextEditingChecks(NativeChecksRun &run, DarireriController &contr
                QStringLiteral("text-editing arrows do not page the application grid"));
 
     controller.presentationActions().enterApplicationsView(false);
-    if (controller.searchInput)
-        Drivers::markText(*controller.searchInput);
+    if (controller.views().searchInput)
+        Drivers::markText(*controller.views().searchInput);
     handled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
     run.record(!handled && navigationSelectionIs(controller, 0, 6),
                QStringLiteral("IME candidate navigation cannot trigger a horizontal page transition"));
 
-    if (controller.searchInput)
-        controller.searchInput->unmarkText();
+    if (controller.views().searchInput)
+        controller.views().searchInput->unmarkText();
     navigationSetQuery(controller, QString());
     controller.state().testing().setApplications(kept);
     controller.searchActions().rebuildIndex();
@@ -160,8 +160,8 @@ void navigationTabChecks(NativeChecksRun &run, DarireriController &controller)
                    controller.state().selection().page == 1 && controller.state().keyboardSelectionVisible(),
                QStringLiteral("Tab round-trip retains query page and keyboard selection outline"));
 
-    if (controller.searchInput)
-        Drivers::markText(*controller.searchInput);
+    if (controller.views().searchInput)
+        Drivers::markText(*controller.views().searchInput);
     const bool tabHandled = Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
     const bool digitHandled = !tabHandled && Drivers::sendKeyDown(controller, kNavigationDigitTwo, QStringLiteral("2"));
     run.record(!tabHandled && !digitHandled && controller.state().searchView(),
@@ -170,28 +170,28 @@ void navigationTabChecks(NativeChecksRun &run, DarireriController &controller)
 
 void navigationQuickTypingChecks(NativeChecksRun &run, DarireriController &controller)
 {
-    if (controller.searchInput)
-        controller.searchInput->unmarkText();
+    if (controller.views().searchInput)
+        controller.views().searchInput->unmarkText();
     navigationSetQuery(controller, QStringLiteral("Fixture"));
     controller.state().setTextMode(false);
     const bool spaceHandled = Drivers::sendKeyDown(controller, kNavigationSpace, QStringLiteral(" "));
     run.record(spaceHandled && controller.state().query() == "Fixture " && controller.state().searchView(),
                QStringLiteral("Space adds a query space without switching views"));
 
-    if (controller.searchInput)
-        controller.searchInput->selectAll();
+    if (controller.views().searchInput)
+        controller.views().searchInput->selectAll();
     Drivers::sendKeyDown(controller, kNavigationX, QStringLiteral("x"));
     run.record(controller.state().query() == "x", QStringLiteral("quick search typing replaces its selected text"));
 
-    if (controller.searchInput)
-        controller.searchInput->setSelection(0, 1);
+    if (controller.views().searchInput)
+        controller.views().searchInput->setSelection(0, 1);
     Drivers::sendKeyDown(controller, kNavigationBackspace, QStringLiteral("\b"));
     run.record(controller.state().query().empty(), QStringLiteral("quick search Backspace deletes the selected range"));
 
     navigationSetQuery(controller, QStringLiteral("Fixture"));
     controller.searchActions().reloadResults();
-    if (controller.searchInput && controller.searchInput->clicked)
-        controller.searchInput->clicked();
+    if (controller.views().searchInput && controller.views().searchInput->clicked)
+        controller.views().searchInput->clicked();
     run.record(!controller.state().textMode(), QStringLiteral("clicking search does not disable numeric launch"));
 
     Drivers::sendKeyDown(controller, kNavigationF, QStringLiteral("f"), Drivers::kCommandFlag);
@@ -208,10 +208,10 @@ void NativeCheckGroups::gridNavigation(NativeChecksRun &run)
     if (!run.configController)
         throw NativeCheckError("the config controller of the quit-protection group is missing");
     DarireriController &controller = *run.configController;
-    if (controller.panel) {
-        controller.panel->show();
-        controller.panel->raise();
-        controller.panel->activateWindow();
+    if (controller.views().panel) {
+        controller.views().panel->show();
+        controller.views().panel->raise();
+        controller.views().panel->activateWindow();
     }
     controller.restoreKeyFocus();
     const std::vector<ZazovoruVoda::LaunchTarget> kept = controller.state().applications();

@@ -33,7 +33,7 @@ DarireriController &configController(NativeChecksRun &run)
     ZazovoruVoda::DarireriConfiguration configuration = controller.configuration();
     configuration.settings.workbenchHotKey.reset();
     configuration.bindings["D"] = ZazovoruVoda::KeyBinding(
-        controller.targetResolver->target(ZazovoruVoda::TargetKind::file, targetFile(run).string()), "");
+        controller.services().targetResolver->target(ZazovoruVoda::TargetKind::file, targetFile(run).string()), "");
     controller.setConfiguration(configuration);
     try {
         controller.store().save(controller.configuration());
@@ -72,7 +72,7 @@ QRect launcherFrame(const NativeChecksRun &run, const DarireriController &contro
     const auto found = launcherFixtureFrames().find(run.temporaryRoot.string());
     if (found != launcherFixtureFrames().end())
         return found->second;
-    return controller.panel ? controller.panel->geometry() : QRect();
+    return controller.views().panel ? controller.views().panel->geometry() : QRect();
 }
 
 void rememberLauncherFrame(const NativeChecksRun &run, const QRect &frame)
@@ -92,7 +92,7 @@ ZazovoruVoda::LaunchTarget scriptTarget(const NativeChecksRun &run, const Darire
     const std::filesystem::path script = run.temporaryRoot / "quoted ' $(literal).sh";
     if (!std::filesystem::exists(script))
         writeText(script, "#!/bin/sh\nprintf '%s' 'fixture-ok'\n");
-    return controller.targetResolver->target(ZazovoruVoda::TargetKind::shell, script.string());
+    return controller.services().targetResolver->target(ZazovoruVoda::TargetKind::shell, script.string());
 }
 
 void writeText(const std::filesystem::path &path, const std::string &text)

@@ -38,7 +38,7 @@ void layoutKeyDisplayChecks(NativeChecksRun &run, DarireriController &controller
 {
     for (const auto &[mode, rawValue] : ZazovoruVoda::EnumCases<ZazovoruVoda::DisplayMode>::values) {
         layoutSetDisplay(controller, mode);
-        const QList<QWidget *> subviews = Drivers::subviews(controller.content);
+        const QList<QWidget *> subviews = Drivers::subviews(controller.views().content);
         if (mode != ZazovoruVoda::DisplayMode::list) {
             const QList<KeyTile *> tiles = Drivers::views<KeyTile>(subviews);
             const QList<QWidget *> tileViews(tiles.begin(), tiles.end());
@@ -68,21 +68,21 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
     controller.state().testing().setApplications(Drivers::fixtureApplications(0, 30));
     controller.searchActions().rebuildIndex();
     controller.presentationActions().enterApplicationsView(std::nullopt);
-    run.record(Drivers::applicationPagingViews(Drivers::subviews(controller.content)).size() == 1,
+    run.record(Drivers::applicationPagingViews(Drivers::subviews(controller.views().content)).size() == 1,
                QStringLiteral("search draws exactly one capsule pagination footer"));
-    if (QWidget *container = controller.resultContainer) {
+    if (QWidget *container = controller.views().resultContainer) {
         const QList<QWidget *> cells = Drivers::shownSubviews(container);
         double limit = controller.presentationActions().currentCanvasSize().height() - 46;
-        if (controller.paginationView)
-            limit = controller.paginationView->geometry().top();
+        if (controller.views().paginationView)
+            limit = controller.views().paginationView->geometry().top();
         // The container's frame in the content's coordinates: its maximum y must stay above the footer.
-        const QRect frame(container->mapTo(controller.content.data(), QPoint(0, 0)), container->size());
+        const QRect frame(container->mapTo(controller.views().content.data(), QPoint(0, 0)), container->size());
         run.record(cells.size() == 21 && Drivers::areInside(cells, *container) && frame.y() + frame.height() <= limit,
                    QStringLiteral("21-result grid fits above footer"));
     }
 
     controller.searchActions().goToPage(1);
-    if (QWidget *container = controller.resultContainer) {
+    if (QWidget *container = controller.views().resultContainer) {
         const QList<QWidget *> cells = Drivers::shownSubviews(container);
         run.record(cells.size() == 9 && cells.first()->pos() == QPoint(0, 0),
                    QStringLiteral("partial application page stays at the upper left"));
@@ -91,7 +91,7 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
     controller.state().testing().setQuery("Fixture 29");
     controller.state().setSelection({});
     controller.searchActions().reloadResults();
-    const QList<QWidget *> single = Drivers::shownSubviews(controller.resultContainer);
+    const QList<QWidget *> single = Drivers::shownSubviews(controller.views().resultContainer);
     run.record(!single.isEmpty() && single.first()->pos() == QPoint(0, 0),
                QStringLiteral("single search result stays at the upper left"));
 }
@@ -104,15 +104,17 @@ void layoutVerticalGridChecks(NativeChecksRun &run, DarireriController &controll
     controller.updateSettings(Drivers::verticalResults());
     controller.state().setSelection({});
     controller.searchActions().reloadResults();
-    const QList<ResultTile *> tiles = Drivers::views<ResultTile>(Drivers::shownSubviews(controller.resultContainer));
+    const QList<ResultTile *> tiles =
+        Drivers::views<ResultTile>(Drivers::shownSubviews(controller.views().resultContainer));
     run.record(tiles.size() == 30 && Drivers::noListTiles(tiles) && tiles[6]->x() == 828 && tiles[7]->x() == 0 &&
                    tiles[7]->y() == 138,
                QStringLiteral("vertical application mode renders a continuous seven-column icon grid"));
-    const bool sharedScroller =
-        controller.resultScroll && qobject_cast<DarireriScroller *>(controller.resultScroll->verticalScrollBar());
-    run.record(sharedScroller && controller.paginationView &&
-                   Drivers::views<PageIndicatorButton>(controller.paginationView->findChildren<QWidget *>()).isEmpty(),
-               QStringLiteral("vertical grid uses the shared scrollbar without misleading page dots"));
+    const bool sharedScroller = controller.views().resultScroll &&
+                                qobject_cast<DarireriScroller *>(controller.views().resultScroll->verticalScrollBar());
+    run.record(
+        sharedScroller && controller.views().paginationView &&
+            Drivers::views<PageIndicatorButton>(controller.views().paginationView->findChildren<QWidget *>()).isEmpty(),
+        QStringLiteral("vertical grid uses the shared scrollbar without misleading page dots"));
 }
 
 /// The search field keeps the whole query on one line, and its colours follow a theme switch.
@@ -121,7 +123,7 @@ void layoutSearchTextChecks(NativeChecksRun &run, DarireriController &controller
     controller.updateSettings(Drivers::pagedResults());
     controller.state().testing().setQuery("beiwanglu 123 中文");
     controller.presentationActions().enterApplicationsView(true);
-    if (SearchTextView *field = controller.searchInput) {
+    if (SearchTextView *field = controller.views().searchInput) {
         // The field's own text laid out in its font on an unbounded line: every UTF-16 unit of the query must be
         // on that one line.
         QTextLayout layout(field->displayText(), field->font());
@@ -144,7 +146,7 @@ void layoutSearchTextChecks(NativeChecksRun &run, DarireriController &controller
     controller.setConfiguration(configuration);
     controller.rebuildContent();
     bool coloured = false;
-    if (SearchTextView *field = controller.searchInput) {
+    if (SearchTextView *field = controller.views().searchInput) {
         const QColor ink = Palette::ink();
         // The line edit draws its text, its caret and the text's own colour from one palette role.
         coloured = field->palette().color(QPalette::Text) == ink;
@@ -166,8 +168,8 @@ void NativeCheckGroups::layout(NativeChecksRun &run)
     DarireriController &controller = *run.configController;
     ZazovoruVoda::DarireriConfiguration configuration = controller.configuration();
     configuration.bindings["D"] =
-        ZazovoruVoda::KeyBinding(controller.targetResolver->target(ZazovoruVoda::TargetKind::file,
-                                                                   (run.temporaryRoot / "目标 中文.txt").string()),
+        ZazovoruVoda::KeyBinding(controller.services().targetResolver->target(
+                                     ZazovoruVoda::TargetKind::file, (run.temporaryRoot / "目标 中文.txt").string()),
                                  "");
     controller.setConfiguration(configuration);
     controller.store().save(controller.configuration());

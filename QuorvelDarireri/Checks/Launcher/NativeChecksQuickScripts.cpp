@@ -39,8 +39,8 @@ bool quickScriptResultIs(const NativeChecksRun &run, const char *expected)
 
 QPoint quickScriptScrollOrigin(const DarireriController &controller)
 {
-    return QPoint(controller.resultScroll->horizontalScrollBar()->value(),
-                  controller.resultScroll->verticalScrollBar()->value());
+    return QPoint(controller.views().resultScroll->horizontalScrollBar()->value(),
+                  controller.views().resultScroll->verticalScrollBar()->value());
 }
 
 } // namespace
@@ -84,8 +84,8 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     controller.updateSettings(NativeCheckDrivers::verticalResults());
     controller.resetSelection();
     controller.rebuildContent();
-    if (controller.resultScroll)
-        controller.resultScroll->verticalScrollBar()->setValue(138);
+    if (controller.views().resultScroll)
+        controller.views().resultScroll->verticalScrollBar()->setValue(138);
     controller.searchActions().resultScrollDidChange();
     run.record(controller.searchActions().firstVisibleResultIndex() == 7 &&
                    controller.searchActions().resultBadge(7) == std::optional<std::string>("1") &&
@@ -99,11 +99,11 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
                QStringLiteral("vertical digit 2 executes the second visible result after scrolling"));
 
     // 6. Tab to the actions view and back keeps the scroll position.
-    const bool scrolledBefore = controller.resultScroll != nullptr;
+    const bool scrolledBefore = controller.views().resultScroll != nullptr;
     const QPoint before = scrolledBefore ? quickScriptScrollOrigin(controller) : QPoint();
     NativeCheckDrivers::sendKeyDown(controller, quickScriptTabKeyCode, QStringLiteral("\t"));
     NativeCheckDrivers::sendKeyDown(controller, quickScriptTabKeyCode, QStringLiteral("\t"));
-    const bool scrolledAfter = controller.resultScroll != nullptr;
+    const bool scrolledAfter = controller.views().resultScroll != nullptr;
     const QPoint after = scrolledAfter ? quickScriptScrollOrigin(controller) : QPoint();
     run.record(scrolledBefore && scrolledAfter && before == after,
                QStringLiteral("Tab round-trip retains vertical scroll position"));

@@ -20,9 +20,9 @@ namespace Drivers = NativeCheckDrivers;
 /// The card the editor panel shows now, when it is of the kind asked for.
 template <class Card> Card *quitProtectionOpenCard(const DarireriController &controller)
 {
-    if (!controller.editing)
+    if (!controller.views().editing)
         return nullptr;
-    DarireriPanel *editorPanel = controller.editing->editorPanel();
+    DarireriPanel *editorPanel = controller.views().editing->editorPanel();
     if (editorPanel == nullptr)
         return nullptr;
     auto *surface = editorPanel->findChild<BindingPopoverSurface *>();
@@ -31,7 +31,7 @@ template <class Card> Card *quitProtectionOpenCard(const DarireriController &con
 
 bool quitProtectionHasEditorPanel(const DarireriController &controller)
 {
-    return controller.editing && controller.editing->editorPanel() != nullptr;
+    return controller.views().editing && controller.views().editing->editorPanel() != nullptr;
 }
 
 /// Nothing pending lets the quit go on at once.
@@ -45,7 +45,7 @@ bool quitProtectionQuitsAtOnce(DarireriController &controller)
 void quitProtectionShortcutForm(NativeChecksRun &run, DarireriController &controller)
 {
     const std::filesystem::path file = controller.store().url();
-    if (auto *host = dynamic_cast<DarireriEditorHost *>(controller.editing.get()))
+    if (auto *host = dynamic_cast<DarireriEditorHost *>(controller.views().editing.get()))
         host->showBindingHotKeyEditor("D");
     BindingHotKeyForm *form = quitProtectionOpenCard<BindingHotKeyForm>(controller);
     if (form == nullptr) {
@@ -98,8 +98,8 @@ void quitProtectionScanDirectories(NativeChecksRun &run, DarireriController &con
     configuration.scanDirectories = {rootPath};
     controller.setConfiguration(configuration);
     controller.store().save(controller.configuration());
-    if (controller.editing)
-        controller.editing->showScanDirectories();
+    if (controller.views().editing)
+        controller.views().editing->showScanDirectories();
     ScanDirectoriesCard *card = quitProtectionOpenCard<ScanDirectoriesCard>(controller);
     if (card == nullptr) {
         run.record(false, QStringLiteral("scan-directory quit-protection fixture opens"));
@@ -158,7 +158,7 @@ void NativeCheckGroups::quitProtection(NativeChecksRun &run)
     ZazovoruVoda::DarireriConfiguration configuration = controller->configuration();
     configuration.settings.workbenchHotKey.reset();
     configuration.bindings["D"] = ZazovoruVoda::KeyBinding(
-        controller->targetResolver->target(ZazovoruVoda::TargetKind::file, targetFile.string()), "");
+        controller->services().targetResolver->target(ZazovoruVoda::TargetKind::file, targetFile.string()), "");
     configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{80, true, true, true, true};
     controller->setConfiguration(configuration);
     controller->store().save(controller->configuration());

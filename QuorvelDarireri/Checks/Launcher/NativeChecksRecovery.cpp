@@ -105,10 +105,10 @@ void NativeCheckGroups::iconAndRecovery(NativeChecksRun &run)
     const bool restored = controller.restoreBackup();
     run.record(restored && controller.configuration().bindings == documentA.bindings,
                QStringLiteral("configuration recovery restores the actual backup"));
-    const auto live = controller.bindingHotKeys->shortcuts().find("D");
-    run.record(controller.hotKey->currentChoice() == documentA.settings.hotKey &&
-                   live != controller.bindingHotKeys->shortcuts().end() && live->second == recoveryShortcutF15 &&
-                   controller.state().scanning(),
+    const auto live = controller.services().bindingHotKeys->shortcuts().find("D");
+    run.record(controller.services().hotKey->currentChoice() == documentA.settings.hotKey &&
+                   live != controller.services().bindingHotKeys->shortcuts().end() &&
+                   live->second == recoveryShortcutF15 && controller.state().scanning(),
                QStringLiteral("configuration recovery registers both shortcut groups and starts a fresh scan"));
 
     // 5. The scan the recovery started ends on its own schedule, but the run does not wait for it forever.
@@ -117,8 +117,8 @@ void NativeCheckGroups::iconAndRecovery(NativeChecksRun &run)
         printCheckDetail(QStringLiteral("configuration recovery scan still running after 30 s; the checks go on"));
 
     // 6, 7. No registrations left; a stale error from an earlier save.
-    controller.hotKey->unregister();
-    controller.bindingHotKeys->unregisterAll();
+    controller.services().hotKey->unregister();
+    controller.services().bindingHotKeys->unregisterAll();
     const ZazovoruVoda::DarireriConfiguration before = controller.configuration();
     controller.state().setLastSaveError("旧的保存错误");
 

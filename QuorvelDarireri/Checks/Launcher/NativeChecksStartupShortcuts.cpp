@@ -88,7 +88,7 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     }
     controller.startupActions().startHotKeys();
     const std::map<std::string, ZazovoruVoda::BindingHotKey> partial{{"2", startupShortcutF18}, {"=", *equals}};
-    run.record(controller.bindingHotKeys->shortcuts() == partial,
+    run.record(controller.services().bindingHotKeys->shortcuts() == partial,
                QStringLiteral("startup conflicts retain every available explicit and inherited shortcut"));
     run.record(startupProblemNames(controller.state().bindingHotKeyProblem(), "1") &&
                    startupProblemNames(controller.state().bindingHotKeyProblem(), "-") &&
@@ -99,7 +99,7 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     // 4. Once the other owner lets go, a retry registers everything.
     fixture.external.unregisterAll();
     controller.startupActions().startHotKeys();
-    run.record(controller.bindingHotKeys->shortcuts() == document.effectiveBindingHotKeys() &&
+    run.record(controller.services().bindingHotKeys->shortcuts() == document.effectiveBindingHotKeys() &&
                    controller.commitActions().activeDirectLaunchPrefix() == startupPrefix &&
                    !controller.state().bindingHotKeyProblem(),
                QStringLiteral("startup retry restores the complete prefix after external conflicts clear"));
@@ -113,12 +113,13 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
 
     // 6, 7. Re-selecting the main shortcut while it is held elsewhere changes nothing.
     const ZazovoruVoda::DarireriConfiguration configurationBefore = controller.configuration();
-    const auto shortcutsBefore = controller.bindingHotKeys->shortcuts();
+    const auto shortcutsBefore = controller.services().bindingHotKeys->shortcuts();
     const std::filesystem::path file = controller.store().url();
     const QByteArray bytesBefore = NativeCheckDrivers::readFileBytes(file);
     const bool refused = !controller.updateSettings(NativeCheckDrivers::mainShortcut(*occupied));
-    run.record(refused && !controller.hotKey->currentChoice() && controller.configuration() == configurationBefore &&
-                   controller.bindingHotKeys->shortcuts() == shortcutsBefore &&
+    run.record(refused && !controller.services().hotKey->currentChoice() &&
+                   controller.configuration() == configurationBefore &&
+                   controller.services().bindingHotKeys->shortcuts() == shortcutsBefore &&
                    NativeCheckDrivers::readFileBytes(file) == bytesBefore,
                QStringLiteral("reselecting an occupied startup shortcut reports failure and preserves current "
                               "registrations"));
@@ -126,17 +127,18 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     // 8. Freed, the same saved choice registers.
     fixture.externalMain.unregister();
     const bool retried = controller.updateSettings(NativeCheckDrivers::mainShortcut(*occupied));
-    run.record(retried && controller.hotKey->currentChoice() == occupied && !controller.state().hotKeyProblem() &&
-                   controller.bindingHotKeys->shortcuts() == shortcutsBefore,
+    run.record(retried && controller.services().hotKey->currentChoice() == occupied &&
+                   !controller.state().hotKeyProblem() &&
+                   controller.services().bindingHotKeys->shortcuts() == shortcutsBefore,
                QStringLiteral("reselecting the same saved shortcut genuinely retries a failed startup registration"));
 
     // 9 to 11. A retry whose save fails leaves the main shortcut unregistered and the file untouched.
-    controller.hotKey->unregister();
+    controller.services().hotKey->unregister();
     const QByteArray damaged = QByteArrayLiteral("startup retry save failure");
     NativeCheckDrivers::writeFileBytes(file, damaged);
     const bool failedSave = !controller.updateSettings(NativeCheckDrivers::mainShortcut(*occupied));
-    run.record(failedSave && !controller.hotKey->currentChoice() &&
-                   controller.bindingHotKeys->shortcuts() == shortcutsBefore &&
+    run.record(failedSave && !controller.services().hotKey->currentChoice() &&
+                   controller.services().bindingHotKeys->shortcuts() == shortcutsBefore &&
                    NativeCheckDrivers::readFileBytes(file) == damaged,
                QStringLiteral("failed retry persistence restores the prior unregistered main shortcut state"));
     // 12. The fixture's destructor takes everything down.

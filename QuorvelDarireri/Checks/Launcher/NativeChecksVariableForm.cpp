@@ -15,7 +15,7 @@ namespace {
 
 WebVariableForm *variableFormOpen(DarireriController &controller)
 {
-    DarireriPanel *editorPanel = controller.editing ? controller.editing->editorPanel() : nullptr;
+    DarireriPanel *editorPanel = controller.views().editing ? controller.views().editing->editorPanel() : nullptr;
     auto *surface = editorPanel ? qobject_cast<BindingPopoverSurface *>(editorPanel->contentView()) : nullptr;
     return surface ? qobject_cast<WebVariableForm *>(surface->card()) : nullptr;
 }
@@ -35,13 +35,14 @@ void NativeCheckGroups::urlVariableForm(NativeChecksRun &run)
 
     // 1. The launcher asks for the two variables.
     auto answer = std::make_shared<NativeCheckDrivers::VariableFormSlot>();
-    if (controller.editing)
-        controller.editing->presentWebVariableForm(templateTarget, NativeCheckDrivers::variableFormCompletion(answer));
+    if (controller.views().editing)
+        controller.views().editing->presentWebVariableForm(templateTarget,
+                                                           NativeCheckDrivers::variableFormCompletion(answer));
 
     if (WebVariableForm *form = variableFormOpen(controller)) {
         // 3. Two fields in a form of their own; the launcher keeps its size.
-        run.record(form->fields().size() == 2 && controller.panel &&
-                       controller.panel->geometry().size() == launcherFrame.size(),
+        run.record(form->fields().size() == 2 && controller.views().panel &&
+                       controller.views().panel->geometry().size() == launcherFrame.size(),
                    QStringLiteral("URL variables appear in a separate compact form"));
         // 4, 5. Values go in as literal text.
         if (form->fields().size() >= 2) {

@@ -18,19 +18,19 @@ constexpr std::uint16_t webFormTabKeyCode = 48;
 
 BindingForm *webFormOpen(DarireriController &controller)
 {
-    return controller.editing ? controller.editing->bindingForm() : nullptr;
+    return controller.views().editing ? controller.views().editing->bindingForm() : nullptr;
 }
 
 DarireriPanel *webFormEditorPanel(DarireriController &controller)
 {
-    return controller.editing ? controller.editing->editorPanel() : nullptr;
+    return controller.views().editing ? controller.views().editing->editorPanel() : nullptr;
 }
 
 void webFormShow(DarireriController &controller)
 {
-    if (controller.editing)
-        controller.editing->showBindingEditor("1", ZazovoruVoda::TargetKind::web, std::nullopt,
-                                              controller.presentationActions().keyTileAnchor("1"));
+    if (controller.views().editing)
+        controller.views().editing->showBindingEditor("1", ZazovoruVoda::TargetKind::web, std::nullopt,
+                                                      controller.presentationActions().keyTileAnchor("1"));
 }
 
 } // namespace
@@ -41,7 +41,7 @@ void NativeCheckGroups::webBindingForm(NativeChecksRun &run)
     const QString fixtureAddress = QString::fromLatin1(NativeChecksLauncherFixture::kFixtureWebAddress);
 
     // 1. The launcher's frame before the form opens; the variable form's check compares against it too.
-    const QRect launcherFrame = controller.panel ? controller.panel->geometry() : QRect();
+    const QRect launcherFrame = controller.views().panel ? controller.views().panel->geometry() : QRect();
     NativeChecksLauncherFixture::rememberLauncherFrame(run, launcherFrame);
     webFormShow(controller);
 
@@ -50,8 +50,8 @@ void NativeCheckGroups::webBindingForm(NativeChecksRun &run)
         const QList<QWidget *> subviews = NativeCheckDrivers::subviews(form);
         run.record(form->size() == QSize(330, 430) && NativeCheckDrivers::areInside(subviews, *form),
                    QStringLiteral("web binding form matches reference size and contains controls"));
-        run.record(controller.panel && controller.panel->geometry() == launcherFrame &&
-                       !controller.editing->showsOverlay() && webFormEditorPanel(controller) != nullptr,
+        run.record(controller.views().panel && controller.views().panel->geometry() == launcherFrame &&
+                       !controller.views().editing->showsOverlay() && webFormEditorPanel(controller) != nullptr,
                    QStringLiteral("binding uses a child window without resizing or dimming the launcher"));
 
         // 4. Tab belongs to the form, never to the launcher's view switch.
@@ -68,7 +68,7 @@ void NativeCheckGroups::webBindingForm(NativeChecksRun &run)
         if (ActionButton *cancel = NativeCheckDrivers::button(QStringLiteral("取消"), buttons)) {
             if (webFormEditorPanel(controller))
                 cancel->setFocus(Qt::OtherFocusReason);
-            if (auto *host = dynamic_cast<DarireriEditorHost *>(controller.editing.get()))
+            if (auto *host = dynamic_cast<DarireriEditorHost *>(controller.views().editing.get()))
                 host->moveEditorFocus(false);
             DarireriPanel *editorPanel = webFormEditorPanel(controller);
             QWidget *responder = editorPanel ? editorPanel->focusWidget() : nullptr;
@@ -103,8 +103,8 @@ void NativeCheckGroups::webBindingForm(NativeChecksRun &run)
     run.record(editorOpened && editorKept && bound != bindings.end() &&
                    bound->second.target.location == fixtureAddress.toStdString(),
                QStringLiteral("invalid URL keeps editor and original binding"));
-    if (controller.editing)
-        controller.editing->closeEditor(true);
+    if (controller.views().editing)
+        controller.views().editing->closeEditor(true);
 }
 
 } // namespace QuorvelDarireri

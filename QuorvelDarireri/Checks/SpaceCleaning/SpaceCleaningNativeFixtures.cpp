@@ -182,14 +182,14 @@ void closeSpaceCleaningFixtureWindow(WorkbenchAppModel *model, WorkbenchWindowCo
         }
     if (!launcher)
         return;
-    if (launcher->panel) {
-        launcher->panel->hide();
-        launcher->panel->close();
+    if (launcher->views().panel) {
+        launcher->views().panel->hide();
+        launcher->views().panel->close();
     }
-    if (launcher->hotKey)
-        launcher->hotKey->unregister();
-    if (launcher->bindingHotKeys)
-        launcher->bindingHotKeys->unregisterAll();
+    if (launcher->services().hotKey)
+        launcher->services().hotKey->unregister();
+    if (launcher->services().bindingHotKeys)
+        launcher->services().bindingHotKeys->unregisterAll();
     launcher->siblings().replaceWorkbench(nullptr);
 }
 

@@ -105,10 +105,10 @@ void activeDialog(RelaunchRun &run)
     WorkbenchAppModel &model = *a.model;
 
     // Check 1: the user's cancel of the installation takes the relaunch consent back and is no error.
-    owner.preparingUpdateRelaunch = true;
+    owner.state().setPreparingUpdateRelaunch(true);
     AppUpdateController &updates = a.updates();
     updates.didAbort(AppUpdateError::engine(AppUpdateError::kInstallationCancelled));
-    run.record(!owner.preparingUpdateRelaunch && !updates.hasError(),
+    run.record(!owner.state().preparingUpdateRelaunch() && !updates.hasError(),
                QStringLiteral("cancelled installation authorization also revokes the earlier install-and-relaunch "
                               "consent"));
 
@@ -124,11 +124,11 @@ void activeDialog(RelaunchRun &run)
     dialog.invalidate = [presented] { *presented = false; };
     const QUuid dialogID = dialog.id;
     model.modals().present(std::move(dialog));
-    owner.preparingUpdateRelaunch = true;
+    owner.state().setPreparingUpdateRelaunch(true);
     const Reply first = owner.quitActions().applicationShouldTerminate();
     const std::optional<WorkbenchModalCoordinator::Presentation> topmost = model.modals().topmostPresentation();
     run.record(first == Reply::cancel && topmost && topmost->id == dialogID && *presented && replies->empty() &&
-                   !owner.quitActions().systemTerminationPending() && owner.preparingUpdateRelaunch &&
+                   !owner.quitActions().systemTerminationPending() && owner.state().preparingUpdateRelaunch() &&
                    !model.quitting(),
                QStringLiteral("install-and-relaunch preserves an active dialog and cancels termination without a "
                               "second generic quit confirmation"));
@@ -169,7 +169,7 @@ void dirtyLauncher(RelaunchRun &run)
     });
 
     // Check 4.
-    owner.preparingUpdateRelaunch = true;
+    owner.state().setPreparingUpdateRelaunch(true);
     const Reply first = owner.quitActions().applicationShouldTerminate();
     run.record(first == Reply::cancel && *alertSeen && dirty() && replies->empty() && !model.quitting() &&
                    !model.confirmingQuit() && !owner.quitActions().systemTerminationPending() &&
@@ -179,7 +179,7 @@ void dirtyLauncher(RelaunchRun &run)
 
     // Check 5: the cycle ends without an install; the next quit is an ordinary one, and the user cancels it.
     b.updates().didFinishUpdateCycle(std::nullopt);
-    const bool consent = owner.preparingUpdateRelaunch;
+    const bool consent = owner.state().preparingUpdateRelaunch();
     const Reply second = owner.quitActions().applicationShouldTerminate();
     const bool asked = model.confirmingQuit() && owner.quitActions().systemTerminationPending() && !model.quitting() &&
                        replies->empty();
@@ -189,7 +189,7 @@ void dirtyLauncher(RelaunchRun &run)
                    dirty() && sameFile(file, persisted),
                QStringLiteral("finishing a refused update cycle revokes its relaunch consent, so the next ordinary "
                               "quit requires cancellable confirmation and preserves the unsaved draft"));
-    owner.editing->closeEditor(false);
+    owner.views().editing->closeEditor(false);
 }
 
 // ----- "pending-vault": checks 1 to 3 of the encrypted save -----
@@ -230,11 +230,12 @@ void pendingVault(RelaunchRun &run)
         return DarireriAlert::firstButton;
     });
     const Replies replies = recordReplies(owner);
-    owner.preparingUpdateRelaunch = true;
+    owner.state().setPreparingUpdateRelaunch(true);
 
     const Reply first = owner.quitActions().applicationShouldTerminate();
     run.record(first == Reply::cancel && *titlesMatched && vault.documentsModel().hasPendingSave() &&
-                   !model.quitting() && owner.preparingUpdateRelaunch && replies->empty() && sameFile(vaultFile, saved),
+                   !model.quitting() && owner.state().preparingUpdateRelaunch() && replies->empty() &&
+                   sameFile(vaultFile, saved),
                QStringLiteral("install-and-relaunch cannot discard encrypted pending text when a real atomic write "
                               "fails and the user returns to retry"));
 
@@ -282,7 +283,7 @@ void gatedProcessing(RelaunchRun &run)
     const Replies replies = recordReplies(owner);
     auto terminations = std::make_shared<int>(0);
     owner.quitActions().setTerminateApplication([terminations] { ++*terminations; });
-    owner.preparingUpdateRelaunch = true;
+    owner.state().setPreparingUpdateRelaunch(true);
 
     const Reply first = owner.quitActions().applicationShouldTerminate();
     QuitCheckFixtures::polledWait([&calendar] { return calendar.ownNotificationsSuspendedForQuit(); });

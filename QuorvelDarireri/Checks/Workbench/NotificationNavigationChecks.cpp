@@ -218,8 +218,8 @@ void navigationTearDown(NavigationFixture &fixture)
                 window->close();
             }
         }
-        if (launcher.panel)
-            launcher.panel->hide();
+        if (launcher.views().panel)
+            launcher.views().panel->hide();
         launcher.siblings().replaceWorkbench(nullptr);
         fixture.model = nullptr;
         // The hot keys, the editor card, the panel and the toast's timer.
@@ -263,7 +263,7 @@ void navigationScript(NavigationFixture &fixture, const NotificationNavigationCh
         WorkbenchWindowController *workbench = fixture.workbench();
         counts.record(fixture.factoryCount == 1 && workbench != nullptr && &workbench->model() == fixture.model &&
                           workbench->window() != nullptr && !workbench->window()->isVisible() &&
-                          !model.windowVisible() && (!launcher.panel || !launcher.panel->isVisible()),
+                          !model.windowVisible() && (!launcher.views().panel || !launcher.views().panel->isVisible()),
                       QStringLiteral("background startup creates one service owner and leaves all interfaces hidden"));
     }
     // 2. A second factory only counts: were it ever called, this check fails and the run goes on.

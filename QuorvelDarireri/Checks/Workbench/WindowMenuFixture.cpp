@@ -266,12 +266,12 @@ void WindowMenuStack::tearDown()
     if (m_controller) {
         if (m_windowController)
             m_windowController->cancelPendingActivation();
-        if (m_controller->editing)
-            m_controller->editing->closeEditor(false);
-        if (m_controller->panel)
-            m_controller->panel->hide();
-        m_controller->hotKey->unregister();
-        m_controller->bindingHotKeys->unregisterAll();
+        if (m_controller->views().editing)
+            m_controller->views().editing->closeEditor(false);
+        if (m_controller->views().panel)
+            m_controller->views().panel->hide();
+        m_controller->services().hotKey->unregister();
+        m_controller->services().bindingHotKeys->unregisterAll();
         if (m_windowController) {
             m_windowController->model().shutdown();
             if (QWidget *sheet = m_windowController->attachedSheet())

@@ -91,10 +91,10 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
     std::vector<std::unique_ptr<DarireriBindingListView>> lists;
 
     const auto tearDown = [&] {
-        if (controller->panel) {
-            controller->hotKey->unregister();
-            controller->bindingHotKeys->unregisterAll();
-            controller->panel->hide();
+        if (controller->views().panel) {
+            controller->services().hotKey->unregister();
+            controller->services().bindingHotKeys->unregisterAll();
+            controller->views().panel->hide();
         }
         lists.clear();
         model.reset();
@@ -146,7 +146,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
             QStringLiteral("binding manager persists selected target through the existing configuration store"));
 
         const QRect listFrame(0, 0, 600, 320);
-        lists.push_back(std::make_unique<DarireriBindingListView>(*controller, *controller->editing, listFrame));
+        lists.push_back(
+            std::make_unique<DarireriBindingListView>(*controller, *controller->views().editing, listFrame));
         const DarireriBindingListView &ordinary = *lists.back();
         std::vector<std::string> shownKeys;
         for (const DarireriBindingListRow *row : ordinary.rows())
@@ -162,7 +163,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
         counts.record(contained, QStringLiteral("list rows are contained by their independent scroll document"));
 
         controller->state().setDraft(BindingEditor(controller->configuration().bindings));
-        lists.push_back(std::make_unique<DarireriBindingListView>(*controller, *controller->editing, listFrame));
+        lists.push_back(
+            std::make_unique<DarireriBindingListView>(*controller, *controller->views().editing, listFrame));
         const DarireriBindingListView &editingList = *lists.back();
         bool everyRowEditing = editingList.rows().size() == KeyboardLayout::keys().size();
         for (const DarireriBindingListRow *row : editingList.rows())
@@ -206,7 +208,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
     // The binding manager modal's checks (WorkbenchBindingManagerModalChecks.cpp).
     counts += runBindingsModalChecks(*controller, *model, makeManager);
 
-    counts.record(!controller->hotKey->shortcut() && controller->bindingHotKeys->shortcuts().empty(),
+    counts.record(!controller->services().hotKey->shortcut() &&
+                      controller->services().bindingHotKeys->shortcuts().empty(),
                   QStringLiteral("isolated launcher settings and modal checks never register a system shortcut"));
     tearDown();
     return counts;

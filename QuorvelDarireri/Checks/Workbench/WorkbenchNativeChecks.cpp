@@ -316,10 +316,10 @@ void WorkbenchNativeChecks::tearDownStack(WorkbenchNativeChecksStack &stack)
     DarireriController *controller = stack.controller.get();
     if (controller == nullptr)
         return;
-    if (controller->editing)
-        controller->editing->closeEditor(false);
-    if (controller->panel)
-        controller->panel->hide();
+    if (controller->views().editing)
+        controller->views().editing->closeEditor(false);
+    if (controller->views().panel)
+        controller->views().panel->hide();
     if (WorkbenchCancelWindow *window = stack.window()) {
         window->setOrderingOut(true);
         window->hide();
@@ -330,16 +330,16 @@ void WorkbenchNativeChecks::tearDownStack(WorkbenchNativeChecksStack &stack)
     controller->siblings().replaceWorkbench(nullptr);
     stack.windowController = nullptr;
     stack.appModel = nullptr;
-    if (controller->hotKey)
-        controller->hotKey->unregister();
-    if (controller->bindingHotKeys)
-        controller->bindingHotKeys->unregisterAll();
+    if (controller->services().hotKey)
+        controller->services().hotKey->unregister();
+    if (controller->services().bindingHotKeys)
+        controller->services().bindingHotKeys->unregisterAll();
     // An older toast generation makes the pending removal timer a no-op.
     controller->presentationActions().cancelToastExpiry();
     if (CardView *toast = controller->presentationActions().toastView())
         toast->hide();
-    if (controller->panel)
-        controller->panel->close();
+    if (controller->views().panel)
+        controller->views().panel->close();
     stack.controller.reset();
     setApplicationActivationPolicy(stack.savedPolicy);
     if (stack.savedActiveWindow && stack.savedActiveWindow->isVisible())

@@ -32,7 +32,7 @@ const BindingHotKey kHostControlOptionR{15, true, true, false, false};
 
 bool hostPanelVisible(const DarireriController &controller)
 {
-    return controller.panel && controller.panel->isVisible();
+    return controller.views().panel && controller.views().panel->isVisible();
 }
 
 std::chrono::milliseconds hostPresentationTimeout()
@@ -65,7 +65,7 @@ bool hostRecorderConsumes(WorkbenchShortcutRecorder *recorder, QWidget *receiver
 
 void WorkbenchNativeChecks::checkDarireriOutline(WorkbenchNativeChecksStack &stack)
 {
-    BackdropView *backdrop = stack.controller->background;
+    BackdropView *backdrop = stack.controller->views().background;
     stack.record(backdrop != nullptr && backdrop->cornerRadius() == 12,
                  QStringLiteral("darireri normal window uses the smaller 12 pt outer radius"));
     bool expanded = false;
@@ -110,7 +110,7 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
                  QStringLiteral("workbench launcher action opens the existing launcher without another process or "
                                 "controller"));
     std::vector<QWidget *> actionButtons;
-    for (QWidget *view : viewTree(controller.content)) {
+    for (QWidget *view : viewTree(controller.views().content)) {
         if (qobject_cast<ActionButton *>(view) != nullptr)
             actionButtons.push_back(view);
     }
@@ -174,7 +174,7 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
     }
     const QByteArray secondBytes = stack.configurationBytes();
     stack.record(firstRecorder && !delegateMissing && !firstRecorder->isPresented() &&
-                     !controller.workbenchShortcutRecorder && rejected && secondBytes == firstBytes,
+                     !controller.services().workbenchShortcutRecorder && rejected && secondBytes == firstBytes,
                  QStringLiteral("losing workbench focus cancels launcher recording and rejects later key events and "
                                 "writes"));
 
@@ -215,7 +215,7 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
     // The recorder belongs to its shortcut row, which goes with the launcher tab's page: once deleted it is as
     // closed as a recorder can be.
     stack.record(secondRecorderFound && !targetMissing && (!secondRecorder || !secondRecorder->isPresented()) &&
-                     !controller.workbenchShortcutRecorder &&
+                     !controller.services().workbenchShortcutRecorder &&
                      !hostRecorderConsumes(secondRecorder, stack.window(), *keyEvent) &&
                      model.route() == WorkbenchRoute::overview && fourthBytes == thirdBytes,
                  QStringLiteral("leaving launcher settings cancels its captured candidate without changing stored "

@@ -135,7 +135,7 @@ WorkbenchShortcutRecorder *WorkbenchNativeChecks::waitForShortcutRecorderDialog(
     for (int look = 0; look < kProbeLooks; ++look) {
         if (QWidget *window = windowOf())
             probeLayOut(probeContentView(window));
-        auto *recorder = qobject_cast<WorkbenchShortcutRecorder *>(owner.workbenchShortcutRecorder.data());
+        auto *recorder = qobject_cast<WorkbenchShortcutRecorder *>(owner.services().workbenchShortcutRecorder.data());
         WorkbenchAppModel *model = owner.workbenchController() ? owner.workbenchController()->appModel() : nullptr;
         const auto topmost = model != nullptr ? model->modals().topmostPresentation() : std::nullopt;
         if (recorder != nullptr && recorder->isPresented() && model != nullptr && topmost && topmost->width == 470) {

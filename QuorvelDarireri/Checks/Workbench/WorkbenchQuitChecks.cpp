@@ -180,7 +180,7 @@ void quitChecksSystemDraft(QuitChecksRun &run)
     }();
     run.record(passed,
                "system quit preserves a dirty launcher form and honors Continue Editing before freezing services");
-    owner.editing->closeEditor(false);
+    owner.views().editing->closeEditor(false);
 }
 
 // Scenario 3: a system request is deferred while the confirmation shows, refused once when it is dismissed, and

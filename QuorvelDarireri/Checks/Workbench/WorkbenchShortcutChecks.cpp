@@ -35,7 +35,7 @@ void WorkbenchShortcutChecks::run(CheckCounts &counts, const QStringList &)
     GlobalBindingHotKeys conflict(fixture.registry());
 
     const auto bindingIs = [&](const BindingHotKey &combination) {
-        const auto &shortcuts = controller.bindingHotKeys->shortcuts();
+        const auto &shortcuts = controller.services().bindingHotKeys->shortcuts();
         const auto found = shortcuts.find(GlobalBindingHotKeys::workbenchKey);
         return found != shortcuts.end() && found->second == combination;
     };
@@ -52,7 +52,7 @@ void WorkbenchShortcutChecks::run(CheckCounts &counts, const QStringList &)
     };
     const auto begin = [&] { recorder.begin(controller, WorkbenchShortcutTarget::workbench); };
     const auto recorderReleased = [&] {
-        return !recorder.isPresented() && controller.workbenchShortcutRecorder.isNull();
+        return !recorder.isPresented() && controller.services().workbenchShortcutRecorder.isNull();
     };
 
     try {
@@ -112,7 +112,7 @@ void WorkbenchShortcutChecks::run(CheckCounts &counts, const QStringList &)
         counts.record(refusedAndKept(savedExternal, externalError),
                       QStringLiteral("OS registration conflict rolls back without replacing the working shortcut"));
 
-        DarireriPanel *panel = controller.panel;
+        DarireriPanel *panel = controller.views().panel;
         if (panel == nullptr)
             throw std::runtime_error("the launcher panel was not made");
         begin();
@@ -134,9 +134,11 @@ void WorkbenchShortcutChecks::run(CheckCounts &counts, const QStringList &)
 
         const bool cleared = controller.setWorkbenchHotKey(std::nullopt);
         const auto afterClear = reloadedShortcut();
-        counts.record(cleared && !controller.bindingHotKeys->shortcuts().contains(GlobalBindingHotKeys::workbenchKey) &&
-                          afterClear && !afterClear->has_value(),
-                      QStringLiteral("clearing the workbench shortcut unregisters it and survives reload"));
+        counts.record(
+            cleared &&
+                !controller.services().bindingHotKeys->shortcuts().contains(GlobalBindingHotKeys::workbenchKey) &&
+                afterClear && !afterClear->has_value(),
+            QStringLiteral("clearing the workbench shortcut unregisters it and survives reload"));
     } catch (const std::exception &error) {
         counts.record(false, QStringLiteral("workbench shortcut fixture: ") + QString::fromUtf8(error.what()));
     }

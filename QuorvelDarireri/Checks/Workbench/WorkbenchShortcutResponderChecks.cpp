@@ -250,8 +250,8 @@ struct ShortcutResponderFixture
 
     void tearDown()
     {
-        if (controller && controller->workbenchShortcutRecorder)
-            controller->workbenchShortcutRecorder->dismiss();
+        if (controller && controller->services().workbenchShortcutRecorder)
+            controller->services().workbenchShortcutRecorder->dismiss();
         if (coordinator)
             coordinator->invalidateAll();
         if (panel) {
@@ -262,8 +262,8 @@ struct ShortcutResponderFixture
         if (otherWindow)
             otherWindow->close();
         if (controller) {
-            controller->hotKey->unregister();
-            controller->bindingHotKeys->unregisterAll();
+            controller->services().hotKey->unregister();
+            controller->services().bindingHotKeys->unregisterAll();
         }
         otherWindow.reset();
         controller.reset();
@@ -299,7 +299,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     // No application scan may start while the suite runs.
     controller.state().beginScan();
     fixture.coordinator = std::make_unique<WorkbenchModalCoordinator>();
-    fixture.panel = controller.panel;
+    fixture.panel = controller.views().panel;
 
     auto *root = new ShortcutResponderCheckRoot(controller, *fixture.coordinator);
     fixture.root = root;
@@ -336,7 +336,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     CheckWait::until([root] { return shortcutResponderCapture(root) != nullptr; }, responderWait(3000ms));
     QPointer<WorkbenchShortcutCaptureControl> capture = shortcutResponderCapture(root);
     QPointer<WorkbenchShortcutRecorder> recorder =
-        qobject_cast<WorkbenchShortcutRecorder *>(controller.workbenchShortcutRecorder.data());
+        qobject_cast<WorkbenchShortcutRecorder *>(controller.services().workbenchShortcutRecorder.data());
     if (!capture || !recorder) {
         fail(ShortcutResponderCheckError::missingCapture);
         return;
@@ -416,7 +416,8 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
                                  "retaining the correctly captured candidate"));
 
     // 6: nothing registered, nothing written.
-    counts.record(!controller.hotKey->shortcut() && controller.bindingHotKeys->shortcuts().empty() &&
+    counts.record(!controller.services().hotKey->shortcut() &&
+                      controller.services().bindingHotKeys->shortcuts().empty() &&
                       shortcutResponderFileBytes(controller.store().url()) == storedBytes,
                   QStringLiteral("native responder capture neither installs Carbon shortcuts nor changes stored "
                                  "configuration"));
@@ -489,9 +490,9 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     shortcutResponderSettle(root);
     if (capture)
         shortcutResponderSend(capture, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("r"));
-    counts.record(recorder && !recorder->isPresented() && !controller.workbenchShortcutRecorder && !recorder->draft() &&
-                      shortcutResponderFileBytes(controller.store().url()) == storedBytes &&
-                      controller.bindingHotKeys->shortcuts().empty(),
+    counts.record(recorder && !recorder->isPresented() && !controller.services().workbenchShortcutRecorder &&
+                      !recorder->draft() && shortcutResponderFileBytes(controller.store().url()) == storedBytes &&
+                      controller.services().bindingHotKeys->shortcuts().empty(),
                   QStringLiteral("losing the real key window cancels mounted recording and rejects subsequent "
                                  "responder events"));
 

@@ -113,7 +113,8 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
                windowMenuIsKey(window);
     };
     const auto panelKey = [&] {
-        return controller.panel && controller.panel->isVisible() && windowMenuIsKey(controller.panel);
+        return controller.views().panel && controller.views().panel->isVisible() &&
+               windowMenuIsKey(controller.views().panel);
     };
     const auto activateExternal = [&] {
         // A workbench activation still in flight would take the focus back from the application asked to the
@@ -232,20 +233,20 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
     const WindowOrderSnapshot before = stack.windowOrder(window, std::nullopt);
 
     const auto panelDetail = [&] {
-        const bool panelVisible = controller.panel && controller.panel->isVisible();
-        const bool panelActive = windowMenuIsKey(controller.panel);
+        const bool panelVisible = controller.views().panel && controller.views().panel->isVisible();
+        const bool panelActive = windowMenuIsKey(controller.views().panel);
         return QStringLiteral(" panelVisible=%1 panelKey=%2 appActive=%3 workbenchKey=%4 appKeyIsPanel=%5 "
                               "frontPID=%6 beforePID=%7 ownPID=%8 nonactivating=false canBecomeKey=true")
             .arg(windowMenuBool(panelVisible), windowMenuBool(panelActive),
                  windowMenuBool(windowMenuApplicationActive()), windowMenuBool(windowMenuIsKey(window)),
                  windowMenuBool(QApplication::activeWindow() != nullptr &&
-                                QApplication::activeWindow() == controller.panel))
+                                QApplication::activeWindow() == controller.views().panel))
             .arg(windowMenuPID(stack.frontmostPID()), windowMenuPID(beforePID))
             .arg(ownPID);
     };
     const auto panelTookKeys = [&] {
-        return !windowMenuIsKey(window) && controller.panel && controller.panel->isVisible() &&
-               windowMenuIsKey(controller.panel);
+        return !windowMenuIsKey(window) && controller.views().panel && controller.views().panel->isVisible() &&
+               windowMenuIsKey(controller.views().panel);
     };
     // The panel takes the keyboard focus (input methods need it); hidden, it gives the focus back to the window
     // that was active, so the application in front is in front again.
@@ -305,7 +306,8 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
                model.settingsTab() == WorkbenchSettingsTab::general;
     });
     windowMenuRecord(counts,
-                     settingsInvoked && settingsReady && !(controller.panel && controller.panel->isVisible()) &&
+                     settingsInvoked && settingsReady &&
+                         !(controller.views().panel && controller.views().panel->isVisible()) &&
                          windowController.window() == window && window->frameGeometry() == firstFrame,
                      QStringLiteral("settings opens directly in the same foreground workbench without flashing the "
                                     "launcher"));

@@ -99,7 +99,7 @@ void expectSelectionReset(const DarireriController &controller)
     EXPECT_EQ(controller.state().selection().selected, 0);
     EXPECT_FALSE(controller.state().keyboardSelectionVisible());
     EXPECT_EQ(controller.state().verticalSelectedIndex(), 0);
-    EXPECT_EQ(controller.verticalScrollOrigin, QPointF());
+    EXPECT_EQ(controller.state().verticalScrollOrigin(), QPointF());
 }
 
 TEST(DarireriControllerApplicationsMenu, ItemsComeInOrderWithTheStateInForceChecked)
@@ -338,14 +338,14 @@ TEST(DarireriControllerApplicationsMenu, TheInputModeMenuClearsTheSearchOnlyWhen
         EXPECT_EQ(checkedTitles(*f.editing), (std::set<std::string>{textMode ? "文字输入" : "数字快启"}));
         EXPECT_FALSE(menuItem(*f.editing, "清除搜索").enabled);
 
-        f.controller->searchInput->setText(QStringLiteral("r1"));
+        f.controller->views().searchInput->setText(QStringLiteral("r1"));
         f.controller->searchActions().searchTextChanged("r1");
         ASSERT_EQ(f.controller->state().results().size(), 1u);
         f.editing->choose = "清除搜索";
         f.controller->menuActions().showInputModeMenu(nullptr);
         EXPECT_TRUE(menuItem(*f.editing, "清除搜索").enabled);
         EXPECT_EQ(f.controller->state().query(), "");
-        EXPECT_TRUE(f.controller->searchInput->text().isEmpty());
+        EXPECT_TRUE(f.controller->views().searchInput->text().isEmpty());
         EXPECT_EQ(f.controller->state().results().size(), 3u);
     }
 }
@@ -355,9 +355,10 @@ TEST(DarireriControllerApplicationsMenu, TheViewsButtonsOpenTheirMenusOnClickAnd
     DarireriPanelFixture f;
     f.showApplications(3);
     f.controller->rebuildContent();
-    auto *layout = f.controller->content->findChild<DarireriLayoutButton *>(QStringLiteral("darireri-layout"));
-    auto *more = f.controller->content->findChild<SearchAccessoryButton *>(QStringLiteral("darireri-more"));
-    auto *mode = f.controller->content->findChild<SearchAccessoryButton *>(QStringLiteral("darireri-input-mode"));
+    auto *layout = f.controller->views().content->findChild<DarireriLayoutButton *>(QStringLiteral("darireri-layout"));
+    auto *more = f.controller->views().content->findChild<SearchAccessoryButton *>(QStringLiteral("darireri-more"));
+    auto *mode =
+        f.controller->views().content->findChild<SearchAccessoryButton *>(QStringLiteral("darireri-input-mode"));
     ASSERT_TRUE(layout && more && mode);
 
     struct Case
@@ -387,7 +388,7 @@ TEST(DarireriControllerApplicationsMenu, TheViewsButtonsOpenTheirMenusOnClickAnd
     // In the keys view the same button opens the key display menu instead.
     f.controller->state().setSearchView(false);
     f.controller->rebuildContent();
-    layout = f.controller->content->findChild<DarireriLayoutButton *>(QStringLiteral("darireri-layout"));
+    layout = f.controller->views().content->findChild<DarireriLayoutButton *>(QStringLiteral("darireri-layout"));
     ASSERT_TRUE(layout);
     f.editing->calls.clear();
     layout->invoke();
@@ -402,14 +403,14 @@ TEST(DarireriControllerApplicationsMenu, SwitchingToTheListRebuildsTheResultArea
     f.controller->searchActions().rebuildIndex();
     f.controller->state().setSearchView(true);
     f.controller->rebuildContent();
-    ASSERT_EQ(f.controller->resultScroll, nullptr);
+    ASSERT_EQ(f.controller->views().resultScroll, nullptr);
     f.controller->state().setSelection({f.controller->state().selection().page, 2});
     f.controller->state().setKeyboardSelectionVisible(true);
 
     f.editing->choose = "纵向列表";
     f.controller->menuActions().showApplicationsMenu(nullptr);
     EXPECT_EQ(f.controller->configuration().settings.resultLayout, ResultLayout::list);
-    EXPECT_NE(f.controller->resultScroll, nullptr);
+    EXPECT_NE(f.controller->views().resultScroll, nullptr);
     EXPECT_EQ(f.controller->searchActions().resultTiles().size(), 3u);
     EXPECT_EQ(f.controller->state().selection().selected, 0);
     EXPECT_FALSE(f.controller->state().keyboardSelectionVisible());

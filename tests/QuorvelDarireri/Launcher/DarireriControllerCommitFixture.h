@@ -207,7 +207,8 @@ struct CommitFixture
     };
     Registrations registrations() const
     {
-        return {controller->hotKey->shortcut(), controller->bindingHotKeys->shortcuts(), registry.liveCombinations()};
+        return {controller->services().hotKey->shortcut(), controller->services().bindingHotKeys->shortcuts(),
+                registry.liveCombinations()};
     }
 };
 

@@ -175,9 +175,9 @@ TEST(DarireriControllerCommits, OldKeysThatCannotBeTakenBackAreListedAndTheRestS
     EXPECT_EQ(fixture.controller->state().lastSaveError(), "快捷键已被占用或不可用（-9878）。配置未改变。" + lost);
     EXPECT_EQ(fixture.controller->state().bindingHotKeyProblem(), lost);
     EXPECT_FALSE(fixture.controller->state().hotKeyProblem());
-    EXPECT_EQ(fixture.controller->hotKey->shortcut(), kOptionD);
+    EXPECT_EQ(fixture.controller->services().hotKey->shortcut(), kOptionD);
     const DarireriController::HotKeyMap expected{{"S", kControlOptionS}, {"__workbench", kOptionF}};
-    EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), expected);
+    EXPECT_EQ(fixture.controller->services().bindingHotKeys->shortcuts(), expected);
     EXPECT_EQ(fixture.registry.liveCombinations(), (std::set{kOptionD, kControlOptionS, kOptionF}));
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
 }
@@ -198,8 +198,8 @@ TEST(DarireriControllerCommits, LauncherKeyThatCannotBeTakenBackBecomesTheHotKey
     const std::string lost = "原呼出快捷键暂时无法恢复（-9868），可在工作台的设置中重新设置。";
     EXPECT_EQ(fixture.controller->state().lastSaveError(), "快捷键已被占用或不可用（-9878）。配置未改变。" + lost);
     EXPECT_EQ(fixture.controller->state().hotKeyProblem(), lost);
-    EXPECT_FALSE(fixture.controller->hotKey->shortcut());
-    EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(),
+    EXPECT_FALSE(fixture.controller->services().hotKey->shortcut());
+    EXPECT_EQ(fixture.controller->services().bindingHotKeys->shortcuts(),
               LauncherCommitActions::hotKeyMap(CommitFixture::startingConfiguration()));
 }
 
@@ -234,7 +234,7 @@ TEST(DarireriControllerCommits, ForcedRegistrationClearsTheBindingProblemButKeep
     EXPECT_FALSE(fixture.controller->state().bindingHotKeyProblem());
     EXPECT_EQ(fixture.controller->state().hotKeyProblem(), "launcher problem");
     EXPECT_FALSE(fixture.controller->state().storageProblem());
-    EXPECT_EQ(fixture.controller->hotKey->shortcut(), kOptionD);
+    EXPECT_EQ(fixture.controller->services().hotKey->shortcut(), kOptionD);
 }
 
 TEST(DarireriControllerCommits, RemovedBindingTakesItsOwnHotKeyAlongEvenWhenTheCallerLeftIt)
@@ -248,7 +248,7 @@ TEST(DarireriControllerCommits, RemovedBindingTakesItsOwnHotKeyAlongEvenWhenTheC
 
     EXPECT_FALSE(fixture.controller->configuration().bindingHotKeys.contains("A"));
     EXPECT_FALSE(ConfigurationStore::decode(fixture.fileBytes()).bindingHotKeys.contains("A"));
-    EXPECT_FALSE(fixture.controller->bindingHotKeys->shortcuts().contains("A"));
+    EXPECT_FALSE(fixture.controller->services().bindingHotKeys->shortcuts().contains("A"));
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kControlOptionA));
 }
 
@@ -261,7 +261,7 @@ TEST(DarireriControllerCommits, NewLauncherKeyIsRegisteredAndClearsTheLauncherPr
 
     EXPECT_TRUE(fixture.controller->commitConfiguration(copy, false));
 
-    EXPECT_EQ(fixture.controller->hotKey->shortcut(), kControlOptionL);
+    EXPECT_EQ(fixture.controller->services().hotKey->shortcut(), kControlOptionL);
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kOptionD));
     EXPECT_TRUE(fixture.registry.liveCombinations().contains(kControlOptionA));
     EXPECT_FALSE(fixture.controller->state().hotKeyProblem());
@@ -315,7 +315,7 @@ TEST(DarireriControllerCommits, KeyByKeyRegistrationKeepsEveryKeyTheSystemTakes)
     EXPECT_EQ(failures, (std::map<std::string, std::int32_t>{{"Q", kTaken}, {"__workbench", -9879}}));
     const DarireriController::HotKeyMap live{
         {"A", kControlOptionA}, {"Z", kControlOptionL}, {"__applications", kOptionF}};
-    EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), live);
+    EXPECT_EQ(fixture.controller->services().bindingHotKeys->shortcuts(), live);
     // S was registered before and is not wanted; A stayed registered throughout.
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kControlOptionS));
     EXPECT_EQ(std::count(fixture.registry.registerCalls.begin(), fixture.registry.registerCalls.end(), kControlOptionA),
@@ -368,7 +368,7 @@ TEST(DarireriControllerCommits, LauncherHotKeyPresetsAndCustomCombinations)
         const DarireriSettings &settings = fixture.controller->configuration().settings;
         EXPECT_EQ(settings.hotKey, row.expectedPreset) << row.name;
         EXPECT_EQ(settings.darireriHotKey, row.expectedCustom) << row.name;
-        EXPECT_EQ(fixture.controller->hotKey->shortcut(), row.expectedRegistered) << row.name;
+        EXPECT_EQ(fixture.controller->services().hotKey->shortcut(), row.expectedRegistered) << row.name;
         EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()).settings, settings) << row.name;
     }
 }
@@ -392,7 +392,7 @@ TEST(DarireriControllerCommits, ApplicationViewAndWorkbenchHotKeysAreRegisteredU
     EXPECT_TRUE(fixture.controller->setApplicationViewHotKey(kControlOptionW));
     EXPECT_EQ(fixture.controller->commitActions().applicationViewHotKeyText(), kControlOptionW.title());
     EXPECT_TRUE(fixture.controller->setWorkbenchHotKey(std::nullopt));
-    EXPECT_FALSE(fixture.controller->bindingHotKeys->shortcuts().contains("__workbench"));
+    EXPECT_FALSE(fixture.controller->services().bindingHotKeys->shortcuts().contains("__workbench"));
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kOptionF));
 }
 
@@ -466,7 +466,7 @@ TEST(DarireriControllerCommits, DirectLaunchPrefixIsInForceOnlyWhileEveryKeyUsin
     EXPECT_EQ(fixture.controller->commitActions().activeDirectLaunchPrefix(), prefix);
 
     // Another application holds the prefix with Q: the commit that would need it again leaves Q unregistered.
-    fixture.controller->bindingHotKeys->unregisterAll();
+    fixture.controller->services().bindingHotKeys->unregisterAll();
     fixture.registry.refused[*prefix.shortcut("Q")] = kTaken;
     fixture.controller->commitActions().registerBindingHotKeysIndividually(
         LauncherCommitActions::hotKeyMap(fixture.controller->configuration()));
@@ -504,8 +504,9 @@ TEST(DarireriControllerCommits, RestoreTakesTheBackupAndKeepsTheReplacedFile)
 
     EXPECT_EQ(fixture.controller->configuration(), fixture.backup);
     EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()), fixture.backup);
-    EXPECT_EQ(fixture.controller->hotKey->shortcut(), kOptionD);
-    EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), LauncherCommitActions::hotKeyMap(fixture.backup));
+    EXPECT_EQ(fixture.controller->services().hotKey->shortcut(), kOptionD);
+    EXPECT_EQ(fixture.controller->services().bindingHotKeys->shortcuts(),
+              LauncherCommitActions::hotKeyMap(fixture.backup));
     EXPECT_FALSE(fixture.controller->state().lastRemoved());
     EXPECT_FALSE(fixture.controller->state().lastSaveError());
     bool preservedFound = false;

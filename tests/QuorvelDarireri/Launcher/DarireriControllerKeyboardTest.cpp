@@ -62,13 +62,13 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
     DarireriPanelFixture f;
     f.showApplications(5, true);
     f.controller->state().testing().setQuery("ni");
-    f.controller->searchInput->setText("ni");
-    f.controller->searchInput->setFocus();
+    f.controller->views().searchInput->setText("ni");
+    f.controller->views().searchInput->setFocus();
     f.panel->activateWindow();
     QApplication::setActiveWindow(f.panel);
 
     QInputMethodEvent composing(QStringLiteral("hao"), {});
-    QApplication::sendEvent(f.controller->searchInput, &composing);
+    QApplication::sendEvent(f.controller->views().searchInput, &composing);
     ASSERT_TRUE(f.controller->keyboardActions().isComposingText());
     for (const auto &[key, scan] : std::vector<std::pair<int, quint32>>{{Qt::Key_Return, xReturn},
                                                                         {Qt::Key_Escape, xEscape},
@@ -82,7 +82,7 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("好"));
-    QApplication::sendEvent(f.controller->searchInput, &commit);
+    QApplication::sendEvent(f.controller->views().searchInput, &commit);
     EXPECT_FALSE(f.controller->keyboardActions().isComposingText());
     // Qt lets the committing key through in the same pass; the next pass's Return is the user's own.
     QApplication::processEvents();
@@ -94,9 +94,9 @@ TEST(DarireriControllerKeyboard, AnOpenCompositionKeepsThePanelAndItsInputMode)
 {
     DarireriPanelFixture f;
     f.showApplications(5, false);
-    f.controller->searchInput->setFocus();
+    f.controller->views().searchInput->setFocus();
     QInputMethodEvent composing(QStringLiteral("hao"), {});
-    QApplication::sendEvent(f.controller->searchInput, &composing);
+    QApplication::sendEvent(f.controller->views().searchInput, &composing);
     ASSERT_TRUE(f.controller->keyboardActions().isComposingText());
     QApplication::setActiveWindow(nullptr);
     f.controller->testing().setFocusTransitionUntil(QDateTime());
@@ -112,7 +112,7 @@ TEST(DarireriControllerKeyboard, AnOpenCompositionKeepsThePanelAndItsInputMode)
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("好"));
-    QApplication::sendEvent(f.controller->searchInput, &commit);
+    QApplication::sendEvent(f.controller->views().searchInput, &commit);
     ASSERT_FALSE(f.controller->keyboardActions().isComposingText());
     f.controller->startupActions().handleApplicationActivation(QCoreApplication::applicationPid() + 1);
     EXPECT_FALSE(f.panel->isVisible()) << "another application's window took the focus";
@@ -187,10 +187,11 @@ TEST(DarireriControllerKeyboard, CtrlASelectsTheQueryWhereverTheFocusWasLeft)
     const Case cases[] = {
         {"focus kept in the field", false, [](DarireriPanelFixture &) {}},
         {"focus left on the content, as a menu and an alert leave it", false,
-         [](DarireriPanelFixture &f) { f.controller->content->setFocus(Qt::OtherFocusReason); }},
-        {"no focus widget left", false, [](DarireriPanelFixture &f) { f.controller->searchInput->clearFocus(); }},
+         [](DarireriPanelFixture &f) { f.controller->views().content->setFocus(Qt::OtherFocusReason); }},
+        {"no focus widget left", false,
+         [](DarireriPanelFixture &f) { f.controller->views().searchInput->clearFocus(); }},
         {"text mode, focus left on the content", true,
-         [](DarireriPanelFixture &f) { f.controller->content->setFocus(Qt::OtherFocusReason); }},
+         [](DarireriPanelFixture &f) { f.controller->views().content->setFocus(Qt::OtherFocusReason); }},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -198,14 +199,14 @@ TEST(DarireriControllerKeyboard, CtrlASelectsTheQueryWhereverTheFocusWasLeft)
         f.showApplications(3, testCase.textMode);
         f.controller->presentationActions().rebuildContent();
         f.controller->restoreKeyFocus();
-        f.controller->searchInput->setText(QStringLiteral("fire"));
+        f.controller->views().searchInput->setText(QStringLiteral("fire"));
         testCase.leaveFocus(f);
 
         f.press(Qt::Key_A, xA, "\x01", Qt::ControlModifier);
-        EXPECT_EQ(f.controller->searchInput->selectedText(), QStringLiteral("fire"));
+        EXPECT_EQ(f.controller->views().searchInput->selectedText(), QStringLiteral("fire"));
         f.press(Qt::Key_W, xW, "w");
         f.press(Qt::Key_X, 53, "x");
-        EXPECT_EQ(f.controller->searchInput->text(), QStringLiteral("wx"));
+        EXPECT_EQ(f.controller->views().searchInput->text(), QStringLiteral("wx"));
     }
 }
 
@@ -239,7 +240,7 @@ TEST(DarireriControllerKeyboard, QuickModeDigitsOpenNumberedResultsOnceAQueryIsT
     DarireriPanelFixture f;
     f.showApplications(30);
     f.controller->state().testing().setQuery("r");
-    f.controller->searchInput->setText("r");
+    f.controller->views().searchInput->setText("r");
 
     const std::string second = f.shown(1);
     EXPECT_TRUE(f.press(Qt::Key_2, x2, "2"));
@@ -280,16 +281,16 @@ TEST(DarireriControllerKeyboard, TextModeLeavesEditingToTheFieldAndRoutesItsComm
 {
     DarireriPanelFixture f;
     f.showApplications(30, true);
-    f.controller->searchInput->setFocus();
+    f.controller->views().searchInput->setFocus();
     QApplication::setActiveWindow(f.panel);
-    ASSERT_EQ(f.panel->focusWidget(), f.controller->searchInput);
+    ASSERT_EQ(f.panel->focusWidget(), f.controller->views().searchInput);
 
     EXPECT_FALSE(f.press(Qt::Key_A, xA, "a"));
     EXPECT_FALSE(f.press(Qt::Key_2, x2, "2"));
     EXPECT_EQ(f.controller->state().query(), "a2");
     EXPECT_TRUE(f.launches().empty());
     EXPECT_FALSE(f.press(Qt::Key_Left, 113));
-    EXPECT_EQ(f.controller->searchInput->cursorPosition(), 1);
+    EXPECT_EQ(f.controller->views().searchInput->cursorPosition(), 1);
 
     // Down reaches the launcher through the field's command: the first press only shows the selection.
     f.controller->state().testing().setResults(panelFixtureResults(30));
@@ -311,12 +312,12 @@ TEST(DarireriControllerKeyboard, EscapeClearsThenLeavesTheApplicationsViewThenHi
     DarireriPanelFixture f;
     f.showApplications(3);
     f.controller->state().testing().setQuery("ab");
-    f.controller->searchInput->setText("ab");
+    f.controller->views().searchInput->setText("ab");
     f.controller->state().setKeyboardSelectionVisible(true);
 
     EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
     EXPECT_EQ(f.controller->state().query(), "");
-    EXPECT_EQ(f.controller->searchInput->text(), "");
+    EXPECT_EQ(f.controller->views().searchInput->text(), "");
     EXPECT_FALSE(f.controller->state().keyboardSelectionVisible());
     EXPECT_TRUE(f.controller->state().searchView());
 
@@ -435,10 +436,9 @@ TEST(DarireriControllerKeyboard, HorizontalSwipesTurnPagesAndCrossViews)
     f.controller->state().testing().setApplicationIndex(panelFixtureResults(30));
     f.controller->state().testing().setResults(f.controller->state().applicationIndex());
     f.controller->searchActions().navigateHorizontally(0);
-    EXPECT_TRUE(
-        f.controller->horizontalNavigationGesture->handleScroll(G::phaseChanged, 0, true, -60, 0, 0.02, [&](int step) {
-            f.controller->searchActions().navigateHorizontally(step);
-        }));
+    EXPECT_TRUE(f.controller->views().horizontalNavigationGesture->handleScroll(
+        G::phaseChanged, 0, true, -60, 0, 0.02,
+        [&](int step) { f.controller->searchActions().navigateHorizontally(step); }));
     EXPECT_EQ(f.controller->state().selection().page, 0);
 
     f.controller->searchActions().navigateHorizontally(+1);

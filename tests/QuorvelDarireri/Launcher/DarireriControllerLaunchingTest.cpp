@@ -24,7 +24,7 @@ TEST(DarireriControllerLaunching, ApplicationLaunchRecordsItsUseAndHidesOrConfir
 
         fixture.controller->launch(editor);
         EXPECT_TRUE(fixture.controller->state().launchPending());
-        EXPECT_GT(fixture.controller->focusTransitionUntil, QDateTime::currentDateTimeUtc());
+        EXPECT_GT(fixture.controller->state().focusTransitionUntil(), QDateTime::currentDateTimeUtc());
         ASSERT_TRUE(fixture.settle());
 
         EXPECT_FALSE(fixture.controller->state().launchPending());

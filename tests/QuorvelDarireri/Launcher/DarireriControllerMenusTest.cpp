@@ -87,15 +87,15 @@ TEST(DarireriControllerMenus, ActionChosenWhileTheMenuTracksRunsAfterItClosesAnd
     menusTestItem(*menu, QStringLiteral("打开启动器"))->trigger();
     menusTestTurns();
     EXPECT_TRUE(controller->menuActions().hasPendingStatusMenuAction());
-    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_FALSE(controller->views().panel->isVisible());
     EXPECT_TRUE(fixture.workbench->shows.empty());
 
     menu->hide();
     EXPECT_FALSE(controller->menuActions().isStatusMenuTracking());
     // Not in the closing turn itself, but on a later one.
-    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_FALSE(controller->views().panel->isVisible());
     menusTestTurns();
-    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(controller->views().panel->isVisible());
     EXPECT_TRUE(fixture.workbench->shows.empty());
 
     // With the menu closed a choice runs on the next turn.
@@ -119,7 +119,7 @@ TEST(DarireriControllerMenus, ReopeningMenuDropsAnActionThatNeverRan)
     EXPECT_FALSE(controller->menuActions().hasPendingStatusMenuAction());
     menu->hide();
     menusTestTurns();
-    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_FALSE(controller->views().panel->isVisible());
 }
 
 TEST(DarireriControllerMenus, TrayClickReopensTheWorkbench)
@@ -195,7 +195,7 @@ TEST(DarireriControllerMenus, AboutShowsThePanelWithTheKeyboardHelp)
     auto controller = fixture.make();
     controller->startupActions().applicationDidFinishLaunching();
     controller->menuActions().showAbout();
-    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(controller->views().panel->isVisible());
     EXPECT_EQ(fixture.editing->calls.back(), "showKeyboardHelp");
 }
 

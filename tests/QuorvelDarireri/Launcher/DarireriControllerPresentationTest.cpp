@@ -35,7 +35,7 @@ namespace {
 std::vector<KeyTile *> presentationTiles(DarireriController &controller)
 {
     std::vector<KeyTile *> tiles;
-    for (QWidget *child : controller.content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    for (QWidget *child : controller.views().content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (auto *tile = qobject_cast<KeyTile *>(child); tile && !tile->isHidden() && tile->parent())
             tiles.push_back(tile);
     return tiles;
@@ -64,7 +64,7 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
     EXPECT_EQ(f.controller->state().launchEpoch(), start + 1);
     EXPECT_FALSE(f.controller->state().launchPending());
     EXPECT_TRUE(f.panel->isVisible());
-    EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
+    EXPECT_EQ(f.controller->state().previousApp(), (ActiveWindow{501, 777}));
     EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::makeSticky).size(), 1u);
     EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::takeFocus).size(), 1u);
 
@@ -72,7 +72,7 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
     f.activation.active = ActiveWindow{999, 888};
     f.controller->show();
     EXPECT_EQ(f.controller->state().launchEpoch(), start + 2);
-    EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
+    EXPECT_EQ(f.controller->state().previousApp(), (ActiveWindow{501, 777}));
 
     f.controller->state().testing().setLaunchPending(true);
     f.controller->presentationActions().hide(true);
@@ -136,7 +136,7 @@ TEST(DarireriControllerPresentation, AFreshShowResetsTheViewUnlessAnEditIsOpen)
         f.panel->hide();
         f.controller->show();
         EXPECT_EQ(presentationTiles(*f.controller).empty(), row.applicationsShown) << row.name;
-        EXPECT_EQ(f.controller->resultContainer != nullptr, row.applicationsShown) << row.name;
+        EXPECT_EQ(f.controller->views().resultContainer != nullptr, row.applicationsShown) << row.name;
         EXPECT_EQ(f.controller->state().query().empty(), !row.draft) << row.name;
         EXPECT_EQ(f.controller->state().keyboardSelectionVisible(), row.draft) << row.name;
     }
@@ -315,7 +315,7 @@ TEST(DarireriControllerPresentation, TheListDisplayShowsTheBindingListAndAnchors
     });
     f.controller->rebuildContent();
     EXPECT_TRUE(presentationTiles(*f.controller).empty());
-    auto *list = f.controller->content->findChild<DarireriBindingListView *>();
+    auto *list = f.controller->views().content->findChild<DarireriBindingListView *>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->geometry(), QRect(96, 76, 1080 - 192, 560 - 156));
     ASSERT_NE(list->row("W"), nullptr);
@@ -356,17 +356,17 @@ TEST(DarireriControllerPresentation, TheApplicationsViewPagesWithTheSharedGestur
     DarireriPanelFixture f;
     f.showApplications(50);
     f.controller->rebuildContent();
-    auto *paging = f.controller->content->findChild<HorizontalPagingSurface *>();
+    auto *paging = f.controller->views().content->findChild<HorizontalPagingSurface *>();
     ASSERT_NE(paging, nullptr);
-    EXPECT_EQ(&paging->recognizer(), f.controller->horizontalNavigationGesture.get());
+    EXPECT_EQ(&paging->recognizer(), f.controller->views().horizontalNavigationGesture.get());
     EXPECT_EQ(paging->geometry(), QRect((1080 - 966) / 2, 93, 966, 414));
     EXPECT_TRUE(paging->handleScroll(0, 0, false, -3, 0, 10));
     EXPECT_EQ(f.controller->state().selection().page, 1);
 
     // The page dots: the current one is wide, a click on another shows its page.
-    ASSERT_TRUE(f.controller->paginationView);
+    ASSERT_TRUE(f.controller->views().paginationView);
     const QList<PageIndicatorButton *> dots =
-        f.controller->paginationView->findChildren<PageIndicatorButton *>(Qt::FindDirectChildrenOnly);
+        f.controller->views().paginationView->findChildren<PageIndicatorButton *>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(dots.size(), 3u);
     EXPECT_FALSE(dots[0]->selectedPage());
     EXPECT_TRUE(dots[1]->selectedPage());
@@ -379,8 +379,8 @@ TEST(DarireriControllerPresentation, TheApplicationsViewPagesWithTheSharedGestur
     f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
     f.controller->state().testing().setQuery("r");
     f.controller->rebuildContent();
-    ASSERT_TRUE(f.controller->resultScroll);
-    f.controller->resultScroll->verticalScrollBar()->setValue(3 * 138);
+    ASSERT_TRUE(f.controller->views().resultScroll);
+    f.controller->views().resultScroll->verticalScrollBar()->setValue(3 * 138);
     EXPECT_EQ(f.controller->searchActions().firstVisibleResultIndex(), 21);
     EXPECT_EQ(f.controller->searchActions().resultBadge(21), std::optional<std::string>("1"));
     EXPECT_EQ(f.controller->state().verticalSelectedIndex(), 21)

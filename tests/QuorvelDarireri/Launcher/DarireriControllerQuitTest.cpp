@@ -356,7 +356,7 @@ TEST(DarireriControllerQuit, UnsavedLauncherEditsAskBeforeQuitting)
                                                           QStringLiteral("放弃并退出")}));
         const bool saved = std::count(editing.calls.begin(), editing.calls.end(), "saveForQuit") > 0;
         EXPECT_EQ(saved, testCase.expectSave);
-        EXPECT_TRUE(fixture.controller->panel->isVisible());
+        EXPECT_TRUE(fixture.controller->views().panel->isVisible());
         EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile()), stored);
     }
 }
@@ -474,12 +474,12 @@ TEST(DarireriControllerQuit, TerminationReleasesEverythingTheStartUpTook)
 {
     QuitFixture fixture;
     ASSERT_FALSE(fixture.launch.hotKeys.live.empty());
-    ASSERT_TRUE(fixture.controller->eventMonitor);
+    ASSERT_TRUE(fixture.controller->services().eventMonitor);
     fixture.controller->quitActions().applicationWillTerminate();
     EXPECT_TRUE(fixture.launch.hotKeys.live.empty());
-    EXPECT_FALSE(fixture.controller->eventMonitor);
-    EXPECT_TRUE(fixture.controller->observers.empty());
-    EXPECT_FALSE(fixture.controller->notificationRouter->isObserving());
+    EXPECT_FALSE(fixture.controller->services().eventMonitor);
+    EXPECT_TRUE(fixture.controller->services().observers.empty());
+    EXPECT_FALSE(fixture.controller->services().notificationRouter->isObserving());
     EXPECT_EQ(fixture.workbench().shutdowns, 1);
     // Signals that arrive afterwards are no longer observed.
     fixture.launch.terminationSignals.deliver();

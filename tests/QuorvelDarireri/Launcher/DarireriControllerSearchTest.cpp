@@ -78,7 +78,7 @@ struct ResultsFixture : DarireriControllerFixture
 
     std::string label(const char *name) const
     {
-        const auto *found = controller->resultContainer->findChild<QLabel *>(QString::fromLatin1(name));
+        const auto *found = controller->views().resultContainer->findChild<QLabel *>(QString::fromLatin1(name));
         return found ? found->text().toStdString() : "";
     }
 };
@@ -93,8 +93,8 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
     EXPECT_EQ(fixture.tiles()[0]->geometry(), QRect(0, 0, 138, 126));
     EXPECT_EQ(fixture.tiles()[20]->geometry(), QRect(828, 276, 138, 126));
     EXPECT_EQ(fixture.tiles()[0]->entry().title(), "App 00");
-    EXPECT_EQ(fixture.controller->paginationView->findChildren<QWidget *>().size(), 2);
-    EXPECT_FALSE(fixture.controller->resultCountLabel);
+    EXPECT_EQ(fixture.controller->views().paginationView->findChildren<QWidget *>().size(), 2);
+    EXPECT_FALSE(fixture.controller->views().resultCountLabel);
 
     fixture.controller->state().setSelection({1, fixture.controller->state().selection().selected});
     fixture.controller->searchActions().reloadResults();
@@ -102,11 +102,11 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
     ASSERT_EQ(fixture.tiles().size(), 1u);
     EXPECT_EQ(fixture.tiles()[0]->geometry(), QRect(0, 0, 138, 126));
     EXPECT_EQ(fixture.tiles()[0]->entry().title(), "App 21");
-    const auto dots = fixture.controller->paginationView->findChildren<QWidget *>();
+    const auto dots = fixture.controller->views().paginationView->findChildren<QWidget *>();
     ASSERT_EQ(dots.size(), 2);
     EXPECT_EQ(dots[0]->width(), 13);
     EXPECT_EQ(dots[1]->width(), 25);
-    EXPECT_EQ(fixture.controller->paginationView->accessibleDescription(), QStringLiteral("第 2 页，共 2 页"));
+    EXPECT_EQ(fixture.controller->views().paginationView->accessibleDescription(), QStringLiteral("第 2 页，共 2 页"));
 
     // A page beyond the results is brought back to the last one.
     fixture.controller->state().setSelection({7, fixture.controller->state().selection().selected});
@@ -119,8 +119,8 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
     ResultsFixture fixture(ResultLayout::grid, 70);
     const auto shownDots = [&] {
         std::vector<PageIndicatorButton *> shown;
-        for (auto *dot : fixture.controller->paginationView->findChildren<PageIndicatorButton *>())
-            if (dot->isVisibleTo(fixture.controller->paginationView))
+        for (auto *dot : fixture.controller->views().paginationView->findChildren<PageIndicatorButton *>())
+            if (dot->isVisibleTo(fixture.controller->views().paginationView))
                 shown.push_back(dot);
         return shown;
     };
@@ -149,7 +149,7 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::vector<PageIndicatorButton *> dots = shownDots();
         ASSERT_EQ(dots.size(), step.dots);
-        EXPECT_EQ(fixture.controller->paginationView->findChildren<PageIndicatorButton *>().size(), 4)
+        EXPECT_EQ(fixture.controller->views().paginationView->findChildren<PageIndicatorButton *>().size(), 4)
             << "no dot is made anew or deleted";
         for (std::size_t i = 0; i < dots.size(); ++i) {
             EXPECT_EQ(dots[i], four[i]);
@@ -159,12 +159,13 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
             EXPECT_EQ(dots[i]->toolTip(), QStringLiteral("第 %1 页").arg(i + 1));
         }
         if (step.count) {
-            ASSERT_TRUE(fixture.controller->resultCountLabel);
-            EXPECT_TRUE(fixture.controller->resultCountLabel->isVisibleTo(fixture.controller->paginationView));
-            EXPECT_EQ(fixture.controller->resultCountLabel->text(),
+            ASSERT_TRUE(fixture.controller->views().resultCountLabel);
+            EXPECT_TRUE(
+                fixture.controller->views().resultCountLabel->isVisibleTo(fixture.controller->views().paginationView));
+            EXPECT_EQ(fixture.controller->views().resultCountLabel->text(),
                       QStringLiteral("%1 个结果").arg(fixture.controller->state().results().size()));
         } else {
-            EXPECT_FALSE(fixture.controller->resultCountLabel);
+            EXPECT_FALSE(fixture.controller->views().resultCountLabel);
         }
     }
 
@@ -178,7 +179,7 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
     const std::vector<PageIndicatorButton *> two = shownDots();
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[1], four[1]);
-    EXPECT_EQ(fixture.controller->paginationView->accessibleDescription(), QStringLiteral("第 1 页，共 2 页"));
+    EXPECT_EQ(fixture.controller->views().paginationView->accessibleDescription(), QStringLiteral("第 1 页，共 2 页"));
     EXPECT_EQ(two[1]->accessibleName(), QStringLiteral("第 2 页，共 2 页"));
     two[1]->click();
     EXPECT_EQ(fixture.controller->state().selection().page, 1);
@@ -189,13 +190,13 @@ TEST(DarireriControllerSearch, ListShowsEverythingInOneDocumentWithTheCount)
     ResultsFixture fixture(ResultLayout::list, 22);
     fixture.controller->searchActions().reloadResults();
     EXPECT_EQ(fixture.tiles().size(), 22u);
-    EXPECT_EQ(fixture.controller->resultContainer->height(), 552);
-    ASSERT_TRUE(fixture.controller->resultCountLabel);
-    EXPECT_EQ(fixture.controller->resultCountLabel->text(), QStringLiteral("22 个结果"));
+    EXPECT_EQ(fixture.controller->views().resultContainer->height(), 552);
+    ASSERT_TRUE(fixture.controller->views().resultCountLabel);
+    EXPECT_EQ(fixture.controller->views().resultCountLabel->text(), QStringLiteral("22 个结果"));
 
     ResultsFixture few(ResultLayout::list, 10);
     few.controller->searchActions().reloadResults();
-    EXPECT_EQ(few.controller->resultContainer->height(), 414);
+    EXPECT_EQ(few.controller->views().resultContainer->height(), 414);
 }
 
 TEST(DarireriControllerSearch, WrongAreaForTheLayoutIsRebuiltInstead)
@@ -230,16 +231,16 @@ TEST(DarireriControllerSearch, EmptyStateAndCountReadInThePanelsOwnColours)
     ResultsFixture empty(ResultLayout::grid, 5);
     empty.controller->state().testing().setQuery("zzqqxx");
     empty.controller->searchActions().reloadResults();
-    auto *title = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
-    auto *hint = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyHint"));
+    auto *title = empty.controller->views().resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
+    auto *hint = empty.controller->views().resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyHint"));
     ASSERT_TRUE(title && hint);
     EXPECT_EQ(title->palette().color(QPalette::WindowText), Palette::ink());
     EXPECT_EQ(hint->palette().color(QPalette::WindowText), Palette::secondaryText());
 
     ResultsFixture counted(ResultLayout::list, 22);
     counted.controller->searchActions().reloadResults();
-    ASSERT_TRUE(counted.controller->resultCountLabel);
-    EXPECT_EQ(counted.controller->resultCountLabel->palette().color(QPalette::WindowText), Palette::text());
+    ASSERT_TRUE(counted.controller->views().resultCountLabel);
+    EXPECT_EQ(counted.controller->views().resultCountLabel->palette().color(QPalette::WindowText), Palette::text());
     Palette::setLight(wasLight);
 }
 

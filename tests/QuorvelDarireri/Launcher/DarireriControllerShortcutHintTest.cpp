@@ -59,11 +59,12 @@ TEST(DarireriControllerShortcutHint, FooterShowsTheLiveHotKeysInTheCoreForm)
         ASSERT_EQ(statuses, DarireriController::HotKeyStatuses{}) << row.name;
         f.controller->rebuildContent();
 
-        ASSERT_TRUE(f.controller->shortcutHint) << row.name;
-        EXPECT_EQ(f.controller->shortcutHint->prefix(), row.shownPrefix) << row.name;
-        EXPECT_EQ(f.controller->shortcutHint->summon(), row.shownSummon) << row.name;
+        ASSERT_TRUE(f.controller->views().shortcutHint) << row.name;
+        EXPECT_EQ(f.controller->views().shortcutHint->prefix(), row.shownPrefix) << row.name;
+        EXPECT_EQ(f.controller->views().shortcutHint->summon(), row.shownSummon) << row.name;
         if (row.launcher) {
-            EXPECT_EQ(f.controller->shortcutHint->summon(), QString::fromStdString(row.launcher->title())) << row.name;
+            EXPECT_EQ(f.controller->views().shortcutHint->summon(), QString::fromStdString(row.launcher->title()))
+                << row.name;
         }
     }
 }

@@ -289,7 +289,7 @@ TEST(DarireriControllerStartup, FailedIdentityMigrationShowsOnlyTheAlertAndQuits
     EXPECT_FALSE(std::filesystem::exists(controller.store().url()));
     EXPECT_TRUE(fixture.hotKeys.registerCalls.empty());
     EXPECT_EQ(controller.menuActions().statusMenu(), nullptr);
-    EXPECT_EQ(controller.panel, nullptr);
+    EXPECT_EQ(controller.views().panel, nullptr);
     EXPECT_FALSE(controller.quitActions().confirmedTerminationPermit());
 }
 
@@ -380,8 +380,8 @@ TEST(DarireriControllerStartup, StartupPresentationCases)
         controller->startupActions().applicationDidFinishLaunching();
         ASSERT_NE(fixture.workbench, nullptr);
         EXPECT_EQ(fixture.workbenchFactoryCalls, 1);
-        ASSERT_TRUE(controller->panel);
-        EXPECT_EQ(controller->panel->isVisible(), testCase.panelVisible);
+        ASSERT_TRUE(controller->views().panel);
+        EXPECT_EQ(controller->views().panel->isVisible(), testCase.panelVisible);
         EXPECT_EQ(fixture.workbench->shows.size(), testCase.workbenchShows);
         controller->quitActions().applicationWillTerminate();
     }
@@ -414,17 +414,17 @@ TEST(DarireriControllerStartup, SecondLaunchNotificationsShowThePanelOrTheWorkbe
     auto controller = fixture.make();
     controller->startupActions().applicationDidFinishLaunching();
     ASSERT_NE(fixture.workbench, nullptr);
-    ASSERT_FALSE(controller->panel->isVisible());
+    ASSERT_FALSE(controller->views().panel->isVisible());
 
     fixture.notifications.post(QStringLiteral("local.quorvel.darireri.show"));
-    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(controller->views().panel->isVisible());
     EXPECT_TRUE(fixture.workbench->shows.empty());
 
     fixture.notifications.post(QStringLiteral("local.quorvel.workbench.show"));
     ASSERT_EQ(fixture.workbench->shows.size(), 1u);
     EXPECT_EQ(fixture.workbench->shows[0], FakeWorkbenchWindowController::Show(std::nullopt, std::nullopt));
     // Opening the workbench puts the launcher away.
-    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_FALSE(controller->views().panel->isVisible());
 
     // After termination the names are no longer observed.
     controller->quitActions().applicationWillTerminate();
@@ -440,10 +440,10 @@ TEST(DarireriControllerStartup, WithoutAWorkbenchShellTheWorkbenchShowsTheLaunch
     auto controller = fixture.make();
     controller->startupActions().applicationDidFinishLaunching();
     ASSERT_TRUE(controller->workbenchController());
-    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(controller->views().panel->isVisible());
     controller->presentationActions().hide(false);
     controller->menuActions().openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
-    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(controller->views().panel->isVisible());
     EXPECT_EQ(controller->workbenchController()->route(), WorkbenchRoute::settings);
 }
 
@@ -453,11 +453,11 @@ TEST(DarireriControllerStartup, ScreenLockLocksThePrivateSpaceAndHidesThePanel)
     fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
     auto controller = fixture.make();
     controller->startupActions().applicationDidFinishLaunching();
-    ASSERT_TRUE(controller->panel->isVisible());
+    ASSERT_TRUE(controller->views().panel->isVisible());
     fixture.sessionEvents.lock();
     ASSERT_NE(fixture.workbench, nullptr);
     EXPECT_EQ(fixture.workbench->vaultLocks, std::vector<QString>{QStringLiteral("系统受保护数据不可用")});
-    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_FALSE(controller->views().panel->isVisible());
 }
 
 TEST(DarireriControllerStartup, SearchItemAndItsContinuation)
@@ -536,13 +536,13 @@ TEST(DarireriControllerStartup, LauncherHotKeyTogglesThePanelUnlessAFormRecords)
     ASSERT_TRUE(fixture.hotKeys.identifierOf(launcher));
 
     fixture.hotKeys.press(launcher);
-    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(controller->views().panel->isVisible());
     fixture.hotKeys.press(launcher);
-    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_FALSE(controller->views().panel->isVisible());
 
     fixture.editing->recording = true;
     fixture.hotKeys.press(launcher);
-    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_FALSE(controller->views().panel->isVisible());
     EXPECT_EQ(fixture.editing->recorded, std::vector<BindingHotKey>{launcher});
 }
 
@@ -558,7 +558,7 @@ TEST(DarireriControllerStartup, EventMonitorSeesEachKeyPressOnceAndIsReplacedNot
         if (event->type() == QEvent::KeyPress)
             seen.push_back(watched);
     });
-    QWindow *window = controller->panel->windowHandle();
+    QWindow *window = controller->views().panel->windowHandle();
     ASSERT_NE(window, nullptr);
     QTest::keyClick(window, Qt::Key_A);
     EXPECT_EQ(seen, std::vector<QObject *>{window});
@@ -573,10 +573,10 @@ TEST(DarireriControllerStartup, ClickedNotificationsAreRoutedToTheWorkbench)
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
     controller->startupActions().applicationDidFinishLaunching();
-    ASSERT_TRUE(controller->notificationRouter);
-    EXPECT_TRUE(controller->notificationRouter->isObserving());
+    ASSERT_TRUE(controller->services().notificationRouter);
+    EXPECT_TRUE(controller->services().notificationRouter->isObserving());
     controller->quitActions().applicationWillTerminate();
-    EXPECT_FALSE(controller->notificationRouter->isObserving());
+    EXPECT_FALSE(controller->services().notificationRouter->isObserving());
 }
 
 TEST(DarireriControllerStartup, AnotherApplicationBecomingActiveHidesAnUnfocusedPanel)
@@ -621,17 +621,17 @@ TEST(DarireriControllerStartup, AnotherApplicationBecomingActiveHidesAnUnfocused
         fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
         auto controller = fixture.make();
         controller->startupActions().applicationDidFinishLaunching();
-        ASSERT_TRUE(controller->panel->isVisible());
+        ASSERT_TRUE(controller->views().panel->isVisible());
         // Another window of the desktop has the focus; the panel is no longer the key window.
         QWidget other;
         other.show();
         other.activateWindow();
         QApplication::setActiveWindow(&other);
-        ASSERT_FALSE(controller->panel->isActiveWindow());
+        ASSERT_FALSE(controller->views().panel->isActiveWindow());
         testCase.arrange(*controller, fixture);
 
         fixture.windowActivation.simulateActivation(ActiveWindow{77, testCase.pid});
-        EXPECT_EQ(controller->panel->isVisible(), !testCase.expectHidden);
+        EXPECT_EQ(controller->views().panel->isVisible(), !testCase.expectHidden);
     }
 }
 
@@ -641,10 +641,10 @@ TEST(DarireriControllerStartup, TheFocusedPanelStaysWhenAnotherApplicationIsRepo
     fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
     auto controller = fixture.make();
     controller->startupActions().applicationDidFinishLaunching();
-    QApplication::setActiveWindow(controller->panel);
-    ASSERT_TRUE(controller->panel->isActiveWindow());
+    QApplication::setActiveWindow(controller->views().panel);
+    ASSERT_TRUE(controller->views().panel->isActiveWindow());
     fixture.windowActivation.simulateActivation(ActiveWindow{78, 4243});
-    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(controller->views().panel->isVisible());
 }
 
 TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)

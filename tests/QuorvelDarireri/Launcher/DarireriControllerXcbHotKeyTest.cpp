@@ -75,8 +75,9 @@ TEST(DarireriControllerXcbHotKey, ACombinationTheWindowManagerHoldsIsReportedAnd
     EXPECT_NE(controller.state().hotKeyProblem()->find("快捷键注册失败"), std::string::npos)
         << *controller.state().hotKeyProblem();
     EXPECT_FALSE(controller.state().bindingHotKeyProblem().has_value());
-    EXPECT_FALSE(controller.hotKey->shortcut().has_value());
-    EXPECT_EQ(controller.bindingHotKeys->shortcuts().size(), 2u) << "the key's own hot key and the workbench's";
+    EXPECT_FALSE(controller.services().hotKey->shortcut().has_value());
+    EXPECT_EQ(controller.services().bindingHotKeys->shortcuts().size(), 2u)
+        << "the key's own hot key and the workbench's";
 
     // The key's own hot key still opens its binding.
     xdotool({"key", "--clearmodifiers", "ctrl+alt+q"});

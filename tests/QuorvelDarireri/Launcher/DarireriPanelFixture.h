@@ -142,7 +142,7 @@ struct DarireriPanelFixture
         surface->setGeometry(0, 0, 1080, 560);
         controller->testing().setContent(surface);
         controller->testing().setSearchInput(new SearchTextView(surface));
-        controller->searchInput->applyStyle();
+        controller->views().searchInput->applyStyle();
         controller->keyboardActions().installSearchFieldHandlers();
         controller->searchActions().installContentScrollHandler();
         panel->show();

@@ -34,12 +34,13 @@ struct PoolScene : QuorvelDarireriTests::DarireriPanelFixture
         controller->rebuildContent();
     }
 
-    DarireriResultTilePool &pool() const { return DarireriResultTilePool::of(*controller->resultContainer); }
+    DarireriResultTilePool &pool() const { return DarireriResultTilePool::of(*controller->views().resultContainer); }
 
     /// Every tile of the result area, bound or spare.
     std::set<ResultTile *> allTiles() const
     {
-        const auto children = controller->resultContainer->findChildren<ResultTile *>(Qt::FindDirectChildrenOnly);
+        const auto children =
+            controller->views().resultContainer->findChildren<ResultTile *>(Qt::FindDirectChildrenOnly);
         return {children.begin(), children.end()};
     }
 
@@ -64,8 +65,8 @@ struct PoolScene : QuorvelDarireriTests::DarireriPanelFixture
     /// The results whose frames meet the list's visible band, each with a bound tile.
     ::testing::AssertionResult visibleRowsAreBound() const
     {
-        const int top = controller->resultScroll->verticalScrollBar()->value();
-        const QRect band(0, top, 966, controller->resultScroll->viewport()->height());
+        const int top = controller->views().resultScroll->verticalScrollBar()->value();
+        const QRect band(0, top, 966, controller->views().resultScroll->viewport()->height());
         for (int index = 0; index < int(controller->state().results().size()); ++index)
             if (DarireriResultArea::tileFrame(index).toRect().intersects(band) && !pool().tileAt(index))
                 return ::testing::AssertionFailure() << "result " << index << " in view has no tile";
@@ -130,8 +131,8 @@ TEST(DarireriResultTilePool, TilesAreBoundToThePageOrTheScrolledRows)
             scene.controller->searchActions().goToPage(row.page);
         } else {
             // A scroll as the user makes it: the scroll bar moves, the controller binds the rows now in view.
-            scene.controller->resultScroll->verticalScrollBar()->setValue(row.scrollTop);
-            ASSERT_EQ(scene.controller->resultScroll->verticalScrollBar()->value(), row.scrollTop) << row.name;
+            scene.controller->views().resultScroll->verticalScrollBar()->setValue(row.scrollTop);
+            ASSERT_EQ(scene.controller->views().resultScroll->verticalScrollBar()->value(), row.scrollTop) << row.name;
             EXPECT_TRUE(scene.visibleRowsAreBound()) << row.name;
         }
         EXPECT_EQ(scene.pool().range(), row.bound) << row.name;
@@ -139,7 +140,7 @@ TEST(DarireriResultTilePool, TilesAreBoundToThePageOrTheScrolledRows)
         EXPECT_TRUE(scene.tilesShowTheirResults(row.resultOffset)) << row.name;
         // The list's document keeps the height of every row, so the scroll bar reads as before.
         if (row.layout == ResultLayout::list) {
-            EXPECT_EQ(scene.controller->resultContainer->height(),
+            EXPECT_EQ(scene.controller->views().resultContainer->height(),
                       int(DarireriResultArea::listDocumentHeight(row.results)))
                 << row.name;
         }
@@ -206,7 +207,7 @@ TEST(DarireriResultTilePool, ChangesRebindTheSameTilesAndMakeNone)
 TEST(DarireriResultTilePool, ScrollingTheListRebindsAFixedSetOfTiles)
 {
     PoolScene scene(ResultLayout::list, 2000);
-    QScrollBar *bar = scene.controller->resultScroll->verticalScrollBar();
+    QScrollBar *bar = scene.controller->views().resultScroll->verticalScrollBar();
     const auto sweep = [&] {
         // Steps that land on row edges and inside rows alike.
         for (int top = 0; top <= bar->maximum(); top += 517) {
@@ -243,7 +244,7 @@ TEST(DarireriResultTilePool, EmptyStateWidgetsAreKeptAndShownAgain)
 {
     PoolScene scene(ResultLayout::grid, 5);
     scene.controller->searchActions().searchTextChanged("zzqqxx");
-    auto *title = scene.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
+    auto *title = scene.controller->views().resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
     ASSERT_TRUE(title);
     EXPECT_FALSE(title->isHidden());
     EXPECT_TRUE(scene.controller->searchActions().resultTiles().empty());
@@ -255,8 +256,9 @@ TEST(DarireriResultTilePool, EmptyStateWidgetsAreKeptAndShownAgain)
 
     scene.controller->searchActions().searchTextChanged("zzqqxx");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(scene.controller->resultContainer->findChildren<QLabel *>().size(), 2);
-    EXPECT_EQ(scene.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle")), title);
+    EXPECT_EQ(scene.controller->views().resultContainer->findChildren<QLabel *>().size(), 2);
+    EXPECT_EQ(scene.controller->views().resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle")),
+              title);
     EXPECT_FALSE(title->isHidden());
 }
 

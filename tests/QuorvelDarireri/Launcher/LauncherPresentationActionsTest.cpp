@@ -236,7 +236,7 @@ TEST(LauncherPresentationActions, TheFloatingPanelIsKeptTenPointsInsideTheVisibl
         if (row.rightInset) {
             EXPECT_EQ(visible.left() + visible.width() - (placed.left() + placed.width()), *row.rightInset) << row.name;
         }
-        EXPECT_EQ(f.controller->lastSize, QSizeF(1080, 560)) << row.name;
+        EXPECT_EQ(f.controller->state().lastSize(), QSizeF(1080, 560)) << row.name;
     }
 }
 
@@ -252,7 +252,7 @@ TEST(LauncherPresentationActions, TheFullScreenPanelFillsItsScreenAndLeavingRetu
     actions.toggleExpanded();
     ASSERT_TRUE(f.controller->state().expanded());
     EXPECT_EQ(f.panel->geometry(), f.panel->screen()->availableGeometry());
-    EXPECT_EQ(f.controller->lastSize, QSizeF(f.panel->screen()->availableGeometry().size()));
+    EXPECT_EQ(f.controller->state().lastSize(), QSizeF(f.panel->screen()->availableGeometry().size()));
     EXPECT_EQ(actions.currentCanvasSize(), QSizeF(f.panel->screen()->availableGeometry().size()));
 
     actions.toggleExpanded();
@@ -305,7 +305,7 @@ TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportio
     DarireriPanelFixture f;
     f.configure([](DarireriConfiguration &c) { c.settings.display = DisplayMode::full; });
     f.controller->rebuildContent();
-    const auto *floatingTile = f.controller->content->findChild<KeyTile *>(QStringLiteral("key-tile-Q"));
+    const auto *floatingTile = f.controller->views().content->findChild<KeyTile *>(QStringLiteral("key-tile-Q"));
     ASSERT_NE(floatingTile, nullptr);
     const double floatingTileHeight = floatingTile->height();
 
@@ -313,16 +313,16 @@ TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportio
     ASSERT_TRUE(f.controller->state().expanded());
     const double scale = f.controller->tileScale(f.controller->presentationActions().visibleScreenSize());
     ASSERT_NE(scale, 1.0) << "the test screen must not be the design width";
-    const auto *tile = f.controller->content->findChild<KeyTile *>(QStringLiteral("key-tile-Q"));
+    const auto *tile = f.controller->views().content->findChild<KeyTile *>(QStringLiteral("key-tile-Q"));
     ASSERT_NE(tile, nullptr);
     // The tiles scale with the screen ...
     EXPECT_NEAR(tile->height(), floatingTileHeight * scale, 1);
 
     // ... and so does the room above, below and beside the header and footer: each margin is its size on a
     // design-width screen times the tiles' scale.
-    const QRect content = f.controller->content->rect();
+    const QRect content = f.controller->views().content->rect();
     const auto find = [&](const char *name) {
-        const auto *widget = f.controller->content->findChild<QWidget *>(QString::fromLatin1(name));
+        const auto *widget = f.controller->views().content->findChild<QWidget *>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget ? widget->geometry() : QRect();
     };
@@ -347,7 +347,7 @@ TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportio
         EXPECT_NEAR(margin.distance(find(margin.widget)), margin.atDesignWidth * scale, 1.0);
     }
     // The header and footer stay clear of the tiles.
-    const auto tiles = f.controller->content->findChildren<KeyTile *>();
+    const auto tiles = f.controller->views().content->findChildren<KeyTile *>();
     ASSERT_FALSE(tiles.empty());
     int tilesTop = content.bottom();
     int tilesBottom = 0;

@@ -49,7 +49,7 @@ TEST(LauncherQuitActions, TheShutdownRunsOnceHoweverTheEndArrives)
         // A decided quit never asks the workbench for a confirmation.
         EXPECT_EQ(launch.workbench->quitRequests, 0);
         EXPECT_TRUE(launch.hotKeys.live.empty());
-        EXPECT_TRUE(controller->observers.empty());
+        EXPECT_TRUE(controller->services().observers.empty());
     }
 }
 

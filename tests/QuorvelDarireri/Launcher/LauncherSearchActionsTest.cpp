@@ -186,7 +186,7 @@ TEST(LauncherSearchActions, ATypedQueryShowsItsMatchesFromTheStartOfTheResults)
         EXPECT_EQ(SearchScene::titles(state.results()), expected) << row.name;
         EXPECT_EQ(state.selection(), (SearchSelection{0, 0})) << row.name;
         EXPECT_EQ(state.verticalSelectedIndex(), 0) << row.name;
-        EXPECT_EQ(scene.controller->verticalScrollOrigin, QPointF()) << row.name;
+        EXPECT_EQ(scene.controller->state().verticalScrollOrigin(), QPointF()) << row.name;
         EXPECT_EQ(scene.scrollTop(), 0) << row.name;
         // The tiles show the first of them: the grid's page, the list's first rows and their margin.
         std::vector<std::string> tiles = scene.tileTitles();
@@ -194,7 +194,8 @@ TEST(LauncherSearchActions, ATypedQueryShowsItsMatchesFromTheStartOfTheResults)
         EXPECT_TRUE(std::equal(tiles.begin(), tiles.end(), expected.begin())) << row.name;
         EXPECT_EQ(tiles.empty(), expected.empty()) << row.name;
         if (expected.empty())
-            EXPECT_TRUE(scene.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle")))
+            EXPECT_TRUE(
+                scene.controller->views().resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle")))
                 << row.name;
         else
             EXPECT_EQ(scene.selectedTile(), 0) << row.name;
@@ -324,7 +325,7 @@ TEST(LauncherSearchActions, GoingToAPageSelectsItsFirstResultInsideTheResults)
         } else {
             EXPECT_EQ(state.verticalSelectedIndex(), row.landing) << row.name;
             EXPECT_TRUE(scene.inView(row.landing)) << row.name << " at " << scene.scrollTop();
-            EXPECT_EQ(scene.controller->verticalScrollOrigin, QPointF(0, scene.scrollTop())) << row.name;
+            EXPECT_EQ(scene.controller->state().verticalScrollOrigin(), QPointF(0, scene.scrollTop())) << row.name;
         }
     }
 }
@@ -368,7 +369,7 @@ TEST(LauncherSearchActions, TheListSelectionStaysInTheRowsInView)
             EXPECT_EQ(scene.scrollTop(), *row.scrollAfter) << row.name;
         }
         EXPECT_TRUE(scene.inView(row.selectedAfter)) << row.name << " at " << scene.scrollTop();
-        EXPECT_EQ(scene.controller->verticalScrollOrigin, QPointF(0, scene.scrollTop())) << row.name;
+        EXPECT_EQ(scene.controller->state().verticalScrollOrigin(), QPointF(0, scene.scrollTop())) << row.name;
         // The highlighted tile is the selected result's.
         const std::vector<ResultTile *> bound = scene.tiles();
         const int highlighted = scene.selectedTile();

@@ -36,8 +36,8 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
     DarireriController controller(environment, fixture.dataDirectory());
     controller.startupActions().makePanel();
     controller.rebuildContent();
-    ASSERT_NE(controller.panel, nullptr);
-    auto *gear = controller.panel->findChild<ActionButton *>(QStringLiteral("darireri-settings"));
+    ASSERT_NE(controller.views().panel, nullptr);
+    auto *gear = controller.views().panel->findChild<ActionButton *>(QStringLiteral("darireri-settings"));
     ASSERT_NE(gear, nullptr);
 
     gear->invoke();

@@ -40,7 +40,7 @@ struct ShortcutsFixture : SettingsModelFixture
 
     ShortcutsFixture()
     {
-        originalRunner = std::move(controller->commandRunner);
+        originalRunner = controller->testing().takeCommandRunner();
         controller->testing().setCommandRunner(std::make_unique<CommandRunner>(spawner));
     }
     ~ShortcutsFixture()

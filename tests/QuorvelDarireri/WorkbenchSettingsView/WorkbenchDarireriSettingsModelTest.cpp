@@ -353,7 +353,7 @@ TEST(WorkbenchDarireriSettingsModel, MovingAnApplicationWithPermissionFreesItsOl
     EXPECT_FALSE(stored.bindings.contains("A"));
     EXPECT_FALSE(stored.bindingHotKeys.contains("A"));
     EXPECT_EQ(stored.bindings.at("W"), commitFixtureApplication("Alpha"));
-    EXPECT_FALSE(fixture.controller->bindingHotKeys->shortcuts().contains("A"));
+    EXPECT_FALSE(fixture.controller->services().bindingHotKeys->shortcuts().contains("A"));
     EXPECT_EQ(fixture.model->status(), "已保存 W 的绑定");
     EXPECT_FALSE(fixture.controller->state().lastRemoved());
 }

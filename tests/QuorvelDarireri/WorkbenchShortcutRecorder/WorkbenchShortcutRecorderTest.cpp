@@ -98,7 +98,7 @@ TEST_F(WorkbenchShortcutRecorderTest, KeyPressesInTheFieldBecomeTheCandidateOrSa
             EXPECT_EQ(errorShown, c.error != nullptr);
             recorder().dismiss();
         } else {
-            EXPECT_FALSE(fixture.controller().workbenchShortcutRecorder);
+            EXPECT_FALSE(fixture.controller().services().workbenchShortcutRecorder);
             EXPECT_EQ(fixture.window->coordinator.topmostPresentation(), std::nullopt);
         }
         EXPECT_EQ(fixture.launcher.fileBytes(), bytes) << "recording writes nothing";
@@ -166,7 +166,7 @@ TEST_F(WorkbenchShortcutRecorderTest, LosingTheWindowsAttentionCancelsAndWritesN
         {"another row's recording starts",
          [](ShortcutRecorderFixture &, WorkbenchShortcutRecorderTest &t) {
              t.launcherRow->recorder().begin(*t.fixture.launcher.controller, WorkbenchShortcutTarget::darireri);
-             EXPECT_EQ(t.fixture.controller().workbenchShortcutRecorder, &t.launcherRow->recorder());
+             EXPECT_EQ(t.fixture.controller().services().workbenchShortcutRecorder, &t.launcherRow->recorder());
              t.launcherRow->recorder().dismiss();
          }},
         {"the row leaves the page",
@@ -192,7 +192,7 @@ TEST_F(WorkbenchShortcutRecorderTest, LosingTheWindowsAttentionCancelsAndWritesN
         EXPECT_FALSE(recorder().isPresented());
         EXPECT_FALSE(recorder().draft());
         EXPECT_FALSE(recorder().isMonitoring());
-        EXPECT_FALSE(fixture.controller().workbenchShortcutRecorder);
+        EXPECT_FALSE(fixture.controller().services().workbenchShortcutRecorder);
         EXPECT_FALSE(fixture.window->coordinator.isPresenting());
         EXPECT_EQ(fixture.launcher.fileBytes(), bytes);
         EXPECT_EQ(fixture.controller().configuration().settings.workbenchHotKey, std::nullopt);
@@ -217,14 +217,14 @@ TEST_F(WorkbenchShortcutRecorderTest, APageBlurredBehindTheRowsOwnDialogKeepsThe
     page->hide();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(row->recorder().isPresented());
-    EXPECT_EQ(fixture.controller().workbenchShortcutRecorder, &row->recorder());
+    EXPECT_EQ(fixture.controller().services().workbenchShortcutRecorder, &row->recorder());
 
     page->setEnabled(true);
     page->show();
     page->hide();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(row->recorder().isPresented());
-    EXPECT_FALSE(fixture.controller().workbenchShortcutRecorder);
+    EXPECT_FALSE(fixture.controller().services().workbenchShortcutRecorder);
 }
 
 TEST_F(WorkbenchShortcutRecorderTest, SavingCommitsThroughTheControllerAndAFailureKeepsTheDialog)
@@ -238,16 +238,17 @@ TEST_F(WorkbenchShortcutRecorderTest, SavingCommitsThroughTheControllerAndAFailu
     const std::string before = fixture.launcher.fileBytes();
     ASSERT_TRUE(launcher.save());
     EXPECT_FALSE(launcher.isPresented());
-    EXPECT_EQ(fixture.controller().hotKey->shortcut(), controlShiftL);
+    EXPECT_EQ(fixture.controller().services().hotKey->shortcut(), controlShiftL);
     EXPECT_NE(fixture.launcher.fileBytes(), before);
     EXPECT_EQ(launcherRow->button()->text(), QStringLiteral("Ctrl Shift L"));
 
     launcher.begin(fixture.controller(), WorkbenchShortcutTarget::darireri);
     launcher.restoreDefault();
     EXPECT_EQ(launcher.draft(), ZazovoruVoda::DarireriSettings::defaultDarireriHotKey);
-    EXPECT_EQ(fixture.controller().hotKey->shortcut(), controlShiftL) << "nothing applies before saving";
+    EXPECT_EQ(fixture.controller().services().hotKey->shortcut(), controlShiftL) << "nothing applies before saving";
     ASSERT_TRUE(launcher.save());
-    EXPECT_EQ(fixture.controller().hotKey->shortcut(), ZazovoruVoda::DarireriSettings::defaultDarireriHotKey);
+    EXPECT_EQ(fixture.controller().services().hotKey->shortcut(),
+              ZazovoruVoda::DarireriSettings::defaultDarireriHotKey);
     EXPECT_EQ(launcherRow->button()->text(), QStringLiteral("Alt D"));
 
     // A combination another program holds: the message of the commit, the dialog stays, nothing changes.
@@ -267,7 +268,8 @@ TEST_F(WorkbenchShortcutRecorderTest, SavingCommitsThroughTheControllerAndAFailu
     // Another combination saves; "清除" then saves none and the row asks for a shortcut again.
     recorder().record(kAltF);
     ASSERT_TRUE(recorder().save());
-    EXPECT_EQ(fixture.controller().bindingHotKeys->shortcuts().at(QuorvelDarireri::GlobalBindingHotKeys::workbenchKey),
+    EXPECT_EQ(fixture.controller().services().bindingHotKeys->shortcuts().at(
+                  QuorvelDarireri::GlobalBindingHotKeys::workbenchKey),
               kAltF);
     EXPECT_EQ(workbenchRow->button()->text(), QStringLiteral("Alt F"));
     recorder().begin(fixture.controller(), WorkbenchShortcutTarget::workbench);
@@ -282,14 +284,14 @@ TEST_F(WorkbenchShortcutRecorderTest, TheControllersHotKeysFeedAnOpenRecordingIn
 {
     QuorvelDarireri::DarireriController &controller = fixture.controller();
     controller.startupActions().makePanel();
-    const auto launcherCombination = controller.hotKey->shortcut();
+    const auto launcherCombination = controller.services().hotKey->shortcut();
     ASSERT_TRUE(launcherCombination);
     WorkbenchShortcutCaptureControl *capture = fixture.open(*workbenchRow);
     ASSERT_NE(capture, nullptr);
 
     controller.startupActions().handleDarireriHotKey();
     EXPECT_EQ(recorder().draft(), launcherCombination);
-    EXPECT_FALSE(controller.panel->isVisible()) << "the panel did not toggle";
+    EXPECT_FALSE(controller.views().panel->isVisible()) << "the panel did not toggle";
 
     controller.launchActions().handleBindingHotKey("A");
     EXPECT_EQ(recorder().draft(), kControlOptionA);

@@ -57,8 +57,9 @@ struct AboutFixture
         };
         DarireriControllerEnvironment environment = fixture.environment();
         environment.makeEditing = [this](DarireriController &made) -> std::unique_ptr<DarireriEditing> {
-            return DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner, processes,
-                                                    fileManager, fixture.applicationFolders);
+            return DarireriEditorPlatform::makeHost(made, *made.services().targetResolver,
+                                                    *made.services().commandRunner, processes, fileManager,
+                                                    fixture.applicationFolders);
         };
         controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
         controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
@@ -67,16 +68,16 @@ struct AboutFixture
 
     ~AboutFixture()
     {
-        if (controller->editing)
-            controller->editing->closeEditor(false);
-        if (controller->panel)
-            controller->panel->hide();
+        if (controller->views().editing)
+            controller->views().editing->closeEditor(false);
+        if (controller->views().panel)
+            controller->views().panel->hide();
     }
 
     /// The help card on the shade over the launcher now; none while there is none.
     KeyboardHelpCard *card() const
     {
-        auto *host = dynamic_cast<DarireriEditorHost *>(controller->editing.get());
+        auto *host = dynamic_cast<DarireriEditorHost *>(controller->views().editing.get());
         QWidget *shade = host ? host->overlay() : nullptr;
         return shade ? shade->findChild<KeyboardHelpCard *>(QStringLiteral("KeyboardHelpCard")) : nullptr;
     }
@@ -113,11 +114,11 @@ TEST(WorkbenchMainMenuAbout, AboutBringsTheLauncherForwardWithTheKeyboardHelpCar
     ASSERT_EQ(shortcut, QStringLiteral("Ctrl Alt 空格"));
 
     about.chooseAbout();
-    ASSERT_TRUE(about.controller->panel->isVisible()) << "the launcher panel comes forward";
+    ASSERT_TRUE(about.controller->views().panel->isVisible()) << "the launcher panel comes forward";
     KeyboardHelpCard *card = about.card();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
-    EXPECT_TRUE(about.controller->editing->showsOverlay());
+    EXPECT_TRUE(about.controller->views().editing->showsOverlay());
     QWidget *shade = card->parentWidget();
     ASSERT_NE(shade, nullptr);
     EXPECT_EQ(shade->objectName(), QStringLiteral("DarireriOverlay"));
@@ -149,9 +150,9 @@ TEST(WorkbenchMainMenuAbout, AboutBringsTheLauncherForwardWithTheKeyboardHelpCar
         about.chooseAbout();
         EXPECT_EQ(Palette::state().light, light);
         ASSERT_NE(about.card(), nullptr);
-        ASSERT_TRUE(about.controller->panel->isVisible());
-        about.controller->panel->update();
-        const QImage image = QuorvelDarireriTests::grabView(about.controller->panel.data(), 2.0);
+        ASSERT_TRUE(about.controller->views().panel->isVisible());
+        about.controller->views().panel->update();
+        const QImage image = QuorvelDarireriTests::grabView(about.controller->views().panel.data(), 2.0);
         EXPECT_TRUE(QuorvelDarireri::writeReviewPicture(
             image, folder + QStringLiteral("/about-keyboard-help-") +
                        (light ? QStringLiteral("light") : QStringLiteral("dark")) + QStringLiteral(".png")));
@@ -167,8 +168,8 @@ TEST(WorkbenchMainMenuAbout, AboutBringsTheLauncherForwardWithTheKeyboardHelpCar
     ASSERT_NE(done, nullptr);
     QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
     EXPECT_TRUE(processUntil([&about] { return about.card() == nullptr; }));
-    EXPECT_FALSE(about.controller->editing->showsOverlay());
-    EXPECT_TRUE(about.controller->panel->isVisible());
+    EXPECT_FALSE(about.controller->views().editing->showsOverlay());
+    EXPECT_TRUE(about.controller->views().panel->isVisible());
 }
 
 } // namespace WorkbenchMainMenuAboutTestCases

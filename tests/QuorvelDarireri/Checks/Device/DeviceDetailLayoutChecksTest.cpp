@@ -241,10 +241,10 @@ TEST(DeviceDetailLayoutChecks, TheProductionDevicePagesPassEveryLayoutAndAreRest
     EXPECT_EQ(run.counts.failures, 0) << shown;
     EXPECT_TRUE(run.has("Device detail layout checks: 99/99 passed"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "device-detail-layout"));
-    if (stack.controller->hotKey)
-        stack.controller->hotKey->unregister();
-    if (stack.controller->bindingHotKeys)
-        stack.controller->bindingHotKeys->unregisterAll();
+    if (stack.controller->services().hotKey)
+        stack.controller->services().hotKey->unregister();
+    if (stack.controller->services().bindingHotKeys)
+        stack.controller->services().bindingHotKeys->unregisterAll();
     stack.controller.reset();
 }
 

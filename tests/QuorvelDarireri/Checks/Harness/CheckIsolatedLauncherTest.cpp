@@ -46,9 +46,10 @@ TEST(CheckIsolatedLauncher, TheLauncherPanelsAppearanceToggleReachesTheWorkbench
         model.setLightAppearance(c.light);
         ASSERT_EQ(model.light(), c.light);
         launcher->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return launcher->panel != nullptr && launcher->panel->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return launcher->views().panel != nullptr && launcher->views().panel->isVisible(); }, 5000));
         ActionButton *toggle = nullptr;
-        for (ActionButton *button : launcher->content->findChildren<ActionButton *>())
+        for (ActionButton *button : launcher->views().content->findChildren<ActionButton *>())
             if (button->accessibleName() == QString::fromUtf8(c.toggle))
                 toggle = button;
         ASSERT_NE(toggle, nullptr);
@@ -61,10 +62,10 @@ TEST(CheckIsolatedLauncher, TheLauncherPanelsAppearanceToggleReachesTheWorkbench
     }
 
     launcher->siblings().replaceWorkbench(nullptr);
-    if (launcher->hotKey)
-        launcher->hotKey->unregister();
-    if (launcher->bindingHotKeys)
-        launcher->bindingHotKeys->unregisterAll();
+    if (launcher->services().hotKey)
+        launcher->services().hotKey->unregister();
+    if (launcher->services().bindingHotKeys)
+        launcher->services().bindingHotKeys->unregisterAll();
     launcher.reset();
 }
 

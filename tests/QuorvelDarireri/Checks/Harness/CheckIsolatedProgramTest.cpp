@@ -42,10 +42,10 @@ TEST(CheckIsolatedProgram, TheWorkbenchComesFromTheRootsPlaceOverTheModulesHande
 
     workbench->model().shutdown();
     program.launcher().siblings().replaceWorkbench(nullptr);
-    if (program.launcher().hotKey)
-        program.launcher().hotKey->unregister();
-    if (program.launcher().bindingHotKeys)
-        program.launcher().bindingHotKeys->unregisterAll();
+    if (program.launcher().services().hotKey)
+        program.launcher().services().hotKey->unregister();
+    if (program.launcher().services().bindingHotKeys)
+        program.launcher().services().bindingHotKeys->unregisterAll();
 }
 
 } // namespace CheckIsolatedProgramTestCases

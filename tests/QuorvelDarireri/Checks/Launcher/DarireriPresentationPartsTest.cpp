@@ -45,8 +45,9 @@ protected:
         DarireriFallbackServices *services = &m_services;
         const QuorvelDarireriTests::FakeApplicationProcesses *processes = &m_processes;
         environment.makeEditing = [services, processes](DarireriController &made) -> std::unique_ptr<DarireriEditing> {
-            return DarireriEditorPlatform::makeHost(made, *made.targetResolver, *made.commandRunner, *processes,
-                                                    services->fileManager(), services->applicationFolders());
+            return DarireriEditorPlatform::makeHost(made, *made.services().targetResolver,
+                                                    *made.services().commandRunner, *processes, services->fileManager(),
+                                                    services->applicationFolders());
         };
         m_directory = m_folder.path() / "quorvel-launcher-presentation-fixture";
         m_controller = std::make_unique<DarireriController>(environment, m_directory);
@@ -61,12 +62,12 @@ protected:
 
     void TearDown() override
     {
-        if (m_controller->editing)
-            m_controller->editing->closeEditor(false);
-        if (m_controller->panel)
-            m_controller->panel->hide();
-        m_controller->hotKey->unregister();
-        m_controller->bindingHotKeys->unregisterAll();
+        if (m_controller->views().editing)
+            m_controller->views().editing->closeEditor(false);
+        if (m_controller->views().panel)
+            m_controller->views().panel->hide();
+        m_controller->services().hotKey->unregister();
+        m_controller->services().bindingHotKeys->unregisterAll();
         m_controller.reset();
     }
 
@@ -211,7 +212,7 @@ TEST_F(DarireriPresentationPartsTest, SearchAndListFindsNamesAndRoutesTheUnbound
     // What the next part relies on: no bindings, unbound keys hidden, the editor closed, nothing saved.
     EXPECT_TRUE(m_controller->configuration().bindings.empty());
     EXPECT_TRUE(m_controller->configuration().settings.hideUnboundKeys);
-    EXPECT_FALSE(m_controller->editing->hasEditorPanel());
+    EXPECT_FALSE(m_controller->views().editing->hasEditorPanel());
     EXPECT_FALSE(std::filesystem::exists(m_controller->store().url()));
 }
 
@@ -288,12 +289,12 @@ TEST_F(DarireriPresentationPartsTest, LocalClickRoutesThroughTheProductionMonito
     EXPECT_EQ(clicks, 7);
     // The part takes down what it built and restores what it changed.
     EXPECT_EQ(m_controller->workbenchController(), nullptr);
-    EXPECT_EQ(m_controller->eventMonitor, nullptr);
-    EXPECT_FALSE(m_controller->localEventMonitorDidReceive);
+    EXPECT_EQ(m_controller->services().eventMonitor, nullptr);
+    EXPECT_FALSE(m_controller->services().localEventMonitorDidReceive);
     EXPECT_FALSE(m_controller->state().pickerActive());
     EXPECT_FALSE(m_controller->state().launchPending());
     EXPECT_FALSE(m_controller->state().draft().has_value());
-    EXPECT_FALSE(m_controller->focusTransitionUntil.isValid());
+    EXPECT_FALSE(m_controller->state().focusTransitionUntil().isValid());
     EXPECT_EQ(m_controller->configuration(), configurationBefore);
     EXPECT_FALSE(std::filesystem::exists(m_controller->store().url()));
 }

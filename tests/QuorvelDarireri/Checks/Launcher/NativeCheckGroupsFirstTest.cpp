@@ -41,8 +41,8 @@ std::vector<CheckCounts> runGroups(const std::vector<void (*)(NativeChecksRun &)
     }
     for (auto &tearDown : run.pendingTearDowns)
         tearDown();
-    if (run.configController && run.configController->panel)
-        run.configController->panel->hide();
+    if (run.configController && run.configController->views().panel)
+        run.configController->views().panel->hide();
     run.configController.reset();
     output = testing::internal::GetCapturedStdout() + thrown.str();
     return each;

@@ -219,9 +219,9 @@ TEST(AppUpdateRelaunchChecksTest, EachStackKeepsItsUpdateDefaultsInItsOwnFolder)
     EXPECT_NE(second.updates().schedule().mode(), ZazovoruVoda::UpdateMode::install);
     EXPECT_FALSE(first.updates().hasEngine());
     // The controller grants and revokes the launcher's own consent.
-    first.owner->preparingUpdateRelaunch = true;
+    first.owner->state().setPreparingUpdateRelaunch(true);
     first.updates().didFinishUpdateCycle(std::nullopt);
-    EXPECT_FALSE(first.owner->preparingUpdateRelaunch);
+    EXPECT_FALSE(first.owner->state().preparingUpdateRelaunch());
     stacks.tearDown();
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "root"));
 }

@@ -129,7 +129,7 @@ TEST(WorkbenchNativeChecksTest, PlantedFaultsFailOnlyTheChecksThatExistForThem)
     WorkbenchNativeProcessState state;
     WorkbenchNativeChecks::Environment environment = workbenchNativeEnvironment(folder);
     environment.afterPanelMade = [](WorkbenchNativeChecksStack &stack) {
-        stack.controller->background->setFullScreen(true);
+        stack.controller->views().background->setFullScreen(true);
     };
     environment.afterWorkbenchOpened = [](WorkbenchNativeChecksStack &stack) {
         CheckIsolatedModules &models = *stack.isolated;
