@@ -14,9 +14,9 @@ using Kind = LauncherSettingsOwner::DesktopHotKeyState::Kind;
 
 LauncherSettingsOwner::DesktopHotKeyState DarireriController::desktopHotKeyState(const std::string &key) const
 {
-    if (!hotKey)
+    if (!m_services.hotKey)
         return {};
-    const HotKeyRegistry &registry = hotKey->registry();
+    const HotKeyRegistry &registry = m_services.hotKey->registry();
     if (!registry.desktopBindsKeys())
         return {};
     if (!registry.desktopShortcutsAvailable())
@@ -24,16 +24,16 @@ LauncherSettingsOwner::DesktopHotKeyState DarireriController::desktopHotKeyState
 
     std::optional<HotKeyRegistry::HotKeyReference> reference;
     if (key == kLauncherHotKey) {
-        reference = hotKey->reference();
+        reference = m_services.hotKey->reference();
     } else {
         const auto wanted = LauncherCommitActions::hotKeyMap(m_state.configuration());
         if (!wanted.contains(key))
             return {Kind::notSet, {}};
-        if (bindingHotKeys) {
-            const auto &live = bindingHotKeys->shortcuts();
+        if (m_services.bindingHotKeys) {
+            const auto &live = m_services.bindingHotKeys->shortcuts();
             if (const auto found = live.find(key); found != live.end())
-                if (const auto registration = bindingHotKeys->registrations().find(found->second);
-                    registration != bindingHotKeys->registrations().end())
+                if (const auto registration = m_services.bindingHotKeys->registrations().find(found->second);
+                    registration != m_services.bindingHotKeys->registrations().end())
                     reference = registration->second.reference;
         }
     }
@@ -58,9 +58,9 @@ LauncherSettingsOwner::DesktopHotKeyState DarireriController::desktopHotKeyState
 
 void DarireriController::whenDesktopHotKeysChanged(QObject *context, std::function<void()> then)
 {
-    if (!hotKey || context == nullptr)
+    if (!m_services.hotKey || context == nullptr)
         return;
-    HotKeyRegistry *registry = &hotKey->registry();
+    HotKeyRegistry *registry = &m_services.hotKey->registry();
     QPointer<QObject> guard = context;
     const HotKeyRegistry::HandlerReference observer = registry->observeDesktopBindings([guard, then] {
         if (guard)

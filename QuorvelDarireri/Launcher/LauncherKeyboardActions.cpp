@@ -215,7 +215,7 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
 
     const bool textFocused = keyboardIsTextInput(firstResponder);
     // A focused control of the panel takes Return and Space, as a click would, in either view.
-    const bool controlFocused = window == m_launcher.panel.data() && firstResponder != nullptr &&
+    const bool controlFocused = window == m_views.panel.data() && firstResponder != nullptr &&
                                 qobject_cast<QAbstractButton *>(firstResponder) != nullptr;
     if (controlFocused && !m_launcher.state().draft() &&
         (key.special == DarireriKeyPress::Special::returnKey || key.special == DarireriKeyPress::Special::enter ||
@@ -281,8 +281,8 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
 
     // 10. The keys view: the arrows move the keyboard focus over the tiles and the panel's controls (Tab and
     // Shift-Tab walk the same controls in order); physical keys open what they are bound to.
-    if (key.isArrow() && !m_launcher.state().draft() && window == m_launcher.panel.data()) {
-        if (QWidget *next = keyboardNeighbour(m_launcher.panel, firstResponder, key.special))
+    if (key.isArrow() && !m_launcher.state().draft() && window == m_views.panel.data()) {
+        if (QWidget *next = keyboardNeighbour(m_views.panel, firstResponder, key.special))
             next->setFocus(Qt::TabFocusReason);
         return true;
     }

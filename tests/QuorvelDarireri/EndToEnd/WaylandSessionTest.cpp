@@ -91,16 +91,16 @@ TEST(LauncherOnWayland, ThePanelAndADialogOpenCloseAndTakeTypedText)
     controller.startupActions().applicationDidFinishLaunching();
 
     controller.show();
-    ASSERT_TRUE(controller.panel);
+    ASSERT_TRUE(controller.views().panel);
     ASSERT_TRUE(serveUntil([&] {
-        return controller.panel->windowHandle() != nullptr && controller.panel->windowHandle()->isExposed();
+        return controller.views().panel->windowHandle() != nullptr && controller.views().panel->windowHandle()->isExposed();
     })) << "the compositor never showed the panel";
-    ASSERT_TRUE(controller.searchInput);
-    EXPECT_EQ(controller.panel->focusWidget(), controller.searchInput.data()) << "the search field has the focus";
+    ASSERT_TRUE(controller.views().searchInput);
+    EXPECT_EQ(controller.views().panel->focusWidget(), controller.views().searchInput.data()) << "the search field has the focus";
     // Weston's headless backend has no keyboard: the keys go to the panel's window as the compositor would send
     // them, and the field with the focus takes them.
-    QTest::keyClicks(controller.panel->focusWidget(), QStringLiteral("zebra"));
-    EXPECT_EQ(controller.searchInput->text(), QStringLiteral("zebra"));
+    QTest::keyClicks(controller.views().panel->focusWidget(), QStringLiteral("zebra"));
+    EXPECT_EQ(controller.views().searchInput->text(), QStringLiteral("zebra"));
 
     // A dialog over the panel opens and closes on the compositor too.
     QMessageBox dialog(QMessageBox::Information, QStringLiteral("Quorvel"), QStringLiteral("测试对话框"),
@@ -112,7 +112,7 @@ TEST(LauncherOnWayland, ThePanelAndADialogOpenCloseAndTakeTypedText)
     EXPECT_TRUE(serveUntil([&] { return !dialog.isVisible(); }));
 
     controller.presentationActions().hide(false);
-    EXPECT_TRUE(serveUntil([&] { return !controller.panel->isVisible(); }));
+    EXPECT_TRUE(serveUntil([&] { return !controller.views().panel->isVisible(); }));
     controller.quitActions().applicationWillTerminate();
     EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.warnings().join('\n').toStdString();
 }

@@ -29,7 +29,7 @@ constexpr quint32 xSpace = 65;
 
 KeyTile *tileOf(DarireriController &controller, const std::string &key)
 {
-    for (KeyTile *tile : controller.content->findChildren<KeyTile *>())
+    for (KeyTile *tile : controller.views().content->findChildren<KeyTile *>())
         if (tile->key() == key && !tile->isHidden())
             return tile;
     return nullptr;
@@ -141,7 +141,7 @@ TEST(DarireriPanelFocusRing, TheResultUnderTheHighlightIsTheAccessibleSelection)
     ASSERT_EQ(f.controller->state().selection().selected, 1);
     std::vector<ResultTile *> selected;
     int tiles = 0;
-    for (ResultTile *tile : f.controller->content->findChildren<ResultTile *>()) {
+    for (ResultTile *tile : f.controller->views().content->findChildren<ResultTile *>()) {
         if (tile->isHidden())
             continue;
         ++tiles;

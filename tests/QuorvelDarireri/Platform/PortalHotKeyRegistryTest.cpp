@@ -400,7 +400,7 @@ TEST(PortalHotKeyRegistry, TheLauncherBindsItsKeysThroughTheFrontendAndAnActivat
     // The desktop's activation of the launcher's key shows the panel, with its activation token for Qt.
     ASSERT_FALSE(portal.session().isEmpty());
     qunsetenv("XDG_ACTIVATION_TOKEN");
-    ASSERT_TRUE(!controller.panel || !controller.panel->isVisible());
+    ASSERT_TRUE(!controller.views().panel || !controller.views().panel->isVisible());
     // Another client's session is not ours: its activation shows nothing.
     portal.emitSignal("Activated", "osta{sv}",
                       {QVariant::fromValue(QDBusObjectPath(portal.session() + QStringLiteral("other"))),
@@ -409,15 +409,15 @@ TEST(PortalHotKeyRegistry, TheLauncherBindsItsKeysThroughTheFrontendAndAnActivat
                       {QVariant::fromValue(QDBusObjectPath(portal.session())), QStringLiteral("launcher"),
                        QVariant::fromValue(qulonglong(2)),
                        QVariantMap{{QStringLiteral("activation_token"), QStringLiteral("test-token-42")}}});
-    ASSERT_TRUE(serveUntil([&] { return controller.panel && controller.panel->isVisible(); }))
+    ASSERT_TRUE(serveUntil([&] { return controller.views().panel && controller.views().panel->isVisible(); }))
         << "the activation did not show the panel";
     // Qt's Wayland plugin takes the token with the activation where the compositor has xdg-activation; elsewhere
     // (this test's platform, weston) it stays for the next one.
     EXPECT_TRUE(qgetenv("XDG_ACTIVATION_TOKEN") == QByteArray("test-token-42") ||
                 QGuiApplication::platformName() == QStringLiteral("wayland"));
     qunsetenv("XDG_ACTIVATION_TOKEN");
-    controller.panel->resize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
-    EXPECT_TRUE(saveRender(grabViewOver(controller.panel, QColor(60, 70, 90)), QStringLiteral("wayland-panel")));
+    controller.views().panel->resize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
+    EXPECT_TRUE(saveRender(grabViewOver(controller.views().panel, QColor(60, 70, 90)), QStringLiteral("wayland-panel")));
 
     // The user changes the trigger in the desktop's settings: the row follows.
     WorkbenchShortcutDesktopNote note(controller, WorkbenchShortcutTarget::darireri);
