@@ -1,9 +1,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
+#include "ZazovoruVoda/Foundation/OrderedWorkPool.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWalk.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,6 +22,13 @@ namespace {
 using SpaceCleaningScanPathText::isWithin;
 using SpaceCleaningScanPathText::kDatalessFlag;
 using SpaceCleaningScanPathText::startsWith;
+
+/// Items one check claims at a time: few enough to spread a small scan, enough to keep the lock cold and to let
+/// the items of neighbouring folders share the check of their outer folders, which each batch proves afresh from
+/// the root (a home folder's small folders hold a handful of items each, so a batch spans several of them).
+constexpr std::size_t kCheckBatch = 64;
+/// How far the checking threads may run ahead of the judging thread.
+constexpr std::size_t kCheckWindow = 512;
 
 const char *const kUnsafeScope = "范围是链接、受保护系统位置或不可读取的目录，已跳过。";
 
@@ -171,21 +179,7 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
         if (worker.options.mode == SpaceCleaningScanMode::cleanup)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
-        // The walk reads every folder itself, on any number of cores. Folders read ahead on the other cores made
-        // discovery slower the more cores there were (1.4 times its one-core time on two, two to three times on eight,
-        // on a tree of 200,000 files): each reading ahead still had to be settled and handed over, and the walk caught
-        // up with the reading threads at every folder of files. The checks after the walk use the cores instead.
-        worker.folderPrefetch = nullptr;
-        std::vector<SpaceCleaningScanWorker::StackEntry> stack{
-            {canonical,
-             SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
-             nullptr, nullptr}};
-        while (!stack.empty()) {
-            auto entry = std::move(stack.back());
-            stack.pop_back();
-            if (!worker.expand(entry, scope, *canonicalIdentity, stack))
-                break;
-        }
+        SpaceCleaningScanWalk::walk(worker, scope, canonical, *canonicalIdentity);
     }
     worker.visitedRoots.push_back(canonicalPath);
 }
@@ -246,16 +240,21 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         // is written only once the checks of items [first, last) were handed out.
         auto *storage = reinterpret_cast<unsigned char *>(worker.candidates.data());
         const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
-        // The judging thread keeps a core of its own and the checks take the others, one at least: a checking
-        // thread for every core only took turns with the judging thread, and each switch cost both of them.
-        SpaceCleaningVerificationPool pool(items, std::max(1, SpaceCleaningVerificationPool::defaultThreadCount() - 1),
-                                           [storage, storageSize](std::size_t first, std::size_t last) {
-                                               const std::size_t begin =
-                                                   std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
-                                               const std::size_t end =
-                                                   std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
-                                               prepareForWriting(storage + begin, storage + end);
-                                           });
+        // The judging thread keeps a core of its own and the checks take the others: a checking thread for every
+        // core only took turns with the judging thread, and each switch cost both of them. On one core the judging
+        // thread checks the items itself. The threads run at most `kCheckWindow` items ahead of the judging, so an
+        // item is checked shortly before it is judged and a change made while the scan runs still reaches the
+        // items checked after it.
+        OrderedWorkPool<SpaceCleaningScanWorker::ItemCheck> pool(
+            {worker.threadCount() - 1, kCheckBatch, kCheckWindow, true},
+            [&items, storage, storageSize](std::size_t first, std::size_t last,
+                                           SpaceCleaningScanWorker::ItemCheck *checks, const std::stop_token &) {
+                SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks);
+                const std::size_t begin = std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
+                const std::size_t end = std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
+                prepareForWriting(storage + begin, storage + end);
+            });
+        pool.add(items.size());
         for (std::size_t index = 0; index < items.size(); ++index) {
             if (worker.cancelled())
                 break;
