@@ -35,7 +35,8 @@ int availableCores();
 /// - `cancel` (or the destructor) stops handing out batches and asks the running ones to stop through the token
 ///   they are given; jobs not done then give no result.
 ///
-/// Only the thread that made the pool adds, takes and cancels; the work runs on the pool's threads and on it.
+/// Only the thread that made the pool adds and takes; any thread may cancel it. The work runs on the pool's threads
+/// and on the taker's.
 /// `Result` is default-constructible (each batch's results are made before its work fills them) and movable.
 template <class Result> class OrderedWorkPool
 {
@@ -105,7 +106,7 @@ public:
         Slot &slot = slotOf(index);
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         std::unique_lock lock(m_mutex);
-        while (slot.state.load(std::memory_order_acquire) == kEmpty) {
+        while (!holds(slot, index)) {
             if (m_stopped)
                 return std::nullopt;
             if (index >= m_next && (m_threads.empty() || m_shape.takerHelps) && claimable()) {
@@ -120,18 +121,18 @@ public:
             if (index < m_next) {
                 lock.unlock();
                 const auto until = std::chrono::steady_clock::now() + kWatch;
-                for (int turn = 1; slot.state.load(std::memory_order_acquire) == kEmpty; ++turn)
+                for (int turn = 1; !holds(slot, index); ++turn)
                     if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
                         break;
                 lock.lock();
-                if (slot.state.load(std::memory_order_acquire) != kEmpty)
+                if (holds(slot, index))
                     break;
             } else {
                 m_room.notify_one();
             }
             m_awaited = index;
             const bool ready = m_ready.wait_until(lock, deadline, [&] {
-                return m_stopped || slot.state.load(std::memory_order_acquire) != kEmpty;
+                return m_stopped || holds(slot, index);
             });
             m_awaited = kNone;
             if (!ready)
@@ -173,7 +174,7 @@ public:
         }
     }
 
-    /// Stops handing out batches, asks those running to stop and wakes the taker.
+    /// Stops handing out batches, asks those running to stop and wakes the taker; from any thread.
     void cancel()
     {
         m_stop.request_stop();
@@ -198,6 +199,9 @@ private:
     struct Slot
     {
         std::atomic<int> state{kEmpty};
+        /// The job whose result the slot holds: in a ring, a job asked for beyond the window shares its slot with
+        /// a job inside it.
+        std::size_t job = 0;
         std::optional<Result> result;
         std::exception_ptr failure;
     };
@@ -210,6 +214,10 @@ private:
     }
 
     Slot &slotOf(std::size_t index) { return m_ring ? m_ring[index % m_shape.window] : m_all[index]; }
+    static bool holds(const Slot &slot, std::size_t index)
+    {
+        return slot.state.load(std::memory_order_acquire) == kDone && slot.job == index;
+    }
 
     /// With the lock held.
     bool claimable() const
@@ -241,6 +249,7 @@ private:
         std::lock_guard lock(m_mutex);
         for (std::size_t index = first; index < last; ++index) {
             Slot &slot = slotOf(index);
+            slot.job = index;
             if (failure)
                 slot.failure = failure;
             else

@@ -9,7 +9,31 @@
 #include <mutex>
 #include <vector>
 
-namespace ZazovoruVoda::SpaceCleaningScanWalk {
+namespace ZazovoruVoda {
+
+SpaceCleaningScanWorkerCopies::SpaceCleaningScanWorkerCopies(const SpaceCleaningScanWorker &run, int count)
+{
+    for (int index = 0; index < count; ++index)
+        m_idle.push_back(std::make_unique<SpaceCleaningScanWorker>(run, SpaceCleaningScanWorker::PartOfRun{}));
+}
+
+SpaceCleaningScanWorkerCopies::~SpaceCleaningScanWorkerCopies() = default;
+
+std::unique_ptr<SpaceCleaningScanWorker> SpaceCleaningScanWorkerCopies::take()
+{
+    std::lock_guard lock(m_mutex);
+    auto copy = std::move(m_idle.back());
+    m_idle.pop_back();
+    return copy;
+}
+
+void SpaceCleaningScanWorkerCopies::give(std::unique_ptr<SpaceCleaningScanWorker> copy)
+{
+    std::lock_guard lock(m_mutex);
+    m_idle.push_back(std::move(copy));
+}
+
+namespace SpaceCleaningScanWalk {
 
 namespace {
 
@@ -42,33 +66,6 @@ bool step(SpaceCleaningScanWorker &worker, std::vector<StackEntry> &stack, const
     return worker.expand(entry, scope, rootIdentity, stack);
 }
 
-/// Workers for the subtrees, one for each thread that walks one at a time, all made on the run's thread.
-class Walkers
-{
-public:
-    Walkers(const SpaceCleaningScanWorker &run, int count)
-    {
-        for (int index = 0; index < count; ++index)
-            m_idle.push_back(std::make_unique<SpaceCleaningScanWorker>(run, SpaceCleaningScanWorker::PartOfWalk{}));
-    }
-    std::unique_ptr<SpaceCleaningScanWorker> take()
-    {
-        std::lock_guard lock(m_mutex);
-        auto walker = std::move(m_idle.back());
-        m_idle.pop_back();
-        return walker;
-    }
-    void give(std::unique_ptr<SpaceCleaningScanWorker> walker)
-    {
-        std::lock_guard lock(m_mutex);
-        m_idle.push_back(std::move(walker));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<SpaceCleaningScanWorker>> m_idle;
-};
-
 } // namespace
 
 void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
@@ -95,13 +92,14 @@ void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, cons
     stack.clear();
     std::size_t next = 0;
     {
-        Walkers walkers(worker, threads + 1);
+        SpaceCleaningScanWorkerCopies walkers(worker, threads + 1);
         const std::int64_t startChecked = worker.phaseChecked;
         const std::int64_t startProject = worker.projectEntriesVisited;
         const bool startLimit = worker.limit;
-        // A window of subtrees: the findings waiting to be taken stay few whatever the size of the tree.
+        // A window of two subtrees a thread: the findings waiting to be taken stay few whatever the size of the
+        // tree. The run's thread only takes findings over, so it walks a subtree itself only when none has begun.
         OrderedWorkPool<SubtreeFinding> pool(
-            {threads, 1, 16 * static_cast<std::size_t>(threads), true},
+            {threads, 1, 2 * static_cast<std::size_t>(threads), true},
             [&](std::size_t first, std::size_t last, SubtreeFinding *findings, const std::stop_token &stopping) {
                 auto walker = walkers.take();
                 walker->cancelled = [stopping] { return stopping.stop_requested(); };
@@ -155,4 +153,6 @@ void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, cons
             return;
 }
 
-} // namespace ZazovoruVoda::SpaceCleaningScanWalk
+} // namespace SpaceCleaningScanWalk
+
+} // namespace ZazovoruVoda

@@ -4,9 +4,32 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace ZazovoruVoda {
 
 class SpaceCleaningScanWorker;
+
+/// Copies of a run's worker for the parts of its work on other threads (`SpaceCleaningScanWorker::PartOfRun`),
+/// one for each thread that works on a part at a time, all made on the run's thread when the phase begins.
+class SpaceCleaningScanWorkerCopies
+{
+public:
+    SpaceCleaningScanWorkerCopies(const SpaceCleaningScanWorker &run, int count);
+    ~SpaceCleaningScanWorkerCopies();
+    SpaceCleaningScanWorkerCopies(const SpaceCleaningScanWorkerCopies &) = delete;
+    SpaceCleaningScanWorkerCopies &operator=(const SpaceCleaningScanWorkerCopies &) = delete;
+
+    /// A copy no other thread holds; given back with `give` once the part is done.
+    std::unique_ptr<SpaceCleaningScanWorker> take();
+    void give(std::unique_ptr<SpaceCleaningScanWorker> copy);
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<SpaceCleaningScanWorker>> m_idle;
+};
 
 /// The discovery walk of one scope's folder, on the run's threads.
 namespace SpaceCleaningScanWalk {

@@ -34,14 +34,14 @@ SpaceCleaningScanWorker::SpaceCleaningScanWorker(SpaceCleaningContext context_, 
     knownRoots = std::move(prepared.knownRoots);
 }
 
-SpaceCleaningScanWorker::SpaceCleaningScanWorker(const SpaceCleaningScanWorker &run, PartOfWalk)
+SpaceCleaningScanWorker::SpaceCleaningScanWorker(const SpaceCleaningScanWorker &run, PartOfRun)
     : context(run.context), options(run.options), now(run.now), cancelled([] { return false; }),
       metadata(run.metadata), home(run.home), runningBundleIdentifiers(run.runningBundleIdentifiers),
       runningPaths(run.runningPaths), protectedReleasePaths(run.protectedReleasePaths), homePath(run.homePath),
       generalCachesPath(run.generalCachesPath), places(run.places), knownRoots(run.knownRoots),
       checked(run.checked), limit(run.limit), phaseChecked(run.phaseChecked), phaseLimited(run.phaseLimited),
       visitedRoots(run.visitedRoots), stage(run.stage), phase(run.phase),
-      projectEntriesVisited(run.projectEntriesVisited), m_rules(run.m_rules)
+      simulatorSizes(run.simulatorSizes), projectEntriesVisited(run.projectEntriesVisited), m_rules(run.m_rules)
 {
 }
 

@@ -180,13 +180,13 @@ public:
                             std::function<void(const SpaceCleaningProgress &)> progress,
                             SpaceCleaningMetadataReader metadata);
 
-    struct PartOfWalk
+    struct PartOfRun
     {
     };
-    /// A worker for part of `run`'s walk on another thread: the facts of the run and the roots it visited, its
+    /// A worker for part of `run`'s work on another thread: the facts of the run and the roots it visited, its
     /// budgets as they stand, none of its findings, no progress sink and `cancelled` answering false until set.
     /// Made on the run's thread; the copy then touches nothing of `run`.
-    SpaceCleaningScanWorker(const SpaceCleaningScanWorker &run, PartOfWalk);
+    SpaceCleaningScanWorker(const SpaceCleaningScanWorker &run, PartOfRun);
 
     /// Threads a phase of this run uses: `options.threads`, else one per core the process may use, at most 8.
     int threadCount() const;

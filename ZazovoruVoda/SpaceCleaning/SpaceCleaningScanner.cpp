@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 
 namespace ZazovoruVoda::SpaceCleaningScanner {
 
@@ -106,6 +108,73 @@ void prepareForWriting(unsigned char *begin, unsigned char *end)
         static_cast<void>(*static_cast<volatile unsigned char *>(byte));
         byte = reinterpret_cast<unsigned char *>((reinterpret_cast<std::uintptr_t>(byte) & ~(kPage - 1)) + kPage);
     }
+}
+
+/// One item as a thread left it: its check and, for a file, the finding a copy of the run's worker made of it.
+struct JudgedItem
+{
+    SpaceCleaningScanWorker::ItemCheck check;
+    /// The copy judged the item; otherwise the run judges it when it takes it over.
+    bool judged = false;
+    /// The file's identity counts against the files already recorded, and whether the copy found it new there.
+    bool counted = false;
+    bool found = false;
+    SpaceCleaningFileIdentity::Key key{};
+    SpaceCleaningStage stage = SpaceCleaningStage::caches;
+    std::optional<SpaceCleaningCandidate> candidate;
+    std::vector<SpaceCleaningIssue> issues;
+};
+
+/// Judges the unchanged files of `count` items on a copy of the run's worker. A file's finding depends on the rest
+/// of the run only through the files recorded before it (a second name of a file is not counted twice): the copy
+/// starts each batch with none recorded, notes what it found, and the run judges the file again itself where the
+/// files it recorded answer otherwise. Folders are measured by the run, which counts their entries.
+void judgeFiles(SpaceCleaningScanWorkerCopies &judges, const SpaceCleaningScanWorker::PendingCandidate *const *items,
+                std::size_t count, JudgedItem *judged)
+{
+    auto judge = judges.take();
+    judge->visitedFiles = SpaceCleaningIdentitySet();
+    for (std::size_t index = 0; index < count; ++index) {
+        JudgedItem &item = judged[index];
+        const auto &fresh = item.check.fresh;
+        if (!item.check.unchanged || !fresh || fresh->isDirectory())
+            continue;
+        item.counted = !fresh->isSymbolicLink();
+        item.key = fresh->key();
+        item.found = item.counted && !judge->visitedFiles.contains(item.key);
+        judge->candidates.clear();
+        judge->issues.clear();
+        judge->verify(*items[index], item.check);
+        item.judged = true;
+        item.stage = judge->stage;
+        if (!judge->candidates.empty())
+            item.candidate.emplace(std::move(judge->candidates.front()));
+        item.issues = std::move(judge->issues);
+    }
+    judge->candidates.clear();
+    judge->issues.clear();
+    judges.give(std::move(judge));
+}
+
+/// Adds an item's finding to the run's, as `verify` on the run's thread would have made it.
+void takeOver(SpaceCleaningScanWorker &worker, const SpaceCleaningScanWorker::PendingCandidate &pending,
+              JudgedItem &judged)
+{
+    if (!judged.judged || (judged.counted && worker.visitedFiles.contains(judged.key) == judged.found)) {
+        worker.verify(pending, judged.check);
+        return;
+    }
+    if (judged.counted)
+        worker.visitedFiles.insert(judged.key);
+    worker.stage = judged.stage;
+    std::move(judged.issues.begin(), judged.issues.end(), std::back_inserter(worker.issues));
+    if (judged.candidate) {
+        const std::uint64_t sum = worker.recordedBytes + judged.candidate->logicalBytes;
+        worker.recordedBytes = sum < worker.recordedBytes ? UINT64_MAX : sum;
+        worker.candidates.push_back(std::move(*judged.candidate));
+    }
+    worker.completedItems += 1;
+    worker.emitProgress(pending.scope, &pending.url);
 }
 
 void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
@@ -240,16 +309,24 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         // is written only once the checks of items [first, last) were handed out.
         auto *storage = reinterpret_cast<unsigned char *>(worker.candidates.data());
         const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
-        // The judging thread keeps a core of its own and the checks take the others: a checking thread for every
-        // core only took turns with the judging thread, and each switch cost both of them. On one core the judging
-        // thread checks the items itself. The threads run at most `kCheckWindow` items ahead of the judging, so an
-        // item is checked shortly before it is judged and a change made while the scan runs still reaches the
+        // The run's thread takes the items over in order and keeps a core of its own; the other cores check the
+        // items and judge the files among them, each batch on a copy of the run's worker. On one core the run's
+        // thread checks and judges every item itself. The threads run at most `kCheckWindow` items ahead, so an
+        // item is checked shortly before it is taken over and a change made while the scan runs still reaches the
         // items checked after it.
-        OrderedWorkPool<SpaceCleaningScanWorker::ItemCheck> pool(
-            {worker.threadCount() - 1, kCheckBatch, kCheckWindow, true},
-            [&items, storage, storageSize](std::size_t first, std::size_t last,
-                                           SpaceCleaningScanWorker::ItemCheck *checks, const std::stop_token &) {
-                SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks);
+        const int threads = worker.threadCount() - 1;
+        std::optional<SpaceCleaningScanWorkerCopies> judges;
+        if (threads > 0)
+            judges.emplace(worker, threads);
+        OrderedWorkPool<JudgedItem> pool(
+            {threads, kCheckBatch, kCheckWindow, threads == 0},
+            [&](std::size_t first, std::size_t last, JudgedItem *judged, const std::stop_token &) {
+                std::vector<SpaceCleaningScanWorker::ItemCheck> checks(last - first);
+                SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks.data());
+                for (std::size_t index = first; index < last; ++index)
+                    judged[index - first].check = std::move(checks[index - first]);
+                if (judges)
+                    judgeFiles(*judges, items.data() + first, last - first, judged);
                 const std::size_t begin = std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
                 const std::size_t end = std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
                 prepareForWriting(storage + begin, storage + end);
@@ -259,10 +336,10 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
             if (worker.cancelled())
                 break;
             present.reached(worker.candidates.data() + worker.candidates.size());
-            const auto check = pool.take(index, worker.cancelled);
-            if (!check)
+            auto judged = pool.take(index, worker.cancelled);
+            if (!judged)
                 break;
-            worker.verify(*items[index], *check);
+            takeOver(worker, *items[index], *judged);
             // The pool has checked this item and never reads it again.
             pendingList.release(order[index]);
         }
