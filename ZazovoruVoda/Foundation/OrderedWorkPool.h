@@ -79,11 +79,12 @@ public:
         std::size_t wanted = 0;
         {
             std::lock_guard lock(m_mutex);
-            m_jobs += count;
+            const std::size_t jobs = m_jobs.load(std::memory_order_relaxed) + count;
             // One by one: a slot holds an atomic, so it never moves, and a deque never moves what it holds.
-            while (!m_ring && m_all.size() < m_jobs)
+            while (!m_ring && m_all.size() < jobs)
                 m_all.emplace_back();
-            const std::size_t batches = (m_jobs + m_shape.batch - 1) / m_shape.batch;
+            m_jobs.store(jobs, std::memory_order_relaxed);
+            const std::size_t batches = (jobs + m_shape.batch - 1) / m_shape.batch;
             wanted = std::min(static_cast<std::size_t>(m_shape.threads), batches);
             m_room.notify_all();
         }
@@ -91,11 +92,7 @@ public:
             m_threads.emplace_back([this] { run(); });
     }
 
-    std::size_t jobs() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_jobs;
-    }
+    std::size_t jobs() const { return m_jobs.load(std::memory_order_relaxed); }
     /// Threads started so far.
     std::size_t threads() const { return m_threads.size(); }
 
@@ -104,54 +101,26 @@ public:
     std::optional<Result> tryTake(std::size_t index, std::chrono::steady_clock::duration timeout)
     {
         Slot &slot = slotOf(index);
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        std::unique_lock lock(m_mutex);
-        while (!holds(slot, index)) {
-            if (m_stopped)
-                return std::nullopt;
-            if (index >= m_next && (m_threads.empty() || m_shape.takerHelps) && claimable()) {
-                const auto [first, last] = claim();
-                lock.unlock();
-                runBatch(first, last, m_takerResults);
-                lock.lock();
-                continue;
-            }
-            // A check is mostly a few system calls from done: the taker watches for it a little while first.
-            // Put to sleep, it waits for the wake of a sleeping core, on a virtual machine longer than the job.
-            if (index < m_next) {
-                lock.unlock();
-                const auto until = std::chrono::steady_clock::now() + kWatch;
-                for (int turn = 1; !holds(slot, index); ++turn)
-                    if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
-                        break;
-                lock.lock();
-                if (holds(slot, index))
-                    break;
-            } else {
-                m_room.notify_one();
-            }
-            m_awaited = index;
-            const bool ready = m_ready.wait_until(lock, deadline, [&] {
-                return m_stopped || holds(slot, index);
-            });
-            m_awaited = kNone;
-            if (!ready)
-                return std::nullopt;
-        }
+        // A result already there is taken without the lock: the taker takes one for every job, and the threads
+        // take the lock for every batch they claim and fill.
+        if (!holds(slot, index) && !waitUntilHeld(slot, index, std::chrono::steady_clock::now() + timeout))
+            return std::nullopt;
         std::optional<Result> result = std::move(slot.result);
         std::exception_ptr failure = std::move(slot.failure);
         slot.result.reset();
         slot.failure = nullptr;
         slot.state.store(kEmpty, std::memory_order_relaxed);
         if (m_ring) {
-            m_taken = index + 1;
+            m_taken.store(index + 1, std::memory_order_release);
             // The waiting threads wake once a quarter of the window is free and then run until it is full again:
             // a wake for every batch taken cost the taker a system call per batch, more than the batch's own work.
             const std::size_t step = std::max<std::size_t>(1, m_shape.window / 4);
-            if (m_idle > 0 && (m_taken % step == 0 || m_taken == m_jobs))
-                m_room.notify_all();
+            if ((index + 1) % step == 0 || index + 1 == m_jobs.load(std::memory_order_relaxed)) {
+                std::lock_guard lock(m_mutex);
+                if (m_idle > 0)
+                    m_room.notify_all();
+            }
         }
-        lock.unlock();
         if (failure)
             std::rethrow_exception(failure);
         return result;
@@ -222,17 +191,57 @@ private:
     /// With the lock held.
     bool claimable() const
     {
-        return !m_stopped && m_next < m_jobs && (!m_ring || m_next < m_taken + m_shape.window);
+        return !m_stopped && m_next < m_jobs.load(std::memory_order_relaxed) &&
+               (!m_ring || m_next < m_taken.load(std::memory_order_acquire) + m_shape.window);
     }
     /// With the lock held and `claimable`.
     std::pair<std::size_t, std::size_t> claim()
     {
         const std::size_t first = m_next;
-        std::size_t last = std::min(first + m_shape.batch, m_jobs);
+        std::size_t last = std::min(first + m_shape.batch, m_jobs.load(std::memory_order_relaxed));
         if (m_ring)
-            last = std::min(last, m_taken + m_shape.window);
+            last = std::min(last, m_taken.load(std::memory_order_acquire) + m_shape.window);
         m_next = last;
         return {first, last};
+    }
+
+    /// Waits until `slot` holds job `index` (true) or the deadline passes or the pool is cancelled (false); runs
+    /// batches no thread has begun itself where it may.
+    bool waitUntilHeld(Slot &slot, std::size_t index, std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock lock(m_mutex);
+        while (!holds(slot, index)) {
+            if (m_stopped)
+                return false;
+            if (index >= m_next && (m_threads.empty() || m_shape.takerHelps) && claimable()) {
+                const auto [first, last] = claim();
+                lock.unlock();
+                runBatch(first, last, m_takerResults);
+                lock.lock();
+                continue;
+            }
+            // A job is mostly a few system calls from done: the taker watches for it a little while first. Put to
+            // sleep, it waits for the wake of a sleeping core, on a virtual machine longer than the job.
+            if (index < m_next) {
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kWatch;
+                for (int turn = 1; !holds(slot, index); ++turn)
+                    if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
+                        break;
+                lock.lock();
+                if (holds(slot, index))
+                    break;
+            } else {
+                m_room.notify_one();
+            }
+            m_awaited = index;
+            const bool ready =
+                m_ready.wait_until(lock, deadline, [&] { return m_stopped || holds(slot, index); });
+            m_awaited = kNone;
+            if (!ready)
+                return false;
+        }
+        return true;
     }
 
     /// Runs jobs [first, last) into their slots, without the lock.
@@ -285,11 +294,13 @@ private:
     std::condition_variable m_ready;
     /// Threads wait here for a batch to claim.
     std::condition_variable m_room;
-    std::size_t m_jobs = 0;
+    /// Jobs added; written with the lock held, read by the taker without it.
+    std::atomic<std::size_t> m_jobs{0};
     /// The first job not handed out.
     std::size_t m_next = 0;
-    /// With a window: the jobs before this one are taken.
-    std::size_t m_taken = 0;
+    /// With a window: the jobs before this one are taken. Written by the taker without the lock, after it moved
+    /// the results out, so a thread that sees it may fill their slots again.
+    std::atomic<std::size_t> m_taken{0};
     std::size_t m_awaited = kNone;
     int m_idle = 0;
     bool m_stopped = false;

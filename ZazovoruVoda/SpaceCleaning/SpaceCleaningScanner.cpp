@@ -29,8 +29,10 @@ using SpaceCleaningScanPathText::startsWith;
 /// the items of neighbouring folders share the check of their outer folders, which each batch proves afresh from
 /// the root (a home folder's small folders hold a handful of items each, so a batch spans several of them).
 constexpr std::size_t kCheckBatch = 64;
-/// How far the checking threads may run ahead of the judging thread.
-constexpr std::size_t kCheckWindow = 512;
+/// How far the checking threads may run ahead of the run's thread. The run's thread only takes the findings over,
+/// so it catches up with the threads at once: a short window had them wait for it (and it for them) every few
+/// batches.
+constexpr std::size_t kCheckWindow = 2048;
 
 const char *const kUnsafeScope = "范围是链接、受保护系统位置或不可读取的目录，已跳过。";
 

@@ -39,7 +39,8 @@ const ShapeCase kShapes[] = {
     {"eight threads in batches of five", {8, 5, 0, true}},
     {"eight threads within a window of seven", {8, 2, 7, true}},
     {"a window smaller than a batch", {4, 16, 3, false}},
-    {"the scan's checks", {7, 64, 512, true}},
+    {"the scan's checks", {7, 64, 2048, false}},
+    {"the scan's walk", {8, 1, 16, true}},
 };
 
 class OrderedWorkPoolContractTest : public testing::TestWithParam<ShapeCase>

@@ -88,9 +88,9 @@ TEST_F(VerificationFixture, ChecksComeBackInOrderAndMatchOneByOneChecks)
         items.push_back(&item);
     std::vector<SpaceCleaningScanWorker::ItemCheck> pooled;
     {
-        // As the scan checks them: batches of 64 on eight threads, at most 512 ahead of the taker.
+        // As the scan checks them: batches of 64 on eight threads, at most 2048 ahead of the taker.
         OrderedWorkPool<SpaceCleaningScanWorker::ItemCheck> pool(
-            {8, 64, 512, true}, [&](std::size_t first, std::size_t last, SpaceCleaningScanWorker::ItemCheck *checks,
+            {8, 64, 2048, false}, [&](std::size_t first, std::size_t last, SpaceCleaningScanWorker::ItemCheck *checks,
                                     const std::stop_token &) {
                 SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks);
             });
@@ -115,10 +115,10 @@ TEST_F(VerificationFixture, ChecksComeBackInOrderAndMatchOneByOneChecks)
 TEST_F(VerificationFixture, FolderSwappedForALinkWhileWorkersVerifyIsNotFollowed)
 {
     // More objects than the pool may check ahead of the scan, so the last folder is checked after the swap.
-    constexpr int kFolders = 40;
+    constexpr int kFolders = 80;
     constexpr int kFiles = 30;
-    // The checks run at most 512 items ahead of the judging.
-    static_assert(kFolders * kFiles > 512 + 2 * kFiles);
+    // The checks run at most 2048 items ahead of the run's thread.
+    static_assert(kFolders * kFiles > 2048 + 2 * kFiles);
     build(kFolders, kFiles);
     m_scope.directory = SpaceCleaningURL::fileURL(text(tree()), true);
     const auto before = scan([](const SpaceCleaningProgress &) {});
