@@ -96,8 +96,8 @@ public:
     /// Threads started so far.
     std::size_t threads() const { return m_threads.size(); }
 
-    /// The result of job `index` (added before) once it is there, waiting at most `timeout`; none when it is not there by then or
-    /// the pool was cancelled (see `cancelled`). Throws what the work threw for the job's batch.
+    /// The result of job `index` (added before) once it is there, waiting at most `timeout`; none when it is not there
+    /// by then or the pool was cancelled (see `cancelled`). Throws what the work threw for the job's batch.
     std::optional<Result> tryTake(std::size_t index, std::chrono::steady_clock::duration timeout)
     {
         Slot &slot = slotOf(index);
@@ -235,8 +235,7 @@ private:
                 m_room.notify_one();
             }
             m_awaited = index;
-            const bool ready =
-                m_ready.wait_until(lock, deadline, [&] { return m_stopped || holds(slot, index); });
+            const bool ready = m_ready.wait_until(lock, deadline, [&] { return m_stopped || holds(slot, index); });
             m_awaited = kNone;
             if (!ready)
                 return false;

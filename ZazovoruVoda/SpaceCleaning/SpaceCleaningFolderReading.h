@@ -54,7 +54,8 @@ struct SpaceCleaningFolderReading
     /// is the getdents64 buffer, kept by the caller across folders.
     void read(const std::string &path, const std::string &name, int parentDescriptor,
               const SpaceCleaningFileIdentity *expected, std::int64_t limit, std::vector<char> &buffer,
-              const std::function<bool(const struct ::stat &)> *beforeReading, const std::function<bool()> *isCancelled);
+              const std::function<bool(const struct ::stat &)> *beforeReading,
+              const std::function<bool()> *isCancelled);
     /// Closes the open folder, if any.
     void closeFolder();
     /// The open folder, now the caller's to close; -1 when none.

@@ -120,8 +120,8 @@ void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, cons
                     finding.checked = walker->checked;
                     finding.phaseChecked = walker->phaseChecked - startChecked;
                     finding.projectEntries = walker->projectEntriesVisited - startProject;
-                    finding.again = !completed || walker->limit != startLimit || walker->phaseLimited ||
-                                    stopping.stop_requested();
+                    finding.again =
+                        !completed || walker->limit != startLimit || walker->phaseLimited || stopping.stop_requested();
                 }
                 walker->foundInto = nullptr;
                 walkers.give(std::move(walker));

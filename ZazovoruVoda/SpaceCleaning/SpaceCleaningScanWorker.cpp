@@ -35,13 +35,13 @@ SpaceCleaningScanWorker::SpaceCleaningScanWorker(SpaceCleaningContext context_, 
 }
 
 SpaceCleaningScanWorker::SpaceCleaningScanWorker(const SpaceCleaningScanWorker &run, PartOfRun)
-    : context(run.context), options(run.options), now(run.now), cancelled([] { return false; }),
-      metadata(run.metadata), home(run.home), runningBundleIdentifiers(run.runningBundleIdentifiers),
-      runningPaths(run.runningPaths), protectedReleasePaths(run.protectedReleasePaths), homePath(run.homePath),
-      generalCachesPath(run.generalCachesPath), places(run.places), knownRoots(run.knownRoots),
-      checked(run.checked), limit(run.limit), phaseChecked(run.phaseChecked), phaseLimited(run.phaseLimited),
-      visitedRoots(run.visitedRoots), stage(run.stage), phase(run.phase),
-      simulatorSizes(run.simulatorSizes), projectEntriesVisited(run.projectEntriesVisited), m_rules(run.m_rules)
+    : context(run.context), options(run.options), now(run.now), cancelled([] { return false; }), metadata(run.metadata),
+      home(run.home), runningBundleIdentifiers(run.runningBundleIdentifiers), runningPaths(run.runningPaths),
+      protectedReleasePaths(run.protectedReleasePaths), homePath(run.homePath),
+      generalCachesPath(run.generalCachesPath), places(run.places), knownRoots(run.knownRoots), checked(run.checked),
+      limit(run.limit), phaseChecked(run.phaseChecked), phaseLimited(run.phaseLimited), visitedRoots(run.visitedRoots),
+      stage(run.stage), phase(run.phase), simulatorSizes(run.simulatorSizes),
+      projectEntriesVisited(run.projectEntriesVisited), m_rules(run.m_rules)
 {
 }
 

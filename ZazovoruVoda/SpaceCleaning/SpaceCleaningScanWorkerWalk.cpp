@@ -404,9 +404,8 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
         // The status came from the listed folder's descriptor without following a link, and that folder was
         // canonical and unchanged after the listing: a directory here is reached through no link.
         if (identity->device == rootIdentity.device) {
-            stack.push_back(StackEntry{asDirectory,
-                                       ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}),
-                                       depth + 1, held});
+            stack.push_back(StackEntry{
+                asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}), depth + 1, held});
             emitProgress(&scope, &asDirectory);
         } else {
             recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");

@@ -137,19 +137,19 @@ TEST_P(OrderedWorkPoolContractTest, CancellingStopsTheRunningWorkAndLeavesTheRes
 {
     std::atomic<int> started{0};
     std::atomic<bool> sawStop{false};
-    OrderedWorkPool<int> pool(shape(), [&](std::size_t first, std::size_t last, int *results,
-                                           const std::stop_token &stop) {
-        started.fetch_add(1);
-        for (std::size_t job = first; job < last; ++job) {
-            // Job 0 runs until the pool asks it to stop; the others take a while each.
-            while (job == 0 && !stop.stop_requested())
-                std::this_thread::sleep_for(100us);
-            if (job == 0)
-                sawStop = true;
-            std::this_thread::sleep_for(1ms);
-            results[job - first] = static_cast<int>(job);
-        }
-    });
+    OrderedWorkPool<int> pool(shape(),
+                              [&](std::size_t first, std::size_t last, int *results, const std::stop_token &stop) {
+                                  started.fetch_add(1);
+                                  for (std::size_t job = first; job < last; ++job) {
+                                      // Job 0 runs until the pool asks it to stop; the others take a while each.
+                                      while (job == 0 && !stop.stop_requested())
+                                          std::this_thread::sleep_for(100us);
+                                      if (job == 0)
+                                          sawStop = true;
+                                      std::this_thread::sleep_for(1ms);
+                                      results[job - first] = static_cast<int>(job);
+                                  }
+                              });
     pool.add(1000);
     // From another thread, as a stop request of the caller's comes; the taker may be running job 0 itself.
     std::thread canceller([&] {
@@ -183,7 +183,9 @@ TEST_P(OrderedWorkPoolContractTest, ATakerAskedToStopCancelsThePool)
                               });
     pool.add(3);
     int polls = 0;
-    EXPECT_FALSE(pool.take(0, [&] { return ++polls >= 3; }, 1ms).has_value());
+    EXPECT_FALSE(pool.take(
+                         0, [&] { return ++polls >= 3; }, 1ms)
+                     .has_value());
     EXPECT_EQ(polls, 3);
     EXPECT_TRUE(pool.cancelled());
     EXPECT_TRUE(pool.stopToken().stop_requested());
@@ -193,15 +195,15 @@ TEST_P(OrderedWorkPoolContractTest, EndingWithJobsNotTakenStopsAndJoinsEveryThre
 {
     std::atomic<int> running{0};
     {
-        OrderedWorkPool<int> pool(shape(), [&](std::size_t first, std::size_t last, int *results,
-                                               const std::stop_token &stop) {
-            running.fetch_add(1);
-            for (std::size_t job = first; job < last && !stop.stop_requested(); ++job) {
-                std::this_thread::sleep_for(100us);
-                results[job - first] = 1;
-            }
-            running.fetch_sub(1);
-        });
+        OrderedWorkPool<int> pool(shape(),
+                                  [&](std::size_t first, std::size_t last, int *results, const std::stop_token &stop) {
+                                      running.fetch_add(1);
+                                      for (std::size_t job = first; job < last && !stop.stop_requested(); ++job) {
+                                          std::this_thread::sleep_for(100us);
+                                          results[job - first] = 1;
+                                      }
+                                      running.fetch_sub(1);
+                                  });
         pool.add(10'000);
         ASSERT_EQ(pool.take(0), 1);
     }

@@ -91,7 +91,7 @@ TEST_F(VerificationFixture, ChecksComeBackInOrderAndMatchOneByOneChecks)
         // As the scan checks them: batches of 64 on eight threads, at most 2048 ahead of the taker.
         OrderedWorkPool<SpaceCleaningScanWorker::ItemCheck> pool(
             {8, 64, 2048, false}, [&](std::size_t first, std::size_t last, SpaceCleaningScanWorker::ItemCheck *checks,
-                                    const std::stop_token &) {
+                                      const std::stop_token &) {
                 SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks);
             });
         pool.add(items.size());

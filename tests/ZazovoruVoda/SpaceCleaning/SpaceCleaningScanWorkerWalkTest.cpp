@@ -234,4 +234,3 @@ TEST_F(WalkFixture, AScanStoppedWhileFoldersAreReadAheadLeavesNoThreadOrDescript
 }
 
 } // namespace SpaceCleaningScanWorkerWalkTestCases
-
