@@ -29,8 +29,8 @@ int availableCores();
 ///
 /// - With a window, the threads run at most that many jobs ahead of the first one not yet taken, so at most that
 ///   many results wait; jobs are then taken in order. Without one, any added job may be taken at any time.
-/// - With no thread, or when the job asked for has not been handed out yet and the taker may help, the taker runs
-///   its batch itself: on one core a thread only takes turns with the taker.
+/// - With no thread, or while the job asked for is not there and the taker may help, the taker runs batches no
+///   thread has begun itself: on one core a thread only takes turns with the taker.
 /// - What the work throws for a batch is thrown to whoever takes a job of that batch; the other batches go on.
 /// - `cancel` (or the destructor) stops handing out batches and asks the running ones to stop through the token
 ///   they are given; jobs not done then give no result.
@@ -52,7 +52,7 @@ public:
         std::size_t batch = 1;
         /// How far the threads may run ahead of the taker, in jobs; 0 for no bound.
         std::size_t window = 0;
-        /// The taker runs a batch no thread has begun itself instead of waiting for one to begin it.
+        /// While the job it asks for is not there, the taker runs batches no thread has begun itself.
         bool takerHelps = true;
     };
 
@@ -213,7 +213,9 @@ private:
         while (!holds(slot, index)) {
             if (m_stopped)
                 return false;
-            if (index >= m_next && (m_threads.empty() || m_shape.takerHelps) && claimable()) {
+            // While its job is not there, the taker runs batches no thread has begun rather than sleep: a sleeping
+            // taker is woken for every batch it waits for, and on a busy machine each wake costs more than a batch.
+            if ((m_threads.empty() || m_shape.takerHelps) && claimable()) {
                 const auto [first, last] = claim();
                 lock.unlock();
                 runBatch(first, last, m_takerResults);

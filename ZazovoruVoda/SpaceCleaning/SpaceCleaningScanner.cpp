@@ -311,17 +311,17 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         // is written only once the checks of items [first, last) were handed out.
         auto *storage = reinterpret_cast<unsigned char *>(worker.candidates.data());
         const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
-        // The run's thread takes the items over in order and keeps a core of its own; the other cores check the
-        // items and judge the files among them, each batch on a copy of the run's worker. On one core the run's
-        // thread checks and judges every item itself. The threads run at most `kCheckWindow` items ahead, so an
+        // The run's thread takes the items over in order; the other cores check the items and judge the files
+        // among them, each batch on a copy of the run's worker, and so does the run's thread while the next item
+        // is not there. On one core the run's thread checks and judges every item itself. The threads run at most `kCheckWindow` items ahead, so an
         // item is checked shortly before it is taken over and a change made while the scan runs still reaches the
         // items checked after it.
         const int threads = worker.threadCount() - 1;
         std::optional<SpaceCleaningScanWorkerCopies> judges;
         if (threads > 0)
-            judges.emplace(worker, threads);
+            judges.emplace(worker, threads + 1);
         OrderedWorkPool<JudgedItem> pool(
-            {threads, kCheckBatch, kCheckWindow, threads == 0},
+            {threads, kCheckBatch, kCheckWindow, true},
             [&](std::size_t first, std::size_t last, JudgedItem *judged, const std::stop_token &) {
                 std::vector<SpaceCleaningScanWorker::ItemCheck> checks(last - first);
                 SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks.data());
