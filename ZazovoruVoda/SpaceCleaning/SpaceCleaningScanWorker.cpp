@@ -41,7 +41,7 @@ SpaceCleaningScanWorker::SpaceCleaningScanWorker(const SpaceCleaningScanWorker &
       generalCachesPath(run.generalCachesPath), places(run.places), knownRoots(run.knownRoots), checked(run.checked),
       limit(run.limit), phaseChecked(run.phaseChecked), phaseLimited(run.phaseLimited), visitedRoots(run.visitedRoots),
       stage(run.stage), phase(run.phase), simulatorSizes(run.simulatorSizes),
-      projectEntriesVisited(run.projectEntriesVisited), m_rules(run.m_rules)
+      projectEntriesVisited(run.projectEntriesVisited), m_rules(run.m_rules->withoutCaches())
 {
 }
 

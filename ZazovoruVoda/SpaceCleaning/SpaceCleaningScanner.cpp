@@ -313,9 +313,9 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
         // The run's thread takes the items over in order; the other cores check the items and judge the files
         // among them, each batch on a copy of the run's worker, and so does the run's thread while the next item
-        // is not there. On one core the run's thread checks and judges every item itself. The threads run at most `kCheckWindow` items ahead, so an
-        // item is checked shortly before it is taken over and a change made while the scan runs still reaches the
-        // items checked after it.
+        // is not there. On one core the run's thread checks and judges every item itself. The threads run at most
+        // `kCheckWindow` items ahead, so an item is checked shortly before it is taken over and a change made while the
+        // scan runs still reaches the items checked after it.
         const int threads = worker.threadCount() - 1;
         std::optional<SpaceCleaningScanWorkerCopies> judges;
         if (threads > 0)
