@@ -73,12 +73,13 @@ public:
         fs::create_directories(tree / "group-8/empty");
     }
 
-    SpaceCleaningReport scan(int threads, std::int64_t maximumEntries, std::int64_t maximumDepth) const
+    SpaceCleaningReport scan(int threads, std::int64_t maximumEntries, std::int64_t maximumDepth,
+                             SpaceCleaningScanMode mode) const
     {
         SpaceCleaningContext context;
         context.homeDirectory = SpaceCleaningURL::fileURL(m_home.string(), true);
-        auto options = SpaceCleaningOptions::make(maximumEntries, std::nullopt, maximumDepth, 2'592'000,
-                                                  SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+        auto options =
+            SpaceCleaningOptions::make(maximumEntries, std::nullopt, maximumDepth, 2'592'000, mode, 8, std::nullopt);
         options.threads = threads;
         const SpaceCleaningScope scope{Uuid::random(),
                                        SpaceCleaningURL::fileURL((m_home / "Documents" / "Tree").string(), true),
@@ -105,19 +106,24 @@ TEST(SpaceCleaningScanThreads, OneThreadAndEightFindTheSameCandidatesSizesAndIss
         const char *label;
         std::int64_t maximumEntries;
         std::int64_t maximumDepth;
+        SpaceCleaningScanMode mode;
         bool limited;
     };
+    const auto cleanup = SpaceCleaningScanMode::cleanup;
+    const auto largeFiles = SpaceCleaningScanMode::largeFiles;
     const Case cases[] = {
-        {"the whole tree", 100'000, 32, false},
-        {"a chain deeper than the depth bound in one subtree", 100'000, 8, true},
-        {"a budget that ends inside a later subtree", 900, 32, true},
-        {"a budget that ends inside the first subtrees", 120, 32, true},
+        {"the whole tree", 100'000, 32, cleanup, false},
+        {"a chain deeper than the depth bound in one subtree", 100'000, 8, cleanup, true},
+        {"a budget that ends inside a later subtree", 900, 32, cleanup, true},
+        {"a budget that ends inside the first subtrees", 120, 32, cleanup, true},
+        {"large files of eight bytes and more", 100'000, 32, largeFiles, false},
+        {"large files within a budget that ends inside a subtree", 700, 32, largeFiles, true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.label);
-        const auto alone = home.scan(1, row.maximumEntries, row.maximumDepth);
-        const auto eight = home.scan(8, row.maximumEntries, row.maximumDepth);
-        const auto three = home.scan(3, row.maximumEntries, row.maximumDepth);
+        const auto alone = home.scan(1, row.maximumEntries, row.maximumDepth, row.mode);
+        const auto eight = home.scan(8, row.maximumEntries, row.maximumDepth, row.mode);
+        const auto three = home.scan(3, row.maximumEntries, row.maximumDepth, row.mode);
         EXPECT_EQ(alone.reachedLimit, row.limited);
         ASSERT_GT(alone.candidates.size(), 0U);
         EXPECT_EQ(findings(eight), findings(alone));
