@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/OrderedWorkPool.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,10 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -195,166 +192,102 @@ struct Item
     std::int64_t modifiedNanoseconds = 0;
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
-    /// Handed to the workers (ahead of the merge, or when the cache no longer held it).
-    bool queued = false;
-    bool ready = false;
     bool failed = false;
     AIUsageLogFileReading reading;
 };
 
-// Reads files on a few threads while the scanning thread takes the results in file order. Items are read only
-// through the queue; an item's result is written by one worker and read by the scanning thread once `ready`.
+// Reads files on a few threads while the scanning thread takes the results in file order: each file queued is one
+// job of an ordered pool, whose result the scanning thread takes when it reaches the file.
 class ReadingPool
 {
 public:
     ReadingPool(std::vector<Item> &items, AIProvider provider, const AIUsageLogReader::Options &options,
-                const std::stop_token &stop, bool boundedBySize)
-        : m_items(items), m_provider(provider), m_options(options), m_boundedBySize(boundedBySize),
-          m_stopLink(stop, RequestStop{&m_stop})
+                const std::stop_token &stop, bool boundedBySize, int workers)
+        : m_items(items), m_jobItems(items.size()), m_itemJobs(items.size(), kNotQueued), m_provider(provider),
+          m_options(options), m_boundedBySize(boundedBySize),
+          // One file a job, and the scanning thread reads none itself: it reports progress while it waits.
+          m_pool({workers, 1, 0, false},
+                 [this](std::size_t first, std::size_t last, FileReading *readings, const std::stop_token &) {
+                     for (std::size_t job = first; job < last; ++job)
+                         readings[job - first] = read(m_items[m_jobItems[job]]);
+                 }),
+          m_stopLink(stop, RequestStop{&m_pool})
     {
-        m_options.stop = m_stop.get_token();
+        m_options.stop = m_pool.stopToken();
         m_options.bytesRead = &m_bytesRead;
     }
 
     ReadingPool(const ReadingPool &) = delete;
     ReadingPool &operator=(const ReadingPool &) = delete;
 
-    ~ReadingPool()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-        }
-        // Whether the scan ended, was stopped or failed, a reading still in progress ends at its next chunk.
-        m_stop.request_stop();
-        m_work.notify_all();
-        m_threads.clear(); // joins
-    }
-
-    void start(int workers)
-    {
-        for (int i = 0; i < workers; ++i)
-            m_threads.emplace_back([this] { run(); });
-    }
-
-    // Queues in the order given; workers take the oldest first.
+    // Queues in the order given; the workers take the oldest first.
     void enqueue(std::size_t index)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_items[index].queued = true;
-            m_queue.push_back(index);
-        }
-        m_work.notify_one();
+        m_jobItems[m_queued] = index;
+        m_itemJobs[index] = m_queued++;
+        m_pool.add(1);
     }
 
-    bool isQueued(std::size_t index)
-    {
-        std::lock_guard lock(m_mutex);
-        return m_items[index].queued;
-    }
+    bool isQueued(std::size_t index) const { return m_itemJobs[index] != kNotQueued; }
 
-    // Waits up to `timeout` for the item's result, which the caller then takes; rethrows what a worker could not
-    // handle. A result that is there is taken at once, but a wait lasts until a few results are there or the
-    // workers have nothing left to start: each wake of the scanning thread costs two switches between threads, and
-    // on one core a wake for every file cost more than the scanning thread's own work.
+    // Waits up to `timeout` for the item's result and moves it into the item; rethrows what a worker could not
+    // handle.
     bool waitFor(std::size_t index, Clock::duration timeout)
     {
-        std::unique_lock lock(m_mutex);
-        if (!m_items[index].ready && m_failure == nullptr) {
-            m_awaited = index;
-            m_done.wait_for(lock, timeout, [&] { return mayTake(index) || m_failure != nullptr; });
-            m_awaited = kNoneAwaited;
-        }
-        if (m_failure != nullptr)
-            std::rethrow_exception(m_failure);
-        if (!m_items[index].ready)
+        auto reading = m_pool.tryTake(m_itemJobs[index], timeout);
+        if (!reading)
             return false;
-        --m_untaken;
+        m_items[index].reading = std::move(reading->reading);
+        m_items[index].failed = reading->failed;
         return true;
     }
 
     std::int64_t bytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
 
 private:
-    static constexpr std::size_t kNoneAwaited = static_cast<std::size_t>(-1);
-    // Results the scanning thread waits for before it is woken, unless the workers run out of files to start.
-    static constexpr std::size_t kResultsPerWake = 8;
+    static constexpr std::size_t kNotQueued = static_cast<std::size_t>(-1);
 
-    // Called with the mutex held.
-    bool mayTake(std::size_t index) const
+    struct FileReading
     {
-        return m_items[index].ready && (m_untaken >= kResultsPerWake || m_queue.empty() || m_stop.stop_requested() ||
-                                        m_items[index].reading.cancelled);
-    }
+        AIUsageLogFileReading reading;
+        bool failed = false;
+    };
 
     struct RequestStop
     {
-        std::stop_source *source;
-        void operator()() const { source->request_stop(); }
+        OrderedWorkPool<FileReading> *pool;
+        void operator()() const { pool->cancel(); }
     };
 
-    void run()
+    // On a worker thread; reads only the item's path and size, which stay as they are while the pool lives.
+    FileReading read(const Item &item) const
     {
-        for (;;) {
-            std::size_t index = 0;
-            {
-                std::unique_lock lock(m_mutex);
-                m_work.wait(lock, [&] { return m_closed || !m_queue.empty(); });
-                if (m_closed || m_stop.stop_requested())
-                    return;
-                index = m_queue.front();
-                m_queue.pop_front();
-            }
-            Item &item = m_items[index];
-            AIUsageLogFileReading reading;
-            bool failed = false;
-            try {
-                AIUsageLogReader::Options options = m_options;
-                if (m_boundedBySize)
-                    options.maximumBytes = item.size;
-                reading = AIUsageLogReader::read(item.file, m_provider, options);
-            } catch (const FileError &) {
-                failed = true;
-            } catch (...) {
-                std::lock_guard lock(m_mutex);
-                m_failure = std::current_exception();
-                m_done.notify_all();
-                return;
-            }
-            bool wake = false;
-            {
-                std::lock_guard lock(m_mutex);
-                item.reading = std::move(reading);
-                item.failed = failed;
-                item.ready = true;
-                ++m_untaken;
-                wake = m_awaited != kNoneAwaited && mayTake(m_awaited);
-            }
-            if (wake)
-                m_done.notify_all();
+        FileReading result;
+        try {
+            AIUsageLogReader::Options options = m_options;
+            if (m_boundedBySize)
+                options.maximumBytes = item.size;
+            result.reading = AIUsageLogReader::read(item.file, m_provider, options);
+        } catch (const FileError &) {
+            result.failed = true;
         }
+        return result;
     }
 
     std::vector<Item> &m_items;
+    /// The item of each job, and the job of each item queued; written before the job is added.
+    std::vector<std::size_t> m_jobItems;
+    std::vector<std::size_t> m_itemJobs;
+    std::size_t m_queued = 0;
     AIProvider m_provider;
     AIUsageLogReader::Options m_options;
     /// Each file is read no further than the size it was chosen with.
     bool m_boundedBySize;
-    /// Stops the readings: on the caller's request (through the link) or when the pool goes.
-    std::stop_source m_stop;
-    std::stop_callback<RequestStop> m_stopLink;
     std::atomic<std::int64_t> m_bytesRead{0};
-    std::mutex m_mutex;
-    std::condition_variable m_work;
-    std::condition_variable m_done;
-    std::deque<std::size_t> m_queue;
-    bool m_closed = false;
-    /// The item the scanning thread waits for, and the results read but not yet taken.
-    std::size_t m_awaited = kNoneAwaited;
-    std::size_t m_untaken = 0;
-    std::exception_ptr m_failure;
-    std::vector<std::jthread> m_threads; // last: joined before the rest goes
+    /// Whether the scan ended, was stopped or failed, a reading still in progress ends at its next chunk.
+    OrderedWorkPool<FileReading> m_pool;
+    /// Stops the readings on the caller's request.
+    std::stop_callback<RequestStop> m_stopLink;
 };
 
 // Newest first; of those the first `newestFiles` are considered, and each that is empty, too large or over what
@@ -410,7 +343,7 @@ int workerCount(int requested)
 {
     if (requested > 0)
         return std::min(requested, kMaximumWorkers);
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaximumWorkers);
+    return std::min(availableCores(), kMaximumWorkers);
 }
 
 } // namespace
@@ -517,20 +450,13 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
         return result;
     }
 
-    ReadingPool pool(items, provider, readOptions, options.stop, options.selection.has_value());
     const auto currentFiles =
         std::count_if(items.begin(), items.end(), [](const Item &item) { return item.kind == Item::Kind::current; });
     const int workers = static_cast<int>(std::min<std::ptrdiff_t>(workerCount(options.workers), currentFiles));
+    // The threads start as files are queued, no more of them than files.
+    ReadingPool pool(items, provider, readOptions, options.stop, options.selection.has_value(), workers);
     for (const std::size_t index : toRead)
         pool.enqueue(index);
-    bool started = false;
-    const auto ensureStarted = [&] {
-        if (!started)
-            pool.start(workers);
-        started = true;
-    };
-    if (!toRead.empty())
-        ensureStarted();
 
     // Each file's records as they come, joined once their number is known: the join moves each record once into
     // room made for all.
@@ -572,7 +498,6 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
                         progress.bytesToRead += items[later].size;
                     }
                 }
-                ensureStarted();
             }
             while (!pool.waitFor(i, kProgressInterval)) {
                 if (options.stop.stop_requested())

@@ -51,25 +51,11 @@ struct SpaceCleaningFolderReading
     /// component. At most `limit` names are kept, in the order the system lists them ("." and "..", and the
     /// isolation folders of unfinished cleans, left out). `beforeReading`, when given, runs once the folder is open
     /// and found to be the expected object, and may stop the reading; `isCancelled` is asked after each name. `buffer`
-    /// is the getdents64 buffer, kept by the caller across folders. With `confirm` false, a listing below the parent
-    /// is not checked again at its name once read: only `settle`, which checks it there anyway, may then make it
-    /// stand for a reading of the folder.
+    /// is the getdents64 buffer, kept by the caller across folders.
     void read(const std::string &path, const std::string &name, int parentDescriptor,
               const SpaceCleaningFileIdentity *expected, std::int64_t limit, std::vector<char> &buffer,
-              const std::function<bool(const struct ::stat &)> *beforeReading, const std::function<bool()> *isCancelled,
-              bool confirm = true);
-    /// Makes a reading that another thread ran ahead, without `beforeReading` or `isCancelled` and with a limit of
-    /// at least `limit`, what `read` of the folder `name` in the open folder `parentDescriptor` would leave now:
-    /// `beforeReading` runs and `isCancelled` is asked at the same points and as often, and only the names that
-    /// reading would have kept stay. Only a listing of a folder still at its name, unchanged since it was read (its
-    /// status there, a link not followed, equal to the one the reading began with), stands for one made now: the
-    /// same names, leading to the same objects. Each name's status is the one read ahead; a file written in place
-    /// since (its folder unchanged) is found changed when it is checked, as one written after its folder's listing.
-    /// False otherwise, with nothing asked, and when it kept fewer names than `limit` asks for: the caller then reads
-    /// the folder itself, and finds what is at the name by then.
-    bool settle(int parentDescriptor, const std::string &name, std::int64_t limit,
-                const std::function<bool(const struct ::stat &)> *beforeReading,
-                const std::function<bool()> *isCancelled);
+              const std::function<bool(const struct ::stat &)> *beforeReading,
+              const std::function<bool()> *isCancelled);
     /// Closes the open folder, if any.
     void closeFolder();
     /// The open folder, now the caller's to close; -1 when none.

@@ -54,6 +54,20 @@ std::string withoutPathExtension(const std::string &text)
 
 } // namespace
 
+SpaceCleaningLocationRules SpaceCleaningLocationRules::withoutCaches() const
+{
+    SpaceCleaningLocationRules copy(*this, CopiedWithoutCaches{});
+    return copy;
+}
+
+SpaceCleaningLocationRules::SpaceCleaningLocationRules(const SpaceCleaningLocationRules &other, CopiedWithoutCaches)
+    : m_homePath(other.m_homePath), m_homePrefix(other.m_homePrefix), m_knownRoots(other.m_knownRoots),
+      m_protectedReleasePaths(other.m_protectedReleasePaths), m_browserCacheRoots(other.m_browserCacheRoots),
+      m_compilerCacheRoot(other.m_compilerCacheRoot), m_firefoxProfilesRoot(other.m_firefoxProfilesRoot),
+      m_mozillaRoot(other.m_mozillaRoot)
+{
+}
+
 SpaceCleaningLocationRules::SpaceCleaningLocationRules(const SpaceCleaningScanPreparation &prepared)
     : m_homePath(prepared.homePath), m_homePrefix(prepared.homePath == "/" ? std::string() : prepared.homePath),
       m_knownRoots(prepared.knownRoots), m_protectedReleasePaths(prepared.protectedReleasePaths),

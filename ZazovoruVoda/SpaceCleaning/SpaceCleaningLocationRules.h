@@ -25,6 +25,9 @@ class SpaceCleaningLocationRules
 {
 public:
     explicit SpaceCleaningLocationRules(const SpaceCleaningScanPreparation &prepared);
+    /// The same rules with an empty Git work-tree cache, for a part of the run on another thread: copies of a
+    /// run's cache for every thread would hold it many times over after the walk.
+    SpaceCleaningLocationRules withoutCaches() const;
 
     /// The kind of whole-folder cache the URL is or lies in: `browserCache`, `packageCache` or `derivedData`.
     std::optional<SpaceCleaningKind> bulkKind(const SpaceCleaningURL &url) const;
@@ -61,6 +64,10 @@ public:
     const std::unordered_map<std::string, bool> &gitWorkTreeCache() const { return m_gitWorkTreeCache; }
 
 private:
+    struct CopiedWithoutCaches
+    {
+    };
+    SpaceCleaningLocationRules(const SpaceCleaningLocationRules &other, CopiedWithoutCaches);
     bool touchesProtectedReleasePath(std::string_view path) const;
 
     std::string m_homePath;

@@ -33,6 +33,9 @@ struct SpaceCleaningOptions
     std::uint64_t minimumFileBytes = 1;
     /// Largest file size of the large-file range, at least `minimumFileBytes`; none means no upper bound.
     std::optional<std::uint64_t> maximumFileBytes;
+    /// Threads the walk and the checks of a scan use; 0 for one per core the process may use, at most 8. The
+    /// findings are the same whatever the number.
+    int threads = 0;
 
     /// Clamps, in this order: entries to 1 ... 1,000,000; verification entries (5 x entries when none) to
     /// entries ... 5,000,000; depth to 1 ... 128; a non-finite age to thirty days and a negative one to 0;

@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
+#include "ZazovoruVoda/Foundation/OrderedWorkPool.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
 #include <fcntl.h>
@@ -31,6 +32,32 @@ SpaceCleaningScanWorker::SpaceCleaningScanWorker(SpaceCleaningContext context_, 
     generalCachesPath = std::move(prepared.generalCachesPath);
     places = std::move(prepared.places);
     knownRoots = std::move(prepared.knownRoots);
+}
+
+SpaceCleaningScanWorker::SpaceCleaningScanWorker(const SpaceCleaningScanWorker &run, PartOfRun)
+    : context(run.context), options(run.options), now(run.now), cancelled([] { return false; }), metadata(run.metadata),
+      home(run.home), runningBundleIdentifiers(run.runningBundleIdentifiers), runningPaths(run.runningPaths),
+      protectedReleasePaths(run.protectedReleasePaths), homePath(run.homePath),
+      generalCachesPath(run.generalCachesPath), places(run.places), knownRoots(run.knownRoots), checked(run.checked),
+      limit(run.limit), phaseChecked(run.phaseChecked), phaseLimited(run.phaseLimited), visitedRoots(run.visitedRoots),
+      stage(run.stage), phase(run.phase), simulatorSizes(run.simulatorSizes),
+      projectEntriesVisited(run.projectEntriesVisited), m_rules(run.m_rules->withoutCaches())
+{
+}
+
+int SpaceCleaningScanWorker::threadCount() const
+{
+    if (options.threads > 0)
+        return options.threads;
+    return std::min(availableCores(), 8);
+}
+
+void SpaceCleaningScanWorker::addPending(PendingCandidate pending)
+{
+    if (foundInto != nullptr)
+        foundInto->push_back(std::move(pending));
+    else
+        pendingCandidates.push_back(std::move(pending));
 }
 
 std::optional<SpaceCleaningKind> SpaceCleaningScanWorker::bulkKind(const SpaceCleaningURL &url) const

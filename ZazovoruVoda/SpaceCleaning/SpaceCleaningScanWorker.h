@@ -8,7 +8,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderPrefetch.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderReading.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIdentitySet.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIssue.h"
@@ -133,8 +132,6 @@ public:
         std::int64_t depth = 0;
         /// The listed parent, still open; none for the walk's root or below the depth up to which folders are held.
         std::shared_ptr<const HeldFolder> parent;
-        /// The directory's listing asked of `folderPrefetch` when it was pushed; none when it is read on taking.
-        SpaceCleaningFolderPrefetch::Ticket prefetched;
     };
 
     /// What the measurement of one object found (consumed by the candidate rules).
@@ -183,6 +180,17 @@ public:
                             std::function<void(const SpaceCleaningProgress &)> progress,
                             SpaceCleaningMetadataReader metadata);
 
+    struct PartOfRun
+    {
+    };
+    /// A worker for part of `run`'s work on another thread: the facts of the run and the roots it visited, its
+    /// budgets as they stand, none of its findings, no progress sink and `cancelled` answering false until set.
+    /// Made on the run's thread; the copy then touches nothing of `run`.
+    SpaceCleaningScanWorker(const SpaceCleaningScanWorker &run, PartOfRun);
+
+    /// Threads a phase of this run uses: `options.threads`, else one per core the process may use, at most 8.
+    int threadCount() const;
+
     // Facts of this run (set at creation).
     SpaceCleaningContext context;
     SpaceCleaningOptions options;
@@ -217,8 +225,11 @@ public:
     SpaceCleaningScanPhase phase = SpaceCleaningScanPhase::discovering;
     std::int64_t completedItems = 0;
     PendingList pendingCandidates;
-    /// Reads the folders the walk pushes ahead of it while a walk runs with one; none reads them on taking.
-    SpaceCleaningFolderPrefetch *folderPrefetch = nullptr;
+    /// Where the walk puts the objects it finds instead of `pendingCandidates`, when set: a part of a walk keeps
+    /// them apart until the run takes them over.
+    std::vector<PendingCandidate> *foundInto = nullptr;
+    /// Adds an object found to `foundInto`, else to `pendingCandidates`.
+    void addPending(PendingCandidate pending);
     std::unordered_map<std::string, std::optional<SpaceCleaningBuildOutputs::Kind>> buildOutputCache;
     SpaceCleaningDevelopmentPolicy::Lookup developmentLookup;
     std::unordered_map<std::string, SimulatorSize> simulatorSizes;

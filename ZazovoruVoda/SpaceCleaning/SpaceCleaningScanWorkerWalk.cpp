@@ -66,23 +66,14 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
     const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
         recordIssue(scope, directory, kind, reason);
     };
-    // The reading made ahead, if any; taken (and dropped) on every way out, so it no longer waits to be taken.
-    const auto takeAhead = [&]() -> SpaceCleaningFolderReading * {
-        return stacked.prefetched && folderPrefetch != nullptr ? folderPrefetch->claim(stacked.prefetched) : nullptr;
-    };
     if (const auto flags = flagsOf(directory); flags && (*flags & kDatalessFlag) != 0) {
-        takeAhead();
         issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
         return std::nullopt;
     }
-    if (cancelled() || phaseLimited) {
-        takeAhead();
+    if (cancelled() || phaseLimited)
         return std::nullopt;
-    }
-    if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path())) {
-        takeAhead();
+    if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path()))
         return std::nullopt;
-    }
     const std::string path = directory.path();
     const HeldFolder *parent = stacked.parent.get();
     const std::string name = parent ? directory.lastPathComponent() : std::string();
@@ -101,18 +92,10 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
             metadata.willEnumerate(directory);
         return !cancelled();
     };
-    // A folder is read ahead only below its held parent, and checked there again now.
-    SpaceCleaningFolderReading *ahead = takeAhead();
-    if (ahead != nullptr &&
-        (parent == nullptr || !ahead->settle(parent->descriptor(), name, ceiling, &beforeReading, &cancelled))) {
-        ahead->closeFolder();
-        ahead = nullptr;
-    }
-    SpaceCleaningFolderReading &reading = ahead != nullptr ? *ahead : m_reading;
-    if (ahead == nullptr)
-        reading.read(path, name, parent ? parent->descriptor() : -1,
-                     parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
-                     m_listingBuffer, &beforeReading, &cancelled);
+    SpaceCleaningFolderReading &reading = m_reading;
+    reading.read(path, name, parent ? parent->descriptor() : -1,
+                 parent && !stacked.ancestors.empty() ? &stacked.ancestors.back().identity : nullptr, ceiling,
+                 m_listingBuffer, &beforeReading, &cancelled);
     using Outcome = SpaceCleaningFolderReading::Outcome;
     switch (reading.outcome) {
     case Outcome::listed:
@@ -363,16 +346,6 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
     const auto entries = listEntries(stacked, scope, depth < kHeldFolderDepth, held, developerMode);
     if (!entries)
         return true;
-    // The subfolders asked for below are handed to the reading threads together, whichever way the loop ends.
-    struct HandOut
-    {
-        SpaceCleaningFolderPrefetch *prefetch;
-        ~HandOut()
-        {
-            if (prefetch != nullptr)
-                prefetch->handOut();
-        }
-    } const handOut{folderPrefetch};
     const std::string simulatorDevices = homePrefix() + "/Library/Developer/CoreSimulator/Devices";
     for (const auto &listed : *entries) {
         const SpaceCleaningURL &entry = listed.url;
@@ -424,27 +397,15 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
                           S_ISREG(marker.st_mode));
         }
         if (!identity->isDirectory() || dataless || isCandidateRoot(asDirectory, scope, *identity)) {
-            pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, &scope, ancestors});
+            addPending(PendingCandidate{asDirectory, *identity, &scope, ancestors});
             emitProgress(&scope, &asDirectory);
             continue;
         }
         // The status came from the listed folder's descriptor without following a link, and that folder was
         // canonical and unchanged after the listing: a directory here is reached through no link.
         if (identity->device == rootIdentity.device) {
-            StackEntry next{asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}),
-                            depth + 1, held, nullptr};
-            if (folderPrefetch != nullptr && held && depth + 1 <= options.maximumDepth &&
-                SpaceCleaningScanOpen::isPlainAbsolutePath(path)) {
-                // Either budget only shrinks while the folder waits, so this keeps at least what its listing keeps.
-                const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering
-                                             ? options.maximumEntries
-                                             : options.maximumVerificationEntries;
-                const std::int64_t limitAhead =
-                    std::max(options.maximumBulkEntries - projectEntriesVisited, cap - phaseChecked) + 1;
-                next.prefetched = folderPrefetch->request(asDirectory.lastPathComponent(), held->descriptor(), held,
-                                                          *identity, limitAhead);
-            }
-            stack.push_back(std::move(next));
+            stack.push_back(StackEntry{
+                asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}), depth + 1, held});
             emitProgress(&scope, &asDirectory);
         } else {
             recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");

@@ -1,9 +1,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
+#include "ZazovoruVoda/Foundation/OrderedWorkPool.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWalk.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 
 namespace ZazovoruVoda::SpaceCleaningScanner {
 
@@ -21,6 +24,15 @@ namespace {
 using SpaceCleaningScanPathText::isWithin;
 using SpaceCleaningScanPathText::kDatalessFlag;
 using SpaceCleaningScanPathText::startsWith;
+
+/// Items one check claims at a time: few enough to spread a small scan, enough to keep the lock cold and to let
+/// the items of neighbouring folders share the check of their outer folders, which each batch proves afresh from
+/// the root (a home folder's small folders hold a handful of items each, so a batch spans several of them).
+constexpr std::size_t kCheckBatch = 64;
+/// How far the checking threads may run ahead of the run's thread. The run's thread only takes the findings over,
+/// so it catches up with the threads at once: a short window had them wait for it (and it for them) every few
+/// batches.
+constexpr std::size_t kCheckWindow = 2048;
 
 const char *const kUnsafeScope = "范围是链接、受保护系统位置或不可读取的目录，已跳过。";
 
@@ -100,6 +112,73 @@ void prepareForWriting(unsigned char *begin, unsigned char *end)
     }
 }
 
+/// One item as a thread left it: its check and, for a file, the finding a copy of the run's worker made of it.
+struct JudgedItem
+{
+    SpaceCleaningScanWorker::ItemCheck check;
+    /// The copy judged the item; otherwise the run judges it when it takes it over.
+    bool judged = false;
+    /// The file's identity counts against the files already recorded, and whether the copy found it new there.
+    bool counted = false;
+    bool found = false;
+    SpaceCleaningFileIdentity::Key key{};
+    SpaceCleaningStage stage = SpaceCleaningStage::caches;
+    std::optional<SpaceCleaningCandidate> candidate;
+    std::vector<SpaceCleaningIssue> issues;
+};
+
+/// Judges the unchanged files of `count` items on a copy of the run's worker. A file's finding depends on the rest
+/// of the run only through the files recorded before it (a second name of a file is not counted twice): the copy
+/// starts each batch with none recorded, notes what it found, and the run judges the file again itself where the
+/// files it recorded answer otherwise. Folders are measured by the run, which counts their entries.
+void judgeFiles(SpaceCleaningScanWorkerCopies &judges, const SpaceCleaningScanWorker::PendingCandidate *const *items,
+                std::size_t count, JudgedItem *judged)
+{
+    auto judge = judges.take();
+    judge->visitedFiles = SpaceCleaningIdentitySet();
+    for (std::size_t index = 0; index < count; ++index) {
+        JudgedItem &item = judged[index];
+        const auto &fresh = item.check.fresh;
+        if (!item.check.unchanged || !fresh || fresh->isDirectory())
+            continue;
+        item.counted = !fresh->isSymbolicLink();
+        item.key = fresh->key();
+        item.found = item.counted && !judge->visitedFiles.contains(item.key);
+        judge->candidates.clear();
+        judge->issues.clear();
+        judge->verify(*items[index], item.check);
+        item.judged = true;
+        item.stage = judge->stage;
+        if (!judge->candidates.empty())
+            item.candidate.emplace(std::move(judge->candidates.front()));
+        item.issues = std::move(judge->issues);
+    }
+    judge->candidates.clear();
+    judge->issues.clear();
+    judges.give(std::move(judge));
+}
+
+/// Adds an item's finding to the run's, as `verify` on the run's thread would have made it.
+void takeOver(SpaceCleaningScanWorker &worker, const SpaceCleaningScanWorker::PendingCandidate &pending,
+              JudgedItem &judged)
+{
+    if (!judged.judged || (judged.counted && worker.visitedFiles.contains(judged.key) == judged.found)) {
+        worker.verify(pending, judged.check);
+        return;
+    }
+    if (judged.counted)
+        worker.visitedFiles.insert(judged.key);
+    worker.stage = judged.stage;
+    std::move(judged.issues.begin(), judged.issues.end(), std::back_inserter(worker.issues));
+    if (judged.candidate) {
+        const std::uint64_t sum = worker.recordedBytes + judged.candidate->logicalBytes;
+        worker.recordedBytes = sum < worker.recordedBytes ? UINT64_MAX : sum;
+        worker.candidates.push_back(std::move(*judged.candidate));
+    }
+    worker.completedItems += 1;
+    worker.emitProgress(pending.scope, &pending.url);
+}
+
 void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
 {
     const auto refuse = [&](const SpaceCleaningURL &url, SpaceCleaningIssueKind kind, const std::string &reason) {
@@ -171,21 +250,7 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
         if (worker.options.mode == SpaceCleaningScanMode::cleanup)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
-        // The walk reads every folder itself, on any number of cores. Folders read ahead on the other cores made
-        // discovery slower the more cores there were (1.4 times its one-core time on two, two to three times on eight,
-        // on a tree of 200,000 files): each reading ahead still had to be settled and handed over, and the walk caught
-        // up with the reading threads at every folder of files. The checks after the walk use the cores instead.
-        worker.folderPrefetch = nullptr;
-        std::vector<SpaceCleaningScanWorker::StackEntry> stack{
-            {canonical,
-             SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
-             nullptr, nullptr}};
-        while (!stack.empty()) {
-            auto entry = std::move(stack.back());
-            stack.pop_back();
-            if (!worker.expand(entry, scope, *canonicalIdentity, stack))
-                break;
-        }
+        SpaceCleaningScanWalk::walk(worker, scope, canonical, *canonicalIdentity);
     }
     worker.visitedRoots.push_back(canonicalPath);
 }
@@ -246,24 +311,37 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         // is written only once the checks of items [first, last) were handed out.
         auto *storage = reinterpret_cast<unsigned char *>(worker.candidates.data());
         const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
-        // The judging thread keeps a core of its own and the checks take the others, one at least: a checking
-        // thread for every core only took turns with the judging thread, and each switch cost both of them.
-        SpaceCleaningVerificationPool pool(items, std::max(1, SpaceCleaningVerificationPool::defaultThreadCount() - 1),
-                                           [storage, storageSize](std::size_t first, std::size_t last) {
-                                               const std::size_t begin =
-                                                   std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
-                                               const std::size_t end =
-                                                   std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
-                                               prepareForWriting(storage + begin, storage + end);
-                                           });
+        // The run's thread takes the items over in order; the other cores check the items and judge the files
+        // among them, each batch on a copy of the run's worker, and so does the run's thread while the next item
+        // is not there. On one core the run's thread checks and judges every item itself. The threads run at most
+        // `kCheckWindow` items ahead, so an item is checked shortly before it is taken over and a change made while the
+        // scan runs still reaches the items checked after it.
+        const int threads = worker.threadCount() - 1;
+        std::optional<SpaceCleaningScanWorkerCopies> judges;
+        if (threads > 0)
+            judges.emplace(worker, threads + 1);
+        OrderedWorkPool<JudgedItem> pool(
+            {threads, kCheckBatch, kCheckWindow, true},
+            [&](std::size_t first, std::size_t last, JudgedItem *judged, const std::stop_token &) {
+                std::vector<SpaceCleaningScanWorker::ItemCheck> checks(last - first);
+                SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks.data());
+                for (std::size_t index = first; index < last; ++index)
+                    judged[index - first].check = std::move(checks[index - first]);
+                if (judges)
+                    judgeFiles(*judges, items.data() + first, last - first, judged);
+                const std::size_t begin = std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
+                const std::size_t end = std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
+                prepareForWriting(storage + begin, storage + end);
+            });
+        pool.add(items.size());
         for (std::size_t index = 0; index < items.size(); ++index) {
             if (worker.cancelled())
                 break;
             present.reached(worker.candidates.data() + worker.candidates.size());
-            const auto check = pool.take(index, worker.cancelled);
-            if (!check)
+            auto judged = pool.take(index, worker.cancelled);
+            if (!judged)
                 break;
-            worker.verify(*items[index], *check);
+            takeOver(worker, *items[index], *judged);
             // The pool has checked this item and never reads it again.
             pendingList.release(order[index]);
         }

@@ -10,6 +10,7 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
+#include "../BenchMeasure.h"
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
 
@@ -193,38 +194,14 @@ void BM_CleaningToggleVisibleSelection(benchmark::State &state)
     });
 }
 
-double duSeconds(const std::filesystem::path &folder)
-{
-    const auto start = Clock::now();
-    const std::string command = "du -sb '" + folder.string() + "' > /dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::abort();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using QuorvelBench::duSeconds;
+using QuorvelBench::PinnedCores;
+using QuorvelBench::resetPeak;
+using QuorvelBench::statusKibibytes;
 
-/// Kibibytes of one "VmRSS"/"VmHWM" line of /proc/self/status; 0 when absent.
-double statusKibibytes(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtod(line.c_str() + prefix.size(), nullptr);
-    return 0;
-}
-
-/// Starts a new peak-memory window, as the scanner's own benchmark does: freed heap goes back to the system and
-/// the high-water mark drops to the current resident size, so the next "VmHWM" is the peak of what runs in
-/// between and not of the benchmarks before. Returns the resident size it starts from.
-double resetPeak()
-{
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKibibytes("VmRSS");
-}
-
-/// The scan benchmark's tree: folders of ten small files in groups of a hundred, in a home of its own.
+/// The scan benchmark's tree: folders of ten small files in groups of a hundred, in a home of its own, scanned as
+/// the cleaning page scans it (the model's scan with its classification, progress and result index) until its
+/// results are published, on the number of cores the argument gives (the scan and its `du` alike).
 void BM_CleaningScanToPublishedResults(benchmark::State &state)
 {
     static QTemporaryDir home;
@@ -241,8 +218,10 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
         return true;
     }();
     benchmark::DoNotOptimize(made);
+    const PinnedCores pinned(static_cast<int>(state.range(0)));
     double du = 0;
     double scan = 0;
+    double discovery = 0;
     double peakKibibytes = 0;
     double growthKibibytes = 0;
     std::size_t rows = 0;
@@ -259,9 +238,20 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
         bench->waitFor([&] { return !model.results().isUpdatingResults(); });
         const double baseline = resetPeak();
         const auto start = Clock::now();
+        auto verifying = start;
+        bool discovering = true;
         model.scan().startScan();
-        bench->waitFor([&] { return !model.isBusy() && !model.results().isUpdatingResults(); });
-        scan += std::chrono::duration<double>(Clock::now() - start).count();
+        // The end of discovery as the page learns it, from the progress it publishes.
+        bench->waitFor([&] {
+            if (discovering && model.scan().scanPhase() != ZazovoruVoda::SpaceCleaningScanPhase::discovering) {
+                discovering = false;
+                verifying = Clock::now();
+            }
+            return !model.isBusy() && !model.results().isUpdatingResults();
+        });
+        const auto end = Clock::now();
+        scan += std::chrono::duration<double>(end - start).count();
+        discovery += std::chrono::duration<double>((discovering ? end : verifying) - start).count();
         const double peak = statusKibibytes("VmHWM");
         peakKibibytes = std::max(peakKibibytes, peak);
         growthKibibytes = std::max(growthKibibytes, peak - baseline);
@@ -269,10 +259,13 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
         bench.reset();
     }
     const double iterations = static_cast<double>(state.iterations());
-    // Targets: under 2.5 times du; the peak under the scanner's own 140 MiB plus 100 MiB.
+    // Targets: never slower with more cores; at most 2 x du on two cores and 1 x du on eight; the peak at most
+    // 100 MiB at every count.
+    state.counters["cores"] = pinned.cores();
     state.counters["du_ms"] = du / iterations * 1000;
     state.counters["published_ms"] = scan / iterations * 1000;
-    state.counters["published_vs_du"] = du > 0 ? scan / du : 0;
+    state.counters["discovery_ms"] = discovery / iterations * 1000;
+    state.counters["scan_vs_du"] = du > 0 ? scan / du : 0;
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["peak_rss_MiB"] = peakKibibytes / 1024.0;
     state.counters["peak_growth_MiB"] = growthKibibytes / 1024.0;
@@ -289,4 +282,11 @@ BENCHMARK(BM_CleaningSortKeyUncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSelectAllOfTab)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningToggleVisibleSelection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleaningScanToPublishedResults)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The argument is the number of cores the scan (and its `du`) may use.
+BENCHMARK(BM_CleaningScanToPublishedResults)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

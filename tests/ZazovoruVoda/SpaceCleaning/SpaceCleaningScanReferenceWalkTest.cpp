@@ -1,4 +1,3 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderPrefetch.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
 #include "tests/Support/TemporaryFolder.h"
@@ -252,7 +251,7 @@ std::vector<Row> treeRows()
              test.write(std::string("bytes/\xc3\x28-broken/inner.txt"), "inside a folder named by a broken sequence");
              test.write("bytes/plain.txt", "plain");
          }},
-        {"more folders side by side than are read ahead at once, some of them empty",
+        {"more folders side by side than the walk splits among its threads, some of them empty",
          [](SpaceCleaningScanReferenceWalkTest &test) {
              for (int group = 0; group < 3; ++group)
                  for (int folder = 0; folder < 90; ++folder) {
@@ -263,9 +262,9 @@ std::vector<Row> treeRows()
                          test.write(at + "/x.txt", std::string(static_cast<std::size_t>(folder), 'w'));
                  }
          }},
-        {"a folder of more names than one reading ahead keeps, beside small ones",
+        {"a folder of more names than a getdents64 buffer holds, beside small ones",
          [](SpaceCleaningScanReferenceWalkTest &test) {
-             for (std::int64_t file = 0; file <= SpaceCleaningFolderPrefetch::kAheadNames; ++file)
+             for (std::int64_t file = 0; file <= 4096; ++file)
                  test.write("large/n-" + std::to_string(file), std::string(static_cast<std::size_t>(file % 5), 'n'));
              test.write("large-small/only.txt", "small");
              test.write("small/only.txt", "small");

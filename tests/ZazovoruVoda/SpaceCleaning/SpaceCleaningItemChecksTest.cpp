@@ -1,5 +1,5 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
-
+#include "ZazovoruVoda/Foundation/OrderedWorkPool.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
 #include "tests/Support/TemporaryFolder.h"
@@ -14,7 +14,7 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
-namespace SpaceCleaningVerificationPoolTestCases {
+namespace SpaceCleaningItemChecksTestCases {
 
 namespace {
 
@@ -88,9 +88,15 @@ TEST_F(VerificationFixture, ChecksComeBackInOrderAndMatchOneByOneChecks)
         items.push_back(&item);
     std::vector<SpaceCleaningScanWorker::ItemCheck> pooled;
     {
-        SpaceCleaningVerificationPool pool(items, 8);
+        // As the scan checks them: batches of 64 on eight threads, at most 2048 ahead of the taker.
+        OrderedWorkPool<SpaceCleaningScanWorker::ItemCheck> pool(
+            {8, 64, 2048, false}, [&](std::size_t first, std::size_t last, SpaceCleaningScanWorker::ItemCheck *checks,
+                                      const std::stop_token &) {
+                SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks);
+            });
+        pool.add(items.size());
         for (std::size_t index = 0; index < items.size(); ++index) {
-            auto check = pool.take(index, [] { return false; });
+            auto check = pool.take(index);
             ASSERT_TRUE(check.has_value()) << index;
             pooled.push_back(*check);
         }
@@ -106,36 +112,13 @@ TEST_F(VerificationFixture, ChecksComeBackInOrderAndMatchOneByOneChecks)
     EXPECT_EQ(changed, 2U + 300U);
 }
 
-TEST_F(VerificationFixture, CancelledTakerGetsNothingAndThePoolStops)
-{
-    build(1, 50);
-    m_scope.directory = SpaceCleaningURL::fileURL(text(tree()), true);
-    const auto chain =
-        SpaceCleaningAncestorChain{}.appending(folderLevel(tree())).appending(folderLevel(tree() / "folder-0"));
-    std::vector<SpaceCleaningScanWorker::PendingCandidate> pending;
-    for (int file = 0; file < 50; ++file) {
-        const auto path = tree() / "folder-0" / ("file-" + std::to_string(file));
-        pending.push_back(
-            {SpaceCleaningURL::fileURL(text(path)), *SpaceCleaningFileIdentity::atPath(text(path)), &m_scope, chain});
-    }
-    std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;
-    for (const auto &item : pending)
-        items.push_back(&item);
-    SpaceCleaningVerificationPool pool(items, 4);
-    ASSERT_TRUE(pool.take(0, [] { return false; }).has_value());
-    // Asking for an item out of order never completes by itself; only the cancellation ends the wait.
-    int polls = 0;
-    EXPECT_FALSE(
-        pool.take(items.size() + SpaceCleaningVerificationPool::kWindow, [&] { return ++polls >= 3; }).has_value());
-    EXPECT_EQ(polls, 3);
-}
-
 TEST_F(VerificationFixture, FolderSwappedForALinkWhileWorkersVerifyIsNotFollowed)
 {
     // More objects than the pool may check ahead of the scan, so the last folder is checked after the swap.
-    constexpr int kFolders = 40;
+    constexpr int kFolders = 80;
     constexpr int kFiles = 30;
-    static_assert(kFolders * kFiles > static_cast<int>(SpaceCleaningVerificationPool::kWindow) + 2 * kFiles);
+    // The checks run at most 2048 items ahead of the run's thread.
+    static_assert(kFolders * kFiles > 2048 + 2 * kFiles);
     build(kFolders, kFiles);
     m_scope.directory = SpaceCleaningURL::fileURL(text(tree()), true);
     const auto before = scan([](const SpaceCleaningProgress &) {});
@@ -387,4 +370,4 @@ TEST(SpaceCleaningItemChecks, NeighbouringFoldersShareTheirProvenLevelsOnlyForTh
     }
 }
 
-} // namespace SpaceCleaningVerificationPoolTestCases
+} // namespace SpaceCleaningItemChecksTestCases
