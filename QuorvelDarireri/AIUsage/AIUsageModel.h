@@ -43,6 +43,7 @@ class SerialExecutor;
 namespace QuorvelDarireri {
 
 class AIUsageGlanceSource;
+class AIUsageStatisticsSource;
 class AIQuotaNotificationProviding;
 class UrlOpening;
 
@@ -58,6 +59,9 @@ class AIUsageModel final : public QObject
 public:
     /// What the other pages and windows show of this model, made on first use (AIUsageGlance.cpp).
     AIUsageGlanceSource &glanceSource();
+    /// What the usage statistics page reads of this model and asks of it, made on first use
+    /// (AIUsageStatisticsSource.cpp).
+    AIUsageStatisticsSource &statisticsSource();
 
     /// "正在读取本机计量来源。": the detail of an enabled source not yet read.
     static constexpr const char *kReadingDetail = "正在读取本机计量来源。";
@@ -183,6 +187,7 @@ Q_SIGNALS:
 
 private:
     AIUsageGlanceSource *m_glance = nullptr;
+    AIUsageStatisticsSource *m_statistics = nullptr;
     void setUp(const std::filesystem::path &moduleFolder, const Environment &environment);
     ZazovoruVoda::Date now() const { return m_session.now(); }
     /// What a refresh's work hands the window: each source's result, whose records went on into the history (so

@@ -208,4 +208,9 @@ AIUsageGlanceSource &AIUsageModule::glance() const
     return model().glanceSource();
 }
 
+AIUsageStatisticsSource &AIUsageModule::statistics() const
+{
+    return model().statisticsSource();
+}
+
 } // namespace QuorvelDarireri

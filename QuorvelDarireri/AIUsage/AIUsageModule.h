@@ -26,6 +26,7 @@ class TerminalLaunching;
 class AIQuotaNotificationProviding;
 class AIUsageModel;
 class AIUsageGlanceSource;
+class AIUsageStatisticsSource;
 class FileChooser;
 class UrlOpening;
 class UserNotificationCenter;
@@ -79,6 +80,8 @@ public:
     AIUsageModel &model() const;
     /// What the home, the Mini and the island show of this module.
     AIUsageGlanceSource &glance() const;
+    /// What the usage statistics page reads of this module and asks of it.
+    AIUsageStatisticsSource &statistics() const;
     /// The module's file chooser, made on first use; none when the platform gives no way to make one.
     FileChooser *chooser();
     TerminalLaunching *terminalLauncher() const;

@@ -12,7 +12,7 @@ class QBoxLayout;
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class APIBalanceModel;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
@@ -41,7 +41,7 @@ public:
     /// What the sheet reads besides its manager; each model may be none.
     struct Models
     {
-        AIUsageModel *ai = nullptr;
+        AIUsageStatisticsSource *ai = nullptr;
         APIBalanceModel *api = nullptr;
         ProviderUsageModel *traffic = nullptr;
         UsagePresentationModel *appearance = nullptr;

@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/UsagePage/UsagePageRegistration.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Platform/ChromePageOpening.h"
@@ -41,7 +40,7 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         shown.traffic = models.providerUsage ? &models.providerUsage->model() : nullptr;
         shown.api = models.apiBalance ? &models.apiBalance->model() : nullptr;
         shown.appearance = models.appearance ? &models.appearance->model() : nullptr;
-        shown.ai = ai ? &ai->model() : nullptr;
+        shown.ai = ai ? &ai->statistics() : nullptr;
         shown.clock = clock.get();
         if (context) {
             WorkbenchContextModel *zones = &context->model();

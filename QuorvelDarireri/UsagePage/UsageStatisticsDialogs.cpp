@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -177,7 +177,7 @@ std::optional<QString> UsageStatisticsDialogs::noticeMessage() const
     if (m_models.appearance && m_models.appearance->errorMessage())
         return plain(m_models.appearance->errorMessage());
     // On its own pages the AI usage page shows its messages itself.
-    if (m_models.ai && m_models.ai->navigation().destination() == ZazovoruVoda::AIUsageDestination::overview() &&
+    if (m_models.ai && m_models.ai->destination() == ZazovoruVoda::AIUsageDestination::overview() &&
         m_models.ai->errorMessage())
         return plain(m_models.ai->errorMessage());
     return std::nullopt;
@@ -196,7 +196,7 @@ void UsageStatisticsDialogs::clearNotices()
         m_models.api->setErrorMessage(std::nullopt);
     if (m_models.appearance)
         m_models.appearance->setErrorMessage(std::nullopt);
-    if (m_models.ai && m_models.ai->navigation().destination() == ZazovoruVoda::AIUsageDestination::overview())
+    if (m_models.ai && m_models.ai->destination() == ZazovoruVoda::AIUsageDestination::overview())
         m_models.ai->clearErrorMessage();
 }
 

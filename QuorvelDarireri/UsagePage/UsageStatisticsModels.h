@@ -11,7 +11,7 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class APIBalanceModel;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
@@ -26,7 +26,7 @@ struct UsageStatisticsModels
     ProviderUsageModel *traffic = nullptr;
     APIBalanceModel *api = nullptr;
     UsagePresentationModel *appearance = nullptr;
-    AIUsageModel *ai = nullptr;
+    AIUsageStatisticsSource *ai = nullptr;
     UsageResetClock *clock = nullptr;
     /// The workbench's display zone and its location title.
     std::function<std::string()> timeZone;

@@ -155,7 +155,7 @@ protected:
         models.traffic = traffic.get();
         models.api = api.get();
         models.appearance = appearance.get();
-        models.ai = ai.get();
+        models.ai = ai ? &ai->statisticsSource() : nullptr;
         models.clock = &clock;
         models.now = [] { return kNow; };
         models.openPage = [this](const QString &address) { opened.push_back(address); };
