@@ -16,6 +16,7 @@ class AIUsageStatisticsSource;
 class APIBalanceModel;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
+class UrlOpening;
 class UsageCategoryEditor;
 class UsageConnectionDialogs;
 class UsageConnectionFooterView;
@@ -48,7 +49,7 @@ public:
         /// The page's state, whose category editor the sheet's own editor stands beside.
         ProviderUsagePresentation *presentation = nullptr;
         /// Opens an outside page in the browser (the 搬瓦工 services page).
-        std::function<void(const QString &)> openPage;
+        UrlOpening *urlOpener = nullptr;
         /// "安装本机连接": the text the guide shows; none: the build has no connector.
         std::function<QString()> installBrowserHost;
         /// "导出连接器": asks for a folder and writes the package; calls back with the message, or not at all

@@ -55,13 +55,8 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         shown.exportConnector = [&app](std::function<void(QString)> done) {
             app.chooseBrowserBridgeExportFolder(std::move(done));
         };
-        if (chromePages)
-            shown.openInChrome = [chromePages](const QString &address) {
-                return QString::fromStdString(
-                    ChromePageOpening::message(chromePages->openInChrome(address.toStdString())));
-            };
-        if (urlOpener)
-            shown.openPage = [urlOpener](const QString &address) { urlOpener->open(QUrl(address)); };
+        shown.chromePages = chromePages;
+        shown.urlOpener = urlOpener;
         if (ai)
             shown.copyAndOpenTerminal = [launcher = ai->terminalLauncher()] {
                 // The clipboard only: the selection buffer is left to what the person selected.

@@ -102,7 +102,7 @@ public:
         shown.traffic = m_models.traffic;
         shown.appearance = m_models.appearance;
         shown.presentation = m_models.presentation;
-        shown.openPage = m_models.openPage;
+        shown.urlOpener = m_models.urlOpener;
         shown.installBrowserHost = m_models.installBrowserHost;
         shown.exportConnector = m_models.exportConnector;
         shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
@@ -131,7 +131,7 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
             if (!editor)
                 return nullptr;
             return ProviderUsageEditorView::dialog(*editor, m_models.traffic, *m_models.presentation,
-                                                   m_models.appearance, m_models.openPage);
+                                                   m_models.appearance, m_models.urlOpener);
         },
         kEditorWidth);
     m_editor->setOnRequestDismiss([presentation] { presentation->requestCloseEditor(); });
@@ -368,7 +368,7 @@ QWidget *UsageStatisticsDialogs::browserSetup()
 {
     ProviderUsagePresentation *page = m_models.presentation;
     ProviderBrowserSetupView::Actions actions;
-    actions.openInChrome = m_models.openInChrome;
+    actions.chromePages = m_models.chromePages;
     actions.exportConnector = m_models.exportConnector;
     actions.installHost = m_models.installBrowserHost;
     return ProviderBrowserSetupView::dialog(std::move(actions), [page] { page->setShowingBrowserSetup(false); });

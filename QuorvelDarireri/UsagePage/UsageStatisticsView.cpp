@@ -366,9 +366,9 @@ void UsageStatisticsView::showDetail(Route route)
     }
     if (route == Route::overview)
         return;
-    UsageDetailPages::Context context{m_models.presentation, m_models.traffic, m_models.api,
-                                      m_models.appearance,   zone(),           now(),
-                                      m_models.clock,        m_models.openPage};
+    UsageDetailPages::Context context{
+        m_models.presentation, m_models.traffic,  m_models.api, m_models.appearance, zone(), now(),
+        m_models.clock,        m_models.urlOpener};
     const std::string place = m_models.location ? m_models.location() : std::string();
     if (!place.empty())
         context.location = place;
