@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/UsageSubscriptionAuthorization.h"
 
 namespace QuorvelDarireri {
 
@@ -112,6 +113,21 @@ bool AIUsageStatisticsSource::claudeUsesSeparateLogin() const
 const std::optional<ClaudeLoginRemedy> &AIUsageStatisticsSource::claudeLoginRemedy() const
 {
     return m_model.quotas().claudeLoginRemedy();
+}
+
+void AIUsageStatisticsSource::connectLocalSubscription(AIProvider provider, Connected done)
+{
+    m_model.connections().connectLocalSubscription(provider, std::move(done));
+}
+
+void AIUsageStatisticsSource::connectClaudeSubscription(ClaudeConnectionAction action, Connected done)
+{
+    m_model.connections().connectClaudeSubscription(action, std::move(done));
+}
+
+void AIUsageStatisticsSource::connectChoosingFolder(AIProvider provider, FileChooser &chooser, Connected done)
+{
+    UsageSubscriptionAuthorization::connect(m_model, provider, chooser, nullptr, std::move(done));
 }
 
 const AIUsageDestination &AIUsageStatisticsSource::destination() const

@@ -2,12 +2,15 @@
 
 #include "ZazovoruVoda/AIUsage/AIAccountPlan.h"
 #include "ZazovoruVoda/AIUsage/AIProviderSummary.h"
+#include "ZazovoruVoda/AIUsage/AISubscriptionConnectionResult.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
 #include "ZazovoruVoda/AIUsage/AIUsageSourceCoverage.h"
+#include "ZazovoruVoda/AIUsage/ClaudeConnectionAction.h"
 #include "ZazovoruVoda/AIUsage/ClaudeLoginRemedy.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
 
 #include <QObject>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +20,7 @@
 namespace QuorvelDarireri {
 
 class AIUsageModel;
+class FileChooser;
 
 /// What the usage statistics page reads of the AI usage module and asks of it: the AI cards' readings and switches,
 /// the refresh, the model's message and unreadable documents, the Claude connection's state for the connection
@@ -56,6 +60,12 @@ public:
     void cancelClaudeSubscriptionLogin();
     bool claudeUsesSeparateLogin() const;
     const std::optional<ZazovoruVoda::ClaudeLoginRemedy> &claudeLoginRemedy() const;
+    /// The model's connection flows, for the connection sheet; `done` gets the outcome once, on the GUI thread.
+    using Connected = std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)>;
+    void connectLocalSubscription(ZazovoruVoda::AIProvider provider, Connected done);
+    void connectClaudeSubscription(ZazovoruVoda::ClaudeConnectionAction action, Connected done);
+    /// A local connection whose missing or unreadable folder is asked for through `chooser`.
+    void connectChoosingFolder(ZazovoruVoda::AIProvider provider, FileChooser &chooser, Connected done);
 
     // ----- the AI pages -----
     const ZazovoruVoda::AIUsageDestination &destination() const;

@@ -214,7 +214,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     QObject::connect(&modules.calendar->glance(), &CalendarGlanceSource::changed, cards, redraw);
     QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards, redraw);
     modules.usageConnections =
-        makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
+        makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(), &modules.providerUsage->model(),
                              &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);
     // The usage page's state opens the connection sheet on the one set of connections, which it outlives only while
     // the modules are released.

@@ -137,7 +137,7 @@ protected:
         factories.connectionManager =
             [this](std::optional<std::string> initial) -> std::unique_ptr<UsageConnectionManaging> {
             UsageConnectionModels models;
-            models.ai = ai.get();
+            models.ai = ai ? &ai->statisticsSource() : nullptr;
             models.subscriptions = &subscriptions;
             models.apiBalance = api.get();
             models.providerUsage = traffic.get();
