@@ -14,6 +14,10 @@ backticks):
   - the folders of each tree include one another without cycles;
   - no controller (a class named `...Controller` in a product header) keeps a data member in a public section: its
     state has an owner with accessors, its parts are handed to whoever uses them.
+  - no product header (under the two trees) declares a `friend class`: the classes of a module reach one another
+    through their interfaces and the state they share (a session value the parts hold), never through each other's
+    private members. `FRIEND_ALLOWED` lists the few friends that stand for one class cut in two on purpose, each with
+    its reason; `friends: N friend classes` counts the rest.
 
 The folders of the "top" row (the self-checks' and the tests' own libraries) may include anything and are left out
 of the cycles. Prints one line per finding and a summary
@@ -87,19 +91,25 @@ def is_registration(path):
     return path.split('/')[-1].split('.')[0].endswith('Registration')
 
 
-def include_lines(root):
+def source_lines(root, suffixes=('.h', '.cpp')):
+    """Each line of the two trees' sources: the file relative to `root`, the line's number and its text."""
     for tree in TREES:
         for directory, _, files in os.walk(os.path.join(root, tree)):
             for name in files:
-                if not name.endswith(('.h', '.cpp')):
+                if not name.endswith(suffixes):
                     continue
                 full = os.path.join(directory, name)
                 source = os.path.relpath(full, root).replace(os.sep, '/')
                 with open(full, encoding='utf-8', errors='replace') as handle:
                     for number, line in enumerate(handle, 1):
-                        match = INCLUDE.match(line)
-                        if match:
-                            yield source, number, match.group(1)
+                        yield source, number, line
+
+
+def include_lines(root):
+    for source, number, line in source_lines(root):
+        match = INCLUDE.match(line)
+        if match:
+            yield source, number, match.group(1)
 
 
 def cycles(edges):
@@ -231,6 +241,44 @@ def controller_fields(root):
                     yield from public_controller_fields(os.path.relpath(full, root).replace(os.sep, '/'), text)
 
 
+FRIEND = re.compile(r'^\s*friend\s+class\s+(\w+)\s*;')
+# (header, friend): why the friend is one class cut in two rather than a module's classes reaching into each other.
+FRIEND_ALLOWED = {
+    ('QuorvelDarireri/Launcher/DarireriController.h', 'DarireriControllerTesting'):
+        'the controller\'s testing door: the self-checks and the tests set its views and services through it, '
+        'and no product code reaches it',
+    ('QuorvelDarireri/Calendar/CalendarMiniAgendaRead.h', 'CalendarModel'):
+        'the handle of a read only the calendar model makes: its constructor takes the model\'s cancel flag',
+    ('QuorvelDarireri/Startup/QuorvelApplicationRoot.h', 'QuorvelApplicationRoot'):
+        'the context the root alone makes for its siblings: its constructor takes the root itself',
+    ('QuorvelDarireri/DesignKit/WBSettingRow.h', 'WBSettingRowText'):
+        'the text block the row draws its own title and subtitle with, one widget in two',
+    ('QuorvelDarireri/DesignKit/WBEditableComboSurface.h', 'WBEditableComboSurface'):
+        'the text field and the surface of one editable combo, each calling back into the other',
+    ('QuorvelDarireri/DesignKit/WBEditableComboSurface.h', 'WBComboTextField'):
+        'the text field and the surface of one editable combo, each calling back into the other',
+    ('QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h', 'SpaceCleaningScanBody'):
+        'the body widget that lays out the scan view\'s own page',
+    ('ZazovoruVoda/SpaceCleaning/SpaceCleaningFolderPrefetch.h', 'SpaceCleaningFolderPrefetch'):
+        'a request nested in the prefetch whose state only the prefetch moves',
+    ('ZazovoruVoda/Launcher/SearchName.h', 'SearchEntry'):
+        'the name\'s constructor for text the entry has normalized already, one search index in two',
+    ('ZazovoruVoda/Launcher/SearchEntry.h', 'SearchEngine'):
+        'the entry\'s scoring with the query the engine prepared once for all entries, one search index in two',
+}
+
+
+def friend_classes(root):
+    """The `friend class` lines of the product headers that `FRIEND_ALLOWED` does not list."""
+    found = []
+    for header, number, line in source_lines(root, ('.h',)):
+        match = FRIEND.match(line)
+        if match and (header, match.group(1)) not in FRIEND_ALLOWED:
+            found.append(f'{header}:{number}: friend class {match.group(1)}; hand it an interface or share the state '
+                         f'in a session value instead')
+    return sorted(found)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
     layers, wildcard = read_layers(root)
@@ -280,7 +328,11 @@ def main():
     print(f'structure: {len(unlisted)} unlisted folders, {len(upward)} upward includes, '
           f'{len(cross)} cross-module includes, {len(linux)} Linux-class includes, {len(found)} folder cycles, '
           f'{len(fields)} public controller fields')
-    return 1 if unlisted or upward or cross or linux or found or fields else 0
+    friends = friend_classes(root)
+    for line in friends:
+        print(f'friend class: {line}')
+    print(f'friends: {len(friends)} friend classes')
+    return 1 if unlisted or upward or cross or linux or found or fields or friends else 0
 
 
 if __name__ == '__main__':

@@ -15,7 +15,10 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-AIUsageConnectionPreviewModel::AIUsageConnectionPreviewModel(AIUsageModel &owner) : m_owner(owner) {}
+AIUsageConnectionPreviewModel::AIUsageConnectionPreviewModel(AIUsageModel &owner, AIUsageSession &session)
+    : m_owner(owner), m_session(session)
+{
+}
 
 // The preview's thread joins here; a scan still on it ends at its next entry.
 AIUsageConnectionPreviewModel::~AIUsageConnectionPreviewModel()
@@ -25,7 +28,7 @@ AIUsageConnectionPreviewModel::~AIUsageConnectionPreviewModel()
 
 void AIUsageConnectionPreviewModel::rememberReturnDialog()
 {
-    const std::optional<AIUsageDialog> &dialog = m_owner.m_dialogs->m_dialog;
+    const std::optional<AIUsageDialog> &dialog = m_session.dialog;
     m_connectionReturnDialog = dialog && dialog->kind == AIUsageDialog::Kind::claudeConnect
                                    ? std::optional<AIUsageDialog>(AIUsageDialog::claudeConnect())
                                    : std::nullopt;
@@ -33,25 +36,25 @@ void AIUsageConnectionPreviewModel::rememberReturnDialog()
 
 void AIUsageConnectionPreviewModel::previewSessionsFolder(const std::filesystem::path &folder, AIProvider provider)
 {
-    if (!m_owner.m_connections->requireEnabled(provider))
+    if (!m_owner.connections().requireEnabled(provider))
         return;
-    AIUsageSourceConfiguration previewed = m_owner.m_sources->configuration(provider);
+    AIUsageSourceConfiguration previewed = m_owner.sources().configuration(provider);
     previewed.sessionsPath = folder.string();
     startConnectionPreview(previewed, false, folder.string());
 }
 
 void AIUsageConnectionPreviewModel::previewQuotaFile(const std::filesystem::path &file, AIProvider provider)
 {
-    if (!m_owner.m_connections->requireEnabled(provider))
+    if (!m_owner.connections().requireEnabled(provider))
         return;
     try {
-        m_owner.m_sources->chooseQuotaFile(file);
+        m_owner.sources().chooseQuotaFile(file);
     } catch (const std::exception &refusal) {
-        m_owner.m_errorMessage = refusal.what();
-        m_owner.announce();
+        m_session.errorMessage = refusal.what();
+        m_session.announce();
         return;
     }
-    AIUsageSourceConfiguration previewed = m_owner.m_sources->configuration(provider);
+    AIUsageSourceConfiguration previewed = m_owner.sources().configuration(provider);
     previewed.quotaPath = file.string();
     previewed.enabled = true;
     previewed.manualSnapshot.reset();
@@ -66,23 +69,23 @@ void AIUsageConnectionPreviewModel::startConnectionPreview(const AIUsageSourceCo
     m_pendingConnection = configuration;
     m_connectionPreview.reset();
     m_connectionPreviewLoading = true;
-    m_owner.m_errorMessage.reset();
+    m_session.errorMessage.reset();
     const std::int64_t generation = ++m_connectionGeneration;
-    m_owner.m_dialogs->m_confirmDiscardDialog = false;
-    m_owner.m_dialogs->m_dialog = AIUsageDialog::connectionPreview();
-    m_owner.announce();
+    m_session.confirmDiscardDialog = false;
+    m_session.dialog = AIUsageDialog::connectionPreview();
+    m_session.announce();
 
     // The earlier preview's scan stops at its next entry; its answer carries an old generation anyway.
     m_previewStop.request_stop();
     m_previewStop = std::stop_source();
     if (!m_previewExecutor)
-        m_previewExecutor = ModelWork::newExecutor(m_owner.m_makeExecutor);
+        m_previewExecutor = ModelWork::newExecutor(m_session.makeExecutor);
     AIUsageSourceConfiguration scanned = configuration;
     scanned.manualSnapshot.reset();
     if (!quotaFile)
         scanned.quotaPath.reset();
     QPointer<AIUsageConnectionPreviewModel> model(this);
-    const Date at = m_owner.now();
+    const Date at = m_session.now();
     m_previewExecutor->submit(
         [model, scanned, quotaFile, path, generation, at, stop = m_previewStop.get_token()](const CancellationToken &) {
             // A reader of its own, so that a preview neither fills nor evicts the model's parse cache.
@@ -106,7 +109,7 @@ void AIUsageConnectionPreviewModel::finishConnectionPreview(std::int64_t generat
                                                             bool quotaFile, const std::string &path,
                                                             std::optional<AIUsageScanResult> result)
 {
-    if (generation != m_connectionGeneration || m_owner.m_preparingForQuit)
+    if (generation != m_connectionGeneration || m_session.preparingForQuit)
         return;
     // The newest reading; of equal times the first the scan gave.
     const AIQuotaSnapshot *newest = nullptr;
@@ -137,7 +140,7 @@ void AIUsageConnectionPreviewModel::finishConnectionPreview(std::int64_t generat
         preview.canConnect = result->sourceExists;
     m_connectionPreview = std::move(preview);
     m_connectionPreviewLoading = false;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageConnectionPreviewModel::showImport(const AIUsageSourceConfiguration &pending,
@@ -151,10 +154,10 @@ void AIUsageConnectionPreviewModel::showImport(const AIUsageSourceConfiguration 
     m_pendingConnection = pending;
     m_connectionPreview = std::move(preview);
 
-    m_owner.m_errorMessage.reset();
-    m_owner.m_dialogs->m_confirmDiscardDialog = false;
-    m_owner.m_dialogs->m_dialog = AIUsageDialog::connectionPreview();
-    m_owner.announce();
+    m_session.errorMessage.reset();
+    m_session.confirmDiscardDialog = false;
+    m_session.dialog = AIUsageDialog::connectionPreview();
+    m_session.announce();
 }
 
 bool AIUsageConnectionPreviewModel::confirmConnectionPreview()
@@ -163,10 +166,10 @@ bool AIUsageConnectionPreviewModel::confirmConnectionPreview()
         return false;
     const bool singleImport = m_connectionPreview->singleImport;
     const AIUsageSourceConfiguration pending = *m_pendingConnection;
-    AIUsageSourcesModel &sources = *m_owner.m_sources;
+    AIUsageSourcesModel &sources = m_owner.sources();
     if (!singleImport && !sources.configuration(pending.provider).enabled) {
-        m_owner.m_errorMessage = AIUsageModel::kEnableSourceFirst;
-        m_owner.announce();
+        m_session.errorMessage = AIUsageModel::kEnableSourceFirst;
+        m_session.announce();
         return false;
     }
     if (!sources.updateConfiguration(pending.provider, [&](AIUsageSourceConfiguration &stored) {
@@ -177,9 +180,9 @@ bool AIUsageConnectionPreviewModel::confirmConnectionPreview()
     m_pendingConnection.reset();
     m_connectionPreview.reset();
     m_connectionPreviewLoading = false;
-    m_owner.m_dialogs->m_dialog = m_connectionReturnDialog;
+    m_session.dialog = m_connectionReturnDialog;
     m_connectionReturnDialog.reset();
-    m_owner.announce();
+    m_session.announce();
     return true;
 }
 
@@ -191,10 +194,10 @@ void AIUsageConnectionPreviewModel::cancelConnectionPreview()
     m_pendingConnection.reset();
     m_connectionPreview.reset();
     m_connectionPreviewLoading = false;
-    m_owner.m_dialogs->m_dialog = m_connectionReturnDialog;
+    m_session.dialog = m_connectionReturnDialog;
     m_connectionReturnDialog.reset();
-    m_owner.m_errorMessage.reset();
-    m_owner.announce();
+    m_session.errorMessage.reset();
+    m_session.announce();
 }
 
 } // namespace QuorvelDarireri

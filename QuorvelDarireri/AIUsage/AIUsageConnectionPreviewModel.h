@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
+
 #include "ZazovoruVoda/AIUsage/AIUsageConnectionPreview.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
 #include "ZazovoruVoda/AIUsage/AIUsageScanResult.h"
@@ -30,7 +32,7 @@ class AIUsageConnectionPreviewModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit AIUsageConnectionPreviewModel(AIUsageModel &owner);
+    AIUsageConnectionPreviewModel(AIUsageModel &owner, AIUsageSession &session);
     ~AIUsageConnectionPreviewModel() override;
 
     const std::optional<ZazovoruVoda::AIUsageConnectionPreview> &connectionPreview() const
@@ -58,29 +60,26 @@ public:
     bool confirmConnectionPreview();
     /// Abandons a running or shown connection preview and shows again the dialog it came from.
     void cancelConnectionPreview();
+    /// Shows an imported reading (the quotas part's), decoded already, as the preview of `pending`; an earlier
+    /// preview's answer is dropped.
+    void showImport(const ZazovoruVoda::AIUsageSourceConfiguration &pending,
+                    ZazovoruVoda::AIUsageConnectionPreview preview);
+    /// Stops the scan of a preview in flight; its answer is dropped.
+    void stop() { m_previewStop.request_stop(); }
 
 Q_SIGNALS:
     /// A published value of the AI model changed.
     void changed();
 
 private:
-    friend class AIUsageModel;
-    friend class AIUsageConnectionsModel;
-    friend class AIUsageQuotasModel;
-
-    /// Shows an imported reading, decoded already, as the preview of `pending`; an earlier preview's answer is
-    /// dropped.
-    void showImport(const ZazovoruVoda::AIUsageSourceConfiguration &pending,
-                    ZazovoruVoda::AIUsageConnectionPreview preview);
     /// The preview dialog is shown over the Claude dialog when that one is open, so that closing returns to it.
     void rememberReturnDialog();
     void finishConnectionPreview(std::int64_t generation, const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
                                  bool quotaFile, const std::string &path,
                                  std::optional<ZazovoruVoda::AIUsageScanResult> result);
-    /// Stops the scan of a preview in flight; its answer is dropped.
-    void stop() { m_previewStop.request_stop(); }
 
     AIUsageModel &m_owner;
+    AIUsageSession &m_session;
     std::optional<ZazovoruVoda::AIUsageConnectionPreview> m_connectionPreview;
     bool m_connectionPreviewLoading = false;
     std::optional<ZazovoruVoda::AIUsageSourceConfiguration> m_pendingConnection;

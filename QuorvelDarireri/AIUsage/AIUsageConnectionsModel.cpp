@@ -83,8 +83,8 @@ void releaseLater(QObject *context, std::unique_ptr<RetryTimer> timer)
 
 } // namespace
 
-AIUsageConnectionsModel::AIUsageConnectionsModel(AIUsageModel &owner, Settings settings)
-    : m_owner(owner), m_settings(std::move(settings))
+AIUsageConnectionsModel::AIUsageConnectionsModel(AIUsageModel &owner, AIUsageSession &session, Settings settings)
+    : m_owner(owner), m_session(session), m_settings(std::move(settings))
 {
 }
 
@@ -105,10 +105,10 @@ std::optional<std::int64_t> AIUsageConnectionsModel::subscriptionEpoch(AIProvide
 
 bool AIUsageConnectionsModel::requireEnabled(AIProvider provider)
 {
-    if (m_owner.m_sources->configuration(provider).enabled)
+    if (m_owner.sources().configuration(provider).enabled)
         return true;
-    m_owner.m_errorMessage = AIUsageModel::kEnableSourceFirst;
-    m_owner.announce();
+    m_session.errorMessage = AIUsageModel::kEnableSourceFirst;
+    m_session.announce();
     return false;
 }
 
@@ -116,30 +116,30 @@ bool AIUsageConnectionsModel::requireEnabled(AIProvider provider)
 
 bool AIUsageConnectionsModel::setEnabled(bool enabled, AIProvider provider)
 {
-    if (!m_owner.m_sources->updateConfiguration(
+    if (!m_owner.sources().updateConfiguration(
             provider, [enabled](AIUsageSourceConfiguration &stored) { stored.enabled = enabled; }))
         return false;
     if (enabled)
         return true;
     // A new epoch ends a connection still waiting for this provider at its next pass.
     m_subscriptionEpochs[provider] = ++m_lastSubscriptionEpoch;
-    if (m_owner.m_previews->m_pendingConnection && m_owner.m_previews->m_pendingConnection->provider == provider &&
-        !(m_owner.m_previews->m_connectionPreview && m_owner.m_previews->m_connectionPreview->singleImport))
-        m_owner.m_previews->cancelConnectionPreview();
+    if (m_owner.previews().pendingConnection() && m_owner.previews().pendingConnection()->provider == provider &&
+        !(m_owner.previews().connectionPreview() && m_owner.previews().connectionPreview()->singleImport))
+        m_owner.previews().cancelConnectionPreview();
     cancelSubscriptionFollowup(provider);
     m_subscriptionConnectionResults.erase(provider);
     if (provider == AIProvider::claude) {
         cancelClaudeSubscriptionFetch();
-        m_owner.m_quotas->m_claudeSubscriptionReading.reset();
-        m_owner.m_quotas->m_claudeLoginRemedy.reset();
+        m_session.claudeSubscriptionReading.reset();
+        m_session.claudeLoginRemedy.reset();
     }
-    m_owner.announce();
+    m_session.announce();
     return true;
 }
 
 bool AIUsageConnectionsModel::enableClaudeSubscriptionSource()
 {
-    return m_owner.m_sources->updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
+    return m_owner.sources().updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
         claude.enabled = true;
         claude.manualSnapshot.reset();
         claude.manualNote.reset();
@@ -155,15 +155,15 @@ bool AIUsageConnectionsModel::chooseSessionsFolder(const QUrl &folder, AIProvide
     const std::string standardized = local.toStdString();
     std::error_code error;
     if (local.isEmpty() || !std::filesystem::is_directory(standardized, error) || !isReadableFolder(standardized)) {
-        m_owner.m_errorMessage = "请选择可读取的 " + name(provider) + " 会话文件夹。";
-        m_owner.announce();
+        m_session.errorMessage = "请选择可读取的 " + name(provider) + " 会话文件夹。";
+        m_session.announce();
         return false;
     }
-    if (!m_owner.m_sources->updateConfiguration(
+    if (!m_owner.sources().updateConfiguration(
             provider, [&](AIUsageSourceConfiguration &stored) { stored.sessionsPath = standardized; }))
         return false;
-    m_owner.m_errorMessage.reset();
-    m_owner.announce();
+    m_session.errorMessage.reset();
+    m_session.announce();
     return true;
 }
 
@@ -184,9 +184,9 @@ void AIUsageConnectionsModel::connectLocalSubscription(AIProvider provider,
         if (done)
             done(result);
     };
-    if (!m_owner.m_sources->configuration(provider).enabled) {
-        m_owner.m_errorMessage = AIUsageModel::kEnableSourceFirst;
-        m_owner.announce();
+    if (!m_owner.sources().configuration(provider).enabled) {
+        m_session.errorMessage = AIUsageModel::kEnableSourceFirst;
+        m_session.announce();
         answer(AISubscriptionConnectionResult::failed(AIUsageModel::kEnableSourceFirst));
         return;
     }
@@ -199,11 +199,11 @@ void AIUsageConnectionsModel::connectLocalSubscription(AIProvider provider,
         answer(AISubscriptionConnectionResult::waiting(kAlreadyConnecting));
         return;
     }
-    const Date start = m_owner.now();
-    m_owner.m_errorMessage.reset();
+    const Date start = m_session.now();
+    m_session.errorMessage.reset();
     cancelSubscriptionFollowup(provider);
 
-    const std::string folder = m_owner.m_sources->configuration(provider).sessionsPath;
+    const std::string folder = m_owner.sources().configuration(provider).sessionsPath;
     std::error_code error;
     std::optional<AISubscriptionConnectionResult> refusal;
     if (folder.empty() || !std::filesystem::is_directory(folder, error))
@@ -213,13 +213,13 @@ void AIUsageConnectionsModel::connectLocalSubscription(AIProvider provider,
     else if (!isReadableFolder(folder))
         refusal = AISubscriptionConnectionResult::authorizationRequired(
             "无法读取 " + name(provider) + " 本机来源。请在系统文件选择窗口中授权实际会话目录后重试。");
-    if (!refusal && !m_owner.m_sources->updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) {
+    if (!refusal && !m_owner.sources().updateConfiguration(provider, [](AIUsageSourceConfiguration &stored) {
             stored.enabled = true;
             stored.quotaPath.reset();
             stored.manualSnapshot.reset();
             stored.manualNote.reset();
         }))
-        refusal = AISubscriptionConnectionResult::failed(m_owner.m_errorMessage.value_or(kLocalSaveFailed));
+        refusal = AISubscriptionConnectionResult::failed(m_session.errorMessage.value_or(kLocalSaveFailed));
     if (refusal) {
         m_connectingSubscriptions.erase(provider);
         answer(recordConnectionResult(*refusal, provider));
@@ -228,12 +228,12 @@ void AIUsageConnectionsModel::connectLocalSubscription(AIProvider provider,
 
     m_subscriptionConnectionResults.insert_or_assign(provider,
                                                      AISubscriptionConnectionResult::waiting(kWaitingForCodex));
-    m_owner.announce();
+    m_session.announce();
     auto connection = std::make_unique<LocalConnection>();
     connection->epoch = epoch;
     connection->start = start;
-    connection->deadline = m_owner.now().addingSeconds(m_settings.connectionWaitSeconds);
-    connection->nextRefresh = m_owner.now().addingSeconds(1);
+    connection->deadline = m_session.now().addingSeconds(m_settings.connectionWaitSeconds);
+    connection->nextRefresh = m_session.now().addingSeconds(1);
     connection->done = std::move(done);
     connection->timer = makeTimer(kConnectionPass);
     RetryTimer &timer = *connection->timer;
@@ -266,25 +266,24 @@ void AIUsageConnectionsModel::connectionPass(AIProvider provider)
     }
     // A model never refreshed counts as refreshed in the distant past.
     const bool freshRefresh =
-        !m_owner.m_isRefreshing && m_owner.m_lastRefreshed && *m_owner.m_lastRefreshed >= connection.start;
+        !m_session.isRefreshing && m_session.lastRefreshed && *m_session.lastRefreshed >= connection.start;
     if (freshRefresh) {
         if (const auto ready = subscriptionReadyResult(provider)) {
             endLocalConnection(provider, ready, *ready);
             return;
         }
-        const auto summary =
-            std::find_if(m_owner.m_quotas->m_providerSummaries.begin(), m_owner.m_quotas->m_providerSummaries.end(),
-                         [provider](const auto &s) { return s.provider == provider; });
-        if (summary != m_owner.m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error) {
+        const auto summary = std::find_if(m_session.providerSummaries.begin(), m_session.providerSummaries.end(),
+                                          [provider](const auto &s) { return s.provider == provider; });
+        if (summary != m_session.providerSummaries.end() && summary->state == AIUsageState::error) {
             const auto failed = AISubscriptionConnectionResult::failed(summary->detail);
             endLocalConnection(provider, failed, failed);
             return;
         }
     }
-    const Date at = m_owner.now();
-    if (at >= connection.deadline || connection.cancelled || m_owner.m_preparingForQuit) {
+    const Date at = m_session.now();
+    if (at >= connection.deadline || connection.cancelled || m_session.preparingForQuit) {
         // The end step.
-        if (connection.cancelled || m_owner.m_preparingForQuit) {
+        if (connection.cancelled || m_session.preparingForQuit) {
             endLocalConnection(provider, std::nullopt, cancelled);
             return;
         }
@@ -298,7 +297,7 @@ void AIUsageConnectionsModel::connectionPass(AIProvider provider)
         startSubscriptionFollowup(provider);
         return;
     }
-    if (!m_owner.m_isRefreshing && at >= connection.nextRefresh) {
+    if (!m_session.isRefreshing && at >= connection.nextRefresh) {
         connection.nextRefresh = at.addingSeconds(1);
         m_owner.refresh();
     }
@@ -316,7 +315,7 @@ void AIUsageConnectionsModel::endLocalConnection(AIProvider provider,
     if (recorded)
         recordConnectionResult(*recorded, provider);
     else
-        m_owner.announce();
+        m_session.announce();
     if (connection->done)
         connection->done(returned);
 }
@@ -331,7 +330,7 @@ bool AIUsageConnectionsModel::hasSubscriptionFollowup(AIProvider provider) const
 
 void AIUsageConnectionsModel::startSubscriptionFollowup(AIProvider provider)
 {
-    if (!m_settings.followsConnections || m_owner.m_preparingForQuit)
+    if (!m_settings.followsConnections || m_session.preparingForQuit)
         return;
     cancelSubscriptionFollowup(provider);
     auto followup = std::make_unique<SubscriptionFollowup>();
@@ -364,7 +363,7 @@ void AIUsageConnectionsModel::followupTick(AIProvider provider)
         // The entry stays until a new connection, a switch-off or a quit replaces or cancels it; its timer stops.
         followup.timer->stop();
     };
-    if (!m_owner.m_sources->configuration(provider).enabled || m_owner.m_preparingForQuit ||
+    if (!m_owner.sources().configuration(provider).enabled || m_session.preparingForQuit ||
         subscriptionReadyResult(provider)) {
         end();
         return;
@@ -387,29 +386,29 @@ AIUsageConnectionsModel::recordConnectionResult(const AISubscriptionConnectionRe
     switch (result.kind) {
     case AISubscriptionConnectionResult::Kind::authorizationRequired:
     case AISubscriptionConnectionResult::Kind::failed:
-        m_owner.m_errorMessage = result.message;
+        m_session.errorMessage = result.message;
         if (provider == AIProvider::claude)
-            m_claudeQuotaSyncMessage.reset();
+            m_session.claudeQuotaSyncMessage.reset();
         break;
     case AISubscriptionConnectionResult::Kind::ready:
     case AISubscriptionConnectionResult::Kind::waiting:
-        m_owner.m_errorMessage.reset();
+        m_session.errorMessage.reset();
         if (provider == AIProvider::claude)
-            m_claudeQuotaSyncMessage = result.message;
+            m_session.claudeQuotaSyncMessage = result.message;
         break;
     }
-    m_owner.announce();
+    m_session.announce();
     return result;
 }
 
 std::optional<std::string> AIUsageConnectionsModel::subscriptionReadyMessage(AIProvider provider) const
 {
-    if (!m_owner.m_sources->configuration(provider).enabled)
+    if (!m_owner.sources().configuration(provider).enabled)
         return std::nullopt;
-    for (const auto &summary : m_owner.m_quotas->m_providerSummaries) {
+    for (const auto &summary : m_session.providerSummaries) {
         if (summary.provider != provider)
             continue;
-        if (summary.state != AIUsageState::ready || !summary.snapshot || summary.snapshot->isStale(m_owner.now()))
+        if (summary.state != AIUsageState::ready || !summary.snapshot || summary.snapshot->isStale(m_session.now()))
             return std::nullopt;
         const AIQuotaSource source = summary.snapshot->source;
         const bool own = provider == AIProvider::codex
@@ -425,9 +424,9 @@ std::optional<std::string> AIUsageConnectionsModel::subscriptionReadyMessage(AIP
 void AIUsageConnectionsModel::updateSubscriptionConnectionResults()
 {
     for (auto &[provider, result] : m_subscriptionConnectionResults) {
-        if (!m_owner.m_sources->configuration(provider).enabled)
+        if (!m_owner.sources().configuration(provider).enabled)
             continue;
-        const std::optional<ClaudeSubscriptionReading> &claudeReading = m_owner.m_quotas->claudeSubscriptionReading();
+        const std::optional<ClaudeSubscriptionReading> &claudeReading = m_owner.quotas().claudeSubscriptionReading();
         if (provider == AIProvider::claude && claudeReading &&
             (claudeReading->kind() == ClaudeSubscriptionReading::Kind::loginRequired ||
              claudeReading->kind() == ClaudeSubscriptionReading::Kind::failed)) {
@@ -439,13 +438,12 @@ void AIUsageConnectionsModel::updateSubscriptionConnectionResults()
             // The live reading is there: nothing is left to watch for.
             cancelSubscriptionFollowup(provider);
             if (provider == AIProvider::claude)
-                m_claudeQuotaSyncMessage = *message;
+                m_session.claudeQuotaSyncMessage = *message;
             continue;
         }
-        const auto summary =
-            std::find_if(m_owner.m_quotas->m_providerSummaries.begin(), m_owner.m_quotas->m_providerSummaries.end(),
-                         [p = provider](const auto &s) { return s.provider == p; });
-        if (summary != m_owner.m_quotas->m_providerSummaries.end() && summary->state == AIUsageState::error)
+        const auto summary = std::find_if(m_session.providerSummaries.begin(), m_session.providerSummaries.end(),
+                                          [p = provider](const auto &s) { return s.provider == p; });
+        if (summary != m_session.providerSummaries.end() && summary->state == AIUsageState::error)
             result = AISubscriptionConnectionResult::failed(summary->detail);
         else if (result.kind == AISubscriptionConnectionResult::Kind::ready)
             result = AISubscriptionConnectionResult::waiting(

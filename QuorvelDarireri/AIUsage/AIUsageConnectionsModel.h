@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 
 #include "ZazovoruVoda/AIUsage/AISubscriptionConnectionResult.h"
@@ -38,19 +39,18 @@ class AIUsageConnectionsModel final : public QObject
     Q_OBJECT
 
 public:
-    /// What set-up resolved: the Claude reader, how long a local connection waits (0–10 s), whether a connection
+    /// What set-up resolved: how long a local connection waits (0–10 s), whether a connection
     /// that ends waiting keeps watching, whether each refresh reads the Claude membership, and how ticks are made
     /// (none: plain timers of the event loop).
     struct Settings
     {
-        ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
         double connectionWaitSeconds = 4;
         bool followsConnections = false;
         bool fetchesClaudeSubscription = false;
         std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeTimer;
     };
 
-    AIUsageConnectionsModel(AIUsageModel &owner, Settings settings);
+    AIUsageConnectionsModel(AIUsageModel &owner, AIUsageSession &session, Settings settings);
     ~AIUsageConnectionsModel() override;
 
     double subscriptionConnectionWait() const { return m_settings.connectionWaitSeconds; }
@@ -65,8 +65,8 @@ public:
     }
     /// Providers whose local connection is running.
     const std::set<ZazovoruVoda::AIProvider> &connectingSubscriptions() const { return m_connectingSubscriptions; }
-    const std::optional<std::string> &claudeQuotaSyncMessage() const { return m_claudeQuotaSyncMessage; }
-    bool isRefreshingClaudeSubscription() const { return m_isRefreshingClaudeSubscription; }
+    const std::optional<std::string> &claudeQuotaSyncMessage() const { return m_session.claudeQuotaSyncMessage; }
+    bool isRefreshingClaudeSubscription() const { return m_session.isRefreshingClaudeSubscription; }
     /// A member login (`signIn` or `signInSeparately`) started by `connectClaudeSubscription` runs; the dialog
     /// offers "取消连接" meanwhile.
     bool isConnectingClaudeSubscriptionAccount() const { return m_isConnectingClaudeSubscriptionAccount; }
@@ -127,6 +127,11 @@ public:
     /// outcome line tells the login was cancelled, and the stored reading, summaries and settings stay. Nothing
     /// while no member login runs.
     void cancelClaudeSubscriptionLogin();
+    /// Runs the connections waiting for the Claude fetch: once the quotas part has applied its reading, or once it
+    /// was stopped or replaced (a waiter then finds another generation and ends as cancelled).
+    void releaseClaudeFetchWaiters();
+    /// Ends every follow-up and the Claude reading in flight: the program prepares to quit.
+    void stopForQuit();
     // "更改目录" of the Claude dialog and the Codex card is `AIUsageFileChoices::chooseSessionsFolder`: the
     // folder dialog opens at the stored folder and the chosen one is shown in the connection preview, from which
     // closing or confirming returns to the Claude dialog. The folder a connection asked for is taken with
@@ -137,9 +142,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    friend class AIUsageModel;
-    friend class AIUsageQuotasModel;
-
     /// A local connection waiting for its first live reading.
     struct LocalConnection
     {
@@ -164,23 +166,16 @@ private:
                             const ZazovoruVoda::AISubscriptionConnectionResult &returned);
     void followupTick(ZazovoruVoda::AIProvider provider);
     void cancelSubscriptionFollowup(ZazovoruVoda::AIProvider provider);
-    /// Ends every follow-up and the Claude reading in flight: the program prepares to quit.
-    void stopForQuit();
 
     /// Ends the Claude connection started at `generation`: stale, recorded or refused.
     void finishClaudeConnection(std::int64_t generation, bool login,
                                 const std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> &done);
-    /// Runs the connections waiting for the Claude fetch: once it has applied its reading, or once it was stopped
-    /// or replaced (a waiter then finds another generation and ends as cancelled).
-    void releaseClaudeFetchWaiters();
 
     AIUsageModel &m_owner;
+    AIUsageSession &m_session;
     Settings m_settings;
     std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AISubscriptionConnectionResult> m_subscriptionConnectionResults;
     std::set<ZazovoruVoda::AIProvider> m_connectingSubscriptions;
-    std::optional<std::string> m_claudeQuotaSyncMessage;
-    bool m_isRefreshingClaudeSubscription = false;
-    std::int64_t m_claudeSubscriptionGeneration = 0;
     bool m_isConnectingClaudeSubscriptionAccount = false;
     std::vector<std::function<void()>> m_claudeFetchWaiters;
     std::map<ZazovoruVoda::AIProvider, std::int64_t> m_subscriptionEpochs;

@@ -28,47 +28,47 @@ bool isLogin(ClaudeConnectionAction action)
 
 void AIUsageConnectionsModel::startClaudeSubscriptionTask(std::optional<ClaudeConnectionAction> action)
 {
-    if (m_owner.m_preparingForQuit)
+    if (m_session.preparingForQuit)
         return;
     const bool login = action && *action != ClaudeConnectionAction::check;
-    if (!login && m_isRefreshingClaudeSubscription)
+    if (!login && m_session.isRefreshingClaudeSubscription)
         return; // the running reading answers for this one too
-    const std::int64_t generation = ++m_claudeSubscriptionGeneration;
-    m_isRefreshingClaudeSubscription = true;
+    const std::int64_t generation = ++m_session.claudeSubscriptionGeneration;
+    m_session.isRefreshingClaudeSubscription = true;
     // Connections waiting for the fetch this one replaces end as cancelled.
     releaseClaudeFetchWaiters();
     QPointer<AIUsageConnectionsModel> model(this);
     auto answer = [model, generation](ClaudeSubscriptionReading reading) {
         // The reader answers on its own executor; the model is touched on the GUI thread only.
         ModelWork::post(model, [generation, reading = std::move(reading)](AIUsageConnectionsModel &self) {
-            if (generation == self.m_claudeSubscriptionGeneration && !self.m_owner.m_preparingForQuit)
-                self.m_owner.m_quotas->storeClaudeReading(reading);
+            if (generation == self.m_session.claudeSubscriptionGeneration && !self.m_session.preparingForQuit)
+                self.m_owner.quotas().storeClaudeReading(reading);
         });
     };
     if (!action)
-        m_settings.claudeSubscription->reading(answer);
+        m_session.claudeSubscription->reading(answer);
     else if (*action == ClaudeConnectionAction::check)
-        m_settings.claudeSubscription->refresh(answer);
+        m_session.claudeSubscription->refresh(answer);
     else if (*action == ClaudeConnectionAction::signIn)
-        m_settings.claudeSubscription->signIn(answer);
+        m_session.claudeSubscription->signIn(answer);
     else if (*action == ClaudeConnectionAction::signInSeparately)
-        m_settings.claudeSubscription->signInSeparately(answer);
+        m_session.claudeSubscription->signInSeparately(answer);
     else
-        m_settings.claudeSubscription->useLocalLogin(answer);
+        m_session.claudeSubscription->useLocalLogin(answer);
 }
 
 void AIUsageConnectionsModel::cancelClaudeSubscriptionFetch()
 {
-    ++m_claudeSubscriptionGeneration;
-    m_isRefreshingClaudeSubscription = false;
-    m_owner.announce();
+    ++m_session.claudeSubscriptionGeneration;
+    m_session.isRefreshingClaudeSubscription = false;
+    m_session.announce();
     releaseClaudeFetchWaiters();
 }
 
 void AIUsageConnectionsModel::stopForQuit()
 {
-    ++m_claudeSubscriptionGeneration;
-    m_isRefreshingClaudeSubscription = false;
+    ++m_session.claudeSubscriptionGeneration;
+    m_session.isRefreshingClaudeSubscription = false;
     releaseClaudeFetchWaiters();
     while (!m_subscriptionFollowups.empty())
         cancelSubscriptionFollowup(m_subscriptionFollowups.begin()->first);
@@ -83,27 +83,27 @@ void AIUsageConnectionsModel::connectClaudeSubscription(ClaudeConnectionAction a
         if (done)
             done(result);
     };
-    if (!m_owner.m_sources->configuration(AIProvider::claude).enabled) {
-        m_owner.m_errorMessage = AIUsageModel::kEnableSourceFirst;
-        m_owner.announce();
+    if (!m_owner.sources().configuration(AIProvider::claude).enabled) {
+        m_session.errorMessage = AIUsageModel::kEnableSourceFirst;
+        m_session.announce();
         answer(AISubscriptionConnectionResult::failed(AIUsageModel::kEnableSourceFirst));
         return;
     }
-    if (m_owner.m_preparingForQuit || !m_connectingSubscriptions.insert(AIProvider::claude).second) {
+    if (m_session.preparingForQuit || !m_connectingSubscriptions.insert(AIProvider::claude).second) {
         answer(AISubscriptionConnectionResult::waiting(AIUsageModel::kClaudeAlreadyConnecting));
         return;
     }
     const bool login = isLogin(action);
-    m_owner.m_errorMessage.reset();
+    m_session.errorMessage.reset();
     // A check joins a running fetch; a login stops it (its waiters end as cancelled) and starts its own.
     startClaudeSubscriptionTask(action);
     if (login)
         m_isConnectingClaudeSubscriptionAccount = true;
-    const std::int64_t generation = m_claudeSubscriptionGeneration;
+    const std::int64_t generation = m_session.claudeSubscriptionGeneration;
     // The fetch answers through the event loop, so the waiter is in place before any answer is applied.
     m_claudeFetchWaiters.push_back(
         [this, generation, login, done = std::move(done)] { finishClaudeConnection(generation, login, done); });
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageConnectionsModel::finishClaudeConnection(std::int64_t generation, bool login,
@@ -113,20 +113,20 @@ void AIUsageConnectionsModel::finishClaudeConnection(std::int64_t generation, bo
         m_connectingSubscriptions.erase(AIProvider::claude);
         if (login)
             m_isConnectingClaudeSubscriptionAccount = false;
-        m_owner.announce();
+        m_session.announce();
         if (done)
             done(result);
     };
     const auto recorded = [&](const AISubscriptionConnectionResult &result) {
         m_subscriptionConnectionResults.insert_or_assign(AIProvider::claude, result);
-        m_claudeQuotaSyncMessage = result.message;
+        m_session.claudeQuotaSyncMessage = result.message;
         if (result.kind == AISubscriptionConnectionResult::Kind::failed)
-            m_owner.m_errorMessage = result.message;
+            m_session.errorMessage = result.message;
         end(result);
     };
-    if (m_owner.m_preparingForQuit || generation != m_claudeSubscriptionGeneration)
+    if (m_session.preparingForQuit || generation != m_session.claudeSubscriptionGeneration)
         return end(AISubscriptionConnectionResult::failed(AIUsageModel::kClaudeConnectionCancelled));
-    const std::optional<ClaudeSubscriptionReading> &claudeReading = m_owner.m_quotas->claudeSubscriptionReading();
+    const std::optional<ClaudeSubscriptionReading> &claudeReading = m_owner.quotas().claudeSubscriptionReading();
     if (!claudeReading)
         return recorded(AISubscriptionConnectionResult::failed(kNoReading));
     const ClaudeSubscriptionReading &reading = *claudeReading;
@@ -145,14 +145,14 @@ void AIUsageConnectionsModel::finishClaudeConnection(std::int64_t generation, bo
     // The source is on already; saving it again drops the hand-entered reading the live one replaces. Claude stays
     // in `connectingSubscriptions` meanwhile, so the refresh the save starts does not start a second fetch.
     const bool saved =
-        m_owner.m_sources->updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
+        m_owner.sources().updateConfiguration(AIProvider::claude, [](AIUsageSourceConfiguration &claude) {
             claude.enabled = true;
             claude.manualSnapshot.reset();
             claude.manualNote.reset();
         });
     if (!saved)
-        return end(AISubscriptionConnectionResult::failed(m_owner.m_errorMessage.value_or(kSourceNotSaved)));
-    m_owner.m_quotas->applyClaudeSubscriptionReading();
+        return end(AISubscriptionConnectionResult::failed(m_session.errorMessage.value_or(kSourceNotSaved)));
+    m_owner.quotas().applyClaudeSubscriptionReading();
     if (const auto ready = subscriptionReadyResult(AIProvider::claude))
         return recorded(*ready);
     recorded(AISubscriptionConnectionResult::failed(kReadingNotLive));
@@ -170,7 +170,7 @@ void AIUsageConnectionsModel::cancelClaudeSubscriptionLogin()
     if (!m_isConnectingClaudeSubscriptionAccount)
         return;
     m_isConnectingClaudeSubscriptionAccount = false;
-    m_claudeQuotaSyncMessage = AIUsageModel::kClaudeLoginCancelled;
+    m_session.claudeQuotaSyncMessage = AIUsageModel::kClaudeLoginCancelled;
     // The connection waiting for the login ends as cancelled and records nothing, so this line stays.
     cancelClaudeSubscriptionFetch();
 }

@@ -122,16 +122,19 @@ std::string decimalText(std::int64_t value)
 
 } // namespace
 
-AIUsageDialogsModel::AIUsageDialogsModel(AIUsageModel &owner) : m_owner(owner) {}
+AIUsageDialogsModel::AIUsageDialogsModel(AIUsageModel &owner, AIUsageSession &session, AIManualQuotaDraft manualDraft)
+    : m_owner(owner), m_session(session), m_manualDraft(std::move(manualDraft))
+{
+}
 
 // ----- dialogs -----
 
 void AIUsageDialogsModel::presentDialog(const AIUsageDialog &dialog, std::optional<AIProvider> provider)
 {
-    m_owner.m_errorMessage.reset();
+    m_session.errorMessage.reset();
     if (dialog.kind == AIUsageDialog::Kind::manual) {
         m_manualDraft = AIManualQuotaDraft::make(
-            m_owner.now(), provider.value_or(m_owner.navigation().selectedProvider().value_or(AIProvider::codex)));
+            m_session.now(), provider.value_or(m_owner.navigation().selectedProvider().value_or(AIProvider::codex)));
         m_manualBaseline = m_manualDraft;
     } else if (dialog.kind == AIUsageDialog::Kind::alert) {
         m_alertBaseline = m_owner.quotas().alertRule();
@@ -139,20 +142,20 @@ void AIUsageDialogsModel::presentDialog(const AIUsageDialog &dialog, std::option
         m_alertWarningText = decimalText(m_alertBaseline.warningPercent);
         m_alertCriticalText = decimalText(m_alertBaseline.criticalPercent);
     }
-    m_confirmDiscardDialog = false;
-    m_dialog = dialog;
-    m_owner.announce();
+    m_session.confirmDiscardDialog = false;
+    m_session.dialog = dialog;
+    m_session.announce();
 }
 
 bool AIUsageDialogsModel::hasUnsavedDialogChanges() const
 {
-    if (!m_dialog)
+    if (!m_session.dialog)
         return false;
-    if (m_dialog->kind == AIUsageDialog::Kind::alert)
+    if (m_session.dialog->kind == AIUsageDialog::Kind::alert)
         return m_alertEnabled != m_alertBaseline.enabled ||
                m_alertWarningText != decimalText(m_alertBaseline.warningPercent) ||
                m_alertCriticalText != decimalText(m_alertBaseline.criticalPercent);
-    if (m_dialog->kind == AIUsageDialog::Kind::manual)
+    if (m_session.dialog->kind == AIUsageDialog::Kind::manual)
         return !(m_manualDraft == m_manualBaseline);
     return false;
 }
@@ -161,26 +164,26 @@ void AIUsageDialogsModel::dismissDialog()
 {
     if (m_dialogBusy)
         return;
-    if (m_dialog && m_dialog->kind == AIUsageDialog::Kind::connectionPreview) {
-        m_owner.m_previews->cancelConnectionPreview();
+    if (m_session.dialog && m_session.dialog->kind == AIUsageDialog::Kind::connectionPreview) {
+        m_owner.previews().cancelConnectionPreview();
         return;
     }
     if (hasUnsavedDialogChanges()) {
-        m_confirmDiscardDialog = true;
-        m_owner.announce();
+        m_session.confirmDiscardDialog = true;
+        m_session.announce();
         return;
     }
-    m_dialog.reset();
-    m_owner.m_errorMessage.reset();
-    m_owner.announce();
+    m_session.dialog.reset();
+    m_session.errorMessage.reset();
+    m_session.announce();
 }
 
 void AIUsageDialogsModel::discardDialogChanges()
 {
-    m_confirmDiscardDialog = false;
-    m_dialog.reset();
-    m_owner.m_errorMessage.reset();
-    m_owner.announce();
+    m_session.confirmDiscardDialog = false;
+    m_session.dialog.reset();
+    m_session.errorMessage.reset();
+    m_session.announce();
 }
 
 void AIUsageDialogsModel::setDialogBusy(bool busy)
@@ -188,13 +191,13 @@ void AIUsageDialogsModel::setDialogBusy(bool busy)
     if (m_dialogBusy == busy)
         return;
     m_dialogBusy = busy;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageDialogsModel::keepEditingDialog()
 {
-    m_confirmDiscardDialog = false;
-    m_owner.announce();
+    m_session.confirmDiscardDialog = false;
+    m_session.announce();
 }
 
 // ----- manual readings -----
@@ -202,7 +205,7 @@ void AIUsageDialogsModel::keepEditingDialog()
 void AIUsageDialogsModel::editManualDraft(const AIManualQuotaDraft &draft)
 {
     m_manualDraft = draft;
-    m_owner.announce();
+    m_session.announce();
 }
 
 std::optional<std::string> AIUsageDialogsModel::storeManualQuota(const AIManualQuotaDraft &draft)
@@ -218,7 +221,7 @@ std::optional<std::string> AIUsageDialogsModel::storeManualQuota(const AIManualQ
         reading.weeklyWindow =
             manualWindow(draft.weeklyPercent, AIQuotaWindow::kWeeklyDurationMinutes,
                          draft.specifiesResetTimes ? std::optional<Date>(draft.weeklyReset) : std::nullopt);
-        reading.validate(m_owner.now());
+        reading.validate(m_session.now());
     } catch (const AIUsageError &error) {
         return std::string(error.what());
     }
@@ -226,24 +229,24 @@ std::optional<std::string> AIUsageDialogsModel::storeManualQuota(const AIManualQ
         Text::characterCount(draft.note) > kMaximumNoteCharacters)
         return std::string(kNoteTooLong);
     const std::optional<std::string> note = draft.note.empty() ? std::nullopt : std::optional<std::string>(draft.note);
-    if (!m_owner.m_sources->updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
+    if (!m_owner.sources().updateConfiguration(draft.provider, [&](AIUsageSourceConfiguration &stored) {
             stored.manualSnapshot = reading;
             stored.manualNote = note;
         }))
-        return m_owner.m_errorMessage.value_or(AIUsageSourcesModel::kSourcesSaveFailed);
+        return m_session.errorMessage.value_or(AIUsageSourcesModel::kSourcesSaveFailed);
     return std::nullopt;
 }
 
 bool AIUsageDialogsModel::saveManualQuota()
 {
     if (const auto refusal = storeManualQuota(m_manualDraft)) {
-        m_owner.m_errorMessage = refusal;
-        m_owner.announce();
+        m_session.errorMessage = refusal;
+        m_session.announce();
         return false;
     }
-    m_dialog.reset();
-    m_confirmDiscardDialog = false;
-    m_owner.announce();
+    m_session.dialog.reset();
+    m_session.confirmDiscardDialog = false;
+    m_session.announce();
     return true;
 }
 
@@ -261,8 +264,8 @@ bool AIUsageDialogsModel::recordManualQuota(AIProvider provider, const std::stri
     draft.weeklyReset = weeklyReset;
     draft.specifiesResetTimes = specifiesResetTimes;
     if (const auto refusal = storeManualQuota(draft)) {
-        m_owner.m_errorMessage = refusal;
-        m_owner.announce();
+        m_session.errorMessage = refusal;
+        m_session.announce();
         return false;
     }
     return true;
@@ -273,19 +276,19 @@ bool AIUsageDialogsModel::recordManualQuota(AIProvider provider, const std::stri
 void AIUsageDialogsModel::setAlertEnabled(bool enabled)
 {
     m_alertEnabled = enabled;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageDialogsModel::setAlertWarningText(const std::string &text)
 {
     m_alertWarningText = text;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageDialogsModel::setAlertCriticalText(const std::string &text)
 {
     m_alertCriticalText = text;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageDialogsModel::saveAlertRule(std::function<void(bool)> done)
@@ -293,23 +296,23 @@ void AIUsageDialogsModel::saveAlertRule(std::function<void(bool)> done)
     const auto warning = wholeNumber(m_alertWarningText);
     const auto critical = wholeNumber(m_alertCriticalText);
     if (!warning || !critical) {
-        m_owner.m_errorMessage = kNotAnInteger;
-        m_owner.announce();
+        m_session.errorMessage = kNotAnInteger;
+        m_session.announce();
         if (done)
             done(false);
         return;
     }
     m_dialogBusy = true;
-    m_owner.announce();
+    m_session.announce();
     QPointer<AIUsageDialogsModel> model(this);
-    m_owner.m_quotas->saveAlertRule(m_alertEnabled, *warning, *critical, [model, done = std::move(done)](bool saved) {
+    m_owner.quotas().saveAlertRule(m_alertEnabled, *warning, *critical, [model, done = std::move(done)](bool saved) {
         if (model) {
             if (saved) {
-                model->m_dialog.reset();
-                model->m_confirmDiscardDialog = false;
+                model->m_session.dialog.reset();
+                model->m_session.confirmDiscardDialog = false;
             }
             model->m_dialogBusy = false;
-            model->m_owner.announce();
+            model->m_session.announce();
         }
         if (done)
             done(saved);

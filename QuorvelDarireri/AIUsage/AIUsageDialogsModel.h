@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
+
 #include "ZazovoruVoda/AIUsage/AIManualQuotaDraft.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertConfiguration.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDialog.h"
@@ -23,10 +25,11 @@ class AIUsageDialogsModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit AIUsageDialogsModel(AIUsageModel &owner);
+    /// `manualDraft`: the manual reading the dialog first opens with.
+    AIUsageDialogsModel(AIUsageModel &owner, AIUsageSession &session, ZazovoruVoda::AIManualQuotaDraft manualDraft);
 
-    const std::optional<ZazovoruVoda::AIUsageDialog> &dialog() const { return m_dialog; }
-    bool hasOpenDialog() const { return m_dialog.has_value(); }
+    const std::optional<ZazovoruVoda::AIUsageDialog> &dialog() const { return m_session.dialog; }
+    bool hasOpenDialog() const { return m_session.dialog.has_value(); }
     const ZazovoruVoda::AIManualQuotaDraft &manualDraft() const { return m_manualDraft; }
     /// The manual draft as the dialog opened with it.
     const ZazovoruVoda::AIManualQuotaDraft &manualBaseline() const { return m_manualBaseline; }
@@ -40,7 +43,7 @@ public:
     /// Set by a dialog for the whole run of its connection, so that no way of closing drops it meanwhile.
     void setDialogBusy(bool busy);
     /// The question whether to discard the open dialog's unsaved changes is shown.
-    bool confirmDiscardDialog() const { return m_confirmDiscardDialog; }
+    bool confirmDiscardDialog() const { return m_session.confirmDiscardDialog; }
 
     /// Opens the dialog and prepares its draft: the manual one for `provider`, else the selected provider, else
     /// Codex; the alert one from the stored rule.
@@ -78,17 +81,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    friend class AIUsageModel;
-    friend class AIUsageConnectionPreviewModel;
-    friend class AIUsageNavigationModel;
-    friend class AIUsagePriceEditingModel;
-    friend class AIUsageQuotasModel;
-
     /// The reading and note of a manual record, or the refusal's message.
     std::optional<std::string> storeManualQuota(const ZazovoruVoda::AIManualQuotaDraft &draft);
 
     AIUsageModel &m_owner;
-    std::optional<ZazovoruVoda::AIUsageDialog> m_dialog;
+    AIUsageSession &m_session;
     ZazovoruVoda::AIManualQuotaDraft m_manualDraft;
     ZazovoruVoda::AIManualQuotaDraft m_manualBaseline;
     bool m_alertEnabled = false;
@@ -96,7 +93,6 @@ private:
     std::string m_alertCriticalText;
     ZazovoruVoda::AIQuotaAlertRule m_alertBaseline;
     bool m_dialogBusy = false;
-    bool m_confirmDiscardDialog = false;
 };
 
 } // namespace QuorvelDarireri

@@ -30,10 +30,10 @@ namespace QuorvelDarireri {
 using namespace ZazovoruVoda;
 
 AIUsageModel::AIUsageModel(const std::filesystem::path &moduleFolder, Environment environment, QObject *parent)
-    : QObject(parent), m_clock(environment.clock ? environment.clock : [] { return Date::now(); }),
-      m_reader(std::make_unique<AIUsageReader>(environment.scanWorkers)), m_makeExecutor(environment.makeExecutor),
-      m_work(*this, environment.executor)
+    : QObject(parent), m_session(*this, environment.clock, environment.makeExecutor),
+      m_reader(std::make_unique<AIUsageReader>(environment.scanWorkers)), m_work(*this, environment.executor)
 {
+    m_session.executor = &m_work.executor();
     setUp(moduleFolder, environment);
 }
 
@@ -51,24 +51,24 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     if (environment.claudeSubscription == nullptr)
         throw std::invalid_argument("AIUsageModel needs a Claude subscription reader");
     const Date createdAt = now();
-    m_tokens = std::make_unique<AIUsageTokensModel>(*this);
-    m_quotas =
-        std::make_unique<AIUsageQuotasModel>(*this, environment.notifications, environment.deliveryTimeoutMilliseconds);
-    m_tokens->m_tokenLedger = AITokenLedger(createdAt);
-    m_sources = std::make_unique<AIUsageSourcesModel>(*this, moduleFolder / "AIUsage", environment.urlOpener);
-    m_navigation = std::make_unique<AIUsageNavigationModel>(*this);
-    m_dialogs = std::make_unique<AIUsageDialogsModel>(*this);
-    m_dialogs->m_manualDraft = AIManualQuotaDraft::make(createdAt);
-    m_prices = std::make_unique<AIUsagePriceEditingModel>(*this);
-    m_previews = std::make_unique<AIUsageConnectionPreviewModel>(*this);
+    m_session.claudeSubscription = environment.claudeSubscription;
+    m_tokens = std::make_unique<AIUsageTokensModel>(*this, m_session);
+    m_quotas = std::make_unique<AIUsageQuotasModel>(*this, m_session, environment.notifications,
+                                                    environment.deliveryTimeoutMilliseconds);
+    m_session.tokenLedger = AITokenLedger(createdAt);
+    m_sources =
+        std::make_unique<AIUsageSourcesModel>(*this, m_session, moduleFolder / "AIUsage", environment.urlOpener);
+    m_navigation = std::make_unique<AIUsageNavigationModel>(*this, m_session);
+    m_dialogs = std::make_unique<AIUsageDialogsModel>(*this, m_session, AIManualQuotaDraft::make(createdAt));
+    m_prices = std::make_unique<AIUsagePriceEditingModel>(*this, m_session);
+    m_previews = std::make_unique<AIUsageConnectionPreviewModel>(*this, m_session);
     AIUsageConnectionsModel::Settings connections;
-    connections.claudeSubscription = environment.claudeSubscription;
     connections.fetchesClaudeSubscription = environment.fetchesClaudeSubscription.value_or(environment.automaticStart);
     const double wait = environment.connectionWaitSeconds;
     connections.connectionWaitSeconds = std::isfinite(wait) ? std::clamp(wait, 0.0, 10.0) : 4.0;
     connections.followsConnections = environment.followsSubscriptionConnections.value_or(environment.automaticStart);
     connections.makeTimer = environment.makeTimer;
-    m_connections = std::make_unique<AIUsageConnectionsModel>(*this, std::move(connections));
+    m_connections = std::make_unique<AIUsageConnectionsModel>(*this, m_session, std::move(connections));
 
     const std::filesystem::path home =
         environment.homeDirectory ? *environment.homeDirectory : std::filesystem::path(QDir::homePath().toStdString());
@@ -84,7 +84,7 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
             m_claudeSettingsDirectory = home / ".claude";
     }
     m_tokenStore.url = m_sources->directory() / AIUsageDocuments::kTokenLedgerFileName;
-    m_quotas->m_alertStore.url = m_sources->directory() / AIUsageDocuments::kQuotaAlertsFileName;
+    m_session.alertStore.url = m_sources->directory() / AIUsageDocuments::kQuotaAlertsFileName;
 
     m_sources->load(home, m_claudeSettingsDirectory, createdAt);
 
@@ -94,27 +94,27 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
         if (loaded.unreadable)
             m_sources->markUnreadable(AIUsageDocuments::kQuotaHistoryFileName);
         if (loaded.values) {
-            m_quotas->m_quotaHistory = *loaded.values;
+            m_session.quotaHistory = *loaded.values;
             const AIQuotaSnapshot *found = nullptr;
-            for (const auto &snapshot : m_quotas->m_quotaHistory)
+            for (const auto &snapshot : m_session.quotaHistory)
                 if (snapshot.provider == AIProvider::claude && snapshot.source == AIQuotaSource::claudeCLI &&
                     (found == nullptr || snapshot.observedAt > found->observedAt))
                     found = &snapshot;
             if (found)
-                m_quotas->m_lastClaudeSubscriptionSnapshot = *found;
+                m_session.lastClaudeSubscriptionSnapshot = *found;
         }
     }
     if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName)) {
         try {
-            m_tokens->m_tokenLedger = m_tokenStore.load(createdAt);
-            m_tokens->m_tokenHistoryCapacityLimited = m_tokens->m_tokenLedger.capacityLimited();
+            m_session.tokenLedger = m_tokenStore.load(createdAt);
+            m_session.tokenHistoryCapacityLimited = m_session.tokenLedger.capacityLimited();
         } catch (const std::exception &) {
             m_sources->markUnreadable(AIUsageDocuments::kTokenLedgerFileName);
         }
     }
     if (!m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaAlertsFileName)) {
         try {
-            m_quotas->m_alertConfiguration = m_quotas->m_alertStore.load();
+            m_session.alertConfiguration = m_session.alertStore.load();
         } catch (const std::exception &) {
             m_sources->markUnreadable(AIUsageDocuments::kQuotaAlertsFileName);
         }
@@ -122,20 +122,21 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     // Every merge and write of the histories is a job of this model's executor, so they run one at a time on its
     // thread, behind the scan that feeds them, instead of being handed to a thread of their own and back.
     m_historyState = std::make_unique<AIUsageHistoryState>(
-        m_tokenStore, m_sources->directory() / AIUsageDocuments::kQuotaHistoryFileName, m_tokens->m_tokenLedger,
-        m_quotas->m_quotaHistory, !m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName),
+        m_tokenStore, m_sources->directory() / AIUsageDocuments::kQuotaHistoryFileName, m_session.tokenLedger,
+        m_session.quotaHistory, !m_sources->storageReadErrors().contains(AIUsageDocuments::kTokenLedgerFileName),
         !m_sources->storageReadErrors().contains(AIUsageDocuments::kQuotaHistoryFileName));
+    m_session.historyState = m_historyState.get();
     if (!m_sources->storageReadErrors().empty())
-        m_errorMessage = AIUsageSourcesModel::kStorageMessage;
+        m_session.errorMessage = AIUsageSourcesModel::kStorageMessage;
 
     for (const auto &configuration : m_sources->configurations()) {
         if (configuration.enabled)
-            m_quotas->m_providerSummaries.push_back(
+            m_session.providerSummaries.push_back(
                 {configuration.provider, AIUsageState::unavailable, std::nullopt, kReadingDetail, std::nullopt});
         else
-            m_quotas->m_providerSummaries.push_back({configuration.provider, AIUsageState::disconnected,
-                                                     m_quotas->latestHistoryReading(configuration.provider),
-                                                     "自动读取已关闭，保留最后有效读数。", std::nullopt});
+            m_session.providerSummaries.push_back({configuration.provider, AIUsageState::disconnected,
+                                                   m_quotas->latestHistoryReading(configuration.provider),
+                                                   "自动读取已关闭，保留最后有效读数。", std::nullopt});
     }
 
     if (environment.automaticStart) {
@@ -149,15 +150,7 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
 
 void AIUsageModel::announce()
 {
-    Q_EMIT changed();
-    Q_EMIT m_sources->changed();
-    Q_EMIT m_tokens->changed();
-    Q_EMIT m_quotas->changed();
-    Q_EMIT m_navigation->changed();
-    Q_EMIT m_dialogs->changed();
-    Q_EMIT m_prices->changed();
-    Q_EMIT m_previews->changed();
-    Q_EMIT m_connections->changed();
+    m_session.announce();
 }
 
 void AIUsageModel::bytesParsed(std::function<void(std::int64_t)> done) const
@@ -172,9 +165,9 @@ void AIUsageModel::bytesParsed(std::function<void(std::int64_t)> done) const
 
 void AIUsageModel::clearErrorMessage()
 {
-    if (!m_errorMessage)
+    if (!m_session.errorMessage)
         return;
-    m_errorMessage.reset();
+    m_session.errorMessage.reset();
     announce();
 }
 
@@ -182,7 +175,7 @@ void AIUsageModel::clearErrorMessage()
 
 void AIUsageModel::prepareForQuit(std::function<void()> done)
 {
-    m_preparingForQuit = true;
+    m_session.preparingForQuit = true;
     m_scanStop.request_stop();
     m_previews->stop();
     m_connections->stopForQuit();
@@ -200,7 +193,7 @@ void AIUsageModel::prepareForQuit(std::function<void()> done)
         }
         ModelWork::post(model, [done](AIUsageModel &self) {
             self.m_work.drop();
-            self.m_isRefreshing = false;
+            self.m_session.isRefreshing = false;
             self.finishRefresh(self.m_work.generation());
             if (done)
                 done();
@@ -210,7 +203,7 @@ void AIUsageModel::prepareForQuit(std::function<void()> done)
 
 void AIUsageModel::cancelQuitPreparation()
 {
-    m_preparingForQuit = false;
+    m_session.preparingForQuit = false;
     refresh();
 }
 

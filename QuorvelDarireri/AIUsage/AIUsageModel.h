@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageNavigationModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsagePriceEditingModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageQuotasModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
 #include "QuorvelDarireri/AIUsage/AIUsageSourcesModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageTokensModel.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
@@ -42,6 +43,7 @@ class SerialExecutor;
 namespace QuorvelDarireri {
 
 class AIUsageGlanceSource;
+class AIUsageStatisticsSource;
 class AIQuotaNotificationProviding;
 class UrlOpening;
 
@@ -57,6 +59,9 @@ class AIUsageModel final : public QObject
 public:
     /// What the other pages and windows show of this model, made on first use (AIUsageGlance.cpp).
     AIUsageGlanceSource &glanceSource();
+    /// What the usage statistics page reads of this model and asks of it, made on first use
+    /// (AIUsageStatisticsSource.cpp).
+    AIUsageStatisticsSource &statisticsSource();
 
     /// "正在读取本机计量来源。": the detail of an enabled source not yet read.
     static constexpr const char *kReadingDetail = "正在读取本机计量来源。";
@@ -142,13 +147,13 @@ public:
     const AIUsageConnectionsModel &connections() const { return *m_connections; }
 
     // ----- published state -----
-    bool isRefreshing() const { return m_isRefreshing; }
-    std::optional<ZazovoruVoda::Date> lastRefreshed() const { return m_lastRefreshed; }
-    const std::optional<std::string> &errorMessage() const { return m_errorMessage; }
+    bool isRefreshing() const { return m_session.isRefreshing; }
+    std::optional<ZazovoruVoda::Date> lastRefreshed() const { return m_session.lastRefreshed; }
+    const std::optional<std::string> &errorMessage() const { return m_session.errorMessage; }
     /// The message shown while no dialog is open, read.
     void clearErrorMessage();
     const std::map<ZazovoruVoda::AIProvider, std::string> &diagnostics() const { return m_diagnostics; }
-    bool preparingForQuit() const { return m_preparingForQuit; }
+    bool preparingForQuit() const { return m_session.preparingForQuit; }
     bool hasTimer() const { return m_timer != nullptr; }
     /// What set-up resolved for Claude's configuration folder.
     const std::filesystem::path &claudeSettingsDirectory() const { return m_claudeSettingsDirectory; }
@@ -163,6 +168,8 @@ public:
     /// Calls `done` on the GUI thread once the history writes queued so far are done: a refresh shows its
     /// readings first and writes the token ledger and the quota history after.
     void whenHistoriesSaved(std::function<void()> done);
+    /// Stops the scan in flight and starts another at once: a source's settings changed under it.
+    void restartRefresh();
     /// `recordCounts`: how many records each provider's scan gave (its result hands them on to the history).
     ZazovoruVoda::AIProviderSummary makeSummary(const ZazovoruVoda::AIUsageSourceConfiguration &configuration,
                                                 const std::vector<ZazovoruVoda::AIUsageScanResult> &results,
@@ -180,16 +187,9 @@ Q_SIGNALS:
 
 private:
     AIUsageGlanceSource *m_glance = nullptr;
-    friend class AIUsageConnectionPreviewModel;
-    friend class AIUsageConnectionsModel;
-    friend class AIUsageDialogsModel;
-    friend class AIUsageNavigationModel;
-    friend class AIUsagePriceEditingModel;
-    friend class AIUsageQuotasModel;
-    friend class AIUsageSourcesModel;
-    friend class AIUsageTokensModel;
+    AIUsageStatisticsSource *m_statistics = nullptr;
     void setUp(const std::filesystem::path &moduleFolder, const Environment &environment);
-    ZazovoruVoda::Date now() const { return m_clock(); }
+    ZazovoruVoda::Date now() const { return m_session.now(); }
     /// What a refresh's work hands the window: each source's result, whose records went on into the history (so
     /// it comes without them), how many records and what coverage each source gave, and the histories after the
     /// merge (none when the refresh was stopped before it).
@@ -209,23 +209,19 @@ private:
     void finishRefresh(std::int64_t generation);
     /// Writes what the last merge changed, on the executor; a failure is told as the update would have told it.
     void saveHistories();
-    void restartRefresh();
     /// Tells every observer of the model and of its parts.
     void announce();
 
-    bool m_isRefreshing = false;
-    std::optional<ZazovoruVoda::Date> m_lastRefreshed;
-    std::optional<std::string> m_errorMessage;
     std::map<ZazovoruVoda::AIProvider, std::string> m_diagnostics;
-    std::function<ZazovoruVoda::Date()> m_clock;
     std::filesystem::path m_claudeSettingsDirectory;
     ZazovoruVoda::AITokenLedgerStore m_tokenStore;
     QTimer *m_timer = nullptr;
-    bool m_preparingForQuit = false;
     std::vector<std::function<void()>> m_idleWaiters;
     /// Stops the scan in flight: replaced by every refresh, asked to stop by a restart or a quit.
     std::stop_source m_scanStop;
 
+    /// What the parts share; goes after them.
+    AIUsageSession m_session;
     // Destroyed in reverse: the work (joining its executor, whose last jobs use the reader and the store) goes
     // before them, the page's parts before the data they read.
     std::unique_ptr<AIUsageSourcesModel> m_sources;
@@ -240,7 +236,6 @@ private:
     /// The token ledger and the quota history across launches; touched only by the jobs of `m_work`'s executor,
     /// which runs them one at a time.
     std::unique_ptr<ZazovoruVoda::AIUsageHistoryState> m_historyState;
-    ExecutorMaker m_makeExecutor;
     ModelWork m_work;
 };
 

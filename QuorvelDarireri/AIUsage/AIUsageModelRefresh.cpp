@@ -59,10 +59,10 @@ void AIUsageModel::refresh()
         m_sources->configuration(AIProvider::claude).enabled &&
         !m_connections->connectingSubscriptions().contains(AIProvider::claude))
         m_connections->startClaudeSubscriptionTask(std::nullopt);
-    if (m_isRefreshing || m_preparingForQuit || !m_historyState)
+    if (m_session.isRefreshing || m_session.preparingForQuit || !m_historyState)
         return;
     m_sources->adoptFirstStatusLineFile();
-    m_isRefreshing = true;
+    m_session.isRefreshing = true;
     const std::int64_t generation = m_work.begin();
     const Date at = now();
     m_scanStop = std::stop_source();
@@ -118,22 +118,22 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
         return;
     }
     AIUsageHistoryUpdate &update = *answer.update;
-    m_tokens->m_tokenLedger = std::move(update.ledger);
-    m_tokens->m_tokenHistoryCapacityLimited = m_tokens->m_tokenLedger.capacityLimited();
-    m_tokens->m_tokenHistoryMessage = std::move(update.tokenError);
-    m_tokens->m_monthlyTokenHistory = std::move(update.monthlySummaries);
-    m_quotas->m_quotaHistory = std::move(update.quotaHistory);
+    m_session.tokenLedger = std::move(update.ledger);
+    m_session.tokenHistoryCapacityLimited = m_session.tokenLedger.capacityLimited();
+    m_session.tokenHistoryMessage = std::move(update.tokenError);
+    m_session.monthlyTokenHistory = std::move(update.monthlySummaries);
+    m_session.quotaHistory = std::move(update.quotaHistory);
     const std::optional<ClaudeSubscriptionReading> &claudeReading = m_quotas->claudeSubscriptionReading();
     if (claudeReading && claudeReading->snapshot() &&
-        std::find(m_quotas->m_quotaHistory.begin(), m_quotas->m_quotaHistory.end(), *claudeReading->snapshot()) ==
-            m_quotas->m_quotaHistory.end()) {
-        m_quotas->m_quotaHistory.push_back(*claudeReading->snapshot());
-        std::stable_sort(m_quotas->m_quotaHistory.begin(), m_quotas->m_quotaHistory.end(),
+        std::find(m_session.quotaHistory.begin(), m_session.quotaHistory.end(), *claudeReading->snapshot()) ==
+            m_session.quotaHistory.end()) {
+        m_session.quotaHistory.push_back(*claudeReading->snapshot());
+        std::stable_sort(m_session.quotaHistory.begin(), m_session.quotaHistory.end(),
                          [](const auto &a, const auto &b) { return a.observedAt < b.observedAt; });
     }
     if (update.quotaError)
-        m_errorMessage = update.quotaError;
-    m_tokens->m_coverage = std::move(answer.coverage);
+        m_session.errorMessage = update.quotaError;
+    m_session.coverage = std::move(answer.coverage);
     noteUnreadableQuotaFiles(configurations, answer.results);
     std::vector<AIProviderSummary> summaries;
     for (const auto &configuration : configurations) {
@@ -141,9 +141,9 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
         summary.declaredPlan = configuration.declaredPlan;
         summaries.push_back(std::move(summary));
     }
-    m_quotas->m_providerSummaries = std::move(summaries);
+    m_session.providerSummaries = std::move(summaries);
     m_quotas->applyClaudeSubscriptionReading();
-    m_lastRefreshed = at;
+    m_session.lastRefreshed = at;
     m_connections->updateSubscriptionConnectionResults();
     announce();
     saveHistories();
@@ -155,11 +155,11 @@ void AIUsageModel::publishScan(std::int64_t generation, Date at,
 void AIUsageModel::noteUnreadableQuotaFiles(const std::vector<AIUsageSourceConfiguration> &configurations,
                                             const std::vector<AIUsageScanResult> &results)
 {
-    m_quotas->m_claudeQuotaFileUnreadable = false;
+    m_session.claudeQuotaFileUnreadable = false;
     for (const AIUsageScanResult &result : results) {
         if (result.provider != AIProvider::claude || !result.quotaFileUnreadable)
             continue;
-        m_quotas->m_claudeQuotaFileUnreadable = true;
+        m_session.claudeQuotaFileUnreadable = true;
         const auto claude = std::find_if(configurations.begin(), configurations.end(),
                                          [](const auto &each) { return each.provider == AIProvider::claude; });
         // The status-line file is one of the AI documents: it is named with them, and left as it is for the person
@@ -181,9 +181,9 @@ void AIUsageModel::saveHistories()
             return;
         ModelWork::post(model, [failures](AIUsageModel &self) {
             if (failures.first)
-                self.m_tokens->m_tokenHistoryMessage = failures.first;
+                self.m_session.tokenHistoryMessage = failures.first;
             if (failures.second)
-                self.m_errorMessage = failures.second;
+                self.m_session.errorMessage = failures.second;
             self.announce();
         });
     });
@@ -201,10 +201,10 @@ void AIUsageModel::whenHistoriesSaved(std::function<void()> done)
 void AIUsageModel::finishRefresh(std::int64_t generation)
 {
     if (m_work.isCurrent(generation)) {
-        m_isRefreshing = false;
+        m_session.isRefreshing = false;
         m_work.finish();
     }
-    if (!m_isRefreshing) {
+    if (!m_session.isRefreshing) {
         auto waiters = std::move(m_idleWaiters);
         m_idleWaiters.clear();
         for (auto &waiter : waiters)
@@ -215,7 +215,7 @@ void AIUsageModel::finishRefresh(std::int64_t generation)
 
 void AIUsageModel::whenIdle(std::function<void()> done)
 {
-    if (!m_isRefreshing) {
+    if (!m_session.isRefreshing) {
         done();
         return;
     }
@@ -226,7 +226,7 @@ void AIUsageModel::restartRefresh()
 {
     m_scanStop.request_stop();
     m_work.drop();
-    m_isRefreshing = false;
+    m_session.isRefreshing = false;
     refresh();
 }
 

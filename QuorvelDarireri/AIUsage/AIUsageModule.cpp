@@ -1,10 +1,9 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 
-#include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
+#include "QuorvelDarireri/AIUsage/AIQuotaNotificationProviding.h"
 #include "QuorvelDarireri/AIUsage/AIUsageGlance.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
-#include "QuorvelDarireri/AIUsage/ClaudeSubscriptionService.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
@@ -21,8 +20,8 @@ struct AIUsageModule::Parts
     /// The reader of a machine without the Claude client, for a module given neither a reader nor a way to start
     /// the client.
     ClaudeClientMissingSubscription missingClient;
-    std::unique_ptr<ClaudeSubscriptionService> subscription;
-    std::unique_ptr<AIQuotaNotificationService> service;
+    std::unique_ptr<ZazovoruVoda::ClaudeSubscriptionProviding> subscription;
+    std::unique_ptr<AIQuotaNotificationProviding> service;
     std::function<std::unique_ptr<FileChooser>()> makeChooser;
     std::unique_ptr<FileChooser> chooser;
     TerminalLaunching *terminalLauncher = nullptr;
@@ -35,11 +34,9 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
 {
     m_parts->terminalLauncher = platform.terminalLauncher;
     AIQuotaNotificationProviding *notifications = platform.notifications;
-    if (notifications == nullptr && platform.userNotifications != nullptr) {
-        m_parts->service =
-            std::make_unique<AIQuotaNotificationService>(*platform.userNotifications, platform.hasProgramIdentifier);
+    m_parts->service = std::move(platform.notificationService);
+    if (notifications == nullptr)
         notifications = m_parts->service.get();
-    }
     m_parts->makeChooser = std::move(platform.makeChooser);
     AIUsageModel::Environment environment;
     environment.automaticStart = platform.automaticStart;
@@ -50,11 +47,9 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     environment.claudeSubscription = platform.claudeSubscription;
     // A reader given by the caller is read on every refresh, also by a module that does not start by itself.
     environment.fetchesClaudeSubscription = platform.automaticStart || platform.claudeSubscription != nullptr;
-    // The checks and tests never start by themselves, so no suite runs a real Claude Code client.
-    if (environment.claudeSubscription == nullptr && platform.processSpawner != nullptr &&
-        platform.localFiles != nullptr && platform.automaticStart) {
-        m_parts->subscription = std::make_unique<ClaudeSubscriptionService>(
-            *platform.processSpawner, *platform.localFiles, directory / "AIUsage", platform.makeExecutor);
+    m_parts->subscription = std::move(platform.subscriptionService);
+    if (environment.claudeSubscription == nullptr && m_parts->subscription != nullptr) {
+        environment.fetchesClaudeSubscription = true;
         environment.claudeSubscription = m_parts->subscription.get();
     }
     if (environment.claudeSubscription == nullptr)
@@ -206,6 +201,11 @@ bool AIUsageModule::openDestination(const ZazovoruVoda::WorkbenchDestination &de
 AIUsageGlanceSource &AIUsageModule::glance() const
 {
     return model().glanceSource();
+}
+
+AIUsageStatisticsSource &AIUsageModule::statistics() const
+{
+    return model().statisticsSource();
 }
 
 } // namespace QuorvelDarireri

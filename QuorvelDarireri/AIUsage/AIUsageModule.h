@@ -1,9 +1,12 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIQuotaNotificationProviding.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionProviding.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,27 +15,20 @@
 #include <optional>
 #include <string>
 
-namespace ZazovoruVoda {
-class ClaudeSubscriptionProviding;
-} // namespace ZazovoruVoda
-
 namespace QuorvelDarireri {
 
-class LocalFileInspecting;
-class ProcessSpawning;
 class RetryTimer;
 class TerminalLaunching;
 
-class AIQuotaNotificationProviding;
 class AIUsageModel;
 class AIUsageGlanceSource;
+class AIUsageStatisticsSource;
 class FileChooser;
 class UrlOpening;
-class UserNotificationCenter;
 
-/// The AI module in the workbench shell: makes the quota alert service over the platform's notifications and the AI
-/// usage model on `<workbench folder>/AI`, and passes the shell's navigation, quit and audit on to the model. It
-/// makes no platform class itself.
+/// The AI module in the workbench shell: makes the AI usage model on `<workbench folder>/AI` over the services the
+/// root hands in (the quota alerts, the Claude subscription reader), and passes the shell's navigation, quit and audit
+/// on to the model. It makes no service and no platform class itself.
 class AIUsageModule final : public WorkbenchShellModule, public WorkbenchDestinationOpening
 {
 public:
@@ -41,22 +37,22 @@ public:
 
     struct Platform
     {
-        UserNotificationCenter *userNotifications = nullptr;
-        bool hasProgramIdentifier = false;
         /// Opens the data folder in the file manager.
         UrlOpening *urlOpener = nullptr;
         /// Makes the dialog that picks a sessions folder or a quota file, once, when a pick is first asked for; the
         /// module keeps it.
         std::function<std::unique_ptr<FileChooser>()> makeChooser;
-        /// Stands in for the alert service over `userNotifications` when set (the checks count deliveries on it).
+        /// Posts and counts the quota alerts (the checks count deliveries on theirs); none: alerts are unavailable.
         AIQuotaNotificationProviding *notifications = nullptr;
-        /// The Claude subscription reader, read on every refresh; none: the module's own reader over
-        /// `processSpawner` when it starts by itself, else the reader of a machine without the official client.
+        /// The root's alert service, which the module keeps for as long as its model; stands for `notifications`
+        /// when that is none.
+        std::unique_ptr<AIQuotaNotificationProviding> notificationService;
+        /// The Claude subscription reader, read on every refresh; none: `subscriptionService`, else the reader of a
+        /// machine without the official client.
         ZazovoruVoda::ClaudeSubscriptionProviding *claudeSubscription = nullptr;
-        /// Starts the official Claude Code client for the module's own subscription reader.
-        ProcessSpawning *processSpawner = nullptr;
-        /// The file checks the Claude client is found and trusted by; without them the client is not started.
-        const LocalFileInspecting *localFiles = nullptr;
+        /// The root's reader over the official Claude Code client, which the module keeps for as long as its model
+        /// and reads on every refresh.
+        std::unique_ptr<ZazovoruVoda::ClaudeSubscriptionProviding> subscriptionService;
         /// Off for the self-checks: no first refresh and no timer until a check asks.
         bool automaticStart = true;
         /// Claude's configuration folder; none: the model's own choice (`claudeConfigVariable`, else `~/.claude`).
@@ -70,7 +66,7 @@ public:
         TerminalLaunching *terminalLauncher = nullptr;
         /// Makes the ticks a local connection's wait and its follow-up are paced by; none: the model's own.
         std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeTimer;
-        // Every service but the chooser is the caller's and must outlive the module.
+        // Every service but the chooser and the two the module keeps is the caller's and must outlive the module.
     };
 
     AIUsageModule(const std::filesystem::path &directory, Platform platform);
@@ -79,6 +75,8 @@ public:
     AIUsageModel &model() const;
     /// What the home, the Mini and the island show of this module.
     AIUsageGlanceSource &glance() const;
+    /// What the usage statistics page reads of this module and asks of it.
+    AIUsageStatisticsSource &statistics() const;
     /// The module's file chooser, made on first use; none when the platform gives no way to make one.
     FileChooser *chooser();
     TerminalLaunching *terminalLauncher() const;

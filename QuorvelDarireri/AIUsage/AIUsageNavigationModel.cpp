@@ -6,7 +6,10 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-AIUsageNavigationModel::AIUsageNavigationModel(AIUsageModel &owner) : m_owner(owner) {}
+AIUsageNavigationModel::AIUsageNavigationModel(AIUsageModel &owner, AIUsageSession &session)
+    : m_owner(owner), m_session(session)
+{
+}
 
 void AIUsageNavigationModel::navigate(const AIUsageDestination &destination)
 {
@@ -22,7 +25,7 @@ void AIUsageNavigationModel::navigate(const AIUsageDestination &destination)
         const std::vector<std::string> names = prices.modelNames(provider);
         prices.loadPriceDraft(provider, names.empty() ? std::string() : names.front());
     }
-    m_owner.announce();
+    m_session.announce();
 }
 
 bool AIUsageNavigationModel::goBack()
@@ -36,7 +39,7 @@ bool AIUsageNavigationModel::goBack()
         m_destination = m_navigationStack.back();
         m_navigationStack.pop_back();
     }
-    m_owner.announce();
+    m_session.announce();
     return true;
 }
 
@@ -45,13 +48,13 @@ void AIUsageNavigationModel::resetNavigation()
     m_navigationStack.clear();
     m_returnsToSettingsPrivacy = false;
     m_destination = AIUsageDestination::overview();
-    m_owner.m_dialogs->m_dialog.reset();
-    m_owner.announce();
+    m_session.dialog.reset();
+    m_session.announce();
 }
 
 void AIUsageNavigationModel::openSources(bool fromSettings)
 {
-    m_owner.m_dialogs->m_dialog.reset();
+    m_session.dialog.reset();
     if (fromSettings) {
         // The settings page is the way back: nothing of an earlier visit stays on the stack.
         m_navigationStack.clear();
@@ -60,7 +63,7 @@ void AIUsageNavigationModel::openSources(bool fromSettings)
     } else {
         navigate(AIUsageDestination::sources());
     }
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageNavigationModel::setSelectedProvider(std::optional<AIProvider> provider)
@@ -68,7 +71,7 @@ void AIUsageNavigationModel::setSelectedProvider(std::optional<AIProvider> provi
     if (provider == m_selectedProvider)
         return;
     m_selectedProvider = provider;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsageNavigationModel::setSelectedPeriod(AIUsagePeriod period)
@@ -76,7 +79,7 @@ void AIUsageNavigationModel::setSelectedPeriod(AIUsagePeriod period)
     if (period == m_selectedPeriod)
         return;
     m_selectedPeriod = period;
-    m_owner.announce();
+    m_session.announce();
 }
 
 bool AIUsageNavigationModel::stepBack()
@@ -89,7 +92,7 @@ bool AIUsageNavigationModel::stepBack()
         m_destination = m_navigationStack.back();
         m_navigationStack.pop_back();
     }
-    m_owner.announce();
+    m_session.announce();
     return toSettings;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
+
 #include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
 #include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
@@ -21,7 +23,7 @@ class AIUsageNavigationModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit AIUsageNavigationModel(AIUsageModel &owner);
+    AIUsageNavigationModel(AIUsageModel &owner, AIUsageSession &session);
 
     const ZazovoruVoda::AIUsageDestination &destination() const { return m_destination; }
     /// The pages "back" returns through, the last one first.
@@ -52,6 +54,7 @@ Q_SIGNALS:
 
 private:
     AIUsageModel &m_owner;
+    AIUsageSession &m_session;
     ZazovoruVoda::AIUsageDestination m_destination;
     std::vector<ZazovoruVoda::AIUsageDestination> m_navigationStack;
     bool m_returnsToSettingsPrivacy = false;

@@ -66,15 +66,18 @@ std::string trimmed(const std::string &text)
 
 } // namespace
 
-AIUsagePriceEditingModel::AIUsagePriceEditingModel(AIUsageModel &owner) : m_owner(owner) {}
+AIUsagePriceEditingModel::AIUsagePriceEditingModel(AIUsageModel &owner, AIUsageSession &session)
+    : m_owner(owner), m_session(session)
+{
+}
 
 std::vector<std::string> AIUsagePriceEditingModel::modelNames(AIProvider provider) const
 {
     std::vector<std::string> names;
-    for (const auto &record : m_owner.m_tokens->records())
+    for (const auto &record : m_owner.tokens().records())
         if (record.provider == provider)
             names.push_back(record.model);
-    for (const auto &price : m_owner.m_sources->prices())
+    for (const auto &price : m_owner.sources().prices())
         if (price.provider == provider)
             names.push_back(price.model);
     std::sort(names.begin(), names.end());
@@ -86,9 +89,9 @@ void AIUsagePriceEditingModel::loadPriceDraft(AIProvider provider, const std::st
 {
     AIPriceEditingDraft draft{provider, model, {}, {}, {}, {}};
     const auto stored =
-        std::find_if(m_owner.m_sources->prices().begin(), m_owner.m_sources->prices().end(),
+        std::find_if(m_owner.sources().prices().begin(), m_owner.sources().prices().end(),
                      [&](const AITokenPrice &price) { return price.provider == provider && price.model == model; });
-    if (stored != m_owner.m_sources->prices().end()) {
+    if (stored != m_owner.sources().prices().end()) {
         draft.input = priceText(stored->inputPerMillion);
         draft.output = priceText(stored->outputPerMillion);
         draft.cacheRead = priceText(stored->cacheReadPerMillion);
@@ -97,7 +100,7 @@ void AIUsagePriceEditingModel::loadPriceDraft(AIProvider provider, const std::st
     m_priceDraft = draft;
     m_priceBaseline = draft;
     m_priceMessage.reset();
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsagePriceEditingModel::selectPrice(AIProvider provider, const std::string &model)
@@ -109,7 +112,7 @@ void AIUsagePriceEditingModel::selectPrice(AIProvider provider, const std::strin
     m_pendingPriceChoice = std::make_pair(provider, model);
     m_pendingPriceBack = false;
     m_confirmDiscardPrice = true;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsagePriceEditingModel::requestPriceBack()
@@ -117,7 +120,7 @@ void AIUsagePriceEditingModel::requestPriceBack()
     m_pendingPriceChoice.reset();
     m_pendingPriceBack = true;
     m_confirmDiscardPrice = true;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsagePriceEditingModel::confirmPriceDiscard()
@@ -129,17 +132,17 @@ void AIUsagePriceEditingModel::confirmPriceDiscard()
     } else {
         m_priceDraft = m_priceBaseline;
         if (m_pendingPriceBack)
-            m_owner.m_navigation->stepBack();
+            m_owner.navigation().stepBack();
     }
     m_pendingPriceChoice.reset();
     m_pendingPriceBack = false;
-    m_owner.announce();
+    m_session.announce();
 }
 
 void AIUsagePriceEditingModel::keepEditingPrice()
 {
     m_confirmDiscardPrice = false;
-    m_owner.announce();
+    m_session.announce();
 }
 
 bool AIUsagePriceEditingModel::savePrice()
@@ -152,7 +155,7 @@ bool AIUsagePriceEditingModel::savePrice()
     const auto cacheWrite = priceNumber(m_priceDraft.cacheWrite);
     if (!input || !output || !cacheRead || !cacheWrite) {
         m_priceMessage = kAllFourPrices;
-        m_owner.announce();
+        m_session.announce();
         return false;
     }
     const std::string model = trimmed(m_priceDraft.model);
@@ -161,29 +164,29 @@ bool AIUsagePriceEditingModel::savePrice()
         price = AITokenPrice::make(m_priceDraft.provider, model, *input, *output, *cacheRead, *cacheWrite);
     } catch (const AIUsageError &) {
         m_priceMessage = kInvalidPrice;
-        m_owner.announce();
+        m_session.announce();
         return false;
     }
     // A refused write says so in `errorMessage`; the form's line keeps what it said before.
-    if (!m_owner.m_sources->storePrice(price))
+    if (!m_owner.sources().storePrice(price))
         return false;
     m_priceDraft.model = model;
     m_priceBaseline = m_priceDraft;
     m_priceMessage = kPriceSaved;
-    m_owner.announce();
+    m_session.announce();
     return true;
 }
 
 bool AIUsagePriceEditingModel::deletePrice(const std::string &id)
 {
-    if (!m_owner.m_sources->removePrice(id))
+    if (!m_owner.sources().removePrice(id))
         return false;
     if (std::string(rawValue(m_priceDraft.provider)) + ":" + m_priceDraft.model == id)
         loadPriceDraft(m_priceDraft.provider, m_priceDraft.model);
-    if (std::optional<AIUsageDialog> &dialog = m_owner.m_dialogs->m_dialog;
+    if (std::optional<AIUsageDialog> &dialog = m_session.dialog;
         dialog && dialog->kind == AIUsageDialog::Kind::removePrice)
         dialog.reset();
-    m_owner.announce();
+    m_session.announce();
     return true;
 }
 

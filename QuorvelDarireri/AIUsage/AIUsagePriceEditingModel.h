@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
+
 #include "ZazovoruVoda/AIUsage/AIPriceEditingDraft.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
 
@@ -21,7 +23,7 @@ class AIUsagePriceEditingModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit AIUsagePriceEditingModel(AIUsageModel &owner);
+    AIUsagePriceEditingModel(AIUsageModel &owner, AIUsageSession &session);
 
     const ZazovoruVoda::AIPriceEditingDraft &priceDraft() const { return m_priceDraft; }
     const ZazovoruVoda::AIPriceEditingDraft &priceBaseline() const { return m_priceBaseline; }
@@ -54,6 +56,7 @@ Q_SIGNALS:
 
 private:
     AIUsageModel &m_owner;
+    AIUsageSession &m_session;
     ZazovoruVoda::AIPriceEditingDraft m_priceDraft;
     ZazovoruVoda::AIPriceEditingDraft m_priceBaseline;
     std::optional<std::string> m_priceMessage;

@@ -36,9 +36,10 @@ std::optional<AIQuotaSnapshot> newestOf(const std::vector<AIQuotaSnapshot> &snap
 
 } // namespace
 
-AIUsageQuotasModel::AIUsageQuotasModel(AIUsageModel &owner, AIQuotaNotificationProviding *notifications,
-                                       int deliveryTimeoutMilliseconds)
-    : m_owner(owner), m_notifications(notifications), m_deliveryTimeoutMilliseconds(deliveryTimeoutMilliseconds)
+AIUsageQuotasModel::AIUsageQuotasModel(AIUsageModel &owner, AIUsageSession &session,
+                                       AIQuotaNotificationProviding *notifications, int deliveryTimeoutMilliseconds)
+    : m_owner(owner), m_session(session), m_notifications(notifications),
+      m_deliveryTimeoutMilliseconds(deliveryTimeoutMilliseconds)
 {
     if (m_notifications == nullptr)
         return;
@@ -47,7 +48,7 @@ AIUsageQuotasModel::AIUsageQuotasModel(AIUsageModel &owner, AIQuotaNotificationP
     QPointer<AIUsageQuotasModel> model(this);
     m_notifications->watchPermission([model] {
         if (model)
-            model->evaluateQuotaAlerts(model->m_owner.now());
+            model->evaluateQuotaAlerts(model->m_session.now());
     });
 }
 
@@ -77,16 +78,17 @@ void AIUsageQuotasModel::evaluateQuotaAlerts(Date at, std::function<void()> done
             }
             AIUsageQuotasModel &self = *model;
             self.m_notificationPermission = permission;
-            self.m_owner.announce();
-            if (!self.m_alertConfiguration.rule.enabled || permission != AIQuotaNotificationPermission::authorized ||
+            self.m_session.announce();
+            if (!self.m_session.alertConfiguration.rule.enabled ||
+                permission != AIQuotaNotificationPermission::authorized ||
                 self.m_owner.sources().storageReadErrors().contains(AIUsageDocuments::kQuotaAlertsFileName)) {
                 if (done)
                     done();
                 return;
             }
-            const AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
+            const AIQuotaAlertEvaluator evaluator{self.m_session.alertConfiguration.state};
             auto events = std::make_shared<std::vector<AIQuotaAlertEvent>>(
-                evaluator.events(self.m_providerSummaries, self.m_alertConfiguration.rule, at));
+                evaluator.events(self.m_session.providerSummaries, self.m_session.alertConfiguration.rule, at));
             self.deliverNext(std::move(events), 0, done, stop);
         });
 }
@@ -95,8 +97,8 @@ void AIUsageQuotasModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEve
                                      std::function<void()> done, std::stop_token stop)
 {
     // Asked before each alert: a rule switched off, a superseded refresh or a quit ends the run at once.
-    if (index >= events->size() || stop.stop_requested() || m_owner.m_preparingForQuit ||
-        !m_alertConfiguration.rule.enabled) {
+    if (index >= events->size() || stop.stop_requested() || m_session.preparingForQuit ||
+        !m_session.alertConfiguration.rule.enabled) {
         if (done)
             done();
         return;
@@ -116,19 +118,19 @@ void AIUsageQuotasModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEve
         *settled = true;
         AIUsageQuotasModel &self = *model;
         if (error) {
-            self.m_owner.m_errorMessage = "额度提醒未能发送：" + error->toStdString();
+            self.m_session.errorMessage = "额度提醒未能发送：" + error->toStdString();
         } else {
-            AIQuotaAlertEvaluator evaluator{self.m_alertConfiguration.state};
-            evaluator.recordDelivery(event, self.m_owner.now());
-            self.m_alertConfiguration.state = evaluator.state;
+            AIQuotaAlertEvaluator evaluator{self.m_session.alertConfiguration.state};
+            evaluator.recordDelivery(event, self.m_session.now());
+            self.m_session.alertConfiguration.state = evaluator.state;
             try {
-                self.m_alertStore.save(self.m_alertConfiguration);
+                self.m_session.alertStore.save(self.m_session.alertConfiguration);
             } catch (const std::exception &failure) {
-                self.m_owner.m_errorMessage = std::string("额度提醒已发送，但去重记录保存失败：") + failure.what();
+                self.m_session.errorMessage = std::string("额度提醒已发送，但去重记录保存失败：") + failure.what();
             }
         }
         self.m_inFlightAlerts.erase(id);
-        self.m_owner.announce();
+        self.m_session.announce();
         self.deliverNext(events, index + 1, done, stop);
     };
     QTimer::singleShot(m_deliveryTimeoutMilliseconds, this,
@@ -141,13 +143,13 @@ void AIUsageQuotasModel::deliverNext(std::shared_ptr<std::vector<AIQuotaAlertEve
 
 std::optional<AIQuotaSnapshot> AIUsageQuotasModel::latestHistoryReading(AIProvider provider) const
 {
-    return newestOf(m_quotaHistory, provider);
+    return newestOf(m_session.quotaHistory, provider);
 }
 
 void AIUsageQuotasModel::failAlertSave(const std::string &reason, const std::function<void(bool)> &done)
 {
-    m_owner.m_errorMessage = kAlertSaveFailed + reason;
-    m_owner.announce();
+    m_session.errorMessage = kAlertSaveFailed + reason;
+    m_session.announce();
     if (done)
         done(false);
 }
@@ -176,7 +178,7 @@ void AIUsageQuotasModel::saveAlertRule(bool enabled, std::int64_t warningPercent
         if (!model)
             return;
         model->m_notificationPermission = permission;
-        model->m_owner.announce();
+        model->m_session.announce();
         if (permission != AIQuotaNotificationPermission::notDetermined) {
             model->writeAlertRule(rule, done);
             return;
@@ -201,18 +203,18 @@ void AIUsageQuotasModel::saveAlertRule(bool enabled, std::int64_t warningPercent
 
 void AIUsageQuotasModel::writeAlertRule(const AIQuotaAlertRule &rule, const std::function<void(bool)> &done)
 {
-    AIQuotaAlertConfiguration configuration = m_alertConfiguration;
+    AIQuotaAlertConfiguration configuration = m_session.alertConfiguration;
     configuration.rule = rule;
     try {
-        m_alertStore.save(configuration);
+        m_session.alertStore.save(configuration);
     } catch (const std::exception &failure) {
         failAlertSave(failure.what(), done);
         return;
     }
-    m_alertConfiguration = std::move(configuration);
-    m_owner.announce();
+    m_session.alertConfiguration = std::move(configuration);
+    m_session.announce();
     // The new thresholds apply to the current readings at once.
-    evaluateQuotaAlerts(m_owner.now(), [done] {
+    evaluateQuotaAlerts(m_session.now(), [done] {
         if (done)
             done(true);
     });
@@ -221,10 +223,10 @@ void AIUsageQuotasModel::writeAlertRule(const AIQuotaAlertRule &rule, const std:
 void AIUsageQuotasModel::mergeQuotaHistory(const std::vector<AIQuotaSnapshot> &readings)
 {
     std::map<std::string, AIQuotaSnapshot> byKey;
-    for (const std::vector<AIQuotaSnapshot> *list : {&std::as_const(m_quotaHistory), &readings})
+    for (const std::vector<AIQuotaSnapshot> *list : {&std::as_const(m_session.quotaHistory), &readings})
         for (const auto &reading : *list)
             byKey.insert_or_assign(AIUsageHistoryState::quotaSnapshotKey(reading), reading);
-    const Date oldest = m_owner.now().addingSeconds(-AIUsageHistoryState::kRetentionSeconds);
+    const Date oldest = m_session.now().addingSeconds(-AIUsageHistoryState::kRetentionSeconds);
     std::vector<AIQuotaSnapshot> merged;
     for (auto &[key, reading] : byKey)
         if (reading.observedAt >= oldest)
@@ -234,7 +236,7 @@ void AIUsageQuotasModel::mergeQuotaHistory(const std::vector<AIQuotaSnapshot> &r
     if (merged.size() > AIUsageHistoryState::kMaximumQuotaReadings)
         merged.erase(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(
                                                           merged.size() - AIUsageHistoryState::kMaximumQuotaReadings));
-    m_quotaHistory = std::move(merged);
+    m_session.quotaHistory = std::move(merged);
 }
 
 } // namespace QuorvelDarireri

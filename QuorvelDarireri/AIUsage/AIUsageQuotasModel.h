@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
+
 #include "ZazovoruVoda/AIUsage/AIProviderSummary.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertConfiguration.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertEvent.h"
@@ -40,18 +42,21 @@ class AIUsageQuotasModel final : public QObject
 public:
     /// `notifications` posts and counts the alerts; none: alerts are unavailable. `deliveryTimeoutMilliseconds`:
     /// how long a delivery may go unanswered before it counts as failed.
-    AIUsageQuotasModel(AIUsageModel &owner, AIQuotaNotificationProviding *notifications,
+    AIUsageQuotasModel(AIUsageModel &owner, AIUsageSession &session, AIQuotaNotificationProviding *notifications,
                        int deliveryTimeoutMilliseconds);
     ~AIUsageQuotasModel() override;
 
     /// One summary per provider in provider order.
-    const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const { return m_providerSummaries; }
+    const std::vector<ZazovoruVoda::AIProviderSummary> &providerSummaries() const
+    {
+        return m_session.providerSummaries;
+    }
     /// The stored quota readings, oldest first.
-    const std::vector<ZazovoruVoda::AIQuotaSnapshot> &quotaHistory() const { return m_quotaHistory; }
+    const std::vector<ZazovoruVoda::AIQuotaSnapshot> &quotaHistory() const { return m_session.quotaHistory; }
     /// The newest reading obtained through Claude's command-line client.
     const std::optional<ZazovoruVoda::AIQuotaSnapshot> &lastClaudeSubscriptionSnapshot() const
     {
-        return m_lastClaudeSubscriptionSnapshot;
+        return m_session.lastClaudeSubscriptionSnapshot;
     }
     /// The provider's stored reading with the latest observation (of equal times the earlier in the list).
     std::optional<ZazovoruVoda::AIQuotaSnapshot> latestHistoryReading(ZazovoruVoda::AIProvider provider) const;
@@ -59,9 +64,9 @@ public:
     void mergeQuotaHistory(const std::vector<ZazovoruVoda::AIQuotaSnapshot> &readings);
 
     /// The quota-alert document.
-    const ZazovoruVoda::AIQuotaAlertConfiguration &alertConfiguration() const { return m_alertConfiguration; }
+    const ZazovoruVoda::AIQuotaAlertConfiguration &alertConfiguration() const { return m_session.alertConfiguration; }
     /// The rule of `alertConfiguration`, for display.
-    const ZazovoruVoda::AIQuotaAlertRule &alertRule() const { return m_alertConfiguration.rule; }
+    const ZazovoruVoda::AIQuotaAlertRule &alertRule() const { return m_session.alertConfiguration.rule; }
     /// The last known notification permission for quota alerts.
     ZazovoruVoda::AIQuotaNotificationPermission notificationPermission() const { return m_notificationPermission; }
     /// Checks the summaries against the alert rule and posts what newly crossed a threshold, one at a time; `done`
@@ -78,14 +83,20 @@ public:
     /// The last reading of the Claude membership fetch, valid or not.
     const std::optional<ZazovoruVoda::ClaudeSubscriptionReading> &claudeSubscriptionReading() const
     {
-        return m_claudeSubscriptionReading;
+        return m_session.claudeSubscriptionReading;
     }
-    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> &claudeLoginRemedy() const { return m_claudeLoginRemedy; }
-    bool hasClaudeLoginRemedy() const { return m_claudeLoginRemedy.has_value(); }
+    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> &claudeLoginRemedy() const
+    {
+        return m_session.claudeLoginRemedy;
+    }
+    bool hasClaudeLoginRemedy() const { return m_session.claudeLoginRemedy.has_value(); }
     /// Whether the Claude reading uses the login kept apart from the machine-wide one, as the client last told.
     bool claudeUsesSeparateLogin() const { return m_claudeUsesSeparateLogin; }
     /// Makes the Claude summary from the membership reading of an enabled source.
     void applyClaudeSubscriptionReading();
+    /// Applies a reading of the current fetch (the connections part's): a valid `ready` one goes through the history
+    /// store first.
+    void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
 
     // ----- quota files -----
     /// Checks, reads and decodes one reading from `file` and opens its connection preview; nothing is stored until
@@ -105,17 +116,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    friend class AIUsageModel;
-    friend class AIUsageConnectionsModel;
-
     /// The service's permission, or `unavailable` without a service.
     void askNotificationPermission(std::function<void(ZazovoruVoda::AIQuotaNotificationPermission)> done) const;
     void deliverNext(std::shared_ptr<std::vector<ZazovoruVoda::AIQuotaAlertEvent>> events, std::size_t index,
                      std::function<void()> done, std::stop_token stop);
     void failAlertSave(const std::string &reason, const std::function<void(bool)> &done);
     void writeAlertRule(const ZazovoruVoda::AIQuotaAlertRule &rule, const std::function<void(bool)> &done);
-    /// Applies a reading of the current fetch: a valid `ready` one goes through the history store first.
-    void storeClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
     /// The reading, or the "invalid data" failure for a `ready` one that is not Claude's own, valid command reading.
     ZazovoruVoda::ClaudeSubscriptionReading
     validatedClaudeReading(const ZazovoruVoda::ClaudeSubscriptionReading &reading) const;
@@ -123,22 +129,13 @@ private:
     void applyClaudeAnswer(const ZazovoruVoda::ClaudeSubscriptionReading &answered);
 
     AIUsageModel &m_owner;
-    std::vector<ZazovoruVoda::AIProviderSummary> m_providerSummaries;
-    std::vector<ZazovoruVoda::AIQuotaSnapshot> m_quotaHistory;
-    std::optional<ZazovoruVoda::AIQuotaSnapshot> m_lastClaudeSubscriptionSnapshot;
-    ZazovoruVoda::AIQuotaAlertConfiguration m_alertConfiguration;
+    AIUsageSession &m_session;
     ZazovoruVoda::AIQuotaNotificationPermission m_notificationPermission =
         ZazovoruVoda::AIQuotaNotificationPermission::unknown;
-    ZazovoruVoda::AIQuotaAlertStore m_alertStore;
     AIQuotaNotificationProviding *m_notifications = nullptr;
     int m_deliveryTimeoutMilliseconds;
     std::set<std::string> m_inFlightAlerts;
-    std::optional<ZazovoruVoda::ClaudeSubscriptionReading> m_claudeSubscriptionReading;
-    std::optional<ZazovoruVoda::ClaudeLoginRemedy> m_claudeLoginRemedy;
     bool m_claudeUsesSeparateLogin = false;
-    /// The last scan found Claude's quota file there but unreadable: the card keeps that error instead of what the
-    /// subscription reader says of a missing or signed-out client.
-    bool m_claudeQuotaFileUnreadable = false;
 };
 
 } // namespace QuorvelDarireri

@@ -36,7 +36,7 @@ ClaudeSubscriptionReading AIUsageQuotasModel::validatedClaudeReading(const Claud
     bool valid = snapshot.provider == AIProvider::claude && snapshot.source == AIQuotaSource::claudeCLI;
     if (valid) {
         try {
-            snapshot.validate(m_owner.now());
+            snapshot.validate(m_session.now());
         } catch (const std::exception &) {
             valid = false;
         }
@@ -48,53 +48,52 @@ void AIUsageQuotasModel::storeClaudeReading(const ClaudeSubscriptionReading &ans
 {
     // The client tells which login it used before the answer is applied; an answer overtaken meanwhile by a newer
     // fetch, or one that comes while the program quits, is dropped.
-    const std::int64_t generation = m_owner.m_connections->m_claudeSubscriptionGeneration;
+    const std::int64_t generation = m_session.claudeSubscriptionGeneration;
     QPointer<AIUsageQuotasModel> model(this);
-    m_owner.m_connections->m_settings.claudeSubscription->usesSeparateLogin(
-        [model, generation, answered](bool separate) {
-            ModelWork::post(model, [generation, answered, separate](AIUsageQuotasModel &self) {
-                if (generation != self.m_owner.m_connections->m_claudeSubscriptionGeneration)
-                    return;
-                if (self.m_owner.m_preparingForQuit) {
-                    self.m_owner.m_connections->m_isRefreshingClaudeSubscription = false;
-                    self.m_owner.announce();
-                    self.m_owner.m_connections->releaseClaudeFetchWaiters();
-                    return;
-                }
-                self.m_claudeUsesSeparateLogin = separate;
-                self.applyClaudeAnswer(answered);
-            });
+    m_session.claudeSubscription->usesSeparateLogin([model, generation, answered](bool separate) {
+        ModelWork::post(model, [generation, answered, separate](AIUsageQuotasModel &self) {
+            if (generation != self.m_session.claudeSubscriptionGeneration)
+                return;
+            if (self.m_session.preparingForQuit) {
+                self.m_session.isRefreshingClaudeSubscription = false;
+                self.m_session.announce();
+                self.m_owner.connections().releaseClaudeFetchWaiters();
+                return;
+            }
+            self.m_claudeUsesSeparateLogin = separate;
+            self.applyClaudeAnswer(answered);
         });
+    });
 }
 
 void AIUsageQuotasModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answered)
 {
     const ClaudeSubscriptionReading reading = validatedClaudeReading(answered);
-    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !m_owner.m_historyState) {
+    if (reading.kind() != ClaudeSubscriptionReading::Kind::ready || !m_session.historyState) {
         publishClaudeReading(reading);
         return;
     }
     // The store merges and saves `quota-history.json` itself; the model takes over what it answers.
-    const std::int64_t generation = m_owner.m_connections->m_claudeSubscriptionGeneration;
-    AIUsageHistoryState *store = m_owner.m_historyState.get();
+    const std::int64_t generation = m_session.claudeSubscriptionGeneration;
+    AIUsageHistoryState *store = m_session.historyState;
     const AIQuotaSnapshot snapshot = *reading.snapshot();
-    const Date at = m_owner.now();
+    const Date at = m_session.now();
     QPointer<AIUsageQuotasModel> model(this);
-    m_owner.m_work.executor().submit([model, store, snapshot, at, generation, reading](const CancellationToken &) {
+    m_session.executor->submit([model, store, snapshot, at, generation, reading](const CancellationToken &) {
         AIUsageHistoryUpdate update = store->update({}, {snapshot}, at, false, [] { return false; });
         ModelWork::post(model, [generation, reading, update = std::move(update)](AIUsageQuotasModel &self) {
-            if (generation != self.m_owner.m_connections->m_claudeSubscriptionGeneration)
+            if (generation != self.m_session.claudeSubscriptionGeneration)
                 return;
-            if (self.m_owner.m_preparingForQuit || !self.m_owner.sources().configuration(AIProvider::claude).enabled) {
+            if (self.m_session.preparingForQuit || !self.m_owner.sources().configuration(AIProvider::claude).enabled) {
                 // Switched off or quitting meanwhile: the store kept the reading, nothing is shown.
-                self.m_owner.m_connections->m_isRefreshingClaudeSubscription = false;
-                self.m_owner.announce();
-                self.m_owner.m_connections->releaseClaudeFetchWaiters();
+                self.m_session.isRefreshingClaudeSubscription = false;
+                self.m_session.announce();
+                self.m_owner.connections().releaseClaudeFetchWaiters();
                 return;
             }
             self.mergeQuotaHistory(update.quotaHistory);
             if (update.quotaError)
-                self.m_owner.m_errorMessage = update.quotaError;
+                self.m_session.errorMessage = update.quotaError;
             self.publishClaudeReading(reading);
         });
     });
@@ -102,46 +101,47 @@ void AIUsageQuotasModel::applyClaudeAnswer(const ClaudeSubscriptionReading &answ
 
 void AIUsageQuotasModel::publishClaudeReading(const ClaudeSubscriptionReading &reading)
 {
-    m_owner.m_connections->m_isRefreshingClaudeSubscription = false;
-    if (m_owner.m_preparingForQuit) {
-        m_owner.announce();
-        m_owner.m_connections->releaseClaudeFetchWaiters();
+    m_session.isRefreshingClaudeSubscription = false;
+    if (m_session.preparingForQuit) {
+        m_session.announce();
+        m_owner.connections().releaseClaudeFetchWaiters();
         return;
     }
-    m_claudeSubscriptionReading = reading;
+    m_session.claudeSubscriptionReading = reading;
     if (reading.kind() == ClaudeSubscriptionReading::Kind::ready) {
-        m_claudeLoginRemedy.reset();
-        m_lastClaudeSubscriptionSnapshot = reading.snapshot();
+        m_session.claudeLoginRemedy.reset();
+        m_session.lastClaudeSubscriptionSnapshot = reading.snapshot();
     } else if (reading.kind() == ClaudeSubscriptionReading::Kind::loginRequired) {
-        m_claudeLoginRemedy = reading.remedy();
+        m_session.claudeLoginRemedy = reading.remedy();
     }
     applyClaudeSubscriptionReading();
-    m_owner.m_connections->updateSubscriptionConnectionResults();
-    m_owner.announce();
-    m_owner.m_connections->releaseClaudeFetchWaiters();
+    m_owner.connections().updateSubscriptionConnectionResults();
+    m_session.announce();
+    m_owner.connections().releaseClaudeFetchWaiters();
 }
 
 void AIUsageQuotasModel::applyClaudeSubscriptionReading()
 {
-    const AIUsageSourceConfiguration &claude = m_owner.m_sources->configuration(AIProvider::claude);
-    if (!claude.enabled || !m_claudeSubscriptionReading)
+    const AIUsageSourceConfiguration &claude = m_owner.sources().configuration(AIProvider::claude);
+    if (!claude.enabled || !m_session.claudeSubscriptionReading)
         return;
     // A damaged quota file is the problem to fix; only a reading of the official client stands above it.
-    if (m_claudeQuotaFileUnreadable && m_claudeSubscriptionReading->kind() != ClaudeSubscriptionReading::Kind::ready)
+    if (m_session.claudeQuotaFileUnreadable &&
+        m_session.claudeSubscriptionReading->kind() != ClaudeSubscriptionReading::Kind::ready)
         return;
-    const auto summary = std::find_if(m_providerSummaries.begin(), m_providerSummaries.end(),
+    const auto summary = std::find_if(m_session.providerSummaries.begin(), m_session.providerSummaries.end(),
                                       [](const auto &s) { return s.provider == AIProvider::claude; });
-    if (summary == m_providerSummaries.end())
+    if (summary == m_session.providerSummaries.end())
         return;
     std::optional<AIQuotaSnapshot> fallback = claude.manualSnapshot;
     if (!fallback)
-        fallback = m_lastClaudeSubscriptionSnapshot;
+        fallback = m_session.lastClaudeSubscriptionSnapshot;
     if (!fallback)
         fallback = summary->snapshot;
     if (!fallback)
         fallback = latestHistoryReading(AIProvider::claude);
-    const Date at = m_owner.now();
-    const ClaudeSubscriptionReading &reading = *m_claudeSubscriptionReading;
+    const Date at = m_session.now();
+    const ClaudeSubscriptionReading &reading = *m_session.claudeSubscriptionReading;
     AIProviderSummary made{AIProvider::claude, AIUsageState::unavailable, fallback, reading.message(),
                            claude.declaredPlan};
     switch (reading.kind()) {

@@ -42,14 +42,14 @@ bool AIUsageQuotasModel::importQuotaRecord(const std::filesystem::path &file)
 {
     AIQuotaSnapshot reading;
     try {
-        m_owner.m_sources->chooseQuotaFile(file);
-        reading = AIQuotaImport::decodeSnapshot(readCheckedFile(file), m_owner.now());
+        m_owner.sources().chooseQuotaFile(file);
+        reading = AIQuotaImport::decodeSnapshot(readCheckedFile(file), m_session.now());
     } catch (const std::exception &failure) {
-        m_owner.m_errorMessage = failure.what();
-        m_owner.announce();
+        m_session.errorMessage = failure.what();
+        m_session.announce();
         return false;
     }
-    AIUsageSourceConfiguration pending = m_owner.m_sources->configuration(reading.provider);
+    AIUsageSourceConfiguration pending = m_owner.sources().configuration(reading.provider);
     pending.manualSnapshot = reading;
     pending.manualNote.reset();
 
@@ -66,7 +66,7 @@ bool AIUsageQuotasModel::importQuotaRecord(const std::filesystem::path &file)
     preview.quotaSource = AIQuotaSource::imported;
     preview.singleImport = true;
     preview.canConnect = true;
-    m_owner.m_previews->showImport(pending, std::move(preview));
+    m_owner.previews().showImport(pending, std::move(preview));
     return true;
 }
 
@@ -75,8 +75,8 @@ bool AIUsageQuotasModel::saveQuotaTemplate(const std::filesystem::path &location
     try {
         ProtectedAtomicFile::write(ClaudeStatusLineAdapter::quotaTemplate(), location);
     } catch (const std::exception &) {
-        m_owner.m_errorMessage = kTemplateFailed;
-        m_owner.announce();
+        m_session.errorMessage = kTemplateFailed;
+        m_session.announce();
         return false;
     }
     return true;
@@ -84,26 +84,26 @@ bool AIUsageQuotasModel::saveQuotaTemplate(const std::filesystem::path &location
 
 bool AIUsageQuotasModel::exportClaudeStatusLineAdapter(const std::filesystem::path &location)
 {
-    const std::filesystem::path destination = m_owner.m_sources->claudeQuotaFile();
+    const std::filesystem::path destination = m_owner.sources().claudeQuotaFile();
     try {
         // Owner-only and runnable from its creation: there is no later chmod that could fail with the file in place.
         ProtectedAtomicFile::write(ClaudeStatusLineAdapter::script(destination), location, 0700);
     } catch (const std::exception &) {
-        m_owner.m_errorMessage = kAdapterFailed;
-        m_owner.announce();
+        m_session.errorMessage = kAdapterFailed;
+        m_session.announce();
         return false;
     }
-    return m_owner.m_sources->updateConfiguration(
+    return m_owner.sources().updateConfiguration(
         AIProvider::claude, [&](AIUsageSourceConfiguration &claude) { claude.quotaPath = destination.string(); });
 }
 
 void AIUsageQuotasModel::removeQuotaFile(AIProvider provider)
 {
-    if (m_owner.m_sources->updateConfiguration(provider,
-                                               [](AIUsageSourceConfiguration &stored) { stored.quotaPath.reset(); }) &&
+    if (m_owner.sources().updateConfiguration(provider,
+                                              [](AIUsageSourceConfiguration &stored) { stored.quotaPath.reset(); }) &&
         provider == AIProvider::claude) {
-        m_owner.m_connections->m_claudeQuotaSyncMessage.reset();
-        m_owner.announce();
+        m_session.claudeQuotaSyncMessage.reset();
+        m_session.announce();
     }
 }
 

@@ -29,8 +29,9 @@ constexpr const char *kPriceDeleteFailed = "模型单价删除失败。";
 
 } // namespace
 
-AIUsageSourcesModel::AIUsageSourcesModel(AIUsageModel &owner, std::filesystem::path directory, UrlOpening *urlOpener)
-    : m_owner(owner), m_directory(std::move(directory)), m_urlOpener(urlOpener)
+AIUsageSourcesModel::AIUsageSourcesModel(AIUsageModel &owner, AIUsageSession &session, std::filesystem::path directory,
+                                         UrlOpening *urlOpener)
+    : m_owner(owner), m_session(session), m_directory(std::move(directory)), m_urlOpener(urlOpener)
 {
 }
 
@@ -106,9 +107,9 @@ void AIUsageSourcesModel::openDataDirectory() const
                           [sources = QPointer<const AIUsageSourcesModel>(this), folder = m_directory](bool opened) {
                               if (!sources || opened)
                                   return;
-                              sources->m_owner.m_errorMessage =
+                              sources->m_session.errorMessage =
                                   FileManagerRevealing::dataFolderUnavailableMessage(folder.string());
-                              sources->m_owner.announce();
+                              sources->m_session.announce();
                           });
 }
 
@@ -188,8 +189,8 @@ void AIUsageSourcesModel::writeDataFile(const std::string &bytes, const std::str
 void AIUsageSourcesModel::failWrite(const std::string &fileName, const char *fallback)
 {
     const auto found = m_storageReadErrors.find(fileName);
-    m_owner.m_errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(fallback);
-    m_owner.announce();
+    m_session.errorMessage = found != m_storageReadErrors.end() ? found->second : std::string(fallback);
+    m_session.announce();
 }
 
 bool AIUsageSourcesModel::updateConfiguration(AIProvider provider,
@@ -198,7 +199,7 @@ bool AIUsageSourcesModel::updateConfiguration(AIProvider provider,
     if (!storeConfiguration(provider, change))
         return false;
     m_owner.restartRefresh();
-    m_owner.announce();
+    m_session.announce();
     return true;
 }
 
@@ -266,7 +267,7 @@ bool AIUsageSourcesModel::storePrice(const AITokenPrice &price)
     prices.push_back(price);
     if (!replacePrices(std::move(prices), kPriceSaveFailed))
         return false;
-    m_owner.announce();
+    m_session.announce();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
+
 #include "ZazovoruVoda/AIUsage/AITokenPrice.h"
 #include "ZazovoruVoda/AIUsage/AIUsageSourceConfiguration.h"
 #include "ZazovoruVoda/Foundation/Date.h"
@@ -41,7 +43,8 @@ public:
     static constexpr const char *kSourcesSaveFailed = "来源设置保存失败，已保留原设置。";
 
     /// `directory` is the AI data folder; `urlOpener` opens it (none opens nothing).
-    AIUsageSourcesModel(AIUsageModel &owner, std::filesystem::path directory, UrlOpening *urlOpener);
+    AIUsageSourcesModel(AIUsageModel &owner, AIUsageSession &session, std::filesystem::path directory,
+                        UrlOpening *urlOpener);
 
     const std::vector<ZazovoruVoda::AIUsageSourceConfiguration> &configurations() const { return m_configurations; }
     const ZazovoruVoda::AIUsageSourceConfiguration &configuration(ZazovoruVoda::AIProvider provider) const;
@@ -126,6 +129,7 @@ private:
     bool replacePrices(std::vector<ZazovoruVoda::AITokenPrice> prices, const char *failure);
 
     AIUsageModel &m_owner;
+    AIUsageSession &m_session;
     std::filesystem::path m_directory;
     UrlOpening *m_urlOpener = nullptr;
     std::vector<ZazovoruVoda::AIUsageSourceConfiguration> m_configurations;

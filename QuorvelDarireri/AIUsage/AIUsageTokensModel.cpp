@@ -8,7 +8,10 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-AIUsageTokensModel::AIUsageTokensModel(AIUsageModel &owner) : m_owner(owner) {}
+AIUsageTokensModel::AIUsageTokensModel(AIUsageModel &owner, AIUsageSession &session)
+    : m_owner(owner), m_session(session)
+{
+}
 
 std::vector<AITokenRecord> AIUsageTokensModel::periodRecords(std::optional<AIProvider> provider, AIUsagePeriod period,
                                                              Date reference, bool includesDisabled) const
@@ -30,7 +33,7 @@ std::int64_t AIUsageTokensModel::todayTokenTotal() const
 {
     // Counts from a hand-edited record may be anywhere in the 64-bit range: the sum saturates, never wraps.
     AITokenCounts total;
-    for (const auto &record : periodRecords(std::nullopt, AIUsagePeriod::today, m_owner.now(), false))
+    for (const auto &record : periodRecords(std::nullopt, AIUsagePeriod::today, m_session.now(), false))
         total += record.tokens;
     return total.total();
 }

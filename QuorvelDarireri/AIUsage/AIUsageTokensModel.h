@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/AIUsage/AIUsageSession.h"
+
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
 #include "ZazovoruVoda/AIUsage/AITokenMonthSummary.h"
 #include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
@@ -26,21 +28,24 @@ class AIUsageTokensModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit AIUsageTokensModel(AIUsageModel &owner);
+    AIUsageTokensModel(AIUsageModel &owner, AIUsageSession &session);
 
     /// The token records of the ledger.
-    const std::vector<ZazovoruVoda::AITokenRecord> &records() const { return m_tokenLedger.records(); }
+    const std::vector<ZazovoruVoda::AITokenRecord> &records() const { return m_session.tokenLedger.records(); }
     /// What the last scan of each source covered.
     const std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> &coverage() const
     {
-        return m_coverage;
+        return m_session.coverage;
     }
     /// The ledger's `capacityLimited` flag.
-    bool tokenHistoryCapacityLimited() const { return m_tokenHistoryCapacityLimited; }
+    bool tokenHistoryCapacityLimited() const { return m_session.tokenHistoryCapacityLimited; }
     /// A notice about the token history.
-    const std::optional<std::string> &tokenHistoryMessage() const { return m_tokenHistoryMessage; }
+    const std::optional<std::string> &tokenHistoryMessage() const { return m_session.tokenHistoryMessage; }
     /// The archived month totals.
-    const std::vector<ZazovoruVoda::AITokenMonthSummary> &monthlyTokenHistory() const { return m_monthlyTokenHistory; }
+    const std::vector<ZazovoruVoda::AITokenMonthSummary> &monthlyTokenHistory() const
+    {
+        return m_session.monthlyTokenHistory;
+    }
 
     /// The records of `provider` (none: all) from the start of the period's first day to `reference`, both ends
     /// included, of enabled sources unless `includesDisabled`.
@@ -68,14 +73,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    friend class AIUsageModel;
-
     AIUsageModel &m_owner;
-    ZazovoruVoda::AITokenLedger m_tokenLedger{ZazovoruVoda::Date{}};
-    std::map<ZazovoruVoda::AIProvider, ZazovoruVoda::AIUsageSourceCoverage> m_coverage;
-    bool m_tokenHistoryCapacityLimited = false;
-    std::optional<std::string> m_tokenHistoryMessage;
-    std::vector<ZazovoruVoda::AITokenMonthSummary> m_monthlyTokenHistory;
+    AIUsageSession &m_session;
 };
 
 } // namespace QuorvelDarireri

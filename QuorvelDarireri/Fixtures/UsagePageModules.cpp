@@ -17,7 +17,7 @@ void mountUsagePageModules(WorkbenchModules &modules, const std::filesystem::pat
     modules.usageClock = std::make_shared<UsageResetClock>();
     modules.usageAppearance = std::make_shared<UsagePresentationModule>(appearanceFolder, nullptr);
     modules.usageConnections =
-        makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
+        makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(), &modules.providerUsage->model(),
                              &modules.usageAppearance->model(), {}, nullptr);
     ProviderUsagePresentation::Factories factories;
     factories.connectionManager =

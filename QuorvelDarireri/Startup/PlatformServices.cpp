@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
 #include "QuorvelDarireri/Platform/Linux/APIBalanceKeychain.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeRetryTimer.h"
@@ -13,8 +14,10 @@
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/EdsCalendarProvider.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
+#include "QuorvelDarireri/Platform/Linux/FlockUpdateClaims.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
+#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
@@ -23,6 +26,7 @@
 #include "QuorvelDarireri/Platform/Linux/PortalHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
+#include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/ProviderUsageKeychain.h"
@@ -152,6 +156,11 @@ void PlatformServices::makeModuleServices()
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     m_httpTransport = std::make_shared<QtNetworkHTTPTransport>();
+    m_updateTransfer = std::make_unique<HTTPUpdateTransfer>(m_httpTransport);
+    if (const auto prefix = perUserPrefixOf(m_launchProgram))
+        m_updateInstaller = std::make_unique<PrefixUpdateInstaller>(*prefix);
+    m_updateClaims = std::make_unique<FlockUpdateClaims>();
+    m_updateArchive = std::make_unique<LibarchiveUpdateArchive>();
     m_commandWorkers = std::make_shared<ZazovoruVoda::ParallelExecutor>(CommandRunner::kWorkerCount);
     m_sortWorkers = std::make_shared<ZazovoruVoda::ParallelExecutor>(CleaningResultsIndex::kSortWorkerCount);
     m_weatherTransport = std::make_shared<ZazovoruVoda::HTTPWeatherTransport>(m_httpTransport);
@@ -286,6 +295,22 @@ CalendarPlatform PlatformServices::calendarPlatform()
     return made;
 }
 
+UpdatePlatform PlatformServices::updatePlatform()
+{
+    UpdatePlatform made;
+    made.networkPathMonitors = networkPathMonitors();
+    made.installer = m_updateInstaller.get();
+    made.claims = m_updateClaims.get();
+    made.archive = m_updateArchive.get();
+    made.transfer = m_updateTransfer.get();
+    return made;
+}
+
+NetworkPathMonitorMaker PlatformServices::networkPathMonitors()
+{
+    return []() -> std::unique_ptr<NetworkPathMonitoring> { return std::make_unique<NetworkPathMonitor>(); };
+}
+
 WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifier)
 {
     makeModuleServices();
@@ -326,9 +351,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
         return std::make_unique<BoottimeRetryTimer>(interval);
     };
     made.makeRetryTimer = [this](std::chrono::milliseconds interval) { return makeRetryTimer(interval); };
-    made.networkPathMonitors = []() -> std::unique_ptr<NetworkPathMonitoring> {
-        return std::make_unique<NetworkPathMonitor>();
-    };
+    made.networkPathMonitors = networkPathMonitors();
     made.vaultFileSystem = m_vaultFileSystem.get();
     made.claudeConfigVariable = environmentVariable("CLAUDE_CONFIG_DIR");
     made.makeExecutor = executorMaker();

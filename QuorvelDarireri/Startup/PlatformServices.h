@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/UpdateComposition.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
 #include <chrono>
@@ -56,6 +57,10 @@ class DesktopEntryApplicationCatalog;
 class DesktopEntryBrowserLocator;
 class DesktopEntrySearchableIndex;
 class DesktopServicesUrlOpener;
+class FlockUpdateClaims;
+class HTTPUpdateTransfer;
+class LibarchiveUpdateArchive;
+class PrefixUpdateInstaller;
 class FileManager1Revealer;
 class FileManagerRevealing;
 class FreedesktopNotificationCenter;
@@ -155,6 +160,11 @@ public:
     /// The calendar's services: the notification centre, the session's and the clock's reports, the system
     /// calendar store (Evolution Data Server) and the opener of the default calendar application.
     CalendarPlatform calendarPlatform();
+    /// The update wiring's: the network watcher, the per-user installer (none when the package manager owns the
+    /// install), the claims on the update cache, the archive reader and the transfer over the one HTTP transport.
+    UpdatePlatform updatePlatform();
+    /// Makes each watcher of the network: the update schedule's and the workbench modules'.
+    static NetworkPathMonitorMaker networkPathMonitors();
     /// The launcher's: the timer of a clicked notification's retries, and the open and save dialogs of its
     /// settings.
     std::unique_ptr<RetryTimer> makeRetryTimer(std::chrono::milliseconds interval);
@@ -197,6 +207,10 @@ private:
     std::filesystem::path m_launchProgram;
     std::unique_ptr<XdgAutostartLoginItem> m_loginItems;
     std::unique_ptr<XdgDefaultApplicationOpener> m_defaultApplications;
+    std::unique_ptr<HTTPUpdateTransfer> m_updateTransfer;
+    std::unique_ptr<PrefixUpdateInstaller> m_updateInstaller;
+    std::unique_ptr<FlockUpdateClaims> m_updateClaims;
+    std::unique_ptr<LibarchiveUpdateArchive> m_updateArchive;
     // The workbench's: the one catalogue of installed applications the device sampler and the cleaning scan read,
     // the readers of running programs, the device's readings, process re-reads, window closing and sampling
     // clock, the Trash, the file manager, the sensors, the sleep hold, the weather's HTTP, the usage clients' HTTP

@@ -1,10 +1,7 @@
 #include "QuorvelDarireri/Startup/UpdateComposition.h"
 
 #include "QuorvelDarireri/Platform/BundleInfo.h"
-#include "QuorvelDarireri/Platform/HTTPUpdateTransfer.h"
 #include "QuorvelDarireri/Platform/Linux/FlockUpdateClaims.h"
-#include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
-#include "QuorvelDarireri/Platform/Linux/NetworkPathMonitor.h"
 #include "QuorvelDarireri/Platform/Linux/PosixUpdateFinisherOperations.h"
 #include "QuorvelDarireri/Platform/Linux/PrefixUpdateInstaller.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
@@ -82,7 +79,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
         // The launcher's narrow side does nothing once the launcher is gone.
         const std::shared_ptr<WorkbenchLauncherOwner> launcher = context.launcher();
         const std::filesystem::path program = services.launchProgram();
-        const auto prefix = perUserPrefixOf(program);
+        const UpdatePlatform platform = services.updatePlatform();
 
         AppUpdateController::Options options;
         options.owner.bringWorkbenchForward = [launcher] {
@@ -94,7 +91,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
                 launcher->setPreparingUpdateRelaunch(preparing);
         };
         options.sources.session = &services.sessionEvents();
-        options.sources.monitors = [] { return std::make_unique<NetworkPathMonitor>(); };
+        options.sources.monitors = platform.networkPathMonitors;
         options.sources.activations = [](QObject *receiver, std::function<void()> becameActive) {
             QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, receiver,
                              [becameActive = std::move(becameActive)](Qt::ApplicationState state) {
@@ -106,24 +103,19 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
             services.urlOpener().open(QUrl(QString::fromStdString(link)));
         };
         options.installationFailed = installationFailed;
-        if (!prefix)
+        if (!platform.installer)
             options.installNotice = PrefixUpdateEngine::kPackageManagedNotice;
         UserDefaults &defaults = services.standardDefaults();
-        // The engine and its network live as long as the controller that makes and keeps them.
-        auto transfer = std::make_shared<HTTPUpdateTransfer>(services.httpTransport());
-        auto installer = prefix ? std::make_shared<PrefixUpdateInstaller>(*prefix) : nullptr;
-        auto claims = std::make_shared<FlockUpdateClaims>();
-        auto archive = std::make_shared<LibarchiveUpdateArchive>();
-        options.engineFactory = [&bundle, &defaults, launcher, program, installer, claims, transfer,
-                                 archive](AppUpdateController &controller) -> std::unique_ptr<AppUpdateEngine> {
+        options.engineFactory = [&bundle, &defaults, launcher, program,
+                                 platform](AppUpdateController &controller) -> std::unique_ptr<AppUpdateEngine> {
             PrefixUpdateEngine::Options engine;
-            engine.installer = installer.get();
-            engine.claims = claims.get();
+            engine.installer = platform.installer;
+            engine.claims = platform.claims;
             engine.information = bundle.info;
             engine.architecture = machineArchitecture();
             engine.cacheFolder = updateCacheFolder();
-            engine.transfer = transfer.get();
-            engine.archive = archive.get();
+            engine.transfer = platform.transfer;
+            engine.archive = platform.archive;
             engine.defaults = &defaults;
             engine.terminate = [launcher] {
                 if (launcher)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,7 +12,25 @@ namespace QuorvelDarireri {
 class AppUpdateControlling;
 class PlatformServices;
 class QuorvelSiblingContext;
+class UpdateArchive;
+class UpdateClaiming;
+class UpdateInstalling;
+class UpdateTransfer;
 struct BundleInfo;
+
+/// The Linux services the update wiring is made over, each made once by the root's services and living as long as
+/// they do, so that the wiring builds none of its own.
+struct UpdatePlatform
+{
+    /// The watcher of the network the schedule checks again on, the one the workbench's modules take.
+    NetworkPathMonitorMaker networkPathMonitors;
+    /// The installer of the per-user install the program runs from; none for an install the package manager owns.
+    UpdateInstalling *installer = nullptr;
+    const UpdateClaiming *claims = nullptr;
+    const UpdateArchive *archive = nullptr;
+    /// The feed's and the archive's network, over the program's one HTTP transport.
+    UpdateTransfer *transfer = nullptr;
+};
 
 /// The program's update controller over the install it runs from: the signed feed of its channel, the user's
 /// defaults, the launcher's quit and the network the root's services watch. A build tree, or an install without a

@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "QuorvelDarireri/AIUsage/AIQuotaNotificationService.h"
 #include "QuorvelDarireri/AIUsage/AIUsageGlance.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/AIUsage/ClaudeSubscriptionService.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageRegistration.h"
 #include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
@@ -160,13 +162,16 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     vault.keyCost = &ZazovoruVoda::VaultCryptography::calibratedCost;
     modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents, std::move(vault));
     AIUsageModule::Platform ai;
-    ai.userNotifications = platform.userNotifications;
-    ai.hasProgramIdentifier = platform.hasProgramIdentifier;
+    if (platform.userNotifications != nullptr)
+        ai.notificationService =
+            std::make_unique<AIQuotaNotificationService>(*platform.userNotifications, platform.hasProgramIdentifier);
     ai.urlOpener = platform.urlOpener;
     ai.makeChooser = platform.makeFileChooser;
     ai.automaticStart = platform.aiUsageAutomaticStart;
-    ai.processSpawner = platform.processSpawner;
-    ai.localFiles = platform.localFiles;
+    // A root that does not start the module by itself (the checks, the tests) runs no real Claude Code client.
+    if (platform.processSpawner != nullptr && platform.localFiles != nullptr && platform.aiUsageAutomaticStart)
+        ai.subscriptionService = std::make_unique<ClaudeSubscriptionService>(
+            *platform.processSpawner, *platform.localFiles, workbenchFolder / "AI" / "AIUsage", platform.makeExecutor);
     ai.terminalLauncher = platform.terminalLauncher;
     ai.makeTimer = platform.makeRetryTimer;
     ai.claudeConfigVariable = platform.claudeConfigVariable;
@@ -209,7 +214,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     QObject::connect(&modules.calendar->glance(), &CalendarGlanceSource::changed, cards, redraw);
     QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards, redraw);
     modules.usageConnections =
-        makeUsageConnections(&modules.ai->model(), &modules.apiBalance->model(), &modules.providerUsage->model(),
+        makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(), &modules.providerUsage->model(),
                              &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);
     // The usage page's state opens the connection sheet on the one set of connections, which it outlives only while
     // the modules are released.

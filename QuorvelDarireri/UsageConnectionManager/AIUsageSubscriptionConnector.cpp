@@ -1,14 +1,13 @@
 #include "QuorvelDarireri/UsageConnectionManager/AIUsageSubscriptionConnector.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
-#include "QuorvelDarireri/AIUsage/UsageSubscriptionAuthorization.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 
 namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-AIUsageSubscriptionConnector::AIUsageSubscriptionConnector(AIUsageModel &model,
+AIUsageSubscriptionConnector::AIUsageSubscriptionConnector(AIUsageStatisticsSource &model,
                                                            std::function<std::unique_ptr<FileChooser>()> makeChooser)
     : m_model(&model), m_makeChooser(std::move(makeChooser))
 {
@@ -21,43 +20,43 @@ AIUsageSubscriptionConnector::~AIUsageSubscriptionConnector()
 
 bool AIUsageSubscriptionConnector::claudeUsesSeparateLogin() const
 {
-    return m_model && m_model->quotas().claudeUsesSeparateLogin();
+    return m_model && m_model->claudeUsesSeparateLogin();
 }
 
 void AIUsageSubscriptionConnector::connectClaudeSubscription(ClaudeConnectionAction action, Completion done)
 {
     if (!m_model)
         return;
-    m_model->connections().connectClaudeSubscription(action, std::move(done));
+    m_model->connectClaudeSubscription(action, std::move(done));
 }
 
 void AIUsageSubscriptionConnector::connectLocalSubscription(AIProvider provider, Completion done)
 {
     if (!m_model)
         return;
-    if (!m_model->sources().configuration(provider).enabled)
+    if (!m_model->isEnabled(provider))
         return done(AISubscriptionConnectionResult::failed(kDisabledMessage));
     // The model's own flow: the source switched to its session logs, a few seconds' wait for the first live
     // reading, then a follow-up that keeps watching for two minutes; Claude is read through its check.
-    m_model->connections().connectLocalSubscription(provider, std::move(done));
+    m_model->connectLocalSubscription(provider, std::move(done));
 }
 
 void AIUsageSubscriptionConnector::connectChoosingFolder(AIProvider provider, Completion done)
 {
     if (!m_model)
         return;
-    if (!m_model->sources().configuration(provider).enabled)
+    if (!m_model->isEnabled(provider))
         return done(AISubscriptionConnectionResult::failed(kDisabledMessage));
     if (!m_chooser && m_makeChooser)
         m_chooser = m_makeChooser();
     if (!m_chooser)
-        return m_model->connections().connectLocalSubscription(provider, std::move(done));
+        return m_model->connectLocalSubscription(provider, std::move(done));
     // A connector gone meanwhile answers nothing.
-    UsageSubscriptionAuthorization::connect(*m_model, provider, *m_chooser, nullptr,
-                                            [alive = m_alive, done](AISubscriptionConnectionResult result) {
-                                                if (*alive)
-                                                    done(std::move(result));
-                                            });
+    m_model->connectChoosingFolder(provider, *m_chooser,
+                                   [alive = m_alive, done](AISubscriptionConnectionResult result) {
+                                       if (*alive)
+                                           done(std::move(result));
+                                   });
 }
 
 } // namespace QuorvelDarireri

@@ -9,7 +9,7 @@
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class FileChooser;
 
 /// The subscription connections over the AI usage model's own flows (the source switched on, a short wait for its
@@ -26,7 +26,8 @@ public:
         "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。";
     static constexpr const char *kFolderRefusedMessage = "无法读取所选目录，请检查权限。";
 
-    AIUsageSubscriptionConnector(AIUsageModel &model, std::function<std::unique_ptr<FileChooser>()> makeChooser);
+    AIUsageSubscriptionConnector(AIUsageStatisticsSource &model,
+                                 std::function<std::unique_ptr<FileChooser>()> makeChooser);
     ~AIUsageSubscriptionConnector() override;
 
     void connectLocalSubscription(ZazovoruVoda::AIProvider provider, Completion done) override;
@@ -35,7 +36,7 @@ public:
     bool claudeUsesSeparateLogin() const override;
 
 private:
-    QPointer<AIUsageModel> m_model;
+    QPointer<AIUsageStatisticsSource> m_model;
     std::function<std::unique_ptr<FileChooser>()> m_makeChooser;
     std::unique_ptr<FileChooser> m_chooser;
     /// Lets answers that arrive after the connector went find nothing to call.

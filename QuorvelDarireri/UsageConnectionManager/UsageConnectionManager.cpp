@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
@@ -26,15 +26,15 @@ UsageManagedConnection subscriptionConnection(AIProvider provider, const UsageCo
     if (models.usageAppearance)
         row.appearance = models.usageAppearance->appearance(row.id);
     row.name = row.appearance.displayName.value_or(std::string(displayName(provider)));
-    const AIUsageSourceConfiguration &configuration = models.ai->sources().configuration(provider);
+    const bool enabled = models.ai->isEnabled(provider);
     const AIProviderSummary *summary = nullptr;
-    for (const auto &candidate : models.ai->quotas().providerSummaries())
+    for (const auto &candidate : models.ai->providerSummaries())
         if (candidate.provider == provider) {
             summary = &candidate;
             break;
         }
-    row.connected = configuration.enabled && summary && summary->state == AIUsageState::ready;
-    if (!configuration.enabled) {
+    row.connected = enabled && summary && summary->state == AIUsageState::ready;
+    if (!enabled) {
         row.detail = "已关闭";
         return row;
     }
@@ -119,7 +119,7 @@ void UsageConnectionManager::follow()
     if (m_ai)
         // Every change of the AI model may carry the reading a wait is for; the check is cheap and acts only while
         // waiting, so a refresh that keeps the same time stamp is not missed.
-        connect(m_ai, &AIUsageModel::changed, this, [this] {
+        connect(m_ai, &AIUsageStatisticsSource::changed, this, [this] {
             subscriptionReadingsChanged();
             Q_EMIT changed();
         });
@@ -140,7 +140,8 @@ Date UsageConnectionManager::now() const
     return m_now ? m_now() : Date::now();
 }
 
-static UsageConnectionModels modelsOf(const QPointer<AIUsageModel> &ai, const QPointer<APIBalanceModel> &apiBalance,
+static UsageConnectionModels modelsOf(const QPointer<AIUsageStatisticsSource> &ai,
+                                      const QPointer<APIBalanceModel> &apiBalance,
                                       const QPointer<ProviderUsageModel> &providerUsage,
                                       const QPointer<UsagePresentationModel> &usageAppearance)
 {
@@ -209,7 +210,7 @@ bool UsageConnectionManager::isSourcePaused() const
 {
     if (m_draft.service)
         if (const auto provider = aiProvider(*m_draft.service))
-            return m_ai && !m_ai->sources().configuration(*provider).enabled;
+            return m_ai && !m_ai->isEnabled(*provider);
     if (m_originalTraffic) {
         if (!m_providerUsage)
             return true;
@@ -243,8 +244,8 @@ std::string UsageConnectionManager::primaryActionTitle() const
 
 ClaudeConnectionAction UsageConnectionManager::connectionAction() const
 {
-    return m_ai && m_ai->quotas().claudeLoginRemedy() == ClaudeLoginRemedy::signIn ? ClaudeConnectionAction::signIn
-                                                                                   : ClaudeConnectionAction::check;
+    return m_ai && m_ai->claudeLoginRemedy() == ClaudeLoginRemedy::signIn ? ClaudeConnectionAction::signIn
+                                                                          : ClaudeConnectionAction::check;
 }
 
 ClaudeConnectionAction UsageConnectionManager::separateLoginAction() const
@@ -342,7 +343,7 @@ void UsageConnectionManager::loadDraft(const std::string &sourceID)
             m_draft.appearance.categoryID =
                 m_usageAppearance->categoryID(sourceID, std::string(defaultCategoryID(row->service)));
         if (const auto provider = aiProvider(row->service); provider && m_ai)
-            m_draft.declaredPlan = m_ai->sources().configuration(*provider).declaredPlan;
+            m_draft.declaredPlan = m_ai->declaredPlan(*provider);
         if (m_providerUsage)
             for (const auto &source : m_providerUsage->sources())
                 if (UsagePresentationSourceID::service(source.id) == sourceID) {

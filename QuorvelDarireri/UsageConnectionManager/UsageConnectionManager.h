@@ -26,7 +26,7 @@
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class APIBalanceModel;
 class UsagePresentationModel;
 class UsageSubscriptionConnecting;
@@ -35,7 +35,7 @@ class UsageSubscriptionConnecting;
 /// made without that module): its rows are missing and its services cannot be saved.
 struct UsageConnectionModels
 {
-    AIUsageModel *ai = nullptr;
+    AIUsageStatisticsSource *ai = nullptr;
     /// The subscription connection flows; must outlive every manager made over it.
     UsageSubscriptionConnecting *subscriptions = nullptr;
     APIBalanceModel *apiBalance = nullptr;
@@ -196,7 +196,7 @@ private:
     void applySubscriptionOutcome(ZazovoruVoda::AIProvider provider,
                                   const ZazovoruVoda::AISubscriptionConnectionResult &result);
 
-    QPointer<AIUsageModel> m_ai;
+    QPointer<AIUsageStatisticsSource> m_ai;
     UsageSubscriptionConnecting *m_subscriptions;
     QPointer<APIBalanceModel> m_apiBalance;
     QPointer<ProviderUsageModel> m_providerUsage;

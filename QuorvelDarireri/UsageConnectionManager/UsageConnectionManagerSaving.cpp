@@ -1,6 +1,6 @@
 // The manager's actions that reach outside the sheet: connecting a local subscription, checking the browser
 // connector, reading an IPRoyal order, and saving a draft into its model and then its card display.
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
@@ -143,11 +143,10 @@ void UsageConnectionManager::subscriptionReadingsChanged()
     if (!m_waitingForSubscription || !m_ai)
         return;
     const AIProvider provider = *m_waitingForSubscription;
-    for (const auto &summary : m_ai->quotas().providerSummaries()) {
+    for (const auto &summary : m_ai->providerSummaries()) {
         if (summary.provider != provider)
             continue;
-        if (!m_ai->sources().configuration(provider).enabled || summary.state != AIUsageState::ready ||
-            !summary.snapshot)
+        if (!m_ai->isEnabled(provider) || summary.state != AIUsageState::ready || !summary.snapshot)
             return;
         const AIQuotaSource source = summary.snapshot->source;
         const bool live = provider == AIProvider::codex
@@ -381,10 +380,10 @@ void UsageConnectionManager::commit(CommitRequest request)
     if (const auto provider = aiProvider(request.service)) {
         if (!m_ai)
             return commitFailed("会员显示设置未能保存。");
-        const auto previous = m_ai->sources().configuration(*provider).declaredPlan;
+        const auto previous = m_ai->declaredPlan(*provider);
         std::optional<std::optional<AIAccountPlan>> stored;
         if (m_editedDisplayFields.contains(DisplayField::plan) && m_draft.declaredPlan != previous) {
-            if (!m_ai->sources().setDeclaredPlan(m_draft.declaredPlan, *provider))
+            if (!m_ai->setDeclaredPlan(m_draft.declaredPlan, *provider))
                 return commitFailed(m_ai->errorMessage().value_or("会员显示设置未能保存。"));
             stored = previous;
         }
@@ -451,7 +450,7 @@ void UsageConnectionManager::commitSucceeded(const CommitRequest &request, const
     if (!m_usageAppearance || !m_usageAppearance->setAppearance(request.appearance, key)) {
         if (previousPlan && m_ai)
             if (const auto provider = aiProvider(request.service))
-                m_ai->sources().setDeclaredPlan(*previousPlan, *provider);
+                m_ai->setDeclaredPlan(*previousPlan, *provider);
         return commitFailed(UsagePresentationError::storage().message());
     }
     m_usageAppearance->registerSources({key}, {}, now());

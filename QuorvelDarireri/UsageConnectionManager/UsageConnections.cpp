@@ -30,7 +30,7 @@ std::vector<UsageManagedConnection> UsageConnections::connections() const
     return usageConnections(m_models);
 }
 
-std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageModel *ai, APIBalanceModel *apiBalance,
+std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *ai, APIBalanceModel *apiBalance,
                                                        ProviderUsageModel *providerUsage,
                                                        UsagePresentationModel *usageAppearance,
                                                        std::weak_ptr<ProviderUsageBrowserBridge> bridge,

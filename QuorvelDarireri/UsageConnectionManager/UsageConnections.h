@@ -12,7 +12,7 @@ class QObject;
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class APIBalanceModel;
 class FileChooser;
 class ProviderUsageBrowserBridge;
@@ -46,7 +46,7 @@ private:
 /// The connections over the program's models: the AI model's flows (asking for a session folder through
 /// a chooser `makeChooser` makes when first needed), orders read and the heartbeat looked at through `bridge` while it
 /// lives.
-std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageModel *ai, APIBalanceModel *apiBalance,
+std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *ai, APIBalanceModel *apiBalance,
                                                        ProviderUsageModel *providerUsage,
                                                        UsagePresentationModel *usageAppearance,
                                                        std::weak_ptr<ProviderUsageBrowserBridge> bridge,

@@ -2,9 +2,11 @@
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/Platform/ChromePageOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include <QVBoxLayout>
+#include <string>
 
 namespace QuorvelDarireri {
 
@@ -72,8 +74,10 @@ void ProviderBrowserSetupView::setMessage(QString message)
 
 void ProviderBrowserSetupView::openIPRoyal()
 {
-    const QString message = m_actions.openInChrome
-                                ? m_actions.openInChrome(QString::fromUtf8(kDashboardAddress))
+    // The message to show, empty when the page opened.
+    const QString message = m_actions.chromePages
+                                ? QString::fromStdString(ChromePageOpening::message(
+                                      m_actions.chromePages->openInChrome(std::string(kDashboardAddress))))
                                 : QStringLiteral("未找到 Google Chrome。请先安装 Chrome，再按连接包说明启用助手。");
     // A page that opened leaves the earlier text as it was.
     if (!message.isEmpty())

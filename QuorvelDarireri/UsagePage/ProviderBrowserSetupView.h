@@ -8,6 +8,7 @@
 
 namespace QuorvelDarireri {
 
+class ChromePageOpening;
 class WBText;
 
 /// The sheet "IPRoyal 浏览器连接": how the browser assistant reads IPRoyal orders, and the three steps the program
@@ -23,8 +24,8 @@ public:
 
     struct Actions
     {
-        /// Opens `kDashboardAddress` in Chrome: the message to show, empty when it opened. None: no Chrome known.
-        std::function<QString(const QString &)> openInChrome;
+        /// Opens `kDashboardAddress` in Chrome. None: no Chrome known.
+        ChromePageOpening *chromePages = nullptr;
         /// Asks for a folder and exports the package; calls back with the message, not at all when cancelled.
         std::function<void(std::function<void(QString)>)> exportConnector;
         /// Installs the native host: the message to show.

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryPicker.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageEditor.h"
@@ -23,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -111,7 +113,7 @@ UsageSourceIcon::ImageLookup editorImages(UsagePresentationModel *appearance)
 class BandwagonHelpBox final : public QWidget
 {
 public:
-    BandwagonHelpBox(std::function<void(const QString &)> openPage, QWidget *parent) : QWidget(parent)
+    BandwagonHelpBox(UrlOpening *urlOpener, QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("qz.usage.editor.bandwagon-help"));
         setAccessibleName(QStringLiteral("获取连接信息"));
@@ -130,11 +132,11 @@ public:
                                          std::nullopt, std::nullopt});
         services->setObjectName(QStringLiteral("qz.usage.editor.bandwagon-services"));
         services->setAccessibleName(QStringLiteral("打开搬瓦工服务"));
-        QObject::connect(services, &WBButton::clicked, this, [openPage = std::move(openPage)] {
+        QObject::connect(services, &WBButton::clicked, this, [urlOpener] {
             ZazovoruVoda::ProviderUsageConfiguration bandwagon;
             bandwagon.kind = ProviderUsageKind::bandwagon;
-            if (const auto address = ZazovoruVoda::ProviderUsageExternalLinks::url(bandwagon); address && openPage)
-                openPage(QString::fromStdString(*address));
+            if (const auto address = ZazovoruVoda::ProviderUsageExternalLinks::url(bandwagon); address && urlOpener)
+                urlOpener->open(QUrl(QString::fromStdString(*address)));
         });
         heading->addWidget(services);
         column->addLayout(heading);
@@ -161,8 +163,8 @@ protected:
 
 ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, ProviderUsageModel *model,
                                                  ProviderUsagePresentation &presentation,
-                                                 UsagePresentationModel *appearance,
-                                                 std::function<void(const QString &)> openPage, QWidget *parent)
+                                                 UsagePresentationModel *appearance, UrlOpening *urlOpener,
+                                                 QWidget *parent)
     : QWidget(parent), m_editor(&editor), m_model(model), m_presentation(&presentation), m_appearance(appearance),
       m_shownKind(editor.kind())
 {
@@ -219,7 +221,7 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
         labelledColumn(editorText(QStringLiteral("API Key"), 12, WBText::Role::ink, false, m_keyBlock), m_key);
     m_keyBlock->setLayout(keyColumn);
     column->addWidget(m_keyBlock);
-    m_bandwagonHelp = new BandwagonHelpBox(std::move(openPage), this);
+    m_bandwagonHelp = new BandwagonHelpBox(urlOpener, this);
     column->addWidget(m_bandwagonHelp);
     m_iproyalNote = editorText(QString::fromUtf8(kIPRoyalNote), 11, WBText::Role::text, true, this);
     column->addWidget(m_iproyalNote);
@@ -316,9 +318,9 @@ ProviderUsageEditorView::ProviderUsageEditorView(ProviderUsageEditor &editor, Pr
 
 QWidget *ProviderUsageEditorView::dialog(ProviderUsageEditor &editor, ProviderUsageModel *model,
                                          ProviderUsagePresentation &presentation, UsagePresentationModel *appearance,
-                                         std::function<void(const QString &)> openPage)
+                                         UrlOpening *urlOpener)
 {
-    auto *view = new ProviderUsageEditorView(editor, model, presentation, appearance, std::move(openPage));
+    auto *view = new ProviderUsageEditorView(editor, model, presentation, appearance, urlOpener);
     return new WorkbenchDialogFrame(
         title(editor),
         [presentation = QPointer(&presentation)] {

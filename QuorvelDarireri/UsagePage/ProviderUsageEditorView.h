@@ -16,6 +16,7 @@ class ProviderUsagePresentation;
 class UsageCategoryPicker;
 class UsageIconPicker;
 class UsagePresentationModel;
+class UrlOpening;
 class WBButton;
 class WBSelect;
 class WBSettingSwitch;
@@ -42,12 +43,12 @@ public:
 
     ProviderUsageEditorView(ProviderUsageEditor &editor, ProviderUsageModel *model,
                             ProviderUsagePresentation &presentation, UsagePresentationModel *appearance,
-                            std::function<void(const QString &)> openPage = {}, QWidget *parent = nullptr);
+                            UrlOpening *urlOpener = nullptr, QWidget *parent = nullptr);
 
     /// The dialog frame around a new view: "配置用量来源" or "添加用量来源", closed through the presentation.
     static QWidget *dialog(ProviderUsageEditor &editor, ProviderUsageModel *model,
                            ProviderUsagePresentation &presentation, UsagePresentationModel *appearance,
-                           std::function<void(const QString &)> openPage = {});
+                           UrlOpening *urlOpener = nullptr);
     static QString title(const ProviderUsageEditor &editor);
     /// "IPRoyal" or "搬瓦工": a new source's name and the platform's option title.
     static QString defaultName(ZazovoruVoda::ProviderUsageKind kind);

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -59,8 +59,9 @@ UsageSourceIcon::ImageLookup aiEditorImages(UsagePresentationModel *appearance)
 
 } // namespace
 
-UsageAIEditorView::UsageAIEditorView(AIUsageModel *ai, UsageAIEditor &editor, ProviderUsagePresentation &presentation,
-                                     UsagePresentationModel *appearance, QWidget *parent)
+UsageAIEditorView::UsageAIEditorView(AIUsageStatisticsSource *ai, UsageAIEditor &editor,
+                                     ProviderUsagePresentation &presentation, UsagePresentationModel *appearance,
+                                     QWidget *parent)
     : QWidget(parent), m_ai(ai), m_editor(&editor), m_presentation(&presentation), m_appearance(appearance)
 {
     const QString providerName = QString::fromStdString(UsageAIEditor::providerName(editor.provider()));
@@ -152,12 +153,12 @@ UsageAIEditorView::UsageAIEditorView(AIUsageModel *ai, UsageAIEditor &editor, Pr
     if (appearance)
         connect(appearance, &UsagePresentationModel::messagesChanged, this, &UsageAIEditorView::synchronize);
     if (ai)
-        connect(ai, &AIUsageModel::changed, this, &UsageAIEditorView::synchronize);
+        connect(ai, &AIUsageStatisticsSource::changed, this, &UsageAIEditorView::synchronize);
     synchronize();
 }
 
-QWidget *UsageAIEditorView::dialog(AIUsageModel *ai, UsageAIEditor &editor, ProviderUsagePresentation &presentation,
-                                   UsagePresentationModel *appearance)
+QWidget *UsageAIEditorView::dialog(AIUsageStatisticsSource *ai, UsageAIEditor &editor,
+                                   ProviderUsagePresentation &presentation, UsagePresentationModel *appearance)
 {
     auto *view = new UsageAIEditorView(ai, editor, presentation, appearance);
     return UsageCardEditorParts::dialog(QStringLiteral("编辑 AI 卡片"), QStringLiteral("qz.usage.ai-editor"),
@@ -200,11 +201,9 @@ void UsageAIEditorView::save()
     UsageAIEditor::PlanStore plans;
     if (m_ai) {
         const ZazovoruVoda::AIProvider provider = m_editor->provider();
-        plans.read = [ai = m_ai, provider] {
-            return ai ? ai->sources().configuration(provider).declaredPlan : std::nullopt;
-        };
+        plans.read = [ai = m_ai, provider] { return ai ? ai->declaredPlan(provider) : std::nullopt; };
         plans.write = [ai = m_ai, provider](std::optional<AIAccountPlan> plan) {
-            return ai && ai->sources().setDeclaredPlan(plan, provider);
+            return ai && ai->setDeclaredPlan(plan, provider);
         };
     }
     if (m_editor->save(plans, *m_appearance))

@@ -5,7 +5,7 @@
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class ProviderUsagePresentation;
 class UsageAIEditor;
 class UsageCategoryPicker;
@@ -27,11 +27,11 @@ class UsageAIEditorView final : public QWidget
     Q_OBJECT
 
 public:
-    UsageAIEditorView(AIUsageModel *ai, UsageAIEditor &editor, ProviderUsagePresentation &presentation,
+    UsageAIEditorView(AIUsageStatisticsSource *ai, UsageAIEditor &editor, ProviderUsagePresentation &presentation,
                       UsagePresentationModel *appearance, QWidget *parent = nullptr);
 
     /// The dialog frame around a new view, its actions in the frame's row.
-    static QWidget *dialog(AIUsageModel *ai, UsageAIEditor &editor, ProviderUsagePresentation &presentation,
+    static QWidget *dialog(AIUsageStatisticsSource *ai, UsageAIEditor &editor, ProviderUsagePresentation &presentation,
                            UsagePresentationModel *appearance);
 
     void save();
@@ -42,7 +42,7 @@ public:
 private:
     void synchronize();
 
-    QPointer<AIUsageModel> m_ai;
+    QPointer<AIUsageStatisticsSource> m_ai;
     QPointer<UsageAIEditor> m_editor;
     QPointer<ProviderUsagePresentation> m_presentation;
     QPointer<UsagePresentationModel> m_appearance;

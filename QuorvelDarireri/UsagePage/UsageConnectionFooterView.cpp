@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionFooterView.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -32,14 +32,14 @@ UsageConnectionFooterView::UsageConnectionFooterView(UsageConnectionManagerView 
     m_cancelLogin = Kit::button(QStringLiteral("取消连接"), WBButtonStyle(),
                                 QStringLiteral("qz.usage.manager.cancel-member-login"), this);
     connect(m_cancelLogin, &WBButton::clicked, this, [this] {
-        AIUsageModel *ai = m_sheet.models().ai;
+        AIUsageStatisticsSource *ai = m_sheet.models().ai;
         if (!ai)
             return;
         // A member login in the browser is the model's own wait; a connection through the manager is the manager's.
-        if (ai->connections().isConnectingClaudeSubscriptionAccount())
-            ai->connections().cancelClaudeSubscriptionLogin();
+        if (ai->isConnectingClaudeSubscriptionAccount())
+            ai->cancelClaudeSubscriptionLogin();
         else
-            ai->connections().cancelLocalSubscriptionConnection(ZazovoruVoda::AIProvider::claude);
+            ai->cancelLocalSubscriptionConnection(ZazovoruVoda::AIProvider::claude);
     });
     row->addWidget(m_cancelLogin);
     m_cancel = Kit::button(QStringLiteral("取消"), WBButtonStyle(), QStringLiteral("qz.usage.manager.cancel"), this);

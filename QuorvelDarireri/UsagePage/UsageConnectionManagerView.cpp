@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionDialogs.h"
@@ -46,7 +46,7 @@ UsageConnectionManagerView::UsageConnectionManagerView(UsageConnectionManager &m
 
     connect(&manager, &UsageConnectionManager::changed, this, &UsageConnectionManagerView::scheduleSynchronize);
     if (m_models.ai)
-        connect(m_models.ai, &AIUsageModel::changed, this, &UsageConnectionManagerView::scheduleSynchronize);
+        connect(m_models.ai, &AIUsageStatisticsSource::changed, this, &UsageConnectionManagerView::scheduleSynchronize);
     if (m_models.api) {
         connect(m_models.api, &APIBalanceModel::sourcesChanged, this, &UsageConnectionManagerView::scheduleSynchronize);
         connect(m_models.api, &APIBalanceModel::messagesChanged, this,
@@ -250,8 +250,8 @@ bool UsageConnectionManagerView::claudeLoginWaiting() const
 {
     if (!m_models.ai)
         return false;
-    return m_models.ai->connections().isConnectingClaudeSubscriptionAccount() ||
-           (m_models.ai->connections().connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
+    return m_models.ai->isConnectingClaudeSubscriptionAccount() ||
+           (m_models.ai->connectingSubscriptions().contains(AIProvider::claude) && m_manager &&
             m_manager->waitingForSubscription() == AIProvider::claude);
 }
 
@@ -268,7 +268,7 @@ std::optional<std::string> UsageConnectionManagerView::serviceStorageError() con
     case UsageConnectionService::codex:
     case UsageConnectionService::claude:
         if (m_models.ai) {
-            const auto &errors = m_models.ai->sources().storageReadErrors();
+            const auto &errors = m_models.ai->storageReadErrors();
             if (const auto found = errors.find("sources.json"); found != errors.end())
                 return found->second;
         }

@@ -12,10 +12,11 @@ class QBoxLayout;
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class APIBalanceModel;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
+class UrlOpening;
 class UsageCategoryEditor;
 class UsageConnectionDialogs;
 class UsageConnectionFooterView;
@@ -41,14 +42,14 @@ public:
     /// What the sheet reads besides its manager; each model may be none.
     struct Models
     {
-        AIUsageModel *ai = nullptr;
+        AIUsageStatisticsSource *ai = nullptr;
         APIBalanceModel *api = nullptr;
         ProviderUsageModel *traffic = nullptr;
         UsagePresentationModel *appearance = nullptr;
         /// The page's state, whose category editor the sheet's own editor stands beside.
         ProviderUsagePresentation *presentation = nullptr;
         /// Opens an outside page in the browser (the 搬瓦工 services page).
-        std::function<void(const QString &)> openPage;
+        UrlOpening *urlOpener = nullptr;
         /// "安装本机连接": the text the guide shows; none: the build has no connector.
         std::function<QString()> installBrowserHost;
         /// "导出连接器": asks for a folder and writes the package; calls back with the message, or not at all

@@ -1,11 +1,13 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionServiceSection.h"
 
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
 
 #include <QBoxLayout>
+#include <QUrl>
 
 namespace QuorvelDarireri {
 
@@ -112,8 +114,9 @@ void Section::run(Action action)
             manager->readOrder();
         break;
     case Action::openServices:
-        if (m_sheet.models().openPage)
-            m_sheet.models().openPage(QString::fromUtf8(UsageConnectionManagerView::kBandwagonServicesAddress));
+        if (m_sheet.models().urlOpener)
+            m_sheet.models().urlOpener->open(
+                QUrl(QString::fromUtf8(UsageConnectionManagerView::kBandwagonServicesAddress)));
         break;
     }
 }

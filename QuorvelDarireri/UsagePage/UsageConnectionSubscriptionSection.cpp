@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionSubscriptionSection.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -123,27 +123,27 @@ WBButton *UsageConnectionSubscriptionSection::disclosure(const QString &title, c
 void UsageConnectionSubscriptionSection::synchronize()
 {
     const UsageConnectionManager &manager = *m_sheet.manager();
-    AIUsageModel *ai = m_sheet.models().ai;
+    AIUsageStatisticsSource *ai = m_sheet.models().ai;
     const AIProvider provider =
         manager.draft().service == UsageConnectionService::claude ? AIProvider::claude : AIProvider::codex;
     const bool claude = provider == AIProvider::claude;
     const bool paused = manager.isSourcePaused();
     const bool busy = manager.busy();
-    const bool separate = ai && ai->quotas().claudeUsesSeparateLogin();
-    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> remedy = ai ? ai->quotas().claudeLoginRemedy() : std::nullopt;
+    const bool separate = ai && ai->claudeUsesSeparateLogin();
+    const std::optional<ZazovoruVoda::ClaudeLoginRemedy> remedy = ai ? ai->claudeLoginRemedy() : std::nullopt;
 
     UsageConnectionSheet::SubscriptionReading reading;
     reading.provider = provider;
     reading.paused = paused;
     if (ai) {
-        reading.refreshingClaude = ai->connections().isRefreshingClaudeSubscription();
+        reading.refreshingClaude = ai->isRefreshingClaudeSubscription();
         reading.refreshing = ai->isRefreshing();
-        for (const auto &summary : ai->quotas().providerSummaries())
+        for (const auto &summary : ai->providerSummaries())
             if (summary.provider == provider) {
                 reading.summary = summary;
                 break;
             }
-        if (const auto found = ai->tokens().coverage().find(provider); found != ai->tokens().coverage().end())
+        if (const auto found = ai->coverage().find(provider); found != ai->coverage().end())
             reading.sourceAvailable = found->second.sourceAvailable;
     }
     m_title->setContent(!claude    ? QStringLiteral("本机 Codex 订阅")

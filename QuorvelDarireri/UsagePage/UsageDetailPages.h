@@ -18,6 +18,7 @@ class APIBalanceModel;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
 class UsagePresentationModel;
+class UrlOpening;
 class UsageResetClock;
 
 /// The detail pages of one traffic source (`qz.usage.detail`) and one API-balance source (`qz.usage.api.detail`):
@@ -34,7 +35,8 @@ struct Context
     std::string timeZone = "UTC";
     ZazovoruVoda::Date now;
     UsageResetClock *clock = nullptr;
-    std::function<void(const QString &)> openPage;
+    /// Opens an outside page in the browser; none opens nothing.
+    UrlOpening *urlOpener = nullptr;
     /// What the page calls the place whose time it shows: the workbench's city, else "系统时间".
     std::string location = ZazovoruVoda::UsageDatePresentation::kDefaultLocation;
 };

@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/UsagePage/UsagePageRegistration.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Platform/ChromePageOpening.h"
@@ -41,7 +40,7 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         shown.traffic = models.providerUsage ? &models.providerUsage->model() : nullptr;
         shown.api = models.apiBalance ? &models.apiBalance->model() : nullptr;
         shown.appearance = models.appearance ? &models.appearance->model() : nullptr;
-        shown.ai = ai ? &ai->model() : nullptr;
+        shown.ai = ai ? &ai->statistics() : nullptr;
         shown.clock = clock.get();
         if (context) {
             WorkbenchContextModel *zones = &context->model();
@@ -56,13 +55,8 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         shown.exportConnector = [&app](std::function<void(QString)> done) {
             app.chooseBrowserBridgeExportFolder(std::move(done));
         };
-        if (chromePages)
-            shown.openInChrome = [chromePages](const QString &address) {
-                return QString::fromStdString(
-                    ChromePageOpening::message(chromePages->openInChrome(address.toStdString())));
-            };
-        if (urlOpener)
-            shown.openPage = [urlOpener](const QString &address) { urlOpener->open(QUrl(address)); };
+        shown.chromePages = chromePages;
+        shown.urlOpener = urlOpener;
         if (ai)
             shown.copyAndOpenTerminal = [launcher = ai->terminalLauncher()] {
                 // The clipboard only: the selection buffer is left to what the person selected.

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageRecoveryNotices.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -33,7 +33,7 @@ QWidget *usageRecords(const std::string &message)
     return card;
 }
 
-QWidget *aiFiles(const std::map<std::string, std::string> &storageReadErrors, AIUsageModel *ai)
+QWidget *aiFiles(const std::map<std::string, std::string> &storageReadErrors, AIUsageStatisticsSource *ai)
 {
     auto *card = new WBCard(QStringLiteral("本机 AI 文件需要恢复"), QStringLiteral("exclamationmark.shield"), 8);
     card->setObjectName(QStringLiteral("qz.usage.recovery.ai"));
@@ -48,7 +48,7 @@ QWidget *aiFiles(const std::map<std::string, std::string> &storageReadErrors, AI
     open->setAccessibleName(QStringLiteral("打开 AI 数据目录"));
     QObject::connect(open, &WBButton::clicked, card, [ai = QPointer(ai)] {
         if (ai)
-            ai->sources().openDataDirectory();
+            ai->openDataDirectory();
     });
     card->addContent(open);
     return card;

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -102,7 +102,7 @@ public:
         shown.traffic = m_models.traffic;
         shown.appearance = m_models.appearance;
         shown.presentation = m_models.presentation;
-        shown.openPage = m_models.openPage;
+        shown.urlOpener = m_models.urlOpener;
         shown.installBrowserHost = m_models.installBrowserHost;
         shown.exportConnector = m_models.exportConnector;
         shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
@@ -131,7 +131,7 @@ UsageStatisticsDialogs::UsageStatisticsDialogs(QWidget *anchor, Models models)
             if (!editor)
                 return nullptr;
             return ProviderUsageEditorView::dialog(*editor, m_models.traffic, *m_models.presentation,
-                                                   m_models.appearance, m_models.openPage);
+                                                   m_models.appearance, m_models.urlOpener);
         },
         kEditorWidth);
     m_editor->setOnRequestDismiss([presentation] { presentation->requestCloseEditor(); });
@@ -177,7 +177,7 @@ std::optional<QString> UsageStatisticsDialogs::noticeMessage() const
     if (m_models.appearance && m_models.appearance->errorMessage())
         return plain(m_models.appearance->errorMessage());
     // On its own pages the AI usage page shows its messages itself.
-    if (m_models.ai && m_models.ai->navigation().destination() == ZazovoruVoda::AIUsageDestination::overview() &&
+    if (m_models.ai && m_models.ai->destination() == ZazovoruVoda::AIUsageDestination::overview() &&
         m_models.ai->errorMessage())
         return plain(m_models.ai->errorMessage());
     return std::nullopt;
@@ -196,7 +196,7 @@ void UsageStatisticsDialogs::clearNotices()
         m_models.api->setErrorMessage(std::nullopt);
     if (m_models.appearance)
         m_models.appearance->setErrorMessage(std::nullopt);
-    if (m_models.ai && m_models.ai->navigation().destination() == ZazovoruVoda::AIUsageDestination::overview())
+    if (m_models.ai && m_models.ai->destination() == ZazovoruVoda::AIUsageDestination::overview())
         m_models.ai->clearErrorMessage();
 }
 
@@ -368,7 +368,7 @@ QWidget *UsageStatisticsDialogs::browserSetup()
 {
     ProviderUsagePresentation *page = m_models.presentation;
     ProviderBrowserSetupView::Actions actions;
-    actions.openInChrome = m_models.openInChrome;
+    actions.chromePages = m_models.chromePages;
     actions.exportConnector = m_models.exportConnector;
     actions.installHost = m_models.installBrowserHost;
     return ProviderBrowserSetupView::dialog(std::move(actions), [page] { page->setShowingBrowserSetup(false); });

@@ -11,12 +11,14 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-class AIUsageModel;
+class AIUsageStatisticsSource;
 class APIBalanceModel;
+class ChromePageOpening;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
 class UsagePresentationModel;
 class UsageResetClock;
+class UrlOpening;
 
 /// What the usage page and the dialogs it hosts read; each model may be none (its cards are left out) except the
 /// presentation.
@@ -26,7 +28,7 @@ struct UsageStatisticsModels
     ProviderUsageModel *traffic = nullptr;
     APIBalanceModel *api = nullptr;
     UsagePresentationModel *appearance = nullptr;
-    AIUsageModel *ai = nullptr;
+    AIUsageStatisticsSource *ai = nullptr;
     UsageResetClock *clock = nullptr;
     /// The workbench's display zone and its location title.
     std::function<std::string()> timeZone;
@@ -39,10 +41,10 @@ struct UsageStatisticsModels
     std::function<QString()> installBrowserHost;
     /// "导出连接包": asks for a folder and exports; calls back with the text, not at all when cancelled.
     std::function<void(std::function<void(QString)>)> exportConnector;
-    /// Opens a page in Chrome: the text to show, empty when it opened.
-    std::function<QString(const QString &)> openInChrome;
+    /// Opens a page in Chrome; none: no Chrome known.
+    ChromePageOpening *chromePages = nullptr;
     /// Opens an outside page (the services' order pages) in the browser.
-    std::function<void(const QString &)> openPage;
+    UrlOpening *urlOpener = nullptr;
     /// Copies the Claude terminal switch command and opens a terminal; none: the notice's button does nothing.
     std::function<void()> copyAndOpenTerminal;
     /// The wall clock of the cards' ages; none: the system's.

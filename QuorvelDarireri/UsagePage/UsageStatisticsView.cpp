@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
@@ -108,7 +108,7 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
         connect(m_models.appearance, &UsagePresentationModel::messagesChanged, this, sync);
     }
     if (m_models.ai)
-        connect(m_models.ai, &AIUsageModel::changed, this, sync);
+        connect(m_models.ai, &AIUsageStatisticsSource::changed, this, sync);
     if (m_models.clock)
         connect(m_models.clock, &UsageResetClock::secondTicked, this, [this] { tick(); });
     // Cards and details show their times in the workbench's zone: a new city or zone redraws them, a new weather
@@ -183,8 +183,8 @@ void UsageStatisticsView::openTokenHistory()
     m_models.presentation->clearSelection();
     if (!m_models.ai)
         return;
-    m_models.ai->navigation().setSelectedProvider(std::nullopt);
-    m_models.ai->navigation().navigate(AIUsageDestination::history());
+    m_models.ai->setSelectedProvider(std::nullopt);
+    m_models.ai->navigate(AIUsageDestination::history());
 }
 
 void UsageStatisticsView::buildOverview()
@@ -279,7 +279,7 @@ void UsageStatisticsView::synchronize()
     pruneSelections();
     const ProviderUsagePresentation &presentation = *m_models.presentation;
     Route route = Route::overview;
-    const bool onAIPage = m_models.ai && m_models.ai->navigation().destination() != AIUsageDestination::overview();
+    const bool onAIPage = m_models.ai && m_models.ai->destination() != AIUsageDestination::overview();
     const auto hasAPI = [&](const ZazovoruVoda::Uuid &id) {
         if (m_models.api)
             for (const auto &source : m_models.api->sources())
@@ -365,9 +365,9 @@ void UsageStatisticsView::showDetail(Route route)
     }
     if (route == Route::overview)
         return;
-    UsageDetailPages::Context context{m_models.presentation, m_models.traffic, m_models.api,
-                                      m_models.appearance,   zone(),           now(),
-                                      m_models.clock,        m_models.openPage};
+    UsageDetailPages::Context context{
+        m_models.presentation, m_models.traffic,  m_models.api, m_models.appearance, zone(), now(),
+        m_models.clock,        m_models.urlOpener};
     const std::string place = m_models.location ? m_models.location() : std::string();
     if (!place.empty())
         context.location = place;
@@ -422,11 +422,11 @@ void UsageStatisticsView::syncRecovery()
         usage = m_models.api->storageError();
     else if (m_models.appearance && m_models.appearance->storageError())
         usage = m_models.appearance->storageError();
-    const bool aiFiles = m_models.ai && !m_models.ai->sources().storageReadErrors().empty();
+    const bool aiFiles = m_models.ai && !m_models.ai->storageReadErrors().empty();
     QString signature = usage ? QString::fromStdString(*usage) : QString();
     // The AI card lists the failed files by name, so a change of the set draws it again.
     if (aiFiles)
-        for (const auto &[file, error] : m_models.ai->sources().storageReadErrors())
+        for (const auto &[file, error] : m_models.ai->storageReadErrors())
             signature += QStringLiteral("\nai:") + QString::fromStdString(file);
     if (signature == m_recoveryText)
         return;
@@ -441,8 +441,7 @@ void UsageStatisticsView::syncRecovery()
         m_recoveryColumn->addSpacing(12);
     }
     if (aiFiles) {
-        m_recoveryColumn->addWidget(
-            UsageRecoveryNotices::aiFiles(m_models.ai->sources().storageReadErrors(), m_models.ai));
+        m_recoveryColumn->addWidget(UsageRecoveryNotices::aiFiles(m_models.ai->storageReadErrors(), m_models.ai));
         m_recoveryColumn->addSpacing(12);
     }
     m_recovery->setVisible(usage || aiFiles);

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
@@ -242,11 +242,11 @@ QWidget *UsageStatisticsView::makeCard(const std::string &key)
             connect(made, &UsageCardSurface::clicked, this, [this, presentation, provider] {
                 presentation->clearSelection();
                 if (m_models.ai)
-                    m_models.ai->navigation().navigate(AIUsageDestination::providerPage(provider));
+                    m_models.ai->navigate(AIUsageDestination::providerPage(provider));
             });
             connect(toggle, &UsageEnableToggle::switched, this, [this, provider](bool on) {
                 if (m_models.ai)
-                    m_models.ai->connections().setSourceEnabled(provider, on);
+                    m_models.ai->setSourceEnabled(provider, on);
             });
         }
     } else if (key.starts_with("service.") && m_models.traffic) {
@@ -346,13 +346,13 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         inputs.summary.provider = matched;
         inputs.summary.state = ZazovoruVoda::AIUsageState::unavailable;
         inputs.summary.detail = "尚无有效额度读数。";
-        for (const auto &summary : m_models.ai->quotas().providerSummaries())
+        for (const auto &summary : m_models.ai->providerSummaries())
             if (summary.provider == matched) {
                 inputs.summary = summary;
                 break;
             }
         inputs.display = display;
-        inputs.enabled = m_models.ai->sources().configuration(matched).enabled;
+        inputs.enabled = m_models.ai->isEnabled(matched);
         inputs.timeZone = zone();
         std::tie(inputs.categoryTitle, inputs.categoryID) = category(kAISubscription);
         inputs.reading = m_models.ai->isRefreshing();

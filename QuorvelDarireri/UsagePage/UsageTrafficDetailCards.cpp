@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsagePage/UsageDetailRow.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -337,9 +339,9 @@ QWidget *cycleAndSource(const Context &context, const ZazovoruVoda::ProviderUsag
         const QString title = plain(ZazovoruVoda::ProviderUsageExternalLinks::title(source));
         auto *open = button(title, WBButtonStyle(false, false, true), QStringLiteral("qz.usage.order-link"));
         open->setLabel(WBButtonLabel{title, QStringLiteral("arrow.up.right"), std::nullopt, std::nullopt});
-        QObject::connect(open, &WBButton::clicked, made, [opener = context.openPage, link = plain(*address)] {
+        QObject::connect(open, &WBButton::clicked, made, [opener = context.urlOpener, link = plain(*address)] {
             if (opener)
-                opener(link);
+                opener->open(QUrl(link));
         });
         layout->addWidget(open, 0, Qt::AlignLeft);
     }

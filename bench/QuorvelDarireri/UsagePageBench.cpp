@@ -12,6 +12,7 @@
 // in the window, the page's column stands behind a blocked window as its blurred picture, taken once as the sheet
 // opens (the scene's `WorkbenchBlurCover`).
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -218,7 +219,7 @@ struct MountedScene
         made.connectionManager =
             [this](std::optional<std::string> initial) -> std::unique_ptr<UsageConnectionManaging> {
             UsageConnectionModels models;
-            models.ai = ai.get();
+            models.ai = &ai->statisticsSource();
             models.subscriptions = &subscriptions;
             models.apiBalance = &sources.apiBalance->model();
             models.providerUsage = &sources.providerUsage->model();
@@ -317,7 +318,7 @@ struct MountedScene
         models.traffic = &sources.providerUsage->model();
         models.api = &sources.apiBalance->model();
         models.appearance = appearance.get();
-        models.ai = ai.get();
+        models.ai = &ai->statisticsSource();
         models.clock = &clock;
         models.timeZone = [] { return std::string("Asia/Shanghai"); };
         models.now = [this] { return now; };

@@ -183,7 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                             "Linux-class include: QuorvelDarireri/SystemServices/Timer.cpp:1: a platform folder"},
                     Planted{"CoreFoldersInACycle", "ZazovoruVoda/Foundation/Reminders.h",
                             "#include \"ZazovoruVoda/Calendar/Reminder.h\"\n",
-                            "folder cycle: ZazovoruVoda/Calendar -> ZazovoruVoda/Foundation"}),
+                            "folder cycle: ZazovoruVoda/Calendar -> ZazovoruVoda/Foundation"},
+                    Planted{"ModuleClassBefriendsAnother", "QuorvelDarireri/Calendar/CalendarDraft.h",
+                            "#pragma once\nclass CalendarDraft\n{\nprivate:\n    friend class CalendarModel;\n};\n",
+                            "friend class: QuorvelDarireri/Calendar/CalendarDraft.h:5: friend class CalendarModel;"},
+                    Planted{"AllowedHeaderBefriendsAnotherClass", "QuorvelDarireri/Calendar/CalendarMiniAgendaRead.h",
+                            "#pragma once\nclass CalendarMiniAgendaRead\n{\n    friend class CalendarPage;\n};\n",
+                            "friends: 1 friend classes"}),
     [](const testing::TestParamInfo<Planted> &info) { return std::string(info.param.name); });
 
 } // namespace CheckStructureTestCases

@@ -85,7 +85,7 @@ struct Fixture
     UsageConnectionModels models()
     {
         UsageConnectionModels made;
-        made.ai = ai.get();
+        made.ai = ai ? &ai->statisticsSource() : nullptr;
         made.subscriptions = &subscriptions;
         made.apiBalance = api.get();
         made.providerUsage = provider.get();

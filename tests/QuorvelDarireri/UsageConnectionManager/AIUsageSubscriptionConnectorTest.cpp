@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/UsageConnectionManager/AIUsageSubscriptionConnector.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -92,7 +93,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
             folder.write("home/.codex/sessions", "not a folder");
         AIUsageModel &m = makeModel();
         ASSERT_TRUE(m.connections().setSourceEnabled(AIProvider::codex, c.enabled));
-        AIUsageSubscriptionConnector connector(m, {});
+        AIUsageSubscriptionConnector connector(m.statisticsSource(), {});
         const auto result =
             run([&](auto done) { connector.connectLocalSubscription(AIProvider::codex, std::move(done)); });
         ASSERT_TRUE(result);
@@ -107,7 +108,8 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
 TEST_F(AIUsageSubscriptionConnectorTest, AFolderAskedForIsTakenAndTriedOnce)
 {
     AIUsageModel &m = makeModel();
-    AIUsageSubscriptionConnector connector(m, [this] { return std::make_unique<FakeFileChooser>(chooser); });
+    AIUsageSubscriptionConnector connector(m.statisticsSource(),
+                                           [this] { return std::make_unique<FakeFileChooser>(chooser); });
     const auto chosen = folder / "elsewhere/sessions";
     std::filesystem::create_directories(chosen);
     struct Case

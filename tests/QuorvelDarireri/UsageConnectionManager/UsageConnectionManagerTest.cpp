@@ -101,7 +101,7 @@ protected:
     UsageConnectionModels models()
     {
         UsageConnectionModels made;
-        made.ai = aiModel.get();
+        made.ai = aiModel ? &aiModel->statisticsSource() : nullptr;
         made.subscriptions = &subscriptions;
         made.apiBalance = apiModel.get();
         made.providerUsage = usageModel.get();

@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
@@ -99,7 +100,7 @@ protected:
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
     UsageStatisticsView *page = nullptr;
-    std::vector<QString> opened;
+    QuorvelDarireriTests::FakeUrlOpener links;
 
     std::filesystem::path workbench() const { return folder.path() / "Workbench"; }
 
@@ -136,7 +137,7 @@ protected:
         factories.connectionManager =
             [this](std::optional<std::string> initial) -> std::unique_ptr<UsageConnectionManaging> {
             UsageConnectionModels models;
-            models.ai = ai.get();
+            models.ai = ai ? &ai->statisticsSource() : nullptr;
             models.subscriptions = &subscriptions;
             models.apiBalance = api.get();
             models.providerUsage = traffic.get();
@@ -155,10 +156,10 @@ protected:
         models.traffic = traffic.get();
         models.api = api.get();
         models.appearance = appearance.get();
-        models.ai = ai.get();
+        models.ai = ai ? &ai->statisticsSource() : nullptr;
         models.clock = &clock;
         models.now = [] { return kNow; };
-        models.openPage = [this](const QString &address) { opened.push_back(address); };
+        models.urlOpener = &links;
         page = new UsageStatisticsView(std::move(models), window.get());
         page->setGeometry(0, 0, width, height);
         host = new WorkbenchModalHost(coordinator, window.get());
@@ -727,8 +728,8 @@ TEST_F(UsageConnectionManagerViewTest, TheKeyFieldHidesAndForgetsTheKeyAndKeepsA
 
     // "打开服务" opens the services page through the page's opener.
     click(named(QStringLiteral("qz.usage.manager.open-services")));
-    ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened.front(), QString::fromUtf8(UsageConnectionManagerView::kBandwagonServicesAddress));
+    ASSERT_EQ(links.opened.size(), 1U);
+    EXPECT_EQ(links.opened.front(), QUrl(QString::fromUtf8(UsageConnectionManagerView::kBandwagonServicesAddress)));
 
     // Dropping the sheet forgets the typed key in the field as well as in the draft.
     click(named(QStringLiteral("qz.usage.manager.close")));

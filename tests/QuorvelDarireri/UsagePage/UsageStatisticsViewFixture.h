@@ -214,7 +214,7 @@ protected:
         models.traffic = &sources.providerUsage->model();
         models.api = &sources.apiBalance->model();
         models.appearance = appearance.get();
-        models.ai = ai.get();
+        models.ai = ai ? &ai->statisticsSource() : nullptr;
         models.clock = &clock;
         models.timeZone = [this] { return zone; };
         models.location = [this] { return place; };
