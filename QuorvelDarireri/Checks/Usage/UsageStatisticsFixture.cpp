@@ -41,8 +41,10 @@
 #include <unicode/locid.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <system_error>
@@ -96,10 +98,23 @@ AITokenRecord monthlyTokenRecord(AIProvider provider, int month, Date date)
                          AITokenCounts(month * 1'400'000LL, month * 210'000LL, month * 600'000LL, 0));
 }
 
-AITokenRecord activityTokenRecord(int index, Date now)
+constexpr int kActivityRecords = 48;
+
+/// The seconds between two activity records: three minutes, closer together early in a month, so that every record
+/// falls in the month of `now` in the system's zone (the workbench's zone here) and the monthly history keeps one
+/// summary a month.
+double activityStep(Date now)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(now.unixSeconds() * 1000.0));
+    const QDateTime monthStart(QDate(local.date().year(), local.date().month(), 1), QTime(0, 0));
+    const double intoMonth = double(monthStart.msecsTo(local)) / 1000.0;
+    return std::clamp((intoMonth - 1.0) / (kActivityRecords + 1), 0.001, 180.0);
+}
+
+AITokenRecord activityTokenRecord(int index, Date now, double step)
 {
     const AIProvider provider = index % 3 == 0 ? AIProvider::claude : AIProvider::codex;
-    return AITokenRecord("design-activity-" + std::to_string(index), provider, now.addingSeconds(-(index + 1) * 180.0),
+    return AITokenRecord("design-activity-" + std::to_string(index), provider, now.addingSeconds(-(index + 1) * step),
                          provider == AIProvider::claude ? "claude-sonnet" : "gpt-6",
                          AITokenCounts(137LL * index + 216, 41LL * index + 73, 311LL * index, 0));
 }
@@ -225,8 +240,9 @@ void UsageStatisticsFixture::writeTokenLedger()
             date, 20'000, false);
     }
     std::vector<AITokenRecord> activity;
-    for (int index = 0; index < 48; ++index)
-        activity.push_back(activityTokenRecord(index, m_now));
+    const double step = activityStep(m_now);
+    for (int index = 0; index < kActivityRecords; ++index)
+        activity.push_back(activityTokenRecord(index, m_now, step));
     ledger.merge(activity, m_now, 20'000, false);
     AITokenLedgerStore{aiDocuments() / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
 }

@@ -93,10 +93,12 @@ TEST(LauncherOnWayland, ThePanelAndADialogOpenCloseAndTakeTypedText)
     controller.show();
     ASSERT_TRUE(controller.views().panel);
     ASSERT_TRUE(serveUntil([&] {
-        return controller.views().panel->windowHandle() != nullptr && controller.views().panel->windowHandle()->isExposed();
+        return controller.views().panel->windowHandle() != nullptr &&
+               controller.views().panel->windowHandle()->isExposed();
     })) << "the compositor never showed the panel";
     ASSERT_TRUE(controller.views().searchInput);
-    EXPECT_EQ(controller.views().panel->focusWidget(), controller.views().searchInput.data()) << "the search field has the focus";
+    EXPECT_EQ(controller.views().panel->focusWidget(), controller.views().searchInput.data())
+        << "the search field has the focus";
     // Weston's headless backend has no keyboard: the keys go to the panel's window as the compositor would send
     // them, and the field with the focus takes them.
     QTest::keyClicks(controller.views().panel->focusWidget(), QStringLiteral("zebra"));

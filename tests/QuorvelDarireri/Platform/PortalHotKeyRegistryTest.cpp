@@ -417,7 +417,8 @@ TEST(PortalHotKeyRegistry, TheLauncherBindsItsKeysThroughTheFrontendAndAnActivat
                 QGuiApplication::platformName() == QStringLiteral("wayland"));
     qunsetenv("XDG_ACTIVATION_TOKEN");
     controller.views().panel->resize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
-    EXPECT_TRUE(saveRender(grabViewOver(controller.views().panel, QColor(60, 70, 90)), QStringLiteral("wayland-panel")));
+    EXPECT_TRUE(
+        saveRender(grabViewOver(controller.views().panel, QColor(60, 70, 90)), QStringLiteral("wayland-panel")));
 
     // The user changes the trigger in the desktop's settings: the row follows.
     WorkbenchShortcutDesktopNote note(controller, WorkbenchShortcutTarget::darireri);
