@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBDayGridKeys.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -157,34 +158,15 @@ void CalendarMonthCard::synchronize()
 
 void CalendarMonthCard::holdTabStop(std::size_t index)
 {
-    for (std::size_t day = 0; day < m_days.size(); ++day)
-        m_days[day]->setFocusPolicy(day == index ? Qt::StrongFocus : Qt::NoFocus);
+    WBDayGridKeys::holdTabStop(m_days, index);
 }
 
 bool CalendarMonthCard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
+    const int step = WBDayGridKeys::arrowStep(event);
     const auto found = std::find(m_days.begin(), m_days.end(), watched);
-    if (found == m_days.end())
+    if (step == 0 || found == m_days.end())
         return QWidget::eventFilter(watched, event);
-    int step = 0;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Left:
-        step = -1;
-        break;
-    case Qt::Key_Right:
-        step = 1;
-        break;
-    case Qt::Key_Up:
-        step = -7;
-        break;
-    case Qt::Key_Down:
-        step = 7;
-        break;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
     // The focus stays inside the month: a day of the months beside is passed over.
     const int target = int(found - m_days.begin()) + step;
     if (target >= 0 && target < int(m_shownDays) && !m_days[std::size_t(target)]->day().outside) {

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBDayGridKeys.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
@@ -193,34 +194,15 @@ QString WorkbenchHomeCalendar::emptyText() const
 
 void WorkbenchHomeCalendar::holdTabStop(std::size_t index)
 {
-    for (std::size_t day = 0; day < m_days.size(); ++day)
-        m_days[day]->setFocusPolicy(day == index ? Qt::StrongFocus : Qt::NoFocus);
+    WBDayGridKeys::holdTabStop(m_days, index);
 }
 
 bool WorkbenchHomeCalendar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
+    const int step = WBDayGridKeys::arrowStep(event);
     const auto found = std::find(m_days.begin(), m_days.end(), watched);
-    if (found == m_days.end())
+    if (step == 0 || found == m_days.end())
         return QWidget::eventFilter(watched, event);
-    int step = 0;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Left:
-        step = -1;
-        break;
-    case Qt::Key_Right:
-        step = 1;
-        break;
-    case Qt::Key_Up:
-        step = -7;
-        break;
-    case Qt::Key_Down:
-        step = 7;
-        break;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
     // The days of the months beside are in the grid too: the arrows reach them as they reach the month's own.
     const int shown = int(std::min(m_days.size(), m_model.month().days.size()));
     const int target = int(found - m_days.begin()) + step;
