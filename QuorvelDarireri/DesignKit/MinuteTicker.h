@@ -26,7 +26,8 @@ public:
     MinuteTicker(QWidget *view, std::function<double()> nowSeconds, std::function<void()> tick);
 
     bool isRunning() const { return m_timer.isActive(); }
-    int remainingMilliseconds() const { return m_timer.remainingTime(); }
+    /// The wait the ticker last aimed at: a coarse timer may fire up to 5 % of it later, as Qt allows.
+    int aimedMilliseconds() const { return m_timer.interval(); }
 
     /// How long after `unixSeconds` the next minute turns (plus `kPastTheTurnMilliseconds`), at most
     /// `kLongestWaitMilliseconds`.

@@ -52,7 +52,8 @@ TEST(MinuteTickerTest, WakesNothingWhileItsViewIsHiddenAndTicksAtOnceWhenShownAg
     fixture.window.show();
     EXPECT_EQ(fixture.ticks, 1) << "shown: the minute is read at once";
     ASSERT_TRUE(fixture.ticker->isRunning());
-    EXPECT_LE(fixture.ticker->remainingMilliseconds(), 500 + MinuteTicker::kPastTheTurnMilliseconds);
+    // Aimed at the turn of the minute half a second away, not at a whole minute or the longest wait.
+    EXPECT_LE(fixture.ticker->aimedMilliseconds(), 500 + MinuteTicker::kPastTheTurnMilliseconds);
 
     // The turn of the minute reads it again and aims at the next one.
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.ticks == 2; }, 3000));
