@@ -232,12 +232,7 @@ void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder
     run.record(saved->value_or(false) && line && line->title == QStringLiteral("投影更新夹具") && !line->note,
                "a real reminder save updates the cached Mini agenda after model publication");
 
-    ZazovoruVoda::WeatherCity newYork;
-    newYork.id = "mini:new-york";
-    newYork.name = "纽约";
-    newYork.latitude = 40.7;
-    newYork.longitude = -74.0;
-    newYork.timeZoneIdentifier = "America/New_York";
+    const ZazovoruVoda::WeatherCity newYork = miniNewYork();
     context.selectCity(newYork);
     miniWaitUntil([&] {
         return projection.data().reminder && projection.data().reminder->dateText == QStringLiteral("10/25 · 10:25");

@@ -676,12 +676,7 @@ runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder,
                    h1.temperature == QStringLiteral("—"),
                "no city leaves weather unavailable without an invented temperature");
 
-    ZazovoruVoda::WeatherCity newYork;
-    newYork.id = "mini:new-york";
-    newYork.name = "纽约";
-    newYork.latitude = 40.7;
-    newYork.longitude = -74.0;
-    newYork.timeZoneIdentifier = "America/New_York";
+    const ZazovoruVoda::WeatherCity newYork = miniNewYork();
     model->selectCity(newYork);
     const auto h2 = WorkbenchMiniContextData::make(model->glanceSource(), later, true);
     const auto h3 = WorkbenchMiniContextData::make(model->glanceSource(), later, false);

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniUsageData.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Context/WeatherCity.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <chrono>
@@ -67,6 +68,18 @@ struct MiniDataRun
 constexpr std::chrono::milliseconds kMiniWaitLimit{10000};
 
 /// Until the models get there, at most kMiniWaitLimit.
+/// The city both runs choose, far from the system's zone, so that a Mini that follows it is told apart.
+inline ZazovoruVoda::WeatherCity miniNewYork()
+{
+    ZazovoruVoda::WeatherCity newYork;
+    newYork.id = "mini:new-york";
+    newYork.name = "纽约";
+    newYork.latitude = 40.7;
+    newYork.longitude = -74.0;
+    newYork.timeZoneIdentifier = "America/New_York";
+    return newYork;
+}
+
 inline bool miniWaitUntil(const std::function<bool()> &condition)
 {
     return CheckWait::until(condition, CheckWait::scaled(kMiniWaitLimit));
