@@ -6,11 +6,18 @@ namespace {
 
 constexpr std::size_t kFirstCapacity = 1024;
 
-/// Fibonacci hashing of an inode number to a slot of a table of `capacity` (a power of two) slots; inodes of one
-/// volume are dense, and the multiplication spreads neighbours apart.
+/// Fibonacci hashing of an inode number to a slot of a table of `capacity` slots: inodes of one volume are dense,
+/// the multiplication spreads neighbours apart, and its high bits scaled to the capacity pick the slot, so the
+/// capacity need not be a power of two.
 std::size_t slotOf(std::uint64_t inode, std::size_t capacity)
 {
-    return static_cast<std::size_t>((inode * 0x9E3779B97F4A7C15ULL) >> 32) & (capacity - 1);
+    const std::uint64_t mixed = inode * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(mixed) * capacity) >> 64);
+}
+
+std::size_t nextSlot(std::size_t slot, std::size_t capacity)
+{
+    return slot + 1 == capacity ? 0 : slot + 1;
 }
 
 } // namespace
@@ -40,14 +47,16 @@ SpaceCleaningIdentitySet::Device &SpaceCleaningIdentitySet::deviceOf(std::uint64
 void SpaceCleaningIdentitySet::grow(Device &table)
 {
     std::vector<std::uint64_t> old = std::move(table.slots);
-    table.slots.assign(old.empty() ? kFirstCapacity : old.size() * 2, 0);
+    // Half as large again, not twice: a scan's table of hundreds of thousands of files then overshoots by a quarter
+    // on average instead of by a half, and the old and new tables held together while it grows take less.
+    table.slots.assign(old.empty() ? kFirstCapacity : old.size() + old.size() / 2, 0);
     const std::size_t capacity = table.slots.size();
     for (const std::uint64_t inode : old) {
         if (inode == 0)
             continue;
         std::size_t slot = slotOf(inode, capacity);
         while (table.slots[slot] != 0)
-            slot = (slot + 1) & (capacity - 1);
+            slot = nextSlot(slot, capacity);
         table.slots[slot] = inode;
     }
 }
@@ -70,7 +79,7 @@ bool SpaceCleaningIdentitySet::insert(const SpaceCleaningFileIdentity::Key &key)
     while (table.slots[slot] != 0) {
         if (table.slots[slot] == key.inode)
             return false;
-        slot = (slot + 1) & (capacity - 1);
+        slot = nextSlot(slot, capacity);
     }
     table.slots[slot] = key.inode;
     ++table.count;
@@ -88,7 +97,7 @@ bool SpaceCleaningIdentitySet::contains(const SpaceCleaningFileIdentity::Key &ke
     if (table->slots.empty())
         return false;
     const std::size_t capacity = table->slots.size();
-    for (std::size_t slot = slotOf(key.inode, capacity); table->slots[slot] != 0; slot = (slot + 1) & (capacity - 1))
+    for (std::size_t slot = slotOf(key.inode, capacity); table->slots[slot] != 0; slot = nextSlot(slot, capacity))
         if (table->slots[slot] == key.inode)
             return true;
     return false;

@@ -279,33 +279,45 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
     worker.phaseLimited = false;
     worker.emitProgress(nullptr, nullptr);
     worker.measureSimulatorDevicesFor();
-    // Rebuildable whole folders are judged first, then everything else, each in the order found.
+    // Rebuildable whole folders are judged first, then everything else, each in the order found. `order` holds that
+    // order only when some item moves ahead: otherwise item `k` is the `k`-th found, and the scan keeps no list
+    // beside the objects found (a home folder's hundreds of thousands of items would take megabytes in it).
     auto &pendingList = worker.pendingCandidates;
-    std::vector<std::size_t> order;
-    std::vector<std::size_t> second;
+    std::vector<std::uint32_t> order;
     bool stopped = false;
-    for (std::size_t index = 0; index < pendingList.size(); ++index) {
-        if (worker.cancelled()) {
-            stopped = true;
-            break;
+    {
+        std::vector<std::uint32_t> whole;
+        for (std::size_t index = 0; index < pendingList.size(); ++index) {
+            if (worker.cancelled()) {
+                stopped = true;
+                break;
+            }
+            const auto &pending = pendingList[index];
+            if (worker.bulkKind(pending.url) &&
+                worker.classify(pending.url, pending.identity).group == SpaceCleaningGroup::rebuildable)
+                whole.push_back(static_cast<std::uint32_t>(index));
         }
-        const auto &pending = pendingList[index];
-        const bool rebuildableWhole =
-            worker.bulkKind(pending.url) &&
-            worker.classify(pending.url, pending.identity).group == SpaceCleaningGroup::rebuildable;
-        (rebuildableWhole ? order : second).push_back(index);
+        if (!stopped && !whole.empty()) {
+            order.reserve(pendingList.size());
+            order.assign(whole.begin(), whole.end());
+            std::size_t ahead = 0;
+            for (std::size_t index = 0; index < pendingList.size(); ++index) {
+                if (ahead < whole.size() && whole[ahead] == index)
+                    ++ahead;
+                else
+                    order.push_back(static_cast<std::uint32_t>(index));
+            }
+        }
     }
     if (!stopped) {
-        order.insert(order.end(), second.begin(), second.end());
-        second = std::vector<std::size_t>();
-        std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;
-        items.reserve(order.size());
-        for (const std::size_t index : order)
-            items.push_back(&pendingList[index]);
+        const std::size_t count = pendingList.size();
+        const auto itemAt = [&](std::size_t position) -> std::size_t {
+            return order.empty() ? position : order[position];
+        };
         // Reserved once: growing the list by doubling would hold two copies of it at the peak. No large pages are
         // asked for: where they are granted only on request, the kernel compacts memory to find each one while the
         // judging thread waits in the fault, which cost more than all the small faults together.
-        worker.candidates.reserve(items.size());
+        worker.candidates.reserve(count);
         PresentAhead present(worker.candidates.data(), worker.candidates.capacity() * sizeof(SpaceCleaningCandidate));
         // Candidate `k` is the finding of an item at or after item `k`, so the storage of candidates [first, last)
         // is written only once the checks of items [first, last) were handed out.
@@ -323,27 +335,31 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         OrderedWorkPool<JudgedItem> pool(
             {threads, kCheckBatch, kCheckWindow, true},
             [&](std::size_t first, std::size_t last, JudgedItem *judged, const std::stop_token &) {
+                std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items(last - first);
+                for (std::size_t index = first; index < last; ++index)
+                    items[index - first] = &pendingList[itemAt(index)];
                 std::vector<SpaceCleaningScanWorker::ItemCheck> checks(last - first);
-                SpaceCleaningScanWorker::checkItems(items.data() + first, last - first, checks.data());
+                SpaceCleaningScanWorker::checkItems(items.data(), last - first, checks.data());
                 for (std::size_t index = first; index < last; ++index)
                     judged[index - first].check = std::move(checks[index - first]);
                 if (judges)
-                    judgeFiles(*judges, items.data() + first, last - first, judged);
+                    judgeFiles(*judges, items.data(), last - first, judged);
                 const std::size_t begin = std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
                 const std::size_t end = std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
                 prepareForWriting(storage + begin, storage + end);
             });
-        pool.add(items.size());
-        for (std::size_t index = 0; index < items.size(); ++index) {
+        pool.add(count);
+        for (std::size_t index = 0; index < count; ++index) {
             if (worker.cancelled())
                 break;
             present.reached(worker.candidates.data() + worker.candidates.size());
             auto judged = pool.take(index, worker.cancelled);
             if (!judged)
                 break;
-            takeOver(worker, *items[index], *judged);
+            const std::size_t item = itemAt(index);
+            takeOver(worker, pendingList[item], *judged);
             // The pool has checked this item and never reads it again.
-            pendingList.release(order[index]);
+            pendingList.release(item);
         }
     }
 

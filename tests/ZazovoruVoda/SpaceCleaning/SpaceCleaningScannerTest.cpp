@@ -577,6 +577,46 @@ TEST_F(SpaceCleaningScannerTest, CachesLogsAndBuildCachesInTheirPlaces)
     EXPECT_TRUE(find(report, cache / "ccache")->isRecommendedForSelection());
 }
 
+// Rebuildable whole folders are judged before everything else, each part in the order its scopes were walked, on one
+// thread as on several: the order the findings list shows.
+TEST_F(SpaceCleaningScannerTest, RebuildableWholeFoldersComeFirstThenTheRestInTheOrderFound)
+{
+    const auto cache = home().parent_path() / "cache-elsewhere";
+    context.environment = {{"XDG_CACHE_HOME", cache.string()}};
+    write("Documents/first.txt");
+    writeAt(cache / "google-chrome/Default/Cache/data_0");
+    write("Later/second.txt");
+    writeAt(cache / "mozilla/firefox/p.default/cache2/entries/A1");
+    const std::vector<SpaceCleaningScope> scopes{
+        scope("Documents"),
+        SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL((cache / "google-chrome").string(), true),
+                           SpaceCleaningScopeKind::browserCache, "Chrome"},
+        scope("Later"),
+        SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL((cache / "mozilla/firefox").string(), true),
+                           SpaceCleaningScopeKind::browserCache, "Firefox"},
+    };
+    const std::vector<std::string> expected{(cache / "google-chrome/Default").string(),
+                                            (cache / "mozilla/firefox/p.default/cache2").string(),
+                                            home("Documents/first.txt").string(), home("Later/second.txt").string()};
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        options.threads = threads;
+        const auto report = scan(scopes);
+        std::vector<std::string> found;
+        for (const auto &candidate : report.candidates)
+            if (const std::string path = candidate.url.path().str();
+                std::find(expected.begin(), expected.end(), path) != expected.end())
+                found.push_back(path);
+        EXPECT_EQ(found, expected);
+        // No other rebuildable item comes after the first item of another group.
+        const auto firstOther = std::find_if(report.candidates.begin(), report.candidates.end(), [](const auto &item) {
+            return item.group != SpaceCleaningGroup::rebuildable;
+        });
+        EXPECT_TRUE(std::none_of(firstOther, report.candidates.end(),
+                                 [](const auto &item) { return item.group == SpaceCleaningGroup::rebuildable; }));
+    }
+}
+
 TEST_F(SpaceCleaningScannerTest, ACacheHoldingReleaseMaterialIsKeptWholeAndPointsToTheFileManager)
 {
     // An installer image saved inside a build cache must not go with the cache: the whole folder is kept and the
