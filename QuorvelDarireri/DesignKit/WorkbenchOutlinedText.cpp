@@ -238,7 +238,7 @@ void WorkbenchOutlinedText::updateAnimationState()
     m_shownTime = 0;
     m_lastOutlineStep = -1;
     m_lastLightBounds = QRect();
-    m_frames->start(qRound(movingStart * cycleMs));
+    m_frames->start(nextFrameTime(0, 0));
     update();
 }
 
@@ -258,22 +258,51 @@ void WorkbenchOutlinedText::tick()
     const int time = cycleTime();
     const int movingStartMs = qRound(movingStart * cycleMs);
     const int movingEndMs = qRound(movingEnd * cycleMs);
-    if (time < movingStartMs) {
-        m_frames->start(movingStartMs - time);
-        return;
+    if (time >= movingStartMs) {
+        // The moving part's last frame is always drawn, so the pause that follows shows the cycle's resting frame;
+        // a tick that comes late (a busy or suspended program) draws where the cycle is now.
+        const int shown = std::min(time, movingEndMs);
+        // A tick at the moment already drawn (the clock did not move) draws nothing again.
+        if (shown != m_shownTime || m_lastOutlineStep < 0) {
+            m_shownTime = shown;
+            advanceFrame();
+        }
     }
-    // The moving part's last frame is always drawn, so the pause that follows shows the cycle's resting frame; a
-    // tick that comes late (a busy or suspended program) draws where the cycle is now.
-    const int shown = std::min(time, movingEndMs);
-    // A tick at the moment already drawn (the clock did not move) draws nothing again.
-    if (shown != m_shownTime || m_lastOutlineStep < 0) {
-        m_shownTime = shown;
-        advanceFrame();
+    m_frames->start(nextFrameTime(m_shownTime, time));
+}
+
+bool WorkbenchOutlinedText::looksAlike(int shownTime, int time)
+{
+    const auto lit = [](const Frame &frame) { return frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart; };
+    const auto step = [](const Frame &frame) { return qRound(frame.outlineOpacity / outlineOpacityStep); };
+    const Frame shown = frameAt(qreal(shownTime) / cycleMs);
+    const Frame next = frameAt(qreal(time) / cycleMs);
+    // A light on screen or to come moves with every frame; without one only the outline's step can change.
+    return !lit(shown) && !lit(next) && step(shown) == step(next);
+}
+
+int WorkbenchOutlinedText::nextFrameTime(int shownTime, int time)
+{
+    const int movingStartMs = qRound(movingStart * cycleMs);
+    const int movingEndMs = qRound(movingEnd * cycleMs);
+    // The frames fall where they always did (one `frameMs` after the last, the moving part's start and end), but
+    // the timer sleeps through those that would look as the one on screen: the light has not reached the outline
+    // yet, or has left it and only the last of the outline's breath is drawn in steps too small to show.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const int offset = cycle * cycleMs;
+        int candidate = cycle == 0 && time >= movingStartMs ? time + frameMs : movingStartMs;
+        if (cycle == 0 && time >= movingEndMs)
+            continue;
+        for (;; candidate += frameMs) {
+            const int at = std::min(candidate, movingEndMs);
+            if (!looksAlike(shownTime, at))
+                return at + offset - time;
+            if (at == movingEndMs)
+                break;
+        }
     }
-    if (time >= movingEndMs)
-        m_frames->start(cycleMs - time + movingStartMs);
-    else
-        m_frames->start(std::min(frameMs, movingEndMs - time));
+    // A cycle that looks the same throughout (it cannot, but the timer must not stop) wakes at the next one.
+    return cycleMs + movingStartMs - time;
 }
 
 void WorkbenchOutlinedText::advanceFrame()
