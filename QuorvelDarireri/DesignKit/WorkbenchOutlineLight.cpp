@@ -49,7 +49,10 @@ QImage WorkbenchOutlineLight::render(const std::vector<QPolygonF> &lines, const 
     const int height = area.height() * samples;
     // The squared distance from each sample to the nearest line, in pixels; only the samples near a segment are
     // visited, so a frame costs its light's length, not its bounding box.
-    std::vector<float> nearest(std::size_t(width) * std::size_t(height), std::numeric_limits<float>::max());
+    // The buffer outlives the frame: at 2x a frame's distances take some hundred kilobytes, which the allocator
+    // maps afresh and the kernel faults in page by page when each frame asks for its own.
+    static thread_local std::vector<float> nearest;
+    nearest.assign(std::size_t(width) * std::size_t(height), std::numeric_limits<float>::max());
     const auto visit = [&](QPointF from, QPointF to) {
         const float ax = float(from.x() * scale - area.left());
         const float ay = float(from.y() * scale - area.top());

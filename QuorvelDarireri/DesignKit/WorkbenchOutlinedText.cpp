@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlineLight.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPixelGrid.h"
 
-#include <QEasingCurve>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -18,47 +17,6 @@
 #include <vector>
 
 namespace QuorvelDarireri {
-
-namespace {
-
-struct Key
-{
-    qreal time;
-    qreal value;
-};
-
-qreal linearKeyframes(std::initializer_list<Key> keys, qreal t)
-{
-    const Key *previous = keys.begin();
-    for (const Key *key = keys.begin(); key != keys.end(); ++key) {
-        if (t <= key->time) {
-            if (key == keys.begin() || key->time <= previous->time)
-                return key->value;
-            const qreal f = (t - previous->time) / (key->time - previous->time);
-            return previous->value + (key->value - previous->value) * f;
-        }
-        previous = key;
-    }
-    return previous->value;
-}
-
-qreal easedKeyframes(std::initializer_list<Key> keys, qreal t)
-{
-    static const QEasingCurve curve(QEasingCurve::InOutQuad);
-    const Key *previous = keys.begin();
-    for (const Key *key = keys.begin(); key != keys.end(); ++key) {
-        if (t <= key->time) {
-            if (key == keys.begin() || key->time <= previous->time)
-                return key->value;
-            const qreal f = curve.valueForProgress((t - previous->time) / (key->time - previous->time));
-            return previous->value + (key->value - previous->value) * f;
-        }
-        previous = key;
-    }
-    return previous->value;
-}
-
-} // namespace
 
 WorkbenchOutlinedText::WorkbenchOutlinedText(QWidget *parent) : QWidget(parent)
 {
@@ -180,17 +138,6 @@ void WorkbenchOutlinedText::layoutPath() const
     m_layoutValid = true;
 }
 
-WorkbenchOutlinedText::Frame WorkbenchOutlinedText::frameAt(qreal t)
-{
-    t = std::clamp<qreal>(t, 0, 1);
-    Frame frame;
-    frame.strokeEnd = linearKeyframes({{0, 0}, {0.08, 0}, {0.44, 1}, {1, 1}}, t);
-    frame.strokeStart = linearKeyframes({{0, 0}, {0.13, 0}, {0.49, 1}, {1, 1}}, t);
-    frame.lightOpacity = linearKeyframes({{0, 0}, {0.07, 0}, {0.14, 0.7}, {0.42, 0.7}, {0.5, 0}, {1, 0}}, t);
-    frame.outlineOpacity = easedKeyframes({{0, 0.86}, {0.08, 0.86}, {0.28, 0.97}, {0.54, 0.86}, {1, 0.86}}, t);
-    return frame;
-}
-
 WorkbenchOutlinedText::Frame WorkbenchOutlinedText::currentFrame() const
 {
     if (!isAnimating())
@@ -238,7 +185,7 @@ void WorkbenchOutlinedText::updateAnimationState()
     m_shownTime = 0;
     m_lastOutlineStep = -1;
     m_lastLightBounds = QRect();
-    m_frames->start(qRound(movingStart * cycleMs));
+    m_frames->start(nextFrameTime(0, 0));
     update();
 }
 
@@ -258,22 +205,17 @@ void WorkbenchOutlinedText::tick()
     const int time = cycleTime();
     const int movingStartMs = qRound(movingStart * cycleMs);
     const int movingEndMs = qRound(movingEnd * cycleMs);
-    if (time < movingStartMs) {
-        m_frames->start(movingStartMs - time);
-        return;
+    if (time >= movingStartMs) {
+        // The moving part's last frame is always drawn, so the pause that follows shows the cycle's resting frame;
+        // a tick that comes late (a busy or suspended program) draws where the cycle is now.
+        const int shown = std::min(time, movingEndMs);
+        // A tick at the moment already drawn (the clock did not move) draws nothing again.
+        if (shown != m_shownTime || m_lastOutlineStep < 0) {
+            m_shownTime = shown;
+            advanceFrame();
+        }
     }
-    // The moving part's last frame is always drawn, so the pause that follows shows the cycle's resting frame; a
-    // tick that comes late (a busy or suspended program) draws where the cycle is now.
-    const int shown = std::min(time, movingEndMs);
-    // A tick at the moment already drawn (the clock did not move) draws nothing again.
-    if (shown != m_shownTime || m_lastOutlineStep < 0) {
-        m_shownTime = shown;
-        advanceFrame();
-    }
-    if (time >= movingEndMs)
-        m_frames->start(cycleMs - time + movingStartMs);
-    else
-        m_frames->start(std::min(frameMs, movingEndMs - time));
+    m_frames->start(nextFrameTime(m_shownTime, time));
 }
 
 void WorkbenchOutlinedText::advanceFrame()

@@ -95,6 +95,12 @@ public:
     static QPainterPath makeOutlinePath(const QString &text, qreal fontSize, qreal letterSpacing);
     /// The animation at a point of the cycle, 0...1.
     static Frame frameAt(qreal cycleFraction);
+    /// Whether the frame at cycle time `time` looks as the one at `shownTime` (milliseconds of the cycle): no light
+    /// in either and the outline at the same step.
+    static bool looksAlike(int shownTime, int time);
+    /// How long the cycle's timer waits, at cycle time `time`, with the frame of `shownTime` on screen: until the
+    /// next frame of the moving part (one `frameMs` later, or the part's start or end) that looks different.
+    static int nextFrameTime(int shownTime, int time);
     /// The part of `path` between the fractions `start` and `end` of its length, as open polylines.
     static QPainterPath trimmedPath(const QPainterPath &path, qreal start, qreal end);
 
@@ -142,8 +148,8 @@ private:
     };
 
     void layoutPath() const;
-    /// One tick of the cycle's timer: draws the moving part's frame and sets the timer for the next one, `frameMs`
-    /// later, or for the moving part's end or the next cycle's moving part.
+    /// One tick of the cycle's timer: draws the moving part's frame and sets the timer for the next one that
+    /// differs (`nextFrameTime`).
     void tick();
     /// The moving part's frame: repaints what changed since the last painted frame (the whole text when the
     /// outline's opacity stepped, otherwise the light's old and new neighbourhood).
@@ -182,8 +188,8 @@ private:
     // with every device sample, so the stroke is drawn once into an image and the image drawn after that.
     QImage m_outlineImage;
     OutlineImageKey m_outlineImageKey;
-    /// The cycle's timer, named "welcome-light-stroke": it fires once per frame of the moving part and once at
-    /// the start of the next one; stopped while the light is.
+    /// The cycle's timer, named "welcome-light-stroke": it fires once per frame of the moving part that looks
+    /// different from the one on screen; stopped while the light is.
     QTimer *m_frames = nullptr;
     bool m_running = false;
     std::function<qint64()> m_clock;

@@ -54,7 +54,9 @@ DesktopDeviceCardContent deviceContent(const DesktopCardPreference &card, const 
     DesktopDeviceCardContent made;
     const auto &memory = device.memory;
     const QString bytes = utf8(ZazovoruVoda::DeviceFormat::bytes(memory ? std::optional(memory->used) : std::nullopt));
-    const QStringList parts = bytes.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Compiled once: the card's content is made again with every device sample.
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QStringList parts = bytes.split(spaces, Qt::SkipEmptyParts);
     made.memoryNumber = parts.isEmpty() ? QStringLiteral("—") : parts.front();
     made.memoryUnit = parts.size() > 1 ? parts.mid(1).join(QLatin1Char(' ')) : QString();
     if (memory) {

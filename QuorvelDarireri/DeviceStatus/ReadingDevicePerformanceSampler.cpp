@@ -31,15 +31,18 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
     }
     if (full) {
         m_snapshot.performanceSampledAt = now;
-        if (const auto model = m_reader.modelIdentifier())
-            m_snapshot.modelIdentifier = *model;
+        if (!m_hardwareLoaded) {
+            m_hardwareLoaded = true;
+            if (const auto model = m_reader.modelIdentifier())
+                m_snapshot.modelIdentifier = *model;
+            const auto kinds = m_reader.coreKinds();
+            m_snapshot.performanceCores = kinds ? std::optional(kinds->performanceCores) : std::nullopt;
+            m_snapshot.efficiencyCores = kinds ? std::optional(kinds->efficiencyCores) : std::nullopt;
+        }
         if (const auto chip = m_reader.chipName())
             m_snapshot.chipName = *chip;
         m_snapshot.logicalCPUCount = m_reader.logicalCPUCount().value_or(0);
         m_snapshot.physicalCPUCount = m_reader.physicalCPUCount().value_or(0);
-        const auto kinds = m_reader.coreKinds();
-        m_snapshot.performanceCores = kinds ? std::optional(kinds->performanceCores) : std::nullopt;
-        m_snapshot.efficiencyCores = kinds ? std::optional(kinds->efficiencyCores) : std::nullopt;
         if (const auto uptime = m_reader.uptimeSeconds())
             m_snapshot.uptime = *uptime;
         m_snapshot.disk = readDisk(m_clock.uptime(), std::max(2.5 * intervalSeconds, 6.0));

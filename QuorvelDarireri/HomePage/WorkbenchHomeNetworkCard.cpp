@@ -61,11 +61,10 @@ void WorkbenchHomeNetworkTrend::refresh()
     setAccessibleName(QString::fromStdString(curve.accessibilityLabel()));
     // The device model announces each part of a sample (its readings, its history, the day's traffic) on its own;
     // the curve, translucent over the page's artwork, repaints every layer beneath it, so it is drawn again only
-    // when a point came or went or the clock moved on by a second.
-    const auto &history = homeHistory(m_model);
-    const QString shown = QString::number(history.size()) + QLatin1Char('|') +
-                          (history.empty() ? QString() : QString::number(history.back().date.unixSeconds(), 'f', 3)) +
-                          QLatin1Char('|') + QString::number(std::floor(m_model.now().unixSeconds()), 'f', 0);
+    // when what it shows moved (`drawnKey`). A detailed reading announced in another second than the history's
+    // point once drew the curve and every layer beneath it a second time each sample.
+    const QString shown =
+        QString::fromStdString(WorkbenchHomeNetworkCurve::drawnKey(homeHistory(m_model), m_model.now()));
     if (shown == m_shown)
         return;
     m_shown = shown;

@@ -105,4 +105,15 @@ std::string WorkbenchHomeNetworkCurve::accessibilityLabel() const
     return "本机全部上下行，最近 60 秒真实曲线，共 " + std::to_string(count) + " 个有效采样；缺口不补线";
 }
 
+std::string WorkbenchHomeNetworkCurve::drawnKey(const std::vector<DeviceHistoryPoint> &points, Date now)
+{
+    std::string key = std::to_string(points.size());
+    if (!points.empty())
+        key += '|' + std::to_string(points.back().date.unixSeconds());
+    const bool overdue = points.empty() || now.unixSeconds() - points.back().date.unixSeconds() > overdueSeconds;
+    if (overdue)
+        key += '|' + std::to_string(std::floor(now.unixSeconds()));
+    return key;
+}
+
 } // namespace QuorvelDarireri

@@ -38,6 +38,14 @@ struct WorkbenchHomeNetworkCurve
     nearest(const std::vector<ZazovoruVoda::DeviceHistoryPoint> &points, ZazovoruVoda::Date now, double x,
             double width);
 
+    /// While the newest point is at most this old, the next sample is still on its way.
+    static constexpr double overdueSeconds = 3;
+    /// What a drawing of the curve shows at `now`: two moments with the same key draw alike. A point that came or
+    /// went changes it; the clock moves it on by the second only once the newest point is overdue (or there is
+    /// none), when the gap at the right edge grows. Between two samples the device model announces the rest of
+    /// the first (its traffic, its detailed reading): those announcements redraw nothing.
+    static std::string drawnKey(const std::vector<ZazovoruVoda::DeviceHistoryPoint> &points, ZazovoruVoda::Date now);
+
     /// "本机全部上下行，最近 60 秒真实曲线，共 N 个有效采样；缺口不补线".
     std::string accessibilityLabel() const;
 };

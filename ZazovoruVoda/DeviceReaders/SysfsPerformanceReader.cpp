@@ -180,8 +180,17 @@ std::optional<std::string> SysfsPerformanceReader::parseCPUBrand(std::string_vie
 
 std::optional<std::string> SysfsPerformanceReader::chipName() const
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_chipName)
+            return m_chipName;
+    }
+    // The brand of a running machine's processors does not change: a failed reading is tried again next time.
     const auto cpuinfo = SysfsFiles::read(m_root / "proc/cpuinfo", 4 << 20);
-    return cpuinfo ? parseCPUBrand(*cpuinfo) : std::nullopt;
+    auto brand = cpuinfo ? parseCPUBrand(*cpuinfo) : std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    m_chipName = brand;
+    return brand;
 }
 
 std::optional<std::set<int>> SysfsPerformanceReader::parseCPUList(std::string_view text)
@@ -220,10 +229,19 @@ std::optional<std::int64_t> SysfsPerformanceReader::physicalCPUCount() const
     const auto cpus = online ? parseCPUList(*online) : std::nullopt;
     if (!cpus)
         return std::nullopt;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_countedCores && m_coresCountedFor == *online)
+            return m_countedCores;
+    }
     const auto cores = coresOf(cpuFolder, *cpus);
     if (!cores || cores->empty())
         return std::nullopt;
-    return static_cast<std::int64_t>(cores->size());
+    const auto count = static_cast<std::int64_t>(cores->size());
+    const std::lock_guard lock(m_mutex);
+    m_coresCountedFor = *online;
+    m_countedCores = count;
+    return count;
 }
 
 std::optional<DeviceCoreKinds> SysfsPerformanceReader::coreKinds() const

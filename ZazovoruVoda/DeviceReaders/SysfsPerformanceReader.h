@@ -83,6 +83,13 @@ private:
     mutable std::map<std::string, WholeDisk, std::less<>> m_wholeDisks;
     mutable std::vector<KeptFolder> m_supplies, m_zones;
     mutable std::vector<std::string> m_names;
+    /// The processor's brand, once read: /proc/cpuinfo is written afresh for every processor on every read, which
+    /// on a machine of many processors cost a resting program more than all the rest of its device sample.
+    mutable std::optional<std::string> m_chipName;
+    /// The cores counted from the topology, and the online list they were counted for: the count follows a
+    /// processor taken offline or brought back, and is not read again, two files per processor, while none is.
+    mutable std::string m_coresCountedFor;
+    mutable std::optional<std::int64_t> m_countedCores;
 };
 
 } // namespace ZazovoruVoda

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -22,19 +24,21 @@ using QuorvelBench::IdleWakeupCounts;
 
 IdleWakeupCounts *counts = nullptr;
 
-void count(const char *name)
+/// Counts one event of the source `name`; answers the source's index (the number of sources when the table is
+/// full and the event went uncounted by source).
+std::uint32_t count(const char *name)
 {
     for (std::uint32_t index = 0; index < counts->sourceCount; ++index)
         if (std::strcmp(counts->sources[index].name, name) == 0) {
             ++counts->sources[index].count;
-            return;
+            return index;
         }
     if (counts->sourceCount >= std::uint32_t(IdleWakeupCounts::kSources))
-        return;
+        return counts->sourceCount;
     IdleWakeupCounts::Source &source = counts->sources[counts->sourceCount];
     std::snprintf(source.name, sizeof(source.name), "%s", name);
     source.count = 1;
-    ++counts->sourceCount;
+    return counts->sourceCount++;
 }
 
 /// A timer's owner: the class and name of the object the timer belongs to, and the timer's interval.
@@ -64,15 +68,43 @@ protected:
         char name[IdleWakeupCounts::kNameLength];
         if (event->type() == QEvent::Timer) {
             ++counts->timerEvents;
+            // The name of a timer that fired before is found again without formatting it: the probe's own work
+            // counts in the program's processor time it measures.
+            auto *timer = qobject_cast<QTimer *>(receiver);
+            const Seen seen{receiver, receiver->metaObject(), timer != nullptr ? timer->interval() : -1};
+            if (const auto known = m_timers.find(receiver);
+                known != m_timers.end() && known->second.first == seen && known->second.second < counts->sourceCount) {
+                ++counts->sources[known->second.second].count;
+                return false;
+            }
             describe(receiver, name, sizeof(name));
-            count(name);
+            if (const std::uint32_t index = count(name); index < counts->sourceCount)
+                m_timers[receiver] = {seen, index};
         } else if (event->type() == QEvent::Paint) {
             ++counts->paints;
-            std::snprintf(name, sizeof(name), "paint %s", receiver->metaObject()->className());
-            count(name);
+            const QMetaObject *kind = receiver->metaObject();
+            if (const auto known = m_paints.find(kind); known != m_paints.end()) {
+                ++counts->sources[known->second].count;
+                return false;
+            }
+            std::snprintf(name, sizeof(name), "paint %s", kind->className());
+            if (const std::uint32_t index = count(name); index < counts->sourceCount)
+                m_paints[kind] = index;
         }
         return false;
     }
+
+private:
+    /// What names a timer: the object, its class (a new object at a freed address is another) and its interval.
+    struct Seen
+    {
+        const QObject *object;
+        const QMetaObject *kind;
+        int interval;
+        bool operator==(const Seen &) const = default;
+    };
+    std::unordered_map<const QObject *, std::pair<Seen, std::uint32_t>> m_timers;
+    std::unordered_map<const QMetaObject *, std::uint32_t> m_paints;
 };
 
 void install()

@@ -423,6 +423,99 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
     }
 }
 
+// Every wake of the light's timer draws a frame that differs from the one on screen: the timer sleeps through the
+// start of the moving part, before the light reaches the outline, and through its end, where only the last of the
+// outline's breath remains, in steps too small to show. The light itself keeps its pace, whether the ticks come on
+// time or late (a busy program), and the frames drawn are those the pace gives.
+TEST(WorkbenchOutlinedTextTest, TheLightsTimerWakesOnlyForAFrameThatDiffers)
+{
+    QWidget window;
+    window.resize(300, 90);
+    auto *view = new WorkbenchOutlinedText(&window);
+    view->setGeometry(10, 10, 230, 63);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
+    view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, QColor(240, 236, 228));
+    ASSERT_TRUE(view->isAnimating());
+    auto *frames = view->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+    ASSERT_NE(frames, nullptr);
+
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    const auto lit = [](const WorkbenchOutlinedText::Frame &frame) {
+        return frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart;
+    };
+    const int cycleMs = WorkbenchOutlinedText::cycleMs;
+    const int movingStartMs = qRound(WorkbenchOutlinedText::movingStart * cycleMs);
+    const int movingEndMs = qRound(WorkbenchOutlinedText::movingEnd * cycleMs);
+    struct Case
+    {
+        const char *name;
+        int lateMs;
+    };
+    const Case cases[] = {{"ticks on time", 0}, {"ticks late", 23}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new cycle starts at the clock's reading when the light starts again.
+        view->stopAnimation();
+        qint64 now = 0;
+        view->setClock([&now] { return now; });
+        view->updateAnimationState();
+        ASSERT_TRUE(view->isAnimating());
+        QCoreApplication::processEvents();
+        PaintCount counter;
+        view->installEventFilter(&counter);
+        int wakes = 0;
+        int emptyWakes = 0;
+        int litFrames = 0;
+        std::vector<int> wakeTimes;
+        // Two whole cycles, the clock moved to each moment the timer asks for (and a little later, for late ticks).
+        while (now < 2 * qint64(cycleMs)) {
+            ASSERT_TRUE(frames->isActive()) << "the cycle's timer stopped at " << now;
+            ASSERT_GT(frames->interval(), 0);
+            const int time = int(now % cycleMs);
+            const bool wasLit = lit(view->paintedFrame());
+            if (wasLit && time + WorkbenchOutlinedText::frameMs < movingEndMs) {
+                EXPECT_EQ(frames->interval(), WorkbenchOutlinedText::frameMs) << "the light lost its pace at " << time;
+            }
+            now += frames->interval() + c.lateMs;
+            const int paintsBefore = counter.paints;
+            QTimerEvent tick(frames->timerId());
+            QCoreApplication::sendEvent(frames, &tick);
+            QCoreApplication::processEvents();
+            ++wakes;
+            wakeTimes.push_back(int(now % cycleMs));
+            if (counter.paints == paintsBefore)
+                ++emptyWakes;
+            if (lit(view->paintedFrame()))
+                ++litFrames;
+        }
+        view->removeEventFilter(&counter);
+        EXPECT_EQ(emptyWakes, 0) << "the timer woke " << emptyWakes << " of " << wakes << " times without a frame";
+        // The light's run, 0.08 to 0.49 of the cycle, at one frame each `frameMs` (fewer when the ticks are late).
+        const int litMs = qRound((0.49 - 0.08) * cycleMs);
+        EXPECT_GE(litFrames, 2 * (litMs / (WorkbenchOutlinedText::frameMs + c.lateMs) - 1)) << "the light skips frames";
+        // A cycle's first wake is the first frame in which the light shows.
+        ASSERT_FALSE(wakeTimes.empty());
+        EXPECT_GE(wakeTimes.front(), movingStartMs);
+        EXPECT_TRUE(lit(WorkbenchOutlinedText::frameAt(qreal(wakeTimes.front()) / cycleMs)))
+            << "first wake at " << wakeTimes.front();
+        EXPECT_NEAR(view->paintedFrame().outlineOpacity, WorkbenchOutlinedText::frameAt(0).outlineOpacity, 0.006)
+            << "the pause after the moving part shows the cycle's resting frame";
+    }
+}
+
 TEST(WorkbenchOutlinedTextTest, OutlineFaceIsKaitiWhenInstalled)
 {
     const QFont font = WorkbenchOutlinedText::outlineFont(56);

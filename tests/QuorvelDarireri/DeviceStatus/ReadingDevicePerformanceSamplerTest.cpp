@@ -23,11 +23,19 @@ namespace {
 class ScriptedPerformanceReading final : public ZazovoruVoda::DevicePerformanceReading
 {
 public:
-    std::optional<std::string> modelIdentifier() const override { return "Fixture"; }
+    std::optional<std::string> modelIdentifier() const override
+    {
+        ++modelReads;
+        return "Fixture";
+    }
     std::optional<std::string> chipName() const override { return "Fixture CPU"; }
-    std::optional<std::int64_t> logicalCPUCount() const override { return 4; }
-    std::optional<std::int64_t> physicalCPUCount() const override { return 2; }
-    std::optional<ZazovoruVoda::DeviceCoreKinds> coreKinds() const override { return std::nullopt; }
+    std::optional<std::int64_t> logicalCPUCount() const override { return 2 * physical; }
+    std::optional<std::int64_t> physicalCPUCount() const override { return physical; }
+    std::optional<ZazovoruVoda::DeviceCoreKinds> coreKinds() const override
+    {
+        ++kindReads;
+        return ZazovoruVoda::DeviceCoreKinds{1, physical - 1};
+    }
     std::optional<double> uptimeSeconds() const override { return 100; }
     std::optional<ZazovoruVoda::DeviceVolumeReading> homeVolume() const override
     {
@@ -53,6 +61,9 @@ public:
     ZazovoruVoda::DeviceThermalState thermalState() const override { return ZazovoruVoda::DeviceThermalState::nominal; }
 
     bool volumeReadable = true;
+    std::int64_t physical = 2;
+    mutable int modelReads = 0;
+    mutable int kindReads = 0;
     mutable int volumeReads = 0;
     mutable int counterReads = 0;
     mutable std::uint64_t read = 0;
@@ -199,6 +210,44 @@ TEST(ReadingDevicePerformanceSamplerTest, DiskRatesAndTotalsBetweenFullReadings)
         EXPECT_EQ(snapshot.disk->used, 600u);
         EXPECT_EQ(snapshot.disk->mountPoint, "/home");
     }
+}
+
+TEST(ReadingDevicePerformanceSamplerTest, TheModelAndItsKindsOfCoresAreReadOnceTheCountsEveryFullReading)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedPerformanceReading reading;
+    ReadingDevicePerformanceSampler sampler(reading, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+    struct Step
+    {
+        const char *label;
+        bool full;
+        std::int64_t physicalNow;
+        std::int64_t shownPhysical;
+        std::int64_t shownLogical;
+    };
+    const Step steps[] = {
+        {"a temperature-only reading reads no hardware", false, 2, 0, 0},
+        {"the first full reading", true, 2, 2, 4},
+        {"a processor's cores brought online show at the next full reading", true, 4, 4, 8},
+        {"and a temperature-only reading keeps what the last full one read", false, 3, 4, 8},
+        {"a full reading after it", true, 3, 3, 6},
+    };
+    for (const Step &step : steps) {
+        reading.physical = step.physicalNow;
+        clock.advance(2);
+        const auto snapshot = sampler.sample(token, step.full, !step.full, 2, false);
+        EXPECT_EQ(snapshot.physicalCPUCount, step.shownPhysical) << step.label;
+        EXPECT_EQ(snapshot.logicalCPUCount, step.shownLogical) << step.label;
+        if (step.full) {
+            EXPECT_EQ(snapshot.chipName, "Fixture CPU") << step.label;
+            EXPECT_EQ(snapshot.modelIdentifier, "Fixture") << step.label;
+            // The kinds of the first full reading: a machine's cores do not change kind.
+            EXPECT_EQ(snapshot.efficiencyCores, 1) << step.label;
+        }
+    }
+    EXPECT_EQ(reading.modelReads, 1);
+    EXPECT_EQ(reading.kindReads, 1);
 }
 
 TEST(ReadingDevicePerformanceSamplerTest, NoCapacityNoDiskAndCountersLeftAlone)

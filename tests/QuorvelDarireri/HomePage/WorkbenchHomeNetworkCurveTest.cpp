@@ -133,5 +133,45 @@ TEST(WorkbenchHomeNetworkCurveTest, HoverPicksTheNearestValidSampleAndTheEarlier
     EXPECT_FALSE(WorkbenchHomeNetworkCurve::nearest({point(10, std::nullopt, 1)}, kNow, 100, 300));
 }
 
+// The curve lies over the page's artwork, so each drawing paints every layer beneath it. Between two samples the
+// device model announces the rest of the first (its traffic, its detailed reading), often in the next second: the
+// curve is drawn again for a point that came or went, and for the clock only while a gap grows at its right edge.
+TEST(WorkbenchHomeNetworkCurveTest, TheCurveIsDrawnAgainWhenAPointMovesItOrAGapGrows)
+{
+    const std::vector<DeviceHistoryPoint> sampled{point(4, 100, 10), point(2, 200, 20), point(0, 300, 30)};
+    std::vector<DeviceHistoryPoint> nextPoint = sampled;
+    nextPoint.push_back(point(-2, 400, 40));
+    const std::vector<DeviceHistoryPoint> oldestGone(sampled.begin() + 1, sampled.end());
+    struct Case
+    {
+        const char *name;
+        std::vector<DeviceHistoryPoint> points;
+        double secondsLater;
+        bool drawnAgain;
+    };
+    const Case cases[] = {
+        {"the same moment", sampled, 0, false},
+        {"the detailed reading a second after the point", sampled, 1.2, false},
+        {"the day's traffic just before the next sample", sampled, 2.7, false},
+        {"the next sample's point", nextPoint, 2, true},
+        {"the oldest point gone", oldestGone, 1, true},
+        {"no sample for more than three seconds: the gap grows", sampled, 3.5, true},
+    };
+    const std::string before = WorkbenchHomeNetworkCurve::drawnKey(sampled, kNow.addingSeconds(0.1));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WorkbenchHomeNetworkCurve::drawnKey(c.points, kNow.addingSeconds(0.1 + c.secondsLater)) != before,
+                  c.drawnAgain);
+    }
+    // With a gap at the right edge, or no points at all, the curve moves on with each second.
+    for (const std::vector<DeviceHistoryPoint> &points : {sampled, std::vector<DeviceHistoryPoint>{}}) {
+        const Date late = kNow.addingSeconds(points.empty() ? 0 : 5);
+        EXPECT_NE(WorkbenchHomeNetworkCurve::drawnKey(points, late),
+                  WorkbenchHomeNetworkCurve::drawnKey(points, late.addingSeconds(1)));
+        EXPECT_EQ(WorkbenchHomeNetworkCurve::drawnKey(points, late.addingSeconds(0.1)),
+                  WorkbenchHomeNetworkCurve::drawnKey(points, late.addingSeconds(0.4)));
+    }
+}
+
 } // namespace
 } // namespace WorkbenchHomeNetworkCurveTestCases

@@ -1033,7 +1033,8 @@ TEST_F(WorkbenchOverviewViewTest, TheDeviceCardRepaintsOnlyWhenItsReadingChanges
 
 // The network card and its curve lie over the page's artwork, so each of their repaints paints every layer beneath
 // them; they once repainted at every announcement of the device model (three for each sample). They are drawn
-// again when what they show moves: a new reading, a point of the history, the clock a second on.
+// again when what they show moves: a new reading, a point of the history, the clock a second on while no point
+// is fresh (here there is none).
 TEST_F(WorkbenchOverviewViewTest, TheNetworkCardRepaintsOnlyWhenWhatItShowsMoves)
 {
     makeOverview();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -312,6 +313,48 @@ TEST(SysfsPerformanceReaderTest, OneReaderFollowsTheTreeBetweenSamples)
     tree.write("proc/diskstats", "   8       0 sda 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n"
                                  "   8       1 sda1 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_EQ(reader.diskCounters(), (std::map<std::uint64_t, DeviceNetworkCounter>{{8ull << 32, {5120, 10240}}}));
+}
+
+TEST(SysfsPerformanceReaderTest, ProcessorFactsFollowTheOnlineProcessorsWithoutReadingTheirFilesEachSample)
+{
+    // A sample every two seconds once read /proc/cpuinfo (written afresh for every processor) and two topology
+    // files per processor. The brand is read until a reading succeeds; the cores are counted again when the
+    // online processors change, and only then.
+    TemporaryFolder tree;
+    DeviceFixtures::amd(tree);
+    const SysfsPerformanceReader reader(tree.path(), "/");
+    const std::filesystem::path cpuFolder = tree / "sys/devices/system/cpu";
+    struct Step
+    {
+        const char *label;
+        std::function<void()> change;
+        std::optional<std::int64_t> physical;
+        std::optional<std::int64_t> logical;
+    };
+    const Step steps[] = {
+        {"all sixteen online: eight cores of two threads", [] {}, 8, 16},
+        {"a topology file gone while the same processors run: the count stands",
+         [&] { std::filesystem::remove_all(cpuFolder / "cpu5/topology"); }, 8, 16},
+        {"processors 4 to 7 and 12 to 15 taken offline", [&] { tree.write(cpuFolder / "online", "0-3,8-11\n"); }, 4, 8},
+        {"all brought back: counted again, and the missing topology counts nothing",
+         [&] { tree.write(cpuFolder / "online", "0-15\n"); }, std::nullopt, 16},
+        {"the topology restored", [&] { DeviceFixtures::cpuTopology(tree, 5, 0, 5); }, 8, 16},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        EXPECT_EQ(reader.physicalCPUCount(), step.physical) << step.label;
+        EXPECT_EQ(reader.logicalCPUCount(), step.logical) << step.label;
+    }
+
+    EXPECT_EQ(reader.chipName(), "AMD Ryzen 7 5800X 8-Core Processor");
+    tree.write("proc/cpuinfo", DeviceFixtures::cpuinfo("Another brand", 16));
+    EXPECT_EQ(reader.chipName(), "AMD Ryzen 7 5800X 8-Core Processor") << "a running machine keeps its processors";
+
+    TemporaryFolder bare;
+    const SysfsPerformanceReader unread(bare.path(), "/");
+    EXPECT_EQ(unread.chipName(), std::nullopt);
+    bare.write("proc/cpuinfo", DeviceFixtures::cpuinfo("AMD EPYC 7B13", 2));
+    EXPECT_EQ(unread.chipName(), "AMD EPYC 7B13") << "a failed reading is tried again";
 }
 
 TEST(SysfsPerformanceReaderTest, HomeVolumeAndItsMount)
