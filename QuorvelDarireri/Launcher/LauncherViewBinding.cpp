@@ -43,6 +43,7 @@ void LauncherViewBinding::flush()
             // The build reads everything from the state; only the hidden search field may still lag the query.
             m_pending &= unsigned(query);
             m_views.rebuildPanelContent();
+            Q_EMIT refreshed(content);
             continue;
         }
         if (m_pending & configuration) {
@@ -54,21 +55,25 @@ void LauncherViewBinding::flush()
         if (m_pending & query) {
             m_pending &= ~unsigned(query);
             m_views.showQuery();
+            Q_EMIT refreshed(query);
             continue;
         }
         if (m_pending & search) {
             m_pending &= ~unsigned(search);
             m_views.searchAgain();
+            Q_EMIT refreshed(search);
             continue;
         }
         if (m_pending & results) {
             // Laying the results out hands every tile its selection too.
             m_pending &= ~unsigned(results | selection);
             m_views.layoutResults();
+            Q_EMIT refreshed(results);
             continue;
         }
         m_pending &= ~unsigned(selection);
         m_views.showSelection();
+        Q_EMIT refreshed(selection);
     }
     m_flushing = false;
 }

@@ -88,6 +88,10 @@ public:
     /// The refreshes asked for and not yet run (while held).
     unsigned pending() const { return m_pending; }
 
+Q_SIGNALS:
+    /// One refresh ran (one flag of `Refresh`): for watching how often the panel draws what, as the tests do.
+    void refreshed(unsigned refresh);
+
 private:
     void flush();
 
