@@ -138,7 +138,9 @@ void DarireriController::migrateLegacyIdentity(const DarireriControllerEnvironme
 DarireriController::~DarireriController()
 {
     // Everything that holds the platform services or the controller goes first: the stand-in services are members
-    // declared after the objects that use them.
+    // declared after the objects that use them. The views go away with the controller: whatever the state still
+    // announces meanwhile is followed by none of them.
+    QObject::disconnect(&m_state, nullptr, &m_viewBinding, nullptr);
     m_startupActions.removeLocalEventMonitor();
     for (const auto &observer : m_services.observers)
         QObject::disconnect(observer);

@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/LauncherStartupActions.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
+#include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -317,6 +318,7 @@ private:
     LauncherParts m_parts{.launcher = *this,
                           .owner = *this,
                           .state = m_state,
+                          .binding = m_viewBinding,
                           .views = m_views,
                           .services = m_services,
                           .siblings = *m_siblings,
@@ -352,6 +354,8 @@ private:
 
     // search
     LauncherSearchActions m_searchActions{m_parts};
+    /// The panel following the state, through the search area's refreshes; made once the areas are.
+    LauncherViewBinding m_viewBinding{m_state, m_searchActions};
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
     std::vector<std::string> m_scanningDirectories;
     void refreshApplications(std::vector<std::string> directories);

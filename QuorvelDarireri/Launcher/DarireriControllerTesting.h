@@ -75,6 +75,8 @@ public:
     {
         m_launcher.m_services.localEventMonitorDidReceive = std::move(value);
     }
+    /// What makes the panel follow the state, for watching its refreshes.
+    LauncherViewBinding &viewBinding() { return m_launcher.m_viewBinding; }
     void setPreparingUpdateRelaunch(bool value) { m_launcher.state().setPreparingUpdateRelaunch(std::move(value)); }
 
 private:

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
+#include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -52,8 +53,8 @@ DarireriConfiguration commitsReadBackup(const ConfigurationStore &store)
 } // namespace
 
 LauncherCommitActions::LauncherCommitActions(const LauncherParts &parts, ConfigurationStore &store)
-    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
-      m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_binding(parts.binding),
+      m_views(parts.views), m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
       m_searching(parts.searching), m_keys(parts.keys), m_store(store)
 {
 }
@@ -127,21 +128,25 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
         return false;
     }
 
-    const DarireriSettings previousSettings = state.configuration().settings;
-    if (pruned)
-        m_launcher.setConfiguration(std::move(*pruned));
-    else if (&configuration == m_surrenderedConfiguration)
-        m_launcher.setConfiguration(std::move(*m_surrenderedConfiguration)); // `configuration` is not read after this
-    else
-        m_launcher.setConfiguration(configuration);
-    state.setStorageProblem(std::nullopt);
-    applyViewSettings(previousSettings);
-    if (launcherChanged)
-        state.setHotKeyProblem(std::nullopt);
-    if (applied)
-        state.setBindingHotKeyProblem(std::nullopt);
-    if (indexChanged)
-        m_searching.rebuildIndex();
+    {
+        // The configuration, the views it turns off and the index it changed are shown together.
+        LauncherViewBinding::Hold hold(m_binding);
+        const DarireriSettings previousSettings = state.configuration().settings;
+        if (pruned)
+            m_launcher.setConfiguration(std::move(*pruned));
+        else if (&configuration == m_surrenderedConfiguration)
+            m_launcher.setConfiguration(std::move(*m_surrenderedConfiguration)); // `configuration` is not read again
+        else
+            m_launcher.setConfiguration(configuration);
+        state.setStorageProblem(std::nullopt);
+        applyViewSettings(previousSettings);
+        if (launcherChanged)
+            state.setHotKeyProblem(std::nullopt);
+        if (applied)
+            state.setBindingHotKeyProblem(std::nullopt);
+        if (indexChanged)
+            m_searching.rebuildIndex();
+    }
     if (m_services.notificationCenter)
         m_services.notificationCenter->post(QString::fromUtf8(configurationChangedNotification));
     return true;
@@ -246,11 +251,14 @@ bool LauncherCommitActions::updateSettings(const std::function<void(DarireriSett
 
 void LauncherCommitActions::setDisplayMode(DisplayMode mode)
 {
-    if (!updateSettings([mode](DarireriSettings &settings) { settings.display = mode; }))
-        return;
-    if (m_views.editing)
-        m_views.editing->closeEditor(true);
-    m_owner.rebuildContent();
+    {
+        // The keys view is built in the new mode once the card is closed.
+        LauncherViewBinding::Hold hold(m_binding);
+        if (!updateSettings([mode](DarireriSettings &settings) { settings.display = mode; }))
+            return;
+        if (m_views.editing)
+            m_views.editing->closeEditor(true);
+    }
     m_owner.restoreKeyFocus();
 }
 
@@ -312,6 +320,8 @@ bool LauncherCommitActions::restoreBackup()
         return false;
     }
 
+    // The restored configuration is shown once, with the selection it starts over.
+    LauncherViewBinding::Hold hold(m_binding);
     const DarireriSettings previousSettings = state.configuration().settings;
     m_launcher.setConfiguration(std::move(restored));
     applyViewSettings(previousSettings);
@@ -335,6 +345,8 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
                                                     const std::vector<std::string> &directories)
 {
     LauncherState &state = m_state;
+    // The applications, the scan's end and the bookkeeping it commits are shown together.
+    std::optional<LauncherViewBinding::Hold> storing(std::in_place, m_binding);
     state.storeApplications(std::move(scanned));
     state.endScan();
 
@@ -361,14 +373,12 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
     if (copy != state.configuration() && !state.storageProblem())
         commitConfiguration(std::move(copy), false);
 
-    m_searching.rebuildIndex();
+    // The keys view draws the applications' icons, which the scan had the icon cache read again.
     const DarireriEditing *editing = m_views.editing.get();
-    if (m_views.panel && m_views.panel->isVisible() && !(editing && editing->showsOverlay())) {
-        if (state.searchView())
-            m_searching.reloadResults();
-        else
-            m_owner.rebuildContent();
-    }
+    if (m_views.panel && m_views.panel->isVisible() && !(editing && editing->showsOverlay()) && !state.searchView())
+        m_binding.request(LauncherViewBinding::content);
+    m_searching.rebuildIndex();
+    storing.reset();
     if (m_views.editing)
         m_views.editing->reloadChoices();
     const bool askedAgain = state.takeAnotherScanRequest();

@@ -112,6 +112,7 @@ private:
     DarireriController &m_launcher;
     DarireriPanelOwner &m_owner;
     LauncherState &m_state;
+    LauncherViewBinding &m_binding;
     LauncherViews &m_views;
     LauncherServices &m_services;
     LauncherSiblings &m_siblings;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
+#include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 
@@ -10,14 +11,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <algorithm>
+#include <optional>
 
 namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
 LauncherEditModeActions::LauncherEditModeActions(const LauncherParts &parts)
-    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
-      m_siblings(parts.siblings), m_presentation(parts.presentation), m_commits(parts.commits),
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_binding(parts.binding),
+      m_views(parts.views), m_siblings(parts.siblings), m_presentation(parts.presentation), m_commits(parts.commits),
       m_searching(parts.searching), m_launching(parts.launching)
 {
 }
@@ -27,9 +29,11 @@ void LauncherEditModeActions::beginBindingEdit()
     LauncherState &state = m_state;
     if (m_siblings.workbenchQuitting() || !state.configuration().settings.actionsEnabled)
         return;
-    state.setSearchView(false);
-    state.setDraft(BindingEditor(state.configuration().bindings));
-    m_owner.rebuildContent();
+    {
+        LauncherViewBinding::Hold hold(m_binding);
+        state.setSearchView(false);
+        state.setDraft(BindingEditor(state.configuration().bindings));
+    }
     m_owner.restoreKeyFocus();
 }
 
@@ -38,15 +42,18 @@ bool LauncherEditModeActions::finishBindingEdit(bool commit)
     LauncherState &state = m_state;
     if (m_siblings.workbenchQuitting())
         return false;
-    if (commit && state.draft()) {
-        DarireriConfiguration copy = state.configuration();
-        copy.bindings = state.draft()->bindings;
-        if (!m_commits.commitConfiguration(std::move(copy), false))
-            return false;
+    {
+        // The commit, the end of edit mode and the index the draft's bindings left are shown together.
+        LauncherViewBinding::Hold hold(m_binding);
+        if (commit && state.draft()) {
+            DarireriConfiguration copy = state.configuration();
+            copy.bindings = state.draft()->bindings;
+            if (!m_commits.commitConfiguration(std::move(copy), false))
+                return false;
+        }
+        state.setDraft(std::nullopt);
+        m_searching.rebuildIndex();
     }
-    state.setDraft(std::nullopt);
-    m_searching.rebuildIndex();
-    m_owner.rebuildContent();
     m_owner.restoreKeyFocus();
     return true;
 }
@@ -64,7 +71,6 @@ void LauncherEditModeActions::undoBindingEdit()
         draft.undo();
         return true;
     });
-    m_owner.rebuildContent();
     m_owner.restoreKeyFocus();
 }
 
@@ -83,7 +89,6 @@ void LauncherEditModeActions::swapDraftBindings(const std::string &a, const std:
             draft.swap(a, b);
             return true;
         });
-    m_owner.rebuildContent();
     m_owner.showToast("位置已交换 · 完成后保存", false);
 }
 
@@ -97,6 +102,8 @@ void LauncherEditModeActions::removeBinding(const std::string &key)
         return;
     const KeyBinding removed = found->second;
 
+    // The keys view is built once the card is closed.
+    std::optional<LauncherViewBinding::Hold> removing(std::in_place, m_binding);
     if (state.draft()) {
         state.changeDraft([&](BindingEditor &draft) {
             draft.remove(key);
@@ -104,7 +111,7 @@ void LauncherEditModeActions::removeBinding(const std::string &key)
         });
         if (m_views.editing)
             m_views.editing->closeEditor(true);
-        m_owner.rebuildContent();
+        removing.reset();
         m_owner.showToast("已移除 · 完成后保存", false);
         return;
     }
@@ -121,7 +128,7 @@ void LauncherEditModeActions::removeBinding(const std::string &key)
     state.setLastRemoved(LauncherState::RemovedBinding{key, removed, removedHotKey});
     if (m_views.editing)
         m_views.editing->closeEditor(true);
-    m_owner.rebuildContent();
+    removing.reset();
     QPointer<DarireriController> self(&m_launcher);
     m_owner.showToast("已移除绑定", false, [self] {
         if (self)
@@ -155,7 +162,6 @@ bool LauncherEditModeActions::undoRemoval()
         return false;
     }
     state.setLastRemoved(std::nullopt);
-    m_owner.rebuildContent();
     m_owner.showToast("绑定已恢复", false);
     return true;
 }
@@ -171,6 +177,8 @@ bool LauncherEditModeActions::saveBinding(const KeyBinding &binding, const std::
     if (!KeyboardLayout::isKey(destinationKey))
         return false;
 
+    // The keys view is built once the card is closed.
+    std::optional<LauncherViewBinding::Hold> saving(std::in_place, m_binding);
     if (state.draft()) {
         const std::optional<std::string> firstMoving =
             movingFromKeys.empty() ? std::nullopt : std::optional(movingFromKeys.front());
@@ -184,7 +192,7 @@ bool LauncherEditModeActions::saveBinding(const KeyBinding &binding, const std::
         });
         if (m_views.editing)
             m_views.editing->closeEditor(true);
-        m_owner.rebuildContent();
+        saving.reset();
         m_owner.showToast("已更新草稿 · 完成后保存", false);
         return true;
     }
@@ -208,7 +216,7 @@ bool LauncherEditModeActions::saveBinding(const KeyBinding &binding, const std::
         return false;
     if (m_views.editing)
         m_views.editing->closeEditor(true);
-    m_owner.rebuildContent();
+    saving.reset();
     m_owner.showToast("绑定已保存", false);
     return true;
 }

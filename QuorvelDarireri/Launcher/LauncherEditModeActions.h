@@ -62,6 +62,7 @@ private:
     DarireriController &m_launcher;
     DarireriPanelOwner &m_owner;
     LauncherState &m_state;
+    LauncherViewBinding &m_binding;
     LauncherViews &m_views;
     LauncherSiblings &m_siblings;
     LauncherPresentationActions &m_presentation;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
+#include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -107,8 +108,8 @@ QWidget *keyboardNeighbour(QWidget *panel, QWidget *focused, DarireriKeyPress::S
 } // namespace
 
 LauncherKeyboardActions::LauncherKeyboardActions(const LauncherParts &parts)
-    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
-      m_siblings(parts.siblings), m_presentation(parts.presentation), m_editMode(parts.editMode),
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_binding(parts.binding),
+      m_views(parts.views), m_siblings(parts.siblings), m_presentation(parts.presentation), m_editMode(parts.editMode),
       m_searching(parts.searching), m_launching(parts.launching), m_menus(parts.menus)
 {
 }
@@ -357,7 +358,6 @@ void LauncherKeyboardActions::handleEscape()
     }
     if (m_state.searchView() && m_state.configuration().settings.actionsEnabled) {
         m_state.setSearchView(false);
-        m_owner.rebuildContent();
         m_owner.restoreKeyFocus();
         return;
     }
@@ -366,13 +366,14 @@ void LauncherKeyboardActions::handleEscape()
 
 void LauncherKeyboardActions::clearQuery()
 {
-    if (m_views.searchInput) {
+    // A composition under way ends first; the field then shows the empty query with the other views.
+    if (m_views.searchInput)
         m_views.searchInput->unmarkText();
-        m_views.searchInput->setText(QString());
+    {
+        LauncherViewBinding::Hold hold(m_binding);
+        m_state.setQuery({});
+        m_searching.resetSelection();
     }
-    m_state.setQuery({});
-    m_searching.resetSelection();
-    m_searching.reloadResults();
     m_owner.restoreKeyFocus();
 }
 
@@ -386,7 +387,6 @@ void LauncherKeyboardActions::switchView()
         return;
     if (m_state.searchView()) {
         m_state.setSearchView(false);
-        m_owner.rebuildContent();
         m_owner.restoreKeyFocus();
     } else {
         m_presentation.enterApplicationsView(m_state.textMode());

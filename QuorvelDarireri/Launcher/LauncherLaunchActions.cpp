@@ -171,8 +171,6 @@ void LauncherLaunchActions::launchSucceeded(const LaunchRecord &record)
         return;
     }
     m_state.setFocusTransitionUntil(QDateTime::currentDateTimeUtc().addMSecs(kLaunchedFocusTransitionMilliseconds));
-    if (state.searchView())
-        m_searching.reloadResults();
     m_owner.showToast("已打开 " + record.target.name, false);
     frontPanel();
     m_owner.restoreKeyFocus();

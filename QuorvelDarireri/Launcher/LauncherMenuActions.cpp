@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
+#include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -68,8 +69,8 @@ void applicationsMenuInputModes(QMenu &menu, QPointer<DarireriController> guard,
 
 LauncherMenuActions::LauncherMenuActions(const LauncherParts &parts, const BundleInfo &bundle,
                                          ApplicationIconController *icons, const DesktopAppearance *desktop)
-    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
-      m_siblings(parts.siblings), m_presentation(parts.presentation), m_commits(parts.commits),
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_binding(parts.binding),
+      m_views(parts.views), m_siblings(parts.siblings), m_presentation(parts.presentation), m_commits(parts.commits),
       m_searching(parts.searching), m_startup(parts.startup),
       m_deviceAcceptance(bundle.flag("QuorvelDeviceAcceptance")), m_icons(icons), m_desktop(desktop)
 {
@@ -494,11 +495,16 @@ void LauncherMenuActions::setResultLayout(ResultLayout layout)
         return;
     DarireriConfiguration copy = m_state.configuration();
     copy.settings.resultLayout = layout;
-    // A refused commit has said why; layout, selection and view stay as they are.
-    if (!m_commits.commitConfiguration(std::move(copy), false))
-        return;
-    m_searching.resetSelection();
-    m_owner.rebuildContent();
+    {
+        // The result area is built anew for the layout, also the one in force, over the selection started over:
+        // once, with what the commit and the selection announced.
+        LauncherViewBinding::Hold hold(m_binding);
+        // A refused commit has said why; layout, selection and view stay as they are.
+        if (!m_commits.commitConfiguration(std::move(copy), false))
+            return;
+        m_searching.resetSelection();
+        m_owner.rebuildContent();
+    }
     m_owner.restoreKeyFocus();
 }
 
@@ -515,10 +521,12 @@ void LauncherMenuActions::setApplicationSort(AppSortMode mode)
         for (const SearchEntry &entry : shown)
             copy.applicationOrder.push_back(entry.id());
     }
-    if (!m_commits.commitConfiguration(std::move(copy), false))
-        return;
-    m_searching.resetSelection();
-    m_searching.reloadResults();
+    {
+        LauncherViewBinding::Hold hold(m_binding);
+        if (!m_commits.commitConfiguration(std::move(copy), false))
+            return;
+        m_searching.resetSelection();
+    }
     m_owner.restoreKeyFocus();
 }
 
@@ -529,10 +537,10 @@ void LauncherMenuActions::rescanApplications()
 
 void LauncherMenuActions::forgetApplication(const std::string &identityKey)
 {
+    LauncherViewBinding::Hold hold(m_binding);
     m_state.forgetApplication(identityKey);
-    // Also when it was only hand-added: the host's commit that dropped it rebuilt the index but laid nothing out.
+    // Also when it was only hand-added: the host's commit that dropped it rebuilt the index already.
     m_searching.rebuildIndex();
-    m_searching.reloadResults();
 }
 
 } // namespace QuorvelDarireri

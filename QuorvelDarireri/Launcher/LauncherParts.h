@@ -39,6 +39,7 @@ class LauncherSearchActions;
 class LauncherSiblings;
 class LauncherStartupActions;
 class LauncherState;
+class LauncherViewBinding;
 class NotificationCenter;
 class SearchTextView;
 class TargetDarireri;
@@ -118,6 +119,8 @@ struct LauncherParts
     DarireriController &launcher;
     DarireriPanelOwner &owner;
     LauncherState &state;
+    /// Makes the views follow the state; an operation changing several things holds it meanwhile.
+    LauncherViewBinding &binding;
     LauncherViews &views;
     LauncherServices &services;
     LauncherSiblings &siblings;

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
+#include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
@@ -42,9 +43,9 @@ QScreen *presentationPointerScreen()
 } // namespace
 
 LauncherPresentationActions::LauncherPresentationActions(const LauncherParts &parts)
-    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
-      m_services(parts.services), m_siblings(parts.siblings), m_searching(parts.searching), m_keys(parts.keys),
-      m_commits(parts.commits)
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_binding(parts.binding),
+      m_views(parts.views), m_services(parts.services), m_siblings(parts.siblings), m_searching(parts.searching),
+      m_keys(parts.keys), m_commits(parts.commits)
 {
 }
 
@@ -75,6 +76,8 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
     if (TopEntryControlling *topEntry = m_siblings.topEntry())
         topEntry->dismissPresentation(true);
 
+    // The panel starting over is built once, below.
+    std::optional<LauncherViewBinding::Hold> startingOver(std::in_place, m_binding);
     if (!m_views.panel->isVisible()) {
         // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.
         m_state.setPreviousApp(m_services.windowActivation ? m_services.windowActivation->activeWindow()
@@ -87,14 +90,13 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
                 (settings.defaultView == DarireriDefaultView::applications && settings.applicationsEnabled));
             state.setTextMode(settings.defaultSearchInputMode == SearchInputMode::text);
             state.setQuery({});
-            if (m_views.searchInput)
-                m_views.searchInput->setText(QString());
             m_searching.resetSelection();
         }
     }
     state.advanceLaunchEpoch();
 
     m_owner.rebuildContent();
+    startingOver.reset();
     placePanel(true);
 
     m_views.panel->show();
@@ -188,6 +190,8 @@ void LauncherPresentationActions::toggleExpanded()
         return;
     if (m_views.editing && (m_views.editing->hasEditorPanel() || m_views.editing->showsOverlay()))
         return;
+    // The content is built for the new size once the frame is in place.
+    std::optional<LauncherViewBinding::Hold> resizing(std::in_place, m_binding);
     if (state.expanded()) {
         state.setExpanded(false);
         m_views.panel->setMovableByBackground(true);
@@ -200,7 +204,7 @@ void LauncherPresentationActions::toggleExpanded()
         state.setExpanded(true);
         m_views.panel->setMovableByBackground(false);
     }
-    m_owner.rebuildContent();
+    resizing.reset();
     m_owner.restoreKeyFocus();
 }
 
@@ -209,9 +213,12 @@ void LauncherPresentationActions::enterApplicationsView(std::optional<bool> mode
     LauncherState &state = m_state;
     if (state.draft() || !state.configuration().settings.applicationsEnabled)
         return;
-    state.setSearchView(true);
-    state.setTextMode(mode.value_or(state.configuration().settings.defaultSearchInputMode == SearchInputMode::text));
-    m_owner.rebuildContent();
+    {
+        LauncherViewBinding::Hold hold(m_binding);
+        state.setSearchView(true);
+        state.setTextMode(
+            mode.value_or(state.configuration().settings.defaultSearchInputMode == SearchInputMode::text));
+    }
     m_owner.restoreKeyFocus();
     if (state.textMode() && m_views.searchInput)
         m_views.searchInput->end(false);

@@ -86,6 +86,8 @@ void LauncherPresentationActions::rebuildContent()
     LauncherState &state = m_state;
     if (!m_views.panel || !m_views.background || !m_views.content)
         return;
+    // What the state announces while the content is built from it, the build shows.
+    LauncherViewBinding::Rebuilding rebuilding(m_binding);
     DarireriContentSurface *content = m_views.content;
     const DarireriSettings &settings = state.configuration().settings;
     const bool cardOpen = m_views.editing && (m_views.editing->hasEditorPanel() || m_views.editing->showsOverlay());
@@ -220,7 +222,6 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
                            return;
                        guard->state().setDraft(std::nullopt);
                        guard->searchActions().rebuildIndex();
-                       guard->rebuildContent();
                        guard->restoreKeyFocus();
                    })
             ->setObjectName(QStringLiteral("darireri-edit-cancel"));
@@ -244,7 +245,6 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
                 guard->presentationActions().enterApplicationsView(guard->state().textMode());
             } else if (guard->state().configuration().settings.actionsEnabled) {
                 guard->state().setSearchView(false);
-                guard->rebuildContent();
                 guard->restoreKeyFocus();
             }
         },
@@ -473,7 +473,7 @@ void LauncherPresentationActions::buildSearchView()
         paging->setObjectName(QStringLiteral("darireri-result-area"));
         paging->show();
         m_views.resultContainer = paging;
-        m_searching.reloadResults();
+        m_searching.layoutResults();
         return;
     }
 
@@ -497,7 +497,7 @@ void LauncherPresentationActions::buildSearchView()
     scroll->show();
     m_views.resultScroll = scroll;
     m_views.resultContainer = document;
-    m_searching.reloadResults();
+    m_searching.layoutResults();
     QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, &m_launcher, [guard] {
         if (guard)
             guard->searchActions().resultScrollDidChange();

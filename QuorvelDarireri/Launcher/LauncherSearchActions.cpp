@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include "ZazovoruVoda/Launcher/HorizontalNavigation.h"
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
@@ -66,8 +67,8 @@ void setIfChanged(Object &object, Getter get, Setter set, const QString &value)
 } // namespace
 
 LauncherSearchActions::LauncherSearchActions(const LauncherParts &parts)
-    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_views(parts.views),
-      m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
+    : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_binding(parts.binding),
+      m_views(parts.views), m_services(parts.services), m_siblings(parts.siblings), m_presentation(parts.presentation),
       m_launching(parts.launching), m_commits(parts.commits), m_keys(parts.keys)
 {
 }
@@ -94,9 +95,40 @@ void LauncherSearchActions::runSearch()
 
 void LauncherSearchActions::searchTextChanged(const std::string &text)
 {
-    m_state.setQuery(text);
+    // One keystroke, one layout: the query's announcements are followed together, over a list scrolled back.
+    LauncherViewBinding::Hold hold(m_binding);
     m_state.setVerticalScrollOrigin(QPointF());
-    reloadResults();
+    m_state.setQuery(text);
+}
+
+void LauncherSearchActions::showQuery()
+{
+    if (!m_views.searchInput)
+        return;
+    // The field being typed into holds the query already (its line breaks aside) and keeps its composition.
+    QString shown = m_views.searchInput->text();
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (shown.toStdString() != m_state.query())
+        m_views.searchInput->setText(QString::fromStdString(m_state.query()));
+}
+
+void LauncherSearchActions::showSelection()
+{
+    const bool grid = m_state.configuration().settings.resultLayout != ResultLayout::list;
+    if (grid && m_views.resultContainer && m_state.searchView() && m_state.selection().page != m_laidOutPage)
+        layoutResults();
+    else
+        refreshResultSelection();
+}
+
+void LauncherSearchActions::rebuildPanelContent()
+{
+    m_owner.rebuildContent();
+}
+
+bool LauncherSearchActions::showsBindings() const
+{
+    return m_views.panel && m_views.panel->isVisible() && (!m_state.searchView() || m_state.draft());
 }
 
 int LauncherSearchActions::shownResultBase() const
@@ -151,6 +183,12 @@ void LauncherSearchActions::refreshResultSelection()
 
 void LauncherSearchActions::reloadResults()
 {
+    LauncherViewBinding::Hold hold(m_binding);
+    m_binding.request(LauncherViewBinding::search | LauncherViewBinding::results);
+}
+
+void LauncherSearchActions::layoutResults()
+{
     LauncherState &state = m_state;
     if (!state.searchView() || !m_views.resultContainer)
         return;
@@ -162,7 +200,6 @@ void LauncherSearchActions::reloadResults()
     }
     if (m_views.placeholderLabel)
         m_views.placeholderLabel->setVisible(state.query().empty());
-    runSearch();
 
     const bool overlay = m_views.editing && m_views.editing->showsOverlay();
     if (!overlay && m_views.panel && !m_state.lastSize().isEmpty()) {
@@ -178,6 +215,7 @@ void LauncherSearchActions::reloadResults()
     }
 
     m_suppressResultScrollUpdates = true;
+    m_laidOutPage = state.selection().page;
     const int count = static_cast<int>(state.results().size());
     const DarireriResultArea::Shown shown =
         DarireriResultArea::shownResults(state.configuration().settings.resultLayout, state.selection().page, count);
@@ -381,7 +419,6 @@ void LauncherSearchActions::activateResult(int shownIndex)
         state.setVerticalSelectedIndex(shownIndex);
     else
         state.setSelection({state.selection().page, shownIndex});
-    refreshResultSelection();
     // A copy: the launch may reload the results and replace the list.
     const LaunchTarget target = state.results()[static_cast<std::size_t>(shown.first + shownIndex)].target();
     m_owner.launch(target);
@@ -430,7 +467,6 @@ void LauncherSearchActions::reorderApplication(const std::string &fromIdentityKe
     copy.applicationOrder = *order;
     if (!m_commits.commitConfiguration(std::move(copy), false))
         return;
-    reloadResults();
     m_owner.restoreKeyFocus();
 }
 
@@ -458,17 +494,17 @@ void LauncherSearchActions::setApplicationListed(std::vector<std::string> Darire
     } else {
         std::erase(keys, key);
     }
-    if (copy == m_state.configuration() || !m_commits.commitConfiguration(std::move(copy), false))
+    if (copy == m_state.configuration())
         return;
-    reloadResults();
+    m_commits.commitConfiguration(std::move(copy), false);
 }
 
 // ----- selection, paging and scrolling -----
 
 void LauncherSearchActions::resetSelection()
 {
-    m_state.resetSelection();
     m_state.setVerticalScrollOrigin(QPointF());
+    m_state.resetSelection();
 }
 
 void LauncherSearchActions::moveSelection(int step, bool revealFirst)
@@ -478,13 +514,14 @@ void LauncherSearchActions::moveSelection(int step, bool revealFirst)
     if (count == 0)
         return;
     const bool list = state.configuration().settings.resultLayout == ResultLayout::list;
+    // The outline and the place of one step are shown together.
+    LauncherViewBinding::Hold hold(m_binding);
     if (revealFirst && !state.keyboardSelectionVisible()) {
         state.setKeyboardSelectionVisible(true);
         if (list)
             state.setVerticalSelectedIndex(std::min(firstVisibleResultIndex(), count - 1));
         else
             state.setSelection({state.selection().page, 0});
-        refreshResultSelection();
         return;
     }
     state.setKeyboardSelectionVisible(true);
@@ -494,20 +531,14 @@ void LauncherSearchActions::moveSelection(int step, bool revealFirst)
         return;
     }
     if (step == -1 || step == +1) {
-        const int page = state.selection().page;
         SearchSelection moved = state.selection();
         moved.moveHorizontally(step, count, selectionPageSize, selectionColumns);
         state.setSelection(moved);
-        if (moved.page != page)
-            reloadResults();
-        else
-            refreshResultSelection();
         return;
     }
     SearchSelection moved = state.selection();
     moved.move(step, moved.range(count, selectionPageSize).count());
     state.setSelection(moved);
-    refreshResultSelection();
 }
 
 void LauncherSearchActions::openResult(int index, bool useSelection)
@@ -532,10 +563,8 @@ void LauncherSearchActions::openResult(int index, bool useSelection)
             QApplication::beep();
         return;
     }
-    if (state.configuration().settings.resultLayout == ResultLayout::list) {
+    if (state.configuration().settings.resultLayout == ResultLayout::list)
         state.setVerticalSelectedIndex(resultIndex);
-        refreshResultSelection();
-    }
     // A copy: the launch may rebuild the results.
     const LaunchTarget target = state.results()[std::size_t(resultIndex)].target();
     m_owner.launch(target);
@@ -544,16 +573,18 @@ void LauncherSearchActions::openResult(int index, bool useSelection)
 void LauncherSearchActions::goToPage(int page)
 {
     LauncherState &state = m_state;
-    state.setKeyboardSelectionVisible(false);
-    const int count = int(state.results().size());
-    if (state.configuration().settings.resultLayout == ResultLayout::list) {
-        state.setVerticalSelectedIndex(std::max(0, std::min(std::max(page * selectionPageSize, 0), count - 1)));
-        scrollSelectionIntoView();
-    } else {
-        SearchSelection turned{page, 0};
-        turned.clamp(count, selectionPageSize);
-        state.setSelection(turned);
-        reloadResults();
+    {
+        LauncherViewBinding::Hold hold(m_binding);
+        state.setKeyboardSelectionVisible(false);
+        const int count = int(state.results().size());
+        if (state.configuration().settings.resultLayout == ResultLayout::list) {
+            state.setVerticalSelectedIndex(std::max(0, std::min(std::max(page * selectionPageSize, 0), count - 1)));
+            scrollSelectionIntoView();
+        } else {
+            SearchSelection turned{page, 0};
+            turned.clamp(count, selectionPageSize);
+            state.setSelection(turned);
+        }
     }
     m_owner.restoreKeyFocus();
 }
@@ -579,16 +610,18 @@ void LauncherSearchActions::scrollSelectionIntoView()
     DarireriResultTilePool::reveal(*scroll, DarireriResultArea::tileFrame(state.verticalSelectedIndex()).toRect());
     m_state.setVerticalScrollOrigin(QPointF(0, scroll->verticalScrollBar()->value()));
     m_suppressResultScrollUpdates = false;
-    refreshResultSelection();
+    // The rows in view changed without the state: they are bound with the selection's refresh.
+    m_binding.request(LauncherViewBinding::selection);
 }
 
 void LauncherSearchActions::resultScrollDidChange()
 {
     if (m_suppressResultScrollUpdates || !m_views.resultScroll)
         return;
+    LauncherViewBinding::Hold hold(m_binding);
     m_state.setVerticalScrollOrigin(QPointF(0, m_views.resultScroll->verticalScrollBar()->value()));
     clampSelectionToVisibleRows();
-    refreshResultSelection();
+    m_binding.request(LauncherViewBinding::selection);
 }
 
 void LauncherSearchActions::clampSelectionToVisibleRows()
@@ -642,7 +675,6 @@ void LauncherSearchActions::navigateHorizontally(int direction)
         if (!state.configuration().settings.actionsEnabled)
             return;
         state.setSearchView(false);
-        m_owner.rebuildContent();
         m_owner.restoreKeyFocus();
         return;
     }

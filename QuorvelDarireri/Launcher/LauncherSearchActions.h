@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
+#include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
@@ -23,9 +24,10 @@ class ResultTile;
 /// their badges and the pagination; the keyboard selection, its paging and the list's scrolling; a click on a
 /// result, a drop that reorders the custom order, and starring or hiding an application; the horizontal steps
 /// between pages and views. The query, the results, the selection and the indexes live in the launcher's state;
-/// this keeps only what the search alone needs between calls. Reaches the launcher only through its public
-/// operations and its state; made and owned by the controller, on the main thread.
-class LauncherSearchActions
+/// this keeps only what the search alone needs between calls. It draws the result area for the view binding, which
+/// calls it when the state changed; its own operations change the state and leave the drawing to that. Reaches the
+/// launcher only through its public operations and its state; made and owned by the controller, on the main thread.
+class LauncherSearchActions final : public LauncherViewRefresh
 {
 public:
     /// Reads an application's own names for the search index.
@@ -39,14 +41,26 @@ public:
     /// The results of the query (the application index for an empty query, in its order), the selection clamped
     /// into them.
     void runSearch();
-    /// Runs the search and lays out the result tiles, the empty state and the pagination; only in the
+    /// Runs the search and lays the results out again, once, even where nothing in the state changed (for the
+    /// panel's own size or an appearance that changed outside it).
+    void reloadResults();
+    /// Lays out the result tiles, the empty state and the pagination of the results there are; only in the
     /// applications view with a result area. An area built for the other layout, or a panel that changed size,
     /// is built anew instead.
-    void reloadResults();
+    void layoutResults() override;
+
+    // The view binding's refreshes.
+    void showQuery() override;
+    void searchAgain() override { runSearch(); }
+    /// The bound tiles show the selection; a grid page other than the one laid out is laid out.
+    void showSelection() override;
+    void rebuildPanelContent() override;
+    /// The visible panel shows the keys view or edit mode; a hidden one is built when it shows.
+    bool showsBindings() const override;
     /// The pagination under the result area: a dot a page in the grid, the count of results in the list.
     void updatePagination();
     /// The search field's text changed: the query takes it (line breaks as spaces), the selection and the list's
-    /// scroll start over and the results are laid out again.
+    /// scroll start over, and the results follow.
     void searchTextChanged(const std::string &text);
     /// The badge of the i-th shown result tile: its digit while a quick-mode query is typed, "↵" on the selection.
     std::optional<std::string> resultBadge(int index) const;
@@ -134,6 +148,7 @@ private:
     DarireriController &m_launcher;
     DarireriPanelOwner &m_owner;
     LauncherState &m_state;
+    LauncherViewBinding &m_binding;
     LauncherViews &m_views;
     LauncherServices &m_services;
     LauncherSiblings &m_siblings;
@@ -146,6 +161,8 @@ private:
     DarireriSearchIndexCache m_searchIndexCache;
     KeywordReader m_applicationKeywords;
     bool m_suppressResultScrollUpdates = false;
+    /// The grid page the result area was last laid out for: a selection on another page lays it out again.
+    int m_laidOutPage = 0;
 };
 
 } // namespace QuorvelDarireri

@@ -9,18 +9,24 @@ using namespace ZazovoruVoda;
 
 void LauncherState::setConfiguration(DarireriConfiguration &&configuration)
 {
+    if (m_configuration == configuration)
+        return;
     m_configuration = std::move(configuration);
     Q_EMIT configurationChanged();
 }
 
 void LauncherState::setConfiguration(const DarireriConfiguration &configuration)
 {
+    if (m_configuration == configuration)
+        return;
     m_configuration = configuration;
     Q_EMIT configurationChanged();
 }
 
 void LauncherState::storeApplications(std::vector<LaunchTarget> applications)
 {
+    if (m_applications == applications)
+        return;
     m_applications = std::move(applications);
     Q_EMIT applicationsChanged();
 }
@@ -35,6 +41,9 @@ bool LauncherState::forgetApplication(const std::string &identityKey)
 
 void LauncherState::setIndexes(std::vector<SearchEntry> applicationIndex, std::vector<SearchEntry> searchIndex)
 {
+    // The entries share their fields with the last build's where nothing changed, so the comparison is cheap.
+    if (m_applicationIndex == applicationIndex && m_searchIndex == searchIndex)
+        return;
     m_applicationIndex = std::move(applicationIndex);
     m_searchIndex = std::move(searchIndex);
     Q_EMIT applicationsChanged();
@@ -44,21 +53,34 @@ void LauncherState::setQuery(const std::string &text)
 {
     std::string flattened = text;
     std::replace(flattened.begin(), flattened.end(), '\n', ' ');
+    if (flattened == m_query)
+        return;
     m_query = std::move(flattened);
+    const bool selectionMoved =
+        m_selection != SearchSelection() || m_keyboardSelectionVisible || m_verticalSelectedIndex != 0;
     m_selection.reset();
     m_keyboardSelectionVisible = false;
     m_verticalSelectedIndex = 0;
     Q_EMIT queryChanged();
-    Q_EMIT selectionChanged();
+    if (selectionMoved)
+        Q_EMIT selectionChanged();
 }
 
 void LauncherState::setResults(std::vector<SearchEntry> results, int pageSize)
 {
-    m_results = std::move(results);
+    const bool changed = m_results != results;
+    if (changed)
+        m_results = std::move(results);
     const int count = static_cast<int>(m_results.size());
+    const SearchSelection before = m_selection;
+    const int verticalBefore = m_verticalSelectedIndex;
     m_selection.clamp(count, pageSize);
     m_verticalSelectedIndex = std::min(std::max(m_verticalSelectedIndex, 0), std::max(count - 1, 0));
-    Q_EMIT resultsChanged();
+    // New results show their selection anyway; the same results only announce a selection they moved.
+    if (changed)
+        Q_EMIT resultsChanged();
+    else if (m_selection != before || m_verticalSelectedIndex != verticalBefore)
+        Q_EMIT selectionChanged();
 }
 
 void LauncherState::setSelection(const SearchSelection &selection)
@@ -87,6 +109,8 @@ void LauncherState::setKeyboardSelectionVisible(bool visible)
 
 void LauncherState::resetSelection()
 {
+    if (m_selection == SearchSelection() && !m_keyboardSelectionVisible && m_verticalSelectedIndex == 0)
+        return;
     m_selection = SearchSelection();
     m_keyboardSelectionVisible = false;
     m_verticalSelectedIndex = 0;
@@ -127,6 +151,8 @@ void LauncherState::setPickerActive(bool active)
 
 void LauncherState::setDraft(std::optional<BindingEditor> draft)
 {
+    if (m_draft == draft)
+        return;
     m_draft = std::move(draft);
     Q_EMIT editModeChanged();
 }
@@ -135,8 +161,10 @@ bool LauncherState::changeDraft(const std::function<bool(BindingEditor &)> &chan
 {
     if (!m_draft)
         return false;
+    const BindingEditor before = *m_draft;
     const bool answer = change(*m_draft);
-    Q_EMIT editModeChanged();
+    if (*m_draft != before)
+        Q_EMIT editModeChanged();
     return answer;
 }
 
@@ -147,6 +175,8 @@ void LauncherState::setLastRemoved(std::optional<RemovedBinding> removed)
 
 void LauncherState::beginScan()
 {
+    if (m_scanning)
+        return;
     m_scanning = true;
     Q_EMIT scanningChanged();
 }
@@ -158,8 +188,10 @@ void LauncherState::requestAnotherScan()
 
 void LauncherState::endScan()
 {
-    m_scanning = false;
     m_lastScan = QDateTime::currentDateTimeUtc();
+    if (!m_scanning)
+        return;
+    m_scanning = false;
     Q_EMIT scanningChanged();
 }
 
@@ -170,6 +202,8 @@ bool LauncherState::takeAnotherScanRequest()
 
 int LauncherState::beginLaunch()
 {
+    if (m_launchPending)
+        return m_launchEpoch;
     m_launchPending = true;
     Q_EMIT launchChanged();
     return m_launchEpoch;
@@ -192,18 +226,24 @@ void LauncherState::advanceLaunchEpoch()
 
 void LauncherState::setStorageProblem(std::optional<std::string> problem)
 {
+    if (m_storageProblem == problem)
+        return;
     m_storageProblem = std::move(problem);
     Q_EMIT problemsChanged();
 }
 
 void LauncherState::setHotKeyProblem(std::optional<std::string> problem)
 {
+    if (m_hotKeyProblem == problem)
+        return;
     m_hotKeyProblem = std::move(problem);
     Q_EMIT problemsChanged();
 }
 
 void LauncherState::setBindingHotKeyProblem(std::optional<std::string> problem)
 {
+    if (m_bindingHotKeyProblem == problem)
+        return;
     m_bindingHotKeyProblem = std::move(problem);
     Q_EMIT problemsChanged();
 }
@@ -215,6 +255,8 @@ void LauncherState::setHotKeysStarted(bool started)
 
 void LauncherState::setLastSaveError(std::optional<std::string> error)
 {
+    if (m_lastSaveError == error)
+        return;
     m_lastSaveError = std::move(error);
     Q_EMIT problemsChanged();
 }

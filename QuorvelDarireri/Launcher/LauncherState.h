@@ -25,7 +25,8 @@ namespace QuorvelDarireri {
 /// the query and its results, the selection and the page, the views, the binding draft, the scan and launch flags,
 /// the problems to show and the flags of an open picker or the full-screen panel. The launcher's operations change
 /// it through the named operations below, each keeping its own rule (a new query starts the selection over, new
-/// results clamp it); views and pages read it and follow its signals. Everything lives on the main thread.
+/// results clamp it); views and pages read it and follow its signals (the panel through `LauncherViewBinding`),
+/// each announced only when what it stands for changed. Everything lives on the main thread.
 class LauncherState : public QObject
 {
     Q_OBJECT
@@ -67,10 +68,11 @@ public:
 
     const std::string &query() const { return m_query; }
     /// The query takes `text` with its line breaks as spaces, and the selection starts over (page 0, item 0, the
-    /// outline hidden, the list's first row).
+    /// outline hidden, the list's first row); the same query changes nothing.
     void setQuery(const std::string &text);
     const std::vector<ZazovoruVoda::SearchEntry> &results() const { return m_results; }
-    /// New results bring the grid selection and the list's selected row back inside them.
+    /// New results bring the grid selection and the list's selected row back inside them; the same results
+    /// announce only a selection they moved.
     void setResults(std::vector<ZazovoruVoda::SearchEntry> results, int pageSize);
     /// The grid's page and selected item within it.
     const ZazovoruVoda::SearchSelection &selection() const { return m_selection; }

@@ -315,6 +315,8 @@ TEST(DarireriControllerApplicationsMenu, AnInputModeChoiceEntersTheApplicationsV
             f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
         if (!c.expectedSearchView)
             f.controller->state().setTextMode(false);
+        // The panel followed the views set above; only the choice's own builds count.
+        f.controller->contentRebuilds = 0;
         f.editing->choose = c.choice;
         if (c.menuOfInputMode)
             f.controller->menuActions().showInputModeMenu(nullptr);

@@ -61,6 +61,9 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
 {
     DarireriPanelFixture f;
     f.showApplications(5, true);
+    // The committed text finds a result, which the user's own Return then opens.
+    f.controller->state().testing().setSearchIndex(
+        {SearchEntry(panelFixtureWebTarget("ni好"), std::nullopt, std::nullopt, std::vector<std::string>{})});
     f.controller->state().testing().setQuery("ni");
     f.controller->views().searchInput->setText("ni");
     f.controller->views().searchInput->setFocus();

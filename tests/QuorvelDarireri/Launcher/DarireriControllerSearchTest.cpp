@@ -203,6 +203,9 @@ TEST(DarireriControllerSearch, WrongAreaForTheLayoutIsRebuiltInstead)
 {
     ResultsFixture fixture(ResultLayout::grid, 3);
     fixture.setSettings([](DarireriSettings &settings) { settings.resultLayout = ResultLayout::list; });
+    // The panel followed the fixture's views and the setting; the recording controller leaves those builds undone,
+    // so the area is still the grid's. Only the reload's own build counts.
+    fixture.controller->contentRebuilds = 0;
     fixture.controller->searchActions().reloadResults();
     EXPECT_EQ(fixture.controller->contentRebuilds, 1);
     EXPECT_TRUE(fixture.tiles().empty());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
+#include <map>
 
 namespace QuorvelDarireri {
 namespace {
@@ -95,6 +97,74 @@ TEST(LauncherStateTest, UnchangedValuesAnnounceNothing)
     state.setPickerActive(true);
     EXPECT_EQ(view.count(), 1);
     EXPECT_EQ(picker.count(), 1);
+}
+
+TEST(LauncherStateTest, AChangeIsAnnouncedOnlyWhenItsValueChanged)
+{
+    using Signal = void (LauncherState::*)();
+    struct Case
+    {
+        const char *name;
+        Signal signal;
+        std::function<void(LauncherState &)> change;
+        std::function<void(LauncherState &)> arrange = {};
+    };
+    std::map<std::string, KeyBinding> bindings;
+    bindings["Q"] = KeyBinding(entries(1).front().target(), "");
+    const Case cases[] = {
+        {"the configuration", &LauncherState::configurationChanged,
+         [](LauncherState &s) {
+             DarireriConfiguration changed = s.configuration();
+             changed.starredApplications = {"app-1"};
+             s.setConfiguration(std::move(changed));
+         }},
+        {"the applications", &LauncherState::applicationsChanged,
+         [](LauncherState &s) { s.storeApplications({entries(2).front().target()}); }},
+        {"the indexes", &LauncherState::applicationsChanged,
+         [](LauncherState &s) { s.setIndexes(entries(3), entries(3)); }},
+        {"the query, its line breaks as spaces", &LauncherState::queryChanged,
+         [](LauncherState &s) { s.setQuery(s.query().empty() ? "mail\nbox" : "mail box"); }},
+        {"the results", &LauncherState::resultsChanged, [](LauncherState &s) { s.setResults(entries(4), 21); }},
+        {"the selection started over", &LauncherState::selectionChanged, [](LauncherState &s) { s.resetSelection(); },
+         [](LauncherState &s) {
+             s.setResults(entries(5), 21);
+             s.setSelection({0, 2});
+             s.setKeyboardSelectionVisible(true);
+         }},
+        {"the draft", &LauncherState::editModeChanged,
+         [bindings](LauncherState &s) { s.setDraft(BindingEditor(bindings)); }},
+        {"the scan", &LauncherState::scanningChanged, [](LauncherState &s) { s.beginScan(); }},
+        {"a launch", &LauncherState::launchChanged, [](LauncherState &s) { s.beginLaunch(); }},
+        {"a problem", &LauncherState::problemsChanged,
+         [](LauncherState &s) { s.setHotKeyProblem(std::string("快捷键已被占用")); }},
+        {"a save error", &LauncherState::problemsChanged,
+         [](LauncherState &s) { s.setLastSaveError(std::string("保存失败")); }},
+    };
+    for (const Case &c : cases) {
+        LauncherState state;
+        if (c.arrange)
+            c.arrange(state);
+        QSignalSpy announced(&state, c.signal);
+        c.change(state);
+        EXPECT_EQ(announced.count(), 1) << c.name;
+        c.change(state);
+        EXPECT_EQ(announced.count(), 1) << c.name << ": the same value again";
+    }
+}
+
+TEST(LauncherStateTest, TheSameResultsAnnounceOnlyASelectionTheyMoved)
+{
+    LauncherState state;
+    state.setResults(entries(5), 21);
+    state.setSelection({0, 9});
+    QSignalSpy results(&state, &LauncherState::resultsChanged);
+    QSignalSpy selection(&state, &LauncherState::selectionChanged);
+    state.setResults(entries(5), 21);
+    EXPECT_EQ(results.count(), 0);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(state.selection().selected, 4);
+    state.setResults(entries(5), 21);
+    EXPECT_EQ(selection.count(), 1);
 }
 
 TEST(LauncherStateTest, TheDraftChangesOnlyInEditMode)
