@@ -53,6 +53,9 @@ WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarMod
             {"editor",
              {{[model](const WorkbenchLookStateContext &) { model->beginNewEntry(std::nullopt); }, {}}},
              [model](const WorkbenchLookStateContext &) { model->dismissEditor(); }},
+            {"reminders",
+             {{[model](const WorkbenchLookStateContext &) { model->setShowReminderList(true); }, {}}},
+             [model](const WorkbenchLookStateContext &) { model->setShowReminderList(false); }},
         };
     }
     return registration;

@@ -27,7 +27,7 @@ namespace {
 class SearchRow final : public QWidget
 {
 public:
-    explicit SearchRow(QLineEdit *field, QWidget *parent = nullptr) : QWidget(parent)
+    explicit SearchRow(QLineEdit *field, QWidget *parent = nullptr) : QWidget(parent), m_field(field)
     {
         setFixedHeight(int(WBFieldSurface::kHeight));
         auto *row = new QHBoxLayout(this);
@@ -38,6 +38,28 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::Show)
+            colourField();
+        return QWidget::event(event);
+    }
+
+    /// The field's text in the look's ink and its hint in the look's secondary text: the application's own
+    /// placeholder colour is the stock half-faded ink, which on the field surface read at barely over 1:1 in the
+    /// dark looks and under 4.5:1 in the light ones.
+    void colourField()
+    {
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        QPalette colours = m_field->palette();
+        if (colours.color(QPalette::PlaceholderText) == palette.secondaryText() &&
+            colours.color(QPalette::Text) == palette.ink())
+            return;
+        colours.setColor(QPalette::PlaceholderText, palette.secondaryText());
+        colours.setColor(QPalette::Text, palette.ink());
+        m_field->setPalette(colours);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -47,6 +69,9 @@ protected:
         const QRectF glass(WBFieldSurface::kHorizontalPadding, (height() - 13) / 2.0, 13, 13);
         WorkbenchSymbol::paint(painter, glass, QStringLiteral("magnifyingglass"), palette.secondaryText());
     }
+
+private:
+    QLineEdit *m_field;
 };
 
 } // namespace

@@ -67,11 +67,16 @@ private:
 /// The title and subtitle on a note surface. A heading that leads its header hangs: its title stands on the page's
 /// content edge, like the window brand and the cards below it, and the surface's leading padding reaches into the
 /// page gutter before it. A child is clipped to its parents, so that part of the surface is drawn by the first
-/// ancestor the whole surface fits in (the page's canvas); without one the surface stops at the block.
+/// ancestor the whole surface fits in (the page's canvas); without one the surface stops at the block. That
+/// ancestor repaints where the surface stood whenever it leaves: hidden, moved, or deleted with a header built
+/// anew (a page's next screen). Nothing else repaints the gutter part, so on a window's backing store it stayed.
 class WBPageHeading final : public QWidget
 {
 public:
     WBPageHeading(bool hangs, QWidget *parent) : QWidget(parent), m_hangs(hangs) {}
+    ~WBPageHeading() override { detachHost(); }
+    WBPageHeading(const WBPageHeading &) = delete;
+    WBPageHeading &operator=(const WBPageHeading &) = delete;
 
     /// The surface in this widget's coordinates.
     QRectF surfaceRect() const
@@ -91,8 +96,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_host && event->type() == QEvent::Paint && isVisible()) {
+            const QRectF frame = surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0))));
+            // An ancestor between the two moved it: where it was drawn before is painted again without it.
+            if (const QRect drawn = frame.toAlignedRect(); drawn != m_drawn) {
+                if (!m_drawn.isNull())
+                    m_host->update(m_drawn);
+                m_drawn = drawn;
+            }
             QPainter painter(m_host);
-            paintSurface(painter, surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0)))));
+            paintSurface(painter, frame);
         }
         return false;
     }
@@ -143,22 +155,31 @@ private:
             if (m_host)
                 m_host->installEventFilter(this);
         }
-        if (m_host)
-            m_host->update(surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0)))).toAlignedRect());
+        if (m_host) {
+            const QRect drawn = surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0)))).toAlignedRect();
+            // Where the surface stood before a move, as well as where it stands now.
+            m_host->update(m_drawn | drawn);
+            m_drawn = drawn;
+        }
         update();
     }
 
+    /// Repaints where the surface was drawn on the host, from the rectangle kept when it was drawn there: while
+    /// the heading is deleted, its place in the host can no longer be asked of its parents.
     void detachHost()
     {
         if (!m_host)
             return;
         m_host->removeEventFilter(this);
-        m_host->update(surfaceRect().translated(QPointF(mapTo(m_host, QPoint(0, 0)))).toAlignedRect());
+        m_host->update(m_drawn);
         m_host = nullptr;
+        m_drawn = QRect();
     }
 
     bool m_hangs;
     QPointer<QWidget> m_host;
+    /// The surface's place on the host, in the host's coordinates.
+    QRect m_drawn;
 };
 
 } // namespace

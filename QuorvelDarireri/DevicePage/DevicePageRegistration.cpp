@@ -3,11 +3,13 @@
 #include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 namespace QuorvelDarireri {
@@ -24,13 +26,33 @@ std::vector<WorkbenchLookState> deviceLookStates()
     };
     const auto closeDetail = onPage([](DeviceModulePageModel &page) { page.closeDetail(); });
     const auto dismissSheet = onPage([](DeviceModulePageModel &page) { page.dismissSheet(); });
+    // The processes page has shown once the explorer's search field is there to read.
+    const auto explorerShown = [](const WorkbenchLookStateContext &context) {
+        auto *search =
+            context.page != nullptr ? context.page->findChild<QLineEdit *>(QStringLiteral("process-search")) : nullptr;
+        return search != nullptr && search->isVisible();
+    };
     std::vector<WorkbenchLookState> states;
     for (const auto &[card, name] : ZazovoruVoda::EnumCases<ZazovoruVoda::DeviceCardID>::values)
         states.push_back({"detail-" + std::string(name),
-                          {{onPage([card = card](DeviceModulePageModel &page) { page.openCard(card); }), {}}},
+                          {{onPage([card = card](DeviceModulePageModel &page) { page.openCard(card); }),
+                            card == ZazovoruVoda::DeviceCardID::processes
+                                ? std::function<bool(const WorkbenchLookStateContext &)>(explorerShown)
+                                : nullptr}},
                           closeDetail});
+    // As a person gets there from the processor's page: its related processes card, pressed.
     states.push_back(
-        {"processes", {{onPage([](DeviceModulePageModel &page) { page.openAllProcesses(); }), {}}}, closeDetail});
+        {"processes",
+         {{onPage([](DeviceModulePageModel &page) { page.openCard(ZazovoruVoda::DeviceCardID::cpu); }), {}},
+          {[](const WorkbenchLookStateContext &context) {
+               auto *card = context.page != nullptr ? context.page->findChild<DeviceLinkedDetailCard *>(
+                                                          QStringLiteral("qz.device.detail.card.cpu-processes"))
+                                                    : nullptr;
+               if (card != nullptr)
+                   card->activate();
+           },
+           explorerShown}},
+         closeDetail});
     const std::pair<DeviceSheet::Kind, const char *> sheets[] = {
         {DeviceSheet::Kind::coverage, "sheet-coverage"},
         {DeviceSheet::Kind::sensors, "sheet-sensors"},

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerFilterColumn.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -34,6 +36,24 @@
 #include <cmath>
 
 namespace QuorvelDarireri {
+namespace {
+
+/// The search box: the kit's field surface, whose rim (3:1 from what lies around it) shows where to type; a fill
+/// alone hardly parted from the bar around it in any look.
+class SearchBox final : public QWidget
+{
+public:
+    explicit SearchBox(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        WBFieldSurface::paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
+    }
+};
+
+} // namespace
 
 using ZazovoruVoda::DeviceProcess;
 using ZazovoruVoda::DeviceProcessActionMode;
@@ -84,7 +104,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     auto *top = new QHBoxLayout(topBar);
     top->setContentsMargins(12, 12, 12, 12);
     top->setSpacing(8);
-    auto *searchBox = new WBRoundedSurface({8, &ThemePalette::controlFill, {}}, topBar);
+    auto *searchBox = new SearchBox(topBar);
     searchBox->setObjectName(QStringLiteral("process-search-box"));
     searchBox->setFixedHeight(32);
     searchBox->setMinimumWidth(120);

@@ -101,6 +101,8 @@ public:
     const Figures &figures() const { return m_figures; }
     WBButton *openButton() const { return m_open; }
     static constexpr int kHeight = 120;
+    /// The least of the card that stands in view at the foot of the page: its inset and heading line.
+    static constexpr int kLeastPartInView = 40;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -260,6 +260,11 @@ void SpaceCleaningHomeView::layoutPage()
     }
     if (showsPrevious) {
         y += 12;
+        // A top row taller than the room it was given leaves the card's top in the last points of the view: a
+        // strip of an empty surface under the cards, which reads as a card left behind, not as more below. Such a
+        // card starts at the view's foot instead, a scroll away, as it does when the row fills the view.
+        if (const double inView = height - y; inView > 0 && inView < SpaceCleaningPreviousResultsCard::kLeastPartInView)
+            y = height;
         m_previous->setGeometry(0, int(y), int(width), SpaceCleaningPreviousResultsCard::kHeight);
         y += SpaceCleaningPreviousResultsCard::kHeight;
     }

@@ -8,13 +8,17 @@
 // The number of cycles is QUORVEL_BENCH_CYCLES (default 50; 2 in the smoke run), so that CI runs a handful.
 //
 // And the whole round a new user makes in a first session, in the same process: every page shown with every dialog
-// its presenters hold opened and closed, the file dialog, a scan and a cleaning of what it found, the private space,
-// the island with its editor, the three desktop cards shown and hidden, and all six looks. After the first round the
-// process should be at most 200 MiB resident and grow by at most 5 % over the next ten (QUORVEL_BENCH_ROUNDS, default
-// 11 rounds in all; 1 in the smoke run).
+// its presenters hold opened and closed, the dialogs over a chosen item (a process's details, a reminder's editor
+// over the reminder list), the file dialog, a scan and a cleaning of what it found, the private space with an export
+// and a restore of its backup, the island with its editor, the three desktop cards shown and hidden, and all
+// six looks. After the first round the process should be at most 200 MiB resident and grow by at most 5 % over the next
+// ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke run).
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
@@ -31,11 +35,13 @@
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
+#include "QuorvelDarireri/Vault/VaultBackupModel.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
@@ -369,6 +375,110 @@ std::size_t scanCleanAndLeave(ActiveWorkbench &bench)
     return cleaned;
 }
 
+/// Unlocks the private space, made first when there is none.
+void unlockVault(ActiveWorkbench &bench)
+{
+    VaultModel &vault = bench.modules.vault->model();
+    if (vault.sessionModel().isUnlocked())
+        return;
+    bool unlocked = false;
+    vault.sessionModel().unlock(QString::fromUtf8(kVaultPassword), [&unlocked](bool) { unlocked = true; });
+    serveUntil([&unlocked] { return unlocked; }, "the private space unlocks");
+    if (!vault.sessionModel().isUnlocked())
+        throw std::runtime_error("the benchmark's private space did not unlock");
+}
+
+/// Answers the file dialog that opens next with `path`, as a person types a name and presses its button.
+void answerFileDialog(const std::filesystem::path &path, const char *what)
+{
+    serveUntil([] { return openFileDialog() != nullptr; }, what);
+    QFileDialog *dialog = openFileDialog();
+    dialog->selectFile(QString::fromStdString(path.string()));
+    // Its accepting button ends it with the chosen file; QFileDialog::accept itself is protected.
+    QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+    serveUntil([] { return openFileDialog() == nullptr; }, "the answered file dialog closes");
+}
+
+/// The private space exported through its save dialog, and that backup restored through the restore sheet: opened
+/// with its password, counted and put in place, which locks the space.
+void exportAndRestore(ActiveWorkbench &bench)
+{
+    bench.go(WorkbenchRoute::vault);
+    VaultModel &vault = bench.modules.vault->model();
+    unlockVault(bench);
+    const std::filesystem::path backup = bench.data.path() / "备份.quorvelvault";
+    std::filesystem::remove(backup);
+    const std::uint64_t backups = vault.backupModel().backupsWritten();
+    vault.backupModel().beginExport();
+    answerFileDialog(backup, "the export's save dialog opens");
+    serveUntil([&] { return vault.backupModel().backupsWritten() > backups; }, "the backup is written");
+    vault.sessionModel().dismissSheet();
+    settle();
+    vault.backupModel().beginRestore();
+    settle();
+    // The file the restore's dialog answers with: the backup just written (the export went through its dialog).
+    const std::filesystem::path written =
+        vault.backupModel().lastBackupPath()
+            ? std::filesystem::path(vault.backupModel().lastBackupPath()->toStdString())
+            : backup;
+    if (!vault.backupModel().loadBackupForRestore(written))
+        throw std::runtime_error("the benchmark's backup could not be read at " + written.string() + ": " +
+                                 vault.sessionModel().errorMessage().value_or(QString()).toStdString());
+    bool previewed = false;
+    vault.backupModel().previewRestore(QString::fromUtf8(kVaultPassword), [&previewed](bool) { previewed = true; });
+    serveUntil([&] { return previewed; }, "the backup opens with its password");
+    if (!vault.backupModel().confirmRestore())
+        throw std::runtime_error("the benchmark's backup was not restored");
+    settle();
+    vault.sessionModel().dismissSheet();
+    if (vault.sessionModel().isUnlocked())
+        vault.sessionModel().lock(QStringLiteral("手动锁定"));
+    settle();
+    bench.go(WorkbenchRoute::overview);
+}
+
+/// The dialogs that open over a chosen item, each opened over one and closed: a process's details from the process
+/// list, an existing reminder's editor over the reminder list.
+int itemDialogs(ActiveWorkbench &bench)
+{
+    int opened = 0;
+    bench.go(WorkbenchRoute::device);
+    if (auto *page = qobject_cast<DeviceModuleView *>(bench.workbench->scene().page())) {
+        page->page().openAllProcesses();
+        settle();
+        ZazovoruVoda::DeviceProcess process;
+        process.pid = 4242;
+        process.name = "firefox";
+        process.executablePath = "/usr/lib/firefox/firefox";
+        process.residentBytes = 512ULL * 1024 * 1024;
+        process.cpuPercent = 3.5;
+        page->page().openProcessSheet(process);
+        settle();
+        ++opened;
+        page->page().dismissSheet();
+        settle();
+        page->page().closeDetail();
+        settle();
+    }
+    bench.go(WorkbenchRoute::calendar);
+    CalendarModel &calendar = bench.modules.calendar->model();
+    calendar.setShowReminderList(true);
+    settle();
+    ZazovoruVoda::ReminderItem reminder;
+    reminder.id = "bench-reminder";
+    reminder.title = "取快递";
+    reminder.notes = "小区东门的快递柜";
+    calendar.beginEditing(reminder);
+    settle();
+    opened += 2;
+    calendar.dismissEditor();
+    settle();
+    calendar.setShowReminderList(false);
+    settle();
+    bench.go(WorkbenchRoute::overview);
+    return opened;
+}
+
 /// The island as the top-edge entry makes it: one window kept for the program's life, hosting a Mini view over the
 /// workbench's modules, opened, edited and closed.
 struct Island
@@ -455,10 +565,11 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
         double first = 0;
         double last = 0;
         for (int round = 1; round <= count; ++round) {
-            state.counters["dialogs_per_round"] = everyPageAndItsDialogs(bench);
+            state.counters["dialogs_per_round"] = everyPageAndItsDialogs(bench) + itemDialogs(bench);
             openAndCloseFileDialog(bench);
             state.counters["items_cleaned_per_round"] = double(scanCleanAndLeave(bench));
             unlockEditLock(bench, round);
+            exportAndRestore(bench);
             island.openEditClose();
             showAndHideDesktopCards(bench);
             changeTheLook(bench);

@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
@@ -471,6 +472,28 @@ TEST_F(CalendarDialogsTest, EscapeInTheNotificationsDialogActsAsLater)
     pump();
     EXPECT_FALSE(model->showNotifications());
     EXPECT_FALSE(model->errorMessage().has_value());
+}
+
+// The list's search hint is the look's secondary text in each look, a look changed while the list is up included:
+// Qt's own placeholder colour is the stock half-faded ink, 1.3:1 on the field in the dark looks.
+TEST_F(CalendarDialogsTest, TheReminderListsSearchHintTakesTheLooksSecondaryTextInEveryLook)
+{
+    model->setShowReminderList(true);
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    QLineEdit *field = list->searchField();
+    for (const bool light : {true, false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(field->window());
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        WorkbenchEnvironment::apply(field->window(), values);
+        pump();
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(field);
+        EXPECT_EQ(field->palette().color(QPalette::PlaceholderText), palette.secondaryText());
+        EXPECT_EQ(field->palette().color(QPalette::Text), palette.ink());
+    }
 }
 
 TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)

@@ -279,6 +279,34 @@ TEST_F(DeviceProcessExplorerRenderTest, TheSearchHintReadsInEveryLook)
     WorkbenchStockWidgetLook::setFollowing(false);
 }
 
+// The search box is where to type: in every look its rim stands 3:1 from the bar around it, as every field's does
+// (a fill alone parted from the bar by 1.01 to 1.21:1).
+TEST_F(DeviceProcessExplorerRenderTest, TheSearchBoxIsFoundByItsRimInEveryLook)
+{
+    explorer->setReading(reading(), 9);
+    settle();
+    WorkbenchStockWidgetLook::setFollowing(true);
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, look.light, look.appearance);
+        WorkbenchStockWidgetLook::apply(palette);
+        KitRender::applyEnvironment(window.get(), look.appearance, look.light);
+        QCoreApplication::processEvents();
+        const QImage picture = KitRender::grab(window.get(), 2.0);
+        const std::vector<ContrastProbe::Reading> controls = ContrastProbe::readControls(
+            window.get(), picture, ContrastProbe::paintedTexts(window.get(), picture.devicePixelRatio()));
+        int boundaries = 0;
+        for (const ContrastProbe::Reading &reading : controls)
+            if (reading.what.contains(QStringLiteral("process-search")) &&
+                reading.what.contains(QStringLiteral("boundary"))) {
+                ++boundaries;
+                EXPECT_GE(reading.contrast + 1e-6, reading.needed) << reading.what.toStdString();
+            }
+        EXPECT_GE(boundaries, 1) << "the search field's boundary is read";
+    }
+    WorkbenchStockWidgetLook::setFollowing(false);
+}
+
 // Without an icon theme, every row still starts with an application icon: the kit's generic application window
 // for an executable (with or without an application), never an empty rounded square, which beside a name reads
 // as an unticked check box. The window's title bar is a filled band across the top of the icon's square.

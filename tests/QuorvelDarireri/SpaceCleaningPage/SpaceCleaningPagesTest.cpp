@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningAperture.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityCard.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeSections.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
@@ -488,6 +489,45 @@ TEST_F(SpaceCleaningPagesTest, HeldResultsOfferTheWayBackAndTheScopeEditorHidesI
     settle();
     EXPECT_FALSE(card->isVisible());
     EXPECT_DOUBLE_EQ(view->homeView()->layoutMetrics().availableHeight, view->contentRect().height());
+}
+
+// Wherever the top row ends, the held results' card never stands in view as a strip of its surface under the
+// cards: at scroll 0 either none of it or at least its heading line shows, and scrolled to the end it is whole. The
+// heights are swept through those where the row is taller than the room the card leaves it (the workbench's first
+// window among them).
+TEST_F(SpaceCleaningPagesTest, TheHeldResultsCardNeverPeeksAsAStripUnderTheCards)
+{
+    CleaningItemDisplay item;
+    item.id = ZazovoruVoda::Uuid::random();
+    item.name = "thumbnails";
+    item.bytes = item.allocatedBytes = 4'000'000;
+    item.group = CleaningResultGroup::rebuildable;
+    item.isSelectable = true;
+    Fixture::setResults(*model, {item}, {item.id}, true, std::nullopt);
+    for (const int width : {1072, 1400}) {
+        int peeked = 0;
+        for (int height = 560; height <= 900; height += 3) {
+            SCOPED_TRACE(testing::Message() << width << "×" << height);
+            mount(QSize(width, height));
+            auto *card = find<QWidget>("space-cleaning-previous-results");
+            WorkbenchScrollView *scroll = view->homeView()->scrollView();
+            ASSERT_NE(card, nullptr);
+            ASSERT_TRUE(card->isVisible());
+            const auto inView = [&] {
+                const QRect shown(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+                return (shown & scroll->viewport()->rect()).height();
+            };
+            const int atTop = inView();
+            EXPECT_TRUE(atTop == 0 || atTop >= SpaceCleaningPreviousResultsCard::kLeastPartInView)
+                << atTop << " points of the card in view";
+            peeked += atTop > 0 && atTop < card->height() ? 1 : 0;
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle();
+            EXPECT_EQ(inView(), card->height()) << "scrolled to the end";
+        }
+        // A card cut at the foot with its heading in view still shows so.
+        EXPECT_GT(peeked, 0) << width;
+    }
 }
 
 TEST_F(SpaceCleaningPagesTest, TheScanTrackMovesOnlyWhileTheModelAllowsMotion)

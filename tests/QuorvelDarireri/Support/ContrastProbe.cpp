@@ -387,14 +387,15 @@ bool partOfPlaceholder(const QString &painted, const QString &placeholder)
 
 } // namespace
 
-QStringList placeholderShortfalls(QWidget *root, const QImage &picture, const QString &where, int *reached)
+QStringList placeholderShortfalls(QWidget *root, const QImage &picture, const QString &where, QStringList *reached)
 {
     const qreal ratio = picture.devicePixelRatio();
     const PaintedTexts texts = paintedTexts(root, ratio);
     QStringList found;
-    int read = 0;
+    QStringList read;
     const auto report = [&](const Reading &reading) {
-        ++read;
+        if (!read.contains(reading.what))
+            read << reading.what;
         if (reading.contrast + 1e-6 < reading.needed)
             found << QStringLiteral("%1: %2 at %3:1, needs %4:1")
                          .arg(where, reading.what)

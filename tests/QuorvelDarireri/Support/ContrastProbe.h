@@ -87,7 +87,9 @@ QStringList shortfalls(QWidget *root, const QImage &picture, const QString &wher
 /// ratio): line edits (an editable combo box's among them), plain combo boxes and text edits that are shown and
 /// enabled. An empty field's placeholder is read where it is drawn; a field holding text is not emptied (that
 /// would reach the program), and its placeholder colour is read against what stands behind the field's text. The
-/// shortfalls, as `shortfalls` words them; `reached` counts the placeholders read.
-QStringList placeholderShortfalls(QWidget *root, const QImage &picture, const QString &where, int *reached = nullptr);
+/// shortfalls, as `shortfalls` words them; `reached` gains each placeholder read, named as a shortfall names it
+/// (the field, then its placeholder).
+QStringList placeholderShortfalls(QWidget *root, const QImage &picture, const QString &where,
+                                  QStringList *reached = nullptr);
 
 } // namespace QuorvelDarireri::ContrastProbe

@@ -236,10 +236,11 @@ TEST(ContrastProbeTest, EveryFieldsPlaceholderIsReadEmptyOrHoldingText)
         layout->addWidget(disabled);
         host.show();
         layout->activate();
-        int reached = 0;
+        QStringList reached;
         const QStringList found =
             ContrastProbe::placeholderShortfalls(&host, grabOpaque(host), QStringLiteral("probe"), &reached);
-        EXPECT_GE(reached, 1) << "the placeholder is reached";
+        EXPECT_EQ(reached.size(), 1) << "the placeholder is reached, the disabled field's is not: "
+                                     << reached.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(found.isEmpty(), row.readable) << found.join(QLatin1Char('\n')).toStdString();
         for (const QString &failure : found)
             EXPECT_FALSE(failure.contains(QStringLiteral("停用的字段"))) << "a disabled field is exempt";

@@ -38,12 +38,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace QuorvelDarireri {
 namespace WorkbenchContrastTestCases {
@@ -133,6 +136,51 @@ QImage grabOpaque(QWidget *window, bool light)
     return painted;
 }
 
+/// What a walk read of the fields' placeholders: each shot it took (a screen, a state, a pop-up list, a window of
+/// its own a screen opened) with the placeholders read in it, over every look; while it lives, every shot records
+/// into it. Kept under renders/contrast, so that what a walk reaches can be looked at beside its pictures.
+struct ReachedPlaceholders
+{
+    ReachedPlaceholders() { current = this; }
+    ~ReachedPlaceholders() { current = nullptr; }
+    ReachedPlaceholders(const ReachedPlaceholders &) = delete;
+    ReachedPlaceholders &operator=(const ReachedPlaceholders &) = delete;
+
+    std::map<QString, std::set<QString>> byShot;
+
+    void add(const QString &shot, const QStringList &placeholders)
+    {
+        std::set<QString> &read = byShot[shot];
+        read.insert(placeholders.begin(), placeholders.end());
+    }
+
+    bool reached(const QString &placeholder) const
+    {
+        for (const auto &[shot, read] : byShot)
+            for (const QString &each : read)
+                if (each.contains(placeholder))
+                    return true;
+        return false;
+    }
+
+    void write(const QString &walk) const
+    {
+        const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/contrast");
+        QDir().mkpath(folder);
+        QFile out(folder + QStringLiteral("/reached-") + walk + QStringLiteral(".txt"));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        for (const auto &[shot, read] : byShot) {
+            out.write((shot + QLatin1Char('\n')).toUtf8());
+            for (const QString &each : read)
+                out.write((QStringLiteral("    ") + each + QLatin1Char('\n')).toUtf8());
+        }
+    }
+
+    /// The walk under way.
+    static inline ReachedPlaceholders *current = nullptr;
+};
+
 /// Checks every text and control of `window` and keeps a picture of a shot that fails, named after it, under
 /// renders/contrast.
 void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString &shot,
@@ -141,8 +189,11 @@ void checkShot(QWidget *window, const DialogLookProbe::Look &look, const QString
     const QImage picture = grabOpaque(window, look.light);
     const QString where = QLatin1String(look.name) + QStringLiteral(" / ") + onBackdrop(shot);
     // Every field's placeholder too, also of a field that holds text now: it reads once the field is emptied.
+    QStringList placeholders;
     const QStringList found = ContrastProbe::shortfalls(window, picture, where) +
-                              ContrastProbe::placeholderShortfalls(window, picture, where);
+                              ContrastProbe::placeholderShortfalls(window, picture, where, &placeholders);
+    if (ReachedPlaceholders::current != nullptr)
+        ReachedPlaceholders::current->add(onBackdrop(shot), placeholders);
     for (const QString &failure : found)
         failures.push_back(failure.toStdString());
     const bool failed = !found.isEmpty();
@@ -255,13 +306,19 @@ void openVault(VaultModel &vault)
     settle();
 }
 
-/// Walks every look state of `registration` over the page shown now: each state entered step by step, its
-/// screen checked as a page's is, and left again.
-void checkLookStates(Workbench &w, const WorkbenchModuleRegistration &registration, const QString &screen,
-                     const std::filesystem::path &folder, const DialogLookProbe::Look &look,
+/// Walks every look state of `registration` over the page of `route`: each state entered step by step from that
+/// page, its screen checked as a page's is, and left again. A state may leave the route itself (the device page's
+/// network card opens the network page), so each one starts on the route's page again: the states after such a one
+/// were once entered on the other page, where they did nothing, and read that page instead of their own.
+void checkLookStates(Workbench &w, ZazovoruVoda::WorkbenchRoute route, const WorkbenchModuleRegistration &registration,
+                     const QString &screen, const std::filesystem::path &folder, const DialogLookProbe::Look &look,
                      std::vector<std::string> &failures)
 {
     for (const WorkbenchLookState &state : registration.lookStates) {
+        if (w.model.route() != route) {
+            w.model.navigate(route);
+            settle();
+        }
         const QString name = screen + QLatin1Char(' ') + QString::fromStdString(state.name);
         WorkbenchLookStateContext context;
         context.scene = &w.scene();
@@ -360,6 +417,7 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
     ASSERT_GE(routes.size(), 7u) << "every page of the program is registered";
 
     std::vector<std::string> failures;
+    ReachedPlaceholders reached;
     for (const Backdrop &backdrop : kBackdrops)
         for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
             const ShownBackdrop shown(backdrop);
@@ -392,6 +450,7 @@ TEST(WorkbenchContrastTest, EveryTextOfEveryPageAndPopUpListReadsInEveryLook)
             w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
             settle();
         }
+    reached.write(QStringLiteral("pages"));
     expectNoFailures(failures);
 }
 
@@ -554,6 +613,7 @@ TEST_P(WorkbenchContrastStatesTest, EveryLookStateOfTheRouteReadsInEveryLook)
 
     const std::filesystem::path scanned = made.data.path() / "Scanned";
     std::vector<std::string> failures;
+    ReachedPlaceholders reached;
     for (const Backdrop &backdrop : kBackdrops)
         for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
             const ShownBackdrop shown(backdrop);
@@ -564,11 +624,33 @@ TEST_P(WorkbenchContrastStatesTest, EveryLookStateOfTheRouteReadsInEveryLook)
             settle();
             checkScreen(w, look, routeName(route) + QStringLiteral(" prepared"), failures);
             for (const WorkbenchModuleRegistration *registration : walked)
-                checkLookStates(w, *registration, routeName(route), scanned, look, failures);
+                checkLookStates(w, route, *registration, routeName(route), scanned, look, failures);
             w.model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
             settle();
         }
+    reached.write(QStringLiteral("states-") + routeName(route));
     expectNoFailures(failures);
+    // The fields a person meets in the route's states, each of whose placeholders the walk must have read: one
+    // missing is a sheet or window the walk never opened (or opened over another page), read in no look.
+    using ZazovoruVoda::WorkbenchRoute;
+    const std::map<WorkbenchRoute, std::vector<QString>> fields = {
+        {WorkbenchRoute::overview, {QStringLiteral("搜索城市、拼音或英文名称")}},
+        {WorkbenchRoute::device, {QStringLiteral("搜索名称或 PID")}},
+        {WorkbenchRoute::cleaning,
+         {QStringLiteral("搜索名称或目录"), QStringLiteral("最小大小"), QStringLiteral("不限"),
+          QStringLiteral("名称、路径、日期、方式或状态")}},
+        {WorkbenchRoute::calendar, {QStringLiteral("要完成什么？"), QStringLiteral("搜索标题、备注与来源")}},
+        {WorkbenchRoute::ai,
+         {QStringLiteral("填写日志中的完整模型标识"), QStringLiteral("例如：从账户用量页面查看"),
+          QStringLiteral("为这张卡片起个名字"), QStringLiteral("新分类名称"), QStringLiteral("填写此实例的 API Key")}},
+        {WorkbenchRoute::vault,
+         {QStringLiteral("搜索标题"), QStringLiteral("未命名文本"), QStringLiteral("创建这份备份时的密码"),
+          QStringLiteral("输入私密空间密码"), QStringLiteral("输入当前密码"), QStringLiteral("再次输入新密码")}},
+    };
+    if (const auto found = fields.find(route); found != fields.end())
+        for (const QString &placeholder : found->second)
+            EXPECT_TRUE(reached.reached(QStringLiteral("“") + placeholder + QStringLiteral("”")))
+                << "no state of the route reads the field of “" << placeholder.toStdString() << "”";
 }
 
 std::vector<ZazovoruVoda::WorkbenchRoute> everyRoute()
