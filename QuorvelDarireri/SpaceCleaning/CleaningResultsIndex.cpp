@@ -161,7 +161,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         names[position] = row.name;
-        directories[position] = row.subtitle;
+        directories[position] = row.subtitle.str();
         typeKey.assign(1, static_cast<char>((row.isSimulator ? 1 : 0) | (row.isDirectory ? 2 : 0)));
         typeKey += row.url.pathExtension();
         auto type = typeTexts.find(typeKey);
@@ -249,7 +249,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             path.compare(0, row.subtitle.size(), row.subtitle) == 0 && path[row.subtitle.size()] == '/' &&
             path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
             row.subtitle != "/") {
-            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle);
+            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle.str());
             searchText.append(directory).append("/").append(name);
         } else {
             searchText += Text::folded(path);

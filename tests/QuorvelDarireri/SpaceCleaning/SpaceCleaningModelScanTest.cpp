@@ -143,7 +143,7 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     for (const auto &item : rows) {
         EXPECT_TRUE(listed.insert(item.id).second);
         ASSERT_EQ(model->results().candidates().count(item.id), 1u);
-        EXPECT_EQ(model->results().candidates().at(item.id).url, item.url);
+        EXPECT_EQ(model->results().candidates().find(item.id)->url, item.url);
     }
     EXPECT_EQ(rows.size() + static_cast<std::size_t>(model->scan().summarizedProtectedCount()),
               model->results().candidates().size());
