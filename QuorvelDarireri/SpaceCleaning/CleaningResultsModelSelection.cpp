@@ -237,7 +237,7 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
                 fail(model);
                 return;
             }
-            model.m_session.candidates.assign(id, *verified);
+            model.m_session.candidates.assign(*verified);
             std::vector<CleaningItemDisplay> items = model.items();
             items[std::size_t(row - model.items().begin())] = CleaningItemDisplay::fromCandidate(*verified);
             CleaningIDSet recommended = model.m_session.recommendedIDs;

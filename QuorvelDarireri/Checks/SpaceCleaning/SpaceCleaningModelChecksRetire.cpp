@@ -17,7 +17,7 @@ void checkRetireRule(CheckRun &run)
         candidate.id = ZazovoruVoda::Uuid::random();
         candidate.url = ZazovoruVoda::SpaceCleaningURL::fileURL(path);
         ids.push_back(candidate.id);
-        rows.assign(candidate.id, std::move(candidate));
+        rows.assign(std::move(candidate));
     }
     const auto at = [&ids](std::initializer_list<int> positions) {
         CleaningIDSet set;

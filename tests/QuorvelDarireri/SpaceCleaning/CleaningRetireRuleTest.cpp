@@ -64,7 +64,7 @@ TEST(CleaningRetireRule, retiresWhatTheRunMadeStale)
         candidate.id = Uuid::random();
         candidate.url = SpaceCleaningURL::fileURL(path, path.find('.') == std::string::npos);
         paths[candidate.id] = path;
-        candidates.assign(candidate.id, candidate);
+        candidates.assign(candidate);
     }
     for (const auto &row : kCases) {
         std::vector<SpaceCleaningURL> touched;
