@@ -179,6 +179,9 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     const std::vector<std::uint32_t> nameRanks = textRanks(names);
     const std::vector<std::uint32_t> directoryRanks = textRanks(directories);
     const std::vector<std::uint32_t> typeRanks = textRanks(types);
+    // Each list of texts goes once ranked: the largest steps of the build come after.
+    names = {};
+    directories = {};
     types = {};
     typeTexts = {};
 
@@ -216,31 +219,11 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             m_entries[order[place]].tieRank = static_cast<std::uint32_t>(place);
     }
 
-    // Folded texts: a path that is its folder, a slash and its name folds as those parts do, so each folder and
-    // each name is folded once.
-    std::unordered_map<std::string_view, std::string> foldedDirectories;
-    std::unordered_map<std::string_view, std::string> foldedNames;
-    const auto foldedOnce = [](std::unordered_map<std::string_view, std::string> &cache, std::string_view text) {
-        auto found = cache.find(text);
-        if (found == cache.end())
-            found = cache.emplace(text, Text::folded(text)).first;
-        return std::string_view(found->second);
-    };
-
     std::vector<std::uint32_t> reviewable;
     m_selectableBits.assign((count + 63) / 64, 0);
     m_bytes.resize(count);
     m_allocatedBytes.resize(count);
     m_orders.categories.reserve(count);
-    m_searchTexts.offsets.reserve(count + 1);
-    std::string &searchText = m_searchTexts.text;
-    {
-        // Folding keeps most texts at their length: the block is made in one piece instead of growing by copies.
-        std::size_t estimate = 0;
-        for (std::size_t position = 0; position < count; ++position)
-            estimate += pathAt(position).size() + 2;
-        searchText.reserve(estimate + estimate / 8);
-    }
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         CleaningResultsEntry &entry = m_entries[position];
@@ -255,24 +238,6 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         m_allocatedBytes[position] = row.allocatedBytes;
         if (row.isSelectable)
             m_selectableBits[position / 64] |= std::uint64_t{1} << (position % 64);
-
-        m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
-        const std::string_view path = standardized[position].path();
-        const std::string_view name = foldedOnce(foldedNames, row.name);
-        const std::size_t pathStart = searchText.size();
-        if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
-            path.compare(0, row.subtitle.size(), row.subtitle.str()) == 0 && path[row.subtitle.size()] == '/' &&
-            path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
-            row.subtitle != "/") {
-            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle.str());
-            searchText.append(directory).append("/").append(name);
-        } else {
-            searchText += Text::folded(path);
-        }
-        // A name the folded path already holds needs no second look.
-        if (std::string_view(searchText).substr(pathStart).find(name) == std::string_view::npos)
-            searchText.append(1, '\0').append(name);
-        searchText.push_back('\0');
 
         const auto at = static_cast<std::uint32_t>(position);
         m_positions.insert(row.id, at, rowIDAt());
@@ -296,11 +261,6 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             m_orders.categories.back() = 1;
         }
     }
-    m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
-    searchText.shrink_to_fit();
-    standardized = {};
-    foldedDirectories = {};
-    foldedNames = {};
     // Each sort key's order is made once; the four besides size are sorted beside it on the workers handed in.
     {
         const int size = CleaningResultsOrders::kKeyCount - 1;
@@ -327,6 +287,52 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             throw;
         }
     }
+    // Folded texts: a path that is its folder, a slash and its name folds as those parts do, so each folder and
+    // each name is folded once.
+    std::unordered_map<std::string_view, std::string> foldedDirectories;
+    std::unordered_map<std::string_view, std::string> foldedNames;
+    const auto foldedOnce = [](std::unordered_map<std::string_view, std::string> &cache, std::string_view text) {
+        auto found = cache.find(text);
+        if (found == cache.end())
+            found = cache.emplace(text, Text::folded(text)).first;
+        return std::string_view(found->second);
+    };
+
+    // Made after the sorts, so that the block of texts and the sorts' working lists are never held at once.
+    m_searchTexts.offsets.reserve(count + 1);
+    std::string &searchText = m_searchTexts.text;
+    {
+        // Folding keeps most texts at their length: the block is made in one piece instead of growing by copies.
+        std::size_t estimate = 0;
+        for (std::size_t position = 0; position < count; ++position)
+            estimate += pathAt(position).size() + 2;
+        searchText.reserve(estimate + estimate / 8);
+    }
+    for (std::size_t position = 0; position < count; ++position) {
+        const CleaningItemDisplay &row = rows[position];
+        m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
+        const std::string_view path = standardized[position].path();
+        const std::string_view name = foldedOnce(foldedNames, row.name);
+        const std::size_t pathStart = searchText.size();
+        if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
+            path.compare(0, row.subtitle.size(), row.subtitle.str()) == 0 && path[row.subtitle.size()] == '/' &&
+            path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
+            row.subtitle != "/") {
+            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle.str());
+            searchText.append(directory).append("/").append(name);
+        } else {
+            searchText += Text::folded(path);
+        }
+        // A name the folded path already holds needs no second look.
+        if (std::string_view(searchText).substr(pathStart).find(name) == std::string_view::npos)
+            searchText.append(1, '\0').append(name);
+        searchText.push_back('\0');
+    }
+    m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
+    searchText.shrink_to_fit();
+    standardized = {};
+    foldedDirectories = {};
+    foldedNames = {};
     for (int key = 0; key < CleaningResultsOrders::kKeyCount; ++key) {
         const std::vector<std::uint32_t> &order = m_orders.ascending[key];
         std::vector<std::uint64_t> &starts = m_orders.runStarts[key];

@@ -176,19 +176,20 @@ struct CleaningItemDisplay
     std::uint64_t bytes = 0;
     /// Bytes allocated on disk; every total of the module counts this measure.
     std::uint64_t allocatedBytes = 0;
-    bool sizeIsComplete = false;
-    CleaningResultGroup group = CleaningResultGroup::protected_;
     /// Path of the folder holding the item. The rows of one folder share its text, and every row of a scan shares
     /// the few sentences of `reason` and `impact` with its candidate: a scan's tens of thousands of rows would
     /// otherwise hold a copy of each per row.
     ZazovoruVoda::SpaceCleaningSharedText subtitle;
     ZazovoruVoda::SpaceCleaningSharedText reason;
     ZazovoruVoda::SpaceCleaningSharedText impact;
+    ZazovoruVoda::Date modifiedDate;
+    // The small fields sit together at the end, so a row carries no padding between them.
+    CleaningResultGroup group = CleaningResultGroup::protected_;
+    ZazovoruVoda::SpaceCleaningKind kind = ZazovoruVoda::SpaceCleaningKind::unsupported;
+    bool sizeIsComplete = false;
     bool isSelectable = false;
     bool needsPurposeConfirmation = false;
-    ZazovoruVoda::SpaceCleaningKind kind = ZazovoruVoda::SpaceCleaningKind::unsupported;
     bool isDirectory = false;
-    ZazovoruVoda::Date modifiedDate;
     bool isSimulator = false;
 
     /// With `folders`, the row takes the text of its folder from them (added when new).
