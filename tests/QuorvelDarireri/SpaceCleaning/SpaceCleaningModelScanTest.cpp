@@ -435,8 +435,9 @@ TEST_F(CleaningScanTest, EveryRowReadsAsTheRowMadeAloneFromItsCandidate)
         EXPECT_EQ(row.impact.str(), candidate->impact.str());
         // The rows of one folder hold one text of it.
         const auto [known, added] = folderTexts.emplace(row.subtitle.str(), &row.subtitle.str());
-        if (!added)
+        if (!added) {
             EXPECT_EQ(known->second, &row.subtitle.str());
+        }
     }
     const auto row = [&rows](const std::filesystem::path &path) {
         return std::find_if(rows.begin(), rows.end(),
