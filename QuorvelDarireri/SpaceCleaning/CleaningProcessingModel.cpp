@@ -122,9 +122,8 @@ void CleaningProcessingModel::beginProcessing(SpaceCleaningMethod method, bool r
         return;
     std::vector<SpaceCleaningCandidate> items;
     for (const auto &row : m_session.selectedItemCache) {
-        const auto found = m_session.candidates.find(row.id);
-        if (found != m_session.candidates.end())
-            items.push_back(found->second);
+        if (const SpaceCleaningCandidate *found = m_session.candidates.find(row.id))
+            items.push_back(*found);
     }
     if (items.size() != m_session.confirmedIDs.size())
         return;

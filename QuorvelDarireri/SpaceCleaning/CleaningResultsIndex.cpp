@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <numeric>
 #include <string_view>
 
@@ -147,13 +148,15 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     const CleaningItemList::Rows &rows = *m_items;
     const std::size_t count = rows.size();
     m_entries.resize(count);
-    m_positions.reserve(count);
+    m_positions.reserve(count, rowIDAt());
 
     // The texts the ordering reads, each keyed once per distinct value.
     std::vector<std::string_view> names(count);
     std::vector<std::string_view> directories(count);
     std::vector<std::string_view> types(count);
-    std::vector<std::string> paths(count);
+    // The standard form of a stored path is, but for "." and ".." components, the row's own address: the index
+    // shares its text instead of holding a copy of every path while it is built.
+    std::vector<ZazovoruVoda::SpaceCleaningURL> standardized(count);
     // A type text follows from the row's kind of entry and its name's extension alone, and few of those exist:
     // each is made once.
     std::unordered_map<std::string, std::string> typeTexts;
@@ -161,71 +164,66 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         names[position] = row.name;
-        directories[position] = row.subtitle;
+        directories[position] = row.subtitle.str();
         typeKey.assign(1, static_cast<char>((row.isSimulator ? 1 : 0) | (row.isDirectory ? 2 : 0)));
         typeKey += row.url.pathExtension();
         auto type = typeTexts.find(typeKey);
         if (type == typeTexts.end())
             type = typeTexts.emplace(typeKey, row.typeLabel()).first;
         types[position] = type->second;
-        paths[position] = row.url.standardized().path();
+        standardized[position] = row.url.standardized();
     }
+    const auto pathAt = [&standardized](std::size_t position) -> std::string_view {
+        return standardized[position].path();
+    };
     const std::vector<std::uint32_t> nameRanks = textRanks(names);
     const std::vector<std::uint32_t> directoryRanks = textRanks(directories);
     const std::vector<std::uint32_t> typeRanks = textRanks(types);
+    // Each list of texts goes once ranked: the largest steps of the build come after.
+    names = {};
+    directories = {};
     types = {};
     typeTexts = {};
 
-    // The tie order: path keys in one arena, sorted once, then only the places are kept.
+    // The tie order: path keys in blocks that never move, sorted once, then only the places are kept. One string
+    // grown key by key would copy itself as it grows, holding up to twice the keys while it does.
     {
-        std::string arena;
-        std::vector<std::size_t> offsets(count + 1);
+        constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::vector<std::string_view> keys(count);
+        char *free = nullptr;
+        std::size_t left = 0;
         for (std::size_t position = 0; position < count; ++position) {
-            offsets[position] = arena.size();
-            arena += Text::localizedStandardSortKey(paths[position]);
+            const std::string made = Text::localizedStandardSortKey(pathAt(position));
+            if (made.size() > left) {
+                left = std::max(kBlockBytes, made.size());
+                blocks.push_back(std::make_unique_for_overwrite<char[]>(left));
+                free = blocks.back().get();
+            }
+            std::memcpy(free, made.data(), made.size());
+            keys[position] = std::string_view(free, made.size());
+            free += made.size();
+            left -= made.size();
         }
-        offsets[count] = arena.size();
-        const auto key = [&](std::uint32_t at) {
-            return std::string_view(arena).substr(offsets[at], offsets[at + 1] - offsets[at]);
-        };
+        const auto key = [&keys](std::uint32_t at) { return keys[at]; };
         std::vector<std::uint32_t> order(count);
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             if (const int byKey = key(a).compare(key(b)); byKey != 0)
                 return byKey < 0;
-            if (paths[a] != paths[b])
-                return paths[a] < paths[b];
+            if (pathAt(a) != pathAt(b))
+                return pathAt(a) < pathAt(b);
             return rows[a].id.text() < rows[b].id.text();
         });
         for (std::size_t place = 0; place < count; ++place)
             m_entries[order[place]].tieRank = static_cast<std::uint32_t>(place);
     }
 
-    // Folded texts: a path that is its folder, a slash and its name folds as those parts do, so each folder and
-    // each name is folded once.
-    std::unordered_map<std::string_view, std::string> foldedDirectories;
-    std::unordered_map<std::string_view, std::string> foldedNames;
-    const auto foldedOnce = [](std::unordered_map<std::string_view, std::string> &cache, std::string_view text) {
-        auto found = cache.find(text);
-        if (found == cache.end())
-            found = cache.emplace(text, Text::folded(text)).first;
-        return std::string_view(found->second);
-    };
-
     std::vector<std::uint32_t> reviewable;
     m_selectableBits.assign((count + 63) / 64, 0);
     m_bytes.resize(count);
     m_allocatedBytes.resize(count);
     m_orders.categories.reserve(count);
-    m_searchTexts.offsets.reserve(count + 1);
-    std::string &searchText = m_searchTexts.text;
-    {
-        // Folding keeps most texts at their length: the block is made in one piece instead of growing by copies.
-        std::size_t estimate = 0;
-        for (const std::string &path : paths)
-            estimate += path.size() + 2;
-        searchText.reserve(estimate + estimate / 8);
-    }
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         CleaningResultsEntry &entry = m_entries[position];
@@ -241,26 +239,8 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         if (row.isSelectable)
             m_selectableBits[position / 64] |= std::uint64_t{1} << (position % 64);
 
-        m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
-        const std::string &path = paths[position];
-        const std::string_view name = foldedOnce(foldedNames, row.name);
-        const std::size_t pathStart = searchText.size();
-        if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
-            path.compare(0, row.subtitle.size(), row.subtitle) == 0 && path[row.subtitle.size()] == '/' &&
-            path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
-            row.subtitle != "/") {
-            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle);
-            searchText.append(directory).append("/").append(name);
-        } else {
-            searchText += Text::folded(path);
-        }
-        // A name the folded path already holds needs no second look.
-        if (std::string_view(searchText).substr(pathStart).find(name) == std::string_view::npos)
-            searchText.append(1, '\0').append(name);
-        searchText.push_back('\0');
-
         const auto at = static_cast<std::uint32_t>(position);
-        m_positions.emplace(row.id, position);
+        m_positions.insert(row.id, at, rowIDAt());
         m_orders.categories.push_back(2);
         if (row.kind == ZazovoruVoda::SpaceCleaningKind::runningApplication)
             ++m_runningApplications;
@@ -281,11 +261,6 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             m_orders.categories.back() = 1;
         }
     }
-    m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
-    searchText.shrink_to_fit();
-    paths = {};
-    foldedDirectories = {};
-    foldedNames = {};
     // Each sort key's order is made once; the four besides size are sorted beside it on the workers handed in.
     {
         const int size = CleaningResultsOrders::kKeyCount - 1;
@@ -312,6 +287,52 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             throw;
         }
     }
+    // Folded texts: a path that is its folder, a slash and its name folds as those parts do, so each folder and
+    // each name is folded once.
+    std::unordered_map<std::string_view, std::string> foldedDirectories;
+    std::unordered_map<std::string_view, std::string> foldedNames;
+    const auto foldedOnce = [](std::unordered_map<std::string_view, std::string> &cache, std::string_view text) {
+        auto found = cache.find(text);
+        if (found == cache.end())
+            found = cache.emplace(text, Text::folded(text)).first;
+        return std::string_view(found->second);
+    };
+
+    // Made after the sorts, so that the block of texts and the sorts' working lists are never held at once.
+    m_searchTexts.offsets.reserve(count + 1);
+    std::string &searchText = m_searchTexts.text;
+    {
+        // Folding keeps most texts at their length: the block is made in one piece instead of growing by copies.
+        std::size_t estimate = 0;
+        for (std::size_t position = 0; position < count; ++position)
+            estimate += pathAt(position).size() + 2;
+        searchText.reserve(estimate + estimate / 8);
+    }
+    for (std::size_t position = 0; position < count; ++position) {
+        const CleaningItemDisplay &row = rows[position];
+        m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
+        const std::string_view path = standardized[position].path();
+        const std::string_view name = foldedOnce(foldedNames, row.name);
+        const std::size_t pathStart = searchText.size();
+        if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
+            path.compare(0, row.subtitle.size(), row.subtitle.str()) == 0 && path[row.subtitle.size()] == '/' &&
+            path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
+            row.subtitle != "/") {
+            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle.str());
+            searchText.append(directory).append("/").append(name);
+        } else {
+            searchText += Text::folded(path);
+        }
+        // A name the folded path already holds needs no second look.
+        if (std::string_view(searchText).substr(pathStart).find(name) == std::string_view::npos)
+            searchText.append(1, '\0').append(name);
+        searchText.push_back('\0');
+    }
+    m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
+    searchText.shrink_to_fit();
+    standardized = {};
+    foldedDirectories = {};
+    foldedNames = {};
     for (int key = 0; key < CleaningResultsOrders::kKeyCount; ++key) {
         const std::vector<std::uint32_t> &order = m_orders.ascending[key];
         std::vector<std::uint64_t> &starts = m_orders.runStarts[key];
@@ -349,10 +370,10 @@ std::shared_ptr<const CleaningResultsProjection> CleaningResultsIndex::sharedDef
 
 std::optional<std::size_t> CleaningResultsIndex::position(const ZazovoruVoda::Uuid &id) const
 {
-    const auto found = m_positions.find(id);
-    if (found == m_positions.end())
+    const std::optional<std::uint32_t> found = m_positions.find(id, rowIDAt());
+    if (!found)
         return std::nullopt;
-    return found->second;
+    return *found;
 }
 
 const CleaningItemDisplay *CleaningResultsIndex::item(const ZazovoruVoda::Uuid &id) const
@@ -377,8 +398,8 @@ CleaningResultsEntryList CleaningResultsIndex::selectedEntries(const CleaningIDS
         std::vector<std::size_t> positions;
         positions.reserve(ids.size());
         for (const auto &id : ids)
-            if (const auto found = m_positions.find(id); found != m_positions.end())
-                positions.push_back(found->second);
+            if (const std::optional<std::uint32_t> found = m_positions.find(id, rowIDAt()))
+                positions.push_back(*found);
         std::sort(positions.begin(), positions.end());
         selected.entries.reserve(positions.size());
         for (std::size_t position : positions)

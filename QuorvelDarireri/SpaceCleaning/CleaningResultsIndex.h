@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/SpaceCleaning/CleaningIdentifierSlots.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
 #include "ZazovoruVoda/Foundation/ParallelExecutor.h"
@@ -268,6 +269,10 @@ public:
     static int sortKeyNumber(const std::string &sort);
 
 private:
+    auto rowIDAt() const
+    {
+        return [rows = m_items.get()](std::uint32_t at) -> const ZazovoruVoda::Uuid & { return (*rows)[at].id; };
+    }
     static std::optional<CleaningResultsProjection> categoryProjection(const CleaningResultsEntryList &source,
                                                                        const CleaningResultsQuery &query,
                                                                        const std::string &needle,
@@ -287,7 +292,8 @@ private:
     int m_runningApplications = 0;
     std::vector<std::shared_ptr<const CleaningResultsProjection>> m_defaultProjections;
     std::vector<CleaningResultsEntry> m_entries;
-    std::unordered_map<ZazovoruVoda::Uuid, std::size_t, CleaningUuidHash> m_positions;
+    /// Rows by identifier; the first of rows sharing one.
+    CleaningIdentifierSlots m_positions;
     std::vector<CleaningItemList::Positions> m_categories;
     CleaningResultsOrders m_orders;
     CleaningResultsSearchTexts m_searchTexts;

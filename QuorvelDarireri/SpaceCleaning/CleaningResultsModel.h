@@ -40,11 +40,7 @@ public:
     // ----- the results and their shown list -----
     /// The rows of the current results index, in their base order.
     const std::vector<CleaningItemDisplay> &items() const { return m_session.resultIndex->items(); }
-    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &
-    candidates() const
-    {
-        return m_session.candidates;
-    }
+    const CleaningCandidateTable &candidates() const { return m_session.candidates; }
     const CleaningIDSet &recommendedIDs() const { return m_session.recommendedIDs; }
     const CleaningIDSet &automaticallySelectedIDs() const { return m_session.automaticallySelectedIDs; }
     bool requiresRescan() const { return m_session.requiresRescan; }

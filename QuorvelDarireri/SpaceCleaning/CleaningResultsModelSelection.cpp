@@ -81,7 +81,7 @@ void CleaningResultsModel::selectRecommended()
         m_session.scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup)
         return;
     std::vector<SpaceCleaningCandidate> candidates;
-    for (const auto &[id, candidate] : m_session.candidates)
+    for (const SpaceCleaningCandidate &candidate : m_session.candidates)
         if (candidate.isRecommendedForSelection())
             candidates.push_back(candidate);
     if (candidates.empty())
@@ -134,10 +134,10 @@ void CleaningResultsModel::measureDirectorySize(const Uuid &id)
 {
     if (m_session.task || m_session.frozenForQuit)
         return;
-    const auto found = m_session.candidates.find(id);
-    if (found == m_session.candidates.end())
+    const SpaceCleaningCandidate *found = m_session.candidates.find(id);
+    if (found == nullptr)
         return;
-    const SpaceCleaningCandidate candidate = found->second;
+    const SpaceCleaningCandidate candidate = *found;
     if (candidate.kind != ZazovoruVoda::SpaceCleaningKind::developmentEnvironment || !candidate.isDirectory ||
         candidate.group != ZazovoruVoda::SpaceCleaningGroup::protected_)
         return;
@@ -201,10 +201,10 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
 {
     if (m_session.task || !m_session.acknowledgement || m_session.dialog != CleaningDialog::purpose(id))
         return;
-    const auto found = m_session.candidates.find(id);
-    if (found == m_session.candidates.end() || !found->second.canConfirmTestPurpose)
+    const SpaceCleaningCandidate *found = m_session.candidates.find(id);
+    if (found == nullptr || !found->canConfirmTestPurpose)
         return;
-    const SpaceCleaningCandidate candidate = found->second;
+    const SpaceCleaningCandidate candidate = *found;
     std::erase_if(m_session.declarations,
                   [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
     m_session.declarations.push_back(ZazovoruVoda::SpaceCleaningTestDeclaration::from(candidate));
@@ -237,7 +237,7 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
                 fail(model);
                 return;
             }
-            model.m_session.candidates[id] = *verified;
+            model.m_session.candidates.assign(*verified);
             std::vector<CleaningItemDisplay> items = model.items();
             items[std::size_t(row - model.items().begin())] = CleaningItemDisplay::fromCandidate(*verified);
             CleaningIDSet recommended = model.m_session.recommendedIDs;

@@ -17,9 +17,8 @@ std::string parentPath(const std::string &path)
 
 } // namespace
 
-CleaningIDSet retired(
-    const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
-    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &candidates)
+CleaningIDSet retired(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
+                      const CleaningCandidateTable &candidates)
 {
     CleaningIDSet result;
     std::set<std::string> touchedPaths;
@@ -34,13 +33,13 @@ CleaningIDSet retired(
             if (!ancestors.insert(folder).second)
                 break;
     }
-    for (const auto &[id, candidate] : candidates) {
+    for (const ZazovoruVoda::SpaceCleaningCandidate &candidate : candidates) {
         const std::string path = candidate.url.standardized().path();
         bool stale = touchedPaths.count(path) > 0 || ancestors.count(path) > 0;
         for (std::string folder = parentPath(path); !stale && folder.size() > 1; folder = parentPath(folder))
             stale = touchedPaths.count(folder) > 0;
         if (stale)
-            result.insert(id);
+            result.insert(candidate.id);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/SpaceCleaning/CleaningCandidateTable.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
 #include "ZazovoruVoda/Foundation/Uuid.h"
@@ -14,8 +15,7 @@ namespace QuorvelDarireri::CleaningRetireRule {
 /// The results a run made stale: every candidate at a touched place, at a folder holding one, or inside a touched
 /// folder. Paths are compared whole component by component, so "/a/cache2" stays when "/a/cache" was touched; the
 /// root is never counted as a folder holding anything.
-CleaningIDSet retired(
-    const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
-    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &candidates);
+CleaningIDSet retired(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
+                      const CleaningCandidateTable &candidates);
 
 } // namespace QuorvelDarireri::CleaningRetireRule

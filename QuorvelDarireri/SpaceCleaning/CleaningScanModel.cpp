@@ -356,8 +356,11 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
     // row is made once in its place, instead of moving the made rows about.
     std::vector<CleaningItemDisplay> rows;
     rows.reserve(shown.size());
-    for (const SpaceCleaningCandidate *candidate : shown)
-        rows.push_back(CleaningItemDisplay::fromCandidate(*candidate));
+    {
+        CleaningFolderTexts folders;
+        for (const SpaceCleaningCandidate *candidate : shown)
+            rows.push_back(CleaningItemDisplay::fromCandidate(*candidate, &folders));
+    }
     // The compared values sit side by side, so the sort reaches into a row only for the path of a tie.
     struct Slot
     {
@@ -399,13 +402,9 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
     }
     order = {};
     shown = {};
-    // The rows are made, so the candidates move into the results before the index, the largest step, is built.
-    prepared.candidates.reserve(candidates.size());
-    for (SpaceCleaningCandidate &candidate : candidates) {
-        const Uuid id = candidate.id;
-        prepared.candidates.emplace(id, std::move(candidate));
-    }
-    candidates = {};
+    // The rows are made, so the candidates move into the results, the list as it stands, before the index, the
+    // largest step, is built.
+    prepared.candidates = CleaningCandidateTable(std::move(candidates));
     prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs,
                                                                   std::function<bool()>(), sortWorkers);
     prepared.summarizedCount = static_cast<int>(hidden.size());

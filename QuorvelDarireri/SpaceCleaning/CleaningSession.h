@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningCandidateTable.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
@@ -119,7 +120,7 @@ struct CleaningSession
     std::optional<std::uint64_t> lastCleanupFindingBytes;
 
     // ----- the results': the candidates, their selection, sorting and details -----
-    std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> candidates;
+    CleaningCandidateTable candidates;
     CleaningIDSet recommendedIDs;
     CleaningIDSet automaticallySelectedIDs;
     bool requiresRescan = false;

@@ -67,7 +67,7 @@ using SpaceCleaningAppFileOperations = ZazovoruVoda::FreedesktopTrashFileOperato
 struct PreparedCleaningResults
 {
     std::shared_ptr<const CleaningResultsIndex> index;
-    std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> candidates;
+    CleaningCandidateTable candidates;
     CleaningIDSet recommendedIDs;
     CleaningIDSet automaticallySelectedIDs;
     /// The number of hidden protected candidates and the notes that describe them.

@@ -405,7 +405,8 @@ std::string typeLabel(CleaningFileCategory category, std::string_view pathExtens
     return asciiUpper(pathExtension) + " " + noun;
 }
 
-CleaningItemDisplay CleaningItemDisplay::fromCandidate(const ZazovoruVoda::SpaceCleaningCandidate &candidate)
+CleaningItemDisplay CleaningItemDisplay::fromCandidate(const ZazovoruVoda::SpaceCleaningCandidate &candidate,
+                                                       CleaningFolderTexts *folders)
 {
     CleaningItemDisplay row;
     row.id = candidate.id;
@@ -429,12 +430,25 @@ CleaningItemDisplay CleaningItemDisplay::fromCandidate(const ZazovoruVoda::Space
     // address and back, once for every row of a scan.
     const std::string_view path = candidate.url.path();
     const std::size_t slash = path.rfind('/');
-    if (path.size() > 1 && slash != std::string::npos && path.front() == '/' && path.back() != '/')
-        row.subtitle = slash == 0 ? std::string("/") : path.substr(0, slash);
-    else
-        row.subtitle = candidate.url.deletingLastPathComponent().path();
-    row.reason = candidate.reason.str();
-    row.impact = candidate.impact.str();
+    std::string fallback;
+    std::string_view folder;
+    if (path.size() > 1 && slash != std::string::npos && path.front() == '/' && path.back() != '/') {
+        folder = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+    } else {
+        fallback = candidate.url.deletingLastPathComponent().path();
+        folder = fallback;
+    }
+    if (folders == nullptr) {
+        row.subtitle = std::string(folder);
+    } else if (const auto found = folders->find(folder); found != folders->end()) {
+        row.subtitle = found->second;
+    } else {
+        row.subtitle = std::string(folder);
+        // Keyed by the shared text itself, which lives as long as the entry.
+        folders->emplace(std::string_view(row.subtitle.str()), row.subtitle);
+    }
+    row.reason = candidate.reason;
+    row.impact = candidate.impact;
     row.isSelectable = candidate.group != ZazovoruVoda::SpaceCleaningGroup::protected_ && candidate.sizeIsComplete;
     row.needsPurposeConfirmation = candidate.canConfirmTestPurpose;
     row.kind = candidate.kind;
@@ -468,7 +482,7 @@ std::optional<std::string> CleaningItemDisplay::detailExplanation() const
                 kind == SpaceCleaningKind::testApplication || kind == SpaceCleaningKind::testArchive;
     if (!shown)
         return std::nullopt;
-    return reason + " " + impact;
+    return reason.str() + " " + impact.str();
 }
 
 std::optional<std::string> CleaningItemDisplay::protectionLabel() const

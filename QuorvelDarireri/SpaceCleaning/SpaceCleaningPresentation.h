@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKind.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningMethod.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRecordState.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
 #include <array>
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -161,6 +163,9 @@ CleaningFileCategory fileCategory(const ZazovoruVoda::SpaceCleaningURL &url, boo
 /// extension as written, upper-cased, a blank and the noun ("PDF 文档"); the noun alone without extension.
 std::string typeLabel(CleaningFileCategory category, std::string_view pathExtension);
 
+/// The folder texts the rows of one scan share, keyed by the text each holds.
+using CleaningFolderTexts = std::unordered_map<std::string_view, ZazovoruVoda::SpaceCleaningSharedText>;
+
 /// One row of the results list, made from a scan candidate.
 struct CleaningItemDisplay
 {
@@ -171,20 +176,25 @@ struct CleaningItemDisplay
     std::uint64_t bytes = 0;
     /// Bytes allocated on disk; every total of the module counts this measure.
     std::uint64_t allocatedBytes = 0;
-    bool sizeIsComplete = false;
+    /// Path of the folder holding the item. The rows of one folder share its text, and every row of a scan shares
+    /// the few sentences of `reason` and `impact` with its candidate: a scan's tens of thousands of rows would
+    /// otherwise hold a copy of each per row.
+    ZazovoruVoda::SpaceCleaningSharedText subtitle;
+    ZazovoruVoda::SpaceCleaningSharedText reason;
+    ZazovoruVoda::SpaceCleaningSharedText impact;
+    ZazovoruVoda::Date modifiedDate;
+    // The small fields sit together at the end, so a row carries no padding between them.
     CleaningResultGroup group = CleaningResultGroup::protected_;
-    /// Path of the folder holding the item.
-    std::string subtitle;
-    std::string reason;
-    std::string impact;
+    ZazovoruVoda::SpaceCleaningKind kind = ZazovoruVoda::SpaceCleaningKind::unsupported;
+    bool sizeIsComplete = false;
     bool isSelectable = false;
     bool needsPurposeConfirmation = false;
-    ZazovoruVoda::SpaceCleaningKind kind = ZazovoruVoda::SpaceCleaningKind::unsupported;
     bool isDirectory = false;
-    ZazovoruVoda::Date modifiedDate;
     bool isSimulator = false;
 
-    static CleaningItemDisplay fromCandidate(const ZazovoruVoda::SpaceCleaningCandidate &candidate);
+    /// With `folders`, the row takes the text of its folder from them (added when new).
+    static CleaningItemDisplay fromCandidate(const ZazovoruVoda::SpaceCleaningCandidate &candidate,
+                                             CleaningFolderTexts *folders = nullptr);
 
     CleaningFileCategory category() const;
     std::string typeLabel() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Checks/Harness/CheckGuiSteps.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningCandidateTable.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -22,9 +23,8 @@ class SpaceCleaningModel;
 /// never leaves the fixture, and records every expectation as one PASS or FAIL line.
 namespace SpaceCleaningModelChecks {
 
-using RetireRule = std::function<CleaningIDSet(
-    const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
-    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &rows)>;
+using RetireRule = std::function<CleaningIDSet(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
+                                               const CleaningCandidateTable &rows)>;
 /// Filters and orders entries for a query off the GUI thread; none when `isCancelled` answered true.
 using ResultProjection = std::function<std::optional<CleaningResultsProjection>(
     const CleaningResultsEntryList &entries, const CleaningResultsQuery &query,

@@ -11,13 +11,13 @@ void checkRetireRule(CheckRun &run)
     const char *const paths[] = {"/Users/test/a",  "/Users/test/a/b", "/Users/test/a/b/c.txt",
                                  "/Users/test/ab", "/Users/test/x",   "/Users/test/x/y"};
     std::vector<ZazovoruVoda::Uuid> ids;
-    std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> rows;
+    CleaningCandidateTable rows;
     for (const char *path : paths) {
         ZazovoruVoda::SpaceCleaningCandidate candidate;
         candidate.id = ZazovoruVoda::Uuid::random();
         candidate.url = ZazovoruVoda::SpaceCleaningURL::fileURL(path);
         ids.push_back(candidate.id);
-        rows.emplace(candidate.id, std::move(candidate));
+        rows.assign(std::move(candidate));
     }
     const auto at = [&ids](std::initializer_list<int> positions) {
         CleaningIDSet set;

@@ -57,14 +57,14 @@ const RetireCase kCases[] = {
 
 TEST(CleaningRetireRule, retiresWhatTheRunMadeStale)
 {
-    std::unordered_map<Uuid, SpaceCleaningCandidate, CleaningUuidHash> candidates;
+    CleaningCandidateTable candidates;
     std::map<Uuid, std::string> paths;
     for (const auto &path : kResults) {
         SpaceCleaningCandidate candidate;
         candidate.id = Uuid::random();
         candidate.url = SpaceCleaningURL::fileURL(path, path.find('.') == std::string::npos);
         paths[candidate.id] = path;
-        candidates.emplace(candidate.id, candidate);
+        candidates.assign(candidate);
     }
     for (const auto &row : kCases) {
         std::vector<SpaceCleaningURL> touched;

@@ -77,7 +77,7 @@ TEST_F(SpaceCleaningJournalKillTest, aNewModelSettlesACleaningKilledAfterEachJou
         model->scan().startScan();
         settle();
         const ZazovoruVoda::SpaceCleaningCandidate *candidate = nullptr;
-        for (const auto &[id, found] : model->results().candidates())
+        for (const auto &found : model->results().candidates())
             if (found.url.path() == file.string())
                 candidate = &found;
         ASSERT_TRUE(candidate) << "the scan offers the new download";

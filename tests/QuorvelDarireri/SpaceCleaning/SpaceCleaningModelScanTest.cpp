@@ -1,3 +1,5 @@
+#include "ZazovoruVoda/Foundation/Text.h"
+
 #include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
 
 #include <fcntl.h>
@@ -5,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,7 +146,7 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     for (const auto &item : rows) {
         EXPECT_TRUE(listed.insert(item.id).second);
         ASSERT_EQ(model->results().candidates().count(item.id), 1u);
-        EXPECT_EQ(model->results().candidates().at(item.id).url, item.url);
+        EXPECT_EQ(model->results().candidates().find(item.id)->url, item.url);
     }
     EXPECT_EQ(rows.size() + static_cast<std::size_t>(model->scan().summarizedProtectedCount()),
               model->results().candidates().size());
@@ -363,6 +366,114 @@ TEST(SpaceCleaningProtectionNotes, TwentyFoldersAreNamedAndTheRestSummed)
     EXPECT_EQ(notes[1], "~/f100 · 已保留 1 个符号链接，未跟随目标，不计入容量，未逐项列出。");
     EXPECT_EQ(notes[20], "另有 5 个目录中的 5 个符号链接同样保留，未逐项列出。");
     EXPECT_EQ(notes[21], "另有 1 个小于下限的受保护项目（云端占位、开发标记或特殊文件）未逐项列出，仍保持保留。");
+}
+
+/// The rows a scan lists read as rows made one by one from their candidates, however the list keeps their texts:
+/// long paths, a name that is not UTF-8, hard links, folders whose files share names, a folder holding one file.
+TEST_F(CleaningScanTest, EveryRowReadsAsTheRowMadeAloneFromItsCandidate)
+{
+    const std::string longFolder(180, 'd');
+    const std::filesystem::path deep = tree / longFolder / "第二层 文件夹" / std::string(200, 'e');
+    struct Planted
+    {
+        std::filesystem::path path;
+        std::size_t bytes;
+    };
+    const Planted planted[] = {
+        {deep / (std::string(150, 'n') + ".log"), 5000},
+        {tree / "same-a" / "notes.txt", 300},
+        {tree / "same-b" / "notes.txt", 301},
+        {tree / std::string("\xff\xfe-raw.bin"), 900},
+        {tree / "single" / "only.dat", 1200},
+    };
+    for (const Planted &file : planted)
+        writeFile(file.path, std::string(file.bytes, 'q'));
+    writeFile(deep / "报告 2027.pdf", std::string(7000, 'p'));
+    std::filesystem::create_hard_link(deep / "报告 2027.pdf", tree / "same-a" / "报告-link.pdf");
+
+    auto model = modelOverTree();
+    model->scan().startScan();
+    settle();
+    ASSERT_EQ(model->screen(), CleaningScreen::results);
+    const auto &rows = model->results().items();
+    for (const Planted &file : planted)
+        EXPECT_NE(
+            std::find_if(rows.begin(), rows.end(),
+                         [&file](const CleaningItemDisplay &row) { return row.url.path() == file.path.string(); }),
+            rows.end())
+            << file.path;
+    std::map<std::string, const std::string *> folderTexts;
+    for (const CleaningItemDisplay &row : rows) {
+        const ZazovoruVoda::SpaceCleaningCandidate *candidate = model->results().candidates().find(row.id);
+        ASSERT_NE(candidate, nullptr) << row.url.path();
+        const CleaningItemDisplay alone = CleaningItemDisplay::fromCandidate(*candidate);
+        const std::string path = row.url.path();
+        SCOPED_TRACE(path);
+        EXPECT_EQ(row.id, alone.id);
+        EXPECT_EQ(row.name, alone.name);
+        EXPECT_EQ(row.url, alone.url);
+        EXPECT_EQ(row.bytes, alone.bytes);
+        EXPECT_EQ(row.allocatedBytes, alone.allocatedBytes);
+        EXPECT_EQ(row.sizeIsComplete, alone.sizeIsComplete);
+        EXPECT_EQ(row.group, alone.group);
+        EXPECT_EQ(row.subtitle.str(), alone.subtitle.str());
+        EXPECT_EQ(row.reason.str(), alone.reason.str());
+        EXPECT_EQ(row.impact.str(), alone.impact.str());
+        EXPECT_EQ(row.isSelectable, alone.isSelectable);
+        EXPECT_EQ(row.needsPurposeConfirmation, alone.needsPurposeConfirmation);
+        EXPECT_EQ(row.kind, alone.kind);
+        EXPECT_EQ(row.isDirectory, alone.isDirectory);
+        EXPECT_EQ(row.modifiedDate, alone.modifiedDate);
+        EXPECT_EQ(row.isSimulator, alone.isSimulator);
+        EXPECT_EQ(row.typeLabel(), alone.typeLabel());
+        EXPECT_EQ(row.detailExplanation(), alone.detailExplanation());
+        EXPECT_EQ(row.protectionLabel(), alone.protectionLabel());
+        // Read apart from the row's own making: the folder is the path up to its last slash, the name what follows.
+        EXPECT_EQ(row.subtitle.str(), std::filesystem::path(path).parent_path().string());
+        EXPECT_EQ(row.url.lastPathComponent(), std::filesystem::path(path).filename().string());
+        EXPECT_EQ(row.reason.str(), candidate->reason.str());
+        EXPECT_EQ(row.impact.str(), candidate->impact.str());
+        // The rows of one folder hold one text of it.
+        const auto [known, added] = folderTexts.emplace(row.subtitle.str(), &row.subtitle.str());
+        if (!added) {
+            EXPECT_EQ(known->second, &row.subtitle.str());
+        }
+    }
+    const auto row = [&rows](const std::filesystem::path &path) {
+        return std::find_if(rows.begin(), rows.end(),
+                            [&path](const CleaningItemDisplay &each) { return each.url.path() == path.string(); });
+    };
+    // A file of two names is listed once, kept, and read in the folder of the name listed.
+    auto linked = row(deep / "报告 2027.pdf");
+    if (linked == rows.end())
+        linked = row(tree / "same-a" / "报告-link.pdf");
+    ASSERT_NE(linked, rows.end());
+    EXPECT_EQ(linked->kind, ZazovoruVoda::SpaceCleaningKind::hardLink);
+    EXPECT_EQ(linked->subtitle.str(), std::filesystem::path(std::string(linked->url.path())).parent_path().string());
+    EXPECT_EQ(row(tree / "same-b" / "notes.txt")->subtitle.str(), (tree / "same-b").string());
+
+    // The list still finds the rows by a part of a long folder name and orders them by folder.
+    model->results().setSearchText(std::string(60, 'e'));
+    settle();
+    std::set<std::string> found;
+    for (const CleaningItemDisplay &shown : model->results().visibleItems())
+        found.insert(shown.url.path());
+    std::set<std::string> inDeepFolder;
+    for (const CleaningItemDisplay &each : rows)
+        if (each.subtitle.str() == deep.string())
+            inDeepFolder.insert(each.url.path());
+    EXPECT_TRUE(inDeepFolder.count((deep / (std::string(150, 'n') + ".log")).string()));
+    EXPECT_EQ(found, inDeepFolder);
+    model->results().setSearchText({});
+    model->results().setSortKey(CleaningSortKey::directory);
+    settle();
+    std::vector<std::string> folders;
+    for (const CleaningItemDisplay &shown : model->results().visibleItems())
+        folders.push_back(shown.subtitle.str());
+    EXPECT_FALSE(folders.empty());
+    EXPECT_TRUE(std::is_sorted(folders.begin(), folders.end(), [](const std::string &a, const std::string &b) {
+        return ZazovoruVoda::Text::localizedStandardSortKey(a) < ZazovoruVoda::Text::localizedStandardSortKey(b);
+    }));
 }
 
 } // namespace

@@ -175,7 +175,7 @@ TEST_F(SpaceCleaningTrashKillTest, RecordsAgreeWithTheDiskAndTheTrashAfterEachKi
         model->scan().startScan();
         settle();
         offered.clear();
-        for (const auto &[id, candidate] : model->results().candidates())
+        for (const auto &candidate : model->results().candidates())
             offered.push_back(candidate);
         expectAgreement(offered);
         if (testing::Test::HasFailure())
@@ -217,7 +217,7 @@ TEST_F(SpaceCleaningTrashKillTest, RecordsAgreeWithTheDiskAndTheTrashAfterEachKi
     model->scan().startScan();
     settle();
     offered.clear();
-    for (const auto &[id, candidate] : model->results().candidates())
+    for (const auto &candidate : model->results().candidates())
         offered.push_back(candidate);
     expectAgreement(offered);
 }

@@ -26,17 +26,16 @@ const std::string kCancelTitle =
     "an obsolete eighty-thousand-row query cooperatively cancels before publishing a projection";
 
 // The fault the retire check is there to catch: a result "inside" a touched path by its leading characters.
-CleaningIDSet retireByStringPrefix(
-    const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
-    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &rows)
+CleaningIDSet retireByStringPrefix(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
+                                   const CleaningCandidateTable &rows)
 {
     CleaningIDSet retired;
-    for (const auto &[id, candidate] : rows) {
+    for (const ZazovoruVoda::SpaceCleaningCandidate &candidate : rows) {
         for (const auto &url : touched) {
             const auto row = candidate.url.path();
             const auto place = url.path();
             if (row.rfind(place, 0) == 0 || place.rfind(row, 0) == 0)
-                retired.insert(id);
+                retired.insert(candidate.id);
         }
     }
     return retired;
