@@ -173,7 +173,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         ai.subscriptionService = std::make_unique<ClaudeSubscriptionService>(
             *platform.processSpawner, *platform.localFiles, workbenchFolder / "AI" / "AIUsage", platform.makeExecutor);
     ai.terminalLauncher = platform.terminalLauncher;
-    ai.makeTimer = platform.makeRetryTimer;
+    ai.retryTimers = platform.retryTimers;
     ai.claudeConfigVariable = platform.claudeConfigVariable;
     ai.makeExecutor = platform.makeExecutor;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));

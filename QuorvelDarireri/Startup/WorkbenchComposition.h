@@ -55,6 +55,7 @@ class LocalFileInspecting;
 class ProcessSignalling;
 class ProcessSpawning;
 class ProviderUsageBrowserBridge;
+class RetryTimerMaking;
 class SessionEvents;
 class DesktopWidgetsModule;
 class WindowActivation;
@@ -165,7 +166,7 @@ struct WorkbenchModulePlatform
     UsageSourceTimerMaker makeUsageTimer;
     /// The short ticks a model paces a wait by on the event loop (the AI connection's 0.1 s passes and its 1 s
     /// follow-up); none: each model's own timer.
-    std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeRetryTimer;
+    RetryTimerMaking *retryTimers = nullptr;
     NetworkPathMonitorMaker networkPathMonitors;
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     // A file chooser holds the one dialog its owner has open and the vault's clipboard and fingerprint store are

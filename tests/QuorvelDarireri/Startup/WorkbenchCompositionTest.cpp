@@ -262,12 +262,10 @@ TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
-    std::vector<std::pair<std::chrono::milliseconds, std::shared_ptr<FakeRetryTimer::State>>> made;
+    FakeRetryTimers timers;
+    const auto &made = timers.made;
     WorkbenchModulePlatform platform = fakes.platform();
-    platform.makeRetryTimer = [&made](std::chrono::milliseconds interval) -> std::unique_ptr<RetryTimer> {
-        made.emplace_back(interval, std::make_shared<FakeRetryTimer::State>());
-        return std::make_unique<FakeRetryTimer>(made.back().second);
-    };
+    platform.retryTimers = &timers;
     const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", platform);
     ASSERT_NE(modules.ai, nullptr);
     AIUsageModel &model = modules.ai->model();
