@@ -106,6 +106,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_retryTimers = std::make_unique<QtRetryTimers>();
+    m_usageTimers = std::make_unique<BoottimeRetryTimers>();
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
     m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
     m_chromePages = std::make_unique<DesktopEntryBrowserLocator>(*m_applicationFolders, *m_processSpawner);
@@ -353,9 +354,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.apiBalanceEndpoint = m_apiBalanceEndpoint;
     made.apiBalanceCredentials = m_apiBalanceKeychain.get();
     made.providerUsageCredentials = m_providerUsageKeychain.get();
-    made.makeUsageTimer = [](std::chrono::seconds interval) -> std::unique_ptr<RetryTimer> {
-        return std::make_unique<BoottimeRetryTimer>(interval);
-    };
+    made.usageTimers = m_usageTimers.get();
     made.retryTimers = m_retryTimers.get();
     made.networkPathMonitors = networkPathMonitors();
     made.vaultFileSystem = m_vaultFileSystem.get();

@@ -36,6 +36,7 @@ class ContextSystemClock;
 class DesktopAppearance;
 class FileBookmarking;
 class FileChooser;
+class BoottimeRetryTimers;
 class QtRetryTimers;
 class RetryTimerMaking;
 class HotKeyRegistry;
@@ -191,6 +192,7 @@ private:
     StatxFileCreationDates m_fileCreationDates;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<QtRetryTimers> m_retryTimers;
+    std::unique_ptr<BoottimeRetryTimers> m_usageTimers;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;

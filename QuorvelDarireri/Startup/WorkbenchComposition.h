@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
-#include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
@@ -55,7 +55,6 @@ class LocalFileInspecting;
 class ProcessSignalling;
 class ProcessSpawning;
 class ProviderUsageBrowserBridge;
-class RetryTimerMaking;
 class SessionEvents;
 class DesktopWidgetsModule;
 class WindowActivation;
@@ -163,7 +162,7 @@ struct WorkbenchModulePlatform
     ZazovoruVoda::ProviderUsageCredentialStoring *providerUsageCredentials = nullptr;
     /// The usage models' 60 s ticks and deferred writes, counting time asleep, and the network path the service
     /// traffic waits for; without a timer maker (tests and checks) they run only on explicit calls.
-    UsageSourceTimerMaker makeUsageTimer;
+    RetryTimerMaking *usageTimers = nullptr;
     /// The short ticks a model paces a wait by on the event loop (the AI connection's 0.1 s passes and its 1 s
     /// follow-up); none: each model's own timer.
     RetryTimerMaking *retryTimers = nullptr;

@@ -36,9 +36,9 @@ ProviderUsageModule::ProviderUsageModule(const std::filesystem::path &directory,
             bridge->request(configuration, cancellation, std::move(done));
         };
     environment.startServices = platform.startServices;
-    if (platform.startServices && platform.makeTimer) {
-        environment.planningTimer = platform.makeTimer(std::chrono::seconds(60));
-        environment.saveTimer = platform.makeTimer(std::chrono::seconds(30));
+    if (platform.startServices && platform.timers != nullptr) {
+        environment.planningTimer = platform.timers->makeTimer(std::chrono::seconds(60));
+        environment.saveTimer = platform.timers->makeTimer(std::chrono::seconds(30));
     }
     environment.pathMonitors = std::move(platform.pathMonitors);
     environment.sessionEvents = platform.sessionEvents;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
-#include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
@@ -18,6 +17,7 @@ namespace QuorvelDarireri {
 
 class ProviderUsageBrowserBridge;
 class ProviderUsageModel;
+class RetryTimerMaking;
 class ProviderUsageGlanceSource;
 class SessionEvents;
 
@@ -39,7 +39,8 @@ public:
         ProviderUsageBrowserBridge *browser = nullptr;
         /// Off (the checks): no reachability watch, no sleep and wake, no automatic refresh.
         bool startServices = false;
-        UsageSourceTimerMaker makeTimer;
+        /// Makes the 60 s planning tick and the 30 s deferred write, which count time asleep; none: neither runs.
+        RetryTimerMaking *timers = nullptr;
         NetworkPathMonitorMaker pathMonitors;
         SessionEvents *sessionEvents = nullptr;
         // Every service is the caller's and must outlive the module.
