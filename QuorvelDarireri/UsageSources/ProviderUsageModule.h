@@ -15,7 +15,7 @@ class UsageHTTPTransport;
 
 namespace QuorvelDarireri {
 
-class ProviderUsageBrowserBridge;
+class ProviderUsageBrowserReading;
 class ProviderUsageModel;
 class RetryTimerMaking;
 class ProviderUsageGlanceSource;
@@ -36,7 +36,7 @@ public:
         ZazovoruVoda::ProviderUsageQuerying *client = nullptr;
         ZazovoruVoda::ProviderUsageCredentialStoring *credentials = nullptr;
         /// None: IPRoyal orders cannot be read.
-        ProviderUsageBrowserBridge *browser = nullptr;
+        ProviderUsageBrowserReading *browser = nullptr;
         /// Off (the checks): no reachability watch, no sleep and wake, no automatic refresh.
         bool startServices = false;
         /// Makes the 60 s planning tick and the 30 s deferred write, which count time asleep; none: neither runs.

@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Fakes/FakeTerminalLauncher.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -101,6 +102,12 @@ protected:
     /// The shell's connector set-up and the terminal, handed to the page when `handsServices` is set before `make`.
     QuorvelDarireriTests::FakeBrowserConnectorSetup connector;
     QuorvelDarireriTests::FakeTerminalLauncher terminal;
+    /// A connector that polled; orders wait unanswered.
+    FakeProviderUsageBrowser browser = [] {
+        FakeProviderUsageBrowser made;
+        made.heartbeat = true;
+        return made;
+    }();
     bool handsServices = false;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
@@ -148,7 +155,7 @@ protected:
             models.apiBalance = api.get();
             models.providerUsage = traffic.get();
             models.usageAppearance = appearance.get();
-            models.connectorHeartbeat = [] { return true; };
+            models.browser = &browser;
             models.now = [] { return kNow; };
             return std::make_unique<UsageConnectionManager>(models, std::move(initial));
         };
