@@ -111,6 +111,21 @@ protected:
         window->show();
     }
 
+    /// Draws the explorer in each of the six looks and hands each picture to `read`, the looks followed meanwhile.
+    template <typename Read> void inEveryLook(Read read)
+    {
+        WorkbenchStockWidgetLook::setFollowing(true);
+        for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+            SCOPED_TRACE(look.name);
+            const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, look.light, look.appearance);
+            WorkbenchStockWidgetLook::apply(palette);
+            KitRender::applyEnvironment(window.get(), look.appearance, look.light);
+            QCoreApplication::processEvents();
+            read(KitRender::grab(window.get(), 2.0));
+        }
+        WorkbenchStockWidgetLook::setFollowing(false);
+    }
+
     void settle()
     {
         ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
@@ -257,15 +272,8 @@ TEST_F(DeviceProcessExplorerRenderTest, TheSearchHintReadsInEveryLook)
 {
     explorer->setReading(reading(), 9);
     settle();
-    WorkbenchStockWidgetLook::setFollowing(true);
-    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
-        SCOPED_TRACE(look.name);
-        const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, look.light, look.appearance);
-        WorkbenchStockWidgetLook::apply(palette);
-        KitRender::applyEnvironment(window.get(), look.appearance, look.light);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(explorer->query().isEmpty());
-        const QImage picture = KitRender::grab(window.get(), 2.0);
+    ASSERT_TRUE(explorer->query().isEmpty());
+    inEveryLook([&](const QImage &picture) {
         const std::vector<ContrastProbe::Reading> readings = ContrastProbe::readTexts(window.get(), picture);
         int hints = 0;
         for (const ContrastProbe::Reading &reading : readings)
@@ -275,8 +283,7 @@ TEST_F(DeviceProcessExplorerRenderTest, TheSearchHintReadsInEveryLook)
                 EXPECT_GE(reading.contrast + 1e-6, reading.needed) << reading.what.toStdString();
             }
         EXPECT_GE(hints, 1) << "the placeholder is drawn and read";
-    }
-    WorkbenchStockWidgetLook::setFollowing(false);
+    });
 }
 
 // The search box is where to type: in every look its rim stands 3:1 from the bar around it, as every field's does
@@ -285,14 +292,7 @@ TEST_F(DeviceProcessExplorerRenderTest, TheSearchBoxIsFoundByItsRimInEveryLook)
 {
     explorer->setReading(reading(), 9);
     settle();
-    WorkbenchStockWidgetLook::setFollowing(true);
-    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
-        SCOPED_TRACE(look.name);
-        const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, look.light, look.appearance);
-        WorkbenchStockWidgetLook::apply(palette);
-        KitRender::applyEnvironment(window.get(), look.appearance, look.light);
-        QCoreApplication::processEvents();
-        const QImage picture = KitRender::grab(window.get(), 2.0);
+    inEveryLook([&](const QImage &picture) {
         const std::vector<ContrastProbe::Reading> controls = ContrastProbe::readControls(
             window.get(), picture, ContrastProbe::paintedTexts(window.get(), picture.devicePixelRatio()));
         int boundaries = 0;
@@ -303,8 +303,7 @@ TEST_F(DeviceProcessExplorerRenderTest, TheSearchBoxIsFoundByItsRimInEveryLook)
                 EXPECT_GE(reading.contrast + 1e-6, reading.needed) << reading.what.toStdString();
             }
         EXPECT_GE(boundaries, 1) << "the search field's boundary is read";
-    }
-    WorkbenchStockWidgetLook::setFollowing(false);
+    });
 }
 
 // Without an icon theme, every row still starts with an application icon: the kit's generic application window
