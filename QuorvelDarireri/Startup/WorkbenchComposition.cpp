@@ -47,9 +47,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QMetaObject>
-#include <memory>
-#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -212,20 +209,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.urlOpener = platform.urlOpener;
     modules.chromePages = platform.chromePages;
     DesktopWidgetsController *cards = &modules.widgets->controller();
-    // One sample announces the device's parts one by one, and a calendar or AI change may come in the same turn:
-    // the shown cards are built again once, after the turn, from all of them.
-    const auto queued = std::make_shared<bool>(false);
-    const auto redraw = [cards, queued] {
-        if (std::exchange(*queued, true))
-            return;
-        QMetaObject::invokeMethod(
-            cards,
-            [cards, queued] {
-                *queued = false;
-                cards->readingsChanged();
-            },
-            Qt::QueuedConnection);
-    };
+    const auto redraw = [cards] { cards->readingsChanged(); };
     QObject::connect(&modules.device->glance(), &DeviceGlanceSource::changed, cards, redraw);
     QObject::connect(&modules.calendar->glance(), &CalendarGlanceSource::changed, cards, redraw);
     QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards, redraw);
