@@ -163,7 +163,11 @@ int closeWindowsOf(pid_t pid, bool countOnly)
             message.type = protocols;
             message.data.data32[0] = deleteWindow;
             message.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+            // Checked, so the request has reached the server before this connection goes: an unchecked send
+            // right before the disconnect was at times never delivered.
+            std::free(
+                xcb_request_check(connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                                     reinterpret_cast<const char *>(&message))));
         }
         xcb_flush(connection);
     }
@@ -322,6 +326,16 @@ void rest(benchmark::State &state, bool open)
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(settle, 3.0)));
             closeWindowsOf(program.pid(), false);
+            // Without a notification service the first close tells in the window how to come back, and the
+            // window goes once that notice has been read (it expires); a rest with it still on screen would measure
+            // an open window.
+            const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (closeWindowsOf(program.pid(), true) != 0 && std::chrono::steady_clock::now() < gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (closeWindowsOf(program.pid(), true) != 0) {
+                state.SkipWithError("the workbench stayed on screen after its close button");
+                return;
+            }
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(settle));
         const Reading before = program.read();
@@ -345,6 +359,8 @@ void rest(benchmark::State &state, bool open)
         state.counters["timer_events_per_s"] = double(after.counts.timerEvents - before.counts.timerEvents) / seconds;
         state.counters["paints_per_s"] = double(after.counts.paints - before.counts.paints) / seconds;
         state.counters["threads"] = double(after.switches.size());
+        // A rest "hidden" that still has the workbench on screen measures an open window: the count says so.
+        state.counters["windows_shown"] = double(closeWindowsOf(program.pid(), true));
         state.counters["probed"] = program.probed() ? 1 : 0;
         state.counters["rest_s"] = seconds;
         if (const char *sources = std::getenv("QUORVEL_BENCH_REST_SOURCES"); sources != nullptr && *sources == '1')
