@@ -92,8 +92,8 @@ AIUsageConnectionsModel::~AIUsageConnectionsModel() = default;
 
 std::unique_ptr<RetryTimer> AIUsageConnectionsModel::makeTimer(std::chrono::milliseconds interval)
 {
-    if (m_settings.makeTimer)
-        return m_settings.makeTimer(interval);
+    if (m_settings.retryTimers != nullptr)
+        return m_settings.retryTimers->makeTimer(interval);
     return std::make_unique<EventLoopTimer>(interval);
 }
 

@@ -47,7 +47,7 @@ public:
         double connectionWaitSeconds = 4;
         bool followsConnections = false;
         bool fetchesClaudeSubscription = false;
-        std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeTimer;
+        RetryTimerMaking *retryTimers = nullptr;
     };
 
     AIUsageConnectionsModel(AIUsageModel &owner, AIUsageSession &session, Settings settings);

@@ -67,7 +67,7 @@ void AIUsageModel::setUp(const std::filesystem::path &moduleFolder, const Enviro
     const double wait = environment.connectionWaitSeconds;
     connections.connectionWaitSeconds = std::isfinite(wait) ? std::clamp(wait, 0.0, 10.0) : 4.0;
     connections.followsConnections = environment.followsSubscriptionConnections.value_or(environment.automaticStart);
-    connections.makeTimer = environment.makeTimer;
+    connections.retryTimers = environment.retryTimers;
     m_connections = std::make_unique<AIUsageConnectionsModel>(*this, m_session, std::move(connections));
 
     const std::filesystem::path home =

@@ -111,7 +111,7 @@ public:
         int deliveryTimeoutMilliseconds = kDeliveryTimeoutMilliseconds;
         /// Makes the ticks a local connection's wait (0.1 s) and its follow-up (1 s) are paced by; none takes a
         /// plain timer of the event loop. Tests tick by hand.
-        std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeTimer;
+        RetryTimerMaking *retryTimers = nullptr;
         /// Whether a connection that ends waiting keeps watching for two minutes; none follows `automaticStart`.
         std::optional<bool> followsSubscriptionConnections;
     };

@@ -55,7 +55,7 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     if (environment.claudeSubscription == nullptr)
         environment.claudeSubscription = &m_parts->missingClient;
     environment.urlOpener = platform.urlOpener;
-    environment.makeTimer = std::move(platform.makeTimer);
+    environment.retryTimers = platform.retryTimers;
     m_parts->model = std::make_unique<AIUsageModel>(directory, std::move(environment));
 }
 

@@ -17,7 +17,7 @@
 
 namespace QuorvelDarireri {
 
-class RetryTimer;
+class RetryTimerMaking;
 class TerminalLaunching;
 
 class AIUsageModel;
@@ -65,7 +65,7 @@ public:
         /// Opens the desktop's terminal for the Claude login switch; none leaves the command on the clipboard.
         TerminalLaunching *terminalLauncher = nullptr;
         /// Makes the ticks a local connection's wait and its follow-up are paced by; none: the model's own.
-        std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeTimer;
+        RetryTimerMaking *retryTimers = nullptr;
         // Every service but the chooser and the two the module keeps is the caller's and must outlive the module.
     };
 

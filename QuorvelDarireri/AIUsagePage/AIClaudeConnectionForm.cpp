@@ -60,7 +60,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     m_switchNotice = new QWidget;
     auto *switchLayout = new QVBoxLayout(m_switchNotice);
     switchLayout->setContentsMargins(0, 12, 0, 0);
-    switchLayout->addWidget(new ClaudeTerminalSwitchNotice(m_actions.copySwitchCommand));
+    switchLayout->addWidget(new ClaudeTerminalSwitchNotice(m_actions.terminal));
     column->addWidget(m_switchNotice);
 
     column->addSpacing(16);

@@ -10,6 +10,7 @@ namespace QuorvelDarireri {
 
 class AIUsageModel;
 class FileChooser;
+class TerminalLaunching;
 class WBButton;
 class AINotice;
 class AISourceRow;
@@ -28,8 +29,8 @@ public:
     {
         /// The program's file chooser; none disables the file and adapter buttons.
         std::function<FileChooser *()> chooser;
-        /// Copies the terminal login command and opens a terminal.
-        std::function<void()> copySwitchCommand;
+        /// The terminal the switch notice opens after copying the login command; none: copied only.
+        TerminalLaunching *terminal = nullptr;
         /// Stops the member login running for this dialog; none: "取消连接" only ends the wait here.
         std::function<void()> cancelLogin;
     };

@@ -149,7 +149,7 @@ AIProviderDetailView::AIProviderDetailView(AIUsageModuleView &page, AIUsageModel
     if (provider == AIProvider::claude &&
         m_model.quotas().claudeLoginRemedy() == ZazovoruVoda::ClaudeLoginRemedy::switchInTerminal) {
         column->addSpacing(12);
-        column->addWidget(new ClaudeTerminalSwitchNotice(m_page.environment().copySwitchCommand));
+        column->addWidget(new ClaudeTerminalSwitchNotice(m_page.environment().terminal));
     }
 }
 

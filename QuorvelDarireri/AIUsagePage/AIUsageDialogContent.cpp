@@ -128,7 +128,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         actions << m_alert->actions();
     } else if (m_dialog.kind == Kind::claudeConnect) {
         AIUsageModel *owner = &model;
-        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.copySwitchCommand, [owner] {
+        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.terminal, [owner] {
                                                           owner->connections().cancelClaudeSubscriptionLogin();
                                                       }});
         column->addWidget(m_claude);

@@ -17,6 +17,7 @@ class AIAlertRuleForm;
 class AIClaudeConnectionForm;
 class AIConnectionPreviewForm;
 class FileChooser;
+class TerminalLaunching;
 class AIManualQuotaForm;
 class AIUsageModel;
 class WBText;
@@ -30,9 +31,9 @@ struct AIUsageDialogSurroundings
     std::function<void()> openNotificationSettings;
     /// The zone the preview's reading time is written in.
     std::string timeZone = "UTC";
-    /// The program's file chooser and the terminal login command, for the Claude connection dialog.
+    /// The program's file chooser and the terminal of the login switch, for the Claude connection dialog.
     std::function<FileChooser *()> chooser;
-    std::function<void()> copySwitchCommand;
+    TerminalLaunching *terminal = nullptr;
     /// The time a preview's reading is judged against; none: the system clock.
     std::function<ZazovoruVoda::Date()> now;
     /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.

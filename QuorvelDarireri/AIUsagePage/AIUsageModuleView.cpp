@@ -36,6 +36,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchZoneReading.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -75,7 +76,7 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             surroundings.openNotificationSettings = m_environment.openNotificationSettings;
             surroundings.timeZone = timeZone();
             surroundings.chooser = m_environment.chooser;
-            surroundings.copySwitchCommand = m_environment.copySwitchCommand;
+            surroundings.terminal = m_environment.terminal;
             if (UsageResetClock *clock = m_environment.clock)
                 surroundings.now = [clock] { return clock->now(); };
             // The body limit follows the workbench's visible content height. The page itself grows with its
@@ -162,9 +163,9 @@ AIUsageModuleView::~AIUsageModuleView() = default;
 
 void AIUsageModuleView::followWorkbenchContext()
 {
-    if (!m_environment.followWorkbenchContext)
+    if (m_environment.zone == nullptr)
         return;
-    m_environment.followWorkbenchContext(this, [this] {
+    connect(m_environment.zone, &WorkbenchZoneReading::changed, this, [this] {
         if (timeZone() != m_shownZone || location() != m_shownLocation)
             scheduleRebuild();
     });
@@ -172,13 +173,13 @@ void AIUsageModuleView::followWorkbenchContext()
 
 std::string AIUsageModuleView::timeZone() const
 {
-    const std::string zone = m_environment.timeZone ? m_environment.timeZone() : std::string();
+    const std::string zone = m_environment.zone ? m_environment.zone->timeZoneIdentifier() : std::string();
     return zone.empty() ? std::string("UTC") : zone;
 }
 
 std::string AIUsageModuleView::location() const
 {
-    const std::string place = m_environment.location ? m_environment.location() : std::string();
+    const std::string place = m_environment.zone ? m_environment.zone->locationTitle() : std::string();
     return place.empty() ? std::string("系统时间") : place;
 }
 

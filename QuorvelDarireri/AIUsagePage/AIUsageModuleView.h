@@ -24,8 +24,10 @@ namespace QuorvelDarireri {
 
 class AIUsageModel;
 class FileChooser;
+class TerminalLaunching;
 class UsageResetClock;
 class WorkbenchModalPresenter;
+class WorkbenchZoneReading;
 template <typename Item> class WorkbenchItemModalPresenter;
 
 /// The dialog of the model as the page presents it: one presentation per dialog identity.
@@ -61,16 +63,13 @@ public:
         std::function<QWidget *()> overviewSupplement;
         /// The shared reset clock of the usage views; none shows fixed ages.
         UsageResetClock *clock = nullptr;
-        /// The zone dates are shown in, and what the page calls it.
-        std::function<std::string()> timeZone;
-        std::function<std::string()> location;
-        /// Calls back `changed` on `receiver` whenever the workbench's zone or place may have changed; none: the
-        /// page keeps the zone it was built in until something else rebuilds it.
-        std::function<void(QObject *receiver, std::function<void()> changed)> followWorkbenchContext;
+        /// The zone dates are shown in and what the page calls it, followed live: a new zone or place rebuilds the
+        /// page. None: UTC, "系统时间".
+        WorkbenchZoneReading *zone = nullptr;
         /// The workbench's expanded layout: taller quota cards.
         bool expanded = false;
-        /// Copies the Claude login switch command and opens the terminal; none hides the notice's button work.
-        std::function<void()> copySwitchCommand;
+        /// The terminal the Claude login switch notice opens after copying the command; none: copied only.
+        TerminalLaunching *terminal = nullptr;
         /// Opens the desktop's notification settings; none hides the alert dialog's "打开设置".
         std::function<void()> openNotificationSettings;
         /// The program's file chooser for the quota file and adapter; none disables those buttons.

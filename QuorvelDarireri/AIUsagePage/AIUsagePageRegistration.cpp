@@ -6,12 +6,9 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
-#include "QuorvelDarireri/Platform/TerminalLaunching.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
-#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -110,28 +107,14 @@ WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModul
         environment.clock = clock.get();
         environment.openNotificationSettings = DeviceSystemFacts::system().openNotificationSettings;
         environment.chooser = [ai] { return ai->chooser(); };
-        environment.copySwitchCommand = [launcher = ai->terminalLauncher()] {
-            // The clipboard only: the selection buffer is left to what the person selected.
-            const auto command = ZazovoruVoda::ClaudeSubscriptionUsage::terminalLoginCommand;
-            if (QClipboard *clipboard = QGuiApplication::clipboard())
-                clipboard->setText(QString::fromUtf8(command.data(), qsizetype(command.size())), QClipboard::Clipboard);
-            // Without a terminal the command stays copied.
-            if (launcher != nullptr)
-                launcher->openTerminal();
-        };
+        environment.terminal = ai->terminalLauncher();
         environment.copyText = [](const QString &text) {
             if (QClipboard *clipboard = QGuiApplication::clipboard())
                 clipboard->setText(text, QClipboard::Clipboard);
         };
         environment.programPath = QCoreApplication::applicationFilePath();
-        if (context) {
-            WorkbenchContextModel *zones = &context->model();
-            environment.timeZone = [zones] { return zones->timeZoneIdentifier(); };
-            environment.location = [zones] { return zones->locationTitle(); };
-            environment.followWorkbenchContext = [zones](QObject *receiver, std::function<void()> changed) {
-                QObject::connect(zones, &WorkbenchContextModel::changed, receiver, std::move(changed));
-            };
-        }
+        if (context)
+            environment.zone = &context->glance();
         return new AIUsageModuleView(ai->model(), std::move(environment));
     };
     if (ai)

@@ -5,18 +5,20 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+#include "QuorvelDarireri/Platform/TerminalLaunching.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
 
-ClaudeTerminalSwitchNotice::ClaudeTerminalSwitchNotice(std::function<void()> copyAndOpenTerminal, QWidget *parent)
-    : QWidget(parent)
+ClaudeTerminalSwitchNotice::ClaudeTerminalSwitchNotice(TerminalLaunching *terminal, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
@@ -37,9 +39,13 @@ ClaudeTerminalSwitchNotice::ClaudeTerminalSwitchNotice(std::function<void()> cop
     row->addLayout(texts, 1);
     auto *copy = new WBButton(QStringLiteral("复制并打开终端"), WBButtonStyle(false, false, true));
     copy->setObjectName(QStringLiteral("qz.ai.claude.copy-switch-command"));
-    connect(copy, &WBButton::clicked, this, [run = std::move(copyAndOpenTerminal)] {
-        if (run)
-            run();
+    connect(copy, &WBButton::clicked, this, [terminal, command] {
+        // The clipboard only: the selection buffer is left to what the person selected.
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(QString::fromUtf8(command.data(), qsizetype(command.size())), QClipboard::Clipboard);
+        // Without a terminal the command stays copied.
+        if (terminal != nullptr)
+            terminal->openTerminal();
     });
     row->addWidget(copy, 0, Qt::AlignVCenter);
 }

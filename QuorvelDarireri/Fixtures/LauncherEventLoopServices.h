@@ -14,9 +14,9 @@ namespace QuorvelDarireri {
 /// dialogs, so that it behaves as the running program's launcher does.
 inline void useEventLoopServices(DarireriControllerEnvironment &environment)
 {
-    environment.makeRetryTimer = [](std::chrono::milliseconds interval) {
-        return std::make_unique<QtRetryTimer>(interval);
-    };
+    // Stateless: one maker serves every launcher made this way.
+    static QtRetryTimers timers;
+    environment.retryTimers = &timers;
     environment.makeFileChooser = [] { return std::make_unique<QtFileChooser>(); };
 }
 

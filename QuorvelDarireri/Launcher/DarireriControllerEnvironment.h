@@ -32,7 +32,7 @@ class LauncherSiblings;
 class NotificationCenter;
 class NotificationDetailRequests;
 class ProcessSpawning;
-class RetryTimer;
+class RetryTimerMaking;
 class SearchableIndex;
 class SessionEvents;
 class TerminationSignals;
@@ -90,7 +90,7 @@ struct DarireriControllerEnvironment
     TerminationSignals *terminationSignals = nullptr;
     /// Makes the timer that ticks the retries of a clicked notification whose page is held; none: such a
     /// notification opens its page only when clicked again.
-    std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeRetryTimer;
+    RetryTimerMaking *retryTimers = nullptr;
     /// Makes the open and save dialogs of the launcher's settings; none: no dialog opens and every choice is a
     /// cancel.
     std::function<std::unique_ptr<FileChooser>()> makeFileChooser;

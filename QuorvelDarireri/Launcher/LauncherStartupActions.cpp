@@ -136,8 +136,8 @@ void LauncherStartupActions::applicationDidFinishLaunching()
             return guard ? &guard->notificationRouteOwner() : nullptr;
         },
         m_launcher.pageNotifications(), *details, std::move(isActive),
-        m_environment.makeRetryTimer ? m_environment.makeRetryTimer(WorkbenchNotificationRouter::kRetryInterval)
-                                     : nullptr);
+        m_environment.retryTimers ? m_environment.retryTimers->makeTimer(WorkbenchNotificationRouter::kRetryInterval)
+                                  : nullptr);
 
     const QPointer<DarireriController> guard(&m_launcher);
     m_services.hotKey->setPressed([guard] {

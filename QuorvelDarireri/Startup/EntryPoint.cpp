@@ -365,9 +365,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.desktopAppearance = &services.desktopAppearance();
     controllerEnvironment.terminationSignals = &services.terminationSignals();
     controllerEnvironment.answersSessionManager = true;
-    controllerEnvironment.makeRetryTimer = [&services](std::chrono::milliseconds interval) {
-        return services.makeRetryTimer(interval);
-    };
+    controllerEnvironment.retryTimers = &services.retryTimers();
     controllerEnvironment.makeFileChooser = [&services] { return services.makeFileChooser(); };
     controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(

@@ -105,6 +105,8 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_applicationProcesses = std::make_unique<ProcfsApplicationProcesses>("/proc");
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
+    m_retryTimers = std::make_unique<QtRetryTimers>();
+    m_usageTimers = std::make_unique<BoottimeRetryTimers>();
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
     m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
     m_chromePages = std::make_unique<DesktopEntryBrowserLocator>(*m_applicationFolders, *m_processSpawner);
@@ -191,6 +193,11 @@ ApplicationFolders &PlatformServices::applicationFolders()
 const ApplicationProcessProbing &PlatformServices::applicationProcesses() const
 {
     return *m_applicationProcesses;
+}
+
+RetryTimerMaking &PlatformServices::retryTimers()
+{
+    return *m_retryTimers;
 }
 
 TerminalLaunching &PlatformServices::terminalLauncher()
@@ -347,10 +354,8 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.apiBalanceEndpoint = m_apiBalanceEndpoint;
     made.apiBalanceCredentials = m_apiBalanceKeychain.get();
     made.providerUsageCredentials = m_providerUsageKeychain.get();
-    made.makeUsageTimer = [](std::chrono::seconds interval) -> std::unique_ptr<RetryTimer> {
-        return std::make_unique<BoottimeRetryTimer>(interval);
-    };
-    made.makeRetryTimer = [this](std::chrono::milliseconds interval) { return makeRetryTimer(interval); };
+    made.usageTimers = m_usageTimers.get();
+    made.retryTimers = m_retryTimers.get();
     made.networkPathMonitors = networkPathMonitors();
     made.vaultFileSystem = m_vaultFileSystem.get();
     made.claudeConfigVariable = environmentVariable("CLAUDE_CONFIG_DIR");
@@ -367,11 +372,6 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
 ExecutorMaker PlatformServices::executorMaker()
 {
     return [] { return std::make_shared<ZazovoruVoda::SerialExecutor>(); };
-}
-
-std::unique_ptr<RetryTimer> PlatformServices::makeRetryTimer(std::chrono::milliseconds interval)
-{
-    return std::make_unique<QtRetryTimer>(interval);
 }
 
 std::unique_ptr<FileChooser> PlatformServices::makeFileChooser()

@@ -36,7 +36,9 @@ class ContextSystemClock;
 class DesktopAppearance;
 class FileBookmarking;
 class FileChooser;
-class RetryTimer;
+class BoottimeRetryTimers;
+class QtRetryTimers;
+class RetryTimerMaking;
 class HotKeyRegistry;
 class LoginItemRegistry;
 class PointerInputProviding;
@@ -165,9 +167,10 @@ public:
     UpdatePlatform updatePlatform();
     /// Makes each watcher of the network: the update schedule's and the workbench modules'.
     static NetworkPathMonitorMaker networkPathMonitors();
-    /// The launcher's: the timer of a clicked notification's retries, and the open and save dialogs of its
-    /// settings.
-    std::unique_ptr<RetryTimer> makeRetryTimer(std::chrono::milliseconds interval);
+    /// The retry timers of the event loop: the launcher's of a clicked notification's retries, the AI connection's
+    /// waits.
+    RetryTimerMaking &retryTimers();
+    /// The launcher's: the open and save dialogs of its settings.
     std::unique_ptr<FileChooser> makeFileChooser();
     /// The services the workbench's modules are made over, made on the first call (when the root makes the
     /// modules, after the event loop runs, so the start does not wait for them); `hasProgramIdentifier` tells whether
@@ -188,6 +191,8 @@ private:
     PosixProcessSignalling m_processSignals;
     StatxFileCreationDates m_fileCreationDates;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
+    std::unique_ptr<QtRetryTimers> m_retryTimers;
+    std::unique_ptr<BoottimeRetryTimers> m_usageTimers;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;

@@ -140,8 +140,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     providerUsage.transport = platform.usageTransport;
     providerUsage.credentials = platform.providerUsageCredentials;
     providerUsage.browser = modules.providerBrowser.get();
-    providerUsage.startServices = static_cast<bool>(platform.makeUsageTimer);
-    providerUsage.makeTimer = platform.makeUsageTimer;
+    providerUsage.startServices = platform.usageTimers != nullptr;
+    providerUsage.timers = platform.usageTimers;
     providerUsage.pathMonitors = platform.networkPathMonitors;
     providerUsage.sessionEvents = platform.sessionEvents;
     modules.providerUsage =
@@ -151,7 +151,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     apiBalance.transport = platform.usageTransport;
     apiBalance.endpoint = platform.apiBalanceEndpoint;
     apiBalance.credentials = platform.apiBalanceCredentials;
-    apiBalance.makeTimer = platform.makeUsageTimer;
+    apiBalance.timers = platform.usageTimers;
     modules.apiBalance = std::make_shared<APIBalanceModule>(workbenchFolder / "APIBalance", std::move(apiBalance));
     VaultModel::Environment vault;
     vault.biometrics = platform.makeVaultBiometrics();
@@ -173,7 +173,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         ai.subscriptionService = std::make_unique<ClaudeSubscriptionService>(
             *platform.processSpawner, *platform.localFiles, workbenchFolder / "AI" / "AIUsage", platform.makeExecutor);
     ai.terminalLauncher = platform.terminalLauncher;
-    ai.makeTimer = platform.makeRetryTimer;
+    ai.retryTimers = platform.retryTimers;
     ai.claudeConfigVariable = platform.claudeConfigVariable;
     ai.makeExecutor = platform.makeExecutor;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));

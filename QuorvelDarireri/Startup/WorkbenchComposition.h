@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
+#include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
-#include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
@@ -162,10 +162,10 @@ struct WorkbenchModulePlatform
     ZazovoruVoda::ProviderUsageCredentialStoring *providerUsageCredentials = nullptr;
     /// The usage models' 60 s ticks and deferred writes, counting time asleep, and the network path the service
     /// traffic waits for; without a timer maker (tests and checks) they run only on explicit calls.
-    UsageSourceTimerMaker makeUsageTimer;
+    RetryTimerMaking *usageTimers = nullptr;
     /// The short ticks a model paces a wait by on the event loop (the AI connection's 0.1 s passes and its 1 s
     /// follow-up); none: each model's own timer.
-    std::function<std::unique_ptr<RetryTimer>(std::chrono::milliseconds interval)> makeRetryTimer;
+    RetryTimerMaking *retryTimers = nullptr;
     NetworkPathMonitorMaker networkPathMonitors;
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     // A file chooser holds the one dialog its owner has open and the vault's clipboard and fingerprint store are

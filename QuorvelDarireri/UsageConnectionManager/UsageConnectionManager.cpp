@@ -100,8 +100,7 @@ std::vector<UsageManagedConnection> usageConnections(const UsageConnectionModels
 UsageConnectionManager::UsageConnectionManager(UsageConnectionModels models, std::optional<std::string> initialSourceID,
                                                QObject *parent)
     : QObject(parent), m_ai(models.ai), m_subscriptions(models.subscriptions), m_apiBalance(models.apiBalance),
-      m_providerUsage(models.providerUsage), m_usageAppearance(models.usageAppearance),
-      m_connectorHeartbeat(std::move(models.connectorHeartbeat)), m_orderRequest(std::move(models.orderRequest)),
+      m_providerUsage(models.providerUsage), m_usageAppearance(models.usageAppearance), m_browser(models.browser),
       m_now(std::move(models.now)), m_id(Uuid::random()), m_initialSourceID(std::move(initialSourceID)),
       m_newIdentifier(Uuid::random())
 {

@@ -41,10 +41,9 @@ struct UsageConnectionModels
     APIBalanceModel *apiBalance = nullptr;
     ProviderUsageModel *providerUsage = nullptr;
     UsagePresentationModel *usageAppearance = nullptr;
-    /// A connector polled recently; none: never.
-    std::function<bool()> connectorHeartbeat;
-    /// Reads an IPRoyal order through the connector; none: orders cannot be read.
-    ProviderUsageModel::BrowserRequest orderRequest;
+    /// The browser connector: whether it polled recently, and the IPRoyal orders read through it. None: never
+    /// polled, and orders cannot be read.
+    ProviderUsageBrowserReading *browser = nullptr;
     /// The time cards are registered at; none is the system clock.
     std::function<ZazovoruVoda::Date()> now;
 };
@@ -201,8 +200,7 @@ private:
     QPointer<APIBalanceModel> m_apiBalance;
     QPointer<ProviderUsageModel> m_providerUsage;
     QPointer<UsagePresentationModel> m_usageAppearance;
-    std::function<bool()> m_connectorHeartbeat;
-    ProviderUsageModel::BrowserRequest m_orderRequest;
+    ProviderUsageBrowserReading *m_browser;
     std::function<ZazovoruVoda::Date()> m_now;
 
     ZazovoruVoda::Uuid m_id;

@@ -168,7 +168,7 @@ void UsageConnectionManager::checkConnector()
     if (m_busy)
         return;
     m_error.reset();
-    if (m_connectorHeartbeat && m_connectorHeartbeat())
+    if (m_browser != nullptr && m_browser->hasFreshHeartbeat())
         m_notice =
             isSourcePaused() ? "已检测到 Chrome 连接器。当前来源已暂停。" : "已检测到 Chrome 连接器，可以读取订单。";
     else
@@ -243,7 +243,7 @@ void UsageConnectionManager::readOrder()
             if (!self)
                 return;
             const bool paused = !self->m_providerUsage || self->isSourcePaused();
-            if (paused || !self->m_orderRequest) {
+            if (paused || self->m_browser == nullptr) {
                 self->m_error = paused ? kPausedMessage : ProviderUsageModel::kNoConnectorMessage;
                 self->m_busy = false;
                 Q_EMIT self->changed();
@@ -266,7 +266,7 @@ void UsageConnectionManager::readOrder()
                     connect(self->m_providerUsage, &ProviderUsageModel::sourcesChanged, self.data(), watch);
                 watch();
             }
-            self->m_orderRequest(
+            self->m_browser->request(
                 configuration, cancellation,
                 [self, cancellation](std::optional<ProviderUsageSnapshot> snapshot, std::exception_ptr failure) {
                     QMetaObject::invokeMethod(

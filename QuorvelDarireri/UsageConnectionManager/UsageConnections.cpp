@@ -8,11 +8,43 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
+namespace {
+
+/// The workbench's browser bridge while it lives: the connections may outlast it at quit, and then no connector
+/// polls and every order ends cancelled.
+class HeldBrowserBridge final : public ProviderUsageBrowserReading
+{
+public:
+    explicit HeldBrowserBridge(std::weak_ptr<ProviderUsageBrowserBridge> bridge) : m_bridge(std::move(bridge)) {}
+
+    void request(const ProviderUsageConfiguration &configuration, const CancellationToken &cancellation,
+                 Completion completion) override
+    {
+        const auto held = m_bridge.lock();
+        if (!held)
+            return completion(std::nullopt, std::make_exception_ptr(ProviderUsageFailure::cancelled()));
+        held->request(configuration, cancellation, std::move(completion));
+    }
+    bool hasFreshHeartbeat() const override
+    {
+        const auto held = m_bridge.lock();
+        return held && held->hasFreshHeartbeat();
+    }
+
+private:
+    std::weak_ptr<ProviderUsageBrowserBridge> m_bridge;
+};
+
+} // namespace
+
 UsageConnections::UsageConnections(UsageConnectionModels models,
-                                   std::unique_ptr<UsageSubscriptionConnecting> subscriptions)
-    : m_subscriptions(std::move(subscriptions)), m_models(std::move(models))
+                                   std::unique_ptr<UsageSubscriptionConnecting> subscriptions,
+                                   std::unique_ptr<ProviderUsageBrowserReading> browser)
+    : m_subscriptions(std::move(subscriptions)), m_browser(std::move(browser)), m_models(std::move(models))
 {
     m_models.subscriptions = m_subscriptions.get();
+    if (m_browser)
+        m_models.browser = m_browser.get();
 }
 
 UsageConnections::~UsageConnections() = default;
@@ -41,21 +73,11 @@ std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *
     models.apiBalance = apiBalance;
     models.providerUsage = providerUsage;
     models.usageAppearance = usageAppearance;
-    models.connectorHeartbeat = [bridge] {
-        const auto held = bridge.lock();
-        return held && held->hasFreshHeartbeat();
-    };
-    models.orderRequest = [bridge](const ProviderUsageConfiguration &configuration,
-                                   const CancellationToken &cancellation, ProviderUsageModel::BrowserCompletion done) {
-        const auto held = bridge.lock();
-        if (!held)
-            return done(std::nullopt, std::make_exception_ptr(ProviderUsageFailure::cancelled()));
-        held->request(configuration, cancellation, std::move(done));
-    };
     std::unique_ptr<UsageSubscriptionConnecting> subscriptions;
     if (ai)
         subscriptions = std::make_unique<AIUsageSubscriptionConnector>(*ai, std::move(makeChooser));
-    return std::make_shared<UsageConnections>(std::move(models), std::move(subscriptions));
+    return std::make_shared<UsageConnections>(std::move(models), std::move(subscriptions),
+                                              std::make_unique<HeldBrowserBridge>(std::move(bridge)));
 }
 
 } // namespace QuorvelDarireri

@@ -25,7 +25,9 @@ class UsageSubscriptionConnecting;
 class UsageConnections
 {
 public:
-    UsageConnections(UsageConnectionModels models, std::unique_ptr<UsageSubscriptionConnecting> subscriptions);
+    /// `browser`, when given, stands for `models.browser` and is kept as long as the connections.
+    UsageConnections(UsageConnectionModels models, std::unique_ptr<UsageSubscriptionConnecting> subscriptions,
+                     std::unique_ptr<ProviderUsageBrowserReading> browser = nullptr);
     ~UsageConnections();
     UsageConnections(const UsageConnections &) = delete;
     UsageConnections &operator=(const UsageConnections &) = delete;
@@ -40,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<UsageSubscriptionConnecting> m_subscriptions;
+    std::unique_ptr<ProviderUsageBrowserReading> m_browser;
     UsageConnectionModels m_models;
 };
 

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/Platform/ChromePageOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchShell/BrowserConnectorSetup.h"
 
 #include <QVBoxLayout>
 #include <string>
@@ -86,9 +87,9 @@ void ProviderBrowserSetupView::openIPRoyal()
 
 void ProviderBrowserSetupView::exportPackage()
 {
-    if (!m_actions.exportConnector)
+    if (m_actions.connector == nullptr)
         return;
-    m_actions.exportConnector([self = QPointer(this)](QString message) {
+    m_actions.connector->chooseBrowserBridgeExportFolder([self = QPointer(this)](QString message) {
         if (self)
             self->setMessage(std::move(message));
     });
@@ -96,8 +97,8 @@ void ProviderBrowserSetupView::exportPackage()
 
 void ProviderBrowserSetupView::installHost()
 {
-    setMessage(m_actions.installHost ? m_actions.installHost()
-                                     : QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+    setMessage(m_actions.connector ? m_actions.connector->installBrowserNativeHost()
+                                   : QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
 }
 
 } // namespace QuorvelDarireri

@@ -8,6 +8,7 @@
 
 namespace QuorvelDarireri {
 
+class BrowserConnectorSetup;
 class ChromePageOpening;
 class WBText;
 
@@ -26,10 +27,9 @@ public:
     {
         /// Opens `kDashboardAddress` in Chrome. None: no Chrome known.
         ChromePageOpening *chromePages = nullptr;
-        /// Asks for a folder and exports the package; calls back with the message, not at all when cancelled.
-        std::function<void(std::function<void(QString)>)> exportConnector;
-        /// Installs the native host: the message to show.
-        std::function<QString()> installHost;
+        /// Exports the package (into a folder it asks for; no message when cancelled) and installs the native host.
+        /// None: the export does nothing and the install says the build has no connector.
+        BrowserConnectorSetup *connector = nullptr;
     };
 
     ProviderBrowserSetupView(Actions actions, QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchShell/BrowserConnectorSetup.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -179,15 +180,17 @@ QWidget *UsageConnectionDialogs::browserGuide()
     };
     auto *install = Kit::button(QStringLiteral("安装本机连接"), WBButtonStyle(),
                                 QStringLiteral("qz.usage.manager.install-host"), nullptr);
-    connect(install, &WBButton::clicked, this, [install = models.installBrowserHost, showMessage] {
-        showMessage(install ? install() : QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+    BrowserConnectorSetup *connector = models.connector;
+    connect(install, &WBButton::clicked, this, [connector, showMessage] {
+        showMessage(connector ? connector->installBrowserNativeHost()
+                              : QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
     });
     QList<QWidget *> actions{install};
-    if (models.exportConnector) {
+    if (connector != nullptr) {
         auto *exporting = Kit::button(QStringLiteral("导出连接器"), WBButtonStyle(),
                                       QStringLiteral("qz.usage.manager.export-connector"), nullptr);
         connect(exporting, &WBButton::clicked, this,
-                [exportConnector = models.exportConnector, showMessage] { exportConnector(showMessage); });
+                [connector, showMessage] { connector->chooseBrowserBridgeExportFolder(showMessage); });
         actions << exporting;
     }
     auto *done = Kit::button(QStringLiteral("完成"), WBButtonStyle(true), QStringLiteral("qz.usage.manager.guide-done"),

@@ -14,8 +14,10 @@ namespace QuorvelDarireri {
 
 class AIUsageStatisticsSource;
 class APIBalanceModel;
+class BrowserConnectorSetup;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
+class TerminalLaunching;
 class UrlOpening;
 class UsageCategoryEditor;
 class UsageConnectionDialogs;
@@ -50,13 +52,12 @@ public:
         ProviderUsagePresentation *presentation = nullptr;
         /// Opens an outside page in the browser (the 搬瓦工 services page).
         UrlOpening *urlOpener = nullptr;
-        /// "安装本机连接": the text the guide shows; none: the build has no connector.
-        std::function<QString()> installBrowserHost;
-        /// "导出连接器": asks for a folder and writes the package; calls back with the message, or not at all
-        /// when the person cancels. None: the button is left out.
-        std::function<void(std::function<void(QString)>)> exportConnector;
-        /// Copies the terminal switch command and opens a terminal.
-        std::function<void()> copyAndOpenTerminal;
+        /// "安装本机连接" (the text the guide shows) and "导出连接器" (asks for a folder and writes the package;
+        /// the message, or none when the person cancels). None: the build has no connector, the export button is
+        /// left out.
+        BrowserConnectorSetup *connector = nullptr;
+        /// The terminal the switch notice opens after copying the command; none: copied only.
+        TerminalLaunching *terminal = nullptr;
     };
 
     static constexpr const char *kBandwagonServicesAddress = "https://bandwagonhost.com/services";

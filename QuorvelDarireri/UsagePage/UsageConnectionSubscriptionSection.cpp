@@ -43,12 +43,7 @@ UsageConnectionSubscriptionSection::UsageConnectionSubscriptionSection(UsageConn
     connectRow->addWidget(m_connect, 0, Qt::AlignVCenter);
     column->addLayout(connectRow);
 
-    m_terminalNotice = new ClaudeTerminalSwitchNotice(
-        [copy = sheet.models().copyAndOpenTerminal] {
-            if (copy)
-                copy();
-        },
-        this);
+    m_terminalNotice = new ClaudeTerminalSwitchNotice(sheet.models().terminal, this);
     m_terminalNotice->setObjectName(QStringLiteral("qz.usage.manager.terminal-notice"));
     column->addWidget(m_terminalNotice);
 

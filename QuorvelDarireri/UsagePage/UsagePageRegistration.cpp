@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/Platform/ChromePageOpening.h"
-#include "QuorvelDarireri/Platform/TerminalLaunching.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
@@ -12,14 +11,10 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace QuorvelDarireri {
@@ -42,32 +37,14 @@ WorkbenchModuleRegistration usagePageRegistration(WorkbenchModuleRegistration ai
         shown.appearance = models.appearance ? &models.appearance->model() : nullptr;
         shown.ai = ai ? &ai->statistics() : nullptr;
         shown.clock = clock.get();
-        if (context) {
-            WorkbenchContextModel *zones = &context->model();
-            shown.timeZone = [zones] { return zones->timeZoneIdentifier(); };
-            shown.location = [zones] { return zones->locationTitle(); };
-            shown.followWorkbenchContext = [zones](QObject *receiver, std::function<void()> changed) {
-                QObject::connect(zones, &WorkbenchContextModel::changed, receiver, std::move(changed));
-            };
-        }
+        if (context)
+            shown.zone = &context->glance();
         shown.aiPage = inner ? inner(app) : nullptr;
-        shown.installBrowserHost = [&app] { return app.installBrowserNativeHost(); };
-        shown.exportConnector = [&app](std::function<void(QString)> done) {
-            app.chooseBrowserBridgeExportFolder(std::move(done));
-        };
+        shown.connector = &app;
         shown.chromePages = chromePages;
         shown.urlOpener = urlOpener;
         if (ai)
-            shown.copyAndOpenTerminal = [launcher = ai->terminalLauncher()] {
-                // The clipboard only: the selection buffer is left to what the person selected.
-                const auto command = ZazovoruVoda::ClaudeSubscriptionUsage::terminalLoginCommand;
-                if (QClipboard *clipboard = QGuiApplication::clipboard())
-                    clipboard->setText(QString::fromUtf8(command.data(), qsizetype(command.size())),
-                                       QClipboard::Clipboard);
-                // Without a terminal the command stays copied.
-                if (launcher != nullptr)
-                    launcher->openTerminal();
-            };
+            shown.terminal = ai->terminalLauncher();
         return new UsageStatisticsView(std::move(shown));
     };
     // The page's own dialogs, walked after the AI page's states, each left back on the overview.

@@ -103,9 +103,8 @@ public:
         shown.appearance = m_models.appearance;
         shown.presentation = m_models.presentation;
         shown.urlOpener = m_models.urlOpener;
-        shown.installBrowserHost = m_models.installBrowserHost;
-        shown.exportConnector = m_models.exportConnector;
-        shown.copyAndOpenTerminal = m_models.copyAndOpenTerminal;
+        shown.connector = m_models.connector;
+        shown.terminal = m_models.terminal;
         // The manager has asked (or had nothing to ask) by the time the sheet closes: the page drops it at once.
         dialog =
             new UsageConnectionManagerView(manager, std::move(shown), [presentation = QPointer(m_models.presentation)] {
@@ -369,8 +368,7 @@ QWidget *UsageStatisticsDialogs::browserSetup()
     ProviderUsagePresentation *page = m_models.presentation;
     ProviderBrowserSetupView::Actions actions;
     actions.chromePages = m_models.chromePages;
-    actions.exportConnector = m_models.exportConnector;
-    actions.installHost = m_models.installBrowserHost;
+    actions.connector = m_models.connector;
     return ProviderBrowserSetupView::dialog(std::move(actions), [page] { page->setShowingBrowserSetup(false); });
 }
 

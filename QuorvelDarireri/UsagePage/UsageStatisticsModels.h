@@ -13,12 +13,15 @@ namespace QuorvelDarireri {
 
 class AIUsageStatisticsSource;
 class APIBalanceModel;
+class BrowserConnectorSetup;
 class ChromePageOpening;
 class ProviderUsageModel;
 class ProviderUsagePresentation;
 class UsagePresentationModel;
+class TerminalLaunching;
 class UsageResetClock;
 class UrlOpening;
+class WorkbenchZoneReading;
 
 /// What the usage page and the dialogs it hosts read; each model may be none (its cards are left out) except the
 /// presentation.
@@ -30,23 +33,18 @@ struct UsageStatisticsModels
     UsagePresentationModel *appearance = nullptr;
     AIUsageStatisticsSource *ai = nullptr;
     UsageResetClock *clock = nullptr;
-    /// The workbench's display zone and its location title.
-    std::function<std::string()> timeZone;
-    std::function<std::string()> location;
-    /// Calls back `changed` on `receiver` whenever the workbench's zone or place may have changed.
-    std::function<void(QObject *receiver, std::function<void()> changed)> followWorkbenchContext;
+    /// The workbench's display zone and its location title, followed live; none: UTC, and no place named.
+    WorkbenchZoneReading *zone = nullptr;
     /// The page shown while the AI usage model is off its overview; the page takes it.
     QWidget *aiPage = nullptr;
-    /// "安装本机连接": the text the setup shows.
-    std::function<QString()> installBrowserHost;
-    /// "导出连接包": asks for a folder and exports; calls back with the text, not at all when cancelled.
-    std::function<void(std::function<void(QString)>)> exportConnector;
+    /// "安装本机连接" and "导出连接包" of the browser guides; none: the build has no connector.
+    BrowserConnectorSetup *connector = nullptr;
     /// Opens a page in Chrome; none: no Chrome known.
     ChromePageOpening *chromePages = nullptr;
     /// Opens an outside page (the services' order pages) in the browser.
     UrlOpening *urlOpener = nullptr;
-    /// Copies the Claude terminal switch command and opens a terminal; none: the notice's button does nothing.
-    std::function<void()> copyAndOpenTerminal;
+    /// The terminal the Claude switch notice opens once it has copied the command; none: the command is copied only.
+    TerminalLaunching *terminal = nullptr;
     /// The wall clock of the cards' ages; none: the system's.
     std::function<ZazovoruVoda::Date()> now;
 };

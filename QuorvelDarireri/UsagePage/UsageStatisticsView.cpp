@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchZoneReading.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
@@ -113,16 +114,15 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
         connect(m_models.clock, &UsageResetClock::secondTicked, this, [this] { tick(); });
     // Cards and details show their times in the workbench's zone: a new city or zone redraws them, a new weather
     // reading does not.
-    if (m_models.followWorkbenchContext) {
-        const auto shownContext = [this] {
-            return std::make_pair(zone(), m_models.location ? m_models.location() : std::string());
-        };
-        m_models.followWorkbenchContext(this, [this, shownContext, last = shownContext()]() mutable {
-            if (shownContext() == last)
-                return;
-            last = shownContext();
-            scheduleSynchronize();
-        });
+    if (m_models.zone != nullptr) {
+        const auto shownContext = [this] { return std::make_pair(zone(), m_models.zone->locationTitle()); };
+        connect(m_models.zone, &WorkbenchZoneReading::changed, this,
+                [this, shownContext, last = shownContext()]() mutable {
+                    if (shownContext() == last)
+                        return;
+                    last = shownContext();
+                    scheduleSynchronize();
+                });
     }
     synchronize();
 }
@@ -138,7 +138,7 @@ ZazovoruVoda::Date UsageStatisticsView::now() const
 
 std::string UsageStatisticsView::zone() const
 {
-    const std::string zone = m_models.timeZone ? m_models.timeZone() : std::string();
+    const std::string zone = m_models.zone ? m_models.zone->timeZoneIdentifier() : std::string();
     return zone.empty() ? std::string("UTC") : zone;
 }
 
@@ -368,7 +368,7 @@ void UsageStatisticsView::showDetail(Route route)
     UsageDetailPages::Context context{
         m_models.presentation, m_models.traffic,  m_models.api, m_models.appearance, zone(), now(),
         m_models.clock,        m_models.urlOpener};
-    const std::string place = m_models.location ? m_models.location() : std::string();
+    const std::string place = m_models.zone ? m_models.zone->locationTitle() : std::string();
     if (!place.empty())
         context.location = place;
     if (route == Route::apiDetail) {

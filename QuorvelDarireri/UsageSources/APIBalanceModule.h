@@ -1,6 +1,5 @@
 #pragma once
 
-#include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
@@ -19,6 +18,7 @@ namespace QuorvelDarireri {
 
 class APIBalanceModel;
 class APIBalanceGlanceSource;
+class RetryTimerMaking;
 
 /// The API balances in the workbench shell: makes the balance client over the platform's HTTP and the model on
 /// `<workbench folder>/APIBalance`, prepares it for a quit and stops it at termination. It makes no platform class.
@@ -36,8 +36,8 @@ public:
         /// Stands in for the module's own client (the checks answer from a fake).
         ZazovoruVoda::APIBalanceQuerying *client = nullptr;
         ZazovoruVoda::APIBalanceCredentialStoring *credentials = nullptr;
-        /// The 60 s refresh tick; none (the checks): no automatic refresh.
-        UsageSourceTimerMaker makeTimer;
+        /// Makes the 60 s refresh tick, which counts time asleep; none (the checks): no automatic refresh.
+        RetryTimerMaking *timers = nullptr;
         // Every service is the caller's and must outlive the module.
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserReading.h"
+
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
@@ -25,7 +27,7 @@ namespace QuorvelDarireri {
 /// The waits live on one serial executor, which looks for each request's result every 0.3 s, for at most the
 /// request's lifetime, and ends a cancelled wait within 10 ms; one wait never holds up another. Whatever ends a
 /// request, its two files are removed before it answers.
-class ProviderUsageBrowserBridge
+class ProviderUsageBrowserBridge final : public ProviderUsageBrowserReading
 {
 public:
     static constexpr const char *kSourceDescription = "IPRoyal 控制台 · Chrome 网页助手";
@@ -48,8 +50,7 @@ public:
 
     /// The reading, or how the request ended: a `ProviderUsageFailure`, `CancellationError`, or the mailbox's own
     /// error when a result file does not answer the request.
-    using Completion =
-        std::function<void(std::optional<ZazovoruVoda::ProviderUsageSnapshot> snapshot, std::exception_ptr failure)>;
+    using Completion = ProviderUsageBrowserReading::Completion;
 
     /// `executor` none: an executor of the bridge's own.
     explicit ProviderUsageBrowserBridge(const std::filesystem::path &directory,
@@ -58,7 +59,7 @@ public:
                                std::shared_ptr<ZazovoruVoda::SerialExecutor> executor = nullptr);
     /// Cancels the waits under way and returns once each has removed its files and answered, with no job of the
     /// bridge left on its executor.
-    ~ProviderUsageBrowserBridge();
+    ~ProviderUsageBrowserBridge() override;
     ProviderUsageBrowserBridge(const ProviderUsageBrowserBridge &) = delete;
     ProviderUsageBrowserBridge &operator=(const ProviderUsageBrowserBridge &) = delete;
 
@@ -66,11 +67,11 @@ public:
     const ZazovoruVoda::ProviderUsageBrowserMailbox &mailbox() const { return m_mailbox; }
 
     /// A connector polled within the last 20 s (and not more than 5 s ahead); any read problem gives false.
-    bool hasFreshHeartbeat() const;
+    bool hasFreshHeartbeat() const override;
 
     /// Starts a request on the bridge's executor, from any thread; the completion runs on that executor.
     void request(const ZazovoruVoda::ProviderUsageConfiguration &configuration,
-                 const ZazovoruVoda::CancellationToken &cancellation, Completion completion);
+                 const ZazovoruVoda::CancellationToken &cancellation, Completion completion) override;
 
     /// The same request on the calling thread: the reading, or throws what `Completion` would carry.
     ZazovoruVoda::ProviderUsageSnapshot requestNow(const ZazovoruVoda::ProviderUsageConfiguration &configuration,

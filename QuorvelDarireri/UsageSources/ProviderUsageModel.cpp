@@ -40,10 +40,9 @@ bool isUsableEpoch(Date epoch)
 
 ProviderUsageModel::ProviderUsageModel(const std::filesystem::path &directory, Environment environment, QObject *parent)
     : QObject(parent), m_store{directory / std::string(ZazovoruVoda::ProviderUsageStore::fileName)},
-      m_client(*environment.client), m_credentials(*environment.credentials),
-      m_browserRequest(std::move(environment.browserRequest)), m_now(std::move(environment.now)),
-      m_startServices(environment.startServices), m_planningTimer(std::move(environment.planningTimer)),
-      m_saveTimer(std::move(environment.saveTimer))
+      m_client(*environment.client), m_credentials(*environment.credentials), m_browser(environment.browser),
+      m_now(std::move(environment.now)), m_startServices(environment.startServices),
+      m_planningTimer(std::move(environment.planningTimer)), m_saveTimer(std::move(environment.saveTimer))
 {
     try {
         m_document = m_store.load();
@@ -372,10 +371,10 @@ void ProviderUsageModel::read(const Uuid &id, const Uuid &token, const ProviderU
                         });
     };
     if (copy.kind == ProviderUsageKind::iproyal) {
-        if (!m_browserRequest)
+        if (m_browser == nullptr)
             return readEnded(id, token, copy, consumed, std::nullopt,
                              std::make_exception_ptr(ProviderUsageFailure::unavailable(kNoConnectorMessage)));
-        return m_browserRequest(copy, cancellation, answer);
+        return m_browser->request(copy, cancellation, answer);
     }
     if (!copy.credentialID)
         return readEnded(id, token, copy, consumed, std::nullopt,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserReading.h"
 
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -62,19 +63,16 @@ public:
     static constexpr const char *kCleanupMessage =
         "来源已移除，但密钥环清理失败，请在密钥环中移除服务 local.quorvel.darireri.provider-usage.v1 的对应条目。";
 
-    /// Reads an IPRoyal order through the browser connector; the completion may run on any thread.
-    using BrowserCompletion =
-        std::function<void(std::optional<ZazovoruVoda::ProviderUsageSnapshot>, std::exception_ptr failure)>;
-    using BrowserRequest = std::function<void(const ZazovoruVoda::ProviderUsageConfiguration &,
-                                              const ZazovoruVoda::CancellationToken &, BrowserCompletion)>;
+    /// An IPRoyal order's reading through the browser connector; may run on any thread.
+    using BrowserCompletion = ProviderUsageBrowserReading::Completion;
 
     struct Environment
     {
         /// Both required; each must outlive the model.
         ZazovoruVoda::ProviderUsageQuerying *client = nullptr;
         ZazovoruVoda::ProviderUsageCredentialStoring *credentials = nullptr;
-        /// None: IPRoyal sources cannot be read.
-        BrowserRequest browserRequest;
+        /// Reads IPRoyal orders; none: IPRoyal sources cannot be read. Must outlive the model.
+        ProviderUsageBrowserReading *browser = nullptr;
         std::function<ZazovoruVoda::Date()> now;
         /// Off (the checks): no reachability watch, no sleep and wake, no automatic refresh; only explicit calls.
         bool startServices = false;
@@ -182,7 +180,7 @@ private:
     ZazovoruVoda::ProviderUsageStore m_store;
     ZazovoruVoda::ProviderUsageQuerying &m_client;
     ZazovoruVoda::ProviderUsageCredentialStoring &m_credentials;
-    BrowserRequest m_browserRequest;
+    ProviderUsageBrowserReading *m_browser = nullptr;
     std::function<ZazovoruVoda::Date()> m_now;
     bool m_startServices = false;
     std::unique_ptr<RetryTimer> m_planningTimer;

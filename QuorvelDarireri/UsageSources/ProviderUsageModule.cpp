@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 
 #include "QuorvelDarireri/Platform/RetryTimer.h"
-#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserReading.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageGlance.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
@@ -29,16 +29,11 @@ ProviderUsageModule::ProviderUsageModule(const std::filesystem::path &directory,
         environment.client = m_parts->client.get();
     }
     environment.credentials = platform.credentials;
-    if (ProviderUsageBrowserBridge *bridge = platform.browser)
-        environment.browserRequest = [bridge](const ZazovoruVoda::ProviderUsageConfiguration &configuration,
-                                              const ZazovoruVoda::CancellationToken &cancellation,
-                                              ProviderUsageModel::BrowserCompletion done) {
-            bridge->request(configuration, cancellation, std::move(done));
-        };
+    environment.browser = platform.browser;
     environment.startServices = platform.startServices;
-    if (platform.startServices && platform.makeTimer) {
-        environment.planningTimer = platform.makeTimer(std::chrono::seconds(60));
-        environment.saveTimer = platform.makeTimer(std::chrono::seconds(30));
+    if (platform.startServices && platform.timers != nullptr) {
+        environment.planningTimer = platform.timers->makeTimer(std::chrono::seconds(60));
+        environment.saveTimer = platform.timers->makeTimer(std::chrono::seconds(30));
     }
     environment.pathMonitors = std::move(platform.pathMonitors);
     environment.sessionEvents = platform.sessionEvents;

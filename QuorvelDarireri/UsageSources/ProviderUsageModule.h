@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
-#include "QuorvelDarireri/UsageSources/UsageSourceTimers.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
@@ -16,8 +15,9 @@ class UsageHTTPTransport;
 
 namespace QuorvelDarireri {
 
-class ProviderUsageBrowserBridge;
+class ProviderUsageBrowserReading;
 class ProviderUsageModel;
+class RetryTimerMaking;
 class ProviderUsageGlanceSource;
 class SessionEvents;
 
@@ -36,10 +36,11 @@ public:
         ZazovoruVoda::ProviderUsageQuerying *client = nullptr;
         ZazovoruVoda::ProviderUsageCredentialStoring *credentials = nullptr;
         /// None: IPRoyal orders cannot be read.
-        ProviderUsageBrowserBridge *browser = nullptr;
+        ProviderUsageBrowserReading *browser = nullptr;
         /// Off (the checks): no reachability watch, no sleep and wake, no automatic refresh.
         bool startServices = false;
-        UsageSourceTimerMaker makeTimer;
+        /// Makes the 60 s planning tick and the 30 s deferred write, which count time asleep; none: neither runs.
+        RetryTimerMaking *timers = nullptr;
         NetworkPathMonitorMaker pathMonitors;
         SessionEvents *sessionEvents = nullptr;
         // Every service is the caller's and must outlive the module.

@@ -39,7 +39,7 @@ std::string WorkbenchContextGlance::utcOffsetText(std::string_view identifier, D
 }
 
 WorkbenchContextGlanceSource::WorkbenchContextGlanceSource(WorkbenchContextModel &model, QObject *parent)
-    : QObject(parent), m_model(model)
+    : WorkbenchZoneReading(parent), m_model(model)
 {
     connect(&model, &WorkbenchContextModel::changed, this, [this] {
         m_stale = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchZoneReading.h"
+
 #include "ZazovoruVoda/Calendar/WorkbenchDateContext.h"
 #include "ZazovoruVoda/Context/WeatherPresentation.h"
 #include "ZazovoruVoda/Context/WorkbenchContextPreferences.h"
@@ -39,8 +41,8 @@ struct WorkbenchContextGlance
 };
 
 /// The context module's glance. The value is taken afresh on the first read after the model published (a zone
-/// change publishes too, so the texts follow it).
-class WorkbenchContextGlanceSource final : public QObject
+/// change publishes too, so the texts follow it); `changed` comes with every publishing.
+class WorkbenchContextGlanceSource final : public WorkbenchZoneReading
 {
     Q_OBJECT
 
@@ -48,6 +50,8 @@ public:
     explicit WorkbenchContextGlanceSource(WorkbenchContextModel &model, QObject *parent = nullptr);
 
     const WorkbenchContextGlance &glance() const;
+    std::string timeZoneIdentifier() const override { return glance().timeZoneIdentifier; }
+    std::string locationTitle() const override { return glance().locationTitle; }
     /// The context's clock: the instant its texts and requests are made at.
     ZazovoruVoda::Date now() const;
 
@@ -56,9 +60,6 @@ public:
     void setShowWeather(bool show);
     /// Whether a consumer outside the workbench shows the context (the open island's weather).
     void setVisible(bool visible);
-
-Q_SIGNALS:
-    void changed();
 
 private:
     WorkbenchContextModel &m_model;

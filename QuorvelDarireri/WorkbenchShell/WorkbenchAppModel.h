@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchShell/BrowserConnectorSetup.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchToastAction.h"
@@ -106,7 +107,7 @@ struct WorkbenchAppModelEnvironment
 ///
 /// Its operations are split by area over several files (construction, visibility and toast; navigation; quit;
 /// appearance, login item and preferences; audit; browser connector), each section below naming its file.
-class WorkbenchAppModel final : public QObject
+class WorkbenchAppModel final : public QObject, public BrowserConnectorSetup
 {
     Q_OBJECT
 
@@ -296,10 +297,10 @@ public:
     // ===== Browser connector (WorkbenchAppModelConnector.cpp) =====
     /// Asks for a folder and exports the connector package there; `completion` gets the result text, or is never
     /// called when the user cancels.
-    void chooseBrowserBridgeExportFolder(std::function<void(QString)> completion);
+    void chooseBrowserBridgeExportFolder(std::function<void(QString)> completion) override;
     /// The export into the chosen `folder`, then the package selected in the file manager.
     void finishBrowserBridgeExport(const std::filesystem::path &folder, std::function<void(QString)> completion);
-    QString installBrowserNativeHost();
+    QString installBrowserNativeHost() override;
     // ===== end of browser connector =====
 
 Q_SIGNALS:

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -69,8 +70,8 @@ struct Fixture
     FakeAPIBalanceCredentialStore balanceKeys;
     FakeProviderUsageCredentialStore trafficKeys;
     FakeUsageSubscriptionConnecting subscriptions;
-    std::vector<std::pair<ProviderUsageConfiguration, CancellationToken>> orders;
-    std::vector<ProviderUsageModel::BrowserCompletion> orderAnswers;
+    /// No connector polls; each order waits for the check to answer it.
+    FakeProviderUsageBrowser browser;
     ProviderUsageConfiguration traffic;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
@@ -90,12 +91,7 @@ struct Fixture
         made.apiBalance = api.get();
         made.providerUsage = provider.get();
         made.usageAppearance = cards.get();
-        made.connectorHeartbeat = [] { return false; };
-        made.orderRequest = [this](const ProviderUsageConfiguration &source, const CancellationToken &cancellation,
-                                   ProviderUsageModel::BrowserCompletion done) {
-            orders.emplace_back(source, cancellation);
-            orderAnswers.push_back(std::move(done));
-        };
+        made.browser = &browser;
         return made;
     }
 
@@ -369,21 +365,21 @@ private:
                "editing traffic name and frequency retains its order and performs no credential query");
 
         form.readOrder();
-        CheckWait::until([&] { return !f.orders.empty(); }, std::chrono::seconds(2));
-        record(f.orders.size() == 1, "the enabled editor issues one order request to its isolated browser mailbox");
+        CheckWait::until([&] { return !f.browser.requests.empty(); }, std::chrono::seconds(2));
+        record(f.browser.requests.size() == 1,
+               "the enabled editor issues one order request to its isolated browser mailbox");
         record(f.provider->setEnabled(false, f.traffic.id), "traffic source pauses during order validation");
-        for (auto &answer : f.orderAnswers) {
+        for (auto &held : f.browser.requests) {
             ProviderUsageSnapshot reading = FakeProviderUsageQuerying::reading(f.traffic);
-            answer(reading, nullptr);
+            held.done(reading, nullptr);
         }
         const bool cancelled = waitUntilIdle(form);
-        record(cancelled && form.error() && !f.orders.empty() && f.orders.front().second.isCancelled() &&
-                   !f.provider->state(f.traffic.id).snapshot,
+        record(cancelled && form.error() && !f.browser.requests.empty() &&
+                   f.browser.requests.front().cancellation.isCancelled() && !f.provider->state(f.traffic.id).snapshot,
                "pausing during browser validation cancels the request and rejects its observation");
-        f.orders.clear();
-        f.orderAnswers.clear();
+        f.browser.requests.clear();
         form.readOrder();
-        record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage && f.orders.empty(),
+        record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage && f.browser.requests.empty(),
                "the old editor cannot start another Chrome read while IPRoyal is paused");
 
         UsageConnectionManager &other = keep(f.open(key));

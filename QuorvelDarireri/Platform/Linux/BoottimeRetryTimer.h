@@ -36,4 +36,14 @@ private:
     bool m_active = false;
 };
 
+/// Makes `BoottimeRetryTimer`s of whole seconds: the usage sources' planning ticks and deferred writes.
+class BoottimeRetryTimers final : public RetryTimerMaking
+{
+public:
+    std::unique_ptr<RetryTimer> makeTimer(std::chrono::milliseconds interval) override
+    {
+        return std::make_unique<BoottimeRetryTimer>(std::chrono::duration_cast<std::chrono::seconds>(interval));
+    }
+};
+
 } // namespace QuorvelDarireri

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <chrono>
+#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -20,6 +21,16 @@ public:
 private:
     QTimer m_timer;
     std::function<void()> m_tick;
+};
+
+/// Makes `QtRetryTimer`s: the retry timers of the running program.
+class QtRetryTimers final : public RetryTimerMaking
+{
+public:
+    std::unique_ptr<RetryTimer> makeTimer(std::chrono::milliseconds interval) override
+    {
+        return std::make_unique<QtRetryTimer>(interval);
+    }
 };
 
 } // namespace QuorvelDarireri

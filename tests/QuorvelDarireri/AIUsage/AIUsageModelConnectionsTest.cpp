@@ -84,11 +84,7 @@ public:
         environment.deliveryTimeoutMilliseconds = 50;
         environment.connectionWaitSeconds = wait;
         environment.followsSubscriptionConnections = follows;
-        environment.makeTimer = [this](std::chrono::milliseconds interval) -> std::unique_ptr<RetryTimer> {
-            auto &state = interval.count() == 100 ? passTimer : followupTimer;
-            state = std::make_shared<FakeRetryTimer::State>();
-            return std::make_unique<FakeRetryTimer>(state);
-        };
+        environment.retryTimers = &timers;
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         return *model;
     }
@@ -118,14 +114,16 @@ public:
     void pass()
     {
         now = now.addingSeconds(0.1);
-        FakeRetryTimer::fire(*passTimer);
+        FakeRetryTimer::fire(passTimer());
     }
 
     TemporaryFolder folder;
     Date now = kNow;
     FakeAIQuotaNotifications notifications;
-    std::shared_ptr<FakeRetryTimer::State> passTimer = std::make_shared<FakeRetryTimer::State>();
-    std::shared_ptr<FakeRetryTimer::State> followupTimer = std::make_shared<FakeRetryTimer::State>();
+    /// The connections' ticks: the wait's 0.1 s passes and the follow-up's 1 s ticks.
+    FakeRetryTimers timers;
+    FakeRetryTimer::State &passTimer() { return timers.newest(std::chrono::milliseconds(100)); }
+    FakeRetryTimer::State &followupTimer() { return timers.newest(std::chrono::milliseconds(1000)); }
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
@@ -238,7 +236,7 @@ TEST_F(AIUsageModelConnectionsTest, OnlyAFreshReadingOfTheLocalSessionsMakesTheC
         EXPECT_EQ(answers[0], c.expected);
         EXPECT_EQ(model->connections().subscriptionConnectionResults().at(AIProvider::codex), c.expected);
         EXPECT_TRUE(model->connections().connectingSubscriptions().empty());
-        EXPECT_FALSE(passTimer->active);
+        EXPECT_FALSE(passTimer().active);
         // Without follow-ups a waiting end leaves nothing watching.
         EXPECT_FALSE(model->connections().hasSubscriptionFollowup(AIProvider::codex));
     }
@@ -346,7 +344,7 @@ TEST_F(AIUsageModelConnectionsTest, TheFollowupRefreshesEveryFifthSecondForTwoMi
     std::vector<int> refreshedAt;
     for (int second = 1; second <= 121; ++second) {
         now = now.addingSeconds(1);
-        if (!FakeRetryTimer::fire(*followupTimer))
+        if (!FakeRetryTimer::fire(followupTimer()))
             break;
         if (m.isRefreshing()) {
             refreshedAt.push_back(second);
@@ -375,7 +373,7 @@ TEST_F(AIUsageModelConnectionsTest, TheFollowupEndsOnceTheLiveReadingShowsOrTheS
         } else {
             writeCodexLog(codexLine(0));
             now = now.addingSeconds(1);
-            FakeRetryTimer::fire(*followupTimer);
+            FakeRetryTimer::fire(followupTimer());
             ASSERT_TRUE(idle());
             // The refresh that found the reading turned the waiting entry ready and ended the watch.
             EXPECT_EQ(m.connections().subscriptionConnectionResults().at(AIProvider::codex), Result::ready(kReady));

@@ -56,10 +56,7 @@ public:
         // One pass of the wait and no follow-up: a connection ends at its first tick.
         environment.connectionWaitSeconds = 0;
         environment.followsSubscriptionConnections = false;
-        environment.makeTimer = [this](std::chrono::milliseconds) -> std::unique_ptr<RetryTimer> {
-            passTimer = std::make_shared<FakeRetryTimer::State>();
-            return std::make_unique<FakeRetryTimer>(passTimer);
-        };
+        environment.retryTimers = &timers;
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         return *model;
     }
@@ -76,8 +73,9 @@ public:
     {
         for (int turn = 0; turn < 200 && answers.empty() && !chooser->isOpen(); ++turn) {
             CheckWait::until([&] { return !model->isRefreshing(); }, std::chrono::seconds(20));
-            if (passTimer && passTimer->active)
-                FakeRetryTimer::fire(*passTimer);
+            // The newest tick is the wait's pass: no follow-up runs here.
+            if (!timers.made.empty())
+                FakeRetryTimer::fire(*timers.made.back().second);
             QCoreApplication::processEvents();
         }
     }
@@ -85,10 +83,10 @@ public:
     TemporaryFolder folder;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
+    FakeRetryTimers timers;
     std::unique_ptr<AIUsageModel> model;
     std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
     std::unique_ptr<FakeFileChooser> fakeChooser;
-    std::shared_ptr<FakeRetryTimer::State> passTimer;
     std::vector<Result> answers;
 };
 

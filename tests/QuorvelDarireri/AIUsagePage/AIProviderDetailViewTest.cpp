@@ -199,10 +199,10 @@ public:
     }
 
 protected:
-    void adjustPage(AIUsageModuleView::Environment &environment) override
+    void adjustPage(AIUsageModuleView::Environment &) override
     {
-        environment.timeZone = [] { return std::string(kZone); };
-        environment.location = [] { return std::string("上海"); };
+        workbenchZone.zone = kZone;
+        workbenchZone.place = "上海";
     }
 };
 

@@ -114,7 +114,7 @@ protected:
     {
         environment.overviewTitle = QStringLiteral("用量与额度");
         environment.returnToSettingsPrivacy = [this] { ++returnedToSettings; };
-        environment.location = [] { return std::string("上海"); };
+        workbenchZone.place = "上海";
         environment.openNotificationSettings = [this] { ++openedNotificationSettings; };
         if (holdsClaude)
             environment.chooser = [this] { return &chooser; };

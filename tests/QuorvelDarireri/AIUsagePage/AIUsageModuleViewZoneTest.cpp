@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchZone.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 
@@ -27,7 +28,7 @@ namespace {
 const Date kNow = Date::fromUnixSeconds(1'798'761'600);
 
 /// The AI page over a hand-entered Codex reading (a five-hour window without a source zone), in a workbench zone
-/// and place the test moves, with the context's change notice in the test's hand.
+/// and place the test moves, telling the page as the context does.
 class AIUsageModuleViewZoneTest : public ::testing::Test
 {
 protected:
@@ -59,11 +60,7 @@ protected:
 
         AIUsageModuleView::Environment page;
         page.clock = &clock;
-        page.timeZone = [this] { return zone; };
-        page.location = [this] { return place; };
-        page.followWorkbenchContext = [this](QObject *, std::function<void()> changed) {
-            contextChanged = std::move(changed);
-        };
+        page.zone = &zone;
         view = std::make_unique<AIUsageModuleView>(*model, std::move(page));
         view->resize(1000, 1600);
         model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::codex));
@@ -99,16 +96,13 @@ protected:
     ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     std::unique_ptr<AIUsageModuleView> view;
-    std::string zone = "Asia/Shanghai";
-    std::string place = "上海";
-    std::function<void()> contextChanged;
+    QuorvelDarireriTests::FakeWorkbenchZone zone{"Asia/Shanghai", "上海"};
 };
 
 } // namespace
 
 TEST_F(AIUsageModuleViewZoneTest, ANewWorkbenchZoneRedrawsTheResetAndTheDailyBasis)
 {
-    ASSERT_TRUE(contextChanged);
     EXPECT_EQ(basis(), QStringLiteral("按工作台时区统计 · Asia/Shanghai"));
     EXPECT_TRUE(resetText().contains(QStringLiteral("上海 · GMT+8 · Asia/Shanghai"))) << resetText().toStdString();
     EXPECT_TRUE(resetText().contains(QStringLiteral("来源时区未提供")));
@@ -118,13 +112,11 @@ TEST_F(AIUsageModuleViewZoneTest, ANewWorkbenchZoneRedrawsTheResetAndTheDailyBas
 
     // A notice with the zone and place unchanged (a new weather reading) rebuilds nothing.
     const QPointer<QWidget> section = view->section();
-    contextChanged();
+    zone.move("Asia/Shanghai", "上海");
     pump();
     EXPECT_EQ(view->section(), section.data());
 
-    zone = "America/Los_Angeles";
-    place = "洛杉矶";
-    contextChanged();
+    zone.move("America/Los_Angeles", "洛杉矶");
     pump();
     EXPECT_EQ(basis(), QStringLiteral("按工作台时区统计 · America/Los_Angeles"));
     EXPECT_TRUE(resetText().contains(QStringLiteral("洛杉矶 · GMT\u22128 · America/Los_Angeles")))

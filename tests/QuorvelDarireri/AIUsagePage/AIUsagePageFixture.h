@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchZone.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -60,7 +61,7 @@ public:
         QuorvelDarireri::WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         QuorvelDarireri::AIUsageModuleView::Environment pageEnvironment;
         pageEnvironment.clock = &clock;
-        pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
+        pageEnvironment.zone = &workbenchZone;
         adjustPage(pageEnvironment);
         QuorvelDarireri::WorkbenchPageLayout layout;
         layout.insets = QMarginsF(24, 24, 24, 24);
@@ -100,6 +101,8 @@ public:
     ZazovoruVodaTests::TemporaryFolder folder;
     QuorvelDarireri::FakeAIQuotaNotifications notifications;
     QuorvelDarireri::UsageResetClock clock{[] { return now(); }};
+    /// The workbench's zone and place the page shows its dates in; a fixture's `adjustPage` may set others.
+    QuorvelDarireriTests::FakeWorkbenchZone workbenchZone{"Asia/Shanghai"};
     /// The Claude reader of a machine without the official client.
     QuorvelDarireri::ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<QuorvelDarireri::AIUsageModel> model;

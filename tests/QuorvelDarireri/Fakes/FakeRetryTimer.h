@@ -2,6 +2,11 @@
 
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace QuorvelDarireri {
 
 /// A retry timer the test ticks by hand. `State` outlives the timer, so a test can still look after the owner
@@ -44,6 +49,31 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
+};
+
+/// Makes `FakeRetryTimer`s and keeps each one's interval and state, in the order they were made.
+class FakeRetryTimers final : public RetryTimerMaking
+{
+public:
+    std::unique_ptr<RetryTimer> makeTimer(std::chrono::milliseconds interval) override
+    {
+        made.emplace_back(interval, std::make_shared<FakeRetryTimer::State>());
+        return std::make_unique<FakeRetryTimer>(made.back().second);
+    }
+
+    /// The newest timer of `interval`; before any was made, one never started, so that firing it finds nothing.
+    FakeRetryTimer::State &newest(std::chrono::milliseconds interval)
+    {
+        for (auto made = this->made.rbegin(); made != this->made.rend(); ++made)
+            if (made->first == interval)
+                return *made->second;
+        return m_none;
+    }
+
+    std::vector<std::pair<std::chrono::milliseconds, std::shared_ptr<FakeRetryTimer::State>>> made;
+
+private:
+    FakeRetryTimer::State m_none;
 };
 
 } // namespace QuorvelDarireri

@@ -37,6 +37,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QUrl>
+#include <chrono>
+#include <set>
 
 namespace WorkbenchCompositionTestCases {
 namespace {
@@ -262,12 +264,10 @@ TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
-    std::vector<std::pair<std::chrono::milliseconds, std::shared_ptr<FakeRetryTimer::State>>> made;
+    FakeRetryTimers timers;
+    const auto &made = timers.made;
     WorkbenchModulePlatform platform = fakes.platform();
-    platform.makeRetryTimer = [&made](std::chrono::milliseconds interval) -> std::unique_ptr<RetryTimer> {
-        made.emplace_back(interval, std::make_shared<FakeRetryTimer::State>());
-        return std::make_unique<FakeRetryTimer>(made.back().second);
-    };
+    platform.retryTimers = &timers;
     const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", platform);
     ASSERT_NE(modules.ai, nullptr);
     AIUsageModel &model = modules.ai->model();
@@ -292,6 +292,31 @@ TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
     modules.device->shutdown();
     modules.cleaning->shutdown();
     modules.vault->shutdown();
+}
+
+// The usage sources tick on the usage timers the root hands the modules, which count time asleep: the service
+// usage's 60 s planning and 30 s deferred write, the balance's 60 s refresh, and nothing else of theirs.
+TEST(WorkbenchCompositionTest, TheUsageSourcesTickOnTheRootsUsageTimers)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    FakeRetryTimers usageTimers;
+    FakeRetryTimers retryTimers;
+    WorkbenchModulePlatform platform = fakes.platform();
+    platform.usageTimers = &usageTimers;
+    platform.retryTimers = &retryTimers;
+    {
+        const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", platform);
+        std::multiset<std::chrono::milliseconds> intervals;
+        for (const auto &[interval, state] : usageTimers.made)
+            intervals.insert(interval);
+        EXPECT_EQ(intervals, (std::multiset<std::chrono::milliseconds>{
+                                 std::chrono::seconds(30), std::chrono::seconds(60), std::chrono::seconds(60)}));
+        EXPECT_TRUE(retryTimers.made.empty()) << "the AI connection's waits make theirs only while one waits";
+        modules.device->shutdown();
+        modules.cleaning->shutdown();
+        modules.vault->shutdown();
+    }
 }
 
 // Every module's work leaves the GUI thread on an executor the root's maker made, which ends with its module; the

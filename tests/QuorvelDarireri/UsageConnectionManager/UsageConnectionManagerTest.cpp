@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
@@ -90,10 +91,7 @@ protected:
         usage.client = &usageClient;
         usage.credentials = &usageKeys;
         usage.now = [this] { return clock; };
-        usage.browserRequest = [](const ProviderUsageConfiguration &source, const CancellationToken &,
-                                  ProviderUsageModel::BrowserCompletion done) {
-            done(FakeProviderUsageQuerying::reading(source), nullptr);
-        };
+        usage.browser = &modelBrowser;
         usageModel = std::make_unique<ProviderUsageModel>(folder / "Workbench/ProviderUsage", std::move(usage));
         cards = std::make_unique<UsagePresentationModel>(folder / "Workbench/UsagePresentation");
     }
@@ -106,11 +104,7 @@ protected:
         made.apiBalance = apiModel.get();
         made.providerUsage = usageModel.get();
         made.usageAppearance = cards.get();
-        made.connectorHeartbeat = [this] { return heartbeat; };
-        made.orderRequest = [this](const ProviderUsageConfiguration &source, const CancellationToken &cancellation,
-                                   ProviderUsageModel::BrowserCompletion done) {
-            orders.push_back({source, cancellation, std::move(done)});
-        };
+        made.browser = &browser;
         made.now = [this] { return clock; };
         return made;
     }
@@ -188,12 +182,7 @@ protected:
         return source;
     }
 
-    struct Order
-    {
-        ProviderUsageConfiguration source;
-        CancellationToken cancellation;
-        ProviderUsageModel::BrowserCompletion done;
-    };
+    using Order = FakeProviderUsageBrowser::Request;
 
     TemporaryFolder folder;
     Date clock = Date::now();
@@ -203,8 +192,17 @@ protected:
     FakeProviderUsageQuerying usageClient;
     FakeProviderUsageCredentialStore usageKeys;
     FakeUsageSubscriptionConnecting subscriptions;
-    bool heartbeat = false;
-    std::vector<Order> orders;
+    /// The model's connector answers every order at once; the sheet's holds each for the test to answer.
+    FakeProviderUsageBrowser modelBrowser = [] {
+        FakeProviderUsageBrowser made;
+        made.reply = [](const ProviderUsageConfiguration &source) {
+            return FakeProviderUsageQuerying::reading(source);
+        };
+        return made;
+    }();
+    FakeProviderUsageBrowser browser;
+    bool &heartbeat = browser.heartbeat;
+    std::vector<Order> &orders = browser.requests;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> aiModel;

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -70,6 +71,34 @@ TEST(UsageConnectionsTest, TheModulesOpenManagersOverTheirOwnModelsAndMailbox)
     order.reset();
     EXPECT_TRUE(CheckWait::until([&] { return filesIn(mailbox) == before; }, std::chrono::seconds(5)))
         << "closing the sheet takes the request back";
+}
+
+// The connections may outlast the browser bridge at quit: from then on no connector has polled, whatever the
+// mailbox holds, and an order check ends cancelled at once without a request left in the mailbox.
+TEST(UsageConnectionsTest, OnceTheBridgeIsGoneNoConnectorPollsAndAnOrderCheckEndsCancelled)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
+    ASSERT_TRUE(modules.usageConnections);
+    const auto mailbox = folder / "Workbench/ProviderUsage/BrowserBridge";
+    ProviderUsageBrowserMailbox(mailbox).writeHeartbeat(Date::now());
+    const std::weak_ptr<ProviderUsageBrowserBridge> bridge = modules.providerBrowser;
+    modules.providerBrowser.reset();
+    ASSERT_TRUE(bridge.expired()) << "the workbench's modules hold the one bridge";
+
+    auto order = modules.usageConnections->open(std::nullopt);
+    order->checkConnector();
+    EXPECT_EQ(order->notice(), "尚未检测到连接器，请打开连接指南完成安装并保持 Chrome 运行。");
+    order->selectService(UsageConnectionService::iproyal);
+    UsageConnectionDraft draft = order->draft();
+    draft.resourceID = "778899";
+    order->setDraft(draft);
+    const std::size_t before = filesIn(mailbox);
+    order->readOrder();
+    ASSERT_TRUE(CheckWait::until([&] { return !order->busy(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(order->error(), ProviderUsageFailure::cancelled().message());
+    EXPECT_EQ(filesIn(mailbox), before);
 }
 
 } // namespace UsageConnectionsTestCases

@@ -14,8 +14,11 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeBrowserConnectorSetup.h"
+#include "QuorvelDarireri/Fakes/FakeTerminalLauncher.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -96,6 +99,16 @@ protected:
     std::unique_ptr<ProviderUsageModel> traffic;
     std::unique_ptr<UsagePresentationModel> appearance;
     std::unique_ptr<ProviderUsagePresentation> presentation;
+    /// The shell's connector set-up and the terminal, handed to the page when `handsServices` is set before `make`.
+    QuorvelDarireriTests::FakeBrowserConnectorSetup connector;
+    QuorvelDarireriTests::FakeTerminalLauncher terminal;
+    /// A connector that polled; orders wait unanswered.
+    FakeProviderUsageBrowser browser = [] {
+        FakeProviderUsageBrowser made;
+        made.heartbeat = true;
+        return made;
+    }();
+    bool handsServices = false;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
@@ -142,7 +155,7 @@ protected:
             models.apiBalance = api.get();
             models.providerUsage = traffic.get();
             models.usageAppearance = appearance.get();
-            models.connectorHeartbeat = [] { return true; };
+            models.browser = &browser;
             models.now = [] { return kNow; };
             return std::make_unique<UsageConnectionManager>(models, std::move(initial));
         };
@@ -160,6 +173,10 @@ protected:
         models.clock = &clock;
         models.now = [] { return kNow; };
         models.urlOpener = &links;
+        if (handsServices) {
+            models.connector = &connector;
+            models.terminal = &terminal;
+        }
         page = new UsageStatisticsView(std::move(models), window.get());
         page->setGeometry(0, 0, width, height);
         host = new WorkbenchModalHost(coordinator, window.get());
@@ -629,6 +646,40 @@ TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineA
     click(named(QStringLiteral("qz.usage.manager.guide")));
     EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")),
               QStringLiteral("安装失败：当前构建未包含网页助手资源。"));
+}
+
+// The guide's two actions are the shell's connector set-up: the install shows the text it answers; the export shows
+// nothing while the folder choice is open, its message once answered, and an answer that comes after the sheet has
+// closed goes nowhere.
+TEST_F(UsageConnectionManagerViewTest, TheGuideInstallsAndExportsThroughTheShellsConnectorSetup)
+{
+    handsServices = true;
+    make();
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
+    click(named(QStringLiteral("qz.usage.manager.guide")));
+    ASSERT_TRUE(sheet()->showingBrowserGuide());
+    connector.installText = QStringLiteral("安装失败：无法写入浏览器的本机连接目录。");
+    click(named(QStringLiteral("qz.usage.manager.install-host")));
+    EXPECT_EQ(connector.installs, 1);
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")), connector.installText);
+
+    click(named(QStringLiteral("qz.usage.manager.export-connector")));
+    ASSERT_EQ(connector.exports.size(), 1U);
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")), connector.installText);
+    connector.exports.front()(QStringLiteral("连接包已导出。"));
+    pump();
+    EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")), QStringLiteral("连接包已导出。"));
+    EXPECT_EQ(connector.installs, 1);
+
+    click(named(QStringLiteral("qz.usage.manager.export-connector")));
+    ASSERT_EQ(connector.exports.size(), 2U);
+    presentation->dropConnectionManager();
+    pump();
+    ASSERT_EQ(sheet(), nullptr);
+    connector.exports.back()(QStringLiteral("连接包已导出。"));
+    pump();
+    EXPECT_EQ(terminal.opened, 0);
 }
 
 TEST_F(UsageConnectionManagerViewTest, ADamagedCardDisplayDocumentShowsItsMessageAndRefusesEverySave)

@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchZone.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
@@ -133,10 +134,10 @@ protected:
     /// Set before `make`: the AI page is the real one over `ai`, as the workbench gives it, not a stand-in.
     bool realAIPage = false;
     Date current = kNow;
-    /// The workbench's zone and place as the page reads them; a change reaches it through `contextChanged`.
-    std::string zone = "Asia/Shanghai";
-    std::string place;
-    std::function<void()> contextChanged;
+    /// The workbench's zone and place as the page reads them; `workbenchZone.move` changes them and tells the page.
+    QuorvelDarireriTests::FakeWorkbenchZone workbenchZone{"Asia/Shanghai"};
+    std::string &zone = workbenchZone.zone;
+    std::string &place = workbenchZone.place;
     /// What the renders' names start with, after the page's folder.
     QString renderPrefix = QStringLiteral("statistics-");
 
@@ -203,7 +204,7 @@ protected:
             AIUsageModuleView::Environment pageEnvironment;
             pageEnvironment.overviewTitle = QStringLiteral("用量与额度");
             pageEnvironment.clock = &clock;
-            pageEnvironment.timeZone = [this] { return zone; };
+            pageEnvironment.zone = &workbenchZone;
             aiPage = new AIUsageModuleView(*ai, std::move(pageEnvironment));
         } else {
             aiPage = new QWidget;
@@ -216,11 +217,7 @@ protected:
         models.appearance = appearance.get();
         models.ai = ai ? &ai->statisticsSource() : nullptr;
         models.clock = &clock;
-        models.timeZone = [this] { return zone; };
-        models.location = [this] { return place; };
-        models.followWorkbenchContext = [this](QObject *, std::function<void()> changed) {
-            contextChanged = std::move(changed);
-        };
+        models.zone = &workbenchZone;
         models.aiPage = aiPage;
         models.now = [this] { return current; };
         // Held as the window holds it: in the page scroll, inside the 24-point page insets.

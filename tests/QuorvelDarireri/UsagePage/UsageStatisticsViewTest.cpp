@@ -138,10 +138,7 @@ TEST_F(UsageStatisticsViewTest, AServiceResetNamesTheWorkbenchPlaceAndFollowsIts
     };
     // No place named: the workbench follows the system's time.
     EXPECT_TRUE(resetText().contains(QStringLiteral("系统时间 · "))) << resetText().toStdString();
-    ASSERT_TRUE(contextChanged);
-    zone = "America/Los_Angeles";
-    place = "洛杉矶";
-    contextChanged();
+    workbenchZone.move("America/Los_Angeles", "洛杉矶");
     pump();
     EXPECT_TRUE(resetText().contains(QStringLiteral("洛杉矶 · "))) << resetText().toStdString();
     EXPECT_TRUE(resetText().contains(QStringLiteral("America/Los_Angeles")));

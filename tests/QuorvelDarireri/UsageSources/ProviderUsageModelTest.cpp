@@ -6,6 +6,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
 #include "QuorvelDarireri/Fixtures/FakeNetworkPathMonitor.h"
+#include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
@@ -100,11 +101,8 @@ protected:
         environment.credentials = &credentials;
         environment.now = [this] { return clock; };
         environment.startServices = services;
-        environment.browserRequest = [this](const ProviderUsageConfiguration &source, const CancellationToken &,
-                                            ProviderUsageModel::BrowserCompletion done) {
-            ++browserCalls;
-            done(readingOf(source), nullptr);
-        };
+        browser.reply = [this](const ProviderUsageConfiguration &source) { return readingOf(source); };
+        environment.browser = &browser;
         if (services) {
             environment.planningTimer = std::make_unique<FakeRetryTimer>(planning);
             environment.saveTimer = std::make_unique<FakeRetryTimer>(saving);
@@ -140,7 +138,7 @@ protected:
     FakeProviderUsageCredentialStore credentials;
     FakeNetworkPathMonitors monitors;
     FakeSessionEvents session;
-    int browserCalls = 0;
+    FakeProviderUsageBrowser browser;
     std::shared_ptr<FakeRetryTimer::State> planning = std::make_shared<FakeRetryTimer::State>();
     std::shared_ptr<FakeRetryTimer::State> saving = std::make_shared<FakeRetryTimer::State>();
 };
@@ -431,7 +429,7 @@ TEST_F(ProviderUsageModelTest, AVerifiedReadingIsTakenOnlyByAnIdleEnabledOrderAn
 
     model->reconnect(order.id);
     settle(*model);
-    EXPECT_EQ(browserCalls, 1);
+    EXPECT_EQ(browser.calls, 1);
     EXPECT_EQ(model->state(order.id).snapshot->observedAt, clock);
 }
 

@@ -37,7 +37,8 @@ struct ContextGlanceFixture
 };
 
 // The other pages read the context only through its glance: every text it makes must be the model's own, after
-// every kind of save, and a save must be seen at the next read.
+// every kind of save, and a save must be seen at the next read; the zone and place the usage pages date their rows
+// by are the same through the glance's zone reading, whose word comes with every save.
 TEST(WorkbenchContextGlanceTest, TheGlanceTextsAreTheModelsAfterEverySave)
 {
     const ZazovoruVodaTests::ScopedDefaultTimeZone machine("Asia/Shanghai");
@@ -47,6 +48,9 @@ TEST(WorkbenchContextGlanceTest, TheGlanceTextsAreTheModelsAfterEverySave)
     EXPECT_EQ(&source, &model.glanceSource()) << "one glance per model";
     int changes = 0;
     QObject::connect(&source, &WorkbenchContextGlanceSource::changed, [&changes] { ++changes; });
+    const WorkbenchZoneReading &zone = source;
+    int zoneWords = 0;
+    QObject::connect(&zone, &WorkbenchZoneReading::changed, [&zoneWords] { ++zoneWords; });
 
     struct Row
     {
@@ -72,8 +76,12 @@ TEST(WorkbenchContextGlanceTest, TheGlanceTextsAreTheModelsAfterEverySave)
             preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
         }
         const int before = changes;
+        const int zoneWordsBefore = zoneWords;
         ASSERT_TRUE(model.save(preferences));
         EXPECT_GT(changes, before) << "a save is announced";
+        EXPECT_GT(zoneWords, zoneWordsBefore) << "the zone's readers hear of it";
+        EXPECT_EQ(zone.timeZoneIdentifier(), model.timeZoneIdentifier());
+        EXPECT_EQ(zone.locationTitle(), model.locationTitle());
 
         const WorkbenchContextGlance &glance = source.glance();
         EXPECT_EQ(glance.settings, model.settings());
@@ -101,7 +109,13 @@ TEST(WorkbenchContextGlanceTest, AZoneChangeOfTheMachineReachesTheNextRead)
 
     machine.reset();
     machine = std::make_unique<ZazovoruVodaTests::ScopedDefaultTimeZone>("Asia/Tokyo");
+    const WorkbenchZoneReading &zone = source;
+    int zoneWords = 0;
+    QObject::connect(&zone, &WorkbenchZoneReading::changed, [&zoneWords] { ++zoneWords; });
     fixture.model->systemTimeZoneChanged();
+    EXPECT_EQ(zoneWords, 1);
+    EXPECT_EQ(zone.timeZoneIdentifier(), "Asia/Tokyo");
+    EXPECT_EQ(zone.locationTitle(), "系统时间");
     EXPECT_EQ(source.glance().timeZoneIdentifier, "Asia/Tokyo");
     EXPECT_EQ(source.glance().clockText(kGlanceNow, false), "11:24");
     EXPECT_EQ(source.glance().headerText(kGlanceNow), "系统时间 · UTC+9");
