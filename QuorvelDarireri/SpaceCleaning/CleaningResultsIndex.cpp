@@ -78,23 +78,37 @@ std::uint64_t primaryKey(const CleaningResultsEntry &entry, int key)
 /// Positions of `entries` in the key's ascending order, ties by the unique tie rank.
 std::vector<std::uint32_t> ascendingOrder(const std::vector<CleaningResultsEntry> &entries, int key)
 {
-    struct Slot
-    {
-        std::uint64_t primary;
-        std::uint32_t tie;
-        std::uint32_t position;
+    // The positions are sorted in place, reading the compared values from the entries: a list of values beside
+    // each position would be four times the order's size, and the five keys' orders are made side by side.
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const auto sortBy = [&](auto primary) {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const CleaningResultsEntry &left = entries[a];
+            const CleaningResultsEntry &right = entries[b];
+            const std::uint64_t leftKey = primary(left);
+            const std::uint64_t rightKey = primary(right);
+            return leftKey != rightKey ? leftKey < rightKey : left.tieRank < right.tieRank;
+        });
     };
-    // The compared values sit side by side, so the sort never reaches into the entries.
-    std::vector<Slot> slots(entries.size());
-    for (std::size_t position = 0; position < entries.size(); ++position)
-        slots[position] = {primaryKey(entries[position], key), entries[position].tieRank,
-                           static_cast<std::uint32_t>(position)};
-    std::sort(slots.begin(), slots.end(), [](const Slot &a, const Slot &b) {
-        return a.primary != b.primary ? a.primary < b.primary : a.tie < b.tie;
-    });
-    std::vector<std::uint32_t> order(slots.size());
-    for (std::size_t place = 0; place < slots.size(); ++place)
-        order[place] = slots[place].position;
+    // One comparison per key, so the key's choice is made once per sort rather than once per comparison.
+    switch (key) {
+    case 0:
+        sortBy([](const CleaningResultsEntry &entry) -> std::uint64_t { return entry.nameRank; });
+        break;
+    case 1:
+        sortBy([](const CleaningResultsEntry &entry) -> std::uint64_t { return entry.directoryRank; });
+        break;
+    case 2:
+        sortBy([](const CleaningResultsEntry &entry) -> std::uint64_t { return entry.typeRank; });
+        break;
+    case 3:
+        sortBy([](const CleaningResultsEntry &entry) { return primaryKey(entry, 3); });
+        break;
+    default:
+        sortBy([](const CleaningResultsEntry &entry) -> std::uint64_t { return entry.bytes; });
+        break;
+    }
     return order;
 }
 
@@ -299,37 +313,47 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     };
 
     // Made after the sorts, so that the block of texts and the sorts' working lists are never held at once.
-    m_searchTexts.offsets.reserve(count + 1);
-    std::string &searchText = m_searchTexts.text;
-    {
-        // Folding keeps most texts at their length: the block is made in one piece instead of growing by copies.
-        std::size_t estimate = 0;
-        for (std::size_t position = 0; position < count; ++position)
-            estimate += pathAt(position).size() + 2;
-        searchText.reserve(estimate + estimate / 8);
-    }
-    for (std::size_t position = 0; position < count; ++position) {
+    // A row's text: its folded path (from its folded folder and name where the path is those two), and its folded
+    // name again where the path does not hold it, each ended by a NUL byte.
+    const auto appendRowText = [&](std::string &text, std::size_t position) {
         const CleaningItemDisplay &row = rows[position];
-        m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
         const std::string_view path = standardized[position].path();
         const std::string_view name = foldedOnce(foldedNames, row.name);
-        const std::size_t pathStart = searchText.size();
+        const std::size_t pathStart = text.size();
         if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
             path.compare(0, row.subtitle.size(), row.subtitle.str()) == 0 && path[row.subtitle.size()] == '/' &&
             path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
             row.subtitle != "/") {
             const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle.str());
-            searchText.append(directory).append("/").append(name);
+            text.append(directory).append("/").append(name);
         } else {
-            searchText += Text::folded(path);
+            text += Text::folded(path);
         }
         // A name the folded path already holds needs no second look.
-        if (std::string_view(searchText).substr(pathStart).find(name) == std::string_view::npos)
-            searchText.append(1, '\0').append(name);
-        searchText.push_back('\0');
+        if (std::string_view(text).substr(pathStart).find(name) == std::string_view::npos)
+            text.append(1, '\0').append(name);
+        text.push_back('\0');
+    };
+    m_searchTexts.offsets.reserve(count + 1);
+    std::string &searchText = m_searchTexts.text;
+    {
+        // The block is made once at its exact size: the texts are measured first (the folded folders and names are
+        // kept, so the second pass folds only the rare path that is not the two). One grown or trimmed to size would be
+        // copied, and the copy and the block held side by side, the largest moment of the whole build.
+        std::size_t size = 0;
+        std::string scratch;
+        for (std::size_t position = 0; position < count; ++position) {
+            scratch.clear();
+            appendRowText(scratch, position);
+            size += scratch.size();
+        }
+        searchText.reserve(size);
+    }
+    for (std::size_t position = 0; position < count; ++position) {
+        m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
+        appendRowText(searchText, position);
     }
     m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
-    searchText.shrink_to_fit();
     standardized = {};
     foldedDirectories = {};
     foldedNames = {};

@@ -223,7 +223,7 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
     double scan = 0;
     double discovery = 0;
     double peakKibibytes = 0;
-    double growthKibibytes = 0;
+    double addedKibibytes = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
         du += duSeconds(tree);
@@ -254,7 +254,7 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
         discovery += std::chrono::duration<double>((discovering ? end : verifying) - start).count();
         const double peak = statusKibibytes("VmHWM");
         peakKibibytes = std::max(peakKibibytes, peak);
-        growthKibibytes = std::max(growthKibibytes, peak - baseline);
+        addedKibibytes = std::max(addedKibibytes, peak - baseline);
         rows = model.results().items().size();
         bench.reset();
     }
@@ -268,7 +268,9 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
     state.counters["scan_vs_du"] = du > 0 ? scan / du : 0;
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["peak_rss_MiB"] = peakKibibytes / 1024.0;
-    state.counters["peak_growth_MiB"] = growthKibibytes / 1024.0;
+    // What the scan itself adds: the peak less what the process held just before it started (the program, Qt and
+    // the model at rest).
+    state.counters["scan_added_MiB"] = addedKibibytes / 1024.0;
 }
 
 } // namespace CleaningResultsBench
