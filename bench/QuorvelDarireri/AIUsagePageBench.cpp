@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchZone.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
@@ -42,6 +43,7 @@ struct PageFixture
     std::filesystem::path root{scratch.path().toStdString()};
     Date now = Date::now();
     UsageResetClock clock{[this] { return now; }};
+    QuorvelDarireriTests::FakeWorkbenchZone zone{"Asia/Shanghai"};
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
@@ -75,7 +77,7 @@ struct PageFixture
         model = std::make_unique<AIUsageModel>(root / "AI", std::move(environment));
         AIUsageModuleView::Environment pageEnvironment;
         pageEnvironment.clock = &clock;
-        pageEnvironment.timeZone = [] { return std::string("Asia/Shanghai"); };
+        pageEnvironment.zone = &zone;
         page = new AIUsageModuleView(*model, std::move(pageEnvironment));
         // In the window's page scroll, as the scene holds a scrolling page.
         auto *scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, scene.pageArea);

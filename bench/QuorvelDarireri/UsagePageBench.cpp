@@ -15,7 +15,9 @@
 #include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchZone.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -199,6 +201,8 @@ struct MountedScene
     QuietUsageSources sources;
     FakeAIQuotaNotifications notifications;
     UsageResetClock clock{[] { return kNow; }};
+    QuorvelDarireriTests::FakeWorkbenchZone zone{"Asia/Shanghai"};
+    FakeProviderUsageBrowser browser;
     std::unique_ptr<UsagePresentationModel> appearance;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
@@ -224,7 +228,8 @@ struct MountedScene
             models.apiBalance = &sources.apiBalance->model();
             models.providerUsage = &sources.providerUsage->model();
             models.usageAppearance = appearance.get();
-            models.connectorHeartbeat = [] { return true; };
+            browser.heartbeat = true;
+            models.browser = &browser;
             models.now = [] { return kNow; };
             return std::make_unique<UsageConnectionManager>(models, std::move(initial));
         };
@@ -320,7 +325,7 @@ struct MountedScene
         models.appearance = appearance.get();
         models.ai = &ai->statisticsSource();
         models.clock = &clock;
-        models.timeZone = [] { return std::string("Asia/Shanghai"); };
+        models.zone = &zone;
         models.now = [this] { return now; };
         page = new UsageStatisticsView(std::move(models), scene.pageArea);
         page->setGeometry(scene.pageArea->rect());
