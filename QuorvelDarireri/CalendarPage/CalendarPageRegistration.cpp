@@ -16,20 +16,22 @@ namespace QuorvelDarireri {
 
 namespace {
 
-/// The widget named `name` on the page, in the scene's layers or in the window's modal layer above them.
+/// The shown widget named `name` on the page, in the scene's layers or in the window's modal layer above them (a
+/// dialog just closed may linger hidden until it is deleted).
 template <class Widget> Widget *findIn(const WorkbenchLookStateContext &context, const QString &name)
 {
     QWidget *window = context.scene != nullptr ? context.scene->window() : nullptr;
     for (QWidget *within : {context.page, context.scene, window})
         if (within != nullptr)
-            if (auto *found = within->findChild<Widget *>(name))
-                return found;
+            for (Widget *found : within->findChildren<Widget *>(name))
+                if (found->isVisible())
+                    return found;
     return nullptr;
 }
 
 bool shown(const QWidget *widget)
 {
-    return widget != nullptr && widget->isVisible();
+    return widget != nullptr;
 }
 
 } // namespace
@@ -76,7 +78,10 @@ WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarMod
              [model](const WorkbenchLookStateContext &) { model->dismissEditor(); }},
             // The day-count field shows only in the "指定天数" mode, as a person gets there: by its segment.
             {"editor-days",
-             {{[model](const WorkbenchLookStateContext &) { model->beginNewEntry(std::nullopt); }, {}},
+             {{[model](const WorkbenchLookStateContext &) { model->beginNewEntry(std::nullopt); },
+               [](const WorkbenchLookStateContext &context) {
+                   return shown(findIn<QAbstractButton>(context, QStringLiteral("qz.calendar.editor.mode.days")));
+               }},
               {[](const WorkbenchLookStateContext &context) {
                    if (auto *days = findIn<QAbstractButton>(context, QStringLiteral("qz.calendar.editor.mode.days")))
                        days->click();

@@ -75,7 +75,7 @@ bool shown(const QWidget *widget)
 
 /// The binding manager and the editor of the first key stacked above it, as a person opens them: the launcher
 /// tab, "按键绑定", a key's row; then the editor's group `group` (an unbound key's editor starts on an application:
-/// its picker's search field; a file shows the local path field). Left by the manager's "完成" and the first tab.
+/// its picker's search field; a file shows the local path field). Left by closing both and the first tab.
 std::vector<WorkbenchLookState> settingsLookStates()
 {
     const WorkbenchLookStep launcherTab{
@@ -107,7 +107,10 @@ std::vector<WorkbenchLookState> settingsLookStates()
                                      return shown(shownEditor) && shownEditor->group() == chosen;
                                  }};
     };
+    // The editor first, without asking about the changed group: the manager's "完成" leaves a stacked editor up.
     const auto leave = [](const WorkbenchLookStateContext &context) {
+        if (auto *shownEditor = windowDialog<WorkbenchBindingEditor>(context))
+            shownEditor->discardChanges();
         if (auto *manager = windowDialog<WorkbenchBindingManager>(context))
             if (manager->doneButton() != nullptr)
                 manager->doneButton()->click();
