@@ -62,11 +62,13 @@ struct WorkbenchModuleCapabilities
 };
 
 /// What a look state is driven over: the page the scene shows for the registration's route (none for a module
-/// without a page of its own), the scene, and a folder the state may read (a folder to scan).
+/// without a page of its own), the scene, the window's model (the settings page's tabs are its state), and a folder
+/// the state may read (a folder to scan).
 struct WorkbenchLookStateContext
 {
     QWidget *page = nullptr;
     QWidget *scene = nullptr;
+    WorkbenchAppModel *model = nullptr;
     std::filesystem::path folder;
 };
 

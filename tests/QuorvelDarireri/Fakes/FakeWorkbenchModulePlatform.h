@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageHTTPTransport.h"
@@ -73,6 +74,11 @@ public:
             const std::lock_guard lock(m_diskMutex);
             return m_disk;
         };
+        if (systemCalendar)
+            made.calendar.makeSystemProvider =
+                [calendar = systemCalendar]() -> std::shared_ptr<ZazovoruVoda::CalendarSystemProviding> {
+                return calendar;
+            };
         made.aiUsageAutomaticStart = false;
         made.makeFileChooser = [this] {
             ++choosersMade;
@@ -128,6 +134,9 @@ public:
     ZazovoruVoda::FakeProviderUsageCredentialStore providerUsageCredentials;
     ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;
     QuorvelDarireri::InMemoryVaultClipboardBackend::State clipboard;
+    /// The system calendar the calendar is made over, set before `platform()`; none: no calendar store, the
+    /// calendar on its local reminders alone.
+    std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> systemCalendar;
     int choosersMade = 0;
 
 private:

@@ -27,6 +27,7 @@
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSectionFixture.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
@@ -322,6 +323,7 @@ void checkLookStates(Workbench &w, ZazovoruVoda::WorkbenchRoute route, const Wor
         const QString name = screen + QLatin1Char(' ') + QString::fromStdString(state.name);
         WorkbenchLookStateContext context;
         context.scene = &w.scene();
+        context.model = &w.model;
         context.folder = folder;
         for (const WorkbenchLookStep &step : state.enter) {
             context.page = w.scene().page();
@@ -342,13 +344,28 @@ void checkLookStates(Workbench &w, ZazovoruVoda::WorkbenchRoute route, const Wor
 }
 
 /// The program's modules over fakes of the platform, in the window: nothing of this machine's state or dialogs
-/// reaches the pictures.
+/// reaches the pictures. The system calendar grants access and holds calendars of two accounts, so that a state
+/// can connect it and show its list; the settings page's launcher tab edits a launcher of its own.
 struct ContrastWorkbench
 {
     ZazovoruVodaTests::TemporaryFolder data;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes{data.path()};
-    const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", fakes.platform());
-    Workbench w{modules, QSize(1120, 758)};
+    WorkbenchDarireriSectionFixture::Launcher launcher;
+    const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", platformWithCalendar());
+    Workbench w{workbenchRegistrations(modules, launcher.controller.get()),
+                WorkbenchPageRegistry::of(workbenchRegistrations(modules, launcher.controller.get())),
+                QSize(1120, 758)};
+
+    QuorvelDarireri::WorkbenchModulePlatform platformWithCalendar()
+    {
+        auto calendar =
+            std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
+        calendar->sources = {
+            {"work", "工作", "公司邮箱"}, {"family", "家庭", "个人账号"}, {"holidays", "节假日", "个人账号"}};
+        calendar->writableEvents = {calendar->sources[0], calendar->sources[1]};
+        fakes.systemCalendar = calendar;
+        return fakes.platform();
+    }
 
     ContrastWorkbench()
     {
@@ -639,7 +656,10 @@ TEST_P(WorkbenchContrastStatesTest, EveryLookStateOfTheRouteReadsInEveryLook)
         {WorkbenchRoute::cleaning,
          {QStringLiteral("搜索名称或目录"), QStringLiteral("最小大小"), QStringLiteral("不限"),
           QStringLiteral("名称、路径、日期、方式或状态")}},
-        {WorkbenchRoute::calendar, {QStringLiteral("要完成什么？"), QStringLiteral("搜索标题、备注与来源")}},
+        {WorkbenchRoute::calendar,
+         {QStringLiteral("要完成什么？"), QStringLiteral("搜索标题、备注与来源"), QStringLiteral("10"),
+          QStringLiteral("搜索日历或账号")}},
+        {WorkbenchRoute::settings, {QStringLiteral("名称或首字母"), QStringLiteral("选择本机目标")}},
         {WorkbenchRoute::ai,
          {QStringLiteral("填写日志中的完整模型标识"), QStringLiteral("例如：从账户用量页面查看"),
           QStringLiteral("为这张卡片起个名字"), QStringLiteral("新分类名称"), QStringLiteral("填写此实例的 API Key")}},
