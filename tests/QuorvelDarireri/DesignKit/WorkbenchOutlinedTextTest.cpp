@@ -255,6 +255,19 @@ struct Departure
     double inkRatio = 0;
 };
 
+/// The outline in a shown, active window, as the greeting's is: the light runs only where it is seen.
+void showOutline(QWidget &window, WorkbenchOutlinedText *&view)
+{
+    window.resize(300, 90);
+    view = new WorkbenchOutlinedText(&window);
+    view->setGeometry(10, 10, 230, 63);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
+}
+
 Departure departureOf(const QImage &actual, const QImage &expected)
 {
     Departure departure;
@@ -302,14 +315,8 @@ Departure departureOf(const QImage &actual, const QImage &expected)
 TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
 {
     QWidget window;
-    window.resize(300, 90);
-    auto *view = new WorkbenchOutlinedText(&window);
-    view->setGeometry(10, 10, 230, 63);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 2000));
-    ASSERT_TRUE(
-        waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
+    WorkbenchOutlinedText *view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showOutline(window, view));
     const QColor ink(240, 236, 228);
     view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, ink);
     ASSERT_TRUE(view->isAnimating());
@@ -430,14 +437,8 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
 TEST(WorkbenchOutlinedTextTest, TheLightsTimerWakesOnlyForAFrameThatDiffers)
 {
     QWidget window;
-    window.resize(300, 90);
-    auto *view = new WorkbenchOutlinedText(&window);
-    view->setGeometry(10, 10, 230, 63);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 2000));
-    ASSERT_TRUE(
-        waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
+    WorkbenchOutlinedText *view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showOutline(window, view));
     view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, QColor(240, 236, 228));
     ASSERT_TRUE(view->isAnimating());
     auto *frames = view->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
