@@ -74,10 +74,7 @@ public:
             return m_disk;
         };
         made.aiUsageAutomaticStart = false;
-        made.makeFileChooser = [this] {
-            ++choosersMade;
-            return std::make_unique<FakeFileChooser>();
-        };
+        made.fileChoosers = &choosers;
         made.makeVaultClipboard = [this] {
             return std::make_unique<QuorvelDarireri::InMemoryVaultClipboardBackend>(clipboard);
         };
@@ -128,7 +125,7 @@ public:
     ZazovoruVoda::FakeProviderUsageCredentialStore providerUsageCredentials;
     ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;
     QuorvelDarireri::InMemoryVaultClipboardBackend::State clipboard;
-    int choosersMade = 0;
+    FakeFileChoosers choosers;
 
 private:
     std::mutex m_diskMutex;
