@@ -22,7 +22,7 @@ struct AIUsageModule::Parts
     ClaudeClientMissingSubscription missingClient;
     std::unique_ptr<ZazovoruVoda::ClaudeSubscriptionProviding> subscription;
     std::unique_ptr<AIQuotaNotificationProviding> service;
-    std::function<std::unique_ptr<FileChooser>()> makeChooser;
+    FileChooserMaking *choosers = nullptr;
     std::unique_ptr<FileChooser> chooser;
     TerminalLaunching *terminalLauncher = nullptr;
     std::unique_ptr<AIUsageModel> model;
@@ -37,7 +37,7 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
     m_parts->service = std::move(platform.notificationService);
     if (notifications == nullptr)
         notifications = m_parts->service.get();
-    m_parts->makeChooser = std::move(platform.makeChooser);
+    m_parts->choosers = platform.choosers;
     AIUsageModel::Environment environment;
     environment.automaticStart = platform.automaticStart;
     environment.claudeSettingsDirectory = platform.claudeSettingsDirectory;
@@ -88,8 +88,8 @@ TerminalLaunching *AIUsageModule::terminalLauncher() const
 
 FileChooser *AIUsageModule::chooser()
 {
-    if (!m_parts->chooser && m_parts->makeChooser)
-        m_parts->chooser = m_parts->makeChooser();
+    if (!m_parts->chooser && m_parts->choosers != nullptr)
+        m_parts->chooser = m_parts->choosers->makeFileChooser();
     return m_parts->chooser.get();
 }
 

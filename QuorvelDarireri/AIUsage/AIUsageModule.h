@@ -24,6 +24,7 @@ class AIUsageModel;
 class AIUsageGlanceSource;
 class AIUsageStatisticsSource;
 class FileChooser;
+class FileChooserMaking;
 class UrlOpening;
 
 /// The AI module in the workbench shell: makes the AI usage model on `<workbench folder>/AI` over the services the
@@ -40,8 +41,8 @@ public:
         /// Opens the data folder in the file manager.
         UrlOpening *urlOpener = nullptr;
         /// Makes the dialog that picks a sessions folder or a quota file, once, when a pick is first asked for; the
-        /// module keeps it.
-        std::function<std::unique_ptr<FileChooser>()> makeChooser;
+        /// module keeps it. None: no pick is shown.
+        FileChooserMaking *choosers = nullptr;
         /// Posts and counts the quota alerts (the checks count deliveries on theirs); none: alerts are unavailable.
         AIQuotaNotificationProviding *notifications = nullptr;
         /// The root's alert service, which the module keeps for as long as its model; stands for `notifications`

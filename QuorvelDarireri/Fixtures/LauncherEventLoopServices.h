@@ -16,8 +16,9 @@ inline void useEventLoopServices(DarireriControllerEnvironment &environment)
 {
     // Stateless: one maker serves every launcher made this way.
     static QtRetryTimers timers;
+    static QtFileChoosers choosers;
     environment.retryTimers = &timers;
-    environment.makeFileChooser = [] { return std::make_unique<QtFileChooser>(); };
+    environment.fileChoosers = &choosers;
 }
 
 } // namespace QuorvelDarireri

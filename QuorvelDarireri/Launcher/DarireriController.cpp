@@ -303,8 +303,8 @@ WorkbenchShortcutRecording *DarireriController::shortcutRecording() const
 
 std::unique_ptr<FileChooser> DarireriController::makeFileChooser() const
 {
-    if (m_environment.makeFileChooser)
-        if (std::unique_ptr<FileChooser> made = m_environment.makeFileChooser())
+    if (m_environment.fileChoosers != nullptr)
+        if (std::unique_ptr<FileChooser> made = m_environment.fileChoosers->makeFileChooser())
             return made;
     return DarireriFallbackServices::makeNoFileChooser();
 }

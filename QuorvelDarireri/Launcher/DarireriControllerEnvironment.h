@@ -26,7 +26,7 @@ class DarireriEditing;
 class DesktopAppearance;
 class FileBookmarking;
 class FileCreationDates;
-class FileChooser;
+class FileChooserMaking;
 class HotKeyRegistry;
 class LauncherSiblings;
 class NotificationCenter;
@@ -93,7 +93,7 @@ struct DarireriControllerEnvironment
     RetryTimerMaking *retryTimers = nullptr;
     /// Makes the open and save dialogs of the launcher's settings; none: no dialog opens and every choice is a
     /// cancel.
-    std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
+    FileChooserMaking *fileChoosers = nullptr;
     /// The session manager's quit requests (at logout) are answered like system termination requests.
     bool answersSessionManager = false;
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -46,6 +47,17 @@ public:
     virtual void open(const Request &request, QWidget *parent, Completion completion) = 0;
     /// Closes the open dialog; its completion is then never called.
     virtual void cancel() = 0;
+};
+
+/// Makes the file choosers the settings, the exports and the usage pages ask with. The root makes the one the
+/// program runs on and hands it to each part that asks; a part handed none asks no one (its pick answers as
+/// cancelled), and tests hand one whose choosers answer in the user's place.
+class FileChooserMaking
+{
+public:
+    virtual ~FileChooserMaking() = default;
+    /// A chooser with no dialog open, the caller's own; none when no dialog can be shown.
+    virtual std::unique_ptr<FileChooser> makeFileChooser() = 0;
 };
 
 } // namespace QuorvelDarireri

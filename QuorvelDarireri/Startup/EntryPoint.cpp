@@ -202,7 +202,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
                                                             std::function<void(bool)> answered) {
             opener->openThen(QUrl::fromLocalFile(QString::fromStdString(folder.string())), std::move(answered));
         };
-        model.makeFileChooser = [&services] { return services.makeFileChooser(); };
+        model.fileChoosers = &services.fileChoosers();
         model.fileManager = &services.fileManager();
         model.homeDirectory = QDir::homePath().toStdString();
         model.now = [] { return QDateTime::currentDateTime(); };
@@ -366,7 +366,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.terminationSignals = &services.terminationSignals();
     controllerEnvironment.answersSessionManager = true;
     controllerEnvironment.retryTimers = &services.retryTimers();
-    controllerEnvironment.makeFileChooser = [&services] { return services.makeFileChooser(); };
+    controllerEnvironment.fileChoosers = &services.fileChoosers();
     controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.services().targetResolver, *made.services().commandRunner, services.applicationProcesses(),

@@ -106,6 +106,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_retryTimers = std::make_unique<QtRetryTimers>();
+    m_fileChoosers = std::make_unique<QtFileChoosers>();
     m_usageTimers = std::make_unique<BoottimeRetryTimers>();
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
     m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
@@ -361,7 +362,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.claudeConfigVariable = environmentVariable("CLAUDE_CONFIG_DIR");
     made.makeExecutor = executorMaker();
     made.sortWorkers = m_sortWorkers;
-    made.makeFileChooser = [this] { return makeFileChooser(); };
+    made.fileChoosers = m_fileChoosers.get();
     made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };
     made.makeVaultBiometrics = [] {
         return std::make_unique<UnavailableVaultBiometrics>(UnavailableVaultBiometrics::runningBuildCapability());
@@ -374,9 +375,9 @@ ExecutorMaker PlatformServices::executorMaker()
     return [] { return std::make_shared<ZazovoruVoda::SerialExecutor>(); };
 }
 
-std::unique_ptr<FileChooser> PlatformServices::makeFileChooser()
+FileChooserMaking &PlatformServices::fileChoosers()
 {
-    return std::make_unique<QtFileChooser>();
+    return *m_fileChoosers;
 }
 
 } // namespace QuorvelDarireri

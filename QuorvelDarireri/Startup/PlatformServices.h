@@ -35,9 +35,10 @@ class ChromePageOpening;
 class ContextSystemClock;
 class DesktopAppearance;
 class FileBookmarking;
-class FileChooser;
+class FileChooserMaking;
 class BoottimeRetryTimers;
 class QtRetryTimers;
+class QtFileChoosers;
 class RetryTimerMaking;
 class HotKeyRegistry;
 class LoginItemRegistry;
@@ -170,8 +171,8 @@ public:
     /// The retry timers of the event loop: the launcher's of a clicked notification's retries, the AI connection's
     /// waits.
     RetryTimerMaking &retryTimers();
-    /// The launcher's: the open and save dialogs of its settings.
-    std::unique_ptr<FileChooser> makeFileChooser();
+    /// The open and save dialogs: the launcher settings', the workbench's exports, the modules' picks.
+    FileChooserMaking &fileChoosers();
     /// The services the workbench's modules are made over, made on the first call (when the root makes the
     /// modules, after the event loop runs, so the start does not wait for them); `hasProgramIdentifier` tells whether
     /// notifications can name the program. Each call hands the same objects.
@@ -192,6 +193,7 @@ private:
     StatxFileCreationDates m_fileCreationDates;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<QtRetryTimers> m_retryTimers;
+    std::unique_ptr<QtFileChoosers> m_fileChoosers;
     std::unique_ptr<BoottimeRetryTimers> m_usageTimers;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;

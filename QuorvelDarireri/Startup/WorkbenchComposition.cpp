@@ -50,6 +50,16 @@
 
 namespace QuorvelDarireri {
 
+namespace {
+
+/// A chooser of its own for a module that keeps one from the start; none without a maker.
+std::unique_ptr<FileChooser> ownChooser(const WorkbenchModulePlatform &platform)
+{
+    return platform.fileChoosers != nullptr ? platform.fileChoosers->makeFileChooser() : nullptr;
+}
+
+} // namespace
+
 void followUsageClockRestarts(UsageResetClock &clock, SessionEvents *sessionEvents, SystemClockChanges *clockChanges)
 {
     UsageResetClock *restarted = &clock;
@@ -85,7 +95,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.usageClock = std::make_shared<UsageResetClock>();
     followUsageClockRestarts(*modules.usageClock, platform.sessionEvents, platform.clockChanges);
     modules.usageAppearance =
-        std::make_shared<UsagePresentationModule>(workbenchFolder / "UsagePresentation", platform.makeFileChooser);
+        std::make_shared<UsagePresentationModule>(workbenchFolder / "UsagePresentation", platform.fileChoosers);
     DeviceStatusModule::Platform device;
     device.userNotifications = platform.userNotifications;
     device.hasProgramIdentifier = platform.hasProgramIdentifier;
@@ -110,7 +120,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     cleaningPlatform.urlOpener = platform.urlOpener;
     cleaningPlatform.revealer = platform.revealer;
     cleaningPlatform.bookmarks = platform.fileBookmarks;
-    cleaningPlatform.chooser = platform.makeFileChooser();
+    cleaningPlatform.chooser = ownChooser(platform);
     cleaningPlatform.environment = ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
     cleaningPlatform.makeExecutor = platform.makeExecutor;
     cleaningPlatform.sortWorkers = platform.sortWorkers;
@@ -156,7 +166,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     VaultModel::Environment vault;
     vault.biometrics = platform.makeVaultBiometrics();
     vault.clipboard = std::make_unique<VaultClipboard>(platform.makeVaultClipboard());
-    vault.panels = platform.makeFileChooser();
+    vault.panels = ownChooser(platform);
     vault.fileSystem = platform.vaultFileSystem;
     vault.executor = ModelWork::newExecutor(platform.makeExecutor);
     vault.keyCost = &ZazovoruVoda::VaultCryptography::calibratedCost;
@@ -166,7 +176,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         ai.notificationService =
             std::make_unique<AIQuotaNotificationService>(*platform.userNotifications, platform.hasProgramIdentifier);
     ai.urlOpener = platform.urlOpener;
-    ai.makeChooser = platform.makeFileChooser;
+    ai.choosers = platform.fileChoosers;
     ai.automaticStart = platform.aiUsageAutomaticStart;
     // A root that does not start the module by itself (the checks, the tests) runs no real Claude Code client.
     if (platform.processSpawner != nullptr && platform.localFiles != nullptr && platform.aiUsageAutomaticStart)
@@ -215,7 +225,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards, redraw);
     modules.usageConnections =
         makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(), &modules.providerUsage->model(),
-                             &modules.usageAppearance->model(), modules.providerBrowser, platform.makeFileChooser);
+                             &modules.usageAppearance->model(), modules.providerBrowser, platform.fileChoosers);
     // The usage page's state opens the connection sheet on the one set of connections, which it outlives only while
     // the modules are released.
     ProviderUsagePresentation::Factories usageFactories;

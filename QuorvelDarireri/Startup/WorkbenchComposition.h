@@ -49,7 +49,7 @@ class DeviceApplicationCatalogSource;
 class DeviceSamplingClock;
 class DeviceStatusModule;
 class FileBookmarking;
-class FileChooser;
+class FileChooserMaking;
 class FileManagerRevealing;
 class LocalFileInspecting;
 class ProcessSignalling;
@@ -169,8 +169,8 @@ struct WorkbenchModulePlatform
     NetworkPathMonitorMaker networkPathMonitors;
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     // A file chooser holds the one dialog its owner has open and the vault's clipboard and fingerprint store are
-    // the vault model's own: each owner is handed one of its own, made by these.
-    std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
+    // the vault model's own: each owner is handed one of its own, made by these (no chooser maker: no module asks).
+    FileChooserMaking *fileChoosers = nullptr;
     std::function<std::unique_ptr<VaultClipboardBackend>()> makeVaultClipboard;
     std::function<std::unique_ptr<VaultBiometricStore>()> makeVaultBiometrics;
     /// The AI usage model reads this machine's assistant logs at once and every minute; off for tests and checks

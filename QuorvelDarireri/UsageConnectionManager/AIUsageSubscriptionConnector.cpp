@@ -7,9 +7,8 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-AIUsageSubscriptionConnector::AIUsageSubscriptionConnector(AIUsageStatisticsSource &model,
-                                                           std::function<std::unique_ptr<FileChooser>()> makeChooser)
-    : m_model(&model), m_makeChooser(std::move(makeChooser))
+AIUsageSubscriptionConnector::AIUsageSubscriptionConnector(AIUsageStatisticsSource &model, FileChooserMaking *choosers)
+    : m_model(&model), m_choosers(choosers)
 {
 }
 
@@ -47,8 +46,8 @@ void AIUsageSubscriptionConnector::connectChoosingFolder(AIProvider provider, Co
         return;
     if (!m_model->isEnabled(provider))
         return done(AISubscriptionConnectionResult::failed(kDisabledMessage));
-    if (!m_chooser && m_makeChooser)
-        m_chooser = m_makeChooser();
+    if (!m_chooser && m_choosers != nullptr)
+        m_chooser = m_choosers->makeFileChooser();
     if (!m_chooser)
         return m_model->connectLocalSubscription(provider, std::move(done));
     // A connector gone meanwhile answers nothing.

@@ -11,10 +11,11 @@ namespace QuorvelDarireri {
 
 class AIUsageStatisticsSource;
 class FileChooser;
+class FileChooserMaking;
 
 /// The subscription connections over the AI usage model's own flows (the source switched on, a short wait for its
 /// first live reading, then a follow-up); a folder the process cannot read is asked for through
-/// `UsageSubscriptionAuthorization` with a chooser `makeChooser` makes at the first connection that may ask (none:
+/// `UsageSubscriptionAuthorization` with a chooser `choosers` makes at the first connection that may ask (none:
 /// never asked). Holds the model weakly: a model gone answers nothing.
 class AIUsageSubscriptionConnector final : public UsageSubscriptionConnecting
 {
@@ -26,8 +27,7 @@ public:
         "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。";
     static constexpr const char *kFolderRefusedMessage = "无法读取所选目录，请检查权限。";
 
-    AIUsageSubscriptionConnector(AIUsageStatisticsSource &model,
-                                 std::function<std::unique_ptr<FileChooser>()> makeChooser);
+    AIUsageSubscriptionConnector(AIUsageStatisticsSource &model, FileChooserMaking *choosers);
     ~AIUsageSubscriptionConnector() override;
 
     void connectLocalSubscription(ZazovoruVoda::AIProvider provider, Completion done) override;
@@ -37,7 +37,7 @@ public:
 
 private:
     QPointer<AIUsageStatisticsSource> m_model;
-    std::function<std::unique_ptr<FileChooser>()> m_makeChooser;
+    FileChooserMaking *m_choosers = nullptr;
     std::unique_ptr<FileChooser> m_chooser;
     /// Lets answers that arrive after the connector went find nothing to call.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -66,7 +66,7 @@ std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *
                                                        ProviderUsageModel *providerUsage,
                                                        UsagePresentationModel *usageAppearance,
                                                        std::weak_ptr<ProviderUsageBrowserBridge> bridge,
-                                                       std::function<std::unique_ptr<FileChooser>()> makeChooser)
+                                                       FileChooserMaking *choosers)
 {
     UsageConnectionModels models;
     models.ai = ai;
@@ -75,7 +75,7 @@ std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *
     models.usageAppearance = usageAppearance;
     std::unique_ptr<UsageSubscriptionConnecting> subscriptions;
     if (ai)
-        subscriptions = std::make_unique<AIUsageSubscriptionConnector>(*ai, std::move(makeChooser));
+        subscriptions = std::make_unique<AIUsageSubscriptionConnector>(*ai, choosers);
     return std::make_shared<UsageConnections>(std::move(models), std::move(subscriptions),
                                               std::make_unique<HeldBrowserBridge>(std::move(bridge)));
 }

@@ -14,7 +14,7 @@ namespace QuorvelDarireri {
 
 class AIUsageStatisticsSource;
 class APIBalanceModel;
-class FileChooser;
+class FileChooserMaking;
 class ProviderUsageBrowserBridge;
 class ProviderUsageModel;
 class UsagePresentationModel;
@@ -47,12 +47,12 @@ private:
 };
 
 /// The connections over the program's models: the AI model's flows (asking for a session folder through
-/// a chooser `makeChooser` makes when first needed), orders read and the heartbeat looked at through `bridge` while it
+/// a chooser `choosers` makes when first needed), orders read and the heartbeat looked at through `bridge` while it
 /// lives.
 std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *ai, APIBalanceModel *apiBalance,
                                                        ProviderUsageModel *providerUsage,
                                                        UsagePresentationModel *usageAppearance,
                                                        std::weak_ptr<ProviderUsageBrowserBridge> bridge,
-                                                       std::function<std::unique_ptr<FileChooser>()> makeChooser);
+                                                       FileChooserMaking *choosers);
 
 } // namespace QuorvelDarireri

@@ -14,12 +14,12 @@ namespace {
 class LazyFileChooser final : public FileChooser
 {
 public:
-    explicit LazyFileChooser(std::function<std::unique_ptr<FileChooser>()> make) : m_make(std::move(make)) {}
+    explicit LazyFileChooser(FileChooserMaking *choosers) : m_choosers(choosers) {}
 
     void open(const Request &request, QWidget *parent, Completion completion) override
     {
-        if (!m_chooser && m_make)
-            m_chooser = m_make();
+        if (!m_chooser && m_choosers != nullptr)
+            m_chooser = m_choosers->makeFileChooser();
         if (!m_chooser)
             return completion(std::nullopt);
         m_chooser->open(request, parent, std::move(completion));
@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    std::function<std::unique_ptr<FileChooser>()> m_make;
+    FileChooserMaking *m_choosers = nullptr;
     std::unique_ptr<FileChooser> m_chooser;
 };
 
@@ -45,11 +45,10 @@ struct UsagePresentationModule::Parts
     std::unique_ptr<UsagePresentationModel> model;
 };
 
-UsagePresentationModule::UsagePresentationModule(const std::filesystem::path &directory,
-                                                 std::function<std::unique_ptr<FileChooser>()> makeChooser)
+UsagePresentationModule::UsagePresentationModule(const std::filesystem::path &directory, FileChooserMaking *choosers)
     : m_parts(std::make_unique<Parts>())
 {
-    m_parts->chooser = std::make_unique<LazyFileChooser>(std::move(makeChooser));
+    m_parts->chooser = std::make_unique<LazyFileChooser>(choosers);
     m_parts->model = std::make_unique<UsagePresentationModel>(directory, m_parts->chooser.get());
 }
 

@@ -8,7 +8,7 @@
 
 namespace QuorvelDarireri {
 
-class FileChooser;
+class FileChooserMaking;
 class UsagePresentationModel;
 class UsagePresentationGlanceSource;
 
@@ -20,8 +20,8 @@ class UsagePresentationModule final : public WorkbenchShellModule
 public:
     static WorkbenchModuleDescriptor descriptor();
 
-    UsagePresentationModule(const std::filesystem::path &directory,
-                            std::function<std::unique_ptr<FileChooser>()> makeChooser);
+    /// `choosers` makes the icon chooser at the first pick; none: every pick answers as cancelled.
+    UsagePresentationModule(const std::filesystem::path &directory, FileChooserMaking *choosers);
     ~UsagePresentationModule() override;
 
     UsagePresentationModel &model() const;

@@ -102,8 +102,8 @@ WorkbenchAppModel::~WorkbenchAppModel() = default;
 
 FileChooser *WorkbenchAppModel::fileChooser()
 {
-    if (!m_fileChooser && m_environment.makeFileChooser)
-        m_fileChooser = m_environment.makeFileChooser();
+    if (!m_fileChooser && m_environment.fileChoosers != nullptr)
+        m_fileChooser = m_environment.fileChoosers->makeFileChooser();
     return m_fileChooser.get();
 }
 

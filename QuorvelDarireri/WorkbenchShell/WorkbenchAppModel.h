@@ -38,6 +38,7 @@ class ApplicationIconController;
 class AppUpdateControlling;
 class DesktopAppearance;
 class FileChooser;
+class FileChooserMaking;
 class FileManagerRevealing;
 class LoginItemRegistry;
 class NotificationCenter;
@@ -63,7 +64,7 @@ struct WorkbenchAppModelEnvironment
     std::function<void(const std::filesystem::path &, std::function<void(bool opened)>)> openFolder;
     /// Makes the chooser of the audit report's file and the connector export's folder, on first use; none: neither
     /// export asks, and so neither writes anything.
-    std::function<std::unique_ptr<FileChooser>()> makeFileChooser;
+    FileChooserMaking *fileChoosers = nullptr;
     /// Selects the exported connector package in the file manager; none: the package is not shown.
     FileManagerRevealing *fileManager = nullptr;
     /// The home folder, below which the native messaging manifests are installed.
@@ -321,7 +322,7 @@ Q_SIGNALS:
 
 private:
     void announce();
-    /// The chooser the exports ask with; none without `makeFileChooser`.
+    /// The chooser the exports ask with; none without `fileChoosers`.
     FileChooser *fileChooser();
     void writeFunctionAudit(const std::filesystem::path &target);
     // Construction area.
@@ -333,7 +334,7 @@ private:
     ZazovoruVoda::WorkbenchPreferenceStore m_preferenceStore{std::filesystem::path()};
     std::unique_ptr<WorkbenchModalCoordinator> m_modals;
     QPointer<QWidget> m_hostWindow;
-    /// Made by `makeFileChooser` when an export first asks.
+    /// Made by `fileChoosers` when an export first asks.
     std::unique_ptr<FileChooser> m_fileChooser;
 
     ZazovoruVoda::WorkbenchRoute m_route = ZazovoruVoda::WorkbenchRoute::overview;

@@ -135,7 +135,7 @@ struct ActiveWorkbench
         savedHome = previousHome != nullptr ? std::optional<std::string>(previousHome) : std::nullopt;
         ::setenv("HOME", home.c_str(), 1);
         WorkbenchModulePlatform platform = fakes.platform();
-        platform.makeFileChooser = [] { return std::make_unique<QtFileChooser>(); };
+        platform.fileChoosers = &choosers;
         modules = makeWorkbenchModules(data.path() / "Workbench", platform);
         workbench = std::make_unique<Workbench>(modules, QSize(1120, 758));
         settle();
@@ -174,6 +174,7 @@ struct ActiveWorkbench
 
     ZazovoruVodaTests::TemporaryFolder data;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes;
+    QtFileChoosers choosers;
     std::filesystem::path home;
     std::optional<std::string> savedHome;
     WorkbenchModules modules;

@@ -31,4 +31,11 @@ private:
     std::shared_ptr<bool> m_armed;
 };
 
+/// Makes `QtFileChooser`s: the file dialogs of the running program.
+class QtFileChoosers final : public FileChooserMaking
+{
+public:
+    std::unique_ptr<FileChooser> makeFileChooser() override { return std::make_unique<QtFileChooser>(); }
+};
+
 } // namespace QuorvelDarireri

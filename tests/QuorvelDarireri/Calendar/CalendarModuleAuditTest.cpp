@@ -37,6 +37,9 @@ struct Expected
 class CalendarModuleAuditTest : public CalendarModelFixture
 {
 protected:
+    std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> chooser =
+        std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
+    QuorvelDarireriTests::FakeFileChoosers choosers{chooser};
     QuorvelDarireriTests::WorkbenchAppModelFixture shell;
     std::shared_ptr<CalendarModel> calendar;
     std::unique_ptr<WorkbenchAppModel> workbench;
@@ -59,11 +62,8 @@ protected:
 
         exportTarget = shell.folder.path() / "exports" / "audit.json";
         shell.environment.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC); };
-        auto chooser = std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
         chooser->immediateAnswer = QStringList{QString::fromStdString(exportTarget.string())};
-        shell.environment.makeFileChooser = [chooser] {
-            return std::make_unique<QuorvelDarireriTests::FakeFileChooser>(chooser);
-        };
+        shell.environment.fileChoosers = &choosers;
     }
 
     ZazovoruVoda::CalendarEventItem event(const std::string &id, const std::string &calendarID, int day, int hour) const

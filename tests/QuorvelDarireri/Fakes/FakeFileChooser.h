@@ -63,4 +63,22 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Makes `FakeFileChooser`s over the one `State` it was given (each a fresh one without), counting what it made.
+class FakeFileChoosers : public QuorvelDarireri::FileChooserMaking
+{
+public:
+    explicit FakeFileChoosers(std::shared_ptr<FakeFileChooser::State> state = nullptr) : m_state(std::move(state)) {}
+
+    std::unique_ptr<QuorvelDarireri::FileChooser> makeFileChooser() override
+    {
+        ++made;
+        return std::make_unique<FakeFileChooser>(m_state ? m_state : std::make_shared<FakeFileChooser::State>());
+    }
+
+    int made = 0;
+
+private:
+    std::shared_ptr<FakeFileChooser::State> m_state;
+};
+
 } // namespace QuorvelDarireriTests

@@ -80,10 +80,7 @@ public:
                 return calendar;
             };
         made.aiUsageAutomaticStart = false;
-        made.makeFileChooser = [this] {
-            ++choosersMade;
-            return std::make_unique<FakeFileChooser>();
-        };
+        made.fileChoosers = &choosers;
         made.makeVaultClipboard = [this] {
             return std::make_unique<QuorvelDarireri::InMemoryVaultClipboardBackend>(clipboard);
         };
@@ -137,7 +134,7 @@ public:
     /// The system calendar the calendar is made over, set before `platform()`; none: no calendar store, the
     /// calendar on its local reminders alone.
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> systemCalendar;
-    int choosersMade = 0;
+    FakeFileChoosers choosers;
 
 private:
     std::mutex m_diskMutex;

@@ -168,7 +168,7 @@ TEST(WorkbenchCompositionTest, ModulesMadeOverFakesTouchNoRealService)
     {
         const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", fakes.platform());
         // The cleaning module and the private space each hold a chooser of their own, made by the platform.
-        EXPECT_EQ(fakes.choosersMade, 2);
+        EXPECT_EQ(fakes.choosers.made, 2);
         // The cleaning's running programs are read from the handed process list, never from /proc: the fake lists
         // none, so the catalogue is never asked.
         modules.cleaning->model().refreshRunningApplications();

@@ -17,6 +17,7 @@
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 using QuorvelDarireriTests::FakeFileChooser;
+using QuorvelDarireriTests::FakeFileChoosers;
 using ZazovoruVodaTests::TemporaryFolder;
 
 namespace AIUsageSubscriptionConnectorTestCases {
@@ -62,6 +63,7 @@ protected:
     ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;
     std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
+    FakeFileChoosers choosers{chooser};
 };
 
 } // namespace
@@ -93,7 +95,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
             folder.write("home/.codex/sessions", "not a folder");
         AIUsageModel &m = makeModel();
         ASSERT_TRUE(m.connections().setSourceEnabled(AIProvider::codex, c.enabled));
-        AIUsageSubscriptionConnector connector(m.statisticsSource(), {});
+        AIUsageSubscriptionConnector connector(m.statisticsSource(), nullptr);
         const auto result =
             run([&](auto done) { connector.connectLocalSubscription(AIProvider::codex, std::move(done)); });
         ASSERT_TRUE(result);
@@ -108,8 +110,7 @@ TEST_F(AIUsageSubscriptionConnectorTest, TheSessionFolderDecidesBeforeTheSourceI
 TEST_F(AIUsageSubscriptionConnectorTest, AFolderAskedForIsTakenAndTriedOnce)
 {
     AIUsageModel &m = makeModel();
-    AIUsageSubscriptionConnector connector(m.statisticsSource(),
-                                           [this] { return std::make_unique<FakeFileChooser>(chooser); });
+    AIUsageSubscriptionConnector connector(m.statisticsSource(), &choosers);
     const auto chosen = folder / "elsewhere/sessions";
     std::filesystem::create_directories(chosen);
     struct Case

@@ -39,9 +39,7 @@ struct AuditFixture
         WorkbenchAppModelEnvironment environment;
         environment.now = [] { return kAuditClock; };
         environment.topEntryEnabled = [this] { return topEntry; };
-        environment.makeFileChooser = [this] {
-            return std::make_unique<QuorvelDarireriTests::FakeFileChooser>(chooser);
-        };
+        environment.fileChoosers = &choosers;
         model = std::make_unique<WorkbenchAppModel>(&owner, std::move(slots), false, environment);
     }
 
@@ -61,6 +59,7 @@ struct AuditFixture
     /// The dialog answers at once with what `answerWith` gave it.
     std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> chooser =
         std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
+    QuorvelDarireriTests::FakeFileChoosers choosers{chooser};
     std::unique_ptr<WorkbenchAppModel> model;
 
     /// The user confirms `path` in the save dialog (none: cancels it).

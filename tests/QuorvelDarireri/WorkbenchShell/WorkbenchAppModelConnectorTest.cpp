@@ -24,9 +24,7 @@ struct ConnectorFixture
         environment.homeDirectory = home.path();
         environment.executablePath = installation.application.executable;
         environment.resourceFolder = installation.application.resourceFolder;
-        environment.makeFileChooser = [this] {
-            return std::make_unique<QuorvelDarireriTests::FakeFileChooser>(chooser);
-        };
+        environment.fileChoosers = &choosers;
         environment.fileManager = &fileManager;
         model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleList{}, false, environment);
     }
@@ -53,6 +51,7 @@ struct ConnectorFixture
     FakeWorkbenchLauncherOwner owner{data.path()};
     std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> chooser =
         std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
+    QuorvelDarireriTests::FakeFileChoosers choosers{chooser};
     QuorvelDarireriTests::FakeFileManagerRevealer fileManager;
     std::unique_ptr<WorkbenchAppModel> model;
 };
