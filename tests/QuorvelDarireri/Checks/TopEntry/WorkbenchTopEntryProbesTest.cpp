@@ -193,9 +193,9 @@ TEST(WorkbenchTopEntryProbes, WithoutADriversClickTheWaitEndsAtTheCallersDeadlin
     w.button(kIdentifier, {10, 10, 80, 40});
     const std::optional<QRectF> frame = WorkbenchTopEntryChecks::findElementFrame(kIdentifier, &w.window);
     ASSERT_TRUE(frame);
-    // A deadline already passed: the wait asks for the click, sees none and gives up at once (a wait that never
-    // ends is CTest's to stop).
-    const auto deadline = std::chrono::steady_clock::now();
+    // A deadline long passed (the clock's own start): the wait asks for the click, sees none and gives up at once
+    // (a wait that never ends is CTest's to stop).
+    const std::chrono::steady_clock::time_point deadline{};
     testing::internal::CaptureStdout();
     const bool single =
         WorkbenchTopEntryChecks::observeSingleClick(kIdentifier, &w.window, &w.window, "capacity", deadline, false);
