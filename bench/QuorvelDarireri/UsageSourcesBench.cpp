@@ -12,11 +12,11 @@
 
 #include "ZazovoruVoda/ServiceUsage/UsageCardOrdering.h"
 
+#include "bench/BenchMeasure.h"
 #include "bench/BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unicode/coll.h>
 
 #include <QBuffer>
@@ -111,25 +111,6 @@ void BM_UsageCardOrder(benchmark::State &state)
 }
 BENCHMARK(BM_UsageCardOrder)->Unit(benchmark::kMicrosecond);
 
-double statusKibibytes(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtod(line.c_str() + prefix.size(), nullptr);
-    return 0;
-}
-
-/// Starts a new peak window and answers the resident size it starts from.
-double resetPeak()
-{
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKibibytes("VmRSS");
-}
-
 void BM_UsageIconImport(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
@@ -154,11 +135,11 @@ void BM_UsageIconImport(benchmark::State &state)
     double importGrowth = 0;
     double fullGrowth = 0;
     for (auto _ : state) {
-        double start = resetPeak();
+        double start = QuorvelBench::resetPeak();
         benchmark::DoNotOptimize(model.importIcon(picked));
-        importGrowth = std::max(importGrowth, statusKibibytes("VmHWM") - start);
+        importGrowth = std::max(importGrowth, QuorvelBench::statusKibibytes("VmHWM") - start);
 
-        start = resetPeak();
+        start = QuorvelBench::resetPeak();
         {
             QBuffer buffer(&jpeg);
             buffer.open(QIODevice::ReadOnly);
@@ -166,7 +147,7 @@ void BM_UsageIconImport(benchmark::State &state)
             reader.setAllocationLimit(0);
             const QImage full = reader.read();
             benchmark::DoNotOptimize(full.constBits());
-            fullGrowth = std::max(fullGrowth, statusKibibytes("VmHWM") - start);
+            fullGrowth = std::max(fullGrowth, QuorvelBench::statusKibibytes("VmHWM") - start);
         }
     }
     state.counters["import_peak_MiB"] = importGrowth / 1024.0;
