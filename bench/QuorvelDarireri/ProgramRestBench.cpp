@@ -56,17 +56,6 @@ std::string probePath()
     return (self.parent_path() / "IdleProbe" / "libQuorvelIdleProbe.so").string();
 }
 
-bool answers(const std::string &path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
-
 /// CPU time of the process and of the children it waited for, in seconds (/proc/PID/stat, fields 14 to 17).
 double cpuSeconds(pid_t pid)
 {
@@ -248,7 +237,7 @@ public:
     {
         const std::filesystem::path socket = m_folder / "runtime/quorvel/local.quorvel.darireri.socket";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!answers(socket.string())) {
+        while (!QuorvelBench::instanceAnswers(socket.string())) {
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid || std::chrono::steady_clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

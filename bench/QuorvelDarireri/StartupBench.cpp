@@ -18,17 +18,6 @@
 
 namespace {
 
-bool answers(const std::string &path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
-
 void BM_StartToEventLoop(benchmark::State &state)
 {
     char runtimeTemplate[] = "/tmp/quorvel-bench-runtime-XXXXXX";
@@ -48,7 +37,7 @@ void BM_StartToEventLoop(benchmark::State &state)
                     static_cast<char *>(nullptr));
             ::_exit(127);
         }
-        while (!answers(socket)) {
+        while (!QuorvelBench::instanceAnswers(socket)) {
             int status = 0;
             if (::waitpid(child, &status, WNOHANG) == child) {
                 state.SkipWithError("the executable ended before its event loop ran");
