@@ -155,6 +155,9 @@ TEST_F(WorkbenchBindingManagerTest, ClosingTheManagerReleasesEveryCallbackAndPre
             local.inspection.openKey("A");
             local.settle();
             ASSERT_TRUE(local.inspection.readEditor);
+            // Under its editor the manager takes no press: only the editor or the page can end the pair.
+            EXPECT_FALSE(local.manager->doneButton()->isEnabled());
+            EXPECT_FALSE(local.manager->frame()->closeButton()->isEnabled());
         }
         road.close(local);
         local.settle();
