@@ -11,6 +11,9 @@ backticks):
   - the Linux classes (`QuorvelDarireri/Platform/Linux/`) are included only by `Platform` itself and the root: every
     other folder (the rest of the platform layer, the kit, the shell, the modules, the siblings, the pages) reaches
     them through the interfaces beside them, which the root hands in;
+  - no folder but the platform's and the root reads the machine through a factory of a platform type
+    (`DeviceFacts::system()`, `Places::current()`): the root makes each platform service once and hands it in, so a
+    module, a page, the kit, the shell or a sibling never builds one of its own;
   - the folders of each tree include one another without cycles;
   - no controller (a class named `...Controller` in a product header) keeps a data member in a public section: its
     state has an owner with accessors, its parts are handed to whoever uses them.
@@ -22,7 +25,7 @@ backticks):
 The folders of the "top" row (the self-checks' and the tests' own libraries) may include anything and are left out
 of the cycles. Prints one line per finding and a summary
 `structure: N unlisted folders, N upward includes, N cross-module includes, N Linux-class includes, N folder cycles,
-N public controller fields`;
+N public controller fields, N platform factory calls`;
 exits 1 when any is not zero. Usage: scripts/check-structure.py [CHECKOUT]
 """
 import os
@@ -37,6 +40,9 @@ FOLDER = re.compile(r'`([^`]+)`')
 # The Linux classes, and the one folder besides the root and the top that may include them.
 LINUX_CLASSES = 'QuorvelDarireri/Platform/Linux/'
 LINUX_OWNER = 'QuorvelDarireri/Platform'
+# The types a platform header declares, and the names of the static factories that read the machine for one.
+PLATFORM_TYPE = re.compile(r'^\s*(?:class|struct)\s+(\w+)\b(?!\s*;)')
+FACTORY_CALL = re.compile(r'\b(\w+)::(system|current|machine)\s*\(\s*\)')
 
 
 def folder_of(path):
@@ -279,6 +285,26 @@ def friend_classes(root):
     return sorted(found)
 
 
+def platform_factory_calls(root, kind):
+    """The calls of a platform type's machine factory outside the platform layer, the root and the top."""
+    types = set()
+    for header, _, line in source_lines(root, ('.h',)):
+        if kind(folder_of(header)) == 'platform' and header.startswith('QuorvelDarireri/'):
+            match = PLATFORM_TYPE.match(line)
+            if match:
+                types.add(match.group(1))
+    found = []
+    for source, number, line in source_lines(root):
+        source_kind = kind(folder_of(source))
+        if source_kind in ('platform', 'root', 'top', 'core', None) or line.lstrip().startswith('//'):
+            continue
+        for match in FACTORY_CALL.finditer(line):
+            if match.group(1) in types:
+                found.append(f'{source}:{number}: a {source_kind} folder calls {match.group(1)}::{match.group(2)}(); '
+                             f'it takes the interface the root hands in')
+    return found
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
     layers, wildcard = read_layers(root)
@@ -313,6 +339,7 @@ def main():
             edges.setdefault(source_folder, set()).add(target_folder)
     found = cycles(edges)
     fields = list(controller_fields(root))
+    factories = platform_factory_calls(root, kind)
     for folder in unlisted:
         print(f'unlisted folder: {folder} has no row in the README\'s table of layers')
     for line in upward:
@@ -325,14 +352,16 @@ def main():
         print('folder cycle: ' + ' -> '.join(component))
     for line in fields:
         print(f'public controller field: {line}; keep it private behind an accessor or hand it to its user')
+    for line in factories:
+        print(f'platform factory call: {line}')
     print(f'structure: {len(unlisted)} unlisted folders, {len(upward)} upward includes, '
           f'{len(cross)} cross-module includes, {len(linux)} Linux-class includes, {len(found)} folder cycles, '
-          f'{len(fields)} public controller fields')
+          f'{len(fields)} public controller fields, {len(factories)} platform factory calls')
     friends = friend_classes(root)
     for line in friends:
         print(f'friend class: {line}')
     print(f'friends: {len(friends)} friend classes')
-    return 1 if unlisted or upward or cross or linux or found or fields or friends else 0
+    return 1 if unlisted or upward or cross or linux or found or fields or factories or friends else 0
 
 
 if __name__ == '__main__':

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/Platform/NotificationSettingsOpening.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -17,8 +18,9 @@ namespace QuorvelDarireri {
 
 using ZazovoruVoda::AIQuotaNotificationPermission;
 
-AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, std::function<void()> openNotificationSettings, QWidget *parent)
-    : QWidget(parent), m_model(&model), m_openNotificationSettings(std::move(openNotificationSettings))
+AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, NotificationSettingsOpening *notificationSettings,
+                                 QWidget *parent)
+    : QWidget(parent), m_model(&model), m_notificationSettings(notificationSettings)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -74,8 +76,8 @@ AIAlertRuleForm::AIAlertRuleForm(AIUsageModel &model, std::function<void()> open
     m_openSettings->setObjectName(QStringLiteral("qz.ai.alert.openSettings"));
     // The dialog stays open behind the settings program.
     connect(m_openSettings, &WBButton::clicked, this, [this] {
-        if (m_openNotificationSettings)
-            m_openNotificationSettings();
+        if (m_notificationSettings != nullptr)
+            m_notificationSettings->open();
     });
     permissionLayout->addWidget(m_openSettings, 0, Qt::AlignTop);
     column->addWidget(m_permission);
@@ -113,7 +115,7 @@ void AIAlertRuleForm::showModel()
     m_permissionText->setContent(denied ? QStringLiteral("系统通知未获允许，规则仍会保存。请允许 Quorvel 发送通知。")
                                         : QStringLiteral("当前运行环境无法发送系统通知，规则可先保存在本机。"));
     // Without a known settings program there is nothing the button could open.
-    m_openSettings->setVisible(denied && m_openNotificationSettings != nullptr);
+    m_openSettings->setVisible(denied && m_notificationSettings != nullptr);
     const bool busy = m_model->dialogs().dialogBusy();
     m_cancel->setEnabled(!busy);
     m_save->setEnabled(!busy);

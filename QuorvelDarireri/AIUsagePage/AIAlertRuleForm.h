@@ -8,6 +8,7 @@
 namespace QuorvelDarireri {
 
 class AIUsageModel;
+class NotificationSettingsOpening;
 class WBButton;
 class WBSettingSwitch;
 class WBText;
@@ -21,7 +22,7 @@ class AIAlertRuleForm final : public QWidget
     Q_OBJECT
 
 public:
-    AIAlertRuleForm(AIUsageModel &model, std::function<void()> openNotificationSettings, QWidget *parent = nullptr);
+    AIAlertRuleForm(AIUsageModel &model, NotificationSettingsOpening *notificationSettings, QWidget *parent = nullptr);
 
     /// "取消" and "保存提醒", for the dialog's footer.
     QList<QWidget *> actions() const;
@@ -31,7 +32,7 @@ public:
 
 private:
     QPointer<AIUsageModel> m_model;
-    std::function<void()> m_openNotificationSettings;
+    NotificationSettingsOpening *m_notificationSettings = nullptr;
     WBSettingSwitch *m_enabled = nullptr;
     WBTextField *m_warning = nullptr;
     WBTextField *m_critical = nullptr;

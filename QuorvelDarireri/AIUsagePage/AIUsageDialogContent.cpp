@@ -123,7 +123,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         actions << m_manual->actions();
         close = [this] { m_manual->close(); };
     } else if (m_dialog.kind == Kind::alert) {
-        m_alert = new AIAlertRuleForm(model, std::move(surroundings.openNotificationSettings));
+        m_alert = new AIAlertRuleForm(model, surroundings.notificationSettings);
         column->addWidget(m_alert);
         actions << m_alert->actions();
     } else if (m_dialog.kind == Kind::claudeConnect) {

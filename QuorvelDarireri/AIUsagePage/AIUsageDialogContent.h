@@ -17,6 +17,7 @@ class AIAlertRuleForm;
 class AIClaudeConnectionForm;
 class AIConnectionPreviewForm;
 class FileChooser;
+class NotificationSettingsOpening;
 class TerminalLaunching;
 class AIManualQuotaForm;
 class AIUsageModel;
@@ -27,8 +28,8 @@ struct AIUsageDialogSurroundings
 {
     /// The zone the manual reading's dates are shown and typed in.
     WorkbenchDateInputCalendar calendar;
-    /// Opens the desktop's notification settings; none hides "打开设置".
-    std::function<void()> openNotificationSettings;
+    /// The desktop's notification settings; none hides "打开设置".
+    NotificationSettingsOpening *notificationSettings = nullptr;
     /// The zone the preview's reading time is written in.
     std::string timeZone = "UTC";
     /// The program's file chooser and the terminal of the login switch, for the Claude connection dialog.

@@ -73,7 +73,7 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
         [this](const AIUsageDialogItem &item) -> QWidget * {
             AIUsageDialogContent::Surroundings surroundings;
             surroundings.calendar = WorkbenchDateInputCalendar(QTimeZone(QByteArray::fromStdString(timeZone())));
-            surroundings.openNotificationSettings = m_environment.openNotificationSettings;
+            surroundings.notificationSettings = m_environment.notificationSettings;
             surroundings.timeZone = timeZone();
             surroundings.chooser = m_environment.chooser;
             surroundings.terminal = m_environment.terminal;

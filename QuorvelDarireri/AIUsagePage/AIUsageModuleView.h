@@ -24,6 +24,7 @@ namespace QuorvelDarireri {
 
 class AIUsageModel;
 class FileChooser;
+class NotificationSettingsOpening;
 class TerminalLaunching;
 class UsageResetClock;
 class WorkbenchModalPresenter;
@@ -70,8 +71,8 @@ public:
         bool expanded = false;
         /// The terminal the Claude login switch notice opens after copying the command; none: copied only.
         TerminalLaunching *terminal = nullptr;
-        /// Opens the desktop's notification settings; none hides the alert dialog's "打开设置".
-        std::function<void()> openNotificationSettings;
+        /// The desktop's notification settings; none hides the alert dialog's "打开设置".
+        NotificationSettingsOpening *notificationSettings = nullptr;
         /// The program's file chooser for the quota file and adapter; none disables those buttons.
         std::function<FileChooser *()> chooser;
         /// Puts a text on the clipboard; none hides the sources page's "复制设置".

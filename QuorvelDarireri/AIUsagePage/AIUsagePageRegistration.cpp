@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
-#include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -91,10 +90,11 @@ std::vector<WorkbenchLookState> aiLookStates(AIUsageModel &model)
 
 WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModule> ai,
                                                     std::shared_ptr<WorkbenchContextModule> context,
-                                                    std::shared_ptr<UsageResetClock> clock)
+                                                    std::shared_ptr<UsageResetClock> clock,
+                                                    NotificationSettingsOpening *notificationSettings)
 {
     WorkbenchModuleRegistration registration = WorkbenchModuleRegistration::of(AIUsageModule::descriptor(), ai);
-    registration.makePage = [ai, context, clock](WorkbenchAppModel &model) -> QWidget * {
+    registration.makePage = [ai, context, clock, notificationSettings](WorkbenchAppModel &model) -> QWidget * {
         if (!ai)
             return nullptr;
         AIUsageModuleView::Environment environment;
@@ -105,7 +105,7 @@ WorkbenchModuleRegistration aiUsagePageRegistration(std::shared_ptr<AIUsageModul
         };
         environment.openDesktopCards = [&model] { model.navigate(ZazovoruVoda::WorkbenchRoute::cards); };
         environment.clock = clock.get();
-        environment.openNotificationSettings = DeviceSystemFacts::system().openNotificationSettings;
+        environment.notificationSettings = notificationSettings;
         environment.chooser = [ai] { return ai->chooser(); };
         environment.terminal = ai->terminalLauncher();
         environment.copyText = [](const QString &text) {

@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailReadings.h"
 #include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
-#include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
+#include "QuorvelDarireri/Platform/DeviceSystemReading.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessApplication.h"
 
@@ -19,6 +19,7 @@ namespace QuorvelDarireri {
 
 class DeviceDashboardView;
 class DeviceStatusModel;
+class NotificationSettingsOpening;
 class ThemePalette;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
@@ -26,13 +27,17 @@ class WorkbenchScrollView;
 /// The kinds of trend chart the detail pages hold.
 enum class DeviceDetailChart { cpu, network, thermal };
 
-/// What the device page is built with beyond the device model: the system facts it reads, and the widgets that
+/// What the device page is built with beyond the device model: the system it reads, and the widgets that
 /// other parts of the workbench supply. The dashboard cards default to the device cards and the trend charts to the
 /// device history chart and the temperature-rule dialog to the device one; without a process explorer the processes
 /// page shows the kit's empty state.
 struct DeviceModuleViewEnvironment
 {
-    DeviceSystemFacts facts;
+    /// The screens, the system version, the volumes, the low power mode and process icons; none: the page shows none
+    /// of them (no screens, no volumes, low power off, generic icons).
+    const DeviceSystemReading *system = nullptr;
+    /// The desktop's notification settings; none hides the thermal page's "打开通知设置".
+    NotificationSettingsOpening *notificationSettings = nullptr;
     DeviceCardFactory cardFactory;
     /// A trend chart of `kind` over the page's range, `height` high.
     std::function<QWidget *(DeviceDetailChart kind, const DeviceModulePageModel &page, int height)> chartFactory;

@@ -113,13 +113,13 @@ QWidget *DeviceModuleView::profileDetail()
         return memory ? DeviceFormat::bytes(memory->total) : QStringLiteral("—");
     }));
     hardware->addItem(m_updates.fact(QStringLiteral("显示器"), [this] {
-        return (m_environment.facts.screenNames ? m_environment.facts.screenNames() : QStringList())
+        return (m_environment.system != nullptr ? m_environment.system->screenNames() : QStringList())
             .join(QStringLiteral("、"));
     }));
 
     auto *system = new DeviceDetailCard(QStringLiteral("系统与存储"), QStringLiteral("internaldrive"), 12);
     system->addItem(m_updates.fact(QStringLiteral("操作系统"), [this] {
-        return m_environment.facts.osVersion ? m_environment.facts.osVersion() : QString();
+        return m_environment.system != nullptr ? m_environment.system->osVersion() : QString();
     }));
     const auto diskText = [model](QString (*text)(const ZazovoruVoda::DeviceDiskSnapshot &), const QString &absent) {
         return [model, text, absent] {
@@ -394,8 +394,8 @@ QIcon DeviceModuleView::processIcon(const std::optional<ZazovoruVoda::DeviceProc
 {
     if (application && DeviceProcessIcons::source(application->iconName).kind != DeviceProcessIconSource::Kind::generic)
         return DeviceProcessIcons::icon(application);
-    if (!executablePath.isEmpty() && m_environment.facts.processIcon) {
-        const QIcon found = m_environment.facts.processIcon(executablePath);
+    if (!executablePath.isEmpty() && m_environment.system != nullptr) {
+        const QIcon found = m_environment.system->processIcon(executablePath);
         if (!found.isNull())
             return found;
     }

@@ -178,7 +178,7 @@ QWidget *DeviceModuleView::storageDetail()
         return disk && disk->mountPoint ? networkText(*disk->mountPoint) : QStringLiteral("暂无读数");
     }));
     const auto volumes = [this] {
-        return m_environment.facts.volumes ? m_environment.facts.volumes() : std::vector<DeviceVolume>();
+        return m_environment.system != nullptr ? m_environment.system->volumes() : std::vector<DeviceVolume>();
     };
     auto *volumeRows = m_updates.rows(
         [volumes] {

@@ -148,7 +148,7 @@ QWidget *DeviceModuleView::thermalDetail()
     cycles->setObjectName(QStringLiteral("device-battery-cycle-count"));
     power->addItem(cycles);
     power->addItem(m_updates.fact(QStringLiteral("低电量模式"), [this] {
-        const bool lowPower = m_environment.facts.lowPowerMode && m_environment.facts.lowPowerMode();
+        const bool lowPower = m_environment.system != nullptr && m_environment.system->lowPowerMode();
         return lowPower ? QStringLiteral("开启") : QStringLiteral("关闭");
     }));
     auto *fanRow = new DeviceDetailColumns(12, 0.5, 0);
@@ -162,7 +162,7 @@ QWidget *DeviceModuleView::thermalDetail()
         const bool shown = model->temperatureRule().notificationsEnabled &&
                            model->notificationPermission() != DeviceNotificationPermission::authorized;
         notification->show(shown, [this, model] {
-            return new DeviceNotificationStatusView(*model, m_environment.facts.openNotificationSettings);
+            return new DeviceNotificationStatusView(*model, m_environment.notificationSettings);
         });
     };
     showNotification();

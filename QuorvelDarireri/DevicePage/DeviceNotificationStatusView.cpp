@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Platform/NotificationSettingsOpening.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -23,9 +24,9 @@ const QString kCheck = QStringLiteral("检查权限状态");
 
 } // namespace
 
-DeviceNotificationStatusView::DeviceNotificationStatusView(DeviceStatusModel &model, std::function<void()> openSettings,
-                                                           QWidget *parent)
-    : QWidget(parent), m_model(&model), m_openSettings(std::move(openSettings))
+DeviceNotificationStatusView::DeviceNotificationStatusView(DeviceStatusModel &model,
+                                                           NotificationSettingsOpening *settings, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_settings(settings)
 {
     setObjectName(QStringLiteral("device-notification-status"));
     auto *layout = new QVBoxLayout(this);
@@ -64,8 +65,8 @@ DeviceNotificationStatusView::DeviceNotificationStatusView(DeviceStatusModel &mo
     layout->addWidget(m_error);
 
     connect(m_open, &QAbstractButton::clicked, this, [this] {
-        if (m_openSettings)
-            m_openSettings();
+        if (m_settings != nullptr)
+            m_settings->open();
     });
     connect(m_request, &QAbstractButton::clicked, this, [this] {
         if (m_model)
@@ -121,7 +122,7 @@ void DeviceNotificationStatusView::refresh()
         return;
     const DeviceNotificationPermission permission = m_model->notificationPermission();
     m_title->setText(title(permission));
-    const QStringList shown = actions(permission, static_cast<bool>(m_openSettings));
+    const QStringList shown = actions(permission, m_settings != nullptr);
     m_open->setHidden(!shown.contains(kOpenSettings));
     m_request->setHidden(!shown.contains(kRequest));
     const std::optional<QString> &error = m_model->monitoringError();

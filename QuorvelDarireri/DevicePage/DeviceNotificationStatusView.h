@@ -4,12 +4,12 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 namespace QuorvelDarireri {
 
 class DeviceRuleLabel;
 class DeviceStatusModel;
+class NotificationSettingsOpening;
 class WBButton;
 
 /// Whether the system lets the program notify, and the one action that helps in that state: ask for permission
@@ -21,8 +21,8 @@ class DeviceNotificationStatusView final : public QWidget
     Q_OBJECT
 
 public:
-    /// `openSettings` opens the notification settings; null where the desktop has none to open (the button hides).
-    DeviceNotificationStatusView(DeviceStatusModel &model, std::function<void()> openSettings,
+    /// `settings` opens the notification settings; none where the desktop has none to open (the button hides).
+    DeviceNotificationStatusView(DeviceStatusModel &model, NotificationSettingsOpening *settings,
                                  QWidget *parent = nullptr);
 
     /// "正在检查", "尚未授权", "已允许通知", "通知未获允许", "通知服务不可用".
@@ -42,7 +42,7 @@ private:
     void refresh();
 
     QPointer<DeviceStatusModel> m_model;
-    std::function<void()> m_openSettings;
+    NotificationSettingsOpening *m_settings = nullptr;
     DeviceRuleLabel *m_title = nullptr;
     DeviceRuleLabel *m_error = nullptr;
     WBButton *m_open = nullptr;

@@ -68,11 +68,13 @@ std::vector<WorkbenchLookState> deviceLookStates()
 } // namespace
 
 WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusModule> device,
-                                                   std::shared_ptr<WorkbenchContextModule> context)
+                                                   std::shared_ptr<WorkbenchContextModule> context,
+                                                   const DeviceSystemReading *system,
+                                                   NotificationSettingsOpening *notificationSettings)
 {
     WorkbenchModuleRegistration registration =
         WorkbenchModuleRegistration::of(DeviceStatusModule::descriptor(), device);
-    registration.makePage = [device, context](WorkbenchAppModel &model) -> QWidget * {
+    registration.makePage = [device, context, system, notificationSettings](WorkbenchAppModel &model) -> QWidget * {
         if (!device)
             return nullptr;
         DeviceModulePageInputs inputs;
@@ -88,7 +90,8 @@ WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusM
                 model.returnFromReading();
         };
         DeviceModuleViewEnvironment environment;
-        environment.facts = DeviceSystemFacts::system();
+        environment.system = system;
+        environment.notificationSettings = notificationSettings;
         if (context) {
             const WorkbenchContextModel *zones = &context->model();
             environment.timeZone = [zones] { return zones->timeZoneIdentifier(); };

@@ -20,21 +20,19 @@ private:
     bool m_started = false;
 };
 
-class FakeNetworkPathMonitors
+class FakeNetworkPathMonitors final : public NetworkPathMonitorMaking
 {
 public:
-    NetworkPathMonitorMaker maker()
+    std::unique_ptr<NetworkPathMonitoring> makeNetworkPathMonitor() override
     {
-        return [this]() -> std::unique_ptr<NetworkPathMonitoring> {
-            auto monitor = std::make_unique<FakeNetworkPathMonitor>();
-            m_made.push_back(monitor.get());
-            QObject::connect(monitor.get(), &QObject::destroyed, [this, raw = monitor.get()] {
-                for (auto &made : m_made)
-                    if (made == raw)
-                        made = nullptr;
-            });
-            return monitor;
-        };
+        auto monitor = std::make_unique<FakeNetworkPathMonitor>();
+        m_made.push_back(monitor.get());
+        QObject::connect(monitor.get(), &QObject::destroyed, [this, raw = monitor.get()] {
+            for (auto &made : m_made)
+                if (made == raw)
+                    made = nullptr;
+        });
+        return monitor;
     }
 
     std::size_t madeCount() const { return m_made.size(); }

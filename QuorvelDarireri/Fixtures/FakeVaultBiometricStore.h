@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/VaultBiometricStore.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -89,6 +90,21 @@ private:
     int *m_probes = nullptr;
     bool m_probed = false;
     QByteArray m_record;
+};
+
+/// Makes `FakeVaultBiometricStore`s, each on `script`.
+class FakeVaultBiometricStores final : public VaultBiometricStoreMaking
+{
+public:
+    explicit FakeVaultBiometricStores(FakeVaultBiometricStore::Script script = {}) : m_script(std::move(script)) {}
+
+    std::unique_ptr<VaultBiometricStore> makeVaultBiometricStore() override
+    {
+        return std::make_unique<FakeVaultBiometricStore>(m_script);
+    }
+
+private:
+    FakeVaultBiometricStore::Script m_script;
 };
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -62,6 +63,21 @@ public:
 
 private:
     State &m_state;
+};
+
+/// Makes `InMemoryVaultClipboardBackend`s over the one `State` the test keeps.
+class InMemoryVaultClipboardBackends final : public VaultClipboardBackendMaking
+{
+public:
+    explicit InMemoryVaultClipboardBackends(InMemoryVaultClipboardBackend::State &state) : m_state(state) {}
+
+    std::unique_ptr<VaultClipboardBackend> makeVaultClipboardBackend() override
+    {
+        return std::make_unique<InMemoryVaultClipboardBackend>(m_state);
+    }
+
+private:
+    InMemoryVaultClipboardBackend::State &m_state;
 };
 
 } // namespace QuorvelDarireri

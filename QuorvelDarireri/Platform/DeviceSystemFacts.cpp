@@ -1,30 +1,10 @@
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
 
-#include "QuorvelDarireri/Platform/Linux/DesktopNotificationSettings.h"
-#include "QuorvelDarireri/Platform/OperatingSystemVersion.h"
-
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QHash>
-#include <QScreen>
-#include <QStandardPaths>
 
 namespace QuorvelDarireri {
 
 namespace {
-
-QString readSmall(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(1024 * 1024));
-}
 
 /// mountinfo escapes space, tab, newline and backslash as three octal digits.
 QString unescaped(const QString &field)
@@ -43,50 +23,6 @@ QString unescaped(const QString &field)
         result += field[i];
     }
     return result;
-}
-
-std::optional<QString> labelOfDevice(const QString &source)
-{
-    // The label links in /dev/disk/by-label point at the device nodes; the label itself is the link's name, with
-    // the same octal escapes as mountinfo.
-    const QString target = QFileInfo(source).canonicalFilePath();
-    if (target.isEmpty())
-        return std::nullopt;
-    QDirIterator links(QStringLiteral("/dev/disk/by-label"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (links.hasNext()) {
-        const QString link = links.next();
-        if (QFileInfo(link).canonicalFilePath() == target) {
-            QString name = QFileInfo(link).fileName();
-            name.replace(QStringLiteral("\\x20"), QStringLiteral(" "));
-            return name;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> daemonProfile()
-{
-    QDBusInterface daemon(QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
-                          QStringLiteral("org.freedesktop.DBus.Properties"), QDBusConnection::systemBus());
-    if (!daemon.isValid())
-        return std::nullopt;
-    daemon.setTimeout(500);
-    const QDBusReply<QDBusVariant> reply =
-        daemon.call(QStringLiteral("Get"), QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("ActiveProfile"));
-    if (!reply.isValid())
-        return std::nullopt;
-    return reply.value().variant().toString();
-}
-
-std::vector<QString> desktopEntryTexts()
-{
-    std::vector<QString> texts;
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
-        QDirIterator files(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            texts.push_back(readSmall(files.next()));
-    }
-    return texts;
 }
 
 } // namespace
@@ -176,41 +112,6 @@ bool DeviceSystemFacts::isLowPowerProfile(const std::optional<QString> &daemon, 
     if (daemon)
         return daemon->trimmed() == QLatin1String("power-saver");
     return platform && platform->trimmed() == QLatin1String("low-power");
-}
-
-DeviceSystemFacts DeviceSystemFacts::system()
-{
-    DeviceSystemFacts facts;
-    facts.screenNames = [] {
-        QStringList names;
-        for (const QScreen *screen : QGuiApplication::screens())
-            names << screen->name();
-        return names;
-    };
-    facts.osVersion = [] { return operatingSystemVersion(); };
-    facts.volumes = [] {
-        return volumesFrom(parseMountInfo(readSmall(QStringLiteral("/proc/self/mountinfo"))), QDir::homePath(),
-                           &labelOfDevice);
-    };
-    facts.lowPowerMode = [] {
-        const QString platform = readSmall(QStringLiteral("/sys/firmware/acpi/platform_profile"));
-        return isLowPowerProfile(daemonProfile(), platform.isEmpty() ? std::nullopt : std::optional<QString>(platform));
-    };
-    facts.processIcon = [](const QString &executablePath) {
-        // One lookup per executable for the program's lifetime: icons of one application share the answer.
-        static QHash<QString, QIcon> cache;
-        const auto found = cache.constFind(executablePath);
-        if (found != cache.constEnd())
-            return *found;
-        static const std::vector<QString> entries = desktopEntryTexts();
-        QIcon icon;
-        if (const auto name = iconNameFor(executablePath, entries))
-            icon = QFileInfo(*name).isAbsolute() ? QIcon(*name) : QIcon::fromTheme(*name);
-        cache.insert(executablePath, icon);
-        return icon;
-    };
-    facts.openNotificationSettings = desktopNotificationSettingsOpener();
-    return facts;
 }
 
 } // namespace QuorvelDarireri

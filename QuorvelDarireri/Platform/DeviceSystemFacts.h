@@ -1,28 +1,13 @@
 #pragma once
 
-#include <QIcon>
+#include "QuorvelDarireri/Platform/DeviceSystemReading.h"
+
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace QuorvelDarireri {
-
-/// One volume the storage page lists: the root volume and the volume of the home folder when it is another one.
-struct DeviceVolume
-{
-    QString path;
-    /// The file-system label, or the path when the volume has none.
-    QString name;
-    /// File-system type in capitals ("EXT4", "BTRFS").
-    QString format;
-    /// "系统卷" for "/", "数据卷" for any other path.
-    QString role;
-
-    friend bool operator==(const DeviceVolume &, const DeviceVolume &) = default;
-};
 
 /// One line of `/proc/self/mountinfo` that the volume list needs.
 struct DeviceMountEntry
@@ -32,22 +17,11 @@ struct DeviceMountEntry
     QString source;
 };
 
-/// What the device pages read from the running system itself rather than from the device model: the screens, the
-/// system version, the volumes, the low power mode, process icons and the notification settings. Each member is a
-/// function so that tests and self-checks give fixed answers; `system()` reads this machine.
+/// The pure readings behind the device page's system facts (`LinuxDeviceSystemReader` reads the files and services
+/// they parse): the mount table, the volumes of the root and the home folder, the icon of a desktop entry, the
+/// power profile.
 struct DeviceSystemFacts
 {
-    std::function<QStringList()> screenNames;
-    std::function<QString()> osVersion;
-    std::function<std::vector<DeviceVolume>()> volumes;
-    std::function<bool()> lowPowerMode;
-    /// The icon of a process's executable; a null icon when none is known.
-    std::function<QIcon(const QString &executablePath)> processIcon;
-    /// The desktop's notification settings, when a settings program is installed; none hides the button.
-    std::function<void()> openNotificationSettings;
-
-    static DeviceSystemFacts system();
-
     /// Parses mountinfo text into entries (mount points unescaped).
     static std::vector<DeviceMountEntry> parseMountInfo(const QString &text);
     /// The entry whose mount point is the longest prefix of `path`.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -24,7 +23,14 @@ Q_SIGNALS:
     void pathChanged(bool satisfied);
 };
 
-/// Makes a new, unstarted monitor each time it is called.
-using NetworkPathMonitorMaker = std::function<std::unique_ptr<NetworkPathMonitoring>()>;
+/// Makes the watchers of the network path: the update schedule's and the service traffic's. The root makes the one
+/// the program runs on; whoever is handed none never hears of the network (see each owner for what that means).
+class NetworkPathMonitorMaking
+{
+public:
+    virtual ~NetworkPathMonitorMaking() = default;
+    /// A new, unstarted monitor, the caller's own; none when the network cannot be watched.
+    virtual std::unique_ptr<NetworkPathMonitoring> makeNetworkPathMonitor() = 0;
+};
 
 } // namespace QuorvelDarireri

@@ -112,4 +112,13 @@ bool vaultProvisioningProfileUsable(const std::filesystem::path &path);
 QString vaultMissingEntitlementReason();
 QString vaultMissingProfileReason();
 
+/// Makes the private space's fingerprint key store: the root makes the one of this desktop, tests and self-checks
+/// a scripted one. The store is the vault model's own.
+class VaultBiometricStoreMaking
+{
+public:
+    virtual ~VaultBiometricStoreMaking() = default;
+    virtual std::unique_ptr<VaultBiometricStore> makeVaultBiometricStore() = 0;
+};
+
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -35,6 +36,15 @@ public:
     virtual std::optional<QString> ownerToken() const = 0;
     /// Empties the clipboard: every representation of the copy goes at once.
     virtual void clear() = 0;
+};
+
+/// Makes the private space's clipboard: the root makes the one the program runs on, tests and self-checks hand one
+/// whose clipboard stays in memory. The clipboard is the vault model's own (it remembers what it copied).
+class VaultClipboardBackendMaking
+{
+public:
+    virtual ~VaultClipboardBackendMaking() = default;
+    virtual std::unique_ptr<VaultClipboardBackend> makeVaultClipboardBackend() = 0;
 };
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
+#include "QuorvelDarireri/Platform/DiskCapacityReading.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 
 #include "ZazovoruVoda/DeviceReaders/MountVolumeName.h"
@@ -196,12 +197,12 @@ void SpaceCleaningModel::refreshDiskCapacity()
         return;
     const std::uint64_t reading = ++m_diskReadingsStarted;
     const std::filesystem::path home = m_session.homeDirectory;
-    auto readCapacity = m_session.services.readCapacity;
+    const DiskCapacityReading *disk = m_session.services.diskCapacity;
     std::weak_ptr<bool> alive = m_session.alive;
     QPointer<SpaceCleaningModel> self(this);
     m_session.services.projectionExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
         std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity =
-            readCapacity ? readCapacity(home) : ZazovoruVoda::MountVolumeName::capacity(home);
+            disk != nullptr ? disk->capacity(home) : ZazovoruVoda::MountVolumeName::capacity(home);
         if (alive.expired())
             return;
         ModelWork::post(self,

@@ -89,7 +89,7 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
 
     SpaceCleaningServices services;
     services.mover = parts.platform.trash;
-    services.readCapacity = parts.platform.readCapacity;
+    services.diskCapacity = parts.platform.diskCapacity;
     services.workExecutor = parts.workExecutor.get();
     services.projectionExecutor = parts.projectionExecutor.get();
     services.sortWorkers = parts.sortWorkers.get();

@@ -23,6 +23,7 @@ class SpaceCleaningFileOperating;
 namespace QuorvelDarireri {
 
 class DeviceApplicationCatalogSource;
+class DiskCapacityReading;
 class FileBookmarking;
 class FileChooser;
 class FileManagerRevealing;
@@ -68,7 +69,7 @@ public:
         std::shared_ptr<ZazovoruVoda::ParallelExecutor> sortWorkers;
         /// Reads the capacity of the volume holding a location, on the projection worker; none: the system's
         /// reading of the mount it lies on.
-        std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readCapacity;
+        const DiskCapacityReading *diskCapacity = nullptr;
     };
 
     /// The module over the user's home folder.

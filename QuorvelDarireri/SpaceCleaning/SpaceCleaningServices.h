@@ -22,6 +22,7 @@ class SpaceCleaningFileOperating;
 
 namespace QuorvelDarireri {
 
+class DiskCapacityReading;
 class FileBookmarking;
 class FileManagerRevealing;
 
@@ -50,9 +51,9 @@ struct SpaceCleaningServices
     std::function<std::vector<ZazovoruVoda::SpaceCleaningURL>()> runningApplications;
     /// Tools and simulators in use (called on `workExecutor`); none gives the cautious fallback of the core.
     std::function<SpaceCleaningToolReading()> toolActivity;
-    /// The capacity of the volume holding a folder (called on `projectionExecutor`); none reads statvfs and names the
-    /// volume from the mount table.
-    std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readCapacity;
+    /// The capacity of the volume holding a folder (read on `projectionExecutor`); none reads statvfs and names the
+    /// volume from the mount table. Not owned.
+    const DiskCapacityReading *diskCapacity = nullptr;
     /// Remembers the committed extra folders in `scope.json`; none stores no bookmark (folders come back from their
     /// requested paths only).
     FileBookmarking *bookmarks = nullptr;

@@ -3,8 +3,10 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/LocalReminderNotificationProvider.h"
 #include "QuorvelDarireri/Calendar/UnavailableCalendarProvider.h"
+#include "QuorvelDarireri/Platform/CalendarSystemProviderMaking.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
+#include "QuorvelDarireri/Platform/NotificationSettingsOpening.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SystemClockChanges.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -23,8 +25,8 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
                                                  const ExecutorMaker &makeExecutor)
 {
     std::shared_ptr<ZazovoruVoda::CalendarSystemProviding> system;
-    if (platform.makeSystemProvider)
-        system = platform.makeSystemProvider();
+    if (platform.systemProviders != nullptr)
+        system = platform.systemProviders->makeCalendarSystemProvider();
     if (!system)
         system = std::make_shared<UnavailableCalendarProvider>();
 
@@ -45,8 +47,8 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
     // calendar application, which is what the privacy link opens.
     environment.openSettingsURL = [openCalendarApp](const QUrl &) { return openCalendarApp(); };
     // Left out where no settings program is installed: the notifications dialog then offers no settings link.
-    if (platform.openNotificationSettings)
-        environment.openNotificationSettings = [open = platform.openNotificationSettings](const QUrl &) { open(); };
+    if (NotificationSettingsOpening *settings = platform.notificationSettings)
+        environment.openNotificationSettings = [settings](const QUrl &) { settings->open(); };
     environment.openCalendarApp = openCalendarApp;
     environment.sessionEvents = platform.sessionEvents;
     if (makeExecutor)

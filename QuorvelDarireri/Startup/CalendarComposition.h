@@ -14,6 +14,8 @@ class CalendarSystemProviding;
 namespace QuorvelDarireri {
 
 class CalendarModel;
+class CalendarSystemProviderMaking;
+class NotificationSettingsOpening;
 class SessionEvents;
 class SystemClockChanges;
 class UserNotificationCenter;
@@ -26,15 +28,15 @@ struct CalendarPlatform
     UserNotificationCenter *userNotifications = nullptr;
     SessionEvents *sessionEvents = nullptr;
     SystemClockChanges *clockChanges = nullptr;
-    /// The system calendar store; none, or a function answering none, leaves the calendar on its local reminders
+    /// Makes the system calendar store; none, or a maker answering none, leaves the calendar on its local reminders
     /// with the store reported as missing.
-    std::function<std::shared_ptr<ZazovoruVoda::CalendarSystemProviding>()> makeSystemProvider;
+    CalendarSystemProviderMaking *systemProviders = nullptr;
     /// Starts the default calendar application (the calendar's settings and application links); none leaves
     /// those links opening nothing.
     const XdgDefaultApplicationOpener *defaultApplications = nullptr;
-    /// Opens the desktop's notification settings; none (no settings program installed) hides the notifications
-    /// dialog's settings button.
-    std::function<void()> openNotificationSettings;
+    /// The desktop's notification settings; none (no settings program installed) hides the notifications dialog's
+    /// settings button.
+    NotificationSettingsOpening *notificationSettings = nullptr;
 };
 
 /// The calendar model of the running program over `folder`: the system store, the in-process reminder schedule on

@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/LibarchiveUpdateArchive.h"
+#include "QuorvelDarireri/Platform/Linux/LinuxDeviceSystemReader.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
@@ -33,6 +34,7 @@
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 #include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
+#include "QuorvelDarireri/Platform/Linux/StatvfsDiskCapacity.h"
 #include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
 #include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
@@ -107,6 +109,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_retryTimers = std::make_unique<QtRetryTimers>();
     m_fileChoosers = std::make_unique<QtFileChoosers>();
+    m_networkPathMonitors = std::make_unique<NetworkPathMonitors>();
     m_usageTimers = std::make_unique<BoottimeRetryTimers>();
     m_urlOpener = std::make_unique<DesktopServicesUrlOpener>();
     m_revealer = std::make_unique<FileManager1Revealer>(QDBusConnection::sessionBus(), *m_urlOpener);
@@ -152,8 +155,13 @@ void PlatformServices::makeModuleServices()
     m_devicePerformanceReader =
         std::make_unique<ZazovoruVoda::SysfsPerformanceReader>("/", QDir::homePath().toStdString());
     m_processRereader = std::make_unique<ProcfsProcessRereader>("/proc");
+    m_deviceSystem = std::make_unique<LinuxDeviceSystemReader>();
+    m_calendarProviders = std::make_unique<EdsCalendarProviders>();
+    // Looked up once: a settings program installed while the program runs is offered from its next start.
+    m_notificationSettings = DesktopNotificationSettings::find();
     m_windowCloser = std::make_unique<XcbApplicationWindowCloser>();
     m_deviceClock = std::make_unique<SystemDeviceSamplingClock>();
+    m_diskCapacity = std::make_unique<StatvfsDiskCapacity>();
     m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(
         ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
@@ -172,6 +180,8 @@ void PlatformServices::makeModuleServices()
     m_apiBalanceKeychain = std::make_unique<APIBalanceKeychain>();
     m_providerUsageKeychain = std::make_unique<ProviderUsageKeychain>();
     m_vaultFileSystem = std::make_unique<ZazovoruVoda::PosixVaultFileSystem>();
+    m_vaultClipboards = std::make_unique<QtVaultClipboardBackends>();
+    m_vaultBiometrics = std::make_unique<UnavailableVaultBiometricStores>();
 }
 
 PlatformServices::~PlatformServices() = default;
@@ -293,20 +303,21 @@ LoginItemRegistry &PlatformServices::loginItems()
 
 CalendarPlatform PlatformServices::calendarPlatform()
 {
+    makeModuleServices();
     CalendarPlatform made;
     made.userNotifications = m_userNotifications.get();
     made.sessionEvents = m_sessionEvents.get();
     made.clockChanges = m_clockChanges.get();
-    made.makeSystemProvider = [] { return std::make_shared<EdsCalendarProvider>(); };
+    made.systemProviders = m_calendarProviders.get();
     made.defaultApplications = m_defaultApplications.get();
-    made.openNotificationSettings = desktopNotificationSettingsOpener();
+    made.notificationSettings = m_notificationSettings.get();
     return made;
 }
 
 UpdatePlatform PlatformServices::updatePlatform()
 {
     UpdatePlatform made;
-    made.networkPathMonitors = networkPathMonitors();
+    made.networkPathMonitors = m_networkPathMonitors.get();
     made.installer = m_updateInstaller.get();
     made.claims = m_updateClaims.get();
     made.archive = m_updateArchive.get();
@@ -314,9 +325,9 @@ UpdatePlatform PlatformServices::updatePlatform()
     return made;
 }
 
-NetworkPathMonitorMaker PlatformServices::networkPathMonitors()
+NetworkPathMonitorMaking &PlatformServices::networkPathMonitors()
 {
-    return []() -> std::unique_ptr<NetworkPathMonitoring> { return std::make_unique<NetworkPathMonitor>(); };
+    return *m_networkPathMonitors;
 }
 
 WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifier)
@@ -332,6 +343,8 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.clockChanges = m_clockChanges.get();
     made.urlOpener = m_urlOpener.get();
     made.chromePages = m_chromePages.get();
+    made.deviceSystem = m_deviceSystem.get();
+    made.notificationSettings = m_notificationSettings.get();
     made.fileBookmarks = m_fileBookmarks.get();
     made.applicationFolders = m_applicationFolders.get();
     made.processSpawner = m_processSpawner.get();
@@ -347,6 +360,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.processSignals = &m_processSignals;
     made.deviceClock = m_deviceClock.get();
     made.trash = m_trash.get();
+    made.diskCapacity = m_diskCapacity.get();
     made.revealer = m_revealer.get();
     made.sensorTransport = m_sensorTransport.get();
     made.sleepInhibitor = m_sleepInhibitor.get();
@@ -357,16 +371,14 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.providerUsageCredentials = m_providerUsageKeychain.get();
     made.usageTimers = m_usageTimers.get();
     made.retryTimers = m_retryTimers.get();
-    made.networkPathMonitors = networkPathMonitors();
+    made.networkPathMonitors = m_networkPathMonitors.get();
     made.vaultFileSystem = m_vaultFileSystem.get();
     made.claudeConfigVariable = environmentVariable("CLAUDE_CONFIG_DIR");
     made.makeExecutor = executorMaker();
     made.sortWorkers = m_sortWorkers;
     made.fileChoosers = m_fileChoosers.get();
-    made.makeVaultClipboard = [] { return std::make_unique<QtVaultClipboardBackend>(); };
-    made.makeVaultBiometrics = [] {
-        return std::make_unique<UnavailableVaultBiometrics>(UnavailableVaultBiometrics::runningBuildCapability());
-    };
+    made.vaultClipboards = m_vaultClipboards.get();
+    made.vaultBiometrics = m_vaultBiometrics.get();
     return made;
 }
 

@@ -39,6 +39,13 @@ class FileChooserMaking;
 class BoottimeRetryTimers;
 class QtRetryTimers;
 class QtFileChoosers;
+class LinuxDeviceSystemReader;
+class EdsCalendarProviders;
+class DesktopNotificationSettings;
+class StatvfsDiskCapacity;
+class QtVaultClipboardBackends;
+class UnavailableVaultBiometricStores;
+class NetworkPathMonitors;
 class RetryTimerMaking;
 class HotKeyRegistry;
 class LoginItemRegistry;
@@ -167,7 +174,7 @@ public:
     /// install), the claims on the update cache, the archive reader and the transfer over the one HTTP transport.
     UpdatePlatform updatePlatform();
     /// Makes each watcher of the network: the update schedule's and the workbench modules'.
-    static NetworkPathMonitorMaker networkPathMonitors();
+    NetworkPathMonitorMaking &networkPathMonitors();
     /// The retry timers of the event loop: the launcher's of a clicked notification's retries, the AI connection's
     /// waits.
     RetryTimerMaking &retryTimers();
@@ -194,6 +201,7 @@ private:
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<QtRetryTimers> m_retryTimers;
     std::unique_ptr<QtFileChoosers> m_fileChoosers;
+    std::unique_ptr<NetworkPathMonitors> m_networkPathMonitors;
     std::unique_ptr<BoottimeRetryTimers> m_usageTimers;
     std::unique_ptr<DesktopServicesUrlOpener> m_urlOpener;
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
@@ -228,9 +236,14 @@ private:
     std::unique_ptr<ZazovoruVoda::ProcfsLiveReader> m_deviceLiveReader;
     std::unique_ptr<ZazovoruVoda::SysfsPerformanceReader> m_devicePerformanceReader;
     std::unique_ptr<ProcfsProcessRereader> m_processRereader;
+    std::unique_ptr<LinuxDeviceSystemReader> m_deviceSystem;
+    std::unique_ptr<EdsCalendarProviders> m_calendarProviders;
+    /// None where no settings program is installed.
+    std::unique_ptr<DesktopNotificationSettings> m_notificationSettings;
     std::unique_ptr<XcbApplicationWindowCloser> m_windowCloser;
     std::unique_ptr<SystemDeviceSamplingClock> m_deviceClock;
     std::unique_ptr<ZazovoruVoda::FreedesktopTrashFileOperator> m_trash;
+    std::unique_ptr<StatvfsDiskCapacity> m_diskCapacity;
     std::unique_ptr<FileManager1Revealer> m_revealer;
     std::unique_ptr<ZazovoruVoda::DeviceSensorTransport> m_sensorTransport;
     std::unique_ptr<LogindSleepInhibitor> m_sleepInhibitor;
@@ -243,6 +256,8 @@ private:
     std::unique_ptr<APIBalanceKeychain> m_apiBalanceKeychain;
     std::unique_ptr<ProviderUsageKeychain> m_providerUsageKeychain;
     std::unique_ptr<ZazovoruVoda::PosixVaultFileSystem> m_vaultFileSystem;
+    std::unique_ptr<QtVaultClipboardBackends> m_vaultClipboards;
+    std::unique_ptr<UnavailableVaultBiometricStores> m_vaultBiometrics;
 };
 
 } // namespace QuorvelDarireri

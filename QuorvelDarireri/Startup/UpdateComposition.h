@@ -23,7 +23,7 @@ struct BundleInfo;
 struct UpdatePlatform
 {
     /// The watcher of the network the schedule checks again on, the one the workbench's modules take.
-    NetworkPathMonitorMaker networkPathMonitors;
+    NetworkPathMonitorMaking *networkPathMonitors = nullptr;
     /// The installer of the per-user install the program runs from; none for an install the package manager owns.
     UpdateInstalling *installer = nullptr;
     const UpdateClaiming *claims = nullptr;

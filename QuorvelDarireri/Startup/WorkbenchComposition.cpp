@@ -124,7 +124,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     cleaningPlatform.environment = ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
     cleaningPlatform.makeExecutor = platform.makeExecutor;
     cleaningPlatform.sortWorkers = platform.sortWorkers;
-    cleaningPlatform.readCapacity = platform.readDiskCapacity;
+    cleaningPlatform.diskCapacity = platform.diskCapacity;
     modules.cleaning = std::make_shared<SpaceCleaningModule>(
         workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString(), std::move(cleaningPlatform));
     WorkbenchContextModel::Environment contextEnvironment;
@@ -164,8 +164,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     apiBalance.timers = platform.usageTimers;
     modules.apiBalance = std::make_shared<APIBalanceModule>(workbenchFolder / "APIBalance", std::move(apiBalance));
     VaultModel::Environment vault;
-    vault.biometrics = platform.makeVaultBiometrics();
-    vault.clipboard = std::make_unique<VaultClipboard>(platform.makeVaultClipboard());
+    vault.biometrics = platform.vaultBiometrics->makeVaultBiometricStore();
+    vault.clipboard = std::make_unique<VaultClipboard>(platform.vaultClipboards->makeVaultClipboardBackend());
     vault.panels = ownChooser(platform);
     vault.fileSystem = platform.vaultFileSystem;
     vault.executor = ModelWork::newExecutor(platform.makeExecutor);
@@ -218,6 +218,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.widgets = std::make_shared<DesktopWidgetsModule>(std::move(widgets));
     modules.urlOpener = platform.urlOpener;
     modules.chromePages = platform.chromePages;
+    modules.deviceSystem = platform.deviceSystem;
+    modules.notificationSettings = platform.notificationSettings;
     DesktopWidgetsController *cards = &modules.widgets->controller();
     const auto redraw = [cards] { cards->readingsChanged(); };
     QObject::connect(&modules.device->glance(), &DeviceGlanceSource::changed, cards, redraw);
@@ -246,7 +248,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Laun
 {
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
-        devicePageRegistration(modules.device, modules.context),
+        devicePageRegistration(modules.device, modules.context, modules.deviceSystem, modules.notificationSettings),
         spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context, modules.urlOpener),
         calendarPageRegistration(modules.calendar, modules.context, modules.urlOpener),
@@ -255,8 +257,8 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Laun
                                  std::move(topEntry)),
         vaultPageRegistration(modules.vault),
         usagePageRegistration(
-            aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock), modules.ai,
-            {modules.usagePresentation, modules.providerUsage, modules.apiBalance, modules.usageAppearance},
+            aiUsagePageRegistration(modules.ai, modules.context, modules.usageClock, modules.notificationSettings),
+            modules.ai, {modules.usagePresentation, modules.providerUsage, modules.apiBalance, modules.usageAppearance},
             modules.context, modules.usageClock, modules.urlOpener, modules.chromePages),
         WorkbenchModuleRegistration::of(ProviderUsagePresentationModule::descriptor(), modules.usagePresentation),
         WorkbenchModuleRegistration::of(UsagePresentationModule::descriptor(), modules.usageAppearance),

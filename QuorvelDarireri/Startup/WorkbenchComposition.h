@@ -48,6 +48,9 @@ class ContextSystemClock;
 class DeviceApplicationCatalogSource;
 class DeviceSamplingClock;
 class DeviceStatusModule;
+class DeviceSystemReading;
+class NotificationSettingsOpening;
+class DiskCapacityReading;
 class FileBookmarking;
 class FileChooserMaking;
 class FileManagerRevealing;
@@ -65,8 +68,8 @@ class TerminalLaunching;
 class UrlOpening;
 class UsageResetClock;
 class UserNotificationCenter;
-class VaultBiometricStore;
-class VaultClipboardBackend;
+class VaultBiometricStoreMaking;
+class VaultClipboardBackendMaking;
 class VaultModule;
 class WorkbenchContextModule;
 class UsageConnections;
@@ -100,6 +103,10 @@ struct WorkbenchModules
     UrlOpening *urlOpener = nullptr;
     /// Opens the IPRoyal dashboard in Chrome; none: Chrome counts as missing.
     ChromePageOpening *chromePages = nullptr;
+    /// What the device page reads of the running system itself; none: the page shows none of it.
+    const DeviceSystemReading *deviceSystem = nullptr;
+    /// The desktop's notification settings the device and AI pages link to; none hides the links.
+    NotificationSettingsOpening *notificationSettings = nullptr;
     /// Opens the usage pages' connection sheet: one `UsageConnectionManager` per opening, over the AI, API-balance,
     /// service-usage and card models and the browser bridge above. Last, so that it goes before the models.
     std::shared_ptr<UsageConnections> usageConnections{};
@@ -123,6 +130,10 @@ struct WorkbenchModulePlatform
     UrlOpening *urlOpener = nullptr;
     /// Opens the IPRoyal dashboard in Chrome, where the browser connector lives.
     ChromePageOpening *chromePages = nullptr;
+    /// The screens, system version, volumes, low power mode and process icons the device page shows; none: none.
+    const DeviceSystemReading *deviceSystem = nullptr;
+    /// The desktop's notification settings (only where a settings program is installed); none hides the links.
+    NotificationSettingsOpening *notificationSettings = nullptr;
     FileBookmarking *fileBookmarks = nullptr;
     const ApplicationFolders *applicationFolders = nullptr;
     ProcessSpawning *processSpawner = nullptr;
@@ -148,7 +159,7 @@ struct WorkbenchModulePlatform
     /// The user's Trash, where the cleaning moves items.
     ZazovoruVoda::SpaceCleaningFileOperating *trash = nullptr;
     /// Reads the capacity of the volume holding a location, on a worker; none: the system's reading of its mount.
-    std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readDiskCapacity;
+    const DiskCapacityReading *diskCapacity = nullptr;
     FileManagerRevealing *revealer = nullptr;
     ZazovoruVoda::DeviceSensorTransport *sensorTransport = nullptr;
     /// Holds the machine's sleep until the device's traffic records are flushed; none lets it sleep at once.
@@ -166,13 +177,13 @@ struct WorkbenchModulePlatform
     /// The short ticks a model paces a wait by on the event loop (the AI connection's 0.1 s passes and its 1 s
     /// follow-up); none: each model's own timer.
     RetryTimerMaking *retryTimers = nullptr;
-    NetworkPathMonitorMaker networkPathMonitors;
+    NetworkPathMonitorMaking *networkPathMonitors = nullptr;
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     // A file chooser holds the one dialog its owner has open and the vault's clipboard and fingerprint store are
     // the vault model's own: each owner is handed one of its own, made by these (no chooser maker: no module asks).
     FileChooserMaking *fileChoosers = nullptr;
-    std::function<std::unique_ptr<VaultClipboardBackend>()> makeVaultClipboard;
-    std::function<std::unique_ptr<VaultBiometricStore>()> makeVaultBiometrics;
+    VaultClipboardBackendMaking *vaultClipboards = nullptr;
+    VaultBiometricStoreMaking *vaultBiometrics = nullptr;
     /// The AI usage model reads this machine's assistant logs at once and every minute; off for tests and checks
     /// that must read nothing of the machine's home folder.
     bool aiUsageAutomaticStart = true;

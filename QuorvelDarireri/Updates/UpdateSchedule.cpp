@@ -143,9 +143,9 @@ void UpdateSchedule::restartPathMonitor(bool reconnecting)
 {
     m_online = false;
     m_monitor.reset();
-    if (!m_sources.monitors)
+    if (m_sources.monitors == nullptr)
         return;
-    m_monitor = m_sources.monitors();
+    m_monitor = m_sources.monitors->makeNetworkPathMonitor();
     if (!m_monitor)
         return;
     m_armed = reconnecting;

@@ -43,7 +43,7 @@ public:
     struct Sources
     {
         SessionEvents *session = nullptr;
-        NetworkPathMonitorMaker monitors{};
+        NetworkPathMonitorMaking *monitors = nullptr;
         /// Connects `becameActive` to the application's becoming active (one of its windows taking the focus), for
         /// as long as `receiver` lives; none: the program's activation is never heard.
         std::function<void(QObject *receiver, std::function<void()> becameActive)> activations{};

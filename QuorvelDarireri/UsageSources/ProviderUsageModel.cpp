@@ -55,9 +55,10 @@ ProviderUsageModel::ProviderUsageModel(const std::filesystem::path &directory, E
         return;
     // Offline until the first report; no pass runs before it or the first tick. Without a monitor nothing would
     // ever report, so the path counts as usable.
-    if (environment.pathMonitors) {
+    if (environment.pathMonitors != nullptr)
+        m_pathMonitor = environment.pathMonitors->makeNetworkPathMonitor();
+    if (m_pathMonitor) {
         m_online = false;
-        m_pathMonitor = environment.pathMonitors();
         connect(m_pathMonitor.get(), &NetworkPathMonitoring::pathChanged, this,
                 &ProviderUsageModel::updateNetworkAvailability);
         m_pathMonitor->start();

@@ -80,7 +80,8 @@ public:
         /// every change is written at once.
         std::unique_ptr<RetryTimer> planningTimer;
         std::unique_ptr<RetryTimer> saveTimer;
-        NetworkPathMonitorMaker pathMonitors;
+        /// The watcher of the network path the service traffic waits for; none: the path counts as usable.
+        NetworkPathMonitorMaking *pathMonitors = nullptr;
         SessionEvents *sessionEvents = nullptr;
     };
 

@@ -35,7 +35,7 @@ ProviderUsageModule::ProviderUsageModule(const std::filesystem::path &directory,
         environment.planningTimer = platform.timers->makeTimer(std::chrono::seconds(60));
         environment.saveTimer = platform.timers->makeTimer(std::chrono::seconds(30));
     }
-    environment.pathMonitors = std::move(platform.pathMonitors);
+    environment.pathMonitors = platform.pathMonitors;
     environment.sessionEvents = platform.sessionEvents;
     m_parts->model = std::make_unique<ProviderUsageModel>(directory, std::move(environment));
 }

@@ -41,7 +41,7 @@ public:
         bool startServices = false;
         /// Makes the 60 s planning tick and the 30 s deferred write, which count time asleep; none: neither runs.
         RetryTimerMaking *timers = nullptr;
-        NetworkPathMonitorMaker pathMonitors;
+        NetworkPathMonitorMaking *pathMonitors = nullptr;
         SessionEvents *sessionEvents = nullptr;
         // Every service is the caller's and must outlive the module.
     };

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceSystemReading.h"
 #include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -211,10 +212,15 @@ struct DetailBench : DeviceBenchModel
         inputs.requestedDetail = [this] { return requested; };
         inputs.setRequestedDetail = [this](std::optional<DeviceCardID> detail) { requested = detail; };
         DeviceModuleViewEnvironment environment;
-        environment.facts.osVersion = [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); };
-        environment.facts.volumes = [] { return std::vector<DeviceVolume>{{"/", "系统", "EXT4", "系统卷"}}; };
-        environment.facts.lowPowerMode = [] { return false; };
-        environment.facts.screenNames = [] { return QStringList{QStringLiteral("内建显示器")}; };
+        // Outlives every page, which the window of the base closes after this object's members are gone.
+        static const FakeDeviceSystemReading facts = [] {
+            FakeDeviceSystemReading made;
+            made.system = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+            made.mounted = {{"/", "系统", "EXT4", "系统卷"}};
+            made.screens = {QStringLiteral("内建显示器")};
+            return made;
+        }();
+        environment.system = &facts;
         environment.timeZone = [] { return std::string("Asia/Shanghai"); };
         model->setWindowVisible(true);
         model->startSampling(2);

@@ -16,6 +16,7 @@
 // A frame is 16 ms; read the median of three repetitions of a release build pinned to one core.
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Fakes/FakeDiskCapacity.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
@@ -118,6 +119,12 @@ struct PageBench
     QTemporaryDir folder;
     /// The one fixture Trash, set to move nothing: the URL asked for comes back.
     ZazovoruVoda::FakeSpaceCleaningFileOperator mover;
+    QuorvelDarireriTests::FakeDiskCapacity disk{[] {
+        ZazovoruVoda::DeviceStorageCapacity capacity;
+        capacity.total = 1'000'000'000'000;
+        capacity.immediatelyFree = capacity.available = 312'000'000'000;
+        return capacity;
+    }()};
     ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     std::shared_ptr<ZazovoruVoda::SerialExecutor> searchWorker =
@@ -137,12 +144,7 @@ struct PageBench
         services.workExecutor = &work;
         services.projectionExecutor = &projection;
         services.toolActivity = [] { return SpaceCleaningToolReading{}; };
-        services.readCapacity = [](const std::filesystem::path &) {
-            ZazovoruVoda::DeviceStorageCapacity capacity;
-            capacity.total = 1'000'000'000'000;
-            capacity.immediatelyFree = capacity.available = 312'000'000'000;
-            return std::optional<ZazovoruVoda::DeviceStorageCapacity>(capacity);
-        };
+        services.diskCapacity = &disk;
         services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
         const std::filesystem::path root = folder.path().toStdString();
         std::filesystem::create_directories(root / "home");

@@ -58,15 +58,17 @@ constexpr const char *kReadme = R"(# A tree
 )";
 
 /// A tree that passes: each folder includes only its own layer or lower, the pages come from the root, the home
-/// page's registration wires it to the calendar module and its card reads that module, and the Linux class is
-/// included by its own folder, the root and the checks alone.
+/// page's registration wires it to the calendar module and its card reads that module, the Linux class is
+/// included by its own folder, the root and the checks alone, and the platform's machine factory is called by the
+/// root and the checks alone (a module may call a factory of a type that is not the platform's).
 void writeSoundTree(const TemporaryFolder &tree)
 {
     tree.write("README.md", kReadme);
     tree.write("ZazovoruVoda/Foundation/Text.h", "#pragma once\n");
     tree.write("ZazovoruVoda/Calendar/Reminder.h", "#include \"ZazovoruVoda/Foundation/Text.h\"\n");
     tree.write("ZazovoruVoda/Fixtures/FakeCalendar.h", "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
-    tree.write("QuorvelDarireri/Platform/Clock.h", "#include \"ZazovoruVoda/Foundation/Text.h\"\n");
+    tree.write("QuorvelDarireri/Platform/Clock.h", "#include \"ZazovoruVoda/Foundation/Text.h\"\n"
+                                                   "struct Clock\n{\n    static Clock system();\n};\n");
     tree.write("QuorvelDarireri/Platform/Linux/BoottimeClock.h", "#include \"QuorvelDarireri/Platform/Clock.h\"\n");
     tree.write("QuorvelDarireri/Platform/Linux/BoottimeClock.cpp",
                "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n");
@@ -77,6 +79,7 @@ void writeSoundTree(const TemporaryFolder &tree)
     tree.write("QuorvelDarireri/Calendar/CalendarModel.h", "#include \"QuorvelDarireri/WorkbenchShell/Shell.h\"\n"
                                                            "#include \"ZazovoruVoda/Calendar/Reminder.h\"\n");
     tree.write("QuorvelDarireri/DeviceStatus/DeviceModel.h", "#include \"QuorvelDarireri/Platform/Clock.h\"\n");
+    tree.write("QuorvelDarireri/DeviceStatus/DeviceModel.cpp", "const QLocale locale = QLocale::system();\n");
     tree.write("QuorvelDarireri/Launcher/Launcher.h", "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
     tree.write("QuorvelDarireri/HomePage/HomePageRegistration.cpp",
                "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n");
@@ -88,11 +91,12 @@ void writeSoundTree(const TemporaryFolder &tree)
     tree.write("QuorvelDarireri/Startup/Composition.cpp",
                "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
                "#include \"QuorvelDarireri/CalendarPage/CalendarPageRegistration.cpp\"\n"
-               "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n");
-    tree.write("QuorvelDarireri/Checks/HomeChecks.cpp",
-               "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
-               "#include \"QuorvelDarireri/Startup/Composition.cpp\"\n"
-               "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n");
+               "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n"
+               "const Clock clock = Clock::system();\n");
+    tree.write("QuorvelDarireri/Checks/HomeChecks.cpp", "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
+                                                        "#include \"QuorvelDarireri/Startup/Composition.cpp\"\n"
+                                                        "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n"
+                                                        "const Clock clock = Clock::system();\n");
 }
 
 } // namespace
@@ -181,6 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"AnotherPlatformFolderIncludesALinuxClass", "QuorvelDarireri/SystemServices/Timer.cpp",
                 "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n",
                 "Linux-class include: QuorvelDarireri/SystemServices/Timer.cpp:1: a platform folder"},
+        Planted{"ModuleReadsTheMachineThroughAPlatformFactory", "QuorvelDarireri/Calendar/CalendarClock.cpp",
+                "#include \"QuorvelDarireri/Platform/Clock.h\"\nconst Clock clock = Clock::system();\n",
+                "platform factory call: QuorvelDarireri/Calendar/CalendarClock.cpp:2: a module folder calls "
+                "Clock::system()"},
+        Planted{"PageReadsTheMachineThroughAPlatformFactory", "QuorvelDarireri/HomePage/HomeClock.cpp",
+                "#include \"QuorvelDarireri/Platform/Clock.h\"\nvoid show() { show(Clock::system ()); }\n",
+                "platform factory call: QuorvelDarireri/HomePage/HomeClock.cpp:2: a page folder calls"},
         Planted{"CoreFoldersInACycle", "ZazovoruVoda/Foundation/Reminders.h",
                 "#include \"ZazovoruVoda/Calendar/Reminder.h\"\n",
                 "folder cycle: ZazovoruVoda/Calendar -> ZazovoruVoda/Foundation"},

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceSystemReading.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -72,8 +73,10 @@ void DeviceModuleChecks::runPageStages(CheckCounts &counts)
         inputs.requestedDetailReturnTitle = QStringLiteral("返回首页");
         inputs.onCloseRequestedDetail = [&returns] { ++returns; };
         inputs.onOpenNetwork = [&networkOpens] { ++networkOpens; };
+        // Fixed facts of the system: the rows below read the page's own model, never this machine's disks.
+        const FakeDeviceSystemReading facts;
         DeviceModuleViewEnvironment environment;
-        environment.facts = DeviceSystemFacts::system();
+        environment.system = &facts;
         auto root = std::make_unique<QWidget>();
         WorkbenchEnvironment::apply(root.get(), WorkbenchEnvironmentValues{});
         auto *view = new DeviceModuleView(model, std::move(inputs), std::move(environment), root.get());

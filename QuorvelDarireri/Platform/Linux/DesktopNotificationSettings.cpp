@@ -5,7 +5,7 @@
 
 namespace QuorvelDarireri {
 
-std::function<void()> desktopNotificationSettingsOpener(const QStringList &searchPaths)
+std::unique_ptr<DesktopNotificationSettings> DesktopNotificationSettings::find(const QStringList &searchPaths)
 {
     const struct
     {
@@ -14,12 +14,21 @@ std::function<void()> desktopNotificationSettingsOpener(const QStringList &searc
     } kSettingsPrograms[] = {{"gnome-control-center", "notifications"}, {"systemsettings", "kcm_notifications"}};
     for (const auto &settings : kSettingsPrograms) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(settings.program), searchPaths);
-        if (path.isEmpty())
-            continue;
-        const QString page = QString::fromLatin1(settings.page);
-        return [path, page] { QProcess::startDetached(path, {page}); };
+        if (!path.isEmpty())
+            return std::unique_ptr<DesktopNotificationSettings>(
+                new DesktopNotificationSettings(path, QString::fromLatin1(settings.page)));
     }
-    return {};
+    return nullptr;
+}
+
+DesktopNotificationSettings::DesktopNotificationSettings(QString program, QString page)
+    : m_program(std::move(program)), m_page(std::move(page))
+{
+}
+
+void DesktopNotificationSettings::open()
+{
+    QProcess::startDetached(m_program, {m_page});
 }
 
 } // namespace QuorvelDarireri

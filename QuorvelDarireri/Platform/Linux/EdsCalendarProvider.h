@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/CalendarSystemProviderMaking.h"
+
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 
 #include <QObject>
@@ -59,6 +61,16 @@ private:
     std::mutex m_handlerMutex;
     std::function<void()> m_changeHandler;
     std::unique_ptr<Worker> m_worker;
+};
+
+/// Makes an `EdsCalendarProvider` for each calendar model: the system calendar store of this desktop.
+class EdsCalendarProviders final : public CalendarSystemProviderMaking
+{
+public:
+    std::shared_ptr<ZazovoruVoda::CalendarSystemProviding> makeCalendarSystemProvider() override
+    {
+        return std::make_shared<EdsCalendarProvider>();
+    }
 };
 
 } // namespace QuorvelDarireri

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -39,6 +40,16 @@ private:
     QTimer m_poll;
     std::optional<bool> m_last;
     bool m_started = false;
+};
+
+/// Makes `NetworkPathMonitor`s: the watchers of the running program.
+class NetworkPathMonitors final : public NetworkPathMonitorMaking
+{
+public:
+    std::unique_ptr<NetworkPathMonitoring> makeNetworkPathMonitor() override
+    {
+        return std::make_unique<NetworkPathMonitor>();
+    }
 };
 
 } // namespace QuorvelDarireri

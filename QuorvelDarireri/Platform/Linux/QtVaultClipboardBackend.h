@@ -21,4 +21,14 @@ private:
     QPointer<QMimeData> m_written;
 };
 
+/// Makes `QtVaultClipboardBackend`s: the private space's clipboard of the running program.
+class QtVaultClipboardBackends final : public VaultClipboardBackendMaking
+{
+public:
+    std::unique_ptr<VaultClipboardBackend> makeVaultClipboardBackend() override
+    {
+        return std::make_unique<QtVaultClipboardBackend>();
+    }
+};
+
 } // namespace QuorvelDarireri

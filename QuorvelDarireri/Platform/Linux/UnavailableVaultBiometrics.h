@@ -40,4 +40,14 @@ private:
     VaultBiometricSigningCapability m_capability;
 };
 
+/// Makes `UnavailableVaultBiometrics` over the running build's capability: the fingerprint store of this desktop.
+class UnavailableVaultBiometricStores final : public VaultBiometricStoreMaking
+{
+public:
+    std::unique_ptr<VaultBiometricStore> makeVaultBiometricStore() override
+    {
+        return std::make_unique<UnavailableVaultBiometrics>(UnavailableVaultBiometrics::runningBuildCapability());
+    }
+};
+
 } // namespace QuorvelDarireri

@@ -40,6 +40,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
@@ -115,7 +116,7 @@ protected:
         environment.overviewTitle = QStringLiteral("用量与额度");
         environment.returnToSettingsPrivacy = [this] { ++returnedToSettings; };
         workbenchZone.place = "上海";
-        environment.openNotificationSettings = [this] { ++openedNotificationSettings; };
+        environment.notificationSettings = &notificationSettings;
         if (holdsClaude)
             environment.chooser = [this] { return &chooser; };
         environment.overviewSupplement = supplement;
@@ -185,7 +186,7 @@ protected:
     QuorvelDarireriTests::FakeClaudeSubscription claude;
     QuorvelDarireriTests::FakeFileChooser chooser;
     int returnedToSettings = 0;
-    int openedNotificationSettings = 0;
+    FakeNotificationSettings notificationSettings;
     /// Set before `make`: what the embedding page gives the overview below the quota cards.
     std::function<QWidget *()> supplement;
 
@@ -1184,7 +1185,7 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         notifications = FakeAIQuotaNotifications();
         notifications.permission = row.permission;
         notifications.answer = AIQuotaNotificationPermission::denied;
-        openedNotificationSettings = 0;
+        notificationSettings.opens = 0;
         std::filesystem::remove(dataFolder() / "quota-alerts.json");
         make();
         model->dialogs().presentDialog(AIUsageDialog::alert());
@@ -1210,7 +1211,7 @@ TEST_F(AIUsageModuleViewTest, ARefusedPermissionOffersTheNotificationSettings)
         if (row.buttonShown) {
             open->click();
             pump();
-            EXPECT_EQ(openedNotificationSettings, 1);
+            EXPECT_EQ(notificationSettings.opens, 1);
             EXPECT_TRUE(page->isDialogPresented()) << "the dialog stays open behind the settings";
         }
     }

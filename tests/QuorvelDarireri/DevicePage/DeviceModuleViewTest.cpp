@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceSystemReading.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -163,17 +164,18 @@ protected:
         return snapshot;
     }
 
-    DeviceSystemFacts facts()
+    /// Two screens, a system with its kernel, and a home folder on a volume of its own.
+    static FakeDeviceSystemReading machineFacts()
     {
-        DeviceSystemFacts facts;
-        facts.screenNames = [] { return QStringList{QStringLiteral("eDP-1"), QStringLiteral("DP-2")}; };
-        facts.osVersion = [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)（6.1.0-18-amd64）"); };
-        facts.volumes = [] {
-            return std::vector<DeviceVolume>{{"/", "系统", "EXT4", "系统卷"}, {"/home", "/home", "BTRFS", "数据卷"}};
-        };
-        facts.lowPowerMode = [] { return false; };
+        FakeDeviceSystemReading facts;
+        facts.screens = {QStringLiteral("eDP-1"), QStringLiteral("DP-2")};
+        facts.system = QStringLiteral("Debian GNU/Linux 12 (bookworm)（6.1.0-18-amd64）");
+        facts.mounted = {{"/", "系统", "EXT4", "系统卷"}, {"/home", "/home", "BTRFS", "数据卷"}};
+        facts.lowPower = false;
         return facts;
     }
+
+    FakeDeviceSystemReading machine = machineFacts();
 
     void makeView(double contentHeight = 900, int width = 1120,
                   std::function<QWidget *(DeviceModulePageModel &)> processExplorer = {})
@@ -194,7 +196,7 @@ protected:
         inputs.requestedDetail = [this] { return hostDetail; };
         inputs.setRequestedDetail = [this](std::optional<DeviceCardID> card) { hostDetail = card; };
         DeviceModuleViewEnvironment environment;
-        environment.facts = facts();
+        environment.system = &machine;
         environment.processExplorerFactory = std::move(processExplorer);
         environment.timeZone = displayZone;
         // The charts' right edge is the fixture clock's now, where the samples are.
@@ -466,7 +468,7 @@ TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
 
     // A supplied explorer body takes the frame.
     DeviceModuleViewEnvironment environment;
-    environment.facts = facts();
+    environment.system = &machine;
     environment.processExplorerFactory = [](DeviceModulePageModel &) {
         auto *explorer = new QWidget;
         explorer->setObjectName(QStringLiteral("explorer"));

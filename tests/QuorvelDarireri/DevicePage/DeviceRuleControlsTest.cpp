@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
@@ -132,9 +133,8 @@ TEST_F(DeviceNotificationStatusViewTest, EachPermissionStateOffersItsOwnAction)
         model->refreshNotificationPermission([&refreshed] { refreshed = true; });
         settle();
         ASSERT_TRUE(refreshed);
-        int opened = 0;
-        DeviceNotificationStatusView view(*model, row.canOpenSettings ? std::function<void()>([&opened] { ++opened; })
-                                                                      : std::function<void()>());
+        FakeNotificationSettings settings;
+        DeviceNotificationStatusView view(*model, row.canOpenSettings ? &settings : nullptr);
         EXPECT_EQ(view.shownTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(view.shownActions(), row.actions);
         EXPECT_TRUE(view.isEnabled());
@@ -147,11 +147,10 @@ TEST_F(DeviceNotificationStatusViewTest, AllowingAsksTheModelAndTheAnswerUpdates
     notifications.answer = DeviceNotificationPermission::denied;
     model->refreshNotificationPermission();
     settle();
-    int opened = 0;
+    FakeNotificationSettings settings;
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
-    auto *view = new DeviceNotificationStatusView(
-        *model, [&opened] { ++opened; }, &host);
+    auto *view = new DeviceNotificationStatusView(*model, &settings, &host);
     layout->addWidget(view);
     host.resize(440, 180);
     ASSERT_EQ(view->shownActions(), (QStringList{"允许系统通知", "检查权限状态"}));
@@ -172,7 +171,7 @@ TEST_F(DeviceNotificationStatusViewTest, AllowingAsksTheModelAndTheAnswerUpdates
         if (button->text() == QStringLiteral("打开通知设置"))
             button->click();
     }
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(settings.opens, 1);
     KitRender::renderAndSave(&host, QStringLiteral("device-notification-status-denied"), DarireriAppearance::dark,
                              false);
 }

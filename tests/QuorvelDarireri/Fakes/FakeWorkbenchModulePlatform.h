@@ -3,12 +3,15 @@
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationCatalogSource.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeCalendarSystemProviders.h"
+#include "QuorvelDarireri/Fakes/FakeDiskCapacity.h"
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeChromePageOpening.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceSystemReading.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
@@ -28,17 +31,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace QuorvelDarireriTests {
 
 /// A fake of every platform service the workbench's modules are made over, for a test that makes them through
 /// `makeWorkbenchModules`: nothing reaches the machine's /proc, /sys, Trash, D-Bus, keyring, network or dialogs. The
-/// Trash fake moves within `root`. The device module samples on the system's clock, so that a test sees its samples
-/// come; its window closing is left to the module's stand-in, which closes nothing. The home volume's capacity is
-/// the one `setDiskCapacity` sets, a disk 40 % full until then, so that no page shows how full this machine's disk
-/// happens to be. Must outlive the modules.
+/// Trash fake moves within `root`; the device page reads fixed system facts. The device module samples on the system's
+/// clock, so that a test sees its samples come; its window closing is left to the module's stand-in, which closes
+/// nothing. The home volume's capacity is the one `setDiskCapacity` sets, a disk 40 % full until then, so that no page
+/// shows how full this machine's disk happens to be. Must outlive the modules.
 class FakeWorkbenchModulePlatform final
 {
 public:
@@ -53,6 +55,7 @@ public:
         made.sessionEvents = &sessionEvents;
         made.urlOpener = &urlOpener;
         made.chromePages = &chromePages;
+        made.deviceSystem = &deviceSystem;
         made.fileBookmarks = &bookmarks;
         made.applicationFolders = &applicationFolders;
         made.processSpawner = &spawner;
@@ -70,24 +73,13 @@ public:
         made.apiBalanceCredentials = &apiBalanceCredentials;
         made.providerUsageCredentials = &providerUsageCredentials;
         made.vaultFileSystem = &vaultFiles;
-        made.readDiskCapacity = [this](const std::filesystem::path &) {
-            const std::lock_guard lock(m_diskMutex);
-            return m_disk;
-        };
-        if (systemCalendar)
-            made.calendar.makeSystemProvider =
-                [calendar = systemCalendar]() -> std::shared_ptr<ZazovoruVoda::CalendarSystemProviding> {
-                return calendar;
-            };
+        made.diskCapacity = &disk;
+        calendarProviders.provider = systemCalendar;
+        made.calendar.systemProviders = &calendarProviders;
         made.aiUsageAutomaticStart = false;
         made.fileChoosers = &choosers;
-        made.makeVaultClipboard = [this] {
-            return std::make_unique<QuorvelDarireri::InMemoryVaultClipboardBackend>(clipboard);
-        };
-        made.makeVaultBiometrics = [] {
-            return std::make_unique<QuorvelDarireri::FakeVaultBiometricStore>(
-                QuorvelDarireri::FakeVaultBiometricStore::Script{});
-        };
+        made.vaultClipboards = &clipboards;
+        made.vaultBiometrics = &biometrics;
         return made;
     }
 
@@ -103,15 +95,13 @@ public:
     }
 
     /// What the next capacity reading gives; none: the volume cannot be read. Read on the cleaning's worker.
-    void setDiskCapacity(std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity)
-    {
-        const std::lock_guard lock(m_diskMutex);
-        m_disk = std::move(capacity);
-    }
+    void setDiskCapacity(std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity) { disk.set(std::move(capacity)); }
 
     QuorvelDarireri::FakeSessionEvents sessionEvents;
     FakeUrlOpener urlOpener;
     QuorvelDarireri::FakeChromePageOpening chromePages;
+    /// No notification settings are handed: the pages hide their links, as on a desktop without a settings program.
+    QuorvelDarireri::FakeDeviceSystemReading deviceSystem;
     FakeFileBookmarks bookmarks;
     FakeApplicationFolders applicationFolders;
     FakeProcessSpawner spawner;
@@ -131,14 +121,14 @@ public:
     ZazovoruVoda::FakeProviderUsageCredentialStore providerUsageCredentials;
     ZazovoruVoda::FaultInjectingVaultFileSystem vaultFiles;
     QuorvelDarireri::InMemoryVaultClipboardBackend::State clipboard;
+    QuorvelDarireri::InMemoryVaultClipboardBackends clipboards{clipboard};
+    QuorvelDarireri::FakeVaultBiometricStores biometrics;
     /// The system calendar the calendar is made over, set before `platform()`; none: no calendar store, the
     /// calendar on its local reminders alone.
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> systemCalendar;
+    FakeCalendarSystemProviders calendarProviders;
     FakeFileChoosers choosers;
-
-private:
-    std::mutex m_diskMutex;
-    std::optional<ZazovoruVoda::DeviceStorageCapacity> m_disk = diskReading(40);
+    FakeDiskCapacity disk{diskReading(40)};
 };
 
 } // namespace QuorvelDarireriTests

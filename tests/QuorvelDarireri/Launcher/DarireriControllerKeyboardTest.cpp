@@ -22,6 +22,7 @@ using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 using QuorvelDarireriTests::DarireriPanelFixture;
 using QuorvelDarireriTests::panelFixtureResults;
+using QuorvelDarireriTests::panelFixtureWebTarget;
 using namespace QuorvelDarireriTests::XKeys;
 
 namespace DarireriControllerKeyboardTestCases {

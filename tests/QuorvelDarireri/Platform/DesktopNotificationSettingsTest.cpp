@@ -57,11 +57,11 @@ TEST(DesktopNotificationSettingsTest, GnomeThenKdeElseNoLink)
             }
             installFake(folder.path(), program);
         }
-        const auto open = desktopNotificationSettingsOpener({folder.path()});
-        EXPECT_EQ(static_cast<bool>(open), !c.started.isEmpty());
-        if (!open)
+        const auto settings = DesktopNotificationSettings::find({folder.path()});
+        EXPECT_EQ(settings != nullptr, !c.started.isEmpty());
+        if (!settings)
             continue;
-        open();
+        settings->open();
         QFile started(folder.filePath(QStringLiteral("started")));
         ASSERT_TRUE(TestSupport::processUntil([&] { return started.exists() && started.size() > 0; }));
         ASSERT_TRUE(started.open(QIODevice::ReadOnly));

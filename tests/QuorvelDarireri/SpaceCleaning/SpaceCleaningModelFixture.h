@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Fakes/FakeDiskCapacity.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
 
@@ -54,8 +55,7 @@ protected:
     ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover;
-    std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity;
-    int capacityReads = 0;
+    QuorvelDarireriTests::FakeDiskCapacity disk;
     std::vector<ZazovoruVoda::SpaceCleaningURL> previews;
     std::string savedConfigHome;
     bool hadConfigHome = false;
@@ -92,10 +92,7 @@ protected:
         made.sortWorkers = &sortWorkers;
         made.runningApplications = [] { return std::vector<ZazovoruVoda::SpaceCleaningURL>{}; };
         made.toolActivity = [] { return SpaceCleaningToolReading{}; };
-        made.readCapacity = [this](const std::filesystem::path &) {
-            ++capacityReads;
-            return capacity;
-        };
+        made.diskCapacity = &disk;
         made.showPreview = [this](const ZazovoruVoda::SpaceCleaningURL &url) { previews.push_back(url); };
         // Progress is published as the scanner sends it; the throttle has its own test.
         made.progressIntervalSeconds = 0;

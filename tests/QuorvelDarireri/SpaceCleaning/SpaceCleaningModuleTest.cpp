@@ -23,17 +23,17 @@ TEST_F(CleaningModuleTest, TheShellHooksReachTheModel)
     SpaceCleaningModule module(data, home, services());
     SpaceCleaningModel &model = module.model();
     settle();
-    const int reads = capacityReads;
+    const int reads = disk.reads();
 
     // Shown: the page's disk figures are read again; hidden and shown again reads once more.
     module.updateVisibility({true, false, true});
     EXPECT_TRUE(model.windowVisible());
     EXPECT_TRUE(model.reduceMotion());
     settle();
-    EXPECT_EQ(capacityReads, reads + 1);
+    EXPECT_EQ(disk.reads(), reads + 1);
     module.updateVisibility({true, false, false});
     settle();
-    EXPECT_EQ(capacityReads, reads + 1);
+    EXPECT_EQ(disk.reads(), reads + 1);
 
     // The dialog guard and the unapplied folder list.
     EXPECT_FALSE(module.hasOpenDialog());
@@ -120,8 +120,8 @@ TEST_F(CleaningModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
 
 TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
 {
-    capacity = ZazovoruVoda::DeviceStorageCapacity{500'000'000'000, 120'000'000'000, 120'000'000'000, std::nullopt,
-                                                   std::nullopt};
+    disk.set(ZazovoruVoda::DeviceStorageCapacity{500'000'000'000, 120'000'000'000, 120'000'000'000, std::nullopt,
+                                                 std::nullopt});
     auto model = makeModel();
     SpaceCleaningHomeStorageSource source(model->glanceSource());
     int changes = 0;
@@ -157,7 +157,7 @@ TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
     EXPECT_EQ(state.screen, HomeStorageCleaningSource::Screen::results);
 
     // Without any reading the card has no figures.
-    capacity.reset();
+    disk.set(std::nullopt);
     source.refreshDiskCapacity();
     settle();
     EXPECT_EQ(source.state().diskTotal, std::nullopt);
@@ -170,7 +170,7 @@ TEST_F(CleaningModuleTest, TheHomeCardKeepsTheLastCleanupFindingAndUsedSpaceAsDf
     ZazovoruVoda::DeviceStorageCapacity reading{110'000'000'000, 80'000'000'000, 80'000'000'000, std::nullopt,
                                                 std::nullopt};
     reading.reservedForSystem = 5'400'000'000;
-    capacity = reading;
+    disk.set(reading);
     const std::filesystem::path cache = root / "cache";
     writeFile(cache / "google-chrome/Default/Cache/data_0", std::string(64 * 1024, 'c'));
     SpaceCleaningServices made = services();

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fakes/FakeDiskCapacity.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -53,9 +54,7 @@ protected:
         services.mover = mover.get();
         services.workExecutor = &work;
         services.projectionExecutor = &projection;
-        services.readCapacity = [](const std::filesystem::path &) {
-            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
-        };
+        services.diskCapacity = &disk;
         services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
         return services;
     }
@@ -134,6 +133,8 @@ protected:
     ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     std::unique_ptr<ZazovoruVoda::FakeSpaceCleaningFileOperator> mover;
+    /// No disk figures unless a test sets them.
+    QuorvelDarireriTests::FakeDiskCapacity disk;
     std::unique_ptr<SpaceCleaningModel> model;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<SpaceCleaningModuleView> view;

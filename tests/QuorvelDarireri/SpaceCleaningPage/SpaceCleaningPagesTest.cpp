@@ -54,12 +54,10 @@ protected:
     {
         SpaceCleaningServices services = fakeServices();
         // Every reading of the disk (the page reads it each time it is shown) gives these figures.
-        services.readCapacity = [](const std::filesystem::path &) {
-            ZazovoruVoda::DeviceStorageCapacity capacity;
-            capacity.total = 500 * G;
-            capacity.immediatelyFree = capacity.available = 200 * G;
-            return std::optional<ZazovoruVoda::DeviceStorageCapacity>(capacity);
-        };
+        ZazovoruVoda::DeviceStorageCapacity capacity;
+        capacity.total = 500 * G;
+        capacity.immediatelyFree = capacity.available = 200 * G;
+        disk.set(capacity);
         makeModel(std::move(services));
     }
 

@@ -24,7 +24,7 @@ class UpdateScheduleTest : public ::testing::Test
 protected:
     std::unique_ptr<UpdateSchedule> makeSchedule(bool monitorsNetwork = true, UpdateMode fallback = UpdateMode::notify)
     {
-        UpdateSchedule::Sources sources{&session, monitors.maker()};
+        UpdateSchedule::Sources sources{&session, &monitors};
         sources.activations = [this](QObject *receiver, std::function<void()> becameActive) {
             activationListeners.emplace_back(receiver, std::move(becameActive));
         };

@@ -106,7 +106,7 @@ protected:
         if (services) {
             environment.planningTimer = std::make_unique<FakeRetryTimer>(planning);
             environment.saveTimer = std::make_unique<FakeRetryTimer>(saving);
-            environment.pathMonitors = monitors.maker();
+            environment.pathMonitors = &monitors;
             environment.sessionEvents = &session;
         }
         return std::make_unique<ProviderUsageModel>(directory(), std::move(environment));
