@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -968,6 +969,57 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLay
     settle();
     EXPECT_FALSE(greeting->drawsKeptBackdrop());
     EXPECT_EQ(greeting->backdropCaptures(), still);
+}
+
+// The light's frames repaint only its neighbourhood, each over the part of the kept picture it exposes: what the
+// display shows after a run of such partial frames is what one whole paint of the same frame draws, the picture's
+// part at its place and nothing of the frames before left behind.
+TEST_F(WorkbenchOverviewViewTest, TheGreetingsPartialFramesShowWhatAWholePaintOfTheFrameDraws)
+{
+    makeOverview();
+    Page page = makePage(1000, 700, DarireriAppearance::dark, true, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    QApplication::setActiveWindow(page.host.get());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    auto *greeting = qobject_cast<HomeGreetingText *>(page.overview->welcome()->greeting());
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_TRUE(greeting->isAnimating());
+    qint64 now = 0;
+    greeting->setClock([&now] { return now; });
+    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+    ASSERT_NE(frames, nullptr);
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    settle();
+    ASSERT_TRUE(greeting->drawsKeptBackdrop());
+    const QRect area(greeting->mapTo(page.host.get(), QPoint(0, 0)), greeting->size());
+    PaintAreas painted(greeting);
+    // Moments of the light's run: rising, at its brightest, fading, and the breath's last step after it.
+    for (const int until : {1600, 2600, 4700, 5400}) {
+        SCOPED_TRACE(until);
+        while (now < until) {
+            ASSERT_TRUE(frames->isActive());
+            now += frames->interval();
+            QTimerEvent tick(frames->timerId());
+            QCoreApplication::sendEvent(frames, &tick);
+            settle();
+        }
+        ASSERT_TRUE(greeting->drawsKeptBackdrop());
+        // The window system's copy, as the frames left it: read back over the connection that sent them.
+        const QImage shown = page.host->windowHandle()
+                                 ->screen()
+                                 ->grabWindow(page.host->winId(), area.x(), area.y(), area.width(), area.height())
+                                 .toImage();
+        const QImage whole = page.host->grab(area).toImage();
+        EXPECT_LE(largestDifference(shown, whole), 2);
+    }
+    const bool partial = std::any_of(painted.areas.begin(), painted.areas.end(),
+                                     [&](const QRect &rect) { return rect != greeting->rect(); });
+    EXPECT_TRUE(partial) << "no frame repainted part of the greeting only";
 }
 
 // The welcome line reads its texts at each tick of its clock, and draws again only what reads differently: its
