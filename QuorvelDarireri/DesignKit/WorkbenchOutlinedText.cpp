@@ -346,10 +346,17 @@ std::vector<QPolygonF> WorkbenchOutlinedText::trimmedLines(const FlatOutline &fl
 
 void WorkbenchOutlinedText::paintEvent(QPaintEvent *event)
 {
+    if (laidOutPath().isEmpty())
+        return;
+    QPainter painter(this);
+    paintText(painter, event->rect());
+}
+
+void WorkbenchOutlinedText::paintText(QPainter &painter, const QRect &exposed)
+{
     const QPainterPath outline = laidOutPath();
     if (outline.isEmpty())
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor ink = m_ink.isValid() ? m_ink : WorkbenchEnvironment::paletteOf(this).ink();
     const Frame frame = paintedFrame();
@@ -362,10 +369,10 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *event)
 
     if (isAnimating() && frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
         const Light &shown = light(frame);
-        if (shown.lines.empty() || !shown.bounds.intersects(event->rect()))
+        if (shown.lines.empty() || !shown.bounds.intersects(exposed))
             return;
         painter.setOpacity(1);
-        if (drawLight(painter, shown, ink, frame.lightOpacity, event->rect()))
+        if (drawLight(painter, shown, ink, frame.lightOpacity, exposed))
             return;
         QPainterPath path;
         for (const QPolygonF &line : shown.lines)

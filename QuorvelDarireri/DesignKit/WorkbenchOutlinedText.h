@@ -106,6 +106,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// Draws the outline and the light of the paint that covers `exposed` with `painter`, which a subclass that
+    /// draws beneath them first hands over, so one painter serves the whole frame.
+    void paintText(QPainter &painter, const QRect &exposed);
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -31,14 +31,21 @@ void HomeGreetingText::paintEvent(QPaintEvent *event)
 {
     if (m_capturing)
         return;
+    // One painter for the frame: the layers beneath and the text over them.
+    QPainter painter(this);
     if (drawsKeptBackdrop()) {
-        {
-            QPainter painter(this);
-            painter.setClipRegion(event->region());
-            // A picture of the window at another scale (a grab at 2x) takes the kept picture to its scale.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawPixmap(rect(), m_backdrop);
-        }
+        painter.save();
+        // The picture replaces what lies in the exposed part (the paint is clipped to it already) instead of being
+        // blended over it: it is what Qt would have painted there, every pixel of it.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // A picture of the window at another scale (a grab at 2x) takes the kept picture to its scale.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRect exposed = event->rect() & rect();
+        const qreal ratio = m_backdrop.devicePixelRatio();
+        painter.drawPixmap(
+            QRectF(exposed), m_backdrop,
+            QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
+        painter.restore();
         // Moved without a word (an ancestor that is not watched), or the light has stopped: from the next frame Qt
         // paints the layers beneath again, and a light that runs takes them afresh.
         if (placement() != m_backdropPlacement || !isAnimating()) {
@@ -48,7 +55,7 @@ void HomeGreetingText::paintEvent(QPaintEvent *event)
     } else if (isAnimating()) {
         queueCapture();
     }
-    WorkbenchOutlinedText::paintEvent(event);
+    paintText(painter, event->rect());
 }
 
 void HomeGreetingText::dropBackdrop()

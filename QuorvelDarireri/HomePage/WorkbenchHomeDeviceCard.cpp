@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QPainter>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -191,7 +192,7 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
 void WorkbenchHomeDeviceCard::refresh()
 {
     const HomeDeviceReading &reading = m_model.deviceReading();
-    m_shown = reading;
+    const std::optional<HomeDeviceReading> before = std::exchange(m_shown, reading);
     DarireriAccessibility::setValue(m_face, QString::fromStdString(reading.summary));
     // The thermal detail belongs to the temperature row, not to the whole card.
     m_readings[0]->setToolTip(QString::fromStdString(reading.thermalDetail));
@@ -211,7 +212,39 @@ void WorkbenchHomeDeviceCard::refresh()
                       qt(reading.chipName)};
     drawn.removeAll(QString());
     m_content->setAccessibleDescription(drawn.join(QStringLiteral("，")));
-    m_face->update();
+    // The face lies over the page's artwork, so each repaint paints every layer beneath it as well: a sample
+    // repaints only the rows whose readings it changed (most often the memory line and its bar alone).
+    if (!before)
+        m_face->update();
+    else if (const QRegion changed = changedArea(*before, reading, m_face->width()); !changed.isEmpty())
+        m_face->update(changed);
+}
+
+QRegion WorkbenchHomeDeviceCard::changedArea(const HomeDeviceReading &before, const HomeDeviceReading &after, int width)
+{
+    const QRect whole(0, 0, width, faceHeight);
+    if (before.deviceName != after.deviceName || before.chipName != after.chipName ||
+        before.statusTitle != after.statusTitle || before.statusTone != after.statusTone)
+        return whole;
+    // The rows as the face draws them, inside its padding of 14 (the places of the readings' elements), each
+    // with 3 above and below and 2 at the sides for antialiasing and the glyphs that overhang their row.
+    const auto row = [width](int top, int height) { return QRect(14 - 2, 14 + top - 3, width - 28 + 4, height + 6); };
+    QRegion changed;
+    if (before.cpuText != after.cpuText || before.cpuTone != after.cpuTone || before.gpuText != after.gpuText ||
+        before.gpuTone != after.gpuTone)
+        changed += row(85, 16);
+    if (before.fanless != after.fanless || before.fanText != after.fanText)
+        changed += row(110, 15);
+    if (before.batteryText != after.batteryText || before.batteryTone != after.batteryTone ||
+        before.pluggedIn != after.pluggedIn || before.powerText != after.powerText)
+        changed += row(134, 16);
+    if (before.memoryText != after.memoryText || before.pressureText != after.pressureText ||
+        before.pressureTone != after.pressureTone)
+        changed += row(163, 15);
+    // The bar takes the pressure's colour.
+    if (before.memoryFraction != after.memoryFraction || before.pressureTone != after.pressureTone)
+        changed += row(185, 5);
+    return changed & whole;
 }
 
 void WorkbenchHomeDeviceCard::resizeEvent(QResizeEvent *)

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/HomePage/HomeDeviceReading.h"
 
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     explicit WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, QWidget *parent = nullptr);
 
     WorkbenchHomeCardButton *face() const { return m_face; }
+    /// The part of a face `width` wide that draws differently for `after` than for `before`: the rows of the
+    /// readings that changed (temperatures, fans, power, memory, its bar), with a margin for the glyphs that
+    /// reach past their row; the whole face when its header or identity changed. Empty when nothing drawn did
+    /// (the spoken texts and the thermal detail are not drawn).
+    static QRegion changedArea(const HomeDeviceReading &before, const HomeDeviceReading &after, int width);
     const std::vector<WorkbenchHomeCardButton *> &shortcuts() const { return m_shortcuts; }
     QSize sizeHint() const override { return {280, faceHeight + 8 + barHeight}; }
     QSize minimumSizeHint() const override { return {0, faceHeight + 8 + barHeight}; }

@@ -13,7 +13,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QuorvelDarireri {
 
@@ -245,32 +247,46 @@ void WorkbenchTopEntryController::sleepPollingIfIdle(const std::optional<Pointer
     m_lastLocation = sample ? std::optional(sample->location) : std::nullopt;
     // With its own movement reports, a resting pointer with no dwell timed and no island open needs no reading
     // until it moves. Without them the pointer must be read steadily, but while it rests away from the top edges
-    // a slow pace does: under a virtual display the pointer never reports, and 20 readings a second were a large
-    // part of what the program cost at rest.
+    // a slower pace does, the slower the farther: under a virtual display the pointer never reports, and 20
+    // readings a second were a large part of what the program cost at rest.
     const bool idle = rests && !m_gate.isPending() && !m_summaryVisible;
     if (idle && m_environment.pointer->reportsActivity()) {
         m_timer.stop();
         return;
     }
     const int interval =
-        idle && !nearEntryRegion(sample->location) ? kRestingPollIntervalMilliseconds : kPollIntervalMilliseconds;
+        idle ? restingPollIntervalMilliseconds(distanceToTopBand(sample->location)) : kPollIntervalMilliseconds;
     if (m_timer.isActive() && m_timer.interval() != interval)
         m_timer.start(interval);
     else
         m_timer.setInterval(interval);
 }
 
-bool WorkbenchTopEntryController::nearEntryRegion(const ZazovoruVoda::ScreenPoint &point) const
+int WorkbenchTopEntryController::restingPollIntervalMilliseconds(double distance)
+{
+    if (!(distance > 0))
+        return kPollIntervalMilliseconds;
+    // A pointer that starts moving right after a reading covers at most this much before the next one; resting
+    // farther from the band, that reading still finds it on its way and the full pace times the dwell as ever.
+    const double travel = distance * 1000 / kPointerTravelPointsPerSecond;
+    return int(
+        std::clamp<double>(std::floor(travel), kRestingPollIntervalMilliseconds, kFarRestingPollIntervalMilliseconds));
+}
+
+double WorkbenchTopEntryController::distanceToTopBand(const ZazovoruVoda::ScreenPoint &point) const
 {
     // The whole top band of the screen: along the edge the pointer slides into the region in an instant.
+    double nearest = std::numeric_limits<double>::infinity();
     for (const auto &[screen, region] : m_regions) {
         const ZazovoruVoda::ScreenRect reach{screen.frame.minX(), region.minY() - kNearEdgePoints,
                                              std::abs(screen.frame.width),
                                              region.maxY() - region.minY() + kNearEdgePoints};
-        if (WorkbenchTopEntryGate::contains(point, reach))
-            return true;
+        const double dx = std::max({reach.minX() - point.x, 0.0, point.x - reach.maxX()});
+        const double dy = std::max({reach.minY() - point.y, 0.0, point.y - reach.maxY()});
+        nearest = std::min(nearest, std::hypot(dx, dy));
     }
-    return false;
+    // No screen to measure against (or a point that is not a number): read at the full pace, as before.
+    return std::isfinite(nearest) ? nearest : 0;
 }
 
 TopEntrySummaryPanel *WorkbenchTopEntryController::summaryPanel()

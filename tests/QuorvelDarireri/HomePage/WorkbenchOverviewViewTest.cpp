@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -970,6 +971,57 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLay
     EXPECT_EQ(greeting->backdropCaptures(), still);
 }
 
+// The light's frames repaint only its neighbourhood, each over the part of the kept picture it exposes: what the
+// display shows after a run of such partial frames is what one whole paint of the same frame draws, the picture's
+// part at its place and nothing of the frames before left behind.
+TEST_F(WorkbenchOverviewViewTest, TheGreetingsPartialFramesShowWhatAWholePaintOfTheFrameDraws)
+{
+    makeOverview();
+    Page page = makePage(1000, 700, DarireriAppearance::dark, true, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    QApplication::setActiveWindow(page.host.get());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    auto *greeting = qobject_cast<HomeGreetingText *>(page.overview->welcome()->greeting());
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_TRUE(greeting->isAnimating());
+    qint64 now = 0;
+    greeting->setClock([&now] { return now; });
+    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+    ASSERT_NE(frames, nullptr);
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    settle();
+    ASSERT_TRUE(greeting->drawsKeptBackdrop());
+    const QRect area(greeting->mapTo(page.host.get(), QPoint(0, 0)), greeting->size());
+    PaintAreas painted(greeting);
+    // Moments of the light's run: rising, at its brightest, fading, and the breath's last step after it.
+    for (const int until : {1600, 2600, 4700, 5400}) {
+        SCOPED_TRACE(until);
+        while (now < until) {
+            ASSERT_TRUE(frames->isActive());
+            now += frames->interval();
+            QTimerEvent tick(frames->timerId());
+            QCoreApplication::sendEvent(frames, &tick);
+            settle();
+        }
+        ASSERT_TRUE(greeting->drawsKeptBackdrop());
+        // The window system's copy, as the frames left it: read back over the connection that sent them.
+        const QImage shown = page.host->windowHandle()
+                                 ->screen()
+                                 ->grabWindow(page.host->winId(), area.x(), area.y(), area.width(), area.height())
+                                 .toImage();
+        const QImage whole = page.host->grab(area).toImage();
+        EXPECT_LE(largestDifference(shown, whole), 2);
+    }
+    const bool partial = std::any_of(painted.areas.begin(), painted.areas.end(),
+                                     [&](const QRect &rect) { return rect != greeting->rect(); });
+    EXPECT_TRUE(partial) << "no frame repainted part of the greeting only";
+}
+
 // The welcome line reads its texts at each tick of its clock, and draws again only what reads differently: its
 // greeting, date, time and shadowed weather line were once all drawn again every second.
 TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachTick)
@@ -1029,6 +1081,80 @@ TEST_F(WorkbenchOverviewViewTest, TheDeviceCardRepaintsOnlyWhenItsReadingChanges
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(counter.paints, 0) << "announcements that change nothing it shows repaint the device card";
+}
+
+// The device face lies over the page's artwork, so each repaint paints every layer beneath it too: a sample that
+// changes one reading repaints that reading's row, with its glyphs' overhang, and nothing of the rows around it; a
+// change of the header or the identity repaints the whole face, and one of the spoken texts alone nothing.
+TEST(WorkbenchHomeDeviceCardTest, ASampleRepaintsOnlyTheRowsOfTheReadingsItChanged)
+{
+    HomeDeviceReading base;
+    base.deviceName = "ThinkPad X1";
+    base.chipName = "Intel Core i7";
+    base.statusTitle = "正常";
+    base.cpuText = "48°C";
+    base.gpuText = "—";
+    base.fanText = "1200 / —";
+    base.batteryText = "80%";
+    base.powerText = "使用电池";
+    base.hasMemory = true;
+    base.memoryText = "8.1 GB / 16 GB";
+    base.pressureText = "压力正常";
+    base.memoryFraction = 0.51;
+    base.summary = "这台电脑，正常";
+    constexpr int width = 348;
+    // Where the face draws each row (inside its padding of 14): the readings' elements stand at these places.
+    enum Row { temperatures, fans, power, memory, bar };
+    const QRect rows[] = {
+        {14, 99, 320, 16}, {14, 124, 320, 15}, {14, 148, 320, 16}, {14, 177, 320, 15}, {14, 199, 320, 5}};
+    struct Case
+    {
+        const char *name;
+        std::function<void(HomeDeviceReading &)> change;
+        std::vector<Row> repainted;
+        bool whole = false;
+    };
+    const Case cases[] = {
+        {"the memory bar moved", [](HomeDeviceReading &r) { r.memoryFraction = 0.52; }, {bar}},
+        {"the processor warmed", [](HomeDeviceReading &r) { r.cpuText = "52°C"; }, {temperatures}},
+        {"the processor's tone", [](HomeDeviceReading &r) { r.cpuTone = HomeTone::warning; }, {temperatures}},
+        {"the fan sped up", [](HomeDeviceReading &r) { r.fanText = "1800 / —"; }, {fans}},
+        {"the charger plugged in", [](HomeDeviceReading &r) { r.pluggedIn = true; }, {power}},
+        {"the power line", [](HomeDeviceReading &r) { r.powerText = "正在充电"; }, {power}},
+        {"the memory used", [](HomeDeviceReading &r) { r.memoryText = "9.0 GB / 16 GB"; }, {memory}},
+        {"the memory pressure's tone colours the bar too",
+         [](HomeDeviceReading &r) { r.pressureTone = HomeTone::danger; },
+         {memory, bar}},
+        {"two readings at once",
+         [](HomeDeviceReading &r) {
+             r.gpuText = "40°C";
+             r.memoryFraction = 0.6;
+         },
+         {temperatures, bar}},
+        {"the status", [](HomeDeviceReading &r) { r.statusTitle = "偏热"; }, {}, true},
+        {"the machine's name", [](HomeDeviceReading &r) { r.deviceName = "ThinkPad X13"; }, {}, true},
+        {"only the spoken summary", [](HomeDeviceReading &r) { r.summary = "这台电脑，偏热"; }, {}},
+        {"only the thermal detail", [](HomeDeviceReading &r) { r.thermalDetail = "CPU 封装"; }, {}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        HomeDeviceReading after = base;
+        item.change(after);
+        const QRegion area = WorkbenchHomeDeviceCard::changedArea(base, after, width);
+        if (item.whole) {
+            EXPECT_EQ(area, QRegion(0, 0, width, WorkbenchHomeDeviceCard::faceHeight));
+            continue;
+        }
+        for (int row = temperatures; row <= bar; ++row) {
+            const bool expected =
+                std::find(item.repainted.begin(), item.repainted.end(), Row(row)) != item.repainted.end();
+            // A repainted row is covered with room for its glyphs above and below; the others are not touched.
+            const QRect room = rows[row].adjusted(0, -2, 0, 2);
+            EXPECT_EQ(area.intersected(room) == QRegion(room), expected) << "row " << row;
+            EXPECT_EQ(area.intersects(rows[row]), expected) << "row " << row;
+        }
+        EXPECT_FALSE(area.intersects(QRect(0, 0, width, 96))) << "the header and the identity were repainted";
+    }
 }
 
 // The network card and its curve lie over the page's artwork, so each of their repaints paints every layer beneath

@@ -330,9 +330,11 @@ TEST(WorkbenchTopEntryControllerTest, ThePollSleepsWhileThePointerRestsWithNothi
 }
 
 // A pointer that never reports its movement (absolute motion on a virtual display) is read at the full pace only
-// where a dwell may start soon; resting anywhere else it is read four times a second, and the first reading that
-// finds it moved brings the full pace back, so the 0.12 s rest is timed as before.
-TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadSlowlyOnlyWhileItRestsAwayFromTheTop)
+// where a dwell may start soon; resting anywhere else it is read no sooner than it could travel to the top band (120
+// points below the entry region, across the screen) at 1000 points a second, at least four times and at most once
+// a second, and the first reading that finds it moved brings the full pace back, so the 0.12 s rest is timed as
+// before.
+TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadSlowerTheFartherItRestsFromTheTop)
 {
     struct Case
     {
@@ -342,12 +344,17 @@ TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadSlowly
         int interval;
     };
     const int fast = WorkbenchTopEntryController::kPollIntervalMilliseconds;
-    const int slow = WorkbenchTopEntryController::kRestingPollIntervalMilliseconds;
+    // The 1512 x 982 screen's entry region starts 8 points below its top edge, at 974; its band at 854.
     const Case cases[] = {
-        {"resting in the middle of the screen", kMiddle, kMiddle, slow},
-        {"resting at the bottom corner", {3, 3}, {3, 3}, slow},
+        {"resting in the middle of the screen, 354 points below the band", kMiddle, kMiddle, 354},
+        {"resting at the bottom corner, 851 points below", {3, 3}, {3, 3}, 851},
+        {"resting 100 points below the band keeps the pace of a quarter second", {200, 754}, {200, 754}, 250},
+        {"resting below the screen's edge, farther than a second away", {756, -400}, {756, -400}, 1000},
+        {"resting beside the screen at the height of the band", {1812, 900}, {1812, 900}, 300},
         {"moving in the middle of the screen", kMiddle, {700, 520}, fast},
+        {"moving far from the top", {3, 3}, {40, 3}, fast},
         {"resting just below the entry region", {756, 900}, {756, 900}, fast},
+        {"resting on the band's lower edge", {20, 854}, {20, 854}, fast},
         {"resting beside the region at the top edge", {1400, 980}, {1400, 980}, fast},
     };
     for (const Case &item : cases) {
@@ -363,18 +370,21 @@ TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadSlowly
         EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), item.interval);
     }
 
+    // From the farthest rest the pointer reaches the top: the reading a second later finds it there, and from then
+    // on the dwell is timed at the full pace and opens after its 0.12 s.
     TopEntryFixture fixture;
     fixture.pointer.activityReports = false;
     fixture.make();
     fixture.controller->stop();
     fixture.controller->start(true);
-    fixture.at(kMiddle);
-    fixture.at(kMiddle);
-    ASSERT_EQ(fixture.controller->pollIntervalMilliseconds(), slow);
-    fixture.at(kTopCentre, 0.25);
+    fixture.at({3, 3});
+    fixture.at({3, 3});
+    ASSERT_EQ(fixture.controller->pollIntervalMilliseconds(), 851);
+    fixture.at(kTopCentre, 0.851);
     EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "a dwell that began is read at the full pace";
     fixture.at(kTopCentre, 0.05);
     EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "a running dwell keeps the full pace";
+    EXPECT_FALSE(fixture.island.open) << "0.05 s of rest opens nothing";
     fixture.at(kTopCentre, 0.08);
     ASSERT_TRUE(fixture.island.open) << "the rest opens the island after 0.12 s as before";
     fixture.at(kTopCentre, 0.05);
