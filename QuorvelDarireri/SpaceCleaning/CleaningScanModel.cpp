@@ -216,6 +216,9 @@ void CleaningScanModel::startScan()
         // The candidates move out of the report into the prepared results: the finish reads none of the report's.
         std::vector<SpaceCleaningCandidate> candidates = std::move(report.candidates);
         report.candidates = {};
+        // The walk's working lists are gone, spread over the heaps of as many workers as there were cores: their
+        // pages go back before the results are prepared, whose peak would otherwise stand on them.
+        releaseFreedMemoryNow();
         auto prepared = std::make_shared<PreparedCleaningResults>(
             prepareScanResults(std::move(candidates), report, after, options, home, services.sortWorkers));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
