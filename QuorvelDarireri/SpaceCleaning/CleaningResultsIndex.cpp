@@ -183,7 +183,16 @@ CleaningResultsIndex::CleaningResultsIndex() : CleaningResultsIndex(std::vector<
 CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
                                            const std::function<bool()> &isCancelled,
                                            ZazovoruVoda::ParallelExecutor *sortWorkers)
-    : m_items(std::make_shared<const CleaningItemList::Rows>(std::move(items)))
+    : CleaningResultsIndex(std::make_shared<const CleaningItemList::Rows>(std::move(items)), recommendedIDs,
+                           isCancelled, sortWorkers)
+{
+}
+
+CleaningResultsIndex::CleaningResultsIndex(std::shared_ptr<const CleaningItemList::Rows> items,
+                                           const CleaningIDSet &recommendedIDs,
+                                           const std::function<bool()> &isCancelled,
+                                           ZazovoruVoda::ParallelExecutor *sortWorkers)
+    : m_items(items ? std::move(items) : std::make_shared<const CleaningItemList::Rows>())
 {
     namespace Text = ZazovoruVoda::Text;
     const CleaningItemList::Rows &rows = *m_items;

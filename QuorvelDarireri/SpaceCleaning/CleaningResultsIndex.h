@@ -217,6 +217,10 @@ public:
     CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
                          const std::function<bool()> &isCancelled = {},
                          ZazovoruVoda::ParallelExecutor *sortWorkers = nullptr);
+    /// The same over rows shared with another holder (the results' candidates).
+    CleaningResultsIndex(std::shared_ptr<const CleaningItemList::Rows> items, const CleaningIDSet &recommendedIDs,
+                         const std::function<bool()> &isCancelled = {},
+                         ZazovoruVoda::ParallelExecutor *sortWorkers = nullptr);
 
     const std::vector<CleaningItemDisplay> &items() const { return *m_items; }
     const CleaningItemList &reviewableItems() const { return m_reviewable; }

@@ -388,6 +388,10 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
     for (std::size_t place = 0; place < slots.size(); ++place)
         order[place] = slots[place].row;
     slots = {};
+    // The candidate each row is made from, by the row's place, for the results' candidates to share the rows.
+    std::vector<std::uint32_t> rowCandidates(rows.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        rowCandidates[place] = static_cast<std::uint32_t>(shown[order[place]] - candidates.data());
     // The rows move into their places along the permutation's cycles, so no second list of rows is made.
     for (std::uint32_t start = 0; start < order.size(); ++start) {
         if (order[start] == start)
@@ -405,10 +409,12 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
     }
     order = {};
     shown = {};
-    // The rows are made, so the candidates move into the results, the list as it stands, before the index, the
-    // largest step, is built.
-    prepared.candidates = CleaningCandidateTable(std::move(candidates));
-    prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs,
+    // The rows are made, so the candidates move into the results, sharing the rows and keeping only what those do
+    // not hold, and the scan's own list goes before the index, the largest step, is built.
+    const auto shared = std::make_shared<const CleaningItemList::Rows>(std::move(rows));
+    prepared.candidates = CleaningCandidateTable(std::move(candidates), shared, rowCandidates);
+    rowCandidates = {};
+    prepared.index = std::make_shared<const CleaningResultsIndex>(shared, prepared.recommendedIDs,
                                                                   std::function<bool()>(), sortWorkers);
     prepared.summarizedCount = static_cast<int>(hidden.size());
     prepared.summaryNotes = summarizedProtectionNotes(hidden, homeDirectory);
