@@ -32,4 +32,13 @@ inline void releaseFreedMemorySoon()
 #endif
 }
 
+/// Hands the free pages back at once, from any thread: for a worker between two large steps of one job, whose
+/// second step would otherwise stand on the first one's freed pages (each thread's heap keeps its own).
+inline void releaseFreedMemoryNow()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 } // namespace QuorvelDarireri

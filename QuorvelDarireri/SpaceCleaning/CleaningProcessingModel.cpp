@@ -122,8 +122,8 @@ void CleaningProcessingModel::beginProcessing(SpaceCleaningMethod method, bool r
         return;
     std::vector<SpaceCleaningCandidate> items;
     for (const auto &row : m_session.selectedItemCache) {
-        if (const SpaceCleaningCandidate *found = m_session.candidates.find(row.id))
-            items.push_back(*found);
+        if (std::optional<SpaceCleaningCandidate> found = m_session.candidates.find(row.id))
+            items.push_back(std::move(*found));
     }
     if (items.size() != m_session.confirmedIDs.size())
         return;

@@ -22,6 +22,33 @@ bool cancelled(const std::function<bool()> &isCancelled)
     return isCancelled && isCancelled();
 }
 
+/// Texts copied into blocks that never move, for views that live as long as the blocks: many short texts without
+/// an allocation each.
+class TextBlocks
+{
+public:
+    std::string_view add(std::string_view text)
+    {
+        constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+        if (text.size() > m_left) {
+            m_left = std::max(kBlockBytes, text.size());
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_left));
+            m_free = m_blocks.back().get();
+        }
+        if (!text.empty())
+            std::memcpy(m_free, text.data(), text.size());
+        const std::string_view added(m_free, text.size());
+        m_free += text.size();
+        m_left -= text.size();
+        return added;
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_free = nullptr;
+    std::size_t m_left = 0;
+};
+
 /// Dense ranks of `texts` in the localized standard order: equal texts, and texts whose sort keys are equal, get
 /// the same rank. Each distinct text is keyed once, however many rows share it (folders and types repeat a lot).
 std::vector<std::uint32_t> textRanks(const std::vector<std::string_view> &texts)
@@ -156,21 +183,64 @@ CleaningResultsIndex::CleaningResultsIndex() : CleaningResultsIndex(std::vector<
 CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
                                            const std::function<bool()> &isCancelled,
                                            ZazovoruVoda::ParallelExecutor *sortWorkers)
-    : m_items(std::make_shared<const CleaningItemList::Rows>(std::move(items))), m_categories(3)
+    : CleaningResultsIndex(std::make_shared<const CleaningItemList::Rows>(std::move(items)), recommendedIDs,
+                           isCancelled, sortWorkers)
+{
+}
+
+CleaningResultsIndex::CleaningResultsIndex(std::shared_ptr<const CleaningItemList::Rows> items,
+                                           const CleaningIDSet &recommendedIDs,
+                                           const std::function<bool()> &isCancelled,
+                                           ZazovoruVoda::ParallelExecutor *sortWorkers)
+    : m_items(items ? std::move(items) : std::make_shared<const CleaningItemList::Rows>())
 {
     namespace Text = ZazovoruVoda::Text;
     const CleaningItemList::Rows &rows = *m_items;
     const std::size_t count = rows.size();
-    m_entries.resize(count);
-    m_positions.reserve(count, rowIDAt());
+
+    // The standard form of a stored path is, but for "." and ".." components, the row's own address: only the
+    // few rows whose form differs keep one, and the others read their own path.
+    std::unordered_map<std::size_t, ZazovoruVoda::SpaceCleaningURL> standardized;
+    for (std::size_t position = 0; position < count; ++position) {
+        ZazovoruVoda::SpaceCleaningURL made = rows[position].url.standardized();
+        if (std::string_view(made.path()) != std::string_view(rows[position].url.path()))
+            standardized.emplace(position, std::move(made));
+    }
+    const auto pathAt = [&standardized, &rows](std::size_t position) -> std::string_view {
+        if (standardized.empty())
+            return rows[position].url.path();
+        const auto found = standardized.find(position);
+        return found != standardized.end() ? std::string_view(found->second.path())
+                                           : std::string_view(rows[position].url.path());
+    };
+
+    // The tie order first, while the index holds nothing else: its keys are the largest of the build's working
+    // lists. Path keys in blocks that never move, sorted once, then only the places are kept. One string grown key
+    // by key would copy itself as it grows, holding up to twice the keys while it does.
+    std::vector<std::uint32_t> tieRanks(count);
+    {
+        TextBlocks blocks;
+        std::vector<std::string_view> keys(count);
+        for (std::size_t position = 0; position < count; ++position)
+            keys[position] = blocks.add(Text::localizedStandardSortKey(pathAt(position)));
+        const auto key = [&keys](std::uint32_t at) { return keys[at]; };
+        std::vector<std::uint32_t> order(count);
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (const int byKey = key(a).compare(key(b)); byKey != 0)
+                return byKey < 0;
+            if (pathAt(a) != pathAt(b))
+                return pathAt(a) < pathAt(b);
+            return rows[a].id.text() < rows[b].id.text();
+        });
+        for (std::size_t place = 0; place < count; ++place)
+            tieRanks[order[place]] = static_cast<std::uint32_t>(place);
+    }
 
     // The texts the ordering reads, each keyed once per distinct value.
     std::vector<std::string_view> names(count);
     std::vector<std::string_view> directories(count);
     std::vector<std::string_view> types(count);
-    // The standard form of a stored path is, but for "." and ".." components, the row's own address: the index
-    // shares its text instead of holding a copy of every path while it is built.
-    std::vector<ZazovoruVoda::SpaceCleaningURL> standardized(count);
     // A type text follows from the row's kind of entry and its name's extension alone, and few of those exist:
     // each is made once.
     std::unordered_map<std::string, std::string> typeTexts;
@@ -185,11 +255,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         if (type == typeTexts.end())
             type = typeTexts.emplace(typeKey, row.typeLabel()).first;
         types[position] = type->second;
-        standardized[position] = row.url.standardized();
     }
-    const auto pathAt = [&standardized](std::size_t position) -> std::string_view {
-        return standardized[position].path();
-    };
     const std::vector<std::uint32_t> nameRanks = textRanks(names);
     const std::vector<std::uint32_t> directoryRanks = textRanks(directories);
     const std::vector<std::uint32_t> typeRanks = textRanks(types);
@@ -199,56 +265,22 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     types = {};
     typeTexts = {};
 
-    // The tie order: path keys in blocks that never move, sorted once, then only the places are kept. One string
-    // grown key by key would copy itself as it grows, holding up to twice the keys while it does.
-    {
-        constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-        std::vector<std::unique_ptr<char[]>> blocks;
-        std::vector<std::string_view> keys(count);
-        char *free = nullptr;
-        std::size_t left = 0;
-        for (std::size_t position = 0; position < count; ++position) {
-            const std::string made = Text::localizedStandardSortKey(pathAt(position));
-            if (made.size() > left) {
-                left = std::max(kBlockBytes, made.size());
-                blocks.push_back(std::make_unique_for_overwrite<char[]>(left));
-                free = blocks.back().get();
-            }
-            std::memcpy(free, made.data(), made.size());
-            keys[position] = std::string_view(free, made.size());
-            free += made.size();
-            left -= made.size();
-        }
-        const auto key = [&keys](std::uint32_t at) { return keys[at]; };
-        std::vector<std::uint32_t> order(count);
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            if (const int byKey = key(a).compare(key(b)); byKey != 0)
-                return byKey < 0;
-            if (pathAt(a) != pathAt(b))
-                return pathAt(a) < pathAt(b);
-            return rows[a].id.text() < rows[b].id.text();
-        });
-        for (std::size_t place = 0; place < count; ++place)
-            m_entries[order[place]].tieRank = static_cast<std::uint32_t>(place);
-    }
-
+    m_entries.resize(count);
+    m_positions.reserve(count, rowIDAt());
     std::vector<std::uint32_t> reviewable;
+    CleaningItemList::Positions categories[3];
     m_selectableBits.assign((count + 63) / 64, 0);
-    m_bytes.resize(count);
     m_allocatedBytes.resize(count);
     m_orders.categories.reserve(count);
     for (std::size_t position = 0; position < count; ++position) {
         const CleaningItemDisplay &row = rows[position];
         CleaningResultsEntry &entry = m_entries[position];
-        entry.item = &row;
-        entry.position = position;
         entry.nameRank = nameRanks[position];
         entry.directoryRank = directoryRanks[position];
         entry.typeRank = typeRanks[position];
+        entry.tieRank = tieRanks[position];
         entry.bytes = row.bytes;
         entry.modified = row.modifiedDate.secondsSinceReferenceDate;
-        m_bytes[position] = row.bytes;
         m_allocatedBytes[position] = row.allocatedBytes;
         if (row.isSelectable)
             m_selectableBits[position / 64] |= std::uint64_t{1} << (position % 64);
@@ -260,21 +292,27 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             ++m_runningApplications;
         // A protected row is never recommended, even when the set names it.
         if (row.group == CleaningResultGroup::protected_) {
-            m_categories[2].push_back(at);
+            categories[2].push_back(at);
             m_protectedAllocated += row.allocatedBytes;
             continue;
         }
         reviewable.push_back(at);
         m_reviewableAllocated += row.allocatedBytes;
         if (recommendedIDs.count(row.id)) {
-            m_categories[0].push_back(at);
+            categories[0].push_back(at);
             m_orders.categories.back() = 0;
             m_recommendedAllocated += row.allocatedBytes;
         } else {
-            m_categories[1].push_back(at);
+            categories[1].push_back(at);
             m_orders.categories.back() = 1;
         }
     }
+    tieRanks = {};
+    // The category lists are the tab lists' own positions, held once.
+    m_reviewable = CleaningItemList(m_items, std::move(reviewable));
+    m_recommended = CleaningItemList(m_items, std::move(categories[0]));
+    m_other = CleaningItemList(m_items, std::move(categories[1]));
+    m_protected = CleaningItemList(m_items, std::move(categories[2]));
     // Each sort key's order is made once; the four besides size are sorted beside it on the workers handed in.
     {
         const int size = CleaningResultsOrders::kKeyCount - 1;
@@ -302,14 +340,17 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         }
     }
     // Folded texts: a path that is its folder, a slash and its name folds as those parts do, so each folder and
-    // each name is folded once.
-    std::unordered_map<std::string_view, std::string> foldedDirectories;
-    std::unordered_map<std::string_view, std::string> foldedNames;
-    const auto foldedOnce = [](std::unordered_map<std::string_view, std::string> &cache, std::string_view text) {
+    // each name is folded once. The folded texts sit in blocks beside their maps: a string per folder would be an
+    // allocation of its own, held while the block of texts is made, the largest moment of the build.
+    TextBlocks foldedBlocks;
+    std::unordered_map<std::string_view, std::string_view> foldedDirectories;
+    std::unordered_map<std::string_view, std::string_view> foldedNames;
+    const auto foldedOnce = [&foldedBlocks](std::unordered_map<std::string_view, std::string_view> &cache,
+                                            std::string_view text) {
         auto found = cache.find(text);
         if (found == cache.end())
-            found = cache.emplace(text, Text::folded(text)).first;
-        return std::string_view(found->second);
+            found = cache.emplace(text, foldedBlocks.add(Text::folded(text))).first;
+        return found->second;
     };
 
     // Made after the sorts, so that the block of texts and the sorts' working lists are never held at once.
@@ -317,7 +358,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     // name again where the path does not hold it, each ended by a NUL byte.
     const auto appendRowText = [&](std::string &text, std::size_t position) {
         const CleaningItemDisplay &row = rows[position];
-        const std::string_view path = standardized[position].path();
+        const std::string_view path = pathAt(position);
         const std::string_view name = foldedOnce(foldedNames, row.name);
         const std::size_t pathStart = text.size();
         if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
@@ -357,6 +398,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
     standardized = {};
     foldedDirectories = {};
     foldedNames = {};
+    foldedBlocks = {};
     for (int key = 0; key < CleaningResultsOrders::kKeyCount; ++key) {
         const std::vector<std::uint32_t> &order = m_orders.ascending[key];
         std::vector<std::uint64_t> &starts = m_orders.runStarts[key];
@@ -365,10 +407,6 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             if (place == 0 || primaryKey(m_entries[order[place]], key) != primaryKey(m_entries[order[place - 1]], key))
                 starts[place / 64] |= std::uint64_t{1} << (place % 64);
     }
-    m_reviewable = CleaningItemList(m_items, std::move(reviewable));
-    m_recommended = CleaningItemList(m_items, m_categories[0]);
-    m_other = CleaningItemList(m_items, m_categories[1]);
-    m_protected = CleaningItemList(m_items, m_categories[2]);
     for (int tab = 0; tab < 3; ++tab) {
         CleaningResultsQuery query;
         query.tab = tab;
@@ -409,14 +447,22 @@ const CleaningItemDisplay *CleaningResultsIndex::item(const ZazovoruVoda::Uuid &
 const CleaningItemList::Positions &CleaningResultsIndex::category(int tab) const
 {
     static const CleaningItemList::Positions none;
-    if (tab < 0 || tab > 2)
+    switch (tab) {
+    case 0:
+        return m_recommended.positions();
+    case 1:
+        return m_other.positions();
+    case 2:
+        return m_protected.positions();
+    default:
         return none;
-    return m_categories[static_cast<std::size_t>(tab)];
+    }
 }
 
 CleaningResultsEntryList CleaningResultsIndex::selectedEntries(const CleaningIDSet &ids) const
 {
     CleaningResultsEntryList selected{m_items, {}, this};
+    const CleaningItemList::Rows &rows = *m_items;
     if (ids.size() <= m_entries.size() / 4) {
         // A small selection: look each one up and put them back in list order.
         std::vector<std::size_t> positions;
@@ -427,13 +473,13 @@ CleaningResultsEntryList CleaningResultsIndex::selectedEntries(const CleaningIDS
         std::sort(positions.begin(), positions.end());
         selected.entries.reserve(positions.size());
         for (std::size_t position : positions)
-            if (m_entries[position].item->isSelectable)
+            if (rows[position].isSelectable)
                 selected.entries.push_back(&m_entries[position]);
         return selected;
     }
-    for (const CleaningResultsEntry &entry : m_entries)
-        if (entry.item->isSelectable && ids.count(entry.item->id))
-            selected.entries.push_back(&entry);
+    for (std::size_t position = 0; position < m_entries.size(); ++position)
+        if (rows[position].isSelectable && ids.count(rows[position].id))
+            selected.entries.push_back(&m_entries[position]);
     return selected;
 }
 
@@ -443,7 +489,7 @@ CleaningItemList CleaningResultsIndex::selectedItems(const CleaningIDSet &ids) c
     CleaningItemList::Positions positions;
     positions.reserve(selected.size());
     for (const CleaningResultsEntry *entry : selected.entries)
-        positions.push_back(static_cast<std::uint32_t>(entry->position));
+        positions.push_back(static_cast<std::uint32_t>(positionOf(*entry)));
     return CleaningItemList(m_items, std::move(positions));
 }
 
@@ -563,8 +609,8 @@ std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const Cle
     // Search texts hold no NUL, so a query with one finds nothing.
     const bool findsNothing = needle.find('\0') != std::string::npos;
     const auto matches = [&query, &needle, &source, findsNothing](const CleaningResultsEntry &entry) {
-        return query.search.empty() ||
-               (!findsNothing && source.index && source.index->searchTexts().holds(entry.position, needle));
+        return query.search.empty() || (!findsNothing && source.index &&
+                                        source.index->searchTexts().holds(source.index->positionOf(entry), needle));
     };
     // The key is chosen once, not at every comparison.
     const int sortKey = sortKeyNumber(query.sort);
@@ -631,8 +677,9 @@ std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const Cle
     }
     std::vector<std::uint32_t> positions;
     positions.reserve(kept.size());
+    // Listed entries come from an index, the one that places them.
     for (const CleaningResultsEntry *entry : kept)
-        positions.push_back(static_cast<std::uint32_t>(entry->position));
+        positions.push_back(static_cast<std::uint32_t>(source.index->positionOf(*entry)));
     return finishedProjection(source, std::move(positions), isCancelled);
 }
 

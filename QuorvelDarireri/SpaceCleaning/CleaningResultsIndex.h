@@ -110,13 +110,11 @@ private:
 };
 
 /// One indexed row with the keys its sorting reads, made once when the index is built. The texts' order is kept as
-/// ranks (equal texts, equal ranks), so ordering compares numbers instead of collation keys.
+/// ranks (equal texts, equal ranks), so ordering compares numbers instead of collation keys. The index keeps its
+/// entries in the order of its `items`, so an entry's place among them is its row's place (`positionOf`): a scan's
+/// tens of thousands of entries carry no pointer to the row nor its place beside the keys.
 struct CleaningResultsEntry
 {
-    /// The row, held by the index.
-    const CleaningItemDisplay *item = nullptr;
-    /// The row's place in the index's `items`.
-    std::size_t position = 0;
     /// Ranks of `name`, the row's `subtitle` and its type-column text in the localized standard order.
     std::uint32_t nameRank = 0;
     std::uint32_t directoryRank = 0;
@@ -124,7 +122,7 @@ struct CleaningResultsEntry
     /// The row's place in the tie order: path in the localized standard order, then the plain path, then the
     /// identifier's upper-case text. Unique within the index.
     std::uint32_t tieRank = 0;
-    /// The row's `bytes` and `modifiedDate`, kept beside the ranks for the ordering.
+    /// The row's `bytes` and `modifiedDate`, kept beside the ranks for the ordering (and the selection's readouts).
     std::uint64_t bytes = 0;
     double modified = 0;
 };
@@ -219,6 +217,10 @@ public:
     CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
                          const std::function<bool()> &isCancelled = {},
                          ZazovoruVoda::ParallelExecutor *sortWorkers = nullptr);
+    /// The same over rows shared with another holder (the results' candidates).
+    CleaningResultsIndex(std::shared_ptr<const CleaningItemList::Rows> items, const CleaningIDSet &recommendedIDs,
+                         const std::function<bool()> &isCancelled = {},
+                         ZazovoruVoda::ParallelExecutor *sortWorkers = nullptr);
 
     const std::vector<CleaningItemDisplay> &items() const { return *m_items; }
     const CleaningItemList &reviewableItems() const { return m_reviewable; }
@@ -233,13 +235,18 @@ public:
     const CleaningResultsProjection *defaultProjection(int tab) const;
     /// The same, shared: the model shows it without copying its rows.
     std::shared_ptr<const CleaningResultsProjection> sharedDefaultProjection(int tab) const;
+    /// By position: `allEntries()[at]` is the entry of `items()[at]`.
     const std::vector<CleaningResultsEntry> &allEntries() const { return m_entries; }
+    /// The place in `items` of the row of `entry`, one of `allEntries`.
+    std::size_t positionOf(const CleaningResultsEntry &entry) const
+    {
+        return static_cast<std::size_t>(&entry - m_entries.data());
+    }
     const CleaningResultsOrders &orders() const { return m_orders; }
     const CleaningResultsSearchTexts &searchTexts() const { return m_searchTexts; }
-    /// A bit per position of `items` for the rows that may be ticked, and each row's `bytes` and `allocatedBytes`
-    /// by position, packed so that the selection's readouts never walk the rows themselves.
+    /// A bit per position of `items` for the rows that may be ticked, and each row's `allocatedBytes` by position,
+    /// packed so that the selection's readouts never walk the rows themselves (its `bytes` are the entries').
     const std::vector<std::uint64_t> &selectableBits() const { return m_selectableBits; }
-    const std::vector<std::uint64_t> &bytesByPosition() const { return m_bytes; }
     const std::vector<std::uint64_t> &allocatedBytesByPosition() const { return m_allocatedBytes; }
     /// The row's position in `items`, or none.
     std::optional<std::size_t> position(const ZazovoruVoda::Uuid &id) const;
@@ -294,11 +301,9 @@ private:
     std::vector<CleaningResultsEntry> m_entries;
     /// Rows by identifier; the first of rows sharing one.
     CleaningIdentifierSlots m_positions;
-    std::vector<CleaningItemList::Positions> m_categories;
     CleaningResultsOrders m_orders;
     CleaningResultsSearchTexts m_searchTexts;
     std::vector<std::uint64_t> m_selectableBits;
-    std::vector<std::uint64_t> m_bytes;
     std::vector<std::uint64_t> m_allocatedBytes;
 };
 

@@ -217,7 +217,7 @@ void CleaningResultsModel::refreshSelectionCaches()
 {
     // The selected rows in list order, read from the bits and the index's packed sizes without touching a row.
     const std::vector<std::uint64_t> &selectable = m_session.resultIndex->selectableBits();
-    const std::vector<std::uint64_t> &bytes = m_session.resultIndex->bytesByPosition();
+    const std::vector<CleaningResultsEntry> &entries = m_session.resultIndex->allEntries();
     const std::vector<std::uint64_t> &allocated = m_session.resultIndex->allocatedBytesByPosition();
     const std::size_t words = std::min(m_selectedBits.size(), selectable.size());
     std::size_t count = 0;
@@ -231,7 +231,7 @@ void CleaningResultsModel::refreshSelectionCaches()
         for (std::uint64_t bits = m_selectedBits[word] & selectable[word]; bits != 0; bits &= bits - 1) {
             const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             positions.push_back(static_cast<std::uint32_t>(at));
-            m_selectedByteCache += bytes[at];
+            m_selectedByteCache += entries[at].bytes;
             m_selectedAllocatedByteCache += allocated[at];
         }
     m_session.selectedItemCache = m_session.resultIndex->itemsAt(std::move(positions));

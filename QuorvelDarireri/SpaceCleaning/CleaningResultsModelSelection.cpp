@@ -134,8 +134,8 @@ void CleaningResultsModel::measureDirectorySize(const Uuid &id)
 {
     if (m_session.task || m_session.frozenForQuit)
         return;
-    const SpaceCleaningCandidate *found = m_session.candidates.find(id);
-    if (found == nullptr)
+    const std::optional<SpaceCleaningCandidate> found = m_session.candidates.find(id);
+    if (!found)
         return;
     const SpaceCleaningCandidate candidate = *found;
     if (candidate.kind != ZazovoruVoda::SpaceCleaningKind::developmentEnvironment || !candidate.isDirectory ||
@@ -201,8 +201,8 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
 {
     if (m_session.task || !m_session.acknowledgement || m_session.dialog != CleaningDialog::purpose(id))
         return;
-    const SpaceCleaningCandidate *found = m_session.candidates.find(id);
-    if (found == nullptr || !found->canConfirmTestPurpose)
+    const std::optional<SpaceCleaningCandidate> found = m_session.candidates.find(id);
+    if (!found || !found->canConfirmTestPurpose)
         return;
     const SpaceCleaningCandidate candidate = *found;
     std::erase_if(m_session.declarations,

@@ -216,6 +216,9 @@ void CleaningScanModel::startScan()
         // The candidates move out of the report into the prepared results: the finish reads none of the report's.
         std::vector<SpaceCleaningCandidate> candidates = std::move(report.candidates);
         report.candidates = {};
+        // The walk's working lists are gone, spread over the heaps of as many workers as there were cores: their
+        // pages go back before the results are prepared, whose peak would otherwise stand on them.
+        releaseFreedMemoryNow();
         auto prepared = std::make_shared<PreparedCleaningResults>(
             prepareScanResults(std::move(candidates), report, after, options, home, services.sortWorkers));
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
@@ -385,6 +388,10 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
     for (std::size_t place = 0; place < slots.size(); ++place)
         order[place] = slots[place].row;
     slots = {};
+    // The candidate each row is made from, by the row's place, for the results' candidates to share the rows.
+    std::vector<std::uint32_t> rowCandidates(rows.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        rowCandidates[place] = static_cast<std::uint32_t>(shown[order[place]] - candidates.data());
     // The rows move into their places along the permutation's cycles, so no second list of rows is made.
     for (std::uint32_t start = 0; start < order.size(); ++start) {
         if (order[start] == start)
@@ -402,10 +409,12 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
     }
     order = {};
     shown = {};
-    // The rows are made, so the candidates move into the results, the list as it stands, before the index, the
-    // largest step, is built.
-    prepared.candidates = CleaningCandidateTable(std::move(candidates));
-    prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs,
+    // The rows are made, so the candidates move into the results, sharing the rows and keeping only what those do
+    // not hold, and the scan's own list goes before the index, the largest step, is built.
+    const auto shared = std::make_shared<const CleaningItemList::Rows>(std::move(rows));
+    prepared.candidates = CleaningCandidateTable(std::move(candidates), shared, rowCandidates);
+    rowCandidates = {};
+    prepared.index = std::make_shared<const CleaningResultsIndex>(shared, prepared.recommendedIDs,
                                                                   std::function<bool()>(), sortWorkers);
     prepared.summarizedCount = static_cast<int>(hidden.size());
     prepared.summaryNotes = summarizedProtectionNotes(hidden, homeDirectory);

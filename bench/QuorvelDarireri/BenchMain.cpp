@@ -5,6 +5,7 @@
 // cached pictures and their snapshots are made at the ratio they are drawn at.
 #include "QuorvelDarireri/Startup/LargeBlockReturn.h"
 
+#include "bench/QuorvelDarireri/CleaningScanChild.h"
 #include "bench/QuorvelDarireri/WorkbenchLookStateBench.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     // The allocator as the program sets it up first thing, so that resident sizes are the program's.
     QuorvelDarireri::LargeBlockReturn::apply();
     useDoubleDensityOffscreenScreen();
+    if (const char *home = std::getenv(QuorvelBench::kCleaningScanChildVariable))
+        return QuorvelBench::runCleaningScanChild(home);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

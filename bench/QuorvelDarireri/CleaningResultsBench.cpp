@@ -13,18 +13,27 @@
 #include "../BenchMeasure.h"
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
+#include "CleaningScanChild.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+extern char **environ;
 
 // A namespace of its own: the benchmarks share translation units, and their helpers their names.
 namespace CleaningResultsBench {
@@ -199,9 +208,105 @@ using QuorvelBench::PinnedCores;
 using QuorvelBench::resetPeak;
 using QuorvelBench::statusKibibytes;
 
+/// What one scan of the page measured.
+struct ScanFigures
+{
+    double publishedSeconds = 0;
+    double discoverySeconds = 0;
+    double peakKibibytes = 0;
+    double addedKibibytes = 0;
+    double rows = 0;
+};
+
+/// One scan of `tree` as the cleaning page scans it (the model's scan with its classification, progress and result
+/// index) until its results are published, in this process.
+ScanFigures scanOnce(const std::filesystem::path &home, const std::filesystem::path &tree)
+{
+    // A fresh model: the scan a user starts on opening the page, with no earlier results held.
+    auto bench = std::make_unique<BenchModel>(home);
+    SpaceCleaningModel &model = *bench->model;
+    model.scan().openScopeEditor(true);
+    model.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
+    model.scan().applyScopeDraft();
+    model.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model.scan().applySizePreset("0.000001", CleaningFileSizeUnit::mb);
+    bench->waitFor([&] { return !model.results().isUpdatingResults(); });
+    const double baseline = resetPeak();
+    const auto start = Clock::now();
+    auto verifying = start;
+    bool discovering = true;
+    model.scan().startScan();
+    // The end of discovery as the page learns it, from the progress it publishes.
+    bench->waitFor([&] {
+        if (discovering && model.scan().scanPhase() != ZazovoruVoda::SpaceCleaningScanPhase::discovering) {
+            discovering = false;
+            verifying = Clock::now();
+        }
+        return !model.isBusy() && !model.results().isUpdatingResults();
+    });
+    const auto end = Clock::now();
+    ScanFigures figures;
+    figures.publishedSeconds = std::chrono::duration<double>(end - start).count();
+    figures.discoverySeconds = std::chrono::duration<double>((discovering ? end : verifying) - start).count();
+    figures.peakKibibytes = statusKibibytes("VmHWM");
+    figures.addedKibibytes = figures.peakKibibytes - baseline;
+    figures.rows = static_cast<double>(model.results().items().size());
+    return figures;
+}
+
+constexpr const char *kFiguresPrefix = "cleaning-scan-figures";
+
+/// `scanOnce` in a process of its own (this executable again, on the cores this one may use), read from its output.
+ScanFigures scanInFreshProcess(const std::filesystem::path &home)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    const std::string homeSetting = std::string(QuorvelBench::kCleaningScanChildVariable) + "=" + home.string();
+    std::vector<char *> environment;
+    for (char **entry = environ; *entry != nullptr; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(const_cast<char *>(homeSetting.c_str()));
+    environment.push_back(nullptr);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    char *arguments[] = {program.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environment.data()) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t read = 0; (read = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            break;
+        output.append(buffer, static_cast<std::size_t>(read));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ScanFigures figures;
+    const std::size_t line = output.find(kFiguresPrefix);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line == std::string::npos ||
+        std::sscanf(output.c_str() + line + std::strlen(kFiguresPrefix), "%lf %lf %lf %lf %lf",
+                    &figures.publishedSeconds, &figures.discoverySeconds, &figures.peakKibibytes,
+                    &figures.addedKibibytes, &figures.rows) != 5)
+        std::abort();
+    return figures;
+}
+
 /// The scan benchmark's tree: folders of ten small files in groups of a hundred, in a home of its own, scanned as
-/// the cleaning page scans it (the model's scan with its classification, progress and result index) until its
-/// results are published, on the number of cores the argument gives (the scan and its `du` alike).
+/// the cleaning page scans it until its results are published, on the number of cores the argument gives (the scan
+/// and its `du` alike). Each scan runs in a process of its own, started for it: the program as a user starts it,
+/// with nothing held from the scans before (the earlier core counts left some megabytes of heap and mapped pages
+/// in one long process, which a user never meets).
 void BM_CleaningScanToPublishedResults(benchmark::State &state)
 {
     static QTemporaryDir home;
@@ -224,39 +329,15 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
     double discovery = 0;
     double peakKibibytes = 0;
     double addedKibibytes = 0;
-    std::size_t rows = 0;
+    double rows = 0;
     for (auto _ : state) {
         du += duSeconds(tree);
-        // A fresh model each time: the scan a user starts on opening the page, with no earlier results held.
-        auto bench = std::make_unique<BenchModel>(home.path().toStdString());
-        SpaceCleaningModel &model = *bench->model;
-        model.scan().openScopeEditor(true);
-        model.scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
-        model.scan().applyScopeDraft();
-        model.scan().setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
-        model.scan().applySizePreset("0.000001", CleaningFileSizeUnit::mb);
-        bench->waitFor([&] { return !model.results().isUpdatingResults(); });
-        const double baseline = resetPeak();
-        const auto start = Clock::now();
-        auto verifying = start;
-        bool discovering = true;
-        model.scan().startScan();
-        // The end of discovery as the page learns it, from the progress it publishes.
-        bench->waitFor([&] {
-            if (discovering && model.scan().scanPhase() != ZazovoruVoda::SpaceCleaningScanPhase::discovering) {
-                discovering = false;
-                verifying = Clock::now();
-            }
-            return !model.isBusy() && !model.results().isUpdatingResults();
-        });
-        const auto end = Clock::now();
-        scan += std::chrono::duration<double>(end - start).count();
-        discovery += std::chrono::duration<double>((discovering ? end : verifying) - start).count();
-        const double peak = statusKibibytes("VmHWM");
-        peakKibibytes = std::max(peakKibibytes, peak);
-        addedKibibytes = std::max(addedKibibytes, peak - baseline);
-        rows = model.results().items().size();
-        bench.reset();
+        const ScanFigures figures = scanInFreshProcess(home.path().toStdString());
+        scan += figures.publishedSeconds;
+        discovery += figures.discoverySeconds;
+        peakKibibytes = std::max(peakKibibytes, figures.peakKibibytes);
+        addedKibibytes = std::max(addedKibibytes, figures.addedKibibytes);
+        rows = figures.rows;
     }
     const double iterations = static_cast<double>(state.iterations());
     // Targets: never slower with more cores; at most 2 x du on two cores and 1 x du on eight; the peak at most
@@ -266,7 +347,8 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
     state.counters["published_ms"] = scan / iterations * 1000;
     state.counters["discovery_ms"] = discovery / iterations * 1000;
     state.counters["scan_vs_du"] = du > 0 ? scan / du : 0;
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rows"] = rows;
+    // The peak resident size of the process that scanned.
     state.counters["peak_rss_MiB"] = peakKibibytes / 1024.0;
     // What the scan itself adds: the peak less what the process held just before it started (the program, Qt and
     // the model at rest).
@@ -274,6 +356,16 @@ void BM_CleaningScanToPublishedResults(benchmark::State &state)
 }
 
 } // namespace CleaningResultsBench
+
+int QuorvelBench::runCleaningScanChild(const char *home)
+{
+    const std::filesystem::path folder(home);
+    const CleaningResultsBench::ScanFigures figures = CleaningResultsBench::scanOnce(folder, folder / "Tree");
+    std::printf("%s %.9f %.9f %.1f %.1f %.0f\n", CleaningResultsBench::kFiguresPrefix, figures.publishedSeconds,
+                figures.discoverySeconds, figures.peakKibibytes, figures.addedKibibytes, figures.rows);
+    std::fflush(stdout);
+    return 0;
+}
 
 using namespace CleaningResultsBench;
 

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,8 +41,8 @@ void expectHolds(const CleaningCandidateTable &table, const std::map<Uuid, std::
     SCOPED_TRACE(step);
     ASSERT_EQ(table.size(), expected.size());
     for (const auto &[id, path] : expected) {
-        const SpaceCleaningCandidate *found = table.find(id);
-        ASSERT_NE(found, nullptr) << path;
+        const std::optional<SpaceCleaningCandidate> found = table.find(id);
+        ASSERT_TRUE(found) << path;
         EXPECT_EQ(found->id, id);
         EXPECT_EQ(std::string(found->url.path()), path);
         EXPECT_EQ(table.count(id), 1u);
@@ -70,7 +73,7 @@ TEST(CleaningCandidateTable, FindsEveryCandidateThroughAddsReplacementsAndRemova
         expected[scanned[4].id] = "/scan/again";
         CleaningCandidateTable table(std::move(scanned));
         expectHolds(table, expected, "as scanned");
-        EXPECT_EQ(table.find(numbered(100'000, true)), nullptr);
+        EXPECT_FALSE(table.find(numbered(100'000, true)));
 
         int added = 0;
         for (int step = 0; step < 2000; ++step) {
@@ -90,7 +93,7 @@ TEST(CleaningCandidateTable, FindsEveryCandidateThroughAddsReplacementsAndRemova
                 pick->second = path;
             } else {
                 table.erase(pick->first);
-                EXPECT_EQ(table.find(pick->first), nullptr);
+                EXPECT_FALSE(table.find(pick->first));
                 expected.erase(pick);
             }
             if (step % 97 == 0)
@@ -142,6 +145,144 @@ TEST(CleaningCandidateTable, TheResultsIndexFindsRowsByIdentifier)
         ASSERT_EQ(selected.size(), 1u);
         EXPECT_EQ(selected[0].id, made[498].id);
     }
+}
+
+/// A finding with every field set, varied by `number`, so that a field lost on the way reads differently.
+SpaceCleaningCandidate fullCandidate(int number)
+{
+    using namespace ZazovoruVoda;
+    SpaceCleaningCandidate made;
+    made.id = Uuid::random();
+    made.scopeID = Uuid::random();
+    made.url = SpaceCleaningURL::fileURL("/home/dev/found/item-" + std::to_string(number), number % 3 == 0);
+    made.rootURL = SpaceCleaningURL::fileURL("/home/dev/root-" + std::to_string(number % 4), true);
+    SpaceCleaningFileIdentity root;
+    root.inode = 100 + static_cast<std::uint64_t>(number % 4);
+    made.rootIdentity = root;
+    made.identity.device = 7;
+    made.identity.inode = 1000 + static_cast<std::uint64_t>(number);
+    made.identity.sizeBytes = static_cast<std::uint64_t>(number) * 3;
+    made.identity.modifiedSeconds = number;
+    made.identity.modifiedNanoseconds = number * 11;
+    made.identity.linkCount = 1 + static_cast<std::uint64_t>(number % 2);
+    made.identity.mode = number % 3 == 0 ? 040755 : 0100644;
+    made.ancestorIdentities = SpaceCleaningAncestorChain().appending(SpaceCleaningPathIdentity{made.rootURL, root});
+    made.kind = number % 2 ? SpaceCleaningKind::downloadedFile : SpaceCleaningKind::packageCache;
+    made.group = number % 3 == 0   ? SpaceCleaningGroup::rebuildable
+                 : number % 3 == 1 ? SpaceCleaningGroup::review
+                                   : SpaceCleaningGroup::protected_;
+    made.title =
+        number % 5 == 0 ? "一个较长的标题，比短字符串更长-" + std::to_string(number) : "item-" + std::to_string(number);
+    made.reason = "原因 " + std::to_string(number % 2);
+    made.impact = number % 4 == 0 ? SpaceCleaningSharedText() : SpaceCleaningSharedText("影响");
+    made.logicalBytes = static_cast<std::uint64_t>(number) * 3;
+    made.allocatedBytes = static_cast<std::uint64_t>(number) * 4096;
+    if (number % 3 == 0)
+        made.treeFingerprint = std::string(64, static_cast<char>('a' + number % 6));
+    made.isDirectory = number % 3 == 0;
+    made.canConfirmTestPurpose = number % 2 == 0;
+    made.sizeIsComplete = number % 7 != 0;
+    if (number % 2)
+        made.isReviewSuggestion = true;
+    if (number % 3 == 0)
+        made.isBulkVerified = true;
+    if (number % 10 == 9) {
+        SpaceCleaningSimulatorDevice device;
+        device.udid = "UDID-" + std::to_string(number);
+        device.name = "设备 " + std::to_string(number);
+        device.lastUsedAt = Date{static_cast<double>(number)};
+        made.simulator = device;
+    }
+    return made;
+}
+
+/// Every candidate of `expected` reads back whole, field for field, by its identifier and through the walk.
+void expectWhole(const CleaningCandidateTable &table, const std::map<Uuid, SpaceCleaningCandidate> &expected,
+                 const char *step)
+{
+    SCOPED_TRACE(step);
+    ASSERT_EQ(table.size(), expected.size());
+    for (const auto &[id, candidate] : expected) {
+        const std::optional<SpaceCleaningCandidate> found = table.find(id);
+        ASSERT_TRUE(found) << candidate.url.path();
+        EXPECT_TRUE(*found == candidate) << candidate.url.path();
+        EXPECT_EQ(found->toJson().dump(), candidate.toJson().dump());
+    }
+    std::map<Uuid, SpaceCleaningCandidate> walked;
+    for (const SpaceCleaningCandidate &each : table)
+        EXPECT_TRUE(walked.emplace(each.id, each).second) << "listed twice: " << each.url.path();
+    EXPECT_TRUE(walked == expected);
+}
+
+// Shown candidates keep only what their rows do not hold and are made whole again when asked for. Against a plain
+// map of the candidates as scanned, through adds, replacements and removals: shown and hidden ones, one found
+// twice (the later kept), and one whose row reads otherwise than the candidate (kept whole, never read from it).
+TEST(CleaningCandidateTable, CandidatesSharingTheirRowsReadWholeThroughAddsReplacementsAndRemovals)
+{
+    std::mt19937 random(17);
+    std::vector<SpaceCleaningCandidate> scanned;
+    for (int number = 0; number < 240; ++number)
+        scanned.push_back(fullCandidate(number));
+    // Found twice: both are shown, the later finding is the one kept.
+    SpaceCleaningCandidate again = fullCandidate(500);
+    again.id = scanned[8].id;
+    scanned.push_back(again);
+    std::map<Uuid, SpaceCleaningCandidate> expected;
+    for (const SpaceCleaningCandidate &candidate : scanned)
+        expected[candidate.id] = candidate;
+
+    // Every third candidate is hidden (no row); the rows are listed in an order of their own.
+    std::vector<std::uint32_t> rowCandidates;
+    auto rows = std::make_shared<CleaningCandidateTable::Rows>();
+    for (std::size_t at = 0; at < scanned.size(); ++at)
+        if (at % 3 != 2) {
+            rowCandidates.push_back(static_cast<std::uint32_t>(at));
+            rows->push_back(CleaningItemDisplay::fromCandidate(scanned[at]));
+        }
+    std::shuffle(rowCandidates.begin(), rowCandidates.end(), random);
+    for (std::size_t place = 0; place < rowCandidates.size(); ++place)
+        (*rows)[place] = CleaningItemDisplay::fromCandidate(scanned[rowCandidates[place]]);
+    // A row that reads otherwise than its candidate.
+    (*rows)[5].name = "renamed on the way";
+    CleaningCandidateTable table(scanned, rows, rowCandidates);
+    expectWhole(table, expected, "as scanned");
+
+    int added = 0;
+    for (int step = 0; step < 600; ++step) {
+        const int what = std::uniform_int_distribution<int>(0, 2)(random);
+        if (what == 0 || expected.empty()) {
+            SpaceCleaningCandidate made = fullCandidate(1000 + added++);
+            expected[made.id] = made;
+            table.assign(std::move(made));
+            continue;
+        }
+        auto pick = expected.begin();
+        std::advance(pick, std::uniform_int_distribution<std::size_t>(0, expected.size() - 1)(random));
+        if (what == 1) {
+            // A verified candidate replaces the shown one: the row no longer tells its fields.
+            SpaceCleaningCandidate verified = fullCandidate(2000 + step);
+            verified.id = pick->first;
+            table.assign(verified);
+            pick->second = verified;
+        } else {
+            table.erase(pick->first);
+            EXPECT_FALSE(table.find(pick->first));
+            EXPECT_EQ(table.count(pick->first), 0u);
+            expected.erase(pick);
+        }
+        if (step % 59 == 0)
+            expectWhole(table, expected, "during the steps");
+    }
+    expectWhole(table, expected, "after the steps");
+    // A copy reads alike and stays apart.
+    CleaningCandidateTable copy = table;
+    if (!expected.empty()) {
+        copy.erase(expected.begin()->first);
+        EXPECT_EQ(table.count(expected.begin()->first), 1u);
+    }
+    expectWhole(table, expected, "after a copy changed");
+    table.clear();
+    expectWhole(table, {}, "cleared");
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
+
 #include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace QuorvelDarireri::SpaceCleaningTesting {
@@ -194,6 +197,83 @@ TEST(CleaningResultsIndex, AWholeTabOrdersAndSearchesAsSortingItsRowsDoes)
     EXPECT_EQ(count("RARE"), 6u);
     EXPECT_EQ(count("elsewhere"), 1u);
     EXPECT_EQ(count("item-6.logelsewhere"), 0u);
+}
+
+TEST(CleaningResultsIndex, PathsWithDotComponentsTieAndSearchAsTheirStandardFormAmongPlainOnes)
+{
+    // The index reads a row's own path unless its standard form differs ("." and ".." components), which it keeps
+    // aside. Against a plain reference (the standard path's localized key, then the path, then the identifier,
+    // after the sort key), rows of both kinds must order and be found alike, in both directions and whether
+    // listed as a tab or as a selection. Written as stored, "/data/z/../a" sorts after "/data/m"; standardized,
+    // before it.
+    struct Made
+    {
+        const char *path;
+        std::uint64_t bytes;
+    };
+    const Made made[] = {
+        {"/data/m/same.log", 4},           {"/data/z/../a/same.log", 4},   {"/data/./b/same.log", 4},
+        {"/data/c/same.log", 9},           {"/data/c/./x/../same.log", 9}, {"/data/A/same.log", 4},
+        {"/data/q/r/../../d/same.log", 1},
+    };
+    std::vector<CleaningItemDisplay> rows;
+    CleaningIDSet all;
+    for (const Made &entry : made) {
+        auto added = row("same.log", entry.bytes, CleaningResultGroup::review,
+                         std::string(entry.path).substr(0, std::string(entry.path).rfind('/')));
+        added.url = ZazovoruVoda::SpaceCleaningURL::fileURL(entry.path);
+        all.insert(added.id);
+        rows.push_back(std::move(added));
+    }
+    // Two rows of one standard path: the identifier decides between them.
+    rows.push_back(rows[3]);
+    rows.back().id = ZazovoruVoda::Uuid::random();
+    rows.back().url = ZazovoruVoda::SpaceCleaningURL::fileURL("/data/c/same.log/.");
+    all.insert(rows.back().id);
+    const CleaningResultsIndex index(rows, {});
+
+    const auto standard = [](const CleaningItemDisplay &item) { return std::string(item.url.standardized().path()); };
+    const auto reference = [&](const CleaningResultsQuery &query) {
+        std::vector<const CleaningItemDisplay *> kept;
+        const std::string needle = ZazovoruVoda::Text::folded(query.search);
+        for (const auto &item : rows)
+            if (needle.empty() || ZazovoruVoda::Text::folded(standard(item)).find(needle) != std::string::npos)
+                kept.push_back(&item);
+        std::sort(kept.begin(), kept.end(), [&](const CleaningItemDisplay *a, const CleaningItemDisplay *b) {
+            if (query.sort == "size" && a->bytes != b->bytes)
+                return query.ascending ? a->bytes < b->bytes : a->bytes > b->bytes;
+            const std::string left = ZazovoruVoda::Text::localizedStandardSortKey(standard(*a));
+            const std::string right = ZazovoruVoda::Text::localizedStandardSortKey(standard(*b));
+            if (left != right)
+                return left < right;
+            if (standard(*a) != standard(*b))
+                return standard(*a) < standard(*b);
+            return a->id.text() < b->id.text();
+        });
+        std::vector<std::string> listed;
+        for (const CleaningItemDisplay *item : kept)
+            listed.push_back(item->url.path());
+        return listed;
+    };
+    const auto listed = [](const CleaningResultsProjection &projection) {
+        std::vector<std::string> paths;
+        for (const auto &item : projection.items)
+            paths.push_back(item.url.path());
+        return paths;
+    };
+    for (const char *sort : {"name", "size"})
+        for (const bool ascending : {true, false})
+            for (const char *search : {"", "data/a/same", "z/..", "/c/same.log", "D/SAME", "same.log"}) {
+                const CleaningResultsQuery query{1, sort, ascending, search, std::nullopt};
+                const auto expected = reference(query);
+                EXPECT_EQ(listed(projected(index, query)), expected)
+                    << sort << (ascending ? " up '" : " down '") << search << "'";
+                EXPECT_EQ(listed(*CleaningResultsIndex::project(index.entries(1, &all), query)), expected)
+                    << "selected, " << sort << (ascending ? " up '" : " down '") << search << "'";
+            }
+    // Every row is found by its identifier at its own place.
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        EXPECT_EQ(index.position(rows[at].id), std::optional<std::size_t>(at));
 }
 
 TEST(CleaningResultsIndex, AQueryWithANulFindsNothing)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 // A cleaning killed outright (SIGKILL, as a power cut or the OOM killer would) after each durable step of its
@@ -76,10 +77,10 @@ TEST_F(SpaceCleaningJournalKillTest, aNewModelSettlesACleaningKilledAfterEachJou
         makeModel();
         model->scan().startScan();
         settle();
-        const ZazovoruVoda::SpaceCleaningCandidate *candidate = nullptr;
+        std::optional<ZazovoruVoda::SpaceCleaningCandidate> candidate;
         for (const auto &found : model->results().candidates())
             if (found.url.path() == file.string())
-                candidate = &found;
+                candidate = found;
         ASSERT_TRUE(candidate) << "the scan offers the new download";
         {
             std::ofstream output(top.path() / "candidate.json");

@@ -404,8 +404,9 @@ TEST_F(CleaningScanTest, EveryRowReadsAsTheRowMadeAloneFromItsCandidate)
             << file.path;
     std::map<std::string, const std::string *> folderTexts;
     for (const CleaningItemDisplay &row : rows) {
-        const ZazovoruVoda::SpaceCleaningCandidate *candidate = model->results().candidates().find(row.id);
-        ASSERT_NE(candidate, nullptr) << row.url.path();
+        const std::optional<ZazovoruVoda::SpaceCleaningCandidate> candidate =
+            model->results().candidates().find(row.id);
+        ASSERT_TRUE(candidate) << row.url.path();
         const CleaningItemDisplay alone = CleaningItemDisplay::fromCandidate(*candidate);
         const std::string path = row.url.path();
         SCOPED_TRACE(path);
