@@ -9,7 +9,8 @@
 
 namespace ZazovoruVoda {
 class CalendarSystemProviding;
-}
+class WallClock;
+} // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
 
@@ -35,6 +36,8 @@ struct CalendarPlatform
     /// Opens the desktop's notification settings; none (no settings program installed) hides the notifications
     /// dialog's settings button.
     std::function<void()> openNotificationSettings;
+    /// The time of day the calendar and its reminders read, the program's one; none: the system's.
+    const ZazovoruVoda::WallClock *clock = nullptr;
 };
 
 /// The calendar model of the running program over `folder`: the system store, the in-process reminder schedule on

@@ -300,6 +300,7 @@ CalendarPlatform PlatformServices::calendarPlatform()
     made.makeSystemProvider = [] { return std::make_shared<EdsCalendarProvider>(); };
     made.defaultApplications = m_defaultApplications.get();
     made.openNotificationSettings = desktopNotificationSettingsOpener();
+    made.clock = &m_wallClock;
     return made;
 }
 
@@ -311,6 +312,7 @@ UpdatePlatform PlatformServices::updatePlatform()
     made.claims = m_updateClaims.get();
     made.archive = m_updateArchive.get();
     made.transfer = m_updateTransfer.get();
+    made.clock = &m_wallClock;
     return made;
 }
 
@@ -346,6 +348,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.windowCloser = m_windowCloser.get();
     made.processSignals = &m_processSignals;
     made.deviceClock = m_deviceClock.get();
+    made.wallClock = &m_wallClock;
     made.trash = m_trash.get();
     made.revealer = m_revealer.get();
     made.sensorTransport = m_sensorTransport.get();

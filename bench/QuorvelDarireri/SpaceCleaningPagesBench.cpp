@@ -29,6 +29,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
@@ -143,7 +144,8 @@ struct PageBench
             capacity.immediatelyFree = capacity.available = 312'000'000'000;
             return std::optional<ZazovoruVoda::DeviceStorageCapacity>(capacity);
         };
-        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
+        static const ZazovoruVoda::FakeWallClock fixedClock{ZazovoruVoda::Date::fromUnixSeconds(1767254400)};
+        services.clock = &fixedClock;
         const std::filesystem::path root = folder.path().toStdString();
         std::filesystem::create_directories(root / "home");
         model = std::make_unique<SpaceCleaningModel>(root / "data", root / "home", std::move(services));

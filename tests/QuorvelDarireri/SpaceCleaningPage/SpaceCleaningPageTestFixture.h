@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Support/TemporaryFolder.h"
@@ -56,7 +57,8 @@ protected:
         services.readCapacity = [](const std::filesystem::path &) {
             return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
         };
-        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
+        static const ZazovoruVoda::FakeWallClock fixedClock{ZazovoruVoda::Date::fromUnixSeconds(1767254400)};
+        services.clock = &fixedClock;
         return services;
     }
 
