@@ -154,8 +154,9 @@ void PlatformServices::makeModuleServices()
     m_processRereader = std::make_unique<ProcfsProcessRereader>("/proc");
     m_windowCloser = std::make_unique<XcbApplicationWindowCloser>();
     m_deviceClock = std::make_unique<SystemDeviceSamplingClock>();
-    m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(
-        ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
+    ZazovoruVoda::FreedesktopTrashEnvironment trash = ZazovoruVoda::FreedesktopTrashEnvironment::current();
+    trash.clock = &m_wallClock;
+    m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(ZazovoruVoda::FreedesktopTrash(trash));
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     m_httpTransport = std::make_shared<QtNetworkHTTPTransport>();
