@@ -95,8 +95,8 @@ public:
         double connectionWaitSeconds = 4;
         /// Opens the data folder; none opens nothing.
         UrlOpening *urlOpener = nullptr;
-        /// The current time; none is the system clock. Tests step it.
-        std::function<ZazovoruVoda::Date()> clock;
+        /// The current time (the root's); none is the system's. Tests step it.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         /// The user's home folder; none is `$HOME`.
         std::optional<std::filesystem::path> homeDirectory;
         /// The value of `CLAUDE_CONFIG_DIR`, which the root reads once; none: the variable is not set.

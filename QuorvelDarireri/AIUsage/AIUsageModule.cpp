@@ -56,6 +56,7 @@ AIUsageModule::AIUsageModule(const std::filesystem::path &directory, Platform pl
         environment.claudeSubscription = &m_parts->missingClient;
     environment.urlOpener = platform.urlOpener;
     environment.retryTimers = platform.retryTimers;
+    environment.clock = platform.clock;
     m_parts->model = std::make_unique<AIUsageModel>(directory, std::move(environment));
 }
 

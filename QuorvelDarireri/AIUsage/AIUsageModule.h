@@ -15,6 +15,10 @@
 #include <optional>
 #include <string>
 
+namespace ZazovoruVoda {
+class WallClock;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class RetryTimerMaking;
@@ -67,6 +71,8 @@ public:
         TerminalLaunching *terminalLauncher = nullptr;
         /// Makes the ticks a local connection's wait and its follow-up are paced by; none: the model's own.
         RetryTimerMaking *retryTimers = nullptr;
+        /// The time of day the model and all it is made of read; none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         // Every service but the chooser and the two the module keeps is the caller's and must outlive the module.
     };
 

@@ -8,8 +8,8 @@ namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-AIUsageSession::AIUsageSession(AIUsageModel &owner, std::function<Date()> clock, ExecutorMaker makeExecutor)
-    : owner(owner), clock(clock ? std::move(clock) : [] { return Date::now(); }), makeExecutor(std::move(makeExecutor))
+AIUsageSession::AIUsageSession(AIUsageModel &owner, const WallClock *clock, ExecutorMaker makeExecutor)
+    : owner(owner), clock(clock), makeExecutor(std::move(makeExecutor))
 {
 }
 

@@ -12,7 +12,7 @@
 #include "ZazovoruVoda/AIUsage/ClaudeLoginRemedy.h"
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionReading.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,15 +38,15 @@ class AIUsageModel;
 /// to itself and answers for it through its own interface. A change is announced through `announce`. GUI thread only.
 struct AIUsageSession
 {
-    AIUsageSession(AIUsageModel &owner, std::function<ZazovoruVoda::Date()> clock, ExecutorMaker makeExecutor);
+    AIUsageSession(AIUsageModel &owner, const ZazovoruVoda::WallClock *clock, ExecutorMaker makeExecutor);
 
     /// Tells every observer of the model and of its parts.
     void announce() const;
     /// The clock the model was made with, else the system's.
-    ZazovoruVoda::Date now() const { return clock(); }
+    ZazovoruVoda::Date now() const { return ZazovoruVoda::nowOn(clock); }
 
     AIUsageModel &owner;
-    std::function<ZazovoruVoda::Date()> clock;
+    const ZazovoruVoda::WallClock *clock = nullptr;
     /// Makes the executor a connection preview reads on.
     ExecutorMaker makeExecutor;
 

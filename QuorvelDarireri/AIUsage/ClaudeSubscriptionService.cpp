@@ -45,8 +45,9 @@ ClaudeSubscriptionReading readingOf(const ProcessResult &result)
 
 ClaudeSubscriptionService::ClaudeSubscriptionService(ProcessSpawning &spawner, const LocalFileInspecting &files,
                                                      std::filesystem::path dataDirectory,
-                                                     const ExecutorMaker &makeExecutor)
-    : ClaudeSubscriptionService(spawner, files, std::move(dataDirectory), Dependencies{}, makeExecutor)
+                                                     const ExecutorMaker &makeExecutor,
+                                                     const ZazovoruVoda::WallClock *clock)
+    : ClaudeSubscriptionService(spawner, files, std::move(dataDirectory), Dependencies{{}, clock, {}}, makeExecutor)
 {
 }
 
@@ -108,7 +109,7 @@ void ClaudeSubscriptionService::refresh(ReadingCompletion completion)
 {
     m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
         if (!m_loginFlight && !m_flight && m_cached) {
-            const ZazovoruVoda::Date now = m_dependencies.now();
+            const ZazovoruVoda::Date now = ZazovoruVoda::nowOn(m_dependencies.clock);
             const bool recentlyAsked =
                 m_lastAttempt &&
                 now.secondsSinceReferenceDate - m_lastAttempt->secondsSinceReferenceDate < kCheckIntervalSeconds;
@@ -174,7 +175,7 @@ void ClaudeSubscriptionService::startOrJoinQuery(ReadingCompletion completion)
         m_flight->waiters.push_back(std::move(completion));
         return;
     }
-    const ZazovoruVoda::Date now = m_dependencies.now();
+    const ZazovoruVoda::Date now = ZazovoruVoda::nowOn(m_dependencies.clock);
     if (m_cached && m_nextAttempt && now < *m_nextAttempt) {
         completion(*m_cached);
         return;
@@ -255,7 +256,7 @@ void ClaudeSubscriptionService::record(const ClaudeSubscriptionReading &reading)
         m_failures = 0;
     else
         m_failures = std::min(m_failures + 1, kMostCountedFailures);
-    m_nextAttempt = m_dependencies.now().addingSeconds(waitSeconds(m_failures));
+    m_nextAttempt = ZazovoruVoda::nowOn(m_dependencies.clock).addingSeconds(waitSeconds(m_failures));
 }
 
 void ClaudeSubscriptionService::launch(ZazovoruVoda::SerialExecutor &runs, Operation operation,

@@ -5,8 +5,8 @@
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionProviding.h"
-#include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,7 +34,8 @@ public:
     struct Dependencies
     {
         std::function<ClaudeOfficialExecutable::Discovery()> discover;
-        std::function<ZazovoruVoda::Date()> now = [] { return ZazovoruVoda::Date::now(); };
+        /// The time of the back-off and the readings (read on the service's executors); none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         std::optional<ClaudeSubscriptionProcess::Context> processContext;
     };
 
@@ -47,7 +48,8 @@ public:
     /// Does no work: the first reading starts the first query. `makeExecutor` makes the three executors (the state's,
     /// the queries' and the sign-ins'); none: executors of the service's own.
     ClaudeSubscriptionService(ProcessSpawning &spawner, const LocalFileInspecting &files,
-                              std::filesystem::path dataDirectory, const ExecutorMaker &makeExecutor = {});
+                              std::filesystem::path dataDirectory, const ExecutorMaker &makeExecutor = {},
+                              const ZazovoruVoda::WallClock *clock = nullptr);
     ClaudeSubscriptionService(ProcessSpawning &spawner, const LocalFileInspecting &files,
                               std::filesystem::path dataDirectory, Dependencies dependencies,
                               const ExecutorMaker &makeExecutor = {});

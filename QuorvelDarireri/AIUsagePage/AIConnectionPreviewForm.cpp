@@ -89,11 +89,9 @@ QWidget *loadingRow()
 } // namespace
 
 AIConnectionPreviewForm::AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone,
-                                                 std::function<ZazovoruVoda::Date()> now, QWidget *parent)
-    : QWidget(parent), m_model(&model), m_timeZone(std::move(timeZone)), m_now(std::move(now))
+                                                 const ZazovoruVoda::WallClock *clock, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_timeZone(std::move(timeZone)), m_clock(clock)
 {
-    if (!m_now)
-        m_now = [] { return ZazovoruVoda::Date::now(); };
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(14);
@@ -140,7 +138,7 @@ void AIConnectionPreviewForm::showModel()
     // The preview is a value of the model: it is built again only when it, or whether its reading is still
     // current, changed.
     const std::optional<std::pair<QString, bool>> shownStatus =
-        preview ? std::optional(status(*preview, m_now())) : std::nullopt;
+        preview ? std::optional(status(*preview, ZazovoruVoda::nowOn(m_clock))) : std::nullopt;
     if (m_shown != nullptr && m_shownLoading == loading && m_shownPreview == preview && m_shownStatus == shownStatus)
         return;
     m_shownLoading = loading;

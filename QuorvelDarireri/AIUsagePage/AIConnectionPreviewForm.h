@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/AIUsage/AIUsageConnectionPreview.h"
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,8 +26,8 @@ class AIConnectionPreviewForm final : public QWidget
     Q_OBJECT
 
 public:
-    /// `now`: the time the reading is judged against (none: the system clock).
-    AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone, std::function<ZazovoruVoda::Date()> now = {},
+    /// `clock`: the time the reading is judged against (none: the system's), which must outlive the form.
+    AIConnectionPreviewForm(AIUsageModel &model, std::string timeZone, const ZazovoruVoda::WallClock *clock = nullptr,
                             QWidget *parent = nullptr);
 
     /// "可读取" for a current reading, "可读取 · 已过期" for one that is not, "不可读取"; and whether that is good.
@@ -40,7 +40,7 @@ public:
 private:
     QPointer<AIUsageModel> m_model;
     std::string m_timeZone;
-    std::function<ZazovoruVoda::Date()> m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_shown = nullptr;
     bool m_shownLoading = false;

@@ -135,7 +135,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         actions << m_claude->actions();
         close = [this] { m_claude->close(); };
     } else if (m_dialog.kind == Kind::connectionPreview) {
-        m_preview = new AIConnectionPreviewForm(model, surroundings.timeZone, surroundings.now);
+        m_preview = new AIConnectionPreviewForm(model, surroundings.timeZone, surroundings.clock);
         column->addWidget(m_preview);
         actions << m_preview->actions();
     } else if (m_dialog.kind == Kind::help) {

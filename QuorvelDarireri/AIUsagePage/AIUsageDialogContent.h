@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace ZazovoruVoda {
+class WallClock;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class AIAlertRuleForm;
@@ -35,8 +39,8 @@ struct AIUsageDialogSurroundings
     /// The program's file chooser and the terminal of the login switch, for the Claude connection dialog.
     std::function<FileChooser *()> chooser;
     TerminalLaunching *terminal = nullptr;
-    /// The time a preview's reading is judged against; none: the system clock.
-    std::function<ZazovoruVoda::Date()> now;
+    /// The time a preview's reading is judged against (the page's usage clock); none: the system's.
+    const ZazovoruVoda::WallClock *clock = nullptr;
     /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.
     std::optional<double> contentHeight;
 };

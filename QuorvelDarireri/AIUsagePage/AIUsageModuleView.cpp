@@ -77,8 +77,7 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             surroundings.timeZone = timeZone();
             surroundings.chooser = m_environment.chooser;
             surroundings.terminal = m_environment.terminal;
-            if (UsageResetClock *clock = m_environment.clock)
-                surroundings.now = [clock] { return clock->now(); };
+            surroundings.clock = m_environment.clock;
             // The body limit follows the workbench's visible content height. The page itself grows with its
             // content inside the window's page scroll, so its own height says nothing about the room a dialog has;
             // only a page shown outside the scene falls back to it.

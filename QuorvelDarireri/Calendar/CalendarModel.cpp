@@ -77,7 +77,7 @@ CalendarModel::~CalendarModel()
 
 Date CalendarModel::now() const
 {
-    return m_environment.now ? m_environment.now() : Date::now();
+    return ZazovoruVoda::nowOn(m_environment.clock);
 }
 
 std::string CalendarModel::describe(const std::exception &error)

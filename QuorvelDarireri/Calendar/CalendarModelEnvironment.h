@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <QUrl>
 #include <functional>
@@ -19,8 +19,8 @@ class SessionEvents;
 /// clock and recording openers.
 struct CalendarModelEnvironment
 {
-    /// The clock of every "now" the model reads; the system clock when none.
-    std::function<ZazovoruVoda::Date()> now;
+    /// The time of every "now" the model reads (the root's, which must outlive the model); the system's when none.
+    const ZazovoruVoda::WallClock *clock = nullptr;
     /// Opens a system settings address; answers whether it opened. None answers false.
     std::function<bool(const QUrl &)> openSettingsURL;
     /// Opens the notification settings; its answer is not used. None where the desktop has no settings page to open.

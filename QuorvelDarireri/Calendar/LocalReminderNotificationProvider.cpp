@@ -23,7 +23,7 @@ LocalReminderNotificationProvider::~LocalReminderNotificationProvider() = defaul
 
 Date LocalReminderNotificationProvider::now() const
 {
-    return m_environment.now ? m_environment.now() : Date::now();
+    return ZazovoruVoda::nowOn(m_environment.clock);
 }
 
 CalendarAccess LocalReminderNotificationProvider::authorizationStatus()

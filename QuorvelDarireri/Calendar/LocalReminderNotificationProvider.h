@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <QObject>
 #include <QTimer>
@@ -29,8 +29,8 @@ class LocalReminderNotificationProvider final : public QObject, public ZazovoruV
 public:
     struct Environment
     {
-        /// The clock deliveries are judged by; the system clock when none.
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time deliveries are judged by (the root's; read on the worker too); the system's when none.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         /// Whether the notification service answers right now. May be called on the worker. None: never.
         std::function<bool()> serverAnswers;
     };

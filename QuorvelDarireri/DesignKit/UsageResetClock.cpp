@@ -15,7 +15,8 @@ constexpr double kMinute = 60;
 
 } // namespace
 
-UsageResetClock::UsageResetClock(Clock clock, QObject *parent) : QObject(parent), m_now(std::move(clock))
+UsageResetClock::UsageResetClock(const ZazovoruVoda::WallClock *clock, QObject *parent)
+    : QObject(parent), m_clock(clock)
 {
     for (QTimer *timer : {&m_second, &m_minute}) {
         timer->setSingleShot(true);
@@ -35,7 +36,7 @@ UsageResetClock::UsageResetClock(Clock clock, QObject *parent) : QObject(parent)
 
 Date UsageResetClock::now() const
 {
-    return m_now ? m_now() : Date::now();
+    return ZazovoruVoda::nowOn(m_clock);
 }
 
 int UsageResetClock::millisecondsUntilNextMultiple(Date now, double intervalSeconds)

@@ -1,27 +1,26 @@
 #pragma once
 
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <QObject>
 #include <QTimer>
-#include <functional>
 
 namespace QuorvelDarireri {
 
 /// The one clock of the usage views: a tick every second (reading ages) and one every minute (reset countdowns),
 /// each on whole multiples of its interval counted from 2001-01-01 00:00:00 UTC, so that every card of a page
 /// refreshes in one pass. `restart()` re-renders at once, between ticks: the root calls it when the program
-/// becomes active, the machine wakes or the system clock is changed. Its timers run only while a view listens.
-class UsageResetClock : public QObject
+/// becomes active, the machine wakes or the system clock is changed. Its timers run only while a view listens. It
+/// reads the root's wall clock and is one itself, so a view handed it reads the time its ticks carry.
+class UsageResetClock : public QObject, public ZazovoruVoda::WallClock
 {
     Q_OBJECT
 
 public:
-    using Clock = std::function<ZazovoruVoda::Date()>;
+    /// Reads the time on `clock` (the root's; the system's when none), which must outlive it.
+    explicit UsageResetClock(const ZazovoruVoda::WallClock *clock = nullptr, QObject *parent = nullptr);
 
-    explicit UsageResetClock(Clock clock = {}, QObject *parent = nullptr);
-
-    ZazovoruVoda::Date now() const;
+    ZazovoruVoda::Date now() const override;
     /// How many times the clock was restarted.
     int generation() const { return m_generation; }
     /// Ticks both signals at once with the current time and counts the next ticks from now on.
@@ -45,7 +44,7 @@ private:
     void arm(QTimer &timer, double intervalSeconds);
     void updateTimers();
 
-    Clock m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     QTimer m_second;
     QTimer m_minute;
     int m_generation = 0;

@@ -242,7 +242,7 @@ double WBChartAxisMetrics::labelWidth(const QStringList &labels, double minimum)
 WBHistoryChart::WBHistoryChart(std::vector<ZazovoruVoda::DeviceHistoryPoint> points, DeviceChartKind kind, int minutes,
                                bool compact, bool networkScale, bool showsSeriesLegend, QWidget *parent)
     : QWidget(parent), m_options{kind, minutes, compact, networkScale, showsSeriesLegend}, m_points(std::move(points)),
-      m_clock([] { return ZazovoruVoda::Date::now(); }), m_redraw(new QTimer(this))
+      m_redraw(new QTimer(this))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -261,15 +261,16 @@ void WBHistoryChart::setPoints(std::vector<ZazovoruVoda::DeviceHistoryPoint> poi
     update();
 }
 
-void WBHistoryChart::setClock(Clock clock)
+void WBHistoryChart::setClock(const ZazovoruVoda::WallClock *clock)
 {
-    m_clock = std::move(clock);
+    m_clock = clock;
     update();
 }
 
 DeviceHistoryChartData WBHistoryChart::project() const
 {
-    return DeviceHistoryChartData(m_points, m_options.kind, m_options.minutes, m_options.networkScale, m_clock());
+    return DeviceHistoryChartData(m_points, m_options.kind, m_options.minutes, m_options.networkScale,
+                                  ZazovoruVoda::nowOn(m_clock));
 }
 
 QRectF WBHistoryChart::plotRect() const

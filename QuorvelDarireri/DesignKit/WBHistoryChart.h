@@ -4,7 +4,7 @@
 
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 #include "ZazovoruVoda/Device/DeviceHistoryPoint.h"
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -61,8 +61,6 @@ class WBHistoryChart final : public QWidget
     Q_OBJECT
 
 public:
-    using Clock = std::function<ZazovoruVoda::Date()>;
-
     WBHistoryChart(std::vector<ZazovoruVoda::DeviceHistoryPoint> points, ZazovoruVoda::DeviceChartKind kind,
                    int minutes = 5, bool compact = false, bool networkScale = false, bool showsSeriesLegend = false,
                    QWidget *parent = nullptr);
@@ -70,8 +68,8 @@ public:
     const WBHistoryChartOptions &options() const { return m_options; }
     void setPoints(std::vector<ZazovoruVoda::DeviceHistoryPoint> points);
     const std::vector<ZazovoruVoda::DeviceHistoryPoint> &points() const { return m_points; }
-    /// The time source of the right edge (the wall clock unless a test fixes it).
-    void setClock(Clock clock);
+    /// The time of the right edge, which must outlive the chart; none: the system's.
+    void setClock(const ZazovoruVoda::WallClock *clock);
     /// The pointer position over the plot in the plot's coordinates; none outside.
     const std::optional<QPointF> &hover() const { return m_hover; }
     /// The plot area within the widget, as last laid out.
@@ -118,7 +116,7 @@ private:
 
     WBHistoryChartOptions m_options;
     std::vector<ZazovoruVoda::DeviceHistoryPoint> m_points;
-    Clock m_clock;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     std::optional<QPointF> m_hover;
     QTimer *m_redraw = nullptr;
 };

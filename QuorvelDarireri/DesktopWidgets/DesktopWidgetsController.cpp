@@ -141,8 +141,7 @@ QRect DesktopWidgetsController::frameOf(const DesktopCardPreference &card) const
 DesktopCardContent DesktopWidgetsController::contentOf(const DesktopCardPreference &card) const
 {
     const DesktopCardReadings readings = m_environment.readings ? m_environment.readings() : DesktopCardReadings{};
-    return DesktopCardContent::make(card, readings,
-                                    m_environment.now ? m_environment.now() : ZazovoruVoda::Date::now());
+    return DesktopCardContent::make(card, readings, ZazovoruVoda::nowOn(m_environment.clock));
 }
 
 void DesktopWidgetsController::readingsChanged()
@@ -154,7 +153,7 @@ void DesktopWidgetsController::readingsChanged()
     if (!anyShown)
         return;
     const DesktopCardReadings readings = m_environment.readings ? m_environment.readings() : DesktopCardReadings{};
-    const ZazovoruVoda::Date now = m_environment.now ? m_environment.now() : ZazovoruVoda::Date::now();
+    const ZazovoruVoda::Date now = ZazovoruVoda::nowOn(m_environment.clock);
     for (const auto &[kind, panel] : m_panels)
         if (panel && panel->isVisible())
             panel->setContent(DesktopCardContent::make(panel->card(), readings, now));

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContent.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardPanel.h"
 
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
@@ -41,8 +42,8 @@ public:
         std::function<QRect()> mainScreen;
         /// What the cards show; none: empty readings.
         std::function<DesktopCardReadings()> readings;
-        /// The time the today card is headed with; none: the system clock.
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time the today card is headed with (the root's); none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         /// Told whether a visible device card reads the device model.
         std::function<void(bool visible)> deviceCardShown;
         /// How often the today card is drawn again from the clock and the calendar.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <functional>
 #include <memory>
@@ -16,16 +16,15 @@ public:
 };
 
 /// The clocks of device sampling. Baselines and write schedules use the uptime, waits use the continuous clock
-/// (which also runs while the machine sleeps), dates of readings the wall clock.
-class DeviceSamplingClock
+/// (which also runs while the machine sleeps), dates of readings the wall clock (`now`), so a sampling clock is a
+/// wall clock too.
+class DeviceSamplingClock : public ZazovoruVoda::WallClock
 {
 public:
-    virtual ~DeviceSamplingClock() = default;
     /// Seconds of uptime (CLOCK_MONOTONIC).
     virtual double uptime() const = 0;
     /// Seconds on the continuous clock (CLOCK_BOOTTIME).
     virtual double continuousNow() const = 0;
-    virtual ZazovoruVoda::Date now() const = 0;
     /// Runs `wake` on the main thread once the continuous clock reaches `deadline` (at once when it has). May be
     /// called from any thread.
     virtual std::shared_ptr<DeviceSamplingTimer> schedule(double deadline, std::function<void()> wake) = 0;

@@ -14,7 +14,6 @@ ZazovoruVoda::FreedesktopTrash fixtureHomeTrash(const std::filesystem::path &hom
     environment.homeTrashPath = (home / ".local" / "share" / "Trash").string();
     environment.uid = static_cast<std::uint32_t>(::getuid());
     environment.mountPointOf = [](const std::string &) { return std::optional<std::string>(); };
-    environment.now = [] { return std::time(nullptr); };
     return ZazovoruVoda::FreedesktopTrash(std::move(environment));
 }
 

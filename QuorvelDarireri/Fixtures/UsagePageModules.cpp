@@ -14,11 +14,11 @@ namespace QuorvelDarireri {
 
 void mountUsagePageModules(WorkbenchModules &modules, const std::filesystem::path &appearanceFolder)
 {
-    modules.usageClock = std::make_shared<UsageResetClock>();
+    modules.usageClock = std::make_shared<UsageResetClock>(modules.wallClock);
     modules.usageAppearance = std::make_shared<UsagePresentationModule>(appearanceFolder, nullptr);
     modules.usageConnections =
         makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(), &modules.providerUsage->model(),
-                             &modules.usageAppearance->model(), {}, nullptr);
+                             &modules.usageAppearance->model(), {}, nullptr, modules.wallClock);
     ProviderUsagePresentation::Factories factories;
     factories.connectionManager =
         [connections = std::weak_ptr<UsageConnections>(modules.usageConnections)](

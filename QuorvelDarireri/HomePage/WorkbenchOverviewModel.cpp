@@ -37,8 +37,8 @@ WorkbenchOverviewModel::~WorkbenchOverviewModel() = default;
 
 Date WorkbenchOverviewModel::now() const
 {
-    if (m_models.now)
-        return m_models.now();
+    if (m_models.clock != nullptr)
+        return m_models.clock->now();
     if (m_models.context)
         return m_models.context->now();
     return Date::now();

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminderList.h"
 
 #include "ZazovoruVoda/Calendar/WorkbenchDateContext.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QObject>
@@ -37,8 +38,8 @@ public:
         WorkbenchContextGlanceSource *context = nullptr;
         HomeStorageCleaningSource *cleaning = nullptr;
         std::function<void(ZazovoruVoda::WorkbenchRoute)> navigate;
-        /// The current instant; the system clock when unset.
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time of day; none: the context's (the root's clock), or the system's without a context.
+        const ZazovoruVoda::WallClock *clock = nullptr;
     };
 
     explicit WorkbenchOverviewModel(Models models, QObject *parent = nullptr);

@@ -96,7 +96,7 @@ WorkbenchMiniView::~WorkbenchMiniView() = default;
 
 Date WorkbenchMiniView::currentTime() const
 {
-    return m_environment.now ? m_environment.now() : Date::now();
+    return ZazovoruVoda::nowOn(m_environment.clock);
 }
 
 int WorkbenchMiniView::clockIntervalMilliseconds() const

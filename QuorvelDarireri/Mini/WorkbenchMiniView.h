@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
 
+#include "ZazovoruVoda/Foundation/WallClock.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -62,8 +64,8 @@ public:
         /// Edit mode ended (saved or cancelled), or the list of usage sources changed: the host puts up a fresh
         /// Mini window.
         std::function<void()> finishConfiguration;
-        /// The wall clock; none: the system's.
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time of day (the root's); none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         bool reducesMotion = false;
     };
 

@@ -41,8 +41,8 @@ QWidget *WorkbenchMiniWindow::makeView(QWidget *parent, std::function<void()> fi
     WorkbenchMiniView::Environment environment;
     environment.sources = m_environment.sources;
     environment.controller = m_environment.controller ? m_environment.controller() : nullptr;
-    environment.openedAt = m_environment.now ? m_environment.now() : ZazovoruVoda::Date::now();
-    environment.now = m_environment.now;
+    environment.openedAt = ZazovoruVoda::nowOn(m_environment.clock);
+    environment.clock = m_environment.clock;
     environment.open = [this](const ZazovoruVoda::WorkbenchMiniCardID &card) { openCard(card); };
     environment.openHeader = m_environment.openHeader;
     environment.finishConfiguration = std::move(finishConfiguration);

@@ -32,7 +32,8 @@ public:
         /// Opens the workbench at a header destination.
         std::function<void(WorkbenchMiniHeaderTarget)> openHeader;
         std::function<bool()> reducesMotion;
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time of day (the root's); none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
     };
 
     explicit WorkbenchMiniWindow(Environment environment);

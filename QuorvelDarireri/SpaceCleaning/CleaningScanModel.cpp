@@ -208,7 +208,7 @@ void CleaningScanModel::startScan()
                 model.scan().publishScanProgress(snapshot);
             });
         };
-        const ZazovoruVoda::Date started = services.now ? services.now() : ZazovoruVoda::Date::now();
+        const ZazovoruVoda::Date started = ZazovoruVoda::nowOn(services.clock);
         SpaceCleaningReport report = ZazovoruVoda::SpaceCleaningScanner::scan(
             scopes, context, options, started, [cancellation] { return cancellation->isCancelled(); }, progress);
         // Recommendations are checked against the programs running after the scan, not before it.

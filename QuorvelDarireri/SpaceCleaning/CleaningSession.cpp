@@ -23,7 +23,7 @@ void CleaningSession::announce() const
 
 ZazovoruVoda::Date CleaningSession::now() const
 {
-    return services.now ? services.now() : ZazovoruVoda::Date::now();
+    return ZazovoruVoda::nowOn(services.clock);
 }
 
 ZazovoruVoda::SpaceCleaningEnvironment CleaningSession::placesEnvironment() const

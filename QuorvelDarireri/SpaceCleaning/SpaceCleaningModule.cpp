@@ -135,6 +135,7 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
             parts.platform.urlOpener->open(QUrl::fromLocalFile(path));
     };
     services.environment = parts.platform.environment;
+    services.clock = parts.platform.clock;
     services.revealer = parts.platform.revealer;
     services.bookmarks = parts.platform.bookmarks;
     services.chooseFolders = [&parts](QWidget *parent, auto done) {

@@ -18,6 +18,7 @@ namespace ZazovoruVoda {
 class DeviceProcessListReading;
 class ProcessTableReading;
 class SpaceCleaningFileOperating;
+class WallClock;
 } // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
@@ -62,6 +63,8 @@ public:
         std::unique_ptr<FileChooser> chooser;
         /// The desktop's base-directory variables of the session (`SpaceCleaningServices::environment`).
         ZazovoruVoda::SpaceCleaningEnvironment environment;
+        /// The time of day the scans, cleanings and records read; none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         /// Makes the executors of the cleaning work, the results' projections and the history search, which the
         /// module keeps alone; none: executors of the module's own.
         ExecutorMaker makeExecutor;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
 
@@ -69,8 +69,8 @@ struct SpaceCleaningServices
     /// hands the process's (`SpaceCleaningPlaces::processEnvironment()`), a test or check its fixture's. Without
     /// them the cache, data, state and configuration folders are the defaults below the home folder.
     ZazovoruVoda::SpaceCleaningEnvironment environment;
-    /// The clock of every "now"; the system clock when none.
-    std::function<ZazovoruVoda::Date()> now;
+    /// The time of every "now" (the root's, read on the workers too); the system's when none.
+    const ZazovoruVoda::WallClock *clock = nullptr;
     /// The progress throttle of a scan, in seconds.
     double progressIntervalSeconds = 0.08;
 };

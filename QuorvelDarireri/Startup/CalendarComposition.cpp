@@ -33,6 +33,7 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
     std::shared_ptr<LocalReminderNotificationProvider> notifier;
     if (platform.userNotifications) {
         LocalReminderNotificationProvider::Environment environment;
+        environment.clock = platform.clock;
         // Asked on the calendar's worker; the bus connection may be used from any thread.
         environment.serverAnswers = [] {
             return FreedesktopNotificationCenter::serverAnswers(QDBusConnection::sessionBus());
@@ -43,6 +44,7 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
     const XdgDefaultApplicationOpener *opener = platform.defaultApplications;
     const auto openCalendarApp = [opener] { return opener && opener->open(kCalendarContentType); };
     CalendarModelEnvironment environment;
+    environment.clock = platform.clock;
     // The privacy pages of the system settings have no counterpart here; the user manages calendar access in the
     // calendar application, which is what the privacy link opens.
     environment.openSettingsURL = [openCalendarApp](const QUrl &) { return openCalendarApp(); };

@@ -9,7 +9,8 @@
 
 namespace ZazovoruVoda {
 class CalendarSystemProviding;
-}
+class WallClock;
+} // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
 
@@ -37,6 +38,8 @@ struct CalendarPlatform
     /// The desktop's notification settings; none (no settings program installed) hides the notifications dialog's
     /// settings button.
     NotificationSettingsOpening *notificationSettings = nullptr;
+    /// The time of day the calendar and its reminders read, the program's one; none: the system's.
+    const ZazovoruVoda::WallClock *clock = nullptr;
 };
 
 /// The calendar model of the running program over `folder`: the system store, the in-process reminder schedule on

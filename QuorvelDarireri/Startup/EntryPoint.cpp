@@ -205,7 +205,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
         model.fileChoosers = &services.fileChoosers();
         model.fileManager = &services.fileManager();
         model.homeDirectory = QDir::homePath().toStdString();
-        model.now = [] { return QDateTime::currentDateTime(); };
+        model.clock = &services.wallClock();
 
         environment.windowActivation = &windowActivation;
         environment.sessionEvents = &sessionEvents;

@@ -40,6 +40,7 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
     if (modules.usageAppearance)
         environment.sources.appearance = &modules.usageAppearance->glance();
     environment.sources.usageClock = modules.usageClock.get();
+    environment.clock = modules.wallClock;
     LauncherSiblings *siblings = &context.siblings();
     environment.controller = std::move(topEntry);
     environment.appModel = [siblings]() -> WorkbenchAppModel * {

@@ -162,8 +162,9 @@ void PlatformServices::makeModuleServices()
     m_windowCloser = std::make_unique<XcbApplicationWindowCloser>();
     m_deviceClock = std::make_unique<SystemDeviceSamplingClock>();
     m_diskCapacity = std::make_unique<StatvfsDiskCapacity>();
-    m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(
-        ZazovoruVoda::FreedesktopTrash(ZazovoruVoda::FreedesktopTrashEnvironment::current()));
+    ZazovoruVoda::FreedesktopTrashEnvironment trash = ZazovoruVoda::FreedesktopTrashEnvironment::current();
+    trash.clock = &m_wallClock;
+    m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(ZazovoruVoda::FreedesktopTrash(trash));
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     m_httpTransport = std::make_shared<QtNetworkHTTPTransport>();
@@ -311,6 +312,7 @@ CalendarPlatform PlatformServices::calendarPlatform()
     made.systemProviders = m_calendarProviders.get();
     made.defaultApplications = m_defaultApplications.get();
     made.notificationSettings = m_notificationSettings.get();
+    made.clock = &m_wallClock;
     return made;
 }
 
@@ -322,6 +324,7 @@ UpdatePlatform PlatformServices::updatePlatform()
     made.claims = m_updateClaims.get();
     made.archive = m_updateArchive.get();
     made.transfer = m_updateTransfer.get();
+    made.clock = &m_wallClock;
     return made;
 }
 
@@ -359,6 +362,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.windowCloser = m_windowCloser.get();
     made.processSignals = &m_processSignals;
     made.deviceClock = m_deviceClock.get();
+    made.wallClock = &m_wallClock;
     made.trash = m_trash.get();
     made.diskCapacity = m_diskCapacity.get();
     made.revealer = m_revealer.get();

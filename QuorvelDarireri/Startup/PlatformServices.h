@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/Startup/UpdateComposition.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
+#include "ZazovoruVoda/Foundation/WallClock.h"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -180,6 +182,8 @@ public:
     RetryTimerMaking &retryTimers();
     /// The open and save dialogs: the launcher settings', the workbench's exports, the modules' picks.
     FileChooserMaking &fileChoosers();
+    /// The time of day every module, model and view reads; the one the program runs on.
+    const ZazovoruVoda::WallClock &wallClock() const { return m_wallClock; }
     /// The services the workbench's modules are made over, made on the first call (when the root makes the
     /// modules, after the event loop runs, so the start does not wait for them); `hasProgramIdentifier` tells whether
     /// notifications can name the program. Each call hands the same objects.
@@ -197,6 +201,7 @@ private:
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
     PosixLocalFileInspection m_localFiles;
     PosixProcessSignalling m_processSignals;
+    ZazovoruVoda::SystemWallClock m_wallClock;
     StatxFileCreationDates m_fileCreationDates;
     std::unique_ptr<XdgTerminalLauncher> m_terminalLauncher;
     std::unique_ptr<QtRetryTimers> m_retryTimers;

@@ -104,7 +104,9 @@ std::optional<int> runIfRequested(const std::vector<std::string> &arguments)
     const ZazovoruVoda::ProviderUsageBrowserMailbox mailbox(*folder);
     ZazovoruVoda::ProviderUsageBrowserFileDescriptorInput input(STDIN_FILENO);
     ZazovoruVoda::ProviderUsageBrowserFileDescriptorOutput output(STDOUT_FILENO);
-    const auto outcome = ZazovoruVoda::ProviderUsageBrowserNativeConnection::serve(input, output, mailbox);
+    // The host is a program of its own, started by the browser: this is its root, and its one clock.
+    const ZazovoruVoda::SystemWallClock clock;
+    const auto outcome = ZazovoruVoda::ProviderUsageBrowserNativeConnection::serve(input, output, mailbox, clock);
     if (outcome.ending == Ending::endOfInput)
         return kEndedNormally;
     const std::string line = "Refused: " + std::string(describe(outcome.ending)) + failureText(outcome.failure) +

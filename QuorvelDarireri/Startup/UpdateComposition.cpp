@@ -82,6 +82,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
         const UpdatePlatform platform = services.updatePlatform();
 
         AppUpdateController::Options options;
+        options.clock = platform.clock;
         options.owner.bringWorkbenchForward = [launcher] {
             if (launcher)
                 launcher->openWorkbench(std::nullopt);

@@ -7,6 +7,10 @@
 #include <memory>
 #include <optional>
 
+namespace ZazovoruVoda {
+class WallClock;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class AppUpdateControlling;
@@ -30,6 +34,8 @@ struct UpdatePlatform
     const UpdateArchive *archive = nullptr;
     /// The feed's and the archive's network, over the program's one HTTP transport.
     UpdateTransfer *transfer = nullptr;
+    /// The time of day the schedule reads, the program's one.
+    const ZazovoruVoda::WallClock *clock = nullptr;
 };
 
 /// The program's update controller over the install it runs from: the signed feed of its channel, the user's

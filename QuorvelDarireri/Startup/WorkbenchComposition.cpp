@@ -92,7 +92,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
                                       const WorkbenchModulePlatform &platform)
 {
     WorkbenchModules modules;
-    modules.usageClock = std::make_shared<UsageResetClock>();
+    modules.wallClock = platform.wallClock;
+    modules.usageClock = std::make_shared<UsageResetClock>(platform.wallClock);
     followUsageClockRestarts(*modules.usageClock, platform.sessionEvents, platform.clockChanges);
     modules.usageAppearance =
         std::make_shared<UsagePresentationModule>(workbenchFolder / "UsagePresentation", platform.fileChoosers);
@@ -122,6 +123,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     cleaningPlatform.bookmarks = platform.fileBookmarks;
     cleaningPlatform.chooser = ownChooser(platform);
     cleaningPlatform.environment = ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
+    cleaningPlatform.clock = platform.wallClock;
     cleaningPlatform.makeExecutor = platform.makeExecutor;
     cleaningPlatform.sortWorkers = platform.sortWorkers;
     cleaningPlatform.diskCapacity = platform.diskCapacity;
@@ -129,6 +131,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString(), std::move(cleaningPlatform));
     WorkbenchContextModel::Environment contextEnvironment;
     contextEnvironment.systemClock = platform.contextClock;
+    contextEnvironment.clock = platform.wallClock;
     // The weather service's actor runs on an executor the root makes, as every module's work does.
     contextEnvironment.executor = std::make_unique<ZazovoruVoda::SerialExecutor>();
     auto context = std::make_shared<WorkbenchContextModel>(
@@ -144,8 +147,11 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         makeCalendarModel(workbenchFolder / "Calendar", platform.calendar, platform.makeExecutor);
     followContextTimeZone(*calendar, *context);
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
-    modules.providerBrowser = std::make_shared<ProviderUsageBrowserBridge>(
-        workbenchFolder / "ProviderUsage" / "BrowserBridge", ModelWork::newExecutor(platform.makeExecutor));
+    ProviderUsageBrowserBridge::Options browserBridge;
+    browserBridge.clock = platform.wallClock;
+    modules.providerBrowser =
+        std::make_shared<ProviderUsageBrowserBridge>(workbenchFolder / "ProviderUsage" / "BrowserBridge", browserBridge,
+                                                     ModelWork::newExecutor(platform.makeExecutor));
     ProviderUsageModule::Platform providerUsage;
     providerUsage.transport = platform.usageTransport;
     providerUsage.credentials = platform.providerUsageCredentials;
@@ -154,6 +160,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     providerUsage.timers = platform.usageTimers;
     providerUsage.pathMonitors = platform.networkPathMonitors;
     providerUsage.sessionEvents = platform.sessionEvents;
+    providerUsage.clock = platform.wallClock;
     modules.providerUsage =
         std::make_shared<ProviderUsageModule>(workbenchFolder / "ProviderUsage", std::move(providerUsage));
     followPhysicalTraffic(modules.providerUsage->model(), modules.device->model());
@@ -162,12 +169,14 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     apiBalance.endpoint = platform.apiBalanceEndpoint;
     apiBalance.credentials = platform.apiBalanceCredentials;
     apiBalance.timers = platform.usageTimers;
+    apiBalance.clock = platform.wallClock;
     modules.apiBalance = std::make_shared<APIBalanceModule>(workbenchFolder / "APIBalance", std::move(apiBalance));
     VaultModel::Environment vault;
     vault.biometrics = platform.vaultBiometrics->makeVaultBiometricStore();
     vault.clipboard = std::make_unique<VaultClipboard>(platform.vaultClipboards->makeVaultClipboardBackend());
     vault.panels = ownChooser(platform);
     vault.fileSystem = platform.vaultFileSystem;
+    vault.clock = platform.wallClock;
     vault.executor = ModelWork::newExecutor(platform.makeExecutor);
     vault.keyCost = &ZazovoruVoda::VaultCryptography::calibratedCost;
     modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents, std::move(vault));
@@ -181,14 +190,17 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     // A root that does not start the module by itself (the checks, the tests) runs no real Claude Code client.
     if (platform.processSpawner != nullptr && platform.localFiles != nullptr && platform.aiUsageAutomaticStart)
         ai.subscriptionService = std::make_unique<ClaudeSubscriptionService>(
-            *platform.processSpawner, *platform.localFiles, workbenchFolder / "AI" / "AIUsage", platform.makeExecutor);
+            *platform.processSpawner, *platform.localFiles, workbenchFolder / "AI" / "AIUsage", platform.makeExecutor,
+            platform.wallClock);
     ai.terminalLauncher = platform.terminalLauncher;
     ai.retryTimers = platform.retryTimers;
+    ai.clock = platform.wallClock;
     ai.claudeConfigVariable = platform.claudeConfigVariable;
     ai.makeExecutor = platform.makeExecutor;
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;
+    widgets.clock = platform.wallClock;
     // The cards read the device, calendar and AI glances through this root alone; the modules outlive no card
     // that reads them, and a card made after one of them is gone reads nothing from it.
     widgets.readings = [device = std::weak_ptr(modules.device), calendar = std::weak_ptr(modules.calendar),
@@ -225,9 +237,9 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     QObject::connect(&modules.device->glance(), &DeviceGlanceSource::changed, cards, redraw);
     QObject::connect(&modules.calendar->glance(), &CalendarGlanceSource::changed, cards, redraw);
     QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards, redraw);
-    modules.usageConnections =
-        makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(), &modules.providerUsage->model(),
-                             &modules.usageAppearance->model(), modules.providerBrowser, platform.fileChoosers);
+    modules.usageConnections = makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(),
+                                                    &modules.providerUsage->model(), &modules.usageAppearance->model(),
+                                                    modules.providerBrowser, platform.fileChoosers, platform.wallClock);
     // The usage page's state opens the connection sheet on the one set of connections, which it outlives only while
     // the modules are released.
     ProviderUsagePresentation::Factories usageFactories;

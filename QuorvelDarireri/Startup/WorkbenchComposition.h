@@ -23,6 +23,7 @@ class DeviceSensorTransport;
 class ProcessTableReading;
 class SpaceCleaningFileOperating;
 class VaultFileSystem;
+class WallClock;
 class WeatherHTTPTransport;
 class UsageHTTPTransport;
 class APIBalanceCredentialStoring;
@@ -99,6 +100,8 @@ struct WorkbenchModules
     /// The one reset clock of the usage views (reading ages, reset countdowns); restarted when the program becomes
     /// active, the machine wakes and the wall clock is set, so that no view shows a stale countdown.
     std::shared_ptr<UsageResetClock> usageClock{};
+    /// The time of day the pages read, the platform's; none: each reads the system's.
+    const ZazovoruVoda::WallClock *wallClock = nullptr;
     /// The program's one URL opener, which the pages' links go through; none: links open nothing.
     UrlOpening *urlOpener = nullptr;
     /// Opens the IPRoyal dashboard in Chrome; none: Chrome counts as missing.
@@ -156,6 +159,9 @@ struct WorkbenchModulePlatform
     /// Who the device page's process actions act as, and the signals they send.
     const ProcessSignalling *processSignals = nullptr;
     DeviceSamplingClock *deviceClock = nullptr;
+    /// The time of day the modules, their models and their pages read; none: each reads the system's (tests that
+    /// never look at the time).
+    const ZazovoruVoda::WallClock *wallClock = nullptr;
     /// The user's Trash, where the cleaning moves items.
     ZazovoruVoda::SpaceCleaningFileOperating *trash = nullptr;
     /// Reads the capacity of the volume holding a location, on a worker; none: the system's reading of its mount.

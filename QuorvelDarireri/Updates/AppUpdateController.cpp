@@ -61,8 +61,6 @@ AppUpdateController::AppUpdateController(UserDefaults &defaults, ZazovoruVoda::J
     : AppUpdateControlling(parent), m_defaults(defaults), m_information(std::move(information)),
       m_options(std::move(options)), m_status(kNotChecked)
 {
-    if (!m_options.clock)
-        m_options.clock = [] { return ZazovoruVoda::Date::now(); };
     const bool monitors = m_options.monitorsNetwork.value_or(!m_options.engineFactory);
     m_schedule = std::make_unique<UpdateSchedule>(m_defaults, fallbackMode(m_defaults), monitors, m_options.clock,
                                                   m_options.sources);

@@ -57,7 +57,8 @@ public:
         bool allowsStarting = true;
         /// Absent: the schedule monitors the network exactly when no engine factory is given.
         std::optional<bool> monitorsNetwork;
-        UpdateSchedule::Clock clock;
+        /// The time of day the schedule and the records read (the root's); none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         /// Without a factory no engine can be built, and every attempt fails as an engine that cannot start.
         EngineFactory engineFactory;
         UpdateSchedule::Sources sources;

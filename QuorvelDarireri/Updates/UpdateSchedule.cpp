@@ -37,9 +37,9 @@ std::int64_t integerValue(const UserDefaults &defaults, const char *key)
 
 } // namespace
 
-UpdateSchedule::UpdateSchedule(UserDefaults &defaults, UpdateMode fallback, bool monitorsNetwork, Clock now,
-                               Sources sources, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_now(std::move(now)), m_monitorsNetwork(monitorsNetwork),
+UpdateSchedule::UpdateSchedule(UserDefaults &defaults, UpdateMode fallback, bool monitorsNetwork,
+                               const ZazovoruVoda::WallClock *clock, Sources sources, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_clock(clock), m_monitorsNetwork(monitorsNetwork),
       m_online(!monitorsNetwork), m_sources(std::move(sources)), m_mode(fallback)
 {
     if (const auto stored = m_defaults.string(kModeKey))
@@ -79,8 +79,8 @@ UpdateRetryRecord UpdateSchedule::record() const
 
 bool UpdateSchedule::isDue(bool reconnect)
 {
-    const auto answer =
-        ZazovoruVoda::UpdateScheduleRules::isDue(m_confirmed, m_mode, m_online, record(), m_now(), reconnect);
+    const auto answer = ZazovoruVoda::UpdateScheduleRules::isDue(m_confirmed, m_mode, m_online, record(),
+                                                                 ZazovoruVoda::nowOn(m_clock), reconnect);
     if (answer.spendsReconnect)
         m_defaults.setValue(kReconnectUsedKey, PropertyListValue::boolean(true));
     return answer.due;
@@ -88,14 +88,15 @@ bool UpdateSchedule::isDue(bool reconnect)
 
 void UpdateSchedule::recordSuccess()
 {
-    m_defaults.setValue(kLastSuccessKey, PropertyListValue::date(m_now()));
+    m_defaults.setValue(kLastSuccessKey, PropertyListValue::date(ZazovoruVoda::nowOn(m_clock)));
     for (const char *key : {kRetryCountKey, kRetryAfterKey, kRetryOnReconnectKey, kReconnectUsedKey})
         m_defaults.removeValue(key);
 }
 
 void UpdateSchedule::recordFailure(bool retryOnReconnect)
 {
-    const auto after = ZazovoruVoda::UpdateScheduleRules::afterFailure(record(), m_now(), retryOnReconnect);
+    const auto after =
+        ZazovoruVoda::UpdateScheduleRules::afterFailure(record(), ZazovoruVoda::nowOn(m_clock), retryOnReconnect);
     m_defaults.setValue(kRetryCountKey, PropertyListValue::integer(after.retryCount));
     m_defaults.setValue(kRetryAfterKey, PropertyListValue::date(*after.retryAfter));
     m_defaults.setValue(kRetryOnReconnectKey, PropertyListValue::boolean(after.retryOnReconnect));

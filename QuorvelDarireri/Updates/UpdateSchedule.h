@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
 
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/Updates/UpdateScheduleRules.h"
 
 #include <QObject>
@@ -34,7 +34,6 @@ public:
     static constexpr const char *kReconnectUsedKey = "UpdateReconnectUsed";
     static constexpr int kTimerMilliseconds = 60 * 1000;
 
-    using Clock = std::function<ZazovoruVoda::Date()>;
     /// Called when a trigger fires; the argument says whether the network came back.
     using Trigger = std::function<void(bool reconnect)>;
 
@@ -50,9 +49,10 @@ public:
     };
 
     /// Reads the policy: a stored raw value is the user's confirmed choice; otherwise `fallback` (never `install`)
-    /// unconfirmed. A schedule that does not monitor the network counts as always online and starts nothing.
-    UpdateSchedule(UserDefaults &defaults, ZazovoruVoda::UpdateMode fallback, bool monitorsNetwork, Clock now,
-                   Sources sources, QObject *parent = nullptr);
+    /// unconfirmed. A schedule that does not monitor the network counts as always online and starts nothing. Dates
+    /// its records on `clock` (the system's when none).
+    UpdateSchedule(UserDefaults &defaults, ZazovoruVoda::UpdateMode fallback, bool monitorsNetwork,
+                   const ZazovoruVoda::WallClock *clock, Sources sources, QObject *parent = nullptr);
     ~UpdateSchedule() override;
 
     ZazovoruVoda::UpdateMode mode() const { return m_mode; }
@@ -84,7 +84,7 @@ private:
     void pathChanged(NetworkPathMonitoring *monitor, bool satisfied);
 
     UserDefaults &m_defaults;
-    Clock m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     bool m_monitorsNetwork;
     bool m_online;
     Sources m_sources;

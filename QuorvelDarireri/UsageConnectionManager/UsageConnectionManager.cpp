@@ -101,7 +101,7 @@ UsageConnectionManager::UsageConnectionManager(UsageConnectionModels models, std
                                                QObject *parent)
     : QObject(parent), m_ai(models.ai), m_subscriptions(models.subscriptions), m_apiBalance(models.apiBalance),
       m_providerUsage(models.providerUsage), m_usageAppearance(models.usageAppearance), m_browser(models.browser),
-      m_now(std::move(models.now)), m_id(Uuid::random()), m_initialSourceID(std::move(initialSourceID)),
+      m_clock(models.clock), m_id(Uuid::random()), m_initialSourceID(std::move(initialSourceID)),
       m_newIdentifier(Uuid::random())
 {
     follow();
@@ -136,7 +136,7 @@ void UsageConnectionManager::follow()
 
 Date UsageConnectionManager::now() const
 {
-    return m_now ? m_now() : Date::now();
+    return ZazovoruVoda::nowOn(m_clock);
 }
 
 static UsageConnectionModels modelsOf(const QPointer<AIUsageStatisticsSource> &ai,

@@ -7,8 +7,8 @@
 #include "ZazovoruVoda/AIUsage/AISubscriptionConnectionResult.h"
 #include "ZazovoruVoda/AIUsage/ClaudeConnectionAction.h"
 #include "ZazovoruVoda/Foundation/AIProvider.h"
-#include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceConfiguration.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageConfiguration.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
@@ -44,8 +44,8 @@ struct UsageConnectionModels
     /// The browser connector: whether it polled recently, and the IPRoyal orders read through it. None: never
     /// polled, and orders cannot be read.
     ProviderUsageBrowserReading *browser = nullptr;
-    /// The time cards are registered at; none is the system clock.
-    std::function<ZazovoruVoda::Date()> now;
+    /// The time cards are registered at (the root's); none is the system's.
+    const ZazovoruVoda::WallClock *clock = nullptr;
 };
 
 /// The connection list of the sheet: Codex and Claude always, then the service-usage sources, then the
@@ -201,7 +201,7 @@ private:
     QPointer<ProviderUsageModel> m_providerUsage;
     QPointer<UsagePresentationModel> m_usageAppearance;
     ProviderUsageBrowserReading *m_browser;
-    std::function<ZazovoruVoda::Date()> m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
 
     ZazovoruVoda::Uuid m_id;
     std::optional<std::string> m_initialSourceID;

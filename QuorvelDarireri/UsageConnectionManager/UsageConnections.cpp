@@ -62,13 +62,13 @@ std::vector<UsageManagedConnection> UsageConnections::connections() const
     return usageConnections(m_models);
 }
 
-std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *ai, APIBalanceModel *apiBalance,
-                                                       ProviderUsageModel *providerUsage,
-                                                       UsagePresentationModel *usageAppearance,
-                                                       std::weak_ptr<ProviderUsageBrowserBridge> bridge,
-                                                       FileChooserMaking *choosers)
+std::shared_ptr<UsageConnections>
+makeUsageConnections(AIUsageStatisticsSource *ai, APIBalanceModel *apiBalance, ProviderUsageModel *providerUsage,
+                     UsagePresentationModel *usageAppearance, std::weak_ptr<ProviderUsageBrowserBridge> bridge,
+                     FileChooserMaking *choosers, const ZazovoruVoda::WallClock *clock)
 {
     UsageConnectionModels models;
+    models.clock = clock;
     models.ai = ai;
     models.apiBalance = apiBalance;
     models.providerUsage = providerUsage;

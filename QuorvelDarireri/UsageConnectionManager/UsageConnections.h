@@ -48,11 +48,10 @@ private:
 
 /// The connections over the program's models: the AI model's flows (asking for a session folder through
 /// a chooser `choosers` makes when first needed), orders read and the heartbeat looked at through `bridge` while it
-/// lives.
-std::shared_ptr<UsageConnections> makeUsageConnections(AIUsageStatisticsSource *ai, APIBalanceModel *apiBalance,
-                                                       ProviderUsageModel *providerUsage,
-                                                       UsagePresentationModel *usageAppearance,
-                                                       std::weak_ptr<ProviderUsageBrowserBridge> bridge,
-                                                       FileChooserMaking *choosers);
+/// lives; cards are registered at the time on `clock` (the system's when none).
+std::shared_ptr<UsageConnections>
+makeUsageConnections(AIUsageStatisticsSource *ai, APIBalanceModel *apiBalance, ProviderUsageModel *providerUsage,
+                     UsagePresentationModel *usageAppearance, std::weak_ptr<ProviderUsageBrowserBridge> bridge,
+                     FileChooserMaking *choosers, const ZazovoruVoda::WallClock *clock = nullptr);
 
 } // namespace QuorvelDarireri

@@ -45,8 +45,6 @@ struct UsageStatisticsModels
     UrlOpening *urlOpener = nullptr;
     /// The terminal the Claude switch notice opens once it has copied the command; none: the command is copied only.
     TerminalLaunching *terminal = nullptr;
-    /// The wall clock of the cards' ages; none: the system's.
-    std::function<ZazovoruVoda::Date()> now;
 };
 
 } // namespace QuorvelDarireri

@@ -131,8 +131,6 @@ UsageStatisticsView::~UsageStatisticsView() = default;
 
 ZazovoruVoda::Date UsageStatisticsView::now() const
 {
-    if (m_models.now)
-        return m_models.now();
     return m_models.clock ? m_models.clock->now() : ZazovoruVoda::Date::now();
 }
 

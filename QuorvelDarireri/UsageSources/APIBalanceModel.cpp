@@ -54,8 +54,7 @@ struct APIBalanceModel::SaveRun
 
 APIBalanceModel::APIBalanceModel(const std::filesystem::path &directory, Environment environment, QObject *parent)
     : QObject(parent), m_store{directory / "api-balances.json"}, m_client(*environment.client),
-      m_credentials(*environment.credentials), m_now(std::move(environment.now)),
-      m_timer(std::move(environment.refreshTimer))
+      m_credentials(*environment.credentials), m_clock(environment.clock), m_timer(std::move(environment.refreshTimer))
 {
     try {
         m_document = m_store.load(now());
@@ -79,7 +78,7 @@ APIBalanceModel::~APIBalanceModel()
 
 Date APIBalanceModel::now() const
 {
-    return m_now ? m_now() : Date::now();
+    return ZazovoruVoda::nowOn(m_clock);
 }
 
 APIBalanceSourceState APIBalanceModel::state(const Uuid &id) const

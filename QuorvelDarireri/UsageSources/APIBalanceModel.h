@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceDocument.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
@@ -61,8 +61,8 @@ public:
         /// Both required; each must outlive the model.
         ZazovoruVoda::APIBalanceQuerying *client = nullptr;
         ZazovoruVoda::APIBalanceCredentialStoring *credentials = nullptr;
-        /// The clock of every time stamp; the system's time when empty.
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time of every time stamp (the root's); the system's when none.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         /// Ticks every 60 s (time asleep counted); none: no automatic refresh, only explicit calls.
         std::unique_ptr<RetryTimer> refreshTimer;
     };
@@ -165,7 +165,7 @@ private:
     ZazovoruVoda::APIBalanceStore m_store;
     ZazovoruVoda::APIBalanceQuerying &m_client;
     ZazovoruVoda::APIBalanceCredentialStoring &m_credentials;
-    std::function<ZazovoruVoda::Date()> m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     std::unique_ptr<RetryTimer> m_timer;
     ZazovoruVoda::APIBalanceDocument m_document;
     std::set<ZazovoruVoda::Uuid> m_refreshing;

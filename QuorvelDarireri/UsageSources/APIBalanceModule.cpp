@@ -29,6 +29,7 @@ APIBalanceModule::APIBalanceModule(const std::filesystem::path &directory, Platf
         environment.client = m_parts->client.get();
     }
     environment.credentials = platform.credentials;
+    environment.clock = platform.clock;
     if (platform.timers != nullptr)
         environment.refreshTimer = platform.timers->makeTimer(std::chrono::seconds(60));
     m_parts->model = std::make_unique<APIBalanceModel>(directory, std::move(environment));

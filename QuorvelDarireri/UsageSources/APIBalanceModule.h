@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace ZazovoruVoda {
+class WallClock;
 class APIBalanceCredentialStoring;
 class APIBalanceQuerying;
 class UsageHTTPTransport;
@@ -38,6 +39,8 @@ public:
         ZazovoruVoda::APIBalanceCredentialStoring *credentials = nullptr;
         /// Makes the 60 s refresh tick, which counts time asleep; none (the checks): no automatic refresh.
         RetryTimerMaking *timers = nullptr;
+        /// The time of day the model reads; none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         // Every service is the caller's and must outlive the module.
     };
 

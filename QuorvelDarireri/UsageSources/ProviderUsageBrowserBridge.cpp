@@ -57,7 +57,7 @@ ProviderUsageBrowserBridge::~ProviderUsageBrowserBridge()
 
 bool ProviderUsageBrowserBridge::hasFreshHeartbeat() const
 {
-    return m_mailbox.isHeartbeatFresh(m_options.now());
+    return m_mailbox.isHeartbeatFresh(ZazovoruVoda::nowOn(m_options.clock));
 }
 
 void ProviderUsageBrowserBridge::request(const ProviderUsageConfiguration &configuration,
@@ -137,9 +137,9 @@ ProviderUsageBrowserBridge::enqueue(const ProviderUsageConfiguration &configurat
         throw ProviderUsageFailure::unavailable(kNoConnectorMessage);
 
     ProviderUsageBrowserRequestMessage request(Uuid::random(), configuration.id, configuration.resourceID,
-                                               m_options.now(), m_options.lifetimeSeconds);
+                                               ZazovoruVoda::nowOn(m_options.clock), m_options.lifetimeSeconds);
     try {
-        m_mailbox.enqueue(request, m_options.now());
+        m_mailbox.enqueue(request, ZazovoruVoda::nowOn(m_options.clock));
     } catch (...) {
         // The mailbox's own reason stays here: the user can act only on "busy or unusable".
         throw ProviderUsageFailure::unavailable(kBusyMessage);
@@ -161,13 +161,13 @@ std::optional<ProviderUsageSnapshot> ProviderUsageBrowserBridge::look(const Prov
                                                                       const CancellationToken &cancellation) const
 {
     try {
-        const Date now = m_options.now();
+        const Date now = ZazovoruVoda::nowOn(m_options.clock);
         if (now.unixSeconds() >= request.expiresAt)
             throw ProviderUsageFailure::unavailable(kTimedOutMessage);
         if (cancellation.isCancelled())
             throw CancellationError();
         if (const auto result = m_mailbox.result(request, now)) {
-            ProviderUsageSnapshot reading = snapshot(*result, configuration, m_options.now());
+            ProviderUsageSnapshot reading = snapshot(*result, configuration, ZazovoruVoda::nowOn(m_options.clock));
             removeFiles(request);
             return reading;
         }

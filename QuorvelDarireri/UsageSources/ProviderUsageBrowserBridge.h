@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserReading.h"
 
-#include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserRequestMessage.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserResultMessage.h"
@@ -44,8 +44,8 @@ public:
         double lifetimeSeconds = 180;
         /// How often the result is looked for.
         std::chrono::milliseconds pollInterval{300};
-        /// The current time.
-        std::function<ZazovoruVoda::Date()> now = [] { return ZazovoruVoda::Date::now(); };
+        /// The time of the heartbeat, the requests and the readings (the root's); none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
     };
 
     /// The reading, or how the request ended: a `ProviderUsageFailure`, `CancellationError`, or the mailbox's own

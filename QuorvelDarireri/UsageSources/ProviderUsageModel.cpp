@@ -41,7 +41,7 @@ bool isUsableEpoch(Date epoch)
 ProviderUsageModel::ProviderUsageModel(const std::filesystem::path &directory, Environment environment, QObject *parent)
     : QObject(parent), m_store{directory / std::string(ZazovoruVoda::ProviderUsageStore::fileName)},
       m_client(*environment.client), m_credentials(*environment.credentials), m_browser(environment.browser),
-      m_now(std::move(environment.now)), m_startServices(environment.startServices),
+      m_clock(environment.clock), m_startServices(environment.startServices),
       m_planningTimer(std::move(environment.planningTimer)), m_saveTimer(std::move(environment.saveTimer))
 {
     try {
@@ -83,7 +83,7 @@ ProviderUsageModel::~ProviderUsageModel()
 
 Date ProviderUsageModel::now() const
 {
-    return m_now ? m_now() : Date::now();
+    return ZazovoruVoda::nowOn(m_clock);
 }
 
 ProviderUsageSourceState ProviderUsageModel::state(const Uuid &id) const

@@ -3,9 +3,9 @@
 #include "QuorvelDarireri/Platform/NetworkPathMonitoring.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserReading.h"
 
-#include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderPhysicalTrafficCounter.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageDocument.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
@@ -73,7 +73,8 @@ public:
         ZazovoruVoda::ProviderUsageCredentialStoring *credentials = nullptr;
         /// Reads IPRoyal orders; none: IPRoyal sources cannot be read. Must outlive the model.
         ProviderUsageBrowserReading *browser = nullptr;
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time of every reading and plan (the root's); the system's when none.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         /// Off (the checks): no reachability watch, no sleep and wake, no automatic refresh; only explicit calls.
         bool startServices = false;
         /// The 60 s planning tick and the 30 s deferred write, both counting time asleep. Without a write timer
@@ -182,7 +183,7 @@ private:
     ZazovoruVoda::ProviderUsageQuerying &m_client;
     ZazovoruVoda::ProviderUsageCredentialStoring &m_credentials;
     ProviderUsageBrowserReading *m_browser = nullptr;
-    std::function<ZazovoruVoda::Date()> m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     bool m_startServices = false;
     std::unique_ptr<RetryTimer> m_planningTimer;
     std::unique_ptr<RetryTimer> m_saveTimer;

@@ -29,6 +29,7 @@ ProviderUsageModule::ProviderUsageModule(const std::filesystem::path &directory,
         environment.client = m_parts->client.get();
     }
     environment.credentials = platform.credentials;
+    environment.clock = platform.clock;
     environment.browser = platform.browser;
     environment.startServices = platform.startServices;
     if (platform.startServices && platform.timers != nullptr) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace ZazovoruVoda {
+class WallClock;
 class ProviderUsageCredentialStoring;
 class ProviderUsageQuerying;
 class UsageHTTPTransport;
@@ -43,6 +44,8 @@ public:
         RetryTimerMaking *timers = nullptr;
         NetworkPathMonitorMaking *pathMonitors = nullptr;
         SessionEvents *sessionEvents = nullptr;
+        /// The time of day the model reads; none: the system's.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         // Every service is the caller's and must outlive the module.
     };
 

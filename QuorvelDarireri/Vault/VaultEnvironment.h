@@ -4,8 +4,8 @@
 #include "QuorvelDarireri/Platform/VaultBiometricStore.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 
-#include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/Vault/VaultEnvelope.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
 
@@ -44,8 +44,8 @@ struct VaultEnvironment
     /// re-sealed at its unlock), asked on the derivations' thread only when one is made; none: the floors. The
     /// composition gives the cost calibrated on this machine; tests leave the floors, so none pays for calibrating.
     std::function<ZazovoruVoda::VaultKeyCost()> keyCost;
-    /// The date of new and edited texts; none: now.
-    std::function<ZazovoruVoda::Date()> now;
+    /// The date of new and edited texts (the root's clock); none: the system's.
+    const ZazovoruVoda::WallClock *clock = nullptr;
     /// Watch for idleness every 5 s from construction (the program); tests call `lockIfIdle` themselves.
     bool watchIdle = true;
 };

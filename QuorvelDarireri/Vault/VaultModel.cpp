@@ -43,8 +43,6 @@ VaultModel::VaultModel(const std::filesystem::path &folder, Environment environm
         m_environment.schedule = VaultClipboard::timerSchedule();
     if (!m_environment.protectedDataAvailable)
         m_environment.protectedDataAvailable = [] { return true; };
-    if (!m_environment.now)
-        m_environment.now = &ZazovoruVoda::Date::now;
     Q_ASSERT(m_environment.biometrics && m_environment.clipboard && m_environment.panels && m_environment.fileSystem);
 
     m_session = std::make_unique<VaultSessionModel>(*this, folder, m_environment);

@@ -110,7 +110,7 @@ double VaultSessionModel::uptimeNow() const
 
 ZazovoruVoda::Date VaultSessionModel::dateNow() const
 {
-    return m_environment.now();
+    return ZazovoruVoda::nowOn(m_environment.clock);
 }
 
 std::function<void()> VaultSessionModel::schedule(std::chrono::milliseconds delay, std::function<void()> work) const

@@ -57,12 +57,11 @@ WorkbenchContextModel::WorkbenchContextModel(std::filesystem::path directory,
 WorkbenchContextModel::WorkbenchContextModel(std::filesystem::path directory,
                                              std::shared_ptr<ZazovoruVoda::WeatherProviding> provider,
                                              Environment environment, QObject *parent)
-    : QObject(parent), m_directory(std::move(directory)), m_store(m_directory),
-      m_now(environment.now ? std::move(environment.now) : std::function<Date()>([] { return Date::now(); })),
+    : QObject(parent), m_directory(std::move(directory)), m_store(m_directory), m_clock(environment.clock),
       m_systemClock(environment.systemClock), m_self(std::make_shared<QPointer<WorkbenchContextModel>>(this))
 {
     auto cache = std::make_shared<ZazovoruVoda::WeatherJSONFileCache>(m_directory / "weather-cache.json");
-    m_service = ZazovoruVoda::WeatherService::make(std::move(provider), std::move(cache), m_now,
+    m_service = ZazovoruVoda::WeatherService::make(std::move(provider), std::move(cache), m_clock,
                                                    std::move(environment.executor), std::move(environment.runner));
 
     ZazovoruVoda::WorkbenchContextStore::Loaded loaded = m_store.load();
@@ -94,7 +93,7 @@ WorkbenchContextModel::~WorkbenchContextModel()
 
 Date WorkbenchContextModel::now() const
 {
-    return m_now();
+    return ZazovoruVoda::nowOn(m_clock);
 }
 
 void WorkbenchContextModel::setShowClock(bool show)

@@ -6,7 +6,7 @@
 #include "ZazovoruVoda/Context/WeatherService.h"
 #include "ZazovoruVoda/Context/WorkbenchContextPreferences.h"
 #include "ZazovoruVoda/Context/WorkbenchContextStore.h"
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,8 +50,9 @@ public:
         /// The periodic refresh (counting suspend) and zone-change notices; none uses a plain timer and hears of no
         /// zone change.
         ContextSystemClock *systemClock = nullptr;
-        /// The time of requests and texts; the wall clock when unset.
-        std::function<ZazovoruVoda::Date()> now;
+        /// The time of requests and texts (the root's, read on the weather service's thread too); the system's when
+        /// none.
+        const ZazovoruVoda::WallClock *clock = nullptr;
         std::unique_ptr<ZazovoruVoda::SerialExecutor> executor;
         std::shared_ptr<ZazovoruVoda::WeatherBackgroundRunner> runner;
     };
@@ -149,7 +150,7 @@ private:
     WorkbenchContextGlanceSource *m_glance = nullptr;
     std::filesystem::path m_directory;
     ZazovoruVoda::WorkbenchContextStore m_store;
-    std::function<ZazovoruVoda::Date()> m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     std::shared_ptr<ZazovoruVoda::WeatherService> m_service;
     QPointer<ContextSystemClock> m_systemClock;
     QTimer m_fallbackTimer;

@@ -80,7 +80,7 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     QVBoxLayout *stack = settingsTabStack(this, 12);
     // The update settings come first, for a program that has an update controller at all.
     if (AppUpdateControlling *updates = m_model.updates(); updates != nullptr && updates->showsUpdateViews())
-        stack->addWidget(new WorkbenchUpdateSettings(*updates));
+        stack->addWidget(new WorkbenchUpdateSettings(*updates, m_model.environment().clock));
 
     WBCard *entry = Rows::card(QStringLiteral("启动与入口"), QStringLiteral("power"));
     entry->setObjectName(QStringLiteral("qz.settings.general.entry"));

@@ -11,10 +11,21 @@
 
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
 using ZazovoruVoda::UpdateMode;
+
+namespace {
+
+/// The time on `clock` in the machine's zone, as the status line spells it.
+QDateTime localNowOn(const ZazovoruVoda::WallClock *clock)
+{
+    return QDateTime::fromMSecsSinceEpoch(std::llround(ZazovoruVoda::nowOn(clock).unixSeconds() * 1000));
+}
+
+} // namespace
 
 QString WorkbenchUpdateSettings::modeTitle(UpdateMode mode)
 {
@@ -66,20 +77,15 @@ QString WorkbenchUpdateSettings::versionTitle(const AppUpdateControlling &update
     return QStringLiteral("Quorvel v") + QString::fromStdString(updates.runningVersion());
 }
 
-WorkbenchUpdateSettings::WorkbenchUpdateSettings(AppUpdateControlling &updates, QWidget *parent)
-    : QWidget(parent), m_updates(&updates), m_now([] { return QDateTime::currentDateTime(); })
+WorkbenchUpdateSettings::WorkbenchUpdateSettings(AppUpdateControlling &updates, const ZazovoruVoda::WallClock *clock,
+                                                 QWidget *parent)
+    : QWidget(parent), m_updates(&updates), m_clock(clock)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_changes = connect(&updates, &AppUpdateControlling::stateChanged, this, [this] { rebuild(); });
     connect(&updates, &QObject::destroyed, this, [this] { rebuild(); });
-    rebuild();
-}
-
-void WorkbenchUpdateSettings::setNow(std::function<QDateTime()> now)
-{
-    m_now = std::move(now);
     rebuild();
 }
 
@@ -140,7 +146,7 @@ void WorkbenchUpdateSettings::rebuild()
     version.textIdentifier = QStringLiteral("updates-current-version");
     if (m_updates->hasError())
         version.subtitleColor = WorkbenchEnvironment::paletteOf(this).warning();
-    m_versionRow = new WBSettingRow(versionTitle(*m_updates), versionStatusText(*m_updates, m_now()),
+    m_versionRow = new WBSettingRow(versionTitle(*m_updates), versionStatusText(*m_updates, localNowOn(m_clock)),
                                     WorkbenchSettingsRows::horizontallyFixed(m_check), version);
     m_card->addContent(m_versionRow);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/Updates/UpdateMode.h"
 
 #include <QDateTime>
@@ -24,7 +25,9 @@ class WorkbenchUpdateSettings final : public QWidget
     Q_OBJECT
 
 public:
-    explicit WorkbenchUpdateSettings(AppUpdateControlling &updates, QWidget *parent = nullptr);
+    /// The status line reads the time on `clock` (the root's, which must outlive the card; the system's when none).
+    explicit WorkbenchUpdateSettings(AppUpdateControlling &updates, const ZazovoruVoda::WallClock *clock = nullptr,
+                                     QWidget *parent = nullptr);
 
     static QString modeTitle(ZazovoruVoda::UpdateMode mode);
     static QString modeDetail(ZazovoruVoda::UpdateMode mode);
@@ -39,8 +42,6 @@ public:
     WBSelect *modePicker() const { return m_mode; }
     WBSettingRow *versionRow() const { return m_versionRow; }
     WBSettingRow *modeRow() const { return m_modeRow; }
-    /// For tests and renders: the clock the status line reads.
-    void setNow(std::function<QDateTime()> now);
 
 protected:
     bool event(QEvent *event) override;
@@ -51,7 +52,7 @@ private:
     /// The launcher may replace its update controller while the page is built: the card then empties and calls
     /// nothing.
     QPointer<AppUpdateControlling> m_updates;
-    std::function<QDateTime()> m_now;
+    const ZazovoruVoda::WallClock *m_clock = nullptr;
     QPointer<WBCard> m_card;
     WBButton *m_check = nullptr;
     WBSelect *m_mode = nullptr;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchToastAction.h"
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
@@ -79,8 +80,8 @@ struct WorkbenchAppModelEnvironment
     std::optional<std::filesystem::path> resourceFolder;
     /// How long the quit waits for the update controller's hand-off before it gives up as a failed step.
     std::chrono::milliseconds updateHandOffTimeout{10000};
-    /// The clock of the audit and the audit report.
-    std::function<QDateTime()> now;
+    /// The time of day of the storage check, its report and the update card; none: the system's.
+    const ZazovoruVoda::WallClock *clock = nullptr;
     /// The in-process notification centre on which the launcher posts `kConfigurationChangedNotification`; none
     /// leaves the model without configuration updates.
     NotificationCenter *notifications = nullptr;

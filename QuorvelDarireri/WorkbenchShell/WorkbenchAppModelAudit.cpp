@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace QuorvelDarireri {
@@ -36,7 +37,8 @@ bool auditLineIsTheShells(const QString &id)
 
 QDateTime auditNow(const WorkbenchAppModelEnvironment &environment)
 {
-    return environment.now ? environment.now() : QDateTime::currentDateTimeUtc();
+    const double unixSeconds = ZazovoruVoda::nowOn(environment.clock).unixSeconds();
+    return QDateTime::fromMSecsSinceEpoch(std::llround(unixSeconds * 1000), Qt::UTC);
 }
 
 } // namespace

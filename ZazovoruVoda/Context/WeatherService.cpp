@@ -78,20 +78,19 @@ std::size_t WeatherService::RequestKeyHash::operator()(const RequestKey &key) co
 }
 
 std::shared_ptr<WeatherService> WeatherService::make(std::shared_ptr<WeatherProviding> provider,
-                                                     std::shared_ptr<WeatherCachePersisting> cache, Clock clock,
-                                                     std::unique_ptr<SerialExecutor> executor,
+                                                     std::shared_ptr<WeatherCachePersisting> cache,
+                                                     const WallClock *clock, std::unique_ptr<SerialExecutor> executor,
                                                      std::shared_ptr<WeatherBackgroundRunner> runner)
 {
-    return std::shared_ptr<WeatherService>(new WeatherService(std::move(provider), std::move(cache), std::move(clock),
-                                                              std::move(executor), std::move(runner)));
+    return std::shared_ptr<WeatherService>(
+        new WeatherService(std::move(provider), std::move(cache), clock, std::move(executor), std::move(runner)));
 }
 
 WeatherService::WeatherService(std::shared_ptr<WeatherProviding> provider,
-                               std::shared_ptr<WeatherCachePersisting> cache, Clock clock,
+                               std::shared_ptr<WeatherCachePersisting> cache, const WallClock *clock,
                                std::unique_ptr<SerialExecutor> executor,
                                std::shared_ptr<WeatherBackgroundRunner> runner)
-    : m_provider(std::move(provider)), m_cache(std::move(cache)),
-      m_clock(clock ? std::move(clock) : Clock([] { return Date::now(); })),
+    : m_provider(std::move(provider)), m_cache(std::move(cache)), m_clock(clock),
       m_runner(runner ? std::move(runner) : WeatherBackgroundRunner::threads()),
       m_executor(executor ? std::move(executor) : std::make_unique<SerialExecutor>())
 {
@@ -134,7 +133,7 @@ void WeatherService::post(const std::shared_ptr<PostBox> &box, std::function<voi
 void WeatherService::weather(std::optional<WeatherCity> city, bool force, std::optional<Date> now,
                              CancellationToken cancellation, PresentationHandler done)
 {
-    const Date at = now.value_or(m_clock());
+    const Date at = now.value_or(nowOn(m_clock));
     m_executor->submit([this, city = std::move(city), force, at, cancellation = std::move(cancellation),
                         done = std::move(done)](const CancellationToken &) mutable {
         weatherOnExecutor(std::move(city), force, at, std::move(cancellation), std::move(done));
@@ -437,7 +436,7 @@ void WeatherService::fallbackPresentation(const RequestKey &key, std::optional<W
 void WeatherService::searchCities(std::string query, std::string language, std::optional<Date> now,
                                   CancellationToken cancellation, SearchHandler done)
 {
-    const Date at = now.value_or(m_clock());
+    const Date at = now.value_or(nowOn(m_clock));
     m_executor->submit([this, query = std::move(query), language = std::move(language), at,
                         cancellation = std::move(cancellation),
                         done = std::move(done)](const CancellationToken &) mutable {

@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <cstddef>
 #include <exception>
@@ -76,7 +77,6 @@ struct WeatherSearchOutcome
 class WeatherService : public std::enable_shared_from_this<WeatherService>
 {
 public:
-    using Clock = std::function<Date()>;
     using PresentationHandler = std::function<void(WeatherPresentation)>;
     using SearchHandler = std::function<void(WeatherSearchOutcome)>;
 
@@ -114,11 +114,12 @@ public:
         friend bool operator==(const Completion &, const Completion &) = default;
     };
 
-    /// A service over the provider and the cache; touches neither. `clock` gives the time of requests made without
-    /// one; `executor` (a manually stepped one in tests) and `runner` default to a thread of its own and a thread
-    /// per background job.
+    /// A service over the provider and the cache; touches neither. `clock` (the system's when none) gives the time of
+    /// requests made without one; `executor` (a manually stepped one in tests) and `runner` default to a thread of its
+    /// own and a thread per background job.
     static std::shared_ptr<WeatherService> make(std::shared_ptr<WeatherProviding> provider,
-                                                std::shared_ptr<WeatherCachePersisting> cache, Clock clock = nullptr,
+                                                std::shared_ptr<WeatherCachePersisting> cache,
+                                                const WallClock *clock = nullptr,
                                                 std::unique_ptr<SerialExecutor> executor = nullptr,
                                                 std::shared_ptr<WeatherBackgroundRunner> runner = nullptr);
     /// Waits for the jobs queued on the executor; requests still waiting on a flight complete with
@@ -149,7 +150,7 @@ public:
     const std::shared_ptr<WeatherProviding> &provider() const { return m_provider; }
     SerialExecutor &executor() { return *m_executor; }
     /// The clock's time.
-    Date now() const { return m_clock(); }
+    Date now() const { return nowOn(m_clock); }
 
     /// Inspection for tests and self-checks, answered on the executor: the readings in memory, latest first.
     std::future<std::vector<WeatherSnapshot>> memoryReadings();
@@ -164,7 +165,7 @@ private:
     };
 
     WeatherService(std::shared_ptr<WeatherProviding> provider, std::shared_ptr<WeatherCachePersisting> cache,
-                   Clock clock, std::unique_ptr<SerialExecutor> executor,
+                   const WallClock *clock, std::unique_ptr<SerialExecutor> executor,
                    std::shared_ptr<WeatherBackgroundRunner> runner);
 
     // Everything below runs on the executor.
@@ -199,7 +200,7 @@ private:
 
     std::shared_ptr<WeatherProviding> m_provider;
     std::shared_ptr<WeatherCachePersisting> m_cache;
-    Clock m_clock;
+    const WallClock *m_clock = nullptr;
     std::shared_ptr<WeatherBackgroundRunner> m_runner;
     std::shared_ptr<PostBox> m_postBox = std::make_shared<PostBox>();
 

@@ -7,7 +7,7 @@ namespace ZazovoruVoda {
 namespace ProviderUsageBrowserNativeConnection {
 
 Outcome serve(ProviderUsageBrowserByteInput &input, ProviderUsageBrowserByteOutput &output,
-              const ProviderUsageBrowserMailbox &mailbox, const Clock &now)
+              const ProviderUsageBrowserMailbox &mailbox, const WallClock &clock)
 {
     using ProviderUsageBrowserNativeFrame::ReadOutcome;
     Outcome outcome;
@@ -32,7 +32,7 @@ Outcome serve(ProviderUsageBrowserByteInput &input, ProviderUsageBrowserByteOutp
                 return outcome;
             }
             try {
-                reply = ProviderUsageBrowserNativeProtocol::handle(frame.body, mailbox, now());
+                reply = ProviderUsageBrowserNativeProtocol::handle(frame.body, mailbox, clock.now());
             } catch (...) {
                 // Whatever the message or the mailbox did wrong, the host answers by closing the port; the
                 // extension reconnects. Nothing may take the host process down.

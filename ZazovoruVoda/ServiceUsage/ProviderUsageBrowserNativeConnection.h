@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <cstddef>
 #include <exception>
@@ -40,11 +40,9 @@ struct Outcome
     std::exception_ptr failure;
 };
 
-using Clock = std::function<Date()>;
-
-/// Serves until the connection ends; never throws.
+/// Serves until the connection ends, dating each message on `clock`; never throws.
 Outcome serve(ProviderUsageBrowserByteInput &input, ProviderUsageBrowserByteOutput &output,
-              const ProviderUsageBrowserMailbox &mailbox, const Clock &now = Date::now);
+              const ProviderUsageBrowserMailbox &mailbox, const WallClock &clock);
 
 } // namespace ProviderUsageBrowserNativeConnection
 } // namespace ZazovoruVoda

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -222,15 +223,12 @@ FreedesktopTrashEnvironment FreedesktopTrashEnvironment::current()
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return FreedesktopTrashFormat::mountPointFromMountInfo(text, path);
     };
-    environment.now = [] { return std::time(nullptr); };
     return environment;
 }
 
 FreedesktopTrash::FreedesktopTrash(FreedesktopTrashEnvironment environment, const SpaceCleaningSystemCalls &calls)
     : m_environment(std::move(environment)), m_calls(calls)
 {
-    if (!m_environment.now)
-        m_environment.now = [] { return std::time(nullptr); };
 }
 
 namespace {
@@ -398,7 +396,8 @@ private:
         if (isSameOrBelow(m_item.full, trash.path) || isSameOrBelow(trash.path, m_item.full))
             fail(kMovePrefix, "项目是废纸篓本身或位于废纸篓中。");
         const std::string text = FreedesktopTrashFormat::infoText(
-            FreedesktopTrashFormat::encodePath(recordedPath(trash)), m_environment.now());
+            FreedesktopTrashFormat::encodePath(recordedPath(trash)),
+            static_cast<std::time_t>(std::floor(nowOn(m_environment.clock).unixSeconds())));
         for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
             const std::string name = trashName(m_item.name, attempt);
             const std::string infoName = name + std::string(kInfoSuffix);

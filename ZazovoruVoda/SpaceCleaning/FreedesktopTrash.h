@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/Foundation/WallClock.h"
 #include "ZazovoruVoda/SpaceCleaning/LinuxSpaceCleaningSystemCalls.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
@@ -23,8 +24,9 @@ struct FreedesktopTrashEnvironment
     std::uint32_t uid = 0;
     /// The top folder of the mounted volume that holds an absolute path; none when it cannot be told.
     std::function<std::optional<std::string>(const std::string &path)> mountPointOf;
-    /// The moment written as the deletion date (local time).
-    std::function<std::time_t()> now;
+    /// The time written as the deletion date (in local time): the root's clock, which must outlive the Trash; none:
+    /// the system's.
+    const WallClock *clock = nullptr;
 
     /// This process's user, its data folder and the mount table of /proc/self/mountinfo.
     static FreedesktopTrashEnvironment current();

@@ -18,6 +18,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
@@ -41,8 +42,9 @@ struct PageFixture
 {
     QTemporaryDir scratch;
     std::filesystem::path root{scratch.path().toStdString()};
-    Date now = Date::now();
-    UsageResetClock clock{[this] { return now; }};
+    const Date now = Date::now();
+    const ZazovoruVoda::FakeWallClock wallClock{now};
+    UsageResetClock clock{&wallClock};
     QuorvelDarireriTests::FakeWorkbenchZone zone{"Asia/Shanghai"};
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
@@ -71,7 +73,7 @@ struct PageFixture
         AIUsageModel::Environment environment;
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
-        environment.clock = [this] { return now; };
+        environment.clock = &wallClock;
         environment.homeDirectory = root / "home";
         environment.claudeConfigVariable = std::string();
         model = std::make_unique<AIUsageModel>(root / "AI", std::move(environment));

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "../BenchSmoke.h"
@@ -32,6 +33,7 @@ using namespace QuorvelDarireri;
 
 const Calendar &kShanghai = QuorvelBench::calendarBenchZone();
 const Date kNow = QuorvelBench::calendarBenchNow();
+const ZazovoruVoda::FakeWallClock kClock{kNow};
 
 void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
 {
@@ -39,7 +41,7 @@ void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
     QTemporaryDir folder;
     auto executor = std::make_shared<SerialExecutor>(SerialExecutor::ManualStepping{});
     CalendarModelEnvironment environment;
-    environment.now = [] { return kNow; };
+    environment.clock = &kClock;
     environment.executor = executor;
     environment.systemTimeZone = "Asia/Shanghai";
     environment.observes = false;

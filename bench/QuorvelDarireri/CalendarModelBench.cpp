@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationPlan.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "../BenchSmoke.h"
@@ -30,6 +31,7 @@ using namespace QuorvelDarireri;
 
 const Calendar &kShanghai = QuorvelBench::calendarBenchZone();
 const Date kNow = QuorvelBench::calendarBenchNow();
+const ZazovoruVoda::FakeWallClock kClock{kNow};
 
 /// A busy store: `eventCount` events spread over March (one in 50 all-day, one in 11 in no calendar) and
 /// `taskCount` system tasks in one list, read through the shared fake that grants everything and keeps no write.
@@ -94,7 +96,7 @@ struct BenchModel
         const std::filesystem::path directory(folder.path().toStdString());
         ReminderStore(directory).save(snapshot);
         CalendarModelEnvironment environment;
-        environment.now = [] { return kNow; };
+        environment.clock = &kClock;
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;

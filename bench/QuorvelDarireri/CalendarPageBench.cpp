@@ -13,6 +13,7 @@
 
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "../BenchSmoke.h"
@@ -53,6 +54,7 @@ struct PageBench
 {
     QTemporaryDir folder;
     std::shared_ptr<SerialExecutor> executor = std::make_shared<SerialExecutor>(SerialExecutor::ManualStepping{});
+    const ZazovoruVoda::FakeWallClock clock{QuorvelBench::calendarBenchNow()};
     std::unique_ptr<CalendarModel> model;
     std::unique_ptr<QWidget> window;
     QWidget *pageArea = nullptr;
@@ -68,7 +70,7 @@ struct PageBench
         const std::filesystem::path directory(folder.path().toStdString());
         ReminderStore(directory).save(snapshot);
         CalendarModelEnvironment environment;
-        environment.now = [] { return QuorvelBench::calendarBenchNow(); };
+        environment.clock = &clock;
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;

@@ -19,6 +19,7 @@
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "../BenchSmoke.h"
@@ -141,6 +142,8 @@ struct HomeBench
     QTemporaryDir folder;
     std::shared_ptr<SerialExecutor> executor = std::make_shared<SerialExecutor>(SerialExecutor::ManualStepping{});
     HandDeviceSamplingClock clock{1000, kHomeBenchNow};
+    /// The calendar's time stands at the start while the sampling clock moves on.
+    const ZazovoruVoda::FakeWallClock calendarClock{kHomeBenchNow};
     SerialExecutor samplerExecutor{SerialExecutor::ManualStepping{}};
     SerialExecutor liveExecutor{SerialExecutor::ManualStepping{}};
     SerialExecutor recorderExecutor{SerialExecutor::ManualStepping{}};
@@ -163,7 +166,7 @@ struct HomeBench
         snapshot.preferences = {true, true, false};
         ReminderStore(root / "Calendar").save(snapshot);
         CalendarModelEnvironment environment;
-        environment.now = [] { return kHomeBenchNow; };
+        environment.clock = &calendarClock;
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
@@ -184,7 +187,7 @@ struct HomeBench
         WorkbenchOverviewModel::Models models;
         models.device = &device->glanceSource();
         models.calendar = &calendar->glanceSource();
-        models.now = [this] { return clock.now(); };
+        models.clock = &clock;
         overview = std::make_unique<WorkbenchOverviewModel>(std::move(models));
         frame.setDevicePixelRatio(2);
         host = std::make_unique<QWidget>();

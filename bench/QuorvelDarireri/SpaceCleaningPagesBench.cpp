@@ -30,6 +30,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
@@ -145,7 +146,8 @@ struct PageBench
         services.projectionExecutor = &projection;
         services.toolActivity = [] { return SpaceCleaningToolReading{}; };
         services.diskCapacity = &disk;
-        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
+        static const ZazovoruVoda::FakeWallClock fixedClock{ZazovoruVoda::Date::fromUnixSeconds(1767254400)};
+        services.clock = &fixedClock;
         const std::filesystem::path root = folder.path().toStdString();
         std::filesystem::create_directories(root / "home");
         model = std::make_unique<SpaceCleaningModel>(root / "data", root / "home", std::move(services));

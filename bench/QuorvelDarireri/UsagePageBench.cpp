@@ -42,6 +42,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
@@ -200,7 +201,10 @@ struct MountedScene
     ZazovoruVodaTests::TemporaryFolder folder;
     QuietUsageSources sources;
     FakeAIQuotaNotifications notifications;
-    UsageResetClock clock{[] { return kNow; }};
+    /// The page's time, which the tick benchmark steps; the models' stands at `kNow`.
+    ZazovoruVoda::FakeWallClock pageClock{kNow};
+    const ZazovoruVoda::FakeWallClock modelClock{kNow};
+    UsageResetClock clock{&pageClock};
     QuorvelDarireriTests::FakeWorkbenchZone zone{"Asia/Shanghai"};
     FakeProviderUsageBrowser browser;
     std::unique_ptr<UsagePresentationModel> appearance;
@@ -230,7 +234,7 @@ struct MountedScene
             models.usageAppearance = appearance.get();
             browser.heartbeat = true;
             models.browser = &browser;
-            models.now = [] { return kNow; };
+            models.clock = &modelClock;
             return std::make_unique<UsageConnectionManager>(models, std::move(initial));
         };
         return made;
@@ -309,7 +313,7 @@ struct MountedScene
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [] { return kNow; };
+        environment.clock = &modelClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -326,14 +330,11 @@ struct MountedScene
         models.ai = &ai->statisticsSource();
         models.clock = &clock;
         models.zone = &zone;
-        models.now = [this] { return now; };
         page = new UsageStatisticsView(std::move(models), scene.pageArea);
         page->setGeometry(scene.pageArea->rect());
         page->show();
         settle();
     }
-
-    ZazovoruVoda::Date now = kNow;
 
     void settle()
     {
@@ -408,7 +409,7 @@ void BM_UsagePageSecondTick(benchmark::State &state)
 {
     MountedScene scene;
     for (auto _ : state) {
-        scene.now = scene.now.addingSeconds(1);
+        scene.pageClock.advance(1);
         scene.page->tick();
         scene.frame();
     }

@@ -13,6 +13,7 @@
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherService.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "bench/BenchSmoke.h"
@@ -243,9 +244,8 @@ public:
 
 void BM_WeatherServiceMemoryHit(benchmark::State &state)
 {
-    Date now = Date::fromUnixSeconds(kWeatherBenchNow);
-    auto service = WeatherService::make(weatherBenchProvider(), std::make_shared<WeatherBenchMemoryCache>(),
-                                        [&now] { return now; });
+    const FakeWallClock clock{Date::fromUnixSeconds(kWeatherBenchNow)};
+    auto service = WeatherService::make(weatherBenchProvider(), std::make_shared<WeatherBenchMemoryCache>(), &clock);
     std::vector<WeatherCity> cities;
     for (const WeatherSnapshot &reading : weatherBenchSnapshots()) {
         cities.push_back(reading.city);
@@ -261,18 +261,17 @@ BENCHMARK(BM_WeatherServiceMemoryHit)->Unit(benchmark::kMicrosecond);
 
 void BM_WeatherServiceStoreAmong20(benchmark::State &state)
 {
-    Date now = Date::fromUnixSeconds(kWeatherBenchNow);
+    FakeWallClock clock{Date::fromUnixSeconds(kWeatherBenchNow)};
     auto executor = std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{});
     SerialExecutor &stepped = *executor;
-    auto service = WeatherService::make(
-        weatherBenchProvider(), std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; },
-        std::move(executor), std::make_shared<WeatherBenchInlineRunner>());
+    auto service = WeatherService::make(weatherBenchProvider(), std::make_shared<WeatherBenchMemoryCache>(), &clock,
+                                        std::move(executor), std::make_shared<WeatherBenchInlineRunner>());
     std::vector<WeatherCity> cities;
     for (const WeatherSnapshot &reading : weatherBenchSnapshots())
         cities.push_back(reading.city);
     std::size_t next = 0;
     for (auto _ : state) {
-        now = now.addingSeconds(61); // past the 60-second rule, so every request fetches and stores
+        clock.advance(61); // past the 60-second rule, so every request fetches and stores
         std::optional<WeatherPresentation> presentation;
         service->weather(cities[next++ % cities.size()], true, std::nullopt, {},
                          [&presentation](WeatherPresentation result) { presentation = std::move(result); });
@@ -335,12 +334,8 @@ void BM_WeatherServiceMemoryHitDuringCacheSave(benchmark::State &state)
 {
     const WeatherBenchScratchFolder folder;
     auto cache = std::make_shared<WeatherBenchObservedFileCache>(folder.path() / "Context" / "weather-cache.json");
-    Date now = Date::fromUnixSeconds(kWeatherBenchNow);
-    std::mutex clockMutex;
-    auto service = WeatherService::make(weatherBenchProvider(), cache, [&] {
-        const std::lock_guard lock(clockMutex);
-        return now;
-    });
+    FakeWallClock clock{Date::fromUnixSeconds(kWeatherBenchNow)};
+    auto service = WeatherService::make(weatherBenchProvider(), cache, &clock);
     std::vector<WeatherCity> cities;
     for (const WeatherSnapshot &reading : weatherBenchSnapshots()) {
         cities.push_back(reading.city);
@@ -349,10 +344,7 @@ void BM_WeatherServiceMemoryHitDuringCacheSave(benchmark::State &state)
     std::size_t next = 0;
     double answeredDuringSave = 0;
     for (auto _ : state) {
-        {
-            const std::lock_guard lock(clockMutex);
-            now = now.addingSeconds(61);
-        }
+        clock.advance(61);
         const int saves = cache->started();
         std::future<WeatherPresentation> fetched = service->weather(cities[next % cities.size()], true);
         cache->waitUntilStartedMoreThan(saves);

@@ -73,7 +73,8 @@ int runHost(const std::vector<std::string> &arguments)
     const ProviderUsageBrowserMailbox mailbox(*(directorySwitch + 1));
     ProviderUsageBrowserFileDescriptorInput input(STDIN_FILENO);
     ProviderUsageBrowserFileDescriptorOutput output(STDOUT_FILENO);
-    const auto outcome = ProviderUsageBrowserNativeConnection::serve(input, output, mailbox);
+    const SystemWallClock clock;
+    const auto outcome = ProviderUsageBrowserNativeConnection::serve(input, output, mailbox, clock);
     if (outcome.failure)
         std::cerr << describe(outcome.failure) << std::endl;
     if (outcome.ending == ProviderUsageBrowserNativeConnection::Ending::endOfInput)

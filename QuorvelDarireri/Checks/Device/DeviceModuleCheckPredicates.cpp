@@ -56,10 +56,10 @@ std::int64_t DeviceModuleChecks::countMatchingRecords(std::int64_t start,
 }
 
 bool DeviceModuleChecks::networkPointsAreRecent(const std::vector<WorkbenchMiniNetworkPoint> &points,
-                                                const std::function<ZazovoruVoda::Date()> &now)
+                                                const ZazovoruVoda::WallClock *clock)
 {
-    return std::all_of(points.begin(), points.end(), [&now](const WorkbenchMiniNetworkPoint &point) {
-        return point.date.secondsSinceReferenceDate >= now().secondsSinceReferenceDate - 61;
+    return std::all_of(points.begin(), points.end(), [clock](const WorkbenchMiniNetworkPoint &point) {
+        return point.date.secondsSinceReferenceDate >= ZazovoruVoda::nowOn(clock).secondsSinceReferenceDate - 61;
     });
 }
 

@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 #include "ZazovoruVoda/Device/DeviceProcessGroup.h"
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <chrono>
 #include <cstdint>
@@ -76,10 +77,10 @@ public:
     static bool isProtectedProcess(const ZazovoruVoda::DeviceProcess &process);
     static std::int64_t countMatchingRecords(std::int64_t start,
                                              const std::vector<ZazovoruVoda::DeviceProcessGroup> &rows);
-    /// Every point is dated at or after the current time minus 61 s, the time read anew for each point; true for
-    /// no points (the caller asks for as many as it needs).
+    /// Every point is dated at or after the time on `clock` (the system's when none) minus 61 s, the time read anew
+    /// for each point; true for no points (the caller asks for as many as it needs).
     static bool networkPointsAreRecent(const std::vector<WorkbenchMiniNetworkPoint> &points,
-                                       const std::function<ZazovoruVoda::Date()> &now = &ZazovoruVoda::Date::now);
+                                       const ZazovoruVoda::WallClock *clock = nullptr);
     /// 0 <= t < 130 °C.
     static bool isPlausibleTemperature(double celsius);
     /// Every present reading lies in 0...20000; absent entries are skipped.

@@ -51,7 +51,6 @@ std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriCo
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = root;
     modelEnvironment.configHome = root / "config";
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     // As in the running program, the workbench hears the launcher's commits on the launcher's own in-process
     // centre, so a look changed from the launcher panel reaches the workbench too.
     modelEnvironment.notifications = &launcher.pageNotifications();

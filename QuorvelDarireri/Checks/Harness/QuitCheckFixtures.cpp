@@ -292,7 +292,6 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = folder;
     modelEnvironment.configHome = folder / "config";
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.updateHandOffTimeout = updateHandOffTimeout;
     handCheckRootSiblings(modelEnvironment, owner);
     WorkbenchModules modules;

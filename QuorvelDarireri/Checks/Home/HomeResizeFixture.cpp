@@ -49,7 +49,6 @@ ZazovoruVoda::FreedesktopTrashEnvironment fixtureTrashEnvironment(const std::fil
     environment.uid = static_cast<std::uint32_t>(::getuid());
     // No volume is known, so an item outside the home Trash's file system is refused rather than moved.
     environment.mountPointOf = [](const std::string &) { return std::optional<std::string>(); };
-    environment.now = [] { return std::time(nullptr); };
     return environment;
 }
 

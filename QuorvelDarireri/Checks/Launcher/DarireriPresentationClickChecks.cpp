@@ -229,7 +229,6 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = fixture.directory;
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     handCheckRootSiblings(modelEnvironment, controller);
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);

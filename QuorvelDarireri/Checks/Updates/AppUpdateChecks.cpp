@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
@@ -186,12 +187,12 @@ private:
     }
 
     AppUpdateController &controller(UserDefaults &defaults, Json information, bool allowsStarting,
-                                    const std::shared_ptr<Date> &clock, const std::shared_ptr<EngineFactory> &engines)
+                                    const std::shared_ptr<ZazovoruVoda::FakeWallClock> &clock,
+                                    const std::shared_ptr<EngineFactory> &engines)
     {
         AppUpdateController::Options options;
         options.allowsStarting = allowsStarting;
-        if (clock)
-            options.clock = [clock] { return *clock; };
+        options.clock = clock.get();
         if (engines)
             options.engineFactory = [engines](AppUpdateController &) -> std::unique_ptr<AppUpdateEngine> {
                 auto engine = std::make_shared<ScriptedAppUpdateEngine>();
@@ -223,8 +224,9 @@ private:
     std::unique_ptr<UserDefaults> m_main;
     std::unique_ptr<UserDefaults> m_reopen;
     Json m_information = fixtureInformation();
-    std::shared_ptr<Date> m_clock = std::make_shared<Date>(Date::fromUnixSeconds(kFixtureStartUnixSeconds));
-    std::shared_ptr<Date> m_reopenClock;
+    std::shared_ptr<ZazovoruVoda::FakeWallClock> m_clock =
+        std::make_shared<ZazovoruVoda::FakeWallClock>(Date::fromUnixSeconds(kFixtureStartUnixSeconds));
+    std::shared_ptr<ZazovoruVoda::FakeWallClock> m_reopenClock;
     AppUpdateController *m_reopenController = nullptr;
     ScriptedAppUpdateEngine *m_reopenEngine = nullptr;
     // Every controller stays alive until the run ends, driven or not.
@@ -292,7 +294,7 @@ bool FlowRun::runFirstHalf()
     firstUse.checkForUpdatesNow();
     record(sessions(e1, "informationCheck") == 1 && sessions(e1, "userCheck") == 0 && firstUse.isDialogPresented(),
            QStringLiteral("manual check joins the current probe"));
-    const Date d = *m_clock;
+    const Date d = m_clock->now();
     e1->endSession();
     firstUse.setVerifiedFeed(true);
     firstUse.didNotFindUpdate();
@@ -300,11 +302,11 @@ bool FlowRun::runFirstHalf()
     record(firstUse.phase() == AppUpdatePhase::upToDate && firstUse.lastChecked() == d,
            QStringLiteral("verified no-update counts as success"));
     firstUse.dismissDialog();
-    *m_clock = d.addingSeconds(86399);
+    m_clock->set(d.addingSeconds(86399));
     firstUse.probeForUpdates(false);
     record(sessions(e1, "informationCheck") == 1,
            QStringLiteral("foreground, wake and timer respect the same daily deadline"));
-    *m_clock = d.addingSeconds(86400);
+    m_clock->set(d.addingSeconds(86400));
     firstUse.probeForUpdates(false);
     record(sessions(e1, "informationCheck") == 2, QStringLiteral("due after 24 hours"));
     e1->endSession();
@@ -348,7 +350,7 @@ bool FlowRun::runFirstHalf()
     optOut.checkForUpdatesNow();
     record(sessions(e2, "userCheck") == 1 && optOut.phase() == AppUpdatePhase::available,
            QStringLiteral("update engine focus availability cannot restart or overwrite an active offered session"));
-    const Date d2 = *m_clock;
+    const Date d2 = m_clock->now();
     e2->endSession();
     optOut.setVerifiedFeed(true);
     optOut.didNotFindUpdate();
@@ -423,8 +425,8 @@ bool FlowRun::runFirstHalf()
         return false;
     }
     m_reopen = std::make_unique<UserDefaults>(UserDefaults::locationIn(reopenFolder()));
-    const Date r = *m_clock;
-    m_reopenClock = std::make_shared<Date>(r);
+    const Date r = m_clock->now();
+    m_reopenClock = std::make_shared<ZazovoruVoda::FakeWallClock>(r);
     m_reopen->setValue(kEngineLastCheckKey, PropertyListValue::date(r.addingSeconds(-120)));
     const auto f5 = factory();
     AppUpdateController &reopened = controller(*m_reopen, m_information, true, m_reopenClock, f5);
@@ -443,11 +445,11 @@ bool FlowRun::runFirstHalf()
     reopened.setVerifiedFeed(true);
     reopened.didNotFindUpdate();
     reopened.didFinishUpdateCycle(std::nullopt);
-    *m_reopenClock = r.addingSeconds(86399);
+    m_reopenClock->set(r.addingSeconds(86399));
     reopened.backgroundCheck();
     record(sessions(e5, "informationCheck") == 1,
            QStringLiteral("reopening just before the deadline does not repeat the check"));
-    *m_reopenClock = r.addingSeconds(86400);
+    m_reopenClock->set(r.addingSeconds(86400));
     reopened.backgroundCheck();
     reopened.backgroundCheck();
     record(sessions(e5, "informationCheck") == 2 && sessions(e5, "userCheck") == 0,
@@ -476,7 +478,7 @@ void FlowRun::runSecondHalf()
                !reopened.isDialogPresented() && sessions(e5, "userCheck") == 0,
            QStringLiteral("a verified information result remains available after the probe finishes without opening "
                           "a dialog or initiating download"));
-    *m_reopenClock = m_reopenClock->addingSeconds(3600);
+    m_reopenClock->advance(3600);
     reopened.backgroundCheck();
     record(sessions(e5, "informationCheck") == 2,
            QStringLiteral("reopening with a known release keeps the existing sidebar offer"));

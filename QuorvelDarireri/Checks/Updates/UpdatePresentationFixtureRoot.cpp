@@ -180,7 +180,7 @@ void UpdatePresentationFixtureRoot::setLight(bool light)
 void UpdatePresentationFixtureRoot::setShowsSettings(bool shows)
 {
     if (shows && !m_settings) {
-        m_settings = new WorkbenchUpdateSettings(m_updates, m_row);
+        m_settings = new WorkbenchUpdateSettings(m_updates, nullptr, m_row);
         m_settings->show();
     }
     if (m_settings)

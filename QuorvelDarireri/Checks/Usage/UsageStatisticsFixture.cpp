@@ -312,7 +312,6 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
     WorkbenchAppModelEnvironment environment;
     environment.homeDirectory = m_root;
     environment.configHome = m_root / "config";
-    environment.now = [] { return QDateTime::currentDateTime(); };
     environment.notifications = &m_launcher->pageNotifications();
     handCheckRootSiblings(environment, *m_launcher);
     const WorkbenchModuleList registrations = workbenchRegistrations(m_modules, m_launcher.get());

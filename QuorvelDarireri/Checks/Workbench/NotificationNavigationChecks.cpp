@@ -172,7 +172,6 @@ void navigationBuild(NavigationFixture &fixture)
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = fixture.folder;
     modelEnvironment.configHome = fixture.folder / "config";
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notificationDetails = fixture.details.get();
     handCheckRootSiblings(modelEnvironment, launcher);
     WorkbenchModules modules;

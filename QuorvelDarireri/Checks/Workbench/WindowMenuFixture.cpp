@@ -234,7 +234,6 @@ bool WindowMenuStack::build()
     WorkbenchAppModelEnvironment &modelEnvironment = windowEnvironment.modelEnvironment;
     modelEnvironment.systemLight = [] { return true; };
     modelEnvironment.homeDirectory = m_folder;
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     handCheckRootSiblings(modelEnvironment, *m_controller);
     windowEnvironment.windowActivation = m_activation.get();
     WindowActivation *activation = m_activation.get();

@@ -137,7 +137,6 @@ void moduleNavigationBuild(ModuleNavigationFixture &fixture)
     WorkbenchAppModelEnvironment environment;
     environment.homeDirectory = fixture.folder;
     environment.configHome = fixture.folder / "config";
-    environment.now = [] { return QDateTime::currentDateTime(); };
     fixture.model = std::make_unique<WorkbenchAppModel>(
         fixture.owner.get(), workbenchRegistrations(fixture.modules, &launcher), false, std::move(environment));
 }

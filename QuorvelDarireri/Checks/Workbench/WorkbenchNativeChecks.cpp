@@ -98,7 +98,6 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = stack.root;
     modelEnvironment.configHome = stack.root / "config";
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notifications = stack.notifications.get();
     handCheckRootSiblings(modelEnvironment, controller);
     // The private space lives in the run's folder and copies to a clipboard of its own.

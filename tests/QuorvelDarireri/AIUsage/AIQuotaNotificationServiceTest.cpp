@@ -10,6 +10,7 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -153,12 +154,13 @@ TEST(AIQuotaNotificationLateServerTest, AlertsStartWhenTheServerAppearsAfterTheP
     NotificationDaemonMock daemon;
     FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), "Quorvel");
     AIQuotaNotificationService service(center, true);
+    const ZazovoruVoda::FakeWallClock wallClock{now};
     ClaudeClientMissingSubscription missingClaude;
     AIUsageModel::Environment environment;
     environment.claudeSubscription = &missingClaude;
     environment.automaticStart = false;
     environment.notifications = &service;
-    environment.clock = [now] { return now; };
+    environment.clock = &wallClock;
     environment.homeDirectory = folder / "home";
     environment.claudeConfigVariable = std::string();
     environment.scanWorkers = 1;

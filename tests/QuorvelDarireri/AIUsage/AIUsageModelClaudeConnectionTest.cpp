@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -25,6 +26,7 @@ namespace AIUsageModelClaudeConnectionTestCases {
 namespace {
 
 const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+const ZazovoruVoda::FakeWallClock kWallClock{kNow};
 constexpr const char *kEnableFirst = "请先启用该来源，再读取或验证连接。";
 constexpr const char *kConnected = "Claude 订阅额度已连接。";
 
@@ -52,7 +54,7 @@ public:
             std::filesystem::remove_all(entry.path());
         AIUsageModel::Environment environment;
         environment.automaticStart = false;
-        environment.clock = [] { return kNow; };
+        environment.clock = &kWallClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.claudeSubscription = client.get();

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -21,6 +22,7 @@ namespace AIUsageModelClaudeReadingsTestCases {
 namespace {
 
 const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+const ZazovoruVoda::FakeWallClock kWallClock{kNow};
 constexpr const char *kInvalid = "Claude 返回的额度数据无效，已保留最后读数。";
 
 AIQuotaSnapshot reading(AIProvider provider, AIQuotaSource source, double offset = -30, double percent = 40)
@@ -46,7 +48,7 @@ protected:
     {
         AIUsageModel::Environment environment;
         environment.automaticStart = false;
-        environment.clock = [] { return kNow; };
+        environment.clock = &kWallClock;
         environment.homeDirectory = folder / "home";
         environment.claudeConfigVariable = std::string();
         environment.claudeSubscription = &client;

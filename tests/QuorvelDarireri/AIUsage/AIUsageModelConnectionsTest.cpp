@@ -12,6 +12,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -77,7 +78,7 @@ public:
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [this] { return now; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -102,7 +103,7 @@ public:
         for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
             std::filesystem::remove_all(entry.path());
         answers.clear();
-        now = kNow;
+        wallClock.set(kNow);
     }
 
     bool idle()
@@ -113,12 +114,12 @@ public:
     /// The wait's next pass, 0.1 s later on the stepped clock.
     void pass()
     {
-        now = now.addingSeconds(0.1);
+        wallClock.advance(0.1);
         FakeRetryTimer::fire(passTimer());
     }
 
     TemporaryFolder folder;
-    Date now = kNow;
+    ZazovoruVoda::FakeWallClock wallClock{kNow};
     FakeAIQuotaNotifications notifications;
     /// The connections' ticks: the wait's 0.1 s passes and the follow-up's 1 s ticks.
     FakeRetryTimers timers;
@@ -225,7 +226,8 @@ TEST_F(AIUsageModelConnectionsTest, OnlyAFreshReadingOfTheLocalSessionsMakesTheC
         EXPECT_EQ(model->connections().connectingSubscriptions(), std::set<AIProvider>{AIProvider::codex});
         ASSERT_TRUE(idle());
         if (c.manualAfter) {
-            ASSERT_TRUE(model->dialogs().recordManualQuota(AIProvider::codex, "40", "", now, now, now, "", false));
+            ASSERT_TRUE(model->dialogs().recordManualQuota(AIProvider::codex, "40", "", wallClock.now(),
+                                                           wallClock.now(), wallClock.now(), "", false));
         }
         ASSERT_TRUE(idle());
         for (int passes = 0; answers.empty() && passes < 10; ++passes) {
@@ -246,7 +248,8 @@ TEST_F(AIUsageModelConnectionsTest, AConnectionDropsTheQuotaFileAndManualReading
 {
     std::filesystem::create_directories(sessions());
     AIUsageModel &m = makeModel();
-    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::codex, "40", "", now, now, now, "记一下", false));
+    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::codex, "40", "", wallClock.now(), wallClock.now(),
+                                              wallClock.now(), "记一下", false));
     ASSERT_TRUE(m.sources().updateConfiguration(AIProvider::codex, [this](AIUsageSourceConfiguration &codex) {
         codex.quotaPath = (folder.path() / "quota.json").string();
         codex.declaredPlan = AIAccountPlan::pro;
@@ -262,7 +265,7 @@ TEST_F(AIUsageModelConnectionsTest, AConnectionDropsTheQuotaFileAndManualReading
     EXPECT_EQ(codex.manualSnapshot, std::nullopt);
     EXPECT_EQ(codex.manualNote, std::nullopt);
     EXPECT_EQ(codex.declaredPlan, std::optional<AIAccountPlan>(AIAccountPlan::pro));
-    const auto stored = AIUsageDocuments::loadConfigurations(dataFolder() / "sources.json", now);
+    const auto stored = AIUsageDocuments::loadConfigurations(dataFolder() / "sources.json", wallClock.now());
     ASSERT_TRUE(stored.values);
     EXPECT_EQ(*stored.values, m.sources().configurations());
     // The first connection goes on to its own end.
@@ -343,7 +346,7 @@ TEST_F(AIUsageModelConnectionsTest, TheFollowupRefreshesEveryFifthSecondForTwoMi
     ASSERT_TRUE(idle());
     std::vector<int> refreshedAt;
     for (int second = 1; second <= 121; ++second) {
-        now = now.addingSeconds(1);
+        wallClock.advance(1);
         if (!FakeRetryTimer::fire(followupTimer()))
             break;
         if (m.isRefreshing()) {
@@ -372,7 +375,7 @@ TEST_F(AIUsageModelConnectionsTest, TheFollowupEndsOnceTheLiveReadingShowsOrTheS
             ASSERT_TRUE(m.connections().setEnabled(false, AIProvider::codex));
         } else {
             writeCodexLog(codexLine(0));
-            now = now.addingSeconds(1);
+            wallClock.advance(1);
             FakeRetryTimer::fire(followupTimer());
             ASSERT_TRUE(idle());
             // The refresh that found the reading turned the waiting entry ready and ended the watch.
@@ -405,7 +408,8 @@ TEST_F(AIUsageModelConnectionsTest, SwitchingOnWritesAndRefreshesEvenWhenAlready
     idle();
 
     // Enabling the subscription source also drops the hand-entered reading.
-    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "40", "", now, now, now, "手记", false));
+    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "40", "", wallClock.now(), wallClock.now(),
+                                              wallClock.now(), "手记", false));
     ASSERT_TRUE(m.connections().enableClaudeSubscriptionSource());
     EXPECT_TRUE(m.sources().configuration(AIProvider::claude).enabled);
     EXPECT_EQ(m.sources().configuration(AIProvider::claude).manualSnapshot, std::nullopt);
@@ -539,7 +543,8 @@ TEST_F(AIUsageModelConnectionsTest, ConfirmingAQuotaFileStoresItAndReturnsToTheD
     for (const bool fromClaudeDialog : {true, false}) {
         SCOPED_TRACE(fromClaudeDialog ? "from the Claude dialog" : "from the page");
         AIUsageModel &m = makeModel();
-        ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "40", "", now, now, now, "手记", false));
+        ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::claude, "40", "", wallClock.now(), wallClock.now(),
+                                                  wallClock.now(), "手记", false));
         idle();
         if (fromClaudeDialog)
             m.dialogs().presentDialog(AIUsageDialog::claudeConnect());

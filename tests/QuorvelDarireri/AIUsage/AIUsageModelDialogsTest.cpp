@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -51,7 +52,7 @@ protected:
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [this] { return now; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -70,7 +71,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    Date now = kNow;
+    ZazovoruVoda::FakeWallClock wallClock{kNow};
     FakeAIQuotaNotifications notifications;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
@@ -321,10 +322,10 @@ TEST_F(AIUsageModelDialogsTest, ClosingAnEditedDialogAsksFirstAndABusySaveHoldsI
     EXPECT_EQ(first.provider, AIProvider::claude);
     EXPECT_EQ(first.shortReset, kNow.addingSeconds(18000));
     EXPECT_EQ(first.weeklyReset, kNow.addingSeconds(604800));
-    now = kNow.addingSeconds(60);
+    wallClock.set(kNow.addingSeconds(60));
     m.dialogs().presentDialog(AIUsageDialog::manual());
     EXPECT_EQ(m.dialogs().manualDraft().provider, AIProvider::codex);
-    EXPECT_EQ(m.dialogs().manualDraft().shortReset, now.addingSeconds(18000));
+    EXPECT_EQ(m.dialogs().manualDraft().shortReset, wallClock.now().addingSeconds(18000));
     EXPECT_FALSE(m.dialogs().hasUnsavedDialogChanges());
 
     AIManualQuotaDraft edited = m.dialogs().manualDraft();
@@ -378,7 +379,7 @@ TEST_F(AIUsageModelDialogsTest, ClosingAnEditedDialogAsksFirstAndABusySaveHoldsI
     environment.claudeSubscription = &missingClaude;
     environment.automaticStart = false;
     environment.notifications = &held;
-    environment.clock = [this] { return now; };
+    environment.clock = &wallClock;
     environment.homeDirectory = folder.path() / "home";
     environment.claudeConfigVariable = std::string();
     AIUsageModel busy(folder.path() / "AI2", std::move(environment));

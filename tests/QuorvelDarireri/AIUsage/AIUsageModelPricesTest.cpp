@@ -8,6 +8,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -24,6 +25,7 @@ namespace AIUsageModelPricesTestCases {
 namespace {
 
 const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+const ZazovoruVoda::FakeWallClock kWallClock{kNow};
 constexpr const char *kAllFour = "四项单价均需填写；确认免费时可填 0。未配置的模型不参与估算。";
 constexpr const char *kInvalid = "请填写有效模型及 0–100000 USD / 百万 Token 的单价。";
 constexpr const char *kSaved = "单价已保存，API 等价估算已更新。";
@@ -46,7 +48,7 @@ protected:
         AIUsageModel::Environment environment;
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
-        environment.clock = [] { return kNow; };
+        environment.clock = &kWallClock;
         environment.homeDirectory = folder / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;

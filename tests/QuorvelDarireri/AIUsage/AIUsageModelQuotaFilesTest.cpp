@@ -10,6 +10,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/ClaudeQuotaStatusLine.h"
 #include "ZazovoruVoda/AIUsage/ClaudeStatusLineAdapter.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include "Support/TemporaryFolder.h"
@@ -68,7 +69,7 @@ protected:
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [this] { return now; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -78,7 +79,7 @@ protected:
     AIUsageModel &makeModel() { return makeModel(folder.path() / "AI"); }
 
     TemporaryFolder folder;
-    Date now = Date::now();
+    ZazovoruVoda::FakeWallClock wallClock{Date::now()};
     FakeAIQuotaNotifications notifications;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
@@ -96,7 +97,7 @@ TEST_F(AIUsageModelQuotaFilesTest, ImportsGoThroughThePreviewAndRefusalsChangeNo
     EXPECT_EQ(saved.size(), 308u);
     EXPECT_EQ(mode(folder.path() / "quota-template.json"), 0600u);
 
-    const std::string observed = *AIDocumentDate::formatISO8601(now.addingSeconds(-60));
+    const std::string observed = *AIDocumentDate::formatISO8601(wallClock.now().addingSeconds(-60));
     const std::string fractional = observed.substr(0, observed.size() - 1) + ".250Z";
     const auto reading = [](const std::string &provider, const std::string &at, const std::string &windows) {
         return R"({"provider":")" + provider + R"(","source":"manual","observedAt":")" + at + R"(",)" + windows + "}";
@@ -130,7 +131,8 @@ TEST_F(AIUsageModelQuotaFilesTest, ImportsGoThroughThePreviewAndRefusalsChangeNo
 
     // A reading for a provider whose source is off: previewed, then stored with the source still off.
     ASSERT_TRUE(m.connections().setSourceEnabled(AIProvider::codex, false));
-    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::codex, "5", "", now, now, now, "旧备注", false));
+    ASSERT_TRUE(m.dialogs().recordManualQuota(AIProvider::codex, "5", "", wallClock.now(), wallClock.now(),
+                                              wallClock.now(), "旧备注", false));
     m.dialogs().presentDialog(AIUsageDialog::claudeConnect());
     const auto file = folder.write(
         "in/ok.json",
@@ -194,7 +196,7 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     EXPECT_EQ(m.sources().configuration(AIProvider::claude).quotaPath,
               std::optional<std::string>(m.sources().claudeQuotaFile().string()));
 
-    const std::int64_t reset = static_cast<std::int64_t>(now.unixSeconds()) + 3600;
+    const std::int64_t reset = static_cast<std::int64_t>(wallClock.now().unixSeconds()) + 3600;
     const std::string resets = std::to_string(reset);
     struct Row
     {
@@ -274,7 +276,7 @@ TEST_F(AIUsageModelQuotaFilesTest, TheExportedAdapterWritesWhatTheNextRefreshSho
     ASSERT_EQ(runAdapter(script, rows[0].input).out, rows[0].line + "\n");
     // The export's own refresh ran before any row; a refresh asked for while one runs joins it.
     ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
-    now = Date::now();
+    wallClock.set(Date::now());
     m.refresh();
     ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
     const auto claude = std::find_if(m.quotas().providerSummaries().begin(), m.quotas().providerSummaries().end(),
@@ -312,7 +314,7 @@ TEST_F(AIUsageModelQuotaFilesTest, ADamagedStatusLineFileIsNamedWithTheAIDocumen
         bool named;
     };
     const std::string good =
-        R"({"observedAt":")" + *AIDocumentDate::formatISO8601(now.addingSeconds(-30)) +
+        R"({"observedAt":")" + *AIDocumentDate::formatISO8601(wallClock.now().addingSeconds(-30)) +
         R"(","rate_limits":{"five_hour":{"used_percentage":42},"seven_day":{"used_percentage":13}}})";
     const std::vector<Row> rows{
         {"empty", Kind::bytes, "", true},
@@ -321,7 +323,7 @@ TEST_F(AIUsageModelQuotaFilesTest, ADamagedStatusLineFileIsNamedWithTheAIDocumen
          true},
         {"another provider's reading", Kind::bytes,
          R"({"provider":"codex","source":"imported","observedAt":")" +
-             *AIDocumentDate::formatISO8601(now.addingSeconds(-30)) +
+             *AIDocumentDate::formatISO8601(wallClock.now().addingSeconds(-30)) +
              R"(","shortWindow":{"usedPercent":10,"durationMinutes":300,"resetsAt":null}})",
          true},
         {"oversized", Kind::bytes, "{\"rate_limits\":{}," + std::string(300 * 1024, ' ') + "}", true},
@@ -341,7 +343,7 @@ TEST_F(AIUsageModelQuotaFilesTest, ADamagedStatusLineFileIsNamedWithTheAIDocumen
         environment.fetchesClaudeSubscription = true;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [this] { return now; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / row.name / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -426,14 +428,15 @@ namespace {
 std::unique_ptr<AIUsageModel> moduleLikeModel(const std::filesystem::path &moduleFolder,
                                               const std::filesystem::path &home,
                                               ClaudeClientMissingSubscription &claude,
-                                              FakeAIQuotaNotifications &notifications, Date now)
+                                              FakeAIQuotaNotifications &notifications,
+                                              const ZazovoruVoda::WallClock &clock)
 {
     AIUsageModel::Environment environment;
     environment.claudeSubscription = &claude;
     environment.fetchesClaudeSubscription = true;
     environment.automaticStart = false;
     environment.notifications = &notifications;
-    environment.clock = [now] { return now; };
+    environment.clock = &clock;
     environment.homeDirectory = home;
     environment.claudeConfigVariable = std::string();
     environment.scanWorkers = 1;
@@ -483,7 +486,8 @@ TEST_F(AIUsageModelQuotaFilesTest, CopyingTheStatusLineEntryPointsTheClaudeSourc
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const std::filesystem::path moduleFolder = folder.path() / row.name / "AI";
-        model = moduleLikeModel(moduleFolder, folder.path() / row.name / "home", missingClaude, notifications, now);
+        model =
+            moduleLikeModel(moduleFolder, folder.path() / row.name / "home", missingClaude, notifications, wallClock);
         AIUsageModel &m = *model;
         ASSERT_TRUE(m.sources().updateConfiguration(AIProvider::claude, [&](AIUsageSourceConfiguration &claude) {
             claude.enabled = row.enabled;
@@ -501,7 +505,7 @@ TEST_F(AIUsageModelQuotaFilesTest, CopyingTheStatusLineEntryPointsTheClaudeSourc
         ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
 
         // Claude Code runs the pasted command; the next reading is the status line's, not the missing client's.
-        ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-5)));
+        ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, wallClock.now().addingSeconds(-5)));
         ASSERT_TRUE(refreshed(m));
         const AIProviderSummary *claude = claudeSummary(m);
         ASSERT_NE(claude, nullptr);
@@ -514,7 +518,8 @@ TEST_F(AIUsageModelQuotaFilesTest, CopyingTheStatusLineEntryPointsTheClaudeSourc
 
         // The connection is saved: the next start reads the same file.
         model.reset();
-        model = moduleLikeModel(moduleFolder, folder.path() / row.name / "home", missingClaude, notifications, now);
+        model =
+            moduleLikeModel(moduleFolder, folder.path() / row.name / "home", missingClaude, notifications, wallClock);
         EXPECT_EQ(model->sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
     }
     model.reset();
@@ -542,12 +547,12 @@ TEST_F(AIUsageModelQuotaFilesTest, TheFirstFileTheStatusLineCommandWritesConnect
         const std::filesystem::path home = folder.path() / row.name / "home";
         if (row.before == Before::fileAtStart) {
             // The file's place, learnt from a first model over the same folder.
-            model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, now);
+            model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, wallClock);
             const std::filesystem::path file = model->sources().claudeQuotaFile();
             model.reset();
-            ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-60)));
+            ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, wallClock.now().addingSeconds(-60)));
         }
-        model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, now);
+        model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, wallClock);
         AIUsageModel &m = *model;
         const std::string file = m.sources().claudeQuotaFile().string();
         ASSERT_TRUE(refreshed(m));
@@ -555,7 +560,7 @@ TEST_F(AIUsageModelQuotaFilesTest, TheFirstFileTheStatusLineCommandWritesConnect
             ASSERT_TRUE(m.sources().updateConfiguration(
                 AIProvider::claude, [&](AIUsageSourceConfiguration &claude) { claude.quotaPath = chosen; }));
         if (row.before == Before::disconnected) {
-            ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-30)));
+            ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, wallClock.now().addingSeconds(-30)));
             ASSERT_TRUE(refreshed(m));
             ASSERT_EQ(m.sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
             m.quotas().removeQuotaFile(AIProvider::claude);
@@ -563,7 +568,7 @@ TEST_F(AIUsageModelQuotaFilesTest, TheFirstFileTheStatusLineCommandWritesConnect
         ASSERT_TRUE(CheckWait::until([&] { return !m.isRefreshing(); }, std::chrono::seconds(20)));
         EXPECT_NE(m.sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
 
-        ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, now.addingSeconds(-5)));
+        ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, wallClock.now().addingSeconds(-5)));
         ASSERT_TRUE(refreshed(m));
         const auto quotaPath = m.sources().configuration(AIProvider::claude).quotaPath;
         const AIProviderSummary *claude = claudeSummary(m);
@@ -575,7 +580,7 @@ TEST_F(AIUsageModelQuotaFilesTest, TheFirstFileTheStatusLineCommandWritesConnect
             EXPECT_EQ(claude->snapshot->source, AIQuotaSource::claudeStatusLine);
             // And it is saved, as a connection made by hand.
             model.reset();
-            model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, now);
+            model = moduleLikeModel(moduleFolder, home, missingClaude, notifications, wallClock);
             EXPECT_EQ(model->sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
         } else {
             EXPECT_NE(quotaPath, std::optional<std::string>(file));

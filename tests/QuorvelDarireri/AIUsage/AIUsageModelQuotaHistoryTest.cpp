@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -67,7 +68,7 @@ protected:
     {
         AIUsageModel::Environment environment;
         environment.automaticStart = false;
-        environment.clock = [this] { return now; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.claudeSubscription = &client;
@@ -92,7 +93,7 @@ protected:
 
     TemporaryFolder folder;
     FakeClaudeSubscription client;
-    Date now = kNow;
+    ZazovoruVoda::FakeWallClock wallClock{kNow};
     std::unique_ptr<AIUsageModel> model;
 };
 
@@ -133,7 +134,7 @@ TEST_F(AIUsageModelQuotaHistoryTest, AStoredHistoryAtItsCapLoadsAndOnePastItIsKe
             ASSERT_EQ(m.quotas().quotaHistory().size(), AIUsageHistoryState::kMaximumQuotaReadings);
             EXPECT_EQ(m.quotas().quotaHistory().front(), stored[1]);
             EXPECT_EQ(m.quotas().quotaHistory().back(), clientReading(kNow.addingSeconds(-30)));
-            const auto reread = AIUsageDocuments::loadQuotaHistory(historyFile(), now);
+            const auto reread = AIUsageDocuments::loadQuotaHistory(historyFile(), wallClock.now());
             ASSERT_TRUE(reread.values);
             EXPECT_EQ(*reread.values, m.quotas().quotaHistory());
         } else {
@@ -166,10 +167,10 @@ TEST_F(AIUsageModelQuotaHistoryTest, AReadingGoesOnceItIsMoreThan31DaysOld)
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
-        now = now.addingSeconds(step.clockStep);
+        wallClock.advance(step.clockStep);
         deliver(step.kept.back());
         EXPECT_EQ(m.quotas().quotaHistory(), step.kept);
-        const auto reread = AIUsageDocuments::loadQuotaHistory(historyFile(), now);
+        const auto reread = AIUsageDocuments::loadQuotaHistory(historyFile(), wallClock.now());
         ASSERT_TRUE(reread.values);
         EXPECT_EQ(*reread.values, step.kept);
     }

@@ -14,6 +14,7 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaAlertStore.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -102,7 +103,7 @@ protected:
         environment.notifications = &notifications;
         if (environment.claudeSubscription == nullptr)
             environment.claudeSubscription = &missingClaude;
-        environment.clock = [this] { return now; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder / "home";
         if (!environment.claudeConfigVariable)
             environment.claudeConfigVariable = std::string();
@@ -119,7 +120,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    Date now = kNow;
+    ZazovoruVoda::FakeWallClock wallClock{kNow};
     int deliveryTimeout = 50;
     FakeAIQuotaNotifications notifications;
     /// The Claude reader of a machine without the official client.
@@ -192,7 +193,7 @@ TEST_F(AIUsageModelTest, AModelGivenNoVariableNeverReadsTheProcessEnvironment)
     environment.automaticStart = false;
     environment.notifications = &notifications;
     environment.claudeSubscription = &missingClaude;
-    environment.clock = [this] { return now; };
+    environment.clock = &wallClock;
     environment.homeDirectory = folder / "home";
     environment.scanWorkers = 1;
     const AIUsageModel made(aiFolder(), std::move(environment));
@@ -338,7 +339,7 @@ TEST_F(AIUsageModelTest, ARefreshReadsLogsAndTheStatusLineFileAndASecondParsesNo
     m.bytesParsed([&](std::int64_t bytes) { first = bytes; });
     ASSERT_TRUE(CheckWait::until([&] { return first >= 0; }, std::chrono::seconds(5)));
     EXPECT_GT(first, 0);
-    now = kNow.addingSeconds(901);
+    wallClock.set(kNow.addingSeconds(901));
     ASSERT_TRUE(refreshed(m));
     std::int64_t second = -1;
     m.bytesParsed([&](std::int64_t bytes) { second = bytes; });
@@ -376,7 +377,7 @@ TEST_F(AIUsageModelTest, ARefreshAfterAnUnchangedOneStillTakesEachChangeOfTheLog
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        now = now.addingSeconds(10);
+        wallClock.advance(10);
         ASSERT_TRUE(refreshed(m));
         // Records stay in the history after their log goes; the scan's own figures follow the logs.
         EXPECT_EQ(m.tokens().records().size(), step.records);

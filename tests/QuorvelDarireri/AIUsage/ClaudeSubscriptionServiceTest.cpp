@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/Platform/Linux/PosixLocalFileInspection.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 #include "Support/WithoutFileAccessOverride.h"
@@ -59,7 +61,7 @@ protected:
             return ClaudeOfficialExecutable::Discovery{ClaudeOfficialExecutable::Discovery::Kind::found,
                                                        ZazovoruVodaTests::TestPaths::fakeClaudeClient()};
         };
-        dependencies.now = [this] { return ZazovoruVoda::Date{clock.load()}; };
+        dependencies.clock = &clock;
         auto &context = dependencies.processContext.emplace();
         context.environment = {{"PATH", "/usr/bin:/bin"},
                                {"FAKE_CLAUDE_SCENARIO", scenario},
@@ -105,14 +107,14 @@ protected:
         return future.wait_for(20s) == std::future_status::ready && future.get();
     }
 
-    void step(double seconds) { clock.store(clock.load() + seconds); }
+    void step(double seconds) { clock.advance(seconds); }
 
     /// Runs where the client is looked for, at the start of every query and sign-in.
     std::function<void()> onDiscover;
     ZazovoruVodaTests::TemporaryFolder temporary;
     CountingSpawner spawner;
     PosixLocalFileInspection files;
-    std::atomic<double> clock{800000000};
+    ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date{800000000}};
 };
 
 TEST_F(ClaudeSubscriptionServiceTest, FailingReadingsWaitSixtyDoublingToNineHundredSeconds)

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -30,6 +31,7 @@ namespace UsageSubscriptionAuthorizationTestCases {
 namespace {
 
 const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
+const ZazovoruVoda::FakeWallClock kWallClock{kNow};
 const std::string kNotFound =
     "未找到 Codex 本机会话目录。可选择实际会话文件夹恢复；若尚未使用官方客户端，请先安装并完成登录。";
 const std::string kWaiting = "本机来源已启用，等待 Codex 提供真实额度。下一次正常使用后会自动更新。";
@@ -49,7 +51,7 @@ public:
         AIUsageModel::Environment environment;
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
-        environment.clock = [] { return kNow; };
+        environment.clock = &kWallClock;
         environment.homeDirectory = home();
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -52,7 +53,7 @@ protected:
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [] { return kNow; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / "home";
         model = std::make_unique<AIUsageModel>(folder.path() / "AI", std::move(environment));
         model->refresh();
@@ -91,7 +92,8 @@ protected:
 
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeAIQuotaNotifications notifications;
-    UsageResetClock clock{[] { return kNow; }};
+    const ZazovoruVoda::FakeWallClock wallClock{kNow};
+    UsageResetClock clock{&wallClock};
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> model;

@@ -20,6 +20,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenLedger.h"
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -49,7 +50,7 @@ public:
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [] { return now(); };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -100,7 +101,8 @@ public:
 
     ZazovoruVodaTests::TemporaryFolder folder;
     QuorvelDarireri::FakeAIQuotaNotifications notifications;
-    QuorvelDarireri::UsageResetClock clock{[] { return now(); }};
+    const ZazovoruVoda::FakeWallClock wallClock{now()};
+    QuorvelDarireri::UsageResetClock clock{&wallClock};
     /// The workbench's zone and place the page shows its dates in; a fixture's `adjustPage` may set others.
     QuorvelDarireriTests::FakeWorkbenchZone workbenchZone{"Asia/Shanghai"};
     /// The Claude reader of a machine without the official client.

@@ -54,7 +54,7 @@ TEST_F(CalendarModelAgendaTest, TheMonthAgendaFollowsEveryChangeAndNothingElse)
     ReminderItem done =
         localReminder("L-done", "交水费", ReminderDue{2026, 3, 5, std::nullopt, std::nullopt, "Asia/Shanghai"});
     done.isCompleted = true;
-    done.completedAt = clock;
+    done.completedAt = wallClock.now();
     snapshot.reminders = {localReminder("L-open", "体检", timedDue(2026, 3, 5, 9, 0)), done,
                           localReminder("L-undated", "读书")};
     ReminderStore(folder).save(snapshot);

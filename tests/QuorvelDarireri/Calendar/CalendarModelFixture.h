@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier =
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::notDetermined, true);
-    ZazovoruVoda::Date clock = *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0);
+    ZazovoruVoda::FakeWallClock wallClock{*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0)};
     std::vector<QUrl> openedSettings;
     bool settingsOpen = true;
     /// Whether the desktop has a notification settings page to open, and how often it was opened.
@@ -45,7 +46,7 @@ protected:
     CalendarModelEnvironment environment()
     {
         CalendarModelEnvironment environment;
-        environment.now = [this] { return clock; };
+        environment.clock = &wallClock;
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
@@ -94,8 +95,8 @@ protected:
         item.id = id;
         item.title = title;
         item.due = due;
-        item.createdAt = clock;
-        item.updatedAt = clock;
+        item.createdAt = wallClock.now();
+        item.updatedAt = wallClock.now();
         return item;
     }
 

@@ -325,7 +325,7 @@ TEST_F(CalendarModelTest, ConcurrentMiniReadsShareOneReadAndAnotherZoneWaits)
     EXPECT_EQ(system->eventReads - eventsBefore, 3);
     const Calendar losAngeles("America/Los_Angeles");
     ASSERT_TRUE(model->overviewLoadedInterval().has_value());
-    EXPECT_EQ(model->overviewLoadedInterval()->start, *losAngeles.startOfDay(clock));
+    EXPECT_EQ(model->overviewLoadedInterval()->start, *losAngeles.startOfDay(wallClock.now()));
 }
 
 TEST_F(CalendarModelTest, ACancelledMiniReadNeverAnswersAndAFlightOfCancelledCallersAppliesNothing)
@@ -333,7 +333,8 @@ TEST_F(CalendarModelTest, ACancelledMiniReadNeverAnswersAndAFlightOfCancelledCal
     const auto model = makeModel();
     connectAll(*model);
     const Calendar shanghai("Asia/Shanghai");
-    system->storedEvents.push_back({"E1", "会", "", clock, clock.addingSeconds(3600), false, "日历", "", "cal"});
+    system->storedEvents.push_back(
+        {"E1", "会", "", wallClock.now(), wallClock.now().addingSeconds(3600), false, "日历", "", "cal"});
 
     struct Case
     {
@@ -349,7 +350,8 @@ TEST_F(CalendarModelTest, ACancelledMiniReadNeverAnswersAndAFlightOfCancelledCal
         SCOPED_TRACE(row.name);
         model->refresh();
         settle();
-        system->storedEvents.push_back({"E2", "新会", "", clock, clock.addingSeconds(60), false, "日历", "", "cal"});
+        system->storedEvents.push_back(
+            {"E2", "新会", "", wallClock.now(), wallClock.now().addingSeconds(60), false, "日历", "", "cal"});
         const std::size_t before = model->overviewEventValues().size();
         int answers = 0;
         auto first = model->readMiniAgenda("Asia/Shanghai", [&] { ++answers; });
@@ -371,14 +373,15 @@ TEST_F(CalendarModelTest, ACancelledMiniReadNeverAnswersAndAFlightOfCancelledCal
     other.cancel();
     settle();
     EXPECT_EQ(late, 0);
-    EXPECT_EQ(model->overviewLoadedInterval()->start, *shanghai.startOfDay(clock));
+    EXPECT_EQ(model->overviewLoadedInterval()->start, *shanghai.startOfDay(wallClock.now()));
 }
 
 TEST_F(CalendarModelTest, AFullRefreshVoidsAFlightsApply)
 {
     const auto model = makeModel();
     connectAll(*model);
-    system->storedEvents.push_back({"E1", "会", "", clock, clock.addingSeconds(3600), false, "日历", "", "cal"});
+    system->storedEvents.push_back(
+        {"E1", "会", "", wallClock.now(), wallClock.now().addingSeconds(3600), false, "日历", "", "cal"});
 
     model->readMiniAgenda("Asia/Shanghai");
     ASSERT_TRUE(executor->runNext()); // the flight read the event
@@ -394,7 +397,8 @@ TEST_F(CalendarModelTest, AFullRefreshVoidsAFlightsApply)
 
 TEST_F(CalendarModelTest, FailedReadsKeepTheLastGoodListsAndSayWhy)
 {
-    system->storedEvents.push_back({"E1", "会", "", clock, clock.addingSeconds(3600), false, "日历", "", "cal"});
+    system->storedEvents.push_back(
+        {"E1", "会", "", wallClock.now(), wallClock.now().addingSeconds(3600), false, "日历", "", "cal"});
     const auto model = makeModel();
     connectAll(*model);
     ASSERT_EQ(model->overviewEventValues().size(), 1u);
@@ -416,9 +420,10 @@ TEST_F(CalendarModelTest, FailedReadsKeepTheLastGoodListsAndSayWhy)
 TEST_F(CalendarModelTest, EventOnlySourcesFollowTheProvidersInCodePointOrder)
 {
     system->sources = {{"cal", "日历", "本机"}};
-    system->storedEvents = {{"E1", "一", "", clock, clock.addingSeconds(60), false, "apple", "", std::nullopt},
-                            {"E2", "二", "", clock, clock.addingSeconds(60), false, "Banana", "", "B-id"},
-                            {"E3", "三", "", clock, clock.addingSeconds(60), false, "日历", "", "cal"}};
+    system->storedEvents = {
+        {"E1", "一", "", wallClock.now(), wallClock.now().addingSeconds(60), false, "apple", "", std::nullopt},
+        {"E2", "二", "", wallClock.now(), wallClock.now().addingSeconds(60), false, "Banana", "", "B-id"},
+        {"E3", "三", "", wallClock.now(), wallClock.now().addingSeconds(60), false, "日历", "", "cal"}};
     const auto model = makeModel();
     connectAll(*model);
     const std::vector<CalendarSourceDescriptor> expected{
@@ -434,10 +439,10 @@ TEST_F(CalendarModelTest, EventOnlySourcesFollowTheProvidersInCodePointOrder)
 TEST_F(CalendarModelTest, ShanghaiToLosAngelesKeepsTheCivilDay)
 {
     const Calendar shanghai("Asia/Shanghai");
-    clock = *shanghai.date(2026, 3, 2, 0, 30);
+    wallClock.set(*shanghai.date(2026, 3, 2, 0, 30));
     const auto model = makeModel();
     settle();
-    model->selectDay(clock);
+    model->selectDay(wallClock.now());
     QSignalSpy refreshes(model.get(), &CalendarModel::refreshStarted);
 
     model->setDisplayTimeZone("America/Los_Angeles");
@@ -543,7 +548,8 @@ TEST_F(CalendarModelTest, ConnectingTurnsOnOnlyThatSourceAndKeepsLocalReminders)
 {
     const auto model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L1", "买菜"), true, clock, model->calendar(), clock));
+    model->save(
+        CalendarReminderDraft(localReminder("L1", "买菜"), true, wallClock.now(), model->calendar(), wallClock.now()));
     settle();
     const std::string before = readBytes(folder / "reminders.json");
     const auto reminders = ReminderStore::decode(before).reminders;
@@ -573,7 +579,8 @@ TEST_P(CalendarBusyTest, ASecondOperationWhileOneRunsIsIgnored)
 {
     const auto model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L1", "第一条"), true, clock, model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("L1", "第一条"), true, wallClock.now(), model->calendar(),
+                                      wallClock.now()));
     settle();
     model->complete(model->localReminders().front());
     settle();
@@ -655,7 +662,8 @@ TEST_P(CalendarUndoTest, UndoRevertsTheLastChangeOnly)
     const UndoCase &row = GetParam();
     const auto model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L1", "写报告"), true, clock, model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("L1", "写报告"), true, wallClock.now(), model->calendar(),
+                                      wallClock.now()));
     settle();
 
     for (const auto step : row.steps) {
@@ -704,7 +712,8 @@ TEST_F(CalendarModelTest, AFailedUndoCanBeTriedAgain)
 {
     const auto model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L1", "写报告"), true, clock, model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("L1", "写报告"), true, wallClock.now(), model->calendar(),
+                                      wallClock.now()));
     settle();
     model->deleteReminder(model->localReminders().front());
     settle();
@@ -748,14 +757,15 @@ TEST_F(CalendarModelTest, AFailedWriteLeavesTheDocumentByteIdentical)
 {
     const auto model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L1", "第一条"), true, clock, model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("L1", "第一条"), true, wallClock.now(), model->calendar(),
+                                      wallClock.now()));
     settle();
     const std::string before = readBytes(folder / "reminders.json");
     std::filesystem::remove(folder / "reminders.json.previous");
     std::filesystem::create_directory(folder / "reminders.json.previous");
 
     bool saved = true;
-    model->beginNewEntry(clock);
+    model->beginNewEntry(wallClock.now());
     auto draft = *model->editor();
     draft.item.title = "第二条";
     model->save(draft, [&](bool answer) { saved = answer; });
@@ -774,9 +784,11 @@ TEST_F(CalendarModelTest, ARestoreKeepsAPreservedCopyOfTheBrokenDocument)
     {
         const auto model = makeModel();
         settle();
-        model->save(CalendarReminderDraft(localReminder("L1", "第一条"), true, clock, model->calendar(), clock));
+        model->save(CalendarReminderDraft(localReminder("L1", "第一条"), true, wallClock.now(), model->calendar(),
+                                          wallClock.now()));
         settle();
-        model->save(CalendarReminderDraft(localReminder("L2", "第二条"), true, clock, model->calendar(), clock));
+        model->save(CalendarReminderDraft(localReminder("L2", "第二条"), true, wallClock.now(), model->calendar(),
+                                          wallClock.now()));
         settle();
     }
     writeBytes(folder / "reminders.json", "{broken");
@@ -828,7 +840,7 @@ TEST_F(CalendarModelTest, SixtyOneTimedRemindersKeepTheNearestSixtyAndSaySo)
     for (int i = 0; i < 61; ++i) {
         model->save(CalendarReminderDraft(localReminder("R" + std::to_string(i), "提醒" + std::to_string(i),
                                                         timedDue(2026, 3, 3 + i / 24, i % 24, 0)),
-                                          true, clock, model->calendar(), clock));
+                                          true, wallClock.now(), model->calendar(), wallClock.now()));
         settle();
     }
     ASSERT_EQ(notifier->schedule.size(), 60u);
@@ -854,8 +866,8 @@ TEST_F(CalendarModelTest, FreezeSuspendAndResumeAroundAQuit)
     settle();
     model->enableNotifications();
     settle();
-    model->save(CalendarReminderDraft(localReminder("R1", "开会", timedDue(2026, 3, 3, 10, 0)), true, clock,
-                                      model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("R1", "开会", timedDue(2026, 3, 3, 10, 0)), true, wallClock.now(),
+                                      model->calendar(), wallClock.now()));
     settle();
     ASSERT_EQ(notifier->schedule.size(), 1u);
 
@@ -917,7 +929,8 @@ TEST_F(CalendarModelTest, SavingMovesToTheDueDayAndClearsTheUndoOffer)
 {
     const auto model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L0", "先有一条"), true, clock, model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("L0", "先有一条"), true, wallClock.now(), model->calendar(),
+                                      wallClock.now()));
     settle();
     EXPECT_EQ(model->filter(), ReminderFilter::undated);
     model->complete(model->localReminders().front());
@@ -944,7 +957,7 @@ TEST_F(CalendarModelTest, NewEntryWhileTheDocumentIsUnusableOpensNoEditor)
 {
     writeBytes(folder / "reminders.json", "[]");
     const auto model = makeModel();
-    model->beginNewEntry(clock);
+    model->beginNewEntry(wallClock.now());
     EXPECT_FALSE(model->editor().has_value());
     EXPECT_EQ(model->errorMessage(), model->storageError());
 }
@@ -955,7 +968,7 @@ TEST_F(CalendarModelTest, SavingAnEventIntoAHiddenCalendarOpensItsDetails)
     const auto model = makeModel();
     connectAll(*model);
     model->setSource("cal", false);
-    model->beginNewEntry(clock);
+    model->beginNewEntry(wallClock.now());
     auto draft = *model->editor();
     draft.item.title = "评审";
     model->updateEditor(draft);
@@ -979,7 +992,8 @@ TEST_F(CalendarModelTest, TheRouterOpensALocalReminderForEditing)
 {
     const auto model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L1", "买菜"), true, clock, model->calendar(), clock));
+    model->save(
+        CalendarReminderDraft(localReminder("L1", "买菜"), true, wallClock.now(), model->calendar(), wallClock.now()));
     settle();
     EXPECT_TRUE(model->beginEditingLocalReminder("L1"));
     ASSERT_TRUE(model->editor().has_value());
@@ -992,7 +1006,7 @@ TEST_F(CalendarModelTest, TheRouterOpensALocalReminderForEditing)
 TEST_F(CalendarModelTest, MovingFromTheThirtyFirstOfJanuaryShowsFebruary)
 {
     const Calendar shanghai("Asia/Shanghai");
-    clock = *shanghai.date(2026, 1, 31, 15, 0);
+    wallClock.set(*shanghai.date(2026, 1, 31, 15, 0));
     const auto model = makeModel();
     settle();
     QSignalSpy refreshes(model.get(), &CalendarModel::refreshStarted);
@@ -1015,9 +1029,10 @@ TEST_F(CalendarModelTest, MonthEntriesIncludeAReminderAtTheNextMonthsFirstInstan
     const auto model = makeModel();
     settle();
     ReminderDue due = timedDue(2026, 4, 1, 0, 0);
-    model->save(CalendarReminderDraft(localReminder("L1", "月初", due), true, clock, model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("L1", "月初", due), true, wallClock.now(), model->calendar(),
+                                      wallClock.now()));
     settle();
-    model->selectDay(clock);
+    model->selectDay(wallClock.now());
     settle();
     const auto entries = model->monthEntries();
     ASSERT_EQ(entries.size(), 1u);

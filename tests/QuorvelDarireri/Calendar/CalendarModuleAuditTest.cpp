@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditReport.h"
 
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include <QAbstractButton>
 
@@ -61,7 +62,7 @@ protected:
         system->storedReminders = {stored};
 
         exportTarget = shell.folder.path() / "exports" / "audit.json";
-        shell.environment.now = [] { return QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC); };
+        shell.environment.clock = &wallClock;
         chooser->immediateAnswer = QStringList{QString::fromStdString(exportTarget.string())};
         shell.environment.fileChoosers = &choosers;
     }
@@ -90,8 +91,8 @@ protected:
 
     void addLocalReminder(const std::string &id)
     {
-        calendar->save(ZazovoruVoda::CalendarReminderDraft(localReminder(id, "本机 " + id), true, clock,
-                                                           calendar->calendar(), clock));
+        calendar->save(ZazovoruVoda::CalendarReminderDraft(localReminder(id, "本机 " + id), true, wallClock.now(),
+                                                           calendar->calendar(), wallClock.now()));
         settle();
     }
 

@@ -22,7 +22,8 @@ TEST_F(CalendarModuleDestinationTest, OpensItsOwnDestinationsAndRefusesTheOthers
 {
     const std::shared_ptr<CalendarModel> model = makeModel();
     settle();
-    model->save(CalendarReminderDraft(localReminder("L1", "买菜"), true, clock, model->calendar(), clock));
+    model->save(
+        CalendarReminderDraft(localReminder("L1", "买菜"), true, wallClock.now(), model->calendar(), wallClock.now()));
     settle();
     CalendarModule module(model);
 

@@ -9,6 +9,7 @@
 
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ ReminderDue due(int day, int hour, int minute, const std::string &zone = "Asia/S
 class LocalReminderNotificationProviderTest : public TestSupport::DesktopNotificationsTest
 {
 protected:
-    Date clock = *Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0);
+    ZazovoruVoda::FakeWallClock wallClock{*Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0)};
     std::shared_ptr<LocalReminderNotificationProvider> provider;
 
     void SetUp() override
@@ -48,7 +49,7 @@ protected:
         if (HasFatalFailure())
             return;
         LocalReminderNotificationProvider::Environment environment;
-        environment.now = [this] { return clock; };
+        environment.clock = &wallClock;
         environment.serverAnswers = [] {
             return FreedesktopNotificationCenter::serverAnswers(QDBusConnection::sessionBus(), 5000);
         };
@@ -90,7 +91,7 @@ TEST_F(LocalReminderNotificationProviderTest, EachRequestRingsAtItsDueInItsOwnZo
     EXPECT_TRUE(notifyCalls().empty());
     EXPECT_EQ(provider->pending().front().id, "quorvel.local-reminder.R1");
 
-    clock = clock.addingSeconds(5 * 60);
+    wallClock.advance(5 * 60);
     EXPECT_EQ(rearmAndCollect(1), std::vector<QString>{"quorvel.local-reminder.R1"});
     const auto calls = notifyCalls();
     ASSERT_EQ(calls.size(), 1u);
@@ -117,7 +118,7 @@ TEST_F(LocalReminderNotificationProviderTest, OneMissedDuringSuspendRingsOnWake)
     provider->replaceSchedule({{"quorvel.local-reminder.R1", "取快递", "", due(2, 9, 30)}});
     QCoreApplication::processEvents();
     // The machine slept through the due; the monotonic timer did not run meanwhile.
-    clock = clock.addingSeconds(3 * 3600);
+    wallClock.advance(3 * 3600);
     EXPECT_EQ(rearmAndCollect(1), std::vector<QString>{"quorvel.local-reminder.R1"});
     EXPECT_TRUE(provider->pending().empty());
 }
@@ -152,7 +153,7 @@ TEST_F(LocalReminderNotificationProviderTest, TheModelKeepsSixtyPendingAndClears
     auto system =
         std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
     CalendarModelEnvironment environment;
-    environment.now = [this] { return clock; };
+    environment.clock = &wallClock;
     environment.executor = executor;
     environment.systemTimeZone = "Asia/Shanghai";
     environment.observes = false;
@@ -178,9 +179,9 @@ TEST_F(LocalReminderNotificationProviderTest, TheModelKeepsSixtyPendingAndClears
         item.id = "R" + std::to_string(i);
         item.title = "提醒 " + std::to_string(i);
         item.due = due(3 + i / 24, i % 24, 15);
-        item.createdAt = clock;
-        item.updatedAt = clock;
-        model.save(CalendarReminderDraft(item, true, clock, model.calendar(), clock));
+        item.createdAt = wallClock.now();
+        item.updatedAt = wallClock.now();
+        model.save(CalendarReminderDraft(item, true, wallClock.now(), model.calendar(), wallClock.now()));
         settle();
     }
     EXPECT_EQ(provider->pending().size(), 60u);

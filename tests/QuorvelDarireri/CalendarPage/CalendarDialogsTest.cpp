@@ -334,8 +334,8 @@ TEST_F(CalendarDialogsTest, ReminderDetailFacts)
 
 TEST_F(CalendarDialogsTest, DeletingFromTheDetailClosesBothAndUndoBringsItBack)
 {
-    model->save(
-        ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()));
     pump();
     ASSERT_EQ(model->localReminders().size(), 1u);
     model->setSelectedReminder(model->localReminders().front());
@@ -507,8 +507,8 @@ TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
     EXPECT_TRUE(list->rowTitles().isEmpty());
 
     for (const char *title : {"买牛奶", "交房租"}) {
-        model->save(
-            ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, clock, model->calendar(), clock));
+        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, wallClock.now(),
+                                                        model->calendar(), wallClock.now()));
         pump();
     }
     list = topmost<CalendarReminderList>();
@@ -539,11 +539,11 @@ TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
     model->setShowReminderList(true);
     model->setFilter(ZazovoruVoda::ReminderFilter::all);
     pump();
-    model->save(
-        ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()));
     pump();
-    model->save(
-        ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "交房租"), true, clock, model->calendar(), clock));
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "交房租"), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()));
     pump();
     auto *list = topmost<CalendarReminderList>();
     ASSERT_NE(list, nullptr);

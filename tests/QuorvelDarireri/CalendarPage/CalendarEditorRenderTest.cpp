@@ -129,8 +129,8 @@ TEST_F(CalendarEditorRenderTest, DetailsListNotificationsAndConfirmations)
     closeEverything();
 
     for (const char *title : {"买牛奶", "交房租", "订机票"}) {
-        model->save(
-            ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, clock, model->calendar(), clock));
+        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, wallClock.now(),
+                                                        model->calendar(), wallClock.now()));
         pump();
     }
     model->setFilter(ZazovoruVoda::ReminderFilter::all);

@@ -228,9 +228,9 @@ TEST_F(CalendarModuleViewTest, CompletedToDoStaysOnItsDayAndNeverInTheLongTermLi
 {
     ReminderItem done = dated("done", "已完成的事", 2, std::nullopt);
     done.isCompleted = true;
-    done.completedAt = clock;
+    done.completedAt = wallClock.now();
     ReminderItem older = localReminder("older", "读一本书");
-    older.createdAt = clock.addingSeconds(-100);
+    older.createdAt = wallClock.now().addingSeconds(-100);
     ReminderItem newer = localReminder("newer", "学吉他");
     seed({done, older, newer});
     auto model = makeModel();
@@ -780,7 +780,7 @@ TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
 {
     ReminderItem done = dated("done", "提交报销", 2, 11);
     done.isCompleted = true;
-    done.completedAt = clock;
+    done.completedAt = wallClock.now();
     seed({dated("a", "写周报", 2, 10), done, dated("b", "交材料", 5, std::nullopt), dated("c", "体检", 9, 8),
           localReminder("p1", "读完《置身事内》"), localReminder("p2", "整理照片")});
     const ZazovoruVoda::Calendar shanghai("Asia/Shanghai");

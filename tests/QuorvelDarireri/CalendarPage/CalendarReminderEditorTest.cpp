@@ -499,7 +499,8 @@ TEST_F(CalendarReminderEditorTest, ARefusedSaveKeepsTheEditorOpenWithTheMessageI
 
 TEST_F(CalendarReminderEditorTest, DeletingFromTheEditorDeletesTheEntryAsOpened)
 {
-    model->save(CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    model->save(CalendarReminderDraft(localReminder("L1", "买牛奶"), true, wallClock.now(), model->calendar(),
+                                      wallClock.now()));
     pump();
     ASSERT_EQ(model->localReminders().size(), 1u);
     model->beginEditing(model->localReminders().front());

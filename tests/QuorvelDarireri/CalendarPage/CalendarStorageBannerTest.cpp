@@ -35,11 +35,11 @@ protected:
     {
         const auto model = makeModel();
         settle();
-        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "备份里的待办"), true, clock,
-                                                        model->calendar(), clock));
+        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "备份里的待办"), true, wallClock.now(),
+                                                        model->calendar(), wallClock.now()));
         settle();
-        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "损坏前的待办"), true, clock,
-                                                        model->calendar(), clock));
+        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "损坏前的待办"), true, wallClock.now(),
+                                                        model->calendar(), wallClock.now()));
         settle();
         model->shutdown();
         std::ofstream(folder / "reminders.json", std::ios::binary | std::ios::trunc) << "{\"version\":1,\"remi";
@@ -95,9 +95,9 @@ TEST_F(CalendarStorageBannerTest, DamagedDocumentShowsTheBannerKeepsItsBytesAndR
     settle();
     EXPECT_FALSE(model->editor().has_value());
     std::optional<bool> saved;
-    model->save(
-        ZazovoruVoda::CalendarReminderDraft(localReminder("L3", "不应写入"), true, clock, model->calendar(), clock),
-        [&saved](bool ok) { saved = ok; });
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L3", "不应写入"), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()),
+                [&saved](bool ok) { saved = ok; });
     settle();
     EXPECT_NE(saved, std::optional<bool>(true));
     EXPECT_EQ(bytesOf(folder / "reminders.json"), damaged);

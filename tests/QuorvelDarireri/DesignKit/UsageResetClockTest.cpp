@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -27,8 +29,8 @@ TEST(UsageResetClockTest, TicksFallOnWholeMultiplesCountedFrom2001)
 
 TEST(UsageResetClockTest, ARestartRendersAtOnceAndTimersRunOnlyWhileAViewListens)
 {
-    Date now{820000015};
-    UsageResetClock clock([&now] { return now; });
+    ZazovoruVoda::FakeWallClock wallClock{Date{820000015}};
+    UsageResetClock clock(&wallClock);
     QCoreApplication::processEvents();
     EXPECT_FALSE(clock.isTicking()) << "nobody listens";
 
@@ -39,7 +41,8 @@ TEST(UsageResetClockTest, ARestartRendersAtOnceAndTimersRunOnlyWhileAViewListens
     QCoreApplication::processEvents();
     EXPECT_TRUE(clock.isTicking());
 
-    now = Date{820000031};
+    const Date now{820000031};
+    wallClock.set(now);
     clock.restart();
     EXPECT_EQ(clock.generation(), 1);
     EXPECT_EQ(ticks, (std::vector<std::pair<char, Date>>{{'s', now}, {'m', now}}));

@@ -4,6 +4,8 @@
 
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
@@ -62,11 +64,11 @@ TEST(UsageResetDetailsViewTest, RowsFollowTheZonesTheResetIsKnownIn)
 
 TEST(UsageResetDetailsViewTest, TheMinuteTickRewritesTheCountdownInPlace)
 {
-    Date now = kNow;
-    UsageResetClock clock([&now] { return now; });
+    ZazovoruVoda::FakeWallClock wallClock{kNow};
+    UsageResetClock clock(&wallClock);
     UsageResetDetailsView view({kReset, std::nullopt, std::nullopt}, &clock, "Asia/Shanghai", "上海");
     EXPECT_TRUE(view.text().startsWith(QStringLiteral("1小时30分钟后重置")));
-    now = kNow.addingSeconds(3600);
+    wallClock.set(kNow.addingSeconds(3600));
     clock.restart();
     EXPECT_TRUE(view.text().startsWith(QStringLiteral("30分钟后重置"))) << view.text().toStdString();
 }

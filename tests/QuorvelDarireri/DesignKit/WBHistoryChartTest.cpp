@@ -4,6 +4,8 @@
 
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -62,7 +64,8 @@ WBHistoryChart *makeChart(QWidget *host, std::vector<DeviceHistoryPoint> points,
                           bool networkScale = false, bool legend = false, int minutes = 5)
 {
     auto *chart = new WBHistoryChart(std::move(points), kind, minutes, compact, networkScale, legend, host);
-    chart->setClock([] { return kEnd; });
+    static const ZazovoruVoda::FakeWallClock atTheEnd{kEnd};
+    chart->setClock(&atTheEnd);
     return chart;
 }
 

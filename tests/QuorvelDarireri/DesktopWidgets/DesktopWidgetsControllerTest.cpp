@@ -10,6 +10,8 @@
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -24,6 +26,9 @@ using ZazovoruVoda::DesktopCardPreference;
 
 namespace DesktopWidgetsControllerTestCases {
 namespace {
+
+/// 2026-03-06 08:00 UTC, the morning the cards' tests are read on.
+const ZazovoruVoda::FakeWallClock kMorningClock{ZazovoruVoda::Date::fromUnixSeconds(1772784000)};
 
 /// A controller on one 1920 x 1080 screen whose free area is the whole screen, recording what it reports.
 struct WidgetsFixture
@@ -258,10 +263,10 @@ TEST(DesktopWidgetsControllerTest, TheTodayCardTurnsItsDateAtMidnightWithoutAMod
     WidgetsFixture fixture;
     DesktopCardReadings readings;
     readings.calendar = ZazovoruVoda::Calendar("UTC");
-    ZazovoruVoda::Date now = ZazovoruVoda::Date::fromUnixSeconds(1772841540); // 2026-03-06 23:59 UTC
+    ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date::fromUnixSeconds(1772841540)}; // 2026-03-06 23:59 UTC
     DesktopWidgetsController::Environment environment = fixture.environment();
     environment.readings = [&readings] { return readings; };
-    environment.now = [&now] { return now; };
+    environment.clock = &clock;
     environment.todayTickMilliseconds = 20;
     DesktopWidgetsController controller(std::move(environment));
     DesktopCardPreference today(DesktopCardKind::today);
@@ -270,7 +275,7 @@ TEST(DesktopWidgetsControllerTest, TheTodayCardTurnsItsDateAtMidnightWithoutAMod
     DesktopCardPanel *panel = controller.panel(DesktopCardKind::today);
     ASSERT_NE(panel, nullptr);
     const QString before = panel->contentView()->content().today.heading;
-    now = ZazovoruVoda::Date::fromUnixSeconds(1772841540 + 120);
+    clock.set(ZazovoruVoda::Date::fromUnixSeconds(1772841540 + 120));
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->contentView()->content().today.heading != before; }, 2000))
         << before.toStdString();
 }
@@ -429,7 +434,7 @@ TEST(DesktopWidgetsControllerTest, OpenCardsDrawTheReadingsAndTheDeviceModelHear
         ++reads;
         return readings;
     };
-    environment.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1772784000); };
+    environment.clock = &kMorningClock;
     environment.deviceCardShown = [&](bool shown) { deviceShown.push_back(shown); };
     DesktopWidgetsController controller(std::move(environment));
 
@@ -512,7 +517,7 @@ TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChang
     readings.device.cpuPercent = 23;
     DesktopWidgetsController::Environment environment = fixture.environment();
     environment.readings = [&] { return readings; };
-    environment.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1772784000); };
+    environment.clock = &kMorningClock;
     DesktopWidgetsController controller(std::move(environment));
     std::vector<DesktopCardPreference> all;
     for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {

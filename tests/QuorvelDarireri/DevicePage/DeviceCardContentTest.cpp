@@ -375,7 +375,7 @@ protected:
             context.keyboardFocused = focused;
             card->updateCard(context);
             if (WBHistoryChart *chart = card->chart())
-                chart->setClock([this] { return clock.now(); });
+                chart->setClock(&clock);
             images.push_back(KitRender::renderAndSave(&host, name, appearance.appearance, appearance.systemLight));
         }
         return images;

@@ -208,7 +208,7 @@ protected:
                                    : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
                                                                         : ZazovoruVoda::DeviceChartKind::thermal,
                                    page.minutes(), false, kind == DeviceDetailChart::network, true);
-            chart->setClock([this] { return clock.now(); });
+            chart->setClock(&clock);
             return chart;
         };
         view = new DeviceModuleView(*model, std::move(inputs), std::move(environment), root.get());

@@ -74,7 +74,7 @@ protected:
             DeviceStatusServices{sampler.get(), &samplerExecutor, &liveSampler, &liveExecutor, &recorderExecutor,
                                  &deviceClock, &notifications, &sessionEvents, &inhibitor});
         WorkbenchContextModel::Environment environment;
-        environment.now = [this] { return clock; };
+        environment.clock = &wallClock;
         context =
             std::make_unique<WorkbenchContextModel>(folder.parent_path() / "Context", weather, std::move(environment));
         calendar = makeModel();
@@ -99,7 +99,7 @@ protected:
         models.context = &context->glanceSource();
         models.cleaning = &cleaning;
         models.navigate = [this](ZazovoruVoda::WorkbenchRoute route) { routes.push_back(route); };
-        models.now = [this] { return clock; };
+        models.clock = &wallClock;
         overview = std::make_unique<WorkbenchOverviewModel>(std::move(models));
         return *overview;
     }

@@ -31,9 +31,10 @@ TEST_F(WorkbenchHomeContextHeaderTest, WithoutACityItInvitesOneAndStillKeepsTheC
     EXPECT_EQ(header.conditionText(), QStringLiteral("添加城市"));
     EXPECT_EQ(header.placeText(), QStringLiteral("设置天气与当地时间"));
     EXPECT_EQ(header.weatherAccessibilityLabel(), QStringLiteral("添加城市，设置天气与当地时间"));
-    EXPECT_EQ(header.placeLine(clock), QStringLiteral("系统时间 · UTC+8"));
-    EXPECT_EQ(header.timeText(clock), QStringLiteral("09:00:00"));
-    EXPECT_TRUE(header.dateLine(clock).startsWith(QStringLiteral("3月2日 "))) << header.dateLine(clock).toStdString();
+    EXPECT_EQ(header.placeLine(wallClock.now()), QStringLiteral("系统时间 · UTC+8"));
+    EXPECT_EQ(header.timeText(wallClock.now()), QStringLiteral("09:00:00"));
+    EXPECT_TRUE(header.dateLine(wallClock.now()).startsWith(QStringLiteral("3月2日 ")))
+        << header.dateLine(wallClock.now()).toStdString();
 
     auto *weather = header.findChild<HomeTextButton *>(QStringLiteral("home-weather-settings"));
     ASSERT_NE(weather, nullptr);
@@ -52,7 +53,7 @@ TEST_F(WorkbenchHomeContextHeaderTest, WithACityItNamesTheCityAndStacksWhenNarro
     // Shown, so that each resize reaches the header at once.
     header.show();
     EXPECT_EQ(header.placeText(), QStringLiteral("加德满都"));
-    EXPECT_EQ(header.placeLine(clock), QStringLiteral("加德满都 · UTC+5:45"));
+    EXPECT_EQ(header.placeLine(wallClock.now()), QStringLiteral("加德满都 · UTC+5:45"));
     EXPECT_TRUE(header.weatherAccessibilityLabel().startsWith(QStringLiteral("城市、天气与时间，")));
 
     for (const auto &look : {KitRender::AppearanceCase{ZazovoruVoda::DarireriAppearance::light, true},

@@ -36,7 +36,7 @@ protected:
         weather->reading.dailyForecast =
             std::vector<ZazovoruVoda::WeatherDayForecast>{{"2026-03-01", 2, 19.0, 9.0}, {"2026-03-02", 2, 20.0, 12.0}};
         WorkbenchContextModel::Environment environment;
-        environment.now = [this] { return clock; };
+        environment.clock = &wallClock;
         // A folder of its own each time: a reading cached by an earlier model would show first.
         context = std::make_unique<WorkbenchContextModel>(
             folder.parent_path() / ("ContextWeather" + std::to_string(++m_models)), weather, std::move(environment));
@@ -87,7 +87,7 @@ TEST_F(WorkbenchHomeWelcomeTest, TheWeatherTakesTwoLinesWhereOneDoesNotFitAndKee
         EXPECT_EQ(welcome->shownWeatherLines(), expected);
         HomeTextButton *label = welcome->weatherButton();
         // Whatever its form, the label speaks the whole reading.
-        EXPECT_EQ(label->accessibleName(), welcome->weatherText(clock));
+        EXPECT_EQ(label->accessibleName(), welcome->weatherText(wallClock.now()));
         EXPECT_TRUE(label->accessibleName().startsWith(expected.front())) << label->accessibleName().toStdString();
         // The two-line label is taller than the one-line one and still lies inside the column.
         if (expected.size() == 1)

@@ -76,7 +76,7 @@ TEST_F(WorkbenchOverviewModelTest, CompletingAReminderDropsItAndUndoBringsItBack
     auto undated = localReminder("C", "买牛奶");
     auto done = localReminder("D", "已完成的");
     done.isCompleted = true;
-    done.completedAt = clock;
+    done.completedAt = wallClock.now();
     seedLocal({undated, later, done, early});
     WorkbenchOverviewModel &model = makeOverview();
 
@@ -103,7 +103,7 @@ TEST_F(WorkbenchOverviewModelTest, CompletingAReminderDropsItAndUndoBringsItBack
     EXPECT_FALSE(calendar->undoMessage());
 
     // The chosen day's agenda lists the completed reminder too; the grid does not mark it.
-    model.chooseDay(clock);
+    model.chooseDay(wallClock.now());
     EXPECT_EQ(model.dayEntries().size(), 1u);
     const auto today =
         std::find_if(model.month().days.begin(), model.month().days.end(), [](const auto &day) { return day.today; });
@@ -136,7 +136,7 @@ TEST_F(WorkbenchOverviewModelTest, CalendarCardDrivesTheCalendarModelsSelection)
     EXPECT_TRUE(model.showingDay());
     EXPECT_FALSE(model.selectedDay());
     model.openDayInCalendar();
-    EXPECT_TRUE(days.isSameDay(calendar->selectedDay(), clock));
+    EXPECT_TRUE(days.isSameDay(calendar->selectedDay(), wallClock.now()));
     EXPECT_EQ(routes, std::vector<WorkbenchRoute>{WorkbenchRoute::calendar});
 
     model.chooseDay(trailing);
@@ -156,7 +156,8 @@ TEST_F(WorkbenchOverviewModelTest, CalendarCardDrivesTheCalendarModelsSelection)
     EXPECT_FALSE(model.showingDay());
     EXPECT_EQ(model.displayCalendar().timeZoneIdentifier(), "America/New_York");
     // 09:00 in Shanghai is still the day before in New York.
-    EXPECT_EQ(homeDateText(clock, QStringLiteral("yyyy-MM-dd"), model.displayCalendar()), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(homeDateText(wallClock.now(), QStringLiteral("yyyy-MM-dd"), model.displayCalendar()),
+              QStringLiteral("2026-03-01"));
 }
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
         auto milk = localReminder("C", "买牛奶");
         auto done = localReminder("D", "取快递", timedDue(2026, 3, 2, 8, 0));
         done.isCompleted = true;
-        done.completedAt = clock;
+        done.completedAt = wallClock.now();
         seedLocal({rent, report, milk, done});
     }
 };
@@ -486,8 +486,8 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
     Page page = makePage(1000, 700);
     WorkbenchHomeWelcome &welcome = *page.overview->welcome();
     EXPECT_FALSE(welcome.greeting()->animationAllowed());
-    EXPECT_EQ(welcome.dateText(clock), QStringLiteral("3月2日 周一"));
-    EXPECT_EQ(welcome.weatherText(clock), QString::fromStdString(context->weatherSummary()));
+    EXPECT_EQ(welcome.dateText(wallClock.now()), QStringLiteral("3月2日 周一"));
+    EXPECT_EQ(welcome.weatherText(wallClock.now()), QString::fromStdString(context->weatherSummary()));
     EXPECT_EQ(welcome.greeting()->ink(), QColor(Qt::white));
 }
 
@@ -1044,17 +1044,17 @@ TEST_F(WorkbenchOverviewViewTest, TheWelcomeLineDrawsAgainOnlyWhatChangedAtEachT
     for (int seconds = 0; seconds < 3; ++seconds)
         tick();
     EXPECT_EQ(painted.paints, 0) << "seconds that change no text draw the welcome line or its greeting again";
-    clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 60);
+    wallClock.set(ZazovoruVoda::Date::fromUnixSeconds(wallClock.now().unixSeconds() + 60));
     tick();
     EXPECT_GT(painted.paints, 0) << "a new minute shows";
 
     // The last second of a minute, then the first of the next: the one second that turns the minute shows it.
-    clock = ZazovoruVoda::Date::fromUnixSeconds(std::floor(clock.unixSeconds() / 60) * 60 + 59);
+    wallClock.set(ZazovoruVoda::Date::fromUnixSeconds(std::floor(wallClock.now().unixSeconds() / 60) * 60 + 59));
     tick();
     painted.paints = 0;
     tick();
     EXPECT_EQ(painted.paints, 0);
-    clock = ZazovoruVoda::Date::fromUnixSeconds(clock.unixSeconds() + 1);
+    wallClock.set(ZazovoruVoda::Date::fromUnixSeconds(wallClock.now().unixSeconds() + 1));
     tick();
     EXPECT_GT(painted.paints, 0) << "the second that turns the minute does not show it";
 
@@ -1179,7 +1179,7 @@ TEST_F(WorkbenchOverviewViewTest, TheNetworkCardRepaintsOnlyWhenWhatItShowsMoves
     EXPECT_EQ(face.paints, 0) << "announcements that change nothing it shows repaint the card";
 
     // A second later the curve has slid on.
-    clock = ZazovoruVoda::Date::fromUnixSeconds(std::floor(clock.unixSeconds()) + 1);
+    wallClock.set(ZazovoruVoda::Date::fromUnixSeconds(std::floor(wallClock.now().unixSeconds()) + 1));
     Q_EMIT device->changed();
     QCoreApplication::processEvents();
     EXPECT_GE(curve.paints, 1) << "the curve stood still while the clock moved on";

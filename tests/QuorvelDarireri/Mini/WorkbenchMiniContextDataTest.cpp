@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
@@ -23,9 +24,10 @@ TEST(WorkbenchMiniContextDataTest, TheHeaderFollowsTheDisplayZoneClockAndCity)
     ZazovoruVodaTests::ScopedDefaultTimeZone machine("Asia/Shanghai");
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeContextSystemClock clock;
+    const ZazovoruVoda::FakeWallClock wallClock{kContextNow};
     WorkbenchContextModel::Environment environment;
     environment.systemClock = &clock;
-    environment.now = [] { return kContextNow; };
+    environment.clock = &wallClock;
     WorkbenchContextModel model(folder.path() / "Context", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false),
                                 std::move(environment));
 

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
 
 #include <gtest/gtest.h>
@@ -552,8 +553,8 @@ TEST(WorkbenchMiniPanelViewTest, AFocusedCardHidingItselfLeavesTheBoardTheDraftD
 TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhileProviderCardsExist)
 {
     QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
-    Date clockNow = kPanelNow;
-    UsageResetClock clock([&clockNow] { return clockNow; });
+    ZazovoruVoda::FakeWallClock wallClock{kPanelNow};
+    UsageResetClock clock(&wallClock);
     WorkbenchMiniPanelModel model{WorkbenchMiniPanelModel::Callbacks{[](const auto &) { return true; }, {}, {}}};
     WorkbenchMiniPanelView::Inputs inputs;
     inputs.clock = &clock;
@@ -581,7 +582,8 @@ TEST(WorkbenchMiniPanelViewTest, ProviderReadingAgesFollowTheUsageClockOnlyWhile
     // Seconds pass without a refresh of the data: each tick of the clock tells the age anew.
     for (const double later : {1.0, 75.0, 3600.0}) {
         SCOPED_TRACE(later);
-        clockNow = kPanelNow.addingSeconds(later);
+        const Date clockNow = kPanelNow.addingSeconds(later);
+        wallClock.set(clockNow);
         clock.restart();
         EXPECT_EQ(view.data().now, clockNow);
         const QString age =

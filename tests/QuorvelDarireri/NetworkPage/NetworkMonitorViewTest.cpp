@@ -20,6 +20,8 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -125,7 +127,7 @@ protected:
     {
         makeModel();
         model->setShowingNetworkHistory(false);
-        resetClock = std::make_unique<UsageResetClock>([this] { return clock.now(); });
+        resetClock = std::make_unique<UsageResetClock>(&clock);
     }
 
     void TearDown() override
@@ -388,7 +390,8 @@ TEST_F(NetworkMonitorViewTest, RendersThePeriodCardUnderUsedBudgets)
             reading.remainingBytes = static_cast<std::uint64_t>((100 - percent) * 100'000'000);
             const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
             // The countdown as of the reading's own measuring time.
-            UsageResetClock measured([at = reading.summary.measuredAt] { return at; });
+            const ZazovoruVoda::FakeWallClock measuredAt{reading.summary.measuredAt};
+            UsageResetClock measured(&measuredAt);
             QWidget host;
             auto *layout = new QVBoxLayout(&host);
             layout->setContentsMargins(24, 24, 24, 24);

@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherService.h"
 #include "ZazovoruVoda/Context/WeatherTransportError.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include "Support/TemporaryFolder.h"
@@ -426,7 +427,8 @@ TEST(QtNetworkWeatherTransportTest, ServiceSearchAndWeatherOverTheTransport)
     auto provider = std::make_shared<OpenMeteoWeatherProvider>(OpenMeteoAccess::customer("k&y"), transport);
     ZazovoruVodaTests::TemporaryFolder folder;
     auto cache = std::make_shared<WeatherJSONFileCache>(folder / "weather-cache.json");
-    auto service = WeatherService::make(provider, cache, [] { return kReceivedAt; });
+    const FakeWallClock clock{kReceivedAt};
+    auto service = WeatherService::make(provider, cache, &clock);
 
     const WeatherSearchOutcome found =
         whileServing<WeatherSearchOutcome>([&] { return service->searchCities("  Berlin & Co=+#  ", "zh").get(); });

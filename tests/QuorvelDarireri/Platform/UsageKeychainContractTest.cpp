@@ -293,7 +293,6 @@ TEST(UsageKeyringSourceTest, ABandwagonKeyIsVerifiedByTheServerAndLivesOnlyInThe
     ProviderUsageModel::Environment environment;
     environment.client = &client;
     environment.credentials = &keys;
-    environment.now = [] { return Date::now(); };
     ProviderUsageModel model(folder.path() / "ProviderUsage", std::move(environment));
 
     ProviderUsageConfiguration source;

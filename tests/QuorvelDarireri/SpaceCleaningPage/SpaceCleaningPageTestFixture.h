@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "Support/TemporaryFolder.h"
@@ -55,7 +56,8 @@ protected:
         services.workExecutor = &work;
         services.projectionExecutor = &projection;
         services.diskCapacity = &disk;
-        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
+        static const ZazovoruVoda::FakeWallClock fixedClock{ZazovoruVoda::Date::fromUnixSeconds(1767254400)};
+        services.clock = &fixedClock;
         return services;
     }
 

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Vault/VaultModule.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -50,7 +51,8 @@ void becomeActive(Qt::ApplicationState state)
 
 TEST(UsageClockRestartsTest, EachOfTheThreeRestartsAtOnceBetweenTicks)
 {
-    UsageResetClock clock([] { return kAt; });
+    const ZazovoruVoda::FakeWallClock wallClock{kAt};
+    UsageResetClock clock(&wallClock);
     FakeSessionEvents session;
     SystemClockChanges changes;
     followUsageClockRestarts(clock, &session, &changes);
@@ -88,7 +90,8 @@ TEST(UsageClockRestartsTest, AWakeFromLogindRestartsTheClock)
     logind.addSession("c7");
     logind.answerSessionByPid(uint(::getpid()), "c7");
     LogindSessionEvents events(bus.connection(), QDBusConnection::sessionBus());
-    UsageResetClock clock([] { return kAt; });
+    const ZazovoruVoda::FakeWallClock wallClock{kAt};
+    UsageResetClock clock(&wallClock);
     followUsageClockRestarts(clock, &events, nullptr);
     logind.emitPrepareForSleep(true);
     logind.emitPrepareForSleep(false);

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
@@ -27,7 +28,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 
 #include "Support/TemporaryFolder.h"
@@ -289,6 +292,41 @@ TEST(WorkbenchCompositionTest, TheAIConnectionWaitTicksOnTheRootsTimers)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->message, "来源连接已取消。");
     ASSERT_TRUE(processUntil([&] { return !model.isRefreshing(); }));
+    modules.device->shutdown();
+    modules.cleaning->shutdown();
+    modules.vault->shutdown();
+}
+
+// The time of day comes from the one clock the root hands the modules: the usage views' clock, the context (and the
+// weather service under it) and the browser bridge read it, and follow it when it is set, instead of each reading
+// the system's.
+TEST(WorkbenchCompositionTest, TheModulesReadTheTimeOfDayOnTheRootsClock)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes(folder.path());
+    // Far from the machine's time, so that no reading of the system's clock passes for it.
+    ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date::fromUnixSeconds(2'208'988'800)};
+    WorkbenchModulePlatform platform = fakes.platform();
+    platform.wallClock = &clock;
+    const WorkbenchModules modules = makeWorkbenchModules(folder.path() / "Workbench", platform);
+    ASSERT_NE(modules.usageClock, nullptr);
+    EXPECT_EQ(modules.wallClock, &clock);
+    const std::pair<const char *, std::function<ZazovoruVoda::Date()>> readers[] = {
+        {"usage clock", [&] { return modules.usageClock->now(); }},
+        {"context", [&] { return modules.context->model().now(); }},
+    };
+    for (const double step : {0.0, -86'400.0, 3'600.5}) {
+        clock.advance(step);
+        for (const auto &[name, read] : readers)
+            EXPECT_EQ(read(), clock.now()) << name << " after a step of " << step << " s";
+    }
+    // The browser bridge judges the connector's heartbeat by that clock too: fresh when it was written now on the
+    // root's clock, stale once that clock has moved on a minute.
+    ASSERT_NE(modules.providerBrowser, nullptr);
+    ZazovoruVoda::ProviderUsageBrowserMailbox(modules.providerBrowser->directory()).writeHeartbeat(clock.now());
+    EXPECT_TRUE(modules.providerBrowser->hasFreshHeartbeat());
+    clock.advance(60);
+    EXPECT_FALSE(modules.providerBrowser->hasFreshHeartbeat());
     modules.device->shutdown();
     modules.cleaning->shutdown();
     modules.vault->shutdown();

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
 
@@ -74,7 +75,7 @@ public:
         options.owner.setPreparingUpdateRelaunch = [this](bool preparing) { preparingRelaunch = preparing; };
         options.monitorsNetwork = false;
         options.installationFailed = restartedAfterFailedInstallation;
-        options.clock = [this] { return now; };
+        options.clock = &wallClock;
         options.engineFactory = [this](AppUpdateController &) {
             auto engine = std::make_unique<ScriptedAppUpdateEngine>();
             if (int(engines.size()) < failingStarts)
@@ -147,7 +148,7 @@ public:
     QTemporaryDir folder;
     std::unique_ptr<UserDefaults> defaults =
         std::make_unique<UserDefaults>(UserDefaults::locationIn(folder.path().toStdString()));
-    Date now{800000000};
+    ZazovoruVoda::FakeWallClock wallClock{ZazovoruVoda::Date{800000000}};
     std::vector<ScriptedAppUpdateEngine *> engines;
     int failingStarts = 0;
     bool restartedAfterFailedInstallation = false;
@@ -333,13 +334,13 @@ TEST_F(AppUpdateControllerTest, AProbeStartsNothingWhileSomethingElseHoldsTheEng
              ASSERT_TRUE(c.withdrawing());
          },
          1},
-        {"not due", [](auto &t, auto &) { t.now = t.now.addingSeconds(-86400); }, 1},
+        {"not due", [](auto &t, auto &) { t.wallClock.advance(-86400); }, 1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         forgetSchedule();
         auto controller = startedController(UpdateMode::notify);
-        now = now.addingSeconds(86400);
+        wallClock.advance(86400);
         row.setUp(*this, *controller);
         controller->probeForUpdates(false);
         EXPECT_EQ(engines.front()->sessions("informationCheck"), row.informationChecks);
@@ -382,7 +383,7 @@ TEST_F(AppUpdateControllerTest, ASilentCheckPublishesOnlyAtItsCleanEnd)
         EXPECT_EQ(controller->status(), "发现新版本 v2.0.101");
         EXPECT_EQ(controller->releaseVersion(), "2.0.101");
         EXPECT_FALSE(controller->isDialogPresented());
-        EXPECT_EQ(controller->lastChecked(), now);
+        EXPECT_EQ(controller->lastChecked(), wallClock.now());
         EXPECT_TRUE(reread()->value(AppUpdateController::kAvailableUpdateKey));
         QCoreApplication::processEvents();
         EXPECT_EQ(engine().sessions("userCheck"), mode == UpdateMode::install ? 1 : 0);
@@ -393,7 +394,7 @@ TEST_F(AppUpdateControllerTest, ASilentCheckPublishesOnlyAtItsCleanEnd)
             controller->updateFound(releaseOf("101"), true, 1, answers.reply());
             EXPECT_EQ(answers.given, std::vector<AppUpdateChoice>{AppUpdateChoice::proceed});
             engine().endSession();
-            now = now.addingSeconds(86400);
+            wallClock.advance(86400);
             controller->probeForUpdates(false);
             EXPECT_EQ(engine().sessions("informationCheck"), 1);
         }
@@ -590,18 +591,18 @@ TEST_F(AppUpdateControllerTest, AVerifiedFeedWithoutUpdateBooksSuccessAndForgets
     });
     EXPECT_EQ(controller->phase(), AppUpdatePhase::upToDate);
     EXPECT_EQ(controller->status(), "已是最新版本");
-    EXPECT_EQ(controller->lastChecked(), now);
+    EXPECT_EQ(controller->lastChecked(), wallClock.now());
     EXPECT_FALSE(controller->release());
     EXPECT_FALSE(reread()->value(AppUpdateController::kAvailableUpdateKey));
 
     // An unverified feed's not-found is a failure, and the earlier value stays.
     defaults->setValue(AppUpdateController::kAvailableUpdateKey, storedRelease(releaseOf("101")));
-    now = now.addingSeconds(60);
+    wallClock.advance(60);
     controller->checkForUpdatesNow();
     finishCycle(
         *controller, [&] { controller->updateNotFound(); }, std::nullopt, false);
     EXPECT_EQ(controller->status(), "无法验证或读取更新信息，请稍后重试。");
-    EXPECT_EQ(controller->lastChecked(), now.addingSeconds(-60));
+    EXPECT_EQ(controller->lastChecked(), wallClock.now().addingSeconds(-60));
     EXPECT_TRUE(reread()->value(AppUpdateController::kAvailableUpdateKey));
 }
 
@@ -674,7 +675,7 @@ TEST_F(AppUpdateControllerTest, ErrorsOfACycleAndTheirTexts)
         engine().endSession();
         controller->didFinishUpdateCycle(AppUpdateError::engine(AppUpdateError::kNoUpdate));
         EXPECT_FALSE(controller->hasError());
-        EXPECT_EQ(controller->lastChecked(), now);
+        EXPECT_EQ(controller->lastChecked(), wallClock.now());
         const auto refused = controller->requireVerifiedItem(false);
         ASSERT_TRUE(refused);
         EXPECT_TRUE(refused->isEngine(AppUpdateError::kFailedVerification));

@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -28,8 +30,7 @@ protected:
         sources.activations = [this](QObject *receiver, std::function<void()> becameActive) {
             activationListeners.emplace_back(receiver, std::move(becameActive));
         };
-        return std::make_unique<UpdateSchedule>(
-            *defaults, fallback, monitorsNetwork, [this] { return now; }, std::move(sources));
+        return std::make_unique<UpdateSchedule>(*defaults, fallback, monitorsNetwork, &wallClock, std::move(sources));
     }
     /// The application became active: each listener whose receiver still lives hears it, as a connection would.
     void activate()
@@ -46,7 +47,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<UserDefaults> defaults =
         std::make_unique<UserDefaults>(UserDefaults::locationIn(folder.path().toStdString()));
-    Date now{800000000};
+    ZazovoruVoda::FakeWallClock wallClock{ZazovoruVoda::Date{800000000}};
     FakeSessionEvents session;
     FakeNetworkPathMonitors monitors;
     std::vector<bool> triggers;
@@ -88,37 +89,40 @@ TEST_F(UpdateScheduleTest, FailuresAndASuccessAreKeptInTheDefaults)
     schedule->recordFailure(true);
     auto stored = reread();
     EXPECT_EQ(stored->value(UpdateSchedule::kRetryCountKey), PropertyListValue::integer(2));
-    EXPECT_EQ(stored->value(UpdateSchedule::kRetryAfterKey), PropertyListValue::date(now.addingSeconds(3600)));
+    EXPECT_EQ(stored->value(UpdateSchedule::kRetryAfterKey),
+              PropertyListValue::date(wallClock.now().addingSeconds(3600)));
     EXPECT_EQ(stored->value(UpdateSchedule::kRetryOnReconnectKey), PropertyListValue::boolean(true));
 
     // The reconnection retry, once.
     EXPECT_TRUE(schedule->isDue(true));
     EXPECT_EQ(reread()->value(UpdateSchedule::kReconnectUsedKey), PropertyListValue::boolean(true));
     EXPECT_FALSE(schedule->isDue(true));
-    now = now.addingSeconds(3600);
+    wallClock.advance(3600);
     EXPECT_TRUE(schedule->isDue(false));
 
     schedule->recordSuccess();
     stored = reread();
-    EXPECT_EQ(stored->value(UpdateSchedule::kLastSuccessKey), PropertyListValue::date(now));
+    EXPECT_EQ(stored->value(UpdateSchedule::kLastSuccessKey), PropertyListValue::date(wallClock.now()));
     for (const char *key : {UpdateSchedule::kRetryCountKey, UpdateSchedule::kRetryAfterKey,
                             UpdateSchedule::kRetryOnReconnectKey, UpdateSchedule::kReconnectUsedKey})
         EXPECT_FALSE(stored->value(key)) << key;
     EXPECT_FALSE(schedule->isDue(false));
-    now = now.addingSeconds(86400);
+    wallClock.advance(86400);
     EXPECT_TRUE(schedule->isDue(false));
 }
 
 TEST_F(UpdateScheduleTest, ValuesOfAnotherTypeReadAsAbsent)
 {
     defaults->setValue(UpdateSchedule::kModeKey, PropertyListValue::string("notify"));
-    defaults->setValue(UpdateSchedule::kLastSuccessKey, PropertyListValue::real(now.secondsSinceReferenceDate));
+    defaults->setValue(UpdateSchedule::kLastSuccessKey,
+                       PropertyListValue::real(wallClock.now().secondsSinceReferenceDate));
     defaults->setValue(UpdateSchedule::kRetryCountKey, PropertyListValue::string("2"));
     auto schedule = makeSchedule(false);
     EXPECT_EQ(schedule->lastSuccess(), std::nullopt);
     EXPECT_TRUE(schedule->isDue(false));
     schedule->recordFailure(false);
-    EXPECT_EQ(reread()->value(UpdateSchedule::kRetryAfterKey), PropertyListValue::date(now.addingSeconds(900)));
+    EXPECT_EQ(reread()->value(UpdateSchedule::kRetryAfterKey),
+              PropertyListValue::date(wallClock.now().addingSeconds(900)));
 }
 
 TEST_F(UpdateScheduleTest, TriggersFollowTheTimerActivationSleepWakeAndTheNetwork)

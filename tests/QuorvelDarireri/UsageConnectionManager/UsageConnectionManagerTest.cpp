@@ -18,6 +18,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
@@ -71,7 +72,7 @@ protected:
         ai.claudeSubscription = &missingClaude;
         ai.automaticStart = false;
         ai.notifications = &notifications;
-        ai.clock = [this] { return clock; };
+        ai.clock = &wallClock;
         ai.homeDirectory = folder / "home";
         ai.claudeConfigVariable = std::string();
         ai.scanWorkers = 1;
@@ -85,12 +86,12 @@ protected:
         APIBalanceModel::Environment balances;
         balances.client = &balanceClient;
         balances.credentials = &balanceKeys;
-        balances.now = [this] { return clock; };
+        balances.clock = &wallClock;
         apiModel = std::make_unique<APIBalanceModel>(folder / "Workbench/APIBalance", std::move(balances));
         ProviderUsageModel::Environment usage;
         usage.client = &usageClient;
         usage.credentials = &usageKeys;
-        usage.now = [this] { return clock; };
+        usage.clock = &wallClock;
         usage.browser = &modelBrowser;
         usageModel = std::make_unique<ProviderUsageModel>(folder / "Workbench/ProviderUsage", std::move(usage));
         cards = std::make_unique<UsagePresentationModel>(folder / "Workbench/UsagePresentation");
@@ -105,7 +106,7 @@ protected:
         made.providerUsage = usageModel.get();
         made.usageAppearance = cards.get();
         made.browser = &browser;
-        made.now = [this] { return clock; };
+        made.clock = &wallClock;
         return made;
     }
 
@@ -144,7 +145,7 @@ protected:
         orders.erase(orders.begin());
         if (succeed) {
             ProviderUsageSnapshot reading = FakeProviderUsageQuerying::reading(order.source);
-            reading.observedAt = clock;
+            reading.observedAt = wallClock.now();
             order.done(reading, nullptr);
         } else {
             order.done(std::nullopt, std::make_exception_ptr(ProviderUsageFailure::invalidResponse()));
@@ -185,7 +186,7 @@ protected:
     using Order = FakeProviderUsageBrowser::Request;
 
     TemporaryFolder folder;
-    Date clock = Date::now();
+    ZazovoruVoda::FakeWallClock wallClock{Date::now()};
     FakeAIQuotaNotifications notifications;
     FakeAPIBalanceQuerying balanceClient;
     FakeAPIBalanceCredentialStore balanceKeys;
@@ -774,14 +775,16 @@ TEST_F(UsageConnectionManagerTest, AWaitEndsOnlyWithALiveReading)
     ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing(); }, std::chrono::seconds(20)));
     EXPECT_EQ(m.waitingForSubscription(), AIProvider::claude) << "no reading yet";
     // A reading the user typed is no sign that the subscription is connected.
-    ASSERT_TRUE(aiModel->dialogs().recordManualQuota(AIProvider::claude, "30", "20", clock.addingSeconds(-10),
-                                                     clock.addingSeconds(3600), clock.addingSeconds(86400), "", true));
+    ASSERT_TRUE(aiModel->dialogs().recordManualQuota(AIProvider::claude, "30", "20", wallClock.now().addingSeconds(-10),
+                                                     wallClock.now().addingSeconds(3600),
+                                                     wallClock.now().addingSeconds(86400), "", true));
     ASSERT_TRUE(CheckWait::until([&] { return !aiModel->isRefreshing(); }, std::chrono::seconds(20)));
     EXPECT_EQ(m.waitingForSubscription(), AIProvider::claude) << "a manual reading keeps the wait";
 
-    const std::string quota = R"({"observedAt":")" + *AIDocumentDate::formatISO8601(clock.addingSeconds(-30)) +
+    const std::string quota = R"({"observedAt":")" +
+                              *AIDocumentDate::formatISO8601(wallClock.now().addingSeconds(-30)) +
                               R"(","rate_limits":{"five_hour":{"used_percentage":40,"resets_at":)" +
-                              std::to_string(static_cast<long long>(clock.unixSeconds()) + 3600) + "}}}";
+                              std::to_string(static_cast<long long>(wallClock.now().unixSeconds()) + 3600) + "}}}";
     {
         std::ofstream(dataFolder / "claude-quota.json") << quota;
     }

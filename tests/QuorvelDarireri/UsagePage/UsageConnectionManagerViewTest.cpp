@@ -41,6 +41,7 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
@@ -91,7 +92,8 @@ protected:
     FakeProviderUsageCredentialStore usageKeys;
     FakeAPIBalanceQuerying balanceClient;
     FakeAPIBalanceCredentialStore balanceKeys;
-    UsageResetClock clock{[] { return kNow; }};
+    const ZazovoruVoda::FakeWallClock wallClock{kNow};
+    UsageResetClock clock{&wallClock};
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
     std::unique_ptr<AIUsageModel> ai;
@@ -130,7 +132,7 @@ protected:
         environment.claudeSubscription = &missingClaude;
         environment.automaticStart = false;
         environment.notifications = &notifications;
-        environment.clock = [] { return kNow; };
+        environment.clock = &wallClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -138,12 +140,12 @@ protected:
         APIBalanceModel::Environment balances;
         balances.client = &balanceClient;
         balances.credentials = &balanceKeys;
-        balances.now = [] { return kNow; };
+        balances.clock = &wallClock;
         api = std::make_unique<APIBalanceModel>(workbench() / "APIBalance", std::move(balances));
         ProviderUsageModel::Environment usage;
         usage.client = &usageClient;
         usage.credentials = &usageKeys;
-        usage.now = [] { return kNow; };
+        usage.clock = &wallClock;
         traffic = std::make_unique<ProviderUsageModel>(workbench() / "ProviderUsage", std::move(usage));
         appearance = std::make_unique<UsagePresentationModel>(workbench() / "UsagePresentation");
         ProviderUsagePresentation::Factories factories;
@@ -156,7 +158,7 @@ protected:
             models.providerUsage = traffic.get();
             models.usageAppearance = appearance.get();
             models.browser = &browser;
-            models.now = [] { return kNow; };
+            models.clock = &wallClock;
             return std::make_unique<UsageConnectionManager>(models, std::move(initial));
         };
         presentation = std::make_unique<ProviderUsagePresentation>(std::move(factories));
@@ -171,7 +173,6 @@ protected:
         models.appearance = appearance.get();
         models.ai = ai ? &ai->statisticsSource() : nullptr;
         models.clock = &clock;
-        models.now = [] { return kNow; };
         models.urlOpener = &links;
         if (handsServices) {
             models.connector = &connector;

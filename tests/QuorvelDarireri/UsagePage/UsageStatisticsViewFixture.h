@@ -45,6 +45,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageDestination.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
@@ -120,7 +121,10 @@ protected:
     QuietUsageSources sources;
     FakeAIQuotaNotifications notifications;
     QuorvelDarireriTests::FakeUrlOpener opener;
-    UsageResetClock clock{[] { return kNow; }};
+    /// The page's time, which a test steps; the AI model's stands at `kNow`.
+    ZazovoruVoda::FakeWallClock wallClock{kNow};
+    const ZazovoruVoda::FakeWallClock modelClock{kNow};
+    UsageResetClock clock{&wallClock};
     std::unique_ptr<UsagePresentationModel> appearance;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
@@ -133,7 +137,6 @@ protected:
     QWidget *aiPage = nullptr;
     /// Set before `make`: the AI page is the real one over `ai`, as the workbench gives it, not a stand-in.
     bool realAIPage = false;
-    Date current = kNow;
     /// The workbench's zone and place as the page reads them; `workbenchZone.move` changes them and tells the page.
     QuorvelDarireriTests::FakeWorkbenchZone workbenchZone{"Asia/Shanghai"};
     std::string &zone = workbenchZone.zone;
@@ -192,7 +195,7 @@ protected:
         environment.automaticStart = false;
         environment.notifications = &notifications;
         environment.urlOpener = &opener;
-        environment.clock = [] { return kNow; };
+        environment.clock = &modelClock;
         environment.homeDirectory = folder.path() / "home";
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
@@ -219,7 +222,6 @@ protected:
         models.clock = &clock;
         models.zone = &workbenchZone;
         models.aiPage = aiPage;
-        models.now = [this] { return current; };
         // Held as the window holds it: in the page scroll, inside the 24-point page insets.
         WorkbenchPageLayout layout;
         layout.insets = QMarginsF(24, 24, 24, 24);

@@ -362,7 +362,7 @@ TEST_F(UsageStatisticsViewTest, ASecondsTickRepaintsOnlyTheCardFootersOfTheGrid)
     ASSERT_GE(counted, 3);
     repaints.clear();
     // The readings' ages move from "2分钟前" to "3分钟前" and "5分钟前" to "6分钟前".
-    current = current.addingSeconds(60);
+    wallClock.advance(60);
     page->tick();
     pump();
     EXPECT_FALSE(repaints.region().isEmpty());
@@ -382,7 +382,7 @@ TEST_F(UsageStatisticsViewTest, ASecondsTickRepaintsOnlyTheCardFootersOfTheGrid)
             EXPECT_FALSE(repaints.paintedWithin(toggle)) << key;
     // A tick within the same age (the ages count in whole minutes here) repaints nothing at all.
     repaints.clear();
-    current = current.addingSeconds(1);
+    wallClock.advance(1);
     page->tick();
     pump();
     EXPECT_TRUE(repaints.region().isEmpty());

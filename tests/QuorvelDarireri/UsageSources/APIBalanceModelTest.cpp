@@ -7,6 +7,7 @@
 
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -55,7 +56,7 @@ protected:
     /// A reading of `id` taken now by the stepped clock.
     APIBalanceSnapshot readingOf(const Uuid &id) const
     {
-        return APIBalanceSnapshot{id, clock, true, {{"CNY", "110.00", "10.00", "100.00"}}};
+        return APIBalanceSnapshot{id, wallClock.now(), true, {{"CNY", "110.00", "10.00", "100.00"}}};
     }
 
     /// Sources stored before the model starts, each with a key in the store.
@@ -66,11 +67,11 @@ protected:
             const Uuid credential = Uuid::random();
             credentials.current[credential] = "sk-" + std::to_string(index);
             document.sources.emplace_back(Uuid::random(), APIBalanceProvider::deepseek, "源 " + std::to_string(index),
-                                          credential, clock.addingSeconds(-86400), true);
+                                          credential, wallClock.now().addingSeconds(-86400), true);
         }
         document.states = std::move(states);
         std::filesystem::create_directories(directory());
-        APIBalanceStore{file()}.save(document, clock);
+        APIBalanceStore{file()}.save(document, wallClock.now());
         return document.sources;
     }
 
@@ -80,7 +81,7 @@ protected:
         APIBalanceModel::Environment environment;
         environment.client = &client;
         environment.credentials = &credentials;
-        environment.now = [this] { return clock; };
+        environment.clock = &wallClock;
         if (withTimer)
             environment.refreshTimer = std::make_unique<FakeRetryTimer>(timer);
         return std::make_unique<APIBalanceModel>(directory(), std::move(environment));
@@ -89,7 +90,7 @@ protected:
     /// One 60 s tick, then the answers it started.
     void tick(APIBalanceModel &model)
     {
-        clock = clock.addingSeconds(60);
+        wallClock.advance(60);
         FakeRetryTimer::fire(*timer);
         ASSERT_TRUE(drain([&] { return model.refreshing().empty(); }));
     }
@@ -105,7 +106,7 @@ protected:
 
     TemporaryFolder folder;
     std::string area = "Workbench";
-    Date clock = Date::now();
+    ZazovoruVoda::FakeWallClock wallClock{Date::now()};
     FakeAPIBalanceQuerying client;
     FakeAPIBalanceCredentialStore credentials;
     std::shared_ptr<FakeRetryTimer::State> timer = std::make_shared<FakeRetryTimer::State>();
@@ -117,11 +118,11 @@ TEST_F(APIBalanceModelTest, EachTickRefreshesTheFirstDueSourceOnlyAndSkipsThoseT
     APIBalanceSourceState refused;
     refused.authenticationFailed = true;
     // The first is paused, the second has no key, the third's key was refused: only the last two are due.
-    APIBalanceDocument document = APIBalanceStore{file()}.load(clock);
+    APIBalanceDocument document = APIBalanceStore{file()}.load(wallClock.now());
     document.sources[0].enabled = false;
     document.sources[1].credentialID.reset();
     document.states[document.sources[2].id()] = refused;
-    APIBalanceStore{file()}.save(document, clock);
+    APIBalanceStore{file()}.save(document, wallClock.now());
     auto model = make();
 
     tick(*model);
@@ -133,7 +134,7 @@ TEST_F(APIBalanceModelTest, EachTickRefreshesTheFirstDueSourceOnlyAndSkipsThoseT
     EXPECT_TRUE(model->state(sources[4].id()).snapshot.has_value());
     tick(*model);
     EXPECT_EQ(client.calls, 2) << "nothing is due again before 1,800 s";
-    EXPECT_EQ(APIBalanceStore{file()}.load(clock).states, model->states());
+    EXPECT_EQ(APIBalanceStore{file()}.load(wallClock.now()).states, model->states());
 }
 
 struct FailureCase
@@ -162,8 +163,8 @@ TEST_F(APIBalanceModelTest, AFailureBacksOffKeepsTheLastReadingAndOpensTheRateLi
         const auto good = model->state(id).snapshot;
         ASSERT_TRUE(good.has_value());
 
-        clock = clock.addingSeconds(APIBalanceModel::kDueAfterSeconds - 60);
-        const Date attempt = clock.addingSeconds(60);
+        wallClock.advance(APIBalanceModel::kDueAfterSeconds - 60);
+        const Date attempt = wallClock.now().addingSeconds(60);
         client.reply = [&row](const APIBalanceConfiguration &) -> APIBalanceSnapshot { throw row.failure; };
         tick(*model);
         const APIBalanceSourceState failed = model->state(id);
@@ -182,10 +183,10 @@ TEST_F(APIBalanceModelTest, AFailureBacksOffKeepsTheLastReadingAndOpensTheRateLi
 
         // Past the back-off but within 1,800 s of the attempt: still not due.
         const int before = client.calls;
-        clock = attempt.addingSeconds(1700 - 60);
+        wallClock.set(attempt.addingSeconds(1700 - 60));
         tick(*model);
         EXPECT_EQ(client.calls, before);
-        clock = attempt.addingSeconds(std::max(row.windowSeconds, 1800.0) - 60);
+        wallClock.set(attempt.addingSeconds(std::max(row.windowSeconds, 1800.0) - 60));
         client.reply = [this](const APIBalanceConfiguration &source) { return readingOf(source.id()); };
         tick(*model);
         EXPECT_EQ(client.calls, before + 1);
@@ -202,10 +203,10 @@ TEST_F(APIBalanceModelTest, AReadingOfAnotherSourceOrTooOldIsRefusedAndAnEditDur
     tick(*model);
     EXPECT_EQ(model->state(id).message, APIBalanceFailure::invalidResponse().message());
 
-    clock = clock.addingSeconds(1800);
+    wallClock.advance(1800);
     client.reply = [this](const APIBalanceConfiguration &source) {
         auto old = readingOf(source.id());
-        old.observedAt = clock.addingSeconds(-301);
+        old.observedAt = wallClock.now().addingSeconds(-301);
         return old;
     };
     tick(*model);
@@ -213,10 +214,10 @@ TEST_F(APIBalanceModelTest, AReadingOfAnotherSourceOrTooOldIsRefusedAndAnEditDur
     EXPECT_FALSE(model->state(id).snapshot.has_value());
 
     // Renamed while the query is under way: the answer is dropped and the refresh still ends.
-    clock = clock.addingSeconds(1800);
+    wallClock.advance(1800);
     client.reply = [this](const APIBalanceConfiguration &source) { return readingOf(source.id()); };
     client.holds = true;
-    clock = clock.addingSeconds(60);
+    wallClock.advance(60);
     FakeRetryTimer::fire(*timer);
     ASSERT_TRUE(drain([&] { return client.calls == 3; }));
     EXPECT_TRUE(model->refreshing().contains(id));
@@ -238,7 +239,7 @@ TEST_F(APIBalanceModelTest, ANewKeyIsReadWithStoredUnderANewIdAndNamedByTheDocum
     ASSERT_EQ(credentials.current.size(), 1u);
     EXPECT_EQ(outcome.saved->credentialID, credentials.current.begin()->first);
     EXPECT_EQ(outcome.saved->name, "DeepSeek 主账号");
-    EXPECT_EQ(model->state(outcome.saved->id()).lastAttempt, clock);
+    EXPECT_EQ(model->state(outcome.saved->id()).lastAttempt, wallClock.now());
     EXPECT_TRUE(model->saving().empty());
     const std::string bytes = readAll(file());
     EXPECT_EQ(bytes.find(key), std::string::npos);
@@ -347,7 +348,7 @@ TEST_F(APIBalanceModelTest, RemovingDeletesTheKeyAfterTheWriteAndAFailedDeletion
     ASSERT_TRUE(drain([&] { return model->pendingCleanups().empty(); }));
     EXPECT_TRUE(model->sources().empty());
     EXPECT_EQ(model->errorMessage(), APIBalanceModel::kCleanupMessage);
-    EXPECT_TRUE(APIBalanceStore{file()}.load(clock).sources.empty());
+    EXPECT_TRUE(APIBalanceStore{file()}.load(wallClock.now()).sources.empty());
 }
 
 TEST_F(APIBalanceModelTest, AQuitDuringAStuckRequestEndsAtOnceAndTheLateAnswerRecordsNothing)
@@ -355,7 +356,7 @@ TEST_F(APIBalanceModelTest, AQuitDuringAStuckRequestEndsAtOnceAndTheLateAnswerRe
     const auto sources = storeSources(1);
     auto model = make();
     client.holds = true;
-    clock = clock.addingSeconds(60);
+    wallClock.advance(60);
     FakeRetryTimer::fire(*timer);
     ASSERT_TRUE(drain([&] { return client.calls == 1; }));
     const std::string before = readAll(file());

@@ -11,6 +11,7 @@
 
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -71,7 +72,7 @@ protected:
     ProviderUsageSnapshot readingOf(const ProviderUsageConfiguration &source) const
     {
         ProviderUsageSnapshot reading = FakeProviderUsageQuerying::reading(source);
-        reading.observedAt = clock;
+        reading.observedAt = wallClock.now();
         return reading;
     }
 
@@ -84,7 +85,7 @@ protected:
         credentials.current[credential] = "kiwi-key";
         auto source = server("123456", credential);
         ProviderUsageSourceState state;
-        state.refresh.lastSuccessAt = clock.addingSeconds(-secondsAgo);
+        state.refresh.lastSuccessAt = wallClock.now().addingSeconds(-secondsAgo);
         state.refresh.lastAttemptAt = state.refresh.lastSuccessAt;
         ProviderUsageDocument document;
         document.sources = {source};
@@ -99,7 +100,7 @@ protected:
         ProviderUsageModel::Environment environment;
         environment.client = &client;
         environment.credentials = &credentials;
-        environment.now = [this] { return clock; };
+        environment.clock = &wallClock;
         environment.startServices = services;
         browser.reply = [this](const ProviderUsageConfiguration &source) { return readingOf(source); };
         environment.browser = &browser;
@@ -133,7 +134,7 @@ protected:
 
     TemporaryFolder folder;
     // Behind the real time, so that the store's own check never finds a reading in the future.
-    Date clock = Date::now().addingSeconds(-2 * 86400);
+    ZazovoruVoda::FakeWallClock wallClock{Date::now().addingSeconds(-2 * 86400)};
     FakeProviderUsageQuerying client;
     FakeProviderUsageCredentialStore credentials;
     FakeNetworkPathMonitors monitors;
@@ -178,7 +179,7 @@ TEST_F(ProviderUsageModelTest, TrafficReachingTheThresholdStartsARefreshAndABurs
     settle(*model);
     EXPECT_EQ(client.calls, 1);
     EXPECT_EQ(model->state(source.id).refresh.pendingBytes, 0u);
-    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, clock);
+    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, wallClock.now());
 
     // A sample with an impossible epoch is ignored whole.
     model->recordTraffic(ProviderPhysicalTrafficCounter{Date::fromUnixSeconds(-1), 1, 1});
@@ -208,7 +209,7 @@ TEST_F(ProviderUsageModelTest, OfflineUntilTheFirstReportSleepWritesPendingTraff
     client.holds = false;
     client.releaseHeld();
     drainAll();
-    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, clock.addingSeconds(-3600));
+    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, wallClock.now().addingSeconds(-3600));
 
     model->recordTraffic(traffic(1));
     model->recordTraffic(traffic(501));
@@ -220,11 +221,11 @@ TEST_F(ProviderUsageModelTest, OfflineUntilTheFirstReportSleepWritesPendingTraff
 
     monitors.current()->report(true);
     EXPECT_EQ(client.calls, 1) << "no pass while asleep";
-    clock = clock.addingSeconds(20);
+    wallClock.advance(20);
     session.wake();
     settle(*model);
     EXPECT_EQ(client.calls, 2);
-    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, clock);
+    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, wallClock.now());
 }
 
 TEST_F(ProviderUsageModelTest, AutomaticStartsAreFifteenSecondsApartAndAManualOnePassesTheBackOffButNotARateLimit)
@@ -242,11 +243,11 @@ TEST_F(ProviderUsageModelTest, AutomaticStartsAreFifteenSecondsApartAndAManualOn
     EXPECT_EQ(client.calls, 1);
     EXPECT_TRUE(model->state(first.id).snapshot.has_value());
 
-    clock = clock.addingSeconds(14);
+    wallClock.advance(14);
     FakeRetryTimer::fire(*planning);
     settle(*model);
     EXPECT_EQ(client.calls, 1);
-    clock = clock.addingSeconds(1);
+    wallClock.advance(1);
     FakeRetryTimer::fire(*planning);
     settle(*model);
     EXPECT_EQ(client.calls, 2);
@@ -300,7 +301,7 @@ TEST_F(ProviderUsageModelTest, ANewKeyIsVerifiedStoredAndNamedAndAFailedWriteDel
     const auto saved = model->sources().front();
     EXPECT_EQ(saved.credentialID, credentials.current.begin()->first);
     EXPECT_EQ(credentials.current.begin()->second, "kiwi-key");
-    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, clock);
+    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, wallClock.now());
     EXPECT_EQ(readAll(file()).find("kiwi-key"), std::string::npos);
 
     // A rename without a key reads nothing and keeps the key; another resource without a key is refused.
@@ -341,7 +342,7 @@ TEST_F(ProviderUsageModelTest, ReplacingAKeyDeletesTheOldOneAfterTheWriteAndRemo
     auto source = server();
     ASSERT_TRUE(saveAndWait(*model, source, "first-key"));
     const Uuid first = *model->sources().front().credentialID;
-    clock = clock.addingSeconds(10);
+    wallClock.advance(10);
     ASSERT_TRUE(saveAndWait(*model, source, "second-key"));
     const Uuid second = *model->sources().front().credentialID;
     EXPECT_NE(first, second);
@@ -385,7 +386,7 @@ TEST_F(ProviderUsageModelTest, AQuitDuringAStuckRequestEndsAtOnceWritesWhatIsPen
     EXPECT_EQ(ProviderUsageStore{file()}.load().states.at(source.id).refresh.pendingBytes, 40u);
     client.releaseHeld();
     drainAll();
-    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, clock.addingSeconds(-3600));
+    EXPECT_EQ(model->state(source.id).refresh.lastSuccessAt, wallClock.now().addingSeconds(-3600));
     model->recordTraffic(traffic(1000));
     EXPECT_EQ(model->state(source.id).refresh.pendingBytes, 40u) << "samples are ignored while quitting";
     model->cancelQuitPreparation();
@@ -417,11 +418,11 @@ TEST_F(ProviderUsageModelTest, AVerifiedReadingIsTakenOnlyByAnIdleEnabledOrderAn
     EXPECT_FALSE(model->applyVerifiedReading(readingOf(bandwagon), bandwagon));
     EXPECT_FALSE(model->applyVerifiedReading(readingOf(order), server()));
     auto stale = readingOf(order);
-    stale.observedAt = clock.addingSeconds(-301);
+    stale.observedAt = wallClock.now().addingSeconds(-301);
     EXPECT_FALSE(model->applyVerifiedReading(stale, order));
     EXPECT_EQ(model->errorMessage(), ProviderUsageFailure::invalidResponse().message());
     auto edge = readingOf(order);
-    edge.observedAt = clock.addingSeconds(-300);
+    edge.observedAt = wallClock.now().addingSeconds(-300);
     EXPECT_TRUE(model->applyVerifiedReading(edge, order));
     ASSERT_TRUE(model->setEnabled(false, order.id));
     EXPECT_FALSE(model->applyVerifiedReading(readingOf(order), order));
@@ -430,7 +431,7 @@ TEST_F(ProviderUsageModelTest, AVerifiedReadingIsTakenOnlyByAnIdleEnabledOrderAn
     model->reconnect(order.id);
     settle(*model);
     EXPECT_EQ(browser.calls, 1);
-    EXPECT_EQ(model->state(order.id).snapshot->observedAt, clock);
+    EXPECT_EQ(model->state(order.id).snapshot->observedAt, wallClock.now());
 }
 
 } // namespace

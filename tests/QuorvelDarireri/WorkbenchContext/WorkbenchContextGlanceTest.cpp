@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
@@ -23,13 +24,14 @@ struct ContextGlanceFixture
 {
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeContextSystemClock clock;
+    const ZazovoruVoda::FakeWallClock wallClock{kGlanceNow};
     std::unique_ptr<WorkbenchContextModel> model;
 
     ContextGlanceFixture()
     {
         WorkbenchContextModel::Environment environment;
         environment.systemClock = &clock;
-        environment.now = [] { return kGlanceNow; };
+        environment.clock = &wallClock;
         model = std::make_unique<WorkbenchContextModel>(folder.path() / "Context",
                                                         std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false),
                                                         std::move(environment));

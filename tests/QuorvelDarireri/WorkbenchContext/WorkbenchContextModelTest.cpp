@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 
 #include "ZazovoruVoda/Context/WorkbenchContextStore.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
@@ -314,10 +315,10 @@ TEST_F(WorkbenchContextModelTest, VisibilityDrivesOneLoopAndZoneChangesOnlyRecom
 
 TEST_F(WorkbenchContextModelTest, RefreshDueAfterHalfAnHourAsksTheSourceAgain)
 {
-    auto now = std::make_shared<std::atomic<double>>(ZazovoruVoda::Date::now().secondsSinceReferenceDate);
+    ZazovoruVoda::FakeWallClock wallClock{ZazovoruVoda::Date::now()};
     WorkbenchContextModel::Environment environment;
     environment.systemClock = &clock;
-    environment.now = [now] { return ZazovoruVoda::Date{now->load()}; };
+    environment.clock = &wallClock;
     WorkbenchContextModel model(root.path() / "timed", provider, std::move(environment));
     ASSERT_TRUE(model.selectCity(contextTestBerlin()));
     model.setVisible(true);
@@ -331,7 +332,7 @@ TEST_F(WorkbenchContextModelTest, RefreshDueAfterHalfAnHourAsksTheSourceAgain)
     EXPECT_EQ(model.weather()->freshness, WeatherFreshness::cached);
 
     // Half an hour later (time asleep included) the reading is old: the source is asked again.
-    now->store(now->load() + 1801);
+    wallClock.advance(1801);
     clock.fireRefresh();
     QTRY_COMPARE(provider->requestCount(contextTestBerlin()), 2);
     QTRY_VERIFY(!model.loadingWeather());

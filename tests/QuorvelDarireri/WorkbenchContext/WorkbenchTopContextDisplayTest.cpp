@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
@@ -31,13 +32,13 @@ protected:
     {
         WorkbenchContextModel::Environment environment;
         environment.systemClock = &clock;
-        environment.now = [this] { return now; };
+        environment.clock = &wallClock;
         return std::make_unique<WorkbenchContextModel>(root.path() / "Context", provider, std::move(environment));
     }
 
     ZazovoruVodaTests::TemporaryFolder root;
     FakeContextSystemClock clock;
-    ZazovoruVoda::Date now = kMonday;
+    ZazovoruVoda::FakeWallClock wallClock{kMonday};
     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> provider =
         std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::current);
 };
@@ -84,13 +85,13 @@ TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAn
 {
     const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
     // Half a second before the minute turns.
-    now = kMonday.addingSeconds(49.5);
+    wallClock.set(kMonday.addingSeconds(49.5));
     std::unique_ptr<WorkbenchContextModel> model = makeModel();
     WorkbenchTopContextDisplay display(*model);
     display.resize(display.sizeHint());
     display.show();
     EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:32"));
-    now = now.addingSeconds(1);
+    wallClock.advance(1);
     QTest::qWait(1100);
     EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:33"));
     EXPECT_EQ(provider->totalRequestCount(), 0);
@@ -98,7 +99,7 @@ TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAn
     // Closed with its window, the bar reads no clock; shown again, it shows the minute it slept through at once.
     display.hide();
     EXPECT_FALSE(display.minuteTicker().isRunning());
-    now = now.addingSeconds(120);
+    wallClock.advance(120);
     QTest::qWait(100);
     EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:33"));
     display.show();

@@ -39,6 +39,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceStore.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 
@@ -167,7 +168,7 @@ struct SettingsFixture
             openedFolders.push_back(folder);
             answered(true);
         };
-        environment.now = [this] { return now; };
+        environment.clock = &clock;
         model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false, environment);
     }
 
@@ -210,7 +211,8 @@ struct SettingsFixture
     FakeWorkbenchLauncherOwner owner{folder.path()};
     FakeLoginItems loginItems;
     std::vector<std::filesystem::path> openedFolders;
-    QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(9, 5), Qt::LocalTime);
+    const ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date::fromUnixSeconds(
+        double(QDateTime(QDate(2026, 12, 18), QTime(9, 5), Qt::LocalTime).toSecsSinceEpoch()))};
     std::unique_ptr<WorkbenchAppModel> model;
     std::unique_ptr<QWidget> host;
 };

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Updates/AppUpdateChannel.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ public:
     {
         AppUpdateController::Options options;
         options.monitorsNetwork = false;
-        options.clock = [this] { return now; };
+        options.clock = &wallClock;
         options.engineFactory = [this](AppUpdateController &) {
             auto made = std::make_unique<ScriptedAppUpdateEngine>();
             engine = made.get();
@@ -65,7 +66,7 @@ public:
     /// A user check that ends up to date at `checked`.
     void upToDate(AppUpdateController &controller, const QDateTime &checked)
     {
-        now = ZazovoruVoda::Date::fromUnixSeconds(double(checked.toSecsSinceEpoch()));
+        wallClock.set(ZazovoruVoda::Date::fromUnixSeconds(double(checked.toSecsSinceEpoch())));
         controller.checkForUpdatesNow();
         controller.didLoadFeed(true);
         controller.updateNotFound();
@@ -85,7 +86,7 @@ public:
 
     QTemporaryDir folder;
     UserDefaults defaults{UserDefaults::locationIn(folder.path().toStdString())};
-    ZazovoruVoda::Date now = ZazovoruVoda::Date::fromUnixSeconds(1'800'000'000);
+    ZazovoruVoda::FakeWallClock wallClock{ZazovoruVoda::Date::fromUnixSeconds(1'800'000'000)};
     ScriptedAppUpdateEngine *engine = nullptr;
 };
 
@@ -194,8 +195,9 @@ TEST_F(WorkbenchUpdateSettingsTest, RendersLightAndDark)
             QWidget host;
             auto *layout = new QVBoxLayout(&host);
             layout->setContentsMargins(16, 16, 16, 16);
-            auto *settings = new WorkbenchUpdateSettings(*controller);
-            settings->setNow([] { return local(2026, 6, 1, 12, 0); });
+            const ZazovoruVoda::FakeWallClock shown{
+                ZazovoruVoda::Date::fromUnixSeconds(double(local(2026, 6, 1, 12, 0).toSecsSinceEpoch()))};
+            auto *settings = new WorkbenchUpdateSettings(*controller, &shown);
             layout->addWidget(settings);
             host.resize(620, host.sizeHint().height());
             KitRender::applyEnvironment(&host, look.appearance, look.systemLight);

@@ -6,6 +6,8 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditReport.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchStorageAudit.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
@@ -31,13 +33,15 @@ public:
 };
 
 const QDateTime kAuditClock(QDate(2026, 3, 5), QTime(8, 9, 10), QTimeZone::utc());
+const ZazovoruVoda::FakeWallClock kAuditWallClock{
+    ZazovoruVoda::Date::fromUnixSeconds(double(kAuditClock.toSecsSinceEpoch()))};
 
 struct AuditFixture
 {
     explicit AuditFixture(WorkbenchModuleSlots slots = {})
     {
         WorkbenchAppModelEnvironment environment;
-        environment.now = [] { return kAuditClock; };
+        environment.clock = &kAuditWallClock;
         environment.topEntryEnabled = [this] { return topEntry; };
         environment.fileChoosers = &choosers;
         model = std::make_unique<WorkbenchAppModel>(&owner, std::move(slots), false, environment);
@@ -220,7 +224,7 @@ TEST(WorkbenchAppModelAudit, StorageTestUnderARegularFileFails)
     folder.write("launcher", "a regular file where the launcher folder should be");
     FakeWorkbenchLauncherOwner owner(folder / "launcher");
     WorkbenchAppModelEnvironment environment;
-    environment.now = [] { return kAuditClock; };
+    environment.clock = &kAuditWallClock;
     WorkbenchAppModel model(&owner, {}, false, environment);
     model.runStorageAudit();
     EXPECT_TRUE(model.auditStorageResult().startsWith("检查失败：")) << model.auditStorageResult().toStdString();

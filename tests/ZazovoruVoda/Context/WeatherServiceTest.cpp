@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 #include "ZazovoruVoda/Foundation/CancellationError.h"
 
@@ -113,8 +114,7 @@ public: // the rows of a table reach in from lambdas
     {
         auto executor = std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{});
         m_executor = executor.get();
-        m_service = WeatherService::make(
-            m_provider, std::move(cache), [this] { return m_now; }, std::move(executor), m_runner);
+        m_service = WeatherService::make(m_provider, std::move(cache), &m_clock, std::move(executor), m_runner);
     }
 
     /// Runs executor jobs and background jobs until neither has any left.
@@ -142,9 +142,9 @@ public: // the rows of a table reach in from lambdas
         return readings.get();
     }
 
-    void advance(double seconds) { m_now = m_now.addingSeconds(seconds); }
+    void advance(double seconds) { m_clock.advance(seconds); }
 
-    Date m_now{kStart};
+    FakeWallClock m_clock{Date{kStart}};
     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> m_provider = scriptedProvider();
     std::shared_ptr<MemoryCache> m_cache = std::make_shared<MemoryCache>();
     std::shared_ptr<SteppedRunner> m_runner = std::make_shared<SteppedRunner>();
@@ -289,7 +289,7 @@ TEST_F(WeatherServiceTest, OutcomeTable)
         SCOPED_TRACE(row.name);
         m_provider = scriptedProvider();
         m_cache = std::make_shared<MemoryCache>();
-        m_now = Date{kStart};
+        m_clock.set(Date{kStart});
         makeService(m_cache);
         if (row.before)
             row.before(*this);
@@ -350,7 +350,7 @@ TEST_F(WeatherServiceTest, CancelledRequestsReportTheMemoryReading)
     ASSERT_TRUE(cancelled->snapshot);
     EXPECT_EQ(cancelled->snapshot->receivedAt, Date{kStart}) << "the memory reading as the request saw it";
     EXPECT_EQ(other->freshness, WeatherFreshness::current);
-    EXPECT_EQ(other->snapshot->receivedAt, m_now);
+    EXPECT_EQ(other->snapshot->receivedAt, m_clock.now());
     EXPECT_EQ(m_provider->weatherCalls.load(), 2);
 }
 
@@ -409,7 +409,7 @@ TEST_F(WeatherServiceTest, RunningFlightIsJoinedEvenByForcedRequestsAndFreshMemo
     for (const auto *result : {&starter, &plain, &forced}) {
         ASSERT_TRUE(*result);
         EXPECT_EQ((*result)->freshness, WeatherFreshness::current);
-        EXPECT_EQ((*result)->snapshot->receivedAt, m_now);
+        EXPECT_EQ((*result)->snapshot->receivedAt, m_clock.now());
     }
 }
 
@@ -590,7 +590,8 @@ TEST_F(WeatherServiceTest, ThreadedServiceSharesOneFlightAcrossThreads)
         opened.wait(lock, [&] { return open; });
         return snapshotAt(city, at.secondsSinceReferenceDate);
     };
-    auto service = WeatherService::make(provider, std::make_shared<MemoryCache>(), [] { return Date{kStart}; });
+    const FakeWallClock clock{Date{kStart}};
+    auto service = WeatherService::make(provider, std::make_shared<MemoryCache>(), &clock);
     std::vector<std::future<WeatherPresentation>> results(100);
     std::vector<std::thread> callers;
     for (int t = 0; t < 4; ++t)
@@ -625,7 +626,8 @@ TEST_F(WeatherServiceTest, ReleasingAThreadedServiceWhileFlightsRunEndsEveryRequ
         gate->opened.wait(lock, [&] { return gate->open; });
         return snapshotAt(city, at.secondsSinceReferenceDate);
     };
-    auto service = WeatherService::make(provider, std::make_shared<MemoryCache>(), [] { return Date{kStart}; });
+    const FakeWallClock clock{Date{kStart}};
+    auto service = WeatherService::make(provider, std::make_shared<MemoryCache>(), &clock);
     std::vector<std::future<WeatherPresentation>> results;
     for (int i = 0; i < 50; ++i)
         results.push_back(service->weather(numberedCity(i % 5), false));

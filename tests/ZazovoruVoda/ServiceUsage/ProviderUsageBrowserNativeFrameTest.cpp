@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeFrame.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserFileDescriptorStream.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeConnection.h"
@@ -194,9 +195,10 @@ protected:
     ProviderUsageBrowserNativeConnection::Outcome serve(const std::string &input, MemoryOutput &output)
     {
         MemoryInput in(input);
-        return ProviderUsageBrowserNativeConnection::serve(in, output, mailbox, [] { return Samples::now(); });
+        return ProviderUsageBrowserNativeConnection::serve(in, output, mailbox, clock);
     }
 
+    FakeWallClock clock{Samples::now()};
     ZazovoruVodaTests::TemporaryFolder temporary;
     ProviderUsageBrowserMailbox mailbox;
 };
@@ -284,8 +286,7 @@ TEST_F(ProviderUsageBrowserNativeConnectionTest, KeepsTheHandlersErrorAndStopsAt
 
     MemoryOutput failing(1);
     MemoryInput in(frame(kPoll) + frame(kPoll));
-    const auto outcome =
-        ProviderUsageBrowserNativeConnection::serve(in, failing, mailbox, [] { return Samples::now(); });
+    const auto outcome = ProviderUsageBrowserNativeConnection::serve(in, failing, mailbox, clock);
     EXPECT_EQ(outcome.ending, Ending::writeFailed);
     EXPECT_EQ(outcome.replies, 0u);
     EXPECT_EQ(in.consumed(), 4 + kPoll.size());
@@ -293,14 +294,12 @@ TEST_F(ProviderUsageBrowserNativeConnectionTest, KeepsTheHandlersErrorAndStopsAt
 
 TEST_F(ProviderUsageBrowserNativeConnectionTest, TakesTheTimeJustBeforeEachFrame)
 {
-    int calls = 0;
+    clock.set(Samples::now().addingSeconds(100));
+    clock.stepEachRead(100);
     MemoryInput in(frame(kPoll) + frame(kPoll));
     MemoryOutput output;
-    ProviderUsageBrowserNativeConnection::serve(in, output, mailbox, [&] {
-        ++calls;
-        return Samples::now().addingSeconds(calls * 100);
-    });
-    EXPECT_EQ(calls, 2);
+    ProviderUsageBrowserNativeConnection::serve(in, output, mailbox, clock);
+    EXPECT_EQ(clock.reads(), 2);
     EXPECT_TRUE(mailbox.isHeartbeatFresh(Samples::now().addingSeconds(200)));
     EXPECT_FALSE(mailbox.isHeartbeatFresh(Samples::now().addingSeconds(100)));
 }

@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +251,7 @@ TEST(DeviceModuleChecksTest, AHistoryWithoutRecentPointsFailsOnlyTheMiniProjecti
 TEST(DeviceModuleChecksTest, TheMiniProjectionTakesTheLastSixtySecondsByTheCurrentTime)
 {
     const ZazovoruVoda::Date now = ZazovoruVoda::Date::now();
+    const ZazovoruVoda::FakeWallClock fixed{now};
     const ZazovoruVoda::Uuid segment = ZazovoruVoda::Uuid::random();
     const auto history = [&](std::initializer_list<double> ages) {
         std::vector<ZazovoruVoda::DeviceHistoryPoint> points;
@@ -279,22 +282,18 @@ TEST(DeviceModuleChecksTest, TheMiniProjectionTakesTheLastSixtySecondsByTheCurre
         in.now = now;
         const WorkbenchMiniDeviceData mini = WorkbenchMiniDeviceData::make(in);
         EXPECT_EQ(mini.networkPoints.size() >= 2 &&
-                      DeviceModuleChecks::networkPointsAreRecent(mini.networkPoints, [now] { return now; }),
+                      DeviceModuleChecks::networkPointsAreRecent(mini.networkPoints, &fixed),
                   row.holds);
     }
 
     // The time is read anew for each point: a point 59.5 s old passes the first read and fails one two seconds on.
     WorkbenchMiniNetworkPoint point;
     point.date = now.addingSeconds(-59.5);
-    ZazovoruVoda::Date reading = now;
-    const auto stepping = [&reading] {
-        const ZazovoruVoda::Date at = reading;
-        reading = reading.addingSeconds(2);
-        return at;
-    };
-    EXPECT_FALSE(DeviceModuleChecks::networkPointsAreRecent({point, point}, stepping));
-    EXPECT_TRUE(DeviceModuleChecks::networkPointsAreRecent({point}, [now] { return now; }));
-    EXPECT_TRUE(DeviceModuleChecks::networkPointsAreRecent({}, stepping));
+    ZazovoruVoda::FakeWallClock stepping{now};
+    stepping.stepEachRead(2);
+    EXPECT_FALSE(DeviceModuleChecks::networkPointsAreRecent({point, point}, &stepping));
+    EXPECT_TRUE(DeviceModuleChecks::networkPointsAreRecent({point}, &fixed));
+    EXPECT_TRUE(DeviceModuleChecks::networkPointsAreRecent({}, &stepping));
 }
 
 TEST(DeviceModuleChecksTest, TheSensorRecoverySuitePassesAndAPlantedEncodingFailsItsRecoveryCheck)
