@@ -24,6 +24,7 @@ class ApplicationIconController;
 class DarireriController;
 class DarireriEditing;
 class DesktopAppearance;
+class DesktopWindowFacts;
 class FileBookmarking;
 class FileCreationDates;
 class FileChooserMaking;
@@ -103,8 +104,9 @@ struct DarireriControllerEnvironment
     /// launcher keeps its own, which hold stand-ins (a workbench that shows the launcher panel, no updates, no
     /// top-edge entry).
     LauncherSiblings *siblings = nullptr;
-    /// Whether a window of the program is active (clicked notifications are retried only then).
-    std::function<bool()> isApplicationActive;
+    /// Whether a window of the program is active (clicked notifications are retried only then); none: Qt's
+    /// application state.
+    const DesktopWindowFacts *windowFacts = nullptr;
     /// Ends the event loop once the program terminates (default: `QCoreApplication::exit(0)`).
     std::function<void()> exitEventLoop;
 };

@@ -128,14 +128,11 @@ void LauncherStartupActions::applicationDidFinishLaunching()
         details = m_ownNotificationDetails.get();
     }
     m_notificationDetails = details;
-    std::function<bool()> isActive = m_environment.isApplicationActive;
-    if (!isActive)
-        isActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     m_services.notificationRouter = std::make_unique<WorkbenchNotificationRouter>(
         [guard = QPointer<DarireriController>(&m_launcher)]() -> NotificationRouteOwner * {
             return guard ? &guard->notificationRouteOwner() : nullptr;
         },
-        m_launcher.pageNotifications(), *details, std::move(isActive),
+        m_launcher.pageNotifications(), *details, m_environment.windowFacts,
         m_environment.retryTimers ? m_environment.retryTimers->makeTimer(WorkbenchNotificationRouter::kRetryInterval)
                                   : nullptr);
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniWindow.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceGlance.h"
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceGlance.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
@@ -46,7 +47,7 @@ QWidget *WorkbenchMiniWindow::makeView(QWidget *parent, std::function<void()> fi
     environment.open = [this](const ZazovoruVoda::WorkbenchMiniCardID &card) { openCard(card); };
     environment.openHeader = m_environment.openHeader;
     environment.finishConfiguration = std::move(finishConfiguration);
-    environment.reducesMotion = m_environment.reducesMotion && m_environment.reducesMotion();
+    environment.reducesMotion = m_environment.desktopAppearance && m_environment.desktopAppearance->reducesMotion();
     auto *view = new WorkbenchMiniView(std::move(environment), parent);
     std::erase_if(m_views, [](const QPointer<WorkbenchMiniView> &made) { return made.isNull(); });
     m_views.emplace_back(view);

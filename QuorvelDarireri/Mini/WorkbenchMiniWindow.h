@@ -11,6 +11,7 @@
 
 namespace QuorvelDarireri {
 
+class DesktopAppearance;
 class WorkbenchAppModel;
 
 /// The Mini window sibling: it makes the Mini view the island hosts, over the program's one set of modules and the
@@ -31,7 +32,9 @@ public:
         std::function<void(const ZazovoruVoda::WorkbenchMiniCardID &)> openCard;
         /// Opens the workbench at a header destination.
         std::function<void(WorkbenchMiniHeaderTarget)> openHeader;
-        std::function<bool()> reducesMotion;
+        /// The desktop's Reduce Motion setting, read when a view is made (cards then move without sliding);
+        /// none: motion on.
+        const DesktopAppearance *desktopAppearance = nullptr;
         /// The time of day (the root's); none: the system's.
         const ZazovoruVoda::WallClock *clock = nullptr;
     };

@@ -5,8 +5,11 @@
 #include "QuorvelDarireri/Notifications/NotificationRouteOwner.h"
 #include "QuorvelDarireri/Notifications/NotificationRouteWorkbench.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
+#include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
+
+#include <QGuiApplication>
 
 namespace QuorvelDarireri {
 namespace {
@@ -47,10 +50,10 @@ bool workbenchBlocks(const NotificationRouteWorkbench &workbench)
 
 WorkbenchNotificationRouter::WorkbenchNotificationRouter(OwnerLookup owner, NotificationCenter &center,
                                                          NotificationDetailRequests &details,
-                                                         std::function<bool()> isApplicationActive,
+                                                         const DesktopWindowFacts *windowFacts,
                                                          std::unique_ptr<RetryTimer> retryTimer, QObject *parent)
-    : QObject(parent), m_owner(std::move(owner)), m_center(center), m_details(details),
-      m_isApplicationActive(std::move(isApplicationActive)), m_retry(std::move(retryTimer))
+    : QObject(parent), m_owner(std::move(owner)), m_center(center), m_details(details), m_windowFacts(windowFacts),
+      m_retry(std::move(retryTimer))
 {
     m_observer = m_center.observe(NotificationNames::activated, this, [this](const QVariantMap &userInfo) {
         if (const auto target = QuorvelNotificationDelegate::target(userInfo))
@@ -179,7 +182,8 @@ void WorkbenchNotificationRouter::retryTick()
         endRetry();
         return;
     }
-    if (m_isApplicationActive && m_isApplicationActive()) {
+    if (m_windowFacts ? m_windowFacts->isApplicationActive()
+                      : QGuiApplication::applicationState() == Qt::ApplicationActive) {
         // A copy: routing may post notifications that replace the waiting target.
         const QuorvelNotificationTarget target = *m_pending;
         if (route(target, *owner, m_details, false)) {

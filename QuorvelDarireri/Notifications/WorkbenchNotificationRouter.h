@@ -11,6 +11,7 @@
 
 namespace QuorvelDarireri {
 
+class DesktopWindowFacts;
 class NotificationCenter;
 class NotificationDetailRequests;
 class NotificationRouteOwner;
@@ -41,9 +42,10 @@ public:
     static constexpr std::chrono::milliseconds kRetryInterval{250};
 
     /// Observes "local.quorvel.notification.activated" on `center` until stopped. `retryTimer` ticks the retries
-    /// every `kRetryInterval`; without one a held notification is routed only when it is clicked.
+    /// every `kRetryInterval`; without one a held notification is routed only when it is clicked. A retry routes
+    /// only while a window of the program is active, as `windowFacts` tell (Qt's application state without them).
     WorkbenchNotificationRouter(OwnerLookup owner, NotificationCenter &center, NotificationDetailRequests &details,
-                                std::function<bool()> isApplicationActive, std::unique_ptr<RetryTimer> retryTimer,
+                                const DesktopWindowFacts *windowFacts, std::unique_ptr<RetryTimer> retryTimer,
                                 QObject *parent = nullptr);
     ~WorkbenchNotificationRouter() override;
 
@@ -68,7 +70,7 @@ private:
     OwnerLookup m_owner;
     NotificationCenter &m_center;
     NotificationDetailRequests &m_details;
-    std::function<bool()> m_isApplicationActive;
+    const DesktopWindowFacts *m_windowFacts;
     std::unique_ptr<RetryTimer> m_retry;
     QMetaObject::Connection m_observer;
     std::optional<ZazovoruVoda::QuorvelNotificationTarget> m_pending;

@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
@@ -184,7 +185,6 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
-        model.systemLight = [&desktopAppearance] { return desktopAppearance.isLight(); };
         model.loginItems = &loginItems;
         model.notifications = &notifications;
         model.desktopAppearance = &desktopAppearance;
@@ -198,10 +198,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
         model.executablePath = program;
         model.resourceFolder = bundle.resourceFolder;
         // The one opener the file manager reveals fall back on: its answer is the handler's own.
-        model.openFolder = [opener = &services.urlOpener()](const std::filesystem::path &folder,
-                                                            std::function<void(bool)> answered) {
-            opener->openThen(QUrl::fromLocalFile(QString::fromStdString(folder.string())), std::move(answered));
-        };
+        model.folderOpener = &services.urlOpener();
         model.fileChoosers = &services.fileChoosers();
         model.fileManager = &services.fileManager();
         model.homeDirectory = QDir::homePath().toStdString();
@@ -215,8 +212,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
             if (TopEntryControlling *topEntry = siblings->topEntry())
                 topEntry->resetGate(false);
         };
-        environment.systemReducesMotion = [&desktopAppearance] { return desktopAppearance.reducesMotion(); };
-        environment.compositesWindows = [] { return Palette::translucentWindows(); };
+        environment.windowFacts = &services.windowFacts();
         return std::make_unique<WorkbenchWindowController>(context.launcher(), nullptr, std::move(environment), true);
     };
 }
@@ -271,7 +267,7 @@ entryPointTopEntryFactory(PlatformServices &services, std::shared_ptr<QPointer<W
             island.makeContent = [siblings](QWidget *parent, std::function<void()> finishConfiguration) {
                 return siblings->mini().makeView(parent, std::move(finishConfiguration));
             };
-            island.reducesMotion = [&services] { return services.desktopAppearance().reducesMotion(); };
+            island.desktopAppearance = &services.desktopAppearance();
             return makeWorkbenchSummaryPanel(std::move(island));
         };
         environment.processID = QCoreApplication::applicationPid();
@@ -289,7 +285,7 @@ entryPointMiniFactory(PlatformServices &services, std::shared_ptr<QPointer<Workb
     return [&services, topEntry](const QuorvelSiblingContext &context) {
         return makeMiniWindow(
             context, [topEntry]() -> WorkbenchTopEntryController * { return topEntry->data(); },
-            [&services] { return services.desktopAppearance().reducesMotion(); });
+            &services.desktopAppearance());
     };
 }
 
@@ -330,7 +326,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     ApplicationFolders &applicationFolders = services.applicationFolders();
     UrlOpening &urlOpener = services.urlOpener();
     // Without a compositing window manager, transparent window pixels show black: glass then paints opaque.
-    Palette::setTranslucentWindows(services.windowActivation().compositesWindows());
+    Palette::setTranslucentWindows(services.windowFacts().compositesWindows());
     // Qt's own menus, tooltips, scroll bars and date pickers take the look the launcher and the workbench write.
     WorkbenchStockWidgetLook::setFollowing(true);
     // The pages' artwork is loaded and scaled on an executor of the root's; it is let go after every view is.
@@ -357,6 +353,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeExecutor = PlatformServices::executorMaker();
     controllerEnvironment.commandWorkers = services.commandWorkers();
     controllerEnvironment.windowActivation = &services.windowActivation();
+    controllerEnvironment.windowFacts = &services.windowFacts();
     controllerEnvironment.sessionEvents = &services.sessionEvents();
     controllerEnvironment.searchableIndex = &services.searchableIndex();
     controllerEnvironment.notifications = &notifications;

@@ -21,7 +21,7 @@ namespace QuorvelDarireri {
 
 std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContext &context,
                                                       std::function<WorkbenchTopEntryController *()> topEntry,
-                                                      std::function<bool()> reducesMotion)
+                                                      const DesktopAppearance *desktopAppearance)
 {
     const WorkbenchModules &modules = context.modules();
     WorkbenchMiniWindow::Environment environment;
@@ -78,7 +78,7 @@ std::unique_ptr<MiniWindowControlling> makeMiniWindow(const QuorvelSiblingContex
                                         ? WorkbenchMiniHeaderDestination::home
                                         : WorkbenchMiniHeaderDestination::calendarCitySettings);
     };
-    environment.reducesMotion = std::move(reducesMotion);
+    environment.desktopAppearance = desktopAppearance;
     return std::make_unique<WorkbenchMiniWindow>(std::move(environment));
 }
 

@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/ProviderUsageKeychain.h"
+#include "QuorvelDarireri/Platform/Linux/QtDesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
 #include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
@@ -116,6 +117,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_chromePages = std::make_unique<DesktopEntryBrowserLocator>(*m_applicationFolders, *m_processSpawner);
     m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
     m_windowActivation = std::make_unique<XcbWindowActivation>();
+    m_windowFacts = std::make_unique<QtDesktopWindowFacts>(m_windowActivation->compositesWindows());
     m_pointerInput = std::make_unique<XcbPointerInput>();
     m_windowShaping = std::make_unique<XcbWindowShaping>();
     // Pop-ups, the launcher panel, the island and the desktop cards get no task-bar button of their own.
@@ -260,6 +262,11 @@ WindowBlurring &PlatformServices::windowBlurring()
 WindowActivation &PlatformServices::windowActivation()
 {
     return *m_windowActivation;
+}
+
+const DesktopWindowFacts &PlatformServices::windowFacts() const
+{
+    return *m_windowFacts;
 }
 
 SessionEvents &PlatformServices::sessionEvents()

@@ -36,6 +36,7 @@ class ApplicationProcessProbing;
 class ChromePageOpening;
 class ContextSystemClock;
 class DesktopAppearance;
+class DesktopWindowFacts;
 class FileBookmarking;
 class FileChooserMaking;
 class BoottimeRetryTimers;
@@ -81,6 +82,7 @@ class LocalSocketRunningApplications;
 class LogindSessionEvents;
 class LogindSleepInhibitor;
 class PortalDesktopAppearance;
+class QtDesktopWindowFacts;
 class PosixProcessSpawner;
 class XdgTerminalLauncher;
 class PosixTerminationSignals;
@@ -152,6 +154,9 @@ public:
     ChromePageOpening &chromePages();
     FileBookmarking &fileBookmarks();
     WindowActivation &windowActivation();
+    /// Whether a compositing manager runs (as the window manager told when the services were made), whether a window
+    /// of the program is active, and whether the desktop shows status items.
+    const DesktopWindowFacts &windowFacts() const;
     /// The global pointer the top-edge entry watches; unavailable in a Wayland session.
     PointerInputProviding &pointerInput();
     /// Cuts the island window to its shape.
@@ -212,6 +217,7 @@ private:
     std::unique_ptr<DesktopEntryBrowserLocator> m_chromePages;
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
     std::unique_ptr<XcbWindowActivation> m_windowActivation;
+    std::unique_ptr<QtDesktopWindowFacts> m_windowFacts;
     std::unique_ptr<XcbPointerInput> m_pointerInput;
     std::unique_ptr<XcbWindowShaping> m_windowShaping;
     std::unique_ptr<XcbTaskbarExclusion> m_taskbarExclusion;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowShaping.h"
@@ -41,6 +42,11 @@ WorkbenchSummaryPanel::WorkbenchSummaryPanel(Environment environment)
 }
 
 WorkbenchSummaryPanel::~WorkbenchSummaryPanel() = default;
+
+bool WorkbenchSummaryPanel::reducesMotion() const
+{
+    return m_environment.desktopAppearance != nullptr && m_environment.desktopAppearance->reducesMotion();
+}
 
 void WorkbenchSummaryPanel::prepare(const TopEntryScreen &screen,
                                     const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards)
@@ -86,7 +92,7 @@ void WorkbenchSummaryPanel::present(const TopEntryScreen &screen,
     }
     m_open = true;
     prepare(screen, cards);
-    m_surface->setReducesMotion(m_environment.reducesMotion && m_environment.reducesMotion());
+    m_surface->setReducesMotion(reducesMotion());
     m_surface->applyAppearance();
     if (!isVisible())
         m_surface->setPhase(WorkbenchNotchSurface::Phase::closed, false);
@@ -107,7 +113,7 @@ void WorkbenchSummaryPanel::refresh(const std::vector<ZazovoruVoda::WorkbenchMin
         return;
     const TopEntryScreen screen = *m_screen;
     prepare(screen, cards);
-    m_surface->setReducesMotion(m_environment.reducesMotion && m_environment.reducesMotion());
+    m_surface->setReducesMotion(reducesMotion());
     m_surface->applyAppearance();
     hostFreshContent();
     m_surface->setPhase(WorkbenchNotchSurface::Phase::expanded, false);
@@ -142,7 +148,7 @@ void WorkbenchSummaryPanel::close(bool animated)
         return;
     m_surface->setPhase(WorkbenchNotchSurface::Phase::closed, animated && isVisible());
     if (animated && isVisible()) {
-        const bool reduced = m_environment.reducesMotion && m_environment.reducesMotion();
+        const bool reduced = reducesMotion();
         std::optional<QDeadlineTimer> focusWait;
         if (handedOn)
             focusWait = QDeadlineTimer(kFocusHandOverMilliseconds);

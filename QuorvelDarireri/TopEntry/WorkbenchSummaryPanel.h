@@ -14,6 +14,7 @@
 
 namespace QuorvelDarireri {
 
+class DesktopAppearance;
 class WindowShaping;
 
 /// The island window: a frameless tool window above every other, on every desktop and in no task bar or pager,
@@ -35,8 +36,8 @@ public:
         WindowShaping *shaping = nullptr;
         /// The Mini view the surface hosts, which calls `finishConfiguration` to be replaced; none: the glass alone.
         std::function<QWidget *(QWidget *parent, std::function<void()> finishConfiguration)> makeContent;
-        /// The desktop asks for less motion.
-        std::function<bool()> reducesMotion;
+        /// Whether the desktop asks for less motion; none: motion on.
+        const DesktopAppearance *desktopAppearance = nullptr;
     };
 
     static constexpr const char *kTitle = "Quorvel 灵动岛";
@@ -67,6 +68,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool reducesMotion() const;
     /// Sizes the window for `cards` on `screen`, with a new surface when the screen or the size changed.
     void prepare(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards);
     void hostFreshContent();

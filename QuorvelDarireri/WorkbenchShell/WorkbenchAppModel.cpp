@@ -4,11 +4,13 @@
 #include "QuorvelDarireri/Platform/FileChooser.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -191,10 +193,11 @@ void WorkbenchAppModel::dismissToast(WorkbenchToastId id)
 
 void WorkbenchAppModel::openDataDirectory()
 {
-    if (!m_environment.openFolder)
+    if (m_environment.folderOpener == nullptr)
         return;
-    m_environment.openFolder(
-        m_dataDirectory, [model = QPointer<WorkbenchAppModel>(this), folder = m_dataDirectory](bool opened) {
+    m_environment.folderOpener->openThen(
+        QUrl::fromLocalFile(QString::fromStdString(m_dataDirectory.string())),
+        [model = QPointer<WorkbenchAppModel>(this), folder = m_dataDirectory](bool opened) {
             // The desktop's opener reports this on its own stderr only: the user would see a button that does nothing.
             if (model && !opened)
                 model->showToast(

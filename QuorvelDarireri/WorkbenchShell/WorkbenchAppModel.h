@@ -44,6 +44,7 @@ class FileManagerRevealing;
 class LoginItemRegistry;
 class NotificationCenter;
 class NotificationDetailRequests;
+class UrlOpening;
 class WorkbenchLauncherOwner;
 class WorkbenchModalCoordinator;
 
@@ -56,13 +57,11 @@ struct WorkbenchAppModelEnvironment
 {
     /// The application's information key `QuorvelDeviceAcceptance` as the bundle holds it (absent: no value).
     std::optional<bool> deviceAcceptance;
-    /// Whether the desktop's own appearance is light (read when `appearance` is `system`).
-    std::function<bool()> systemLight;
     /// Registers the program to start with the session; none leaves the login item alone.
     LoginItemRegistry *loginItems = nullptr;
-    /// Opens a folder in the file manager and tells the callback, at once or later, whether a file manager opened it
-    /// (false: nothing on this desktop opens folders).
-    std::function<void(const std::filesystem::path &, std::function<void(bool opened)>)> openFolder;
+    /// Opens the data folder with the desktop's handler for folders and tells, at once or later, whether one opened
+    /// it (false: nothing on this desktop opens folders); none: the folder is not opened.
+    UrlOpening *folderOpener = nullptr;
     /// Makes the chooser of the audit report's file and the connector export's folder, on first use; none: neither
     /// export asks, and so neither writes anything.
     FileChooserMaking *fileChoosers = nullptr;
@@ -85,8 +84,8 @@ struct WorkbenchAppModelEnvironment
     /// The in-process notification centre on which the launcher posts `kConfigurationChangedNotification`; none
     /// leaves the model without configuration updates.
     NotificationCenter *notifications = nullptr;
-    /// Announces changes of the desktop's light or dark scheme, which the `system` appearance follows; none leaves
-    /// the model without that observation.
+    /// The desktop's light or dark scheme, which the `system` appearance follows, and its Reduce Motion setting;
+    /// none: the application palette's lightness decides, motion stays on, and no change is heard.
     DesktopAppearance *desktopAppearance = nullptr;
 
     // The launcher's siblings and what they share, asked of the application root (not of the launcher).

@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
@@ -35,8 +36,8 @@ bool WorkbenchAppModel::appearanceIsLight(ZazovoruVoda::DarireriAppearance appea
 {
     if (const auto light = ZazovoruVoda::prefersLight(appearance))
         return *light;
-    if (m_environment.systemLight)
-        return m_environment.systemLight();
+    if (m_environment.desktopAppearance != nullptr)
+        return m_environment.desktopAppearance->isLight();
     // Without the desktop's answer the application palette's own lightness decides.
     return qGuiApp != nullptr && QGuiApplication::palette().color(QPalette::Window).lightness() >= 128;
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
@@ -271,18 +272,18 @@ std::vector<QWidget *> WorkbenchWindowController::sheetsHiddenWithWindow() const
 
 bool WorkbenchWindowController::systemReducesMotion() const
 {
-    return m_environment.systemReducesMotion && m_environment.systemReducesMotion();
+    return m_model->systemReducesMotion();
 }
 
 bool WorkbenchWindowController::composites() const
 {
-    return m_environment.compositesWindows ? m_environment.compositesWindows() : Palette::translucentWindows();
+    return m_environment.windowFacts ? m_environment.windowFacts->compositesWindows() : Palette::translucentWindows();
 }
 
 bool WorkbenchWindowController::isApplicationActive() const
 {
-    if (m_environment.isApplicationActive)
-        return m_environment.isApplicationActive();
+    if (m_environment.windowFacts)
+        return m_environment.windowFacts->isApplicationActive();
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 

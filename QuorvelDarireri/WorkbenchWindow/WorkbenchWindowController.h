@@ -20,6 +20,7 @@ class QVariantAnimation;
 
 namespace QuorvelDarireri {
 
+class DesktopWindowFacts;
 class SessionEvents;
 class UserDefaults;
 class UserNotificationCenter;
@@ -49,19 +50,14 @@ struct WorkbenchWindowEnvironment
     /// The desktop's notifications, which carry the notice on the first close how to bring the window back; none
     /// tells nothing.
     UserNotificationCenter *userNotifications = nullptr;
-    /// Whether the desktop shows status items, so the notice may name the tray icon
-    /// (`QSystemTrayIcon::isSystemTrayAvailable()` when unset).
-    std::function<bool()> hasStatusArea;
+    /// Whether a compositing manager runs (only then does the window fade and round its corners; without one the
+    /// fades end at once), whether a window of the program is active, and whether the desktop shows status items, so
+    /// the notice may name the tray icon. None: `Palette::translucentWindows()`, Qt's application state and
+    /// `QSystemTrayIcon::isSystemTrayAvailable()`.
+    const DesktopWindowFacts *windowFacts = nullptr;
     /// Closes the top-edge island before the window shows.
     std::function<void()> closeSummaryPanel;
 
-    /// The desktop's Reduce Motion setting (fades shorter, no slide); motion on when unset.
-    std::function<bool()> systemReducesMotion;
-    /// Whether a compositing manager runs (`Palette::translucentWindows()` when unset): only then does the window
-    /// fade and round its corners; without one the fades end at once.
-    std::function<bool()> compositesWindows;
-    /// Whether a window of the program is active (Qt's application state when unset).
-    std::function<bool()> isApplicationActive;
     /// Seconds of a monotonic clock, for the fades (the steady clock when unset).
     std::function<double()> uptimeSeconds;
     /// How long a full-screen request may stay unanswered before it counts as refused.

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCloseNotice.h"
@@ -82,8 +83,8 @@ void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
 
 bool WorkbenchWindowController::showsStatusItem() const
 {
-    const bool statusArea =
-        m_environment.hasStatusArea ? m_environment.hasStatusArea() : QSystemTrayIcon::isSystemTrayAvailable();
+    const bool statusArea = m_environment.windowFacts ? m_environment.windowFacts->hasStatusArea()
+                                                      : QSystemTrayIcon::isSystemTrayAvailable();
     return statusArea && m_model->preferences().menuBarVisible;
 }
 

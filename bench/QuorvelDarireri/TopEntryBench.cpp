@@ -178,7 +178,6 @@ void BM_TopEdgeToIslandExposed(benchmark::State &state)
         WorkbenchSummaryPanel::Environment island;
         island.handlers = std::move(handlers);
         island.shaping = &shaping;
-        island.reducesMotion = [] { return false; };
         return makeWorkbenchSummaryPanel(std::move(island));
     };
     environment.processID = QCoreApplication::applicationPid();

@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
@@ -509,7 +510,7 @@ struct Island
             mini.finishConfiguration = std::move(finishConfiguration);
             return new WorkbenchMiniView(std::move(mini), parent);
         };
-        environment.reducesMotion = [] { return true; };
+        environment.desktopAppearance = &motionOff;
         panel = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
     }
 
@@ -532,6 +533,8 @@ struct Island
         settle();
     }
 
+    /// A desktop that asks for less motion, so the island opens and closes without its animations.
+    FakeDesktopAppearance motionOff{true, true};
     WorkbenchMiniSources sources;
     std::unique_ptr<WorkbenchSummaryPanel> panel;
 };

@@ -233,7 +233,6 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
-    windowEnvironment.systemReducesMotion = [] { return false; };
     auto made =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     WorkbenchWindowController *workbench = made.get();

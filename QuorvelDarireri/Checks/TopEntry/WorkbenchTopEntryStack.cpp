@@ -177,7 +177,6 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                                     ? WorkbenchMiniHeaderDestination::home
                                     : WorkbenchMiniHeaderDestination::calendarCitySettings);
     };
-    miniEnvironment.reducesMotion = [] { return false; };
     mini = std::make_unique<WorkbenchMiniWindow>(std::move(miniEnvironment));
 
     centre = {screen.midX(), screen.midY()};
@@ -220,7 +219,6 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
             }
             return view;
         };
-        made.reducesMotion = [] { return false; };
         auto panel = makeWorkbenchSummaryPanel(std::move(made));
         island = dynamic_cast<WorkbenchSummaryPanel *>(panel.get());
         return panel;

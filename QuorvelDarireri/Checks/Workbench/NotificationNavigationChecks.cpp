@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -80,6 +81,12 @@ struct NavigationFixture
     std::shared_ptr<DeviceStatusModule> device;
     WorkbenchAppModel *model = nullptr;
     int factoryCount = 0;
+    /// The program counts as active, so the router's retries route.
+    FakeDesktopWindowFacts activeSession = [] {
+        FakeDesktopWindowFacts facts;
+        facts.active = true;
+        return facts;
+    }();
     std::unique_ptr<WorkbenchNotificationRouter> router;
 
     WorkbenchWindowController *workbench() const
@@ -320,7 +327,7 @@ void navigationScript(NavigationFixture &fixture, const NotificationNavigationCh
     navigationSettle();
     // 11. A real router on the private centre hears a click while the editor is open.
     fixture.router = std::make_unique<WorkbenchNotificationRouter>(
-        routeOwner, fixture.privateCenter, *fixture.details, [] { return true; },
+        routeOwner, fixture.privateCenter, *fixture.details, &fixture.activeSession,
         std::make_unique<QtRetryTimer>(WorkbenchNotificationRouter::kRetryInterval));
     QuorvelNotificationDelegate clicks(fixture.privateCenter);
     clicks.postActivation(QuorvelNotificationTarget::ai(AIProvider::claude));

@@ -232,12 +232,12 @@ bool WindowMenuStack::build()
     auto owner = std::make_shared<DarireriWorkbenchOwner>(*m_controller);
     WorkbenchWindowEnvironment windowEnvironment;
     WorkbenchAppModelEnvironment &modelEnvironment = windowEnvironment.modelEnvironment;
-    modelEnvironment.systemLight = [] { return true; };
+    modelEnvironment.desktopAppearance = &m_appearance;
     modelEnvironment.homeDirectory = m_folder;
     handCheckRootSiblings(modelEnvironment, *m_controller);
     windowEnvironment.windowActivation = m_activation.get();
-    WindowActivation *activation = m_activation.get();
-    windowEnvironment.compositesWindows = [activation] { return activation->compositesWindows(); };
+    m_windowFacts.composites = m_activation->compositesWindows();
+    windowEnvironment.windowFacts = &m_windowFacts;
     // The calendar model over fakes that refuse every access, the device model and the AI model over switched-off
     // sources; the workbench starts no module service, so nothing of them may reach an account or sample.
     CheckIsolatedModules::Options isolated;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedModules.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowStacking.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -94,6 +96,9 @@ private:
 
     std::filesystem::path m_folder;
     std::unique_ptr<WindowActivation> m_activation;
+    /// A light desktop, and the window manager's compositing as the activation tells it at the start.
+    FakeDesktopAppearance m_appearance{true};
+    FakeDesktopWindowFacts m_windowFacts;
     std::unique_ptr<WindowStacking> m_stacking;
     std::optional<WindowMenuExternal> m_external;
     std::unique_ptr<QProcess> m_xmessage;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
 #include "QuorvelDarireri/Fakes/FakeTerminationSignals.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
@@ -41,6 +42,12 @@ struct DarireriLaunchFixture
     QuorvelDarireri::NotificationCenter notifications;
     QuorvelDarireri::FakeSessionEvents sessionEvents;
     QuorvelDarireri::FakeWindowActivation windowActivation;
+    /// The program's window is active, so clicked notifications are retried.
+    QuorvelDarireri::FakeDesktopWindowFacts windowFacts = [] {
+        QuorvelDarireri::FakeDesktopWindowFacts facts;
+        facts.active = true;
+        return facts;
+    }();
     FakeTerminationSignals terminationSignals;
     QuorvelDarireri::UserDefaults defaults{folder / "user-defaults.json"};
     /// The desktop's notifications, when a test gives the launcher one.
@@ -79,7 +86,7 @@ struct DarireriLaunchFixture
         result.windowActivation = &windowActivation;
         result.terminationSignals = &terminationSignals;
         QuorvelDarireri::useEventLoopServices(result);
-        result.isApplicationActive = [] { return true; };
+        result.windowFacts = &windowFacts;
         result.exitEventLoop = [this] { ++exits; };
         result.makeEditing = [this](QuorvelDarireri::DarireriController &) {
             auto host = std::make_unique<FakeDarireriEditing>();

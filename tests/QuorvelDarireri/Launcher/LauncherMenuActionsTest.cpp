@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
 
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
-#include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 
-#include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 

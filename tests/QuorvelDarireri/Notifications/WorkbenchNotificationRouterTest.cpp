@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeNotificationRouteOwner.h"
 #include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
@@ -32,10 +33,14 @@ protected:
     NotificationDetailRequests details{center};
     FakeNotificationRouteOwner owner;
     FakeNotificationRouteOwner *ownerPointer = &owner;
-    bool active = true;
+    FakeDesktopWindowFacts facts = [] {
+        FakeDesktopWindowFacts active;
+        active.active = true;
+        return active;
+    }();
     std::shared_ptr<FakeRetryTimer::State> timer = std::make_shared<FakeRetryTimer::State>();
-    Router router{[this] { return static_cast<NotificationRouteOwner *>(ownerPointer); }, center, details,
-                  [this] { return active; }, std::make_unique<FakeRetryTimer>(timer)};
+    Router router{[this] { return static_cast<NotificationRouteOwner *>(ownerPointer); }, center, details, &facts,
+                  std::make_unique<FakeRetryTimer>(timer)};
 
     void click(const QuorvelNotificationTarget &target)
     {
@@ -221,11 +226,11 @@ TEST_F(WorkbenchNotificationRouterTest, AnInactiveApplicationOnlyWaits)
     owner.modal = true;
     click(QuorvelNotificationTarget::device());
     owner.modal = false;
-    active = false;
+    facts.active = false;
     ASSERT_TRUE(tick());
     ASSERT_TRUE(tick());
     EXPECT_TRUE(owner.openRequests.empty());
-    active = true;
+    facts.active = true;
     ASSERT_TRUE(tick());
     EXPECT_EQ(owner.openRequests, std::vector<WorkbenchRoute>{WorkbenchRoute::device});
 }
@@ -299,7 +304,9 @@ TEST(WorkbenchNotificationRouterTimerTest, WithoutATimerAHeldNotificationWaitsFo
     NotificationCenter center;
     NotificationDetailRequests details(center);
     FakeNotificationRouteOwner owner;
-    Router router([&owner] { return &owner; }, center, details, [] { return true; }, nullptr);
+    FakeDesktopWindowFacts facts;
+    facts.active = true;
+    Router router([&owner] { return &owner; }, center, details, &facts, nullptr);
     owner.calendarEditor = true;
     router.handle(QuorvelNotificationTarget::thermal());
     EXPECT_FALSE(router.isRetrying()) << "nothing ticks a retry";
@@ -314,7 +321,9 @@ TEST(WorkbenchNotificationRouterTimerTest, TheRealTimerRetriesWhileTheEditorIsOp
     NotificationCenter center;
     NotificationDetailRequests details(center);
     FakeNotificationRouteOwner owner;
-    Router router([&owner] { return &owner; }, center, details, [] { return true; },
+    FakeDesktopWindowFacts facts;
+    facts.active = true;
+    Router router([&owner] { return &owner; }, center, details, &facts,
                   std::make_unique<QtRetryTimer>(Router::kRetryInterval));
     owner.calendarEditor = true;
     router.handle(QuorvelNotificationTarget::thermal());

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 
-#include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/SpaceCleaningHomeStorageSource.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "tests/QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "tests/QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 #include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
 

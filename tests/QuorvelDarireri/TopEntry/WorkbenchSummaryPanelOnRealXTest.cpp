@@ -4,6 +4,7 @@
 // (xdotool). Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards
 // leave it out.
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
@@ -125,7 +126,6 @@ TEST(WorkbenchSummaryPanelOnRealX, ClosingTheIslandHandsTheFocusBackToTheWindowT
         WorkbenchSummaryPanel::Environment environment;
         if (item.handsBack)
             environment.windowActivation = &activation;
-        environment.reducesMotion = [] { return false; };
         WorkbenchSummaryPanel island(std::move(environment));
         island.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
         const auto islandWindow = quint64(island.winId());
@@ -197,6 +197,7 @@ TEST(WorkbenchSummaryPanelOnRealX, WithoutACompositorTheMiniEditPaneShowsItsOwnC
         FakePointerInput pointer;
         // Over the toolkit's own connection, as the program cuts its windows.
         XcbWindowShaping shaping;
+        const FakeDesktopAppearance lessMotion(look.light, true);
         const TopEntryScreen screen = primaryTopEntryScreen();
         std::unique_ptr<WorkbenchTopEntryController> controller;
         WorkbenchSummaryPanel *panel = nullptr;
@@ -211,7 +212,7 @@ TEST(WorkbenchSummaryPanelOnRealX, WithoutACompositorTheMiniEditPaneShowsItsOwnC
             WorkbenchSummaryPanel::Environment environment;
             environment.handlers = std::move(handlers);
             environment.shaping = &shaping;
-            environment.reducesMotion = [] { return true; };
+            environment.desktopAppearance = &lessMotion;
             environment.makeContent = [&](QWidget *parent, std::function<void()> finishConfiguration) {
                 WorkbenchMiniView::Environment view;
                 view.controller = controller.get();

@@ -4,6 +4,7 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fakes/FakeWindowShaping.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
@@ -66,7 +67,6 @@ TEST(WorkbenchSummaryPanelTest, TheInputShapeFollowsThePresentedShapeAndLetsGoOn
         shaping.available = row.available;
         WorkbenchSummaryPanel::Environment environment;
         environment.shaping = &shaping;
-        environment.reducesMotion = [] { return false; };
         WorkbenchSummaryPanel panel(std::move(environment));
         panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
         // The spring runs to rest, one frame at a time, each frame handing its shape on.
@@ -122,9 +122,10 @@ TEST(WorkbenchSummaryPanelTest, ClosingHandsTheFocusBackToTheWindowTheUserWasIn)
         SCOPED_TRACE(row.name);
         FakeWindowActivation activation;
         activation.active = editor;
+        const FakeDesktopAppearance lessMotion(true, true);
         WorkbenchSummaryPanel::Environment environment;
         environment.windowActivation = &activation;
-        environment.reducesMotion = [] { return true; };
+        environment.desktopAppearance = &lessMotion;
         WorkbenchSummaryPanel panel(std::move(environment));
         panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
         const ActiveWindow island{static_cast<std::uint32_t>(panel.winId()), std::nullopt};
@@ -170,7 +171,6 @@ TEST(WorkbenchSummaryPanelTest, AnAnimatedCloseStaysUntilTheWindowManagerHasMove
         activation.active = editor;
         WorkbenchSummaryPanel::Environment environment;
         environment.windowActivation = &activation;
-        environment.reducesMotion = [] { return false; };
         WorkbenchSummaryPanel panel(std::move(environment));
         panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
         ASSERT_TRUE(panel.isVisible());
@@ -271,7 +271,6 @@ TEST(WorkbenchSummaryPanelTest, AnEndedEditModePutsUpAFreshMiniViewOpenAtOnce)
             WorkbenchSummaryPanel::Environment environment;
             environment.handlers = std::move(handlers);
             environment.shaping = &shaping;
-            environment.reducesMotion = [] { return false; };
             environment.makeContent = [&](QWidget *parent, std::function<void()> finishConfiguration) {
                 WorkbenchMiniView::Environment view;
                 view.controller = controller.get();

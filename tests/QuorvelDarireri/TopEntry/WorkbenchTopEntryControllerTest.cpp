@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
-#include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"

@@ -6,6 +6,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
@@ -61,7 +62,7 @@ protected:
                                                          WorkbenchAppModelEnvironment{});
         WorkbenchWindowEnvironment windowEnvironment;
         windowEnvironment.windowActivation = &m_activation;
-        windowEnvironment.compositesWindows = [] { return false; };
+        windowEnvironment.windowFacts = &withoutCompositor;
         m_controller =
             std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(windowEnvironment), false);
         m_field = new QLineEdit(m_controller->rootView());

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
@@ -148,7 +149,7 @@ TEST_F(VaultModuleSessionTest, SleepAndTheSessionsLockLockARealModelUnderTheWind
     WorkbenchWindowEnvironment environment;
     environment.windowActivation = &activation;
     environment.sessionEvents = events.get();
-    environment.compositesWindows = [] { return false; };
+    environment.windowFacts = &withoutCompositor;
     auto controller =
         std::make_unique<WorkbenchWindowController>(owner, std::move(appModel), std::move(environment), false);
     controller->show(std::nullopt, std::nullopt);

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace QuorvelDarireri {
 namespace WorkbenchDarireriSettingsGearTestCases {
@@ -19,17 +22,20 @@ namespace WorkbenchDarireriSettingsGearTestCases {
 TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOnTheLauncherSettings)
 {
     QuorvelDarireriTests::DarireriLaunchFixture fixture;
+    // A desktop that asks for less motion, whose scheme is the one the palette shows.
+    FakeDesktopAppearance desktop(QGuiApplication::palette().color(QPalette::Window).lightness() >= 128, true);
     fixture.fakeWorkbench = false;
     fixture.siblingFactories.workbench =
-        [&fixture](std::shared_ptr<WorkbenchLauncherOwner> launcher) -> std::unique_ptr<WorkbenchWindowControlling> {
+        [&fixture,
+         &desktop](std::shared_ptr<WorkbenchLauncherOwner> launcher) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment window;
         // The program's pages, with no module behind them, the settings page over the launcher.
         window.modules =
             workbenchRegistrations({}, std::static_pointer_cast<DarireriWorkbenchOwner>(launcher)->launcher());
         window.windowActivation = &fixture.windowActivation;
         window.sessionEvents = &fixture.sessionEvents;
-        window.compositesWindows = [] { return false; };
-        window.systemReducesMotion = [] { return true; };
+        window.windowFacts = &withoutCompositor;
+        window.modelEnvironment.desktopAppearance = &desktop;
         return std::make_unique<WorkbenchWindowController>(std::move(launcher), nullptr, std::move(window), false);
     };
     DarireriControllerEnvironment environment = fixture.environment();

@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
@@ -164,10 +165,7 @@ struct SettingsFixture
     {
         WorkbenchAppModelEnvironment environment;
         environment.loginItems = &loginItems;
-        environment.openFolder = [this](const std::filesystem::path &folder, std::function<void(bool)> answered) {
-            openedFolders.push_back(folder);
-            answered(true);
-        };
+        environment.folderOpener = &folderOpener;
         environment.clock = &clock;
         model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false, environment);
     }
@@ -210,7 +208,7 @@ struct SettingsFixture
     TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner{folder.path()};
     FakeLoginItems loginItems;
-    std::vector<std::filesystem::path> openedFolders;
+    QuorvelDarireriTests::FakeUrlOpener folderOpener;
     const ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date::fromUnixSeconds(
         double(QDateTime(QDate(2026, 12, 18), QTime(9, 5), Qt::LocalTime).toSecsSinceEpoch()))};
     std::unique_ptr<WorkbenchAppModel> model;
@@ -368,8 +366,9 @@ TEST(WorkbenchSettingsGeneralTab, TheDataFolderButtonOpensTheModelsFolderAndCard
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->accessibleName(), QStringLiteral("在文件管理器中打开"));
     open->click();
-    ASSERT_EQ(fixture.openedFolders.size(), 1u);
-    EXPECT_EQ(fixture.openedFolders.front(), fixture.model->dataDirectory());
+    ASSERT_EQ(fixture.folderOpener.opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(fixture.folderOpener.opened.front().toLocalFile().toStdString()),
+              fixture.model->dataDirectory());
 
     for (const char *cardName : {"qz.settings.general.entry", "qz.settings.general.data"}) {
         SCOPED_TRACE(cardName);

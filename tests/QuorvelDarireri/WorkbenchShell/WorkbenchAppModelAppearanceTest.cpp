@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -62,7 +63,8 @@ struct AppearanceFixture
         slots.device = device;
         slots.widgets = widgets;
         WorkbenchAppModelEnvironment environment;
-        environment.systemLight = [systemLight] { return systemLight; };
+        desktop.setLight(systemLight);
+        environment.desktopAppearance = &desktop;
         environment.loginItems = &loginItems;
         environment.homeDirectory = folder.path();
         model = std::make_unique<WorkbenchAppModel>(&owner, slots, startServices, environment);
@@ -81,6 +83,7 @@ struct AppearanceFixture
     std::shared_ptr<RecordingLookModule> widgets = std::make_shared<RecordingLookModule>();
     QuorvelDarireriTests::ScopedPalette palette;
     ButtonCursorPolicy cursorPolicy;
+    FakeDesktopAppearance desktop;
     std::unique_ptr<WorkbenchAppModel> model;
 
     struct ScopedCursorPolicy
@@ -212,17 +215,17 @@ TEST(WorkbenchAppModelAppearance, ConfigurationChangeIsCopiedAfterTheCurrentEven
 
 TEST(WorkbenchAppModelAppearance, SystemAppearanceChangeMattersOnlyUnderTheSystemAppearance)
 {
-    bool desktopLight = false;
+    FakeDesktopAppearance desktop(false);
     AppearanceFixture fixture;
     // A new model whose desktop answer the test can change.
     WorkbenchAppModelEnvironment environment;
-    environment.systemLight = [&desktopLight] { return desktopLight; };
+    environment.desktopAppearance = &desktop;
     fixture.owner.currentSettings.workbenchAppearance = DarireriAppearance::system;
     WorkbenchAppModel model(&fixture.owner, {}, false, environment);
     model.applyAppearance();
     EXPECT_FALSE(model.light());
 
-    desktopLight = true;
+    desktop.setLight(true);
     QSignalSpy look(&model, &WorkbenchAppModel::lookChanged);
     model.systemAppearanceChanged();
     ASSERT_TRUE(look.wait(5000));
@@ -556,7 +559,8 @@ TEST(WorkbenchAppModelAppearance, StartTakesTheSavedLookForCardsAndIsland)
         WorkbenchModuleSlots slots;
         slots.widgets = widgets;
         WorkbenchAppModelEnvironment environment;
-        environment.systemLight = [light = testCase.systemLight] { return light; };
+        FakeDesktopAppearance desktop(testCase.systemLight);
+        environment.desktopAppearance = &desktop;
         environment.homeDirectory = folder.path();
 
         WorkbenchAppModel model(&owner, slots, false, environment);

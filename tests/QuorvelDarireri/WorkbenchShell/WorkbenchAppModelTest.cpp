@@ -454,9 +454,7 @@ TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolderOrSaysW
         SCOPED_TRACE(testCase.name);
         QuorvelDarireriTests::FakeUrlOpener opener;
         opener.accepts = testCase.fileManagerInstalled;
-        environment.openFolder = [&opener](const std::filesystem::path &path, std::function<void(bool)> answered) {
-            opener.openThen(QUrl::fromLocalFile(QString::fromStdString(path.string())), std::move(answered));
-        };
+        environment.folderOpener = &opener;
         const auto model = makeModel();
         model->openDataDirectory();
         ASSERT_EQ(opener.opened.size(), 1u);
@@ -483,9 +481,7 @@ TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolderOrSaysW
         SCOPED_TRACE(testCase.name);
         const QuorvelDarireri::TestSupport::XdgOpenOnPath xdgOpen(testCase.xdgOpen);
         DesktopServicesUrlOpener opener(300);
-        environment.openFolder = [&opener](const std::filesystem::path &path, std::function<void(bool)> answered) {
-            opener.openThen(QUrl::fromLocalFile(QString::fromStdString(path.string())), std::move(answered));
-        };
+        environment.folderOpener = &opener;
         const auto model = makeModel();
         model->openDataDirectory();
         QuorvelDarireri::TestSupport::processUntil([&] { return !xdgOpen.arguments().empty(); });
@@ -498,7 +494,7 @@ TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolderOrSaysW
     }
 
     // Without an opener (a self-check's model) the button does nothing and says nothing.
-    environment.openFolder = nullptr;
+    environment.folderOpener = nullptr;
     const auto model = makeModel();
     model->openDataDirectory();
     EXPECT_EQ(model->toast(), std::nullopt);

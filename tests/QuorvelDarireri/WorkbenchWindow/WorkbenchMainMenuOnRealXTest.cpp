@@ -4,6 +4,7 @@
 // its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
@@ -55,7 +56,7 @@ TEST(WorkbenchMainMenuOnRealX, TheMenusKeysActAnywhereInTheWindowAndAFocusedFiel
     WorkbenchWindowEnvironment environment;
     environment.windowActivation = &activation;
     // openbox composites nothing: the window shows and hides without a fade.
-    environment.compositesWindows = [] { return false; };
+    environment.windowFacts = &withoutCompositor;
     WorkbenchWindowController controller(owner, std::move(model), std::move(environment), false);
     WorkbenchAppModel &workbench = controller.model();
     WorkbenchCancelWindow *window = controller.window();

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -83,7 +84,7 @@ public:
                                                          std::move(modelEnvironment));
         WorkbenchWindowEnvironment environment;
         environment.windowActivation = &m_activation;
-        environment.compositesWindows = [] { return false; };
+        environment.windowFacts = &withoutCompositor;
         m_controller =
             std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(environment), false);
         m_controller->performFullScreenToggle = [this](QWidget *) { ++m_fullScreenToggles; };

@@ -10,6 +10,8 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
@@ -34,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -106,13 +109,19 @@ protected:
         modules.cleaning = m_cleaning;
         WorkbenchAppModelEnvironment modelEnvironment;
         modelEnvironment.deviceAcceptance = m_deviceAcceptance;
+        // The desktop's Reduce Motion as the test set it, its scheme the one the palette shows.
+        m_desktop.setLight(QGuiApplication::palette().color(QPalette::Window).lightness() >= 128);
+        m_desktop.setReducesMotion(m_systemReducesMotion);
+        modelEnvironment.desktopAppearance = &m_desktop;
         auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, modelEnvironment);
         WorkbenchWindowEnvironment environment;
         environment.windowActivation = &m_activation;
         environment.sessionEvents = &m_sessionEvents;
-        environment.compositesWindows = [] { return true; };
+        // A compositing session; what a test leaves unset of the rest is the toolkit's.
+        m_facts = FakeDesktopWindowFacts{};
+        m_facts.composites = true;
+        environment.windowFacts = &m_facts;
         environment.uptimeSeconds = [this] { return m_clock; };
-        environment.systemReducesMotion = [this] { return m_systemReducesMotion; };
         if (adjust)
             adjust(environment);
         m_controller = std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(environment),
@@ -149,6 +158,8 @@ protected:
     /// A module in a slot without the lock: it locks if asked, but its registration does not say it locks.
     std::shared_ptr<FakeWorkbenchShellModule> m_cleaning;
     FakeWindowActivation m_activation;
+    FakeDesktopWindowFacts m_facts;
+    FakeDesktopAppearance m_desktop;
     FakeSessionEvents m_sessionEvents;
     std::optional<bool> m_deviceAcceptance;
     bool m_systemReducesMotion = false;
@@ -486,8 +497,7 @@ TEST_F(WorkbenchWindowControllerTest, ShowingAFullyShownWindowNeitherFadesNorSli
 
 TEST_F(WorkbenchWindowControllerTest, WithoutACompositorFadesEndAtOnce)
 {
-    WorkbenchWindowController &controller =
-        make([](WorkbenchWindowEnvironment &environment) { environment.compositesWindows = [] { return false; }; });
+    WorkbenchWindowController &controller = make([this](WorkbenchWindowEnvironment &) { m_facts.composites = false; });
     controller.show(std::nullopt, std::nullopt);
     EXPECT_DOUBLE_EQ(controller.window()->windowOpacity(), 1.0);
     EXPECT_EQ(controller.activeOpacityTimers(), 0);
@@ -667,7 +677,7 @@ TEST_F(WorkbenchWindowControllerTest, TheFirstDismissalTellsOnceHowToBringTheWin
         return &make([&](WorkbenchWindowEnvironment &environment) {
             environment.defaults = defaults.get();
             environment.userNotifications = &center;
-            environment.hasStatusArea = [] { return true; };
+            m_facts.statusArea = true;
         });
     };
     const auto notices = [] { return NotificationDaemonMock::notifyCalls().size(); };
@@ -752,7 +762,7 @@ TEST_F(WorkbenchWindowControllerTest, WithoutANotificationServiceTheWindowTellsT
         WorkbenchWindowController &controller = make([&](WorkbenchWindowEnvironment &environment) {
             environment.defaults = &defaults;
             environment.userNotifications = &center;
-            environment.hasStatusArea = [] { return true; };
+            m_facts.statusArea = true;
         });
         showFully();
         // The window's question to the bus goes first; an answer to a later one means the window has its answer.
@@ -819,9 +829,7 @@ TEST(WorkbenchCloseNotice, NamesTheWaysBackAsConfigured)
 
 TEST_F(WorkbenchWindowControllerTest, ADismissalOrANewerShowLeavesNoStaleActivation)
 {
-    bool active = false;
-    WorkbenchWindowController &controller = make(
-        [&](WorkbenchWindowEnvironment &environment) { environment.isApplicationActive = [&] { return active; }; });
+    WorkbenchWindowController &controller = make([this](WorkbenchWindowEnvironment &) { m_facts.active = false; });
     controller.show(std::nullopt, std::nullopt);
     const std::int64_t first = controller.presentationGeneration();
     EXPECT_EQ(controller.pendingActivationGeneration(), first);
@@ -858,8 +866,7 @@ TEST_F(WorkbenchWindowControllerTest, AWindowTheUserTurnedToBeforeTheRetryKeepsT
     for (const Row &row : rows) {
         m_activation.calls.clear();
         m_activation.active = ActiveWindow{100, 4242};
-        WorkbenchWindowController &controller = make(
-            [](WorkbenchWindowEnvironment &environment) { environment.isApplicationActive = [] { return false; }; });
+        WorkbenchWindowController &controller = make([this](WorkbenchWindowEnvironment &) { m_facts.active = false; });
         controller.show(std::nullopt, std::nullopt);
         const auto ownWindow = std::uint32_t(controller.window()->winId());
         if (row.meanwhile == Meanwhile::anotherWindowTakesTheFocus) {
@@ -882,8 +889,7 @@ TEST_F(WorkbenchWindowControllerTest, TheRetryCountsFromTheWindowBeingOnScreen)
 {
     // A busy machine maps the window late: a retry sent before that is lost, so it waits for the window to show.
     m_activation.active = ActiveWindow{100, 4242};
-    WorkbenchWindowController &controller =
-        make([](WorkbenchWindowEnvironment &environment) { environment.isApplicationActive = [] { return false; }; });
+    WorkbenchWindowController &controller = make([this](WorkbenchWindowEnvironment &) { m_facts.active = false; });
     controller.window()->setAttribute(Qt::WA_DontShowOnScreen);
     controller.show(std::nullopt, std::nullopt);
     QWindow *handle = controller.window()->windowHandle();

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Support/LogindMock.h"
@@ -82,7 +83,7 @@ protected:
         environment.windowActivation = &m_activation;
         environment.sessionEvents = m_events.get();
         // Without a compositor the fades end at once, so the window is fully shown without stepping a clock.
-        environment.compositesWindows = [] { return false; };
+        environment.windowFacts = &withoutCompositor;
         m_controller =
             std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(environment), false);
         m_controller->show(std::nullopt, std::nullopt);
