@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningIdentifierSlots.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
@@ -88,15 +89,27 @@ public:
         m_kept.reserve(shown);
         m_whole.reserve(candidates.size() - shown);
         m_places.reserve(candidates.size(), keyAt());
-        for (std::size_t at = 0; at < candidates.size(); ++at) {
+        // The scan's list is taken from its back, and the pages of its slots handed back as it shrinks: the kept
+        // list fills as the scan's empties, instead of both standing whole beside the rows at the end. Seen from
+        // the back, the first candidate of an identifier is the last of the list, the one kept.
+        const char *released = reinterpret_cast<const char *>(candidates.data() + candidates.capacity());
+        for (std::size_t at = candidates.size(); at-- > 0;) {
             ZazovoruVoda::SpaceCleaningCandidate &candidate = candidates[at];
-            erase(candidate.id);
-            if (rowOf[at] != kNoRow && readsAs((*m_rows)[rowOf[at]], candidate)) {
-                m_kept.push_back(kept(std::move(candidate), rowOf[at]));
-                m_places.insert((*m_rows)[rowOf[at]].id, static_cast<std::uint32_t>(m_kept.size() - 1), keyAt());
-            } else {
-                m_whole.push_back(std::move(candidate));
-                m_places.insert(m_whole.back().id, kWhole | static_cast<std::uint32_t>(m_whole.size() - 1), keyAt());
+            if (!m_places.find(candidate.id, keyAt())) {
+                if (rowOf[at] != kNoRow && readsAs((*m_rows)[rowOf[at]], candidate)) {
+                    m_kept.push_back(kept(std::move(candidate), rowOf[at]));
+                    m_places.insert((*m_rows)[rowOf[at]].id, static_cast<std::uint32_t>(m_kept.size() - 1), keyAt());
+                } else {
+                    m_whole.push_back(std::move(candidate));
+                    m_places.insert(m_whole.back().id, kWhole | static_cast<std::uint32_t>(m_whole.size() - 1),
+                                    keyAt());
+                }
+            }
+            candidates.pop_back();
+            if (at % kReleaseStep == 0) {
+                const auto *end = reinterpret_cast<const char *>(candidates.data() + candidates.size());
+                releaseUnusedPages(end, released);
+                released = end;
             }
         }
     }
@@ -159,6 +172,8 @@ public:
     }
 
 private:
+    /// Candidates taken from the scan's list between two hand-backs of its freed pages.
+    static constexpr std::size_t kReleaseStep = 2048;
     /// Marks a place in `m_whole`; the other places are in `m_kept`.
     static constexpr std::uint32_t kWhole = std::uint32_t{1} << 31;
 

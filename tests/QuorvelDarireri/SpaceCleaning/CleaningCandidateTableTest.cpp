@@ -285,5 +285,33 @@ TEST(CleaningCandidateTable, CandidatesSharingTheirRowsReadWholeThroughAddsRepla
     expectWhole(table, {}, "cleared");
 }
 
+// The scan's list is taken from its back and its emptied pages handed back every few thousand candidates: over a
+// list long enough for several hand-backs, every candidate reads whole against a plain map, shown or hidden, and a
+// candidate found twice far apart (its two findings on either side of hand-backs) keeps its later finding.
+TEST(CleaningCandidateTable, ALongScanListTakenFromItsBackReadsWhole)
+{
+    std::vector<SpaceCleaningCandidate> scanned;
+    for (int number = 0; number < 9000; ++number)
+        scanned.push_back(fullCandidate(number));
+    for (const int twice : {3, 2047, 2048, 4500}) {
+        SpaceCleaningCandidate again = fullCandidate(20000 + twice);
+        again.id = scanned[static_cast<std::size_t>(twice)].id;
+        scanned.push_back(again);
+    }
+    // The earlier finding is shown and the later hidden, and the other way round.
+    std::map<Uuid, SpaceCleaningCandidate> expected;
+    for (const SpaceCleaningCandidate &candidate : scanned)
+        expected[candidate.id] = candidate;
+    std::vector<std::uint32_t> rowCandidates;
+    auto rows = std::make_shared<CleaningCandidateTable::Rows>();
+    for (std::size_t at = 0; at < scanned.size(); ++at)
+        if (at % 4 != 1 && at != 9000 && at != 9002) {
+            rowCandidates.push_back(static_cast<std::uint32_t>(at));
+            rows->push_back(CleaningItemDisplay::fromCandidate(scanned[at]));
+        }
+    CleaningCandidateTable table(scanned, rows, rowCandidates);
+    expectWhole(table, expected, "as scanned");
+}
+
 } // namespace
 } // namespace QuorvelDarireri
