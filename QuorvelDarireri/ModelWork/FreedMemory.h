@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdint>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace QuorvelDarireri {
@@ -38,6 +43,23 @@ inline void releaseFreedMemoryNow()
 {
 #if defined(__GLIBC__)
     ::malloc_trim(0);
+#endif
+}
+
+/// Hands back the whole pages between `begin` and `end`, a stretch of a live allocation that holds nothing any
+/// longer (the emptied end of a list still allocated at its full size): they read as zeros if touched again. For a
+/// list consumed from its back while what it held moves elsewhere, so the two never stand whole at once.
+inline void releaseUnusedPages(const void *begin, const void *end)
+{
+#if defined(__linux__)
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (from < to)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)end;
 #endif
 }
 

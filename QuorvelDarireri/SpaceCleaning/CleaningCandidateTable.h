@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningIdentifierSlots.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
@@ -7,6 +8,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -21,7 +23,7 @@ namespace QuorvelDarireri {
 /// a map of its own nodes would hold a larger node per candidate.
 ///
 /// A candidate the results list shows is kept without what its row already holds (its identifier, address, title,
-/// sizes, sentences, kind, group and flags): the table shares the rows of the results and keeps the rest, some 140
+/// sizes, sentences, kind, group and flags): the table shares the rows of the results and keeps the rest, some 110
 /// bytes instead of 230, and makes the candidate whole again when it is asked for one. A scan's tens of thousands
 /// of findings would otherwise be held twice over, as rows and as candidates. A candidate without a row, or whose
 /// row reads otherwise, or one put in later, is kept whole.
@@ -88,15 +90,27 @@ public:
         m_kept.reserve(shown);
         m_whole.reserve(candidates.size() - shown);
         m_places.reserve(candidates.size(), keyAt());
-        for (std::size_t at = 0; at < candidates.size(); ++at) {
+        // The scan's list is taken from its back, and the pages of its slots handed back as it shrinks: the kept
+        // list fills as the scan's empties, instead of both standing whole beside the rows at the end. Seen from
+        // the back, the first candidate of an identifier is the last of the list, the one kept.
+        const char *released = reinterpret_cast<const char *>(candidates.data() + candidates.capacity());
+        for (std::size_t at = candidates.size(); at-- > 0;) {
             ZazovoruVoda::SpaceCleaningCandidate &candidate = candidates[at];
-            erase(candidate.id);
-            if (rowOf[at] != kNoRow && readsAs((*m_rows)[rowOf[at]], candidate)) {
-                m_kept.push_back(kept(std::move(candidate), rowOf[at]));
-                m_places.insert((*m_rows)[rowOf[at]].id, static_cast<std::uint32_t>(m_kept.size() - 1), keyAt());
-            } else {
-                m_whole.push_back(std::move(candidate));
-                m_places.insert(m_whole.back().id, kWhole | static_cast<std::uint32_t>(m_whole.size() - 1), keyAt());
+            if (!m_places.find(candidate.id, keyAt())) {
+                if (rowOf[at] != kNoRow && readsAs((*m_rows)[rowOf[at]], candidate) && identityFits(candidate)) {
+                    m_kept.push_back(kept(std::move(candidate), rowOf[at]));
+                    m_places.insert((*m_rows)[rowOf[at]].id, static_cast<std::uint32_t>(m_kept.size() - 1), keyAt());
+                } else {
+                    m_whole.push_back(std::move(candidate));
+                    m_places.insert(m_whole.back().id, kWhole | static_cast<std::uint32_t>(m_whole.size() - 1),
+                                    keyAt());
+                }
+            }
+            candidates.pop_back();
+            if (at % kReleaseStep == 0) {
+                const auto *end = reinterpret_cast<const char *>(candidates.data() + candidates.size());
+                releaseUnusedPages(end, released);
+                released = end;
             }
         }
     }
@@ -159,6 +173,8 @@ public:
     }
 
 private:
+    /// Candidates taken from the scan's list between two hand-backs of its freed pages.
+    static constexpr std::size_t kReleaseStep = 2048;
     /// Marks a place in `m_whole`; the other places are in `m_kept`.
     static constexpr std::uint32_t kWhole = std::uint32_t{1} << 31;
 
@@ -166,22 +182,43 @@ private:
     // here (or read from the row) and in `candidateAt`, or every shown candidate would lose it.
     static_assert(sizeof(void *) != 8 || sizeof(ZazovoruVoda::SpaceCleaningCandidate) == 232,
                   "a candidate's new field must be kept by the candidate table");
+    static_assert(sizeof(ZazovoruVoda::SpaceCleaningFileIdentity) == 80,
+                  "an identity's new field must be kept by the candidate table");
 
-    /// What a shown candidate keeps beside its row.
+    /// What a shown candidate keeps beside its row. Its identity is kept without its device, which is its root's,
+    /// and with its nanoseconds and link count in 32 bits: 112 bytes instead of 136, for each of a scan's tens of
+    /// thousands of findings. A candidate whose identity does not fit is kept whole.
     struct Kept
     {
         ZazovoruVoda::SpaceCleaningSharedValue<ZazovoruVoda::Uuid> scopeID;
         ZazovoruVoda::SpaceCleaningURL rootURL;
         ZazovoruVoda::SpaceCleaningSharedValue<ZazovoruVoda::SpaceCleaningFileIdentity> rootIdentity;
-        ZazovoruVoda::SpaceCleaningFileIdentity identity;
         ZazovoruVoda::SpaceCleaningAncestorChain ancestorIdentities;
         ZazovoruVoda::SpaceCleaningIndirectOptional<std::string> treeFingerprint;
         ZazovoruVoda::SpaceCleaningIndirectOptional<ZazovoruVoda::SpaceCleaningSimulatorDevice> simulator;
+        std::uint64_t inode = 0;
+        std::uint64_t sizeBytes = 0;
+        std::uint64_t allocatedBytes = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t changedSeconds = 0;
+        std::int32_t modifiedNanoseconds = 0;
+        std::int32_t changedNanoseconds = 0;
+        std::uint32_t mode = 0;
+        std::uint32_t linkCount = 0;
         std::optional<bool> isReviewSuggestion;
         std::optional<bool> isBulkVerified;
         /// The row's place in the shared rows.
         std::uint32_t row = 0;
     };
+
+    /// Whether the candidate's identity is told by its root's device and what `Kept` holds.
+    static bool identityFits(const ZazovoruVoda::SpaceCleaningCandidate &candidate)
+    {
+        const ZazovoruVoda::SpaceCleaningFileIdentity &identity = candidate.identity;
+        const auto fits32 = [](std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
+        return identity.device == candidate.rootIdentity->device && fits32(identity.modifiedNanoseconds) &&
+               fits32(identity.changedNanoseconds) && identity.linkCount <= UINT32_MAX;
+    }
 
     static CleaningResultGroup resultGroup(ZazovoruVoda::SpaceCleaningGroup group)
     {
@@ -222,13 +259,22 @@ private:
 
     static Kept kept(ZazovoruVoda::SpaceCleaningCandidate candidate, std::uint32_t row)
     {
+        const ZazovoruVoda::SpaceCleaningFileIdentity &identity = candidate.identity;
         return Kept{std::move(candidate.scopeID),
                     std::move(candidate.rootURL),
                     std::move(candidate.rootIdentity),
-                    candidate.identity,
                     std::move(candidate.ancestorIdentities),
                     std::move(candidate.treeFingerprint),
                     std::move(candidate.simulator),
+                    identity.inode,
+                    identity.sizeBytes,
+                    identity.allocatedBytes,
+                    identity.modifiedSeconds,
+                    identity.changedSeconds,
+                    static_cast<std::int32_t>(identity.modifiedNanoseconds),
+                    static_cast<std::int32_t>(identity.changedNanoseconds),
+                    identity.mode,
+                    static_cast<std::uint32_t>(identity.linkCount),
                     candidate.isReviewSuggestion,
                     candidate.isBulkVerified,
                     row};
@@ -246,7 +292,16 @@ private:
         made.url = row.url;
         made.rootURL = held.rootURL;
         made.rootIdentity = held.rootIdentity;
-        made.identity = held.identity;
+        made.identity.device = held.rootIdentity->device;
+        made.identity.inode = held.inode;
+        made.identity.sizeBytes = held.sizeBytes;
+        made.identity.allocatedBytes = held.allocatedBytes;
+        made.identity.modifiedSeconds = held.modifiedSeconds;
+        made.identity.modifiedNanoseconds = held.modifiedNanoseconds;
+        made.identity.changedSeconds = held.changedSeconds;
+        made.identity.changedNanoseconds = held.changedNanoseconds;
+        made.identity.linkCount = held.linkCount;
+        made.identity.mode = held.mode;
         made.ancestorIdentities = held.ancestorIdentities;
         made.kind = row.kind;
         made.group = candidateGroup(row.group);

@@ -51,16 +51,19 @@ private:
 
 /// Dense ranks of `texts` in the localized standard order: equal texts, and texts whose sort keys are equal, get
 /// the same rank. Each distinct text is keyed once, however many rows share it (folders and types repeat a lot).
-std::vector<std::uint32_t> textRanks(const std::vector<std::string_view> &texts)
+/// `textAt(i)` is the text of row `i` of `count`, read once each and valid until the ranks are made: a list of the
+/// texts would be held beside the index as it grows.
+template <class TextAt> std::vector<std::uint32_t> textRanks(std::size_t count, const TextAt &textAt)
 {
     std::unordered_map<std::string_view, std::uint32_t> distinct;
-    distinct.reserve(texts.size());
-    std::vector<std::uint32_t> slots(texts.size());
+    distinct.reserve(count);
+    std::vector<std::uint32_t> slots(count);
     std::vector<std::string_view> values;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto [found, added] = distinct.emplace(texts[i], static_cast<std::uint32_t>(values.size()));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view text = textAt(i);
+        const auto [found, added] = distinct.emplace(text, static_cast<std::uint32_t>(values.size()));
         if (added)
-            values.push_back(texts[i]);
+            values.push_back(text);
         slots[i] = found->second;
     }
     std::vector<std::string> keys(values.size());
@@ -237,34 +240,27 @@ CleaningResultsIndex::CleaningResultsIndex(std::shared_ptr<const CleaningItemLis
             tieRanks[order[place]] = static_cast<std::uint32_t>(place);
     }
 
-    // The texts the ordering reads, each keyed once per distinct value.
-    std::vector<std::string_view> names(count);
-    std::vector<std::string_view> directories(count);
-    std::vector<std::string_view> types(count);
-    // A type text follows from the row's kind of entry and its name's extension alone, and few of those exist:
-    // each is made once.
-    std::unordered_map<std::string, std::string> typeTexts;
-    std::string typeKey;
-    for (std::size_t position = 0; position < count; ++position) {
-        const CleaningItemDisplay &row = rows[position];
-        names[position] = row.name;
-        directories[position] = row.subtitle.str();
-        typeKey.assign(1, static_cast<char>((row.isSimulator ? 1 : 0) | (row.isDirectory ? 2 : 0)));
-        typeKey += row.url.pathExtension();
-        auto type = typeTexts.find(typeKey);
-        if (type == typeTexts.end())
-            type = typeTexts.emplace(typeKey, row.typeLabel()).first;
-        types[position] = type->second;
+    // The texts the ordering reads, each keyed once per distinct value, read from the rows as they are ranked.
+    std::vector<std::uint32_t> nameRanks =
+        textRanks(count, [&rows](std::size_t position) { return std::string_view(rows[position].name); });
+    std::vector<std::uint32_t> directoryRanks =
+        textRanks(count, [&rows](std::size_t position) { return std::string_view(rows[position].subtitle.str()); });
+    std::vector<std::uint32_t> typeRanks;
+    {
+        // A type text follows from the row's kind of entry and its name's extension alone, and few of those exist:
+        // each is made once.
+        std::unordered_map<std::string, std::string> typeTexts;
+        std::string typeKey;
+        typeRanks = textRanks(count, [&](std::size_t position) {
+            const CleaningItemDisplay &row = rows[position];
+            typeKey.assign(1, static_cast<char>((row.isSimulator ? 1 : 0) | (row.isDirectory ? 2 : 0)));
+            typeKey += row.url.pathExtension();
+            auto type = typeTexts.find(typeKey);
+            if (type == typeTexts.end())
+                type = typeTexts.emplace(typeKey, row.typeLabel()).first;
+            return std::string_view(type->second);
+        });
     }
-    const std::vector<std::uint32_t> nameRanks = textRanks(names);
-    const std::vector<std::uint32_t> directoryRanks = textRanks(directories);
-    const std::vector<std::uint32_t> typeRanks = textRanks(types);
-    // Each list of texts goes once ranked: the largest steps of the build come after.
-    names = {};
-    directories = {};
-    types = {};
-    typeTexts = {};
-
     m_entries.resize(count);
     m_positions.reserve(count, rowIDAt());
     std::vector<std::uint32_t> reviewable;
@@ -307,7 +303,11 @@ CleaningResultsIndex::CleaningResultsIndex(std::shared_ptr<const CleaningItemLis
             m_orders.categories.back() = 1;
         }
     }
+    // The ranks are in the entries now; the orders and the texts come next.
     tieRanks = {};
+    nameRanks = {};
+    directoryRanks = {};
+    typeRanks = {};
     // The category lists are the tab lists' own positions, held once.
     m_reviewable = CleaningItemList(m_items, std::move(reviewable));
     m_recommended = CleaningItemList(m_items, std::move(categories[0]));
@@ -340,17 +340,24 @@ CleaningResultsIndex::CleaningResultsIndex(std::shared_ptr<const CleaningItemLis
         }
     }
     // Folded texts: a path that is its folder, a slash and its name folds as those parts do, so each folder and
-    // each name is folded once. The folded texts sit in blocks beside their maps: a string per folder would be an
-    // allocation of its own, held while the block of texts is made, the largest moment of the build.
+    // each name is folded apart. Plain ASCII folds letter for letter and is written straight into the text; only
+    // the other folders and names are folded once and kept, in blocks beside their map. A map of every folder and
+    // name would be held beside the block of texts, the largest moment of the build, and most are ASCII.
     TextBlocks foldedBlocks;
-    std::unordered_map<std::string_view, std::string_view> foldedDirectories;
-    std::unordered_map<std::string_view, std::string_view> foldedNames;
-    const auto foldedOnce = [&foldedBlocks](std::unordered_map<std::string_view, std::string_view> &cache,
-                                            std::string_view text) {
-        auto found = cache.find(text);
-        if (found == cache.end())
-            found = cache.emplace(text, foldedBlocks.add(Text::folded(text))).first;
-        return found->second;
+    std::unordered_map<std::string_view, std::string_view> folded;
+    const auto appendFolded = [&](std::string &text, std::string_view piece) {
+        if (!std::all_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            auto found = folded.find(piece);
+            if (found == folded.end())
+                found = folded.emplace(piece, foldedBlocks.add(Text::folded(piece))).first;
+            text.append(found->second);
+            return;
+        }
+        const std::size_t at = text.size();
+        text.append(piece);
+        for (std::size_t letter = at; letter < text.size(); ++letter)
+            if (text[letter] >= 'A' && text[letter] <= 'Z')
+                text[letter] = static_cast<char>(text[letter] - 'A' + 'a');
     };
 
     // Made after the sorts, so that the block of texts and the sorts' working lists are never held at once.
@@ -359,28 +366,33 @@ CleaningResultsIndex::CleaningResultsIndex(std::shared_ptr<const CleaningItemLis
     const auto appendRowText = [&](std::string &text, std::size_t position) {
         const CleaningItemDisplay &row = rows[position];
         const std::string_view path = pathAt(position);
-        const std::string_view name = foldedOnce(foldedNames, row.name);
-        const std::size_t pathStart = text.size();
         if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
             path.compare(0, row.subtitle.size(), row.subtitle.str()) == 0 && path[row.subtitle.size()] == '/' &&
             path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
             row.subtitle != "/") {
-            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle.str());
-            text.append(directory).append("/").append(name);
+            // The folded path ends with the folded name, so the name needs no second look.
+            appendFolded(text, row.subtitle.str());
+            text.append("/");
+            appendFolded(text, row.name);
         } else {
+            const std::size_t pathStart = text.size();
             text += Text::folded(path);
+            // Folded apart: the block is made at its exact size, and a name put in to be taken out again could
+            // outgrow it.
+            std::string name;
+            appendFolded(name, row.name);
+            // A name the folded path already holds needs no second look.
+            if (std::string_view(text).substr(pathStart).find(name) == std::string_view::npos)
+                text.append(1, '\0').append(name);
         }
-        // A name the folded path already holds needs no second look.
-        if (std::string_view(text).substr(pathStart).find(name) == std::string_view::npos)
-            text.append(1, '\0').append(name);
         text.push_back('\0');
     };
     m_searchTexts.offsets.reserve(count + 1);
     std::string &searchText = m_searchTexts.text;
     {
-        // The block is made once at its exact size: the texts are measured first (the folded folders and names are
-        // kept, so the second pass folds only the rare path that is not the two). One grown or trimmed to size would be
-        // copied, and the copy and the block held side by side, the largest moment of the whole build.
+        // The block is made once at its exact size: the texts are measured first (the folders and names that are not
+        // ASCII are kept folded, so the second pass folds only the rare path that is not the two). One grown or trimmed
+        // to size would be copied, and the copy and the block held side by side, the largest moment of the whole build.
         std::size_t size = 0;
         std::string scratch;
         for (std::size_t position = 0; position < count; ++position) {
@@ -396,8 +408,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::shared_ptr<const CleaningItemLis
     }
     m_searchTexts.offsets.push_back(static_cast<std::uint32_t>(searchText.size()));
     standardized = {};
-    foldedDirectories = {};
-    foldedNames = {};
+    folded = {};
     foldedBlocks = {};
     for (int key = 0; key < CleaningResultsOrders::kKeyCount; ++key) {
         const std::vector<std::uint32_t> &order = m_orders.ascending[key];

@@ -157,14 +157,19 @@ SpaceCleaningCandidate fullCandidate(int number)
     made.url = SpaceCleaningURL::fileURL("/home/dev/found/item-" + std::to_string(number), number % 3 == 0);
     made.rootURL = SpaceCleaningURL::fileURL("/home/dev/root-" + std::to_string(number % 4), true);
     SpaceCleaningFileIdentity root;
+    root.device = 7;
     root.inode = 100 + static_cast<std::uint64_t>(number % 4);
     made.rootIdentity = root;
-    made.identity.device = 7;
+    // Most identities are told by their root's device and 32-bit nanoseconds and link counts; a few are not.
+    made.identity.device = number % 13 == 5 ? 8 : 7;
     made.identity.inode = 1000 + static_cast<std::uint64_t>(number);
     made.identity.sizeBytes = static_cast<std::uint64_t>(number) * 3;
-    made.identity.modifiedSeconds = number;
-    made.identity.modifiedNanoseconds = number * 11;
-    made.identity.linkCount = 1 + static_cast<std::uint64_t>(number % 2);
+    made.identity.allocatedBytes = static_cast<std::uint64_t>(number) * 4096 + 512;
+    made.identity.modifiedSeconds = number % 11 == 4 ? -number : number;
+    made.identity.modifiedNanoseconds = number % 17 == 6 ? std::int64_t{5'000'000'000} : number * 11;
+    made.identity.changedSeconds = std::int64_t{1} << 40 | number;
+    made.identity.changedNanoseconds = number % 19 == 7 ? std::int64_t{-3'000'000'000} : number * 13;
+    made.identity.linkCount = number % 23 == 8 ? std::uint64_t{1} << 33 : 1 + static_cast<std::uint64_t>(number % 2);
     made.identity.mode = number % 3 == 0 ? 040755 : 0100644;
     made.ancestorIdentities = SpaceCleaningAncestorChain().appending(SpaceCleaningPathIdentity{made.rootURL, root});
     made.kind = number % 2 ? SpaceCleaningKind::downloadedFile : SpaceCleaningKind::packageCache;
@@ -283,6 +288,34 @@ TEST(CleaningCandidateTable, CandidatesSharingTheirRowsReadWholeThroughAddsRepla
     expectWhole(table, expected, "after a copy changed");
     table.clear();
     expectWhole(table, {}, "cleared");
+}
+
+// The scan's list is taken from its back and its emptied pages handed back every few thousand candidates: over a
+// list long enough for several hand-backs, every candidate reads whole against a plain map, shown or hidden, and a
+// candidate found twice far apart (its two findings on either side of hand-backs) keeps its later finding.
+TEST(CleaningCandidateTable, ALongScanListTakenFromItsBackReadsWhole)
+{
+    std::vector<SpaceCleaningCandidate> scanned;
+    for (int number = 0; number < 9000; ++number)
+        scanned.push_back(fullCandidate(number));
+    for (const int twice : {3, 2047, 2048, 4500}) {
+        SpaceCleaningCandidate again = fullCandidate(20000 + twice);
+        again.id = scanned[static_cast<std::size_t>(twice)].id;
+        scanned.push_back(again);
+    }
+    // The earlier finding is shown and the later hidden, and the other way round.
+    std::map<Uuid, SpaceCleaningCandidate> expected;
+    for (const SpaceCleaningCandidate &candidate : scanned)
+        expected[candidate.id] = candidate;
+    std::vector<std::uint32_t> rowCandidates;
+    auto rows = std::make_shared<CleaningCandidateTable::Rows>();
+    for (std::size_t at = 0; at < scanned.size(); ++at)
+        if (at % 4 != 1 && at != 9000 && at != 9002) {
+            rowCandidates.push_back(static_cast<std::uint32_t>(at));
+            rows->push_back(CleaningItemDisplay::fromCandidate(scanned[at]));
+        }
+    CleaningCandidateTable table(scanned, rows, rowCandidates);
+    expectWhole(table, expected, "as scanned");
 }
 
 } // namespace

@@ -276,6 +276,64 @@ TEST(CleaningResultsIndex, PathsWithDotComponentsTieAndSearchAsTheirStandardForm
         EXPECT_EQ(index.position(rows[at].id), std::optional<std::size_t>(at));
 }
 
+// Each row's search text, made from its folder and name folded apart (letter for letter where they are ASCII, kept
+// folded once where they are not), against the plain form: the whole standardized path folded, then the folded
+// name where the path does not hold it. Folders and names of every kind, shared by several rows or not, rows whose
+// path is not their folder and name, and the root's.
+TEST(CleaningResultsIndex, EachSearchTextReadsAsItsPathAndNameFoldedWhole)
+{
+    namespace Text = ZazovoruVoda::Text;
+    struct Case
+    {
+        const char *name;
+        const char *folder;
+        const char *subtitle;
+    };
+    const Case cases[] = {
+        {"Report.PDF", "/Data/Work", nullptr},
+        {"report.pdf", "/Data/Work", nullptr},
+        {"Résumé.pdf", "/Data/Work", nullptr},
+        {"Résumé.pdf", "/data/Ärchiv", nullptr},
+        {"ＦＵＬＬ幅.txt", "/data/Ärchiv", nullptr},
+        {"notes", "/data/ＷＩＤＥ", nullptr},
+        {"Zed", "/c/ARCHIV", "~/c"},
+        {"Ünder", "/c/ARCHIV", "~/c"},
+        {"top", "", "/"},
+        {"x", "/a/./B/../C", nullptr},
+        {"plain", "/p", nullptr},
+    };
+    std::vector<CleaningItemDisplay> rows;
+    for (const Case &each : cases) {
+        CleaningItemDisplay made = row(each.name, 1, CleaningResultGroup::review, each.folder);
+        if (each.subtitle != nullptr)
+            made.subtitle = std::string(each.subtitle);
+        rows.push_back(std::move(made));
+    }
+    // A name its path does not hold, in ASCII and not.
+    rows.push_back(rows.back());
+    rows.back().id = ZazovoruVoda::Uuid::random();
+    rows.back().name = "Elsewhere";
+    rows.push_back(rows.back());
+    rows.back().id = ZazovoruVoda::Uuid::random();
+    rows.back().name = "别处Ä";
+    const CleaningResultsIndex index(rows, {});
+    const CleaningResultsSearchTexts &texts = index.searchTexts();
+    ASSERT_EQ(texts.offsets.size(), rows.size() + 1);
+    EXPECT_EQ(texts.offsets.back(), texts.text.size());
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        const CleaningItemDisplay &made = index.items()[position];
+        std::string expected = Text::folded(std::string_view(made.url.standardized().path()));
+        const std::string name = Text::folded(made.name);
+        if (expected.find(name) == std::string::npos)
+            expected.append(1, '\0').append(name);
+        expected.push_back('\0');
+        const std::string_view text =
+            std::string_view(texts.text)
+                .substr(texts.offsets[position], texts.offsets[position + 1] - texts.offsets[position]);
+        EXPECT_EQ(text, expected) << made.url.path() << " · " << made.name;
+    }
+}
+
 TEST(CleaningResultsIndex, AQueryWithANulFindsNothing)
 {
     const CleaningResultsIndex index({row("a.log", 1), row("b.log", 2)}, {});
