@@ -80,6 +80,38 @@ protected:
         return page;
     }
 
+    /// A shown, active page whose greeting's light runs on `now`, which the test steps.
+    struct LitGreeting
+    {
+        Page page;
+        HomeGreetingText *greeting = nullptr;
+        QTimer *frames = nullptr;
+        qint64 now = 0;
+    };
+
+    void showLitGreeting(DarireriAppearance appearance, LitGreeting &lit)
+    {
+        makeOverview();
+        lit.page = makePage(1000, 700, appearance, true, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(lit.page.host.get()));
+        QApplication::setActiveWindow(lit.page.host.get());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+        lit.greeting = qobject_cast<HomeGreetingText *>(lit.page.overview->welcome()->greeting());
+        ASSERT_NE(lit.greeting, nullptr);
+        ASSERT_TRUE(lit.greeting->isAnimating());
+        lit.greeting->setClock([&lit] { return lit.now; });
+        lit.frames = lit.greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+        ASSERT_NE(lit.frames, nullptr);
+    }
+
+    static void settleTurns()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
     void seedAgenda()
     {
         auto rent = localReminder("A", "交房租", timedDue(2026, 3, 2, 18, 30));
@@ -872,24 +904,13 @@ int largestDifference(const QImage &first, const QImage &second)
 // that: the window resized, another look, the greeting moved.
 TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLayersBeneath)
 {
-    makeOverview();
-    Page page = makePage(1000, 700, DarireriAppearance::light, true, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
-    QApplication::setActiveWindow(page.host.get());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
-    auto *greeting = qobject_cast<HomeGreetingText *>(page.overview->welcome()->greeting());
-    ASSERT_NE(greeting, nullptr);
-    ASSERT_TRUE(greeting->isAnimating());
-    qint64 now = 0;
-    greeting->setClock([&now] { return now; });
-    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
-    ASSERT_NE(frames, nullptr);
-    const auto settle = [] {
-        for (int turn = 0; turn < 3; ++turn) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
+    LitGreeting lit;
+    ASSERT_NO_FATAL_FAILURE(showLitGreeting(DarireriAppearance::light, lit));
+    Page &page = lit.page;
+    HomeGreetingText *greeting = lit.greeting;
+    QTimer *frames = lit.frames;
+    qint64 &now = lit.now;
+    const auto settle = &WorkbenchOverviewViewTest::settleTurns;
     // What lies under the greeting, drawn without it.
     const auto beneath = [&] {
         greeting->hide();
@@ -976,24 +997,13 @@ TEST_F(WorkbenchOverviewViewTest, TheGreetingsLightDrawsOverAKeptPictureOfTheLay
 // part at its place and nothing of the frames before left behind.
 TEST_F(WorkbenchOverviewViewTest, TheGreetingsPartialFramesShowWhatAWholePaintOfTheFrameDraws)
 {
-    makeOverview();
-    Page page = makePage(1000, 700, DarireriAppearance::dark, true, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
-    QApplication::setActiveWindow(page.host.get());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
-    auto *greeting = qobject_cast<HomeGreetingText *>(page.overview->welcome()->greeting());
-    ASSERT_NE(greeting, nullptr);
-    ASSERT_TRUE(greeting->isAnimating());
-    qint64 now = 0;
-    greeting->setClock([&now] { return now; });
-    auto *frames = greeting->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
-    ASSERT_NE(frames, nullptr);
-    const auto settle = [] {
-        for (int turn = 0; turn < 3; ++turn) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
+    LitGreeting lit;
+    ASSERT_NO_FATAL_FAILURE(showLitGreeting(DarireriAppearance::dark, lit));
+    Page &page = lit.page;
+    HomeGreetingText *greeting = lit.greeting;
+    QTimer *frames = lit.frames;
+    qint64 &now = lit.now;
+    const auto settle = &WorkbenchOverviewViewTest::settleTurns;
     settle();
     ASSERT_TRUE(greeting->drawsKeptBackdrop());
     const QRect area(greeting->mapTo(page.host.get(), QPoint(0, 0)), greeting->size());
