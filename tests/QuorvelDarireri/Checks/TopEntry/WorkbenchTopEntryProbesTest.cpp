@@ -195,7 +195,7 @@ TEST(WorkbenchTopEntryProbes, WithoutADriversClickTheWaitEndsAtTheCallersDeadlin
     ASSERT_TRUE(frame);
     // A deadline long passed (the clock's own start): the wait asks for the click, sees none and gives up at once
     // (a wait that never ends is CTest's to stop).
-    const std::chrono::steady_clock::time_point deadline{};
+    const WorkbenchTopEntryChecks::Deadline deadline{};
     testing::internal::CaptureStdout();
     const bool single =
         WorkbenchTopEntryChecks::observeSingleClick(kIdentifier, &w.window, &w.window, "capacity", deadline, false);
