@@ -182,7 +182,8 @@ DesktopTodayCardContent todayContent(const DesktopCardPreference &card, const De
                                      ZazovoruVoda::Date now, const QLocale &locale, const QTimeZone &zone)
 {
     DesktopTodayCardContent made;
-    made.heading = utf8(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(now, readings.calendar));
+    made.heading = utf8(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(
+        now, readings.calendar ? *readings.calendar : ZazovoruVoda::Calendar::current()));
     const std::size_t limit = card.small ? 1 : 3;
     for (const ZazovoruVoda::CalendarAgendaEntry &entry : readings.today) {
         if (entry.isCompleted())

@@ -28,7 +28,9 @@ struct DesktopCardReadings
     /// Today's agenda in its order, completed reminders included.
     std::vector<ZazovoruVoda::CalendarAgendaEntry> today;
     bool calendarLoading = false;
-    ZazovoruVoda::Calendar calendar = ZazovoruVoda::Calendar::current();
+    /// The calendar the agenda is dated in; none: the current one. Made only for the today card: a calendar of the
+    /// system's zone and locale is costly to make at each device sample.
+    std::optional<ZazovoruVoda::Calendar> calendar;
     std::vector<ZazovoruVoda::AIProviderSummary> aiSummaries;
     /// The providers whose automatic reading is on.
     std::vector<ZazovoruVoda::AIProvider> aiEnabled;

@@ -138,25 +138,35 @@ QRect DesktopWidgetsController::frameOf(const DesktopCardPreference &card) const
     return fitted(defaultFrame(card));
 }
 
+DesktopCardReadings DesktopWidgetsController::readingsOf(DesktopCardKind kind) const
+{
+    return m_environment.readings ? m_environment.readings(kind) : DesktopCardReadings{};
+}
+
 DesktopCardContent DesktopWidgetsController::contentOf(const DesktopCardPreference &card) const
 {
-    const DesktopCardReadings readings = m_environment.readings ? m_environment.readings() : DesktopCardReadings{};
-    return DesktopCardContent::make(card, readings, ZazovoruVoda::nowOn(m_environment.clock));
+    return DesktopCardContent::make(card, readingsOf(card.id), ZazovoruVoda::nowOn(m_environment.clock));
+}
+
+void DesktopWidgetsController::redraw(DesktopCardKind kind, ZazovoruVoda::Date now)
+{
+    DesktopCardPanel *shown = panel(kind);
+    if (shown != nullptr && shown->isVisible())
+        shown->setContent(DesktopCardContent::make(shown->card(), readingsOf(kind), now));
 }
 
 void DesktopWidgetsController::readingsChanged()
 {
     Q_EMIT contentsChanged();
-    bool anyShown = false;
-    for (const auto &[kind, panel] : m_panels)
-        anyShown = anyShown || (panel && panel->isVisible());
-    if (!anyShown)
-        return;
-    const DesktopCardReadings readings = m_environment.readings ? m_environment.readings() : DesktopCardReadings{};
     const ZazovoruVoda::Date now = ZazovoruVoda::nowOn(m_environment.clock);
-    for (const auto &[kind, panel] : m_panels)
-        if (panel && panel->isVisible())
-            panel->setContent(DesktopCardContent::make(panel->card(), readings, now));
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>())
+        redraw(kind, now);
+}
+
+void DesktopWidgetsController::readingsChanged(DesktopCardKind kind)
+{
+    Q_EMIT contentsChanged();
+    redraw(kind, ZazovoruVoda::nowOn(m_environment.clock));
 }
 
 void DesktopWidgetsController::apply(const std::vector<DesktopCardPreference> &cards)

@@ -40,8 +40,9 @@ public:
         std::function<std::vector<QRect>()> screens;
         /// The main screen's whole geometry, which stored places count from; none: the application's.
         std::function<QRect()> mainScreen;
-        /// What the cards show; none: empty readings.
-        std::function<DesktopCardReadings()> readings;
+        /// What a card of this kind shows: only the readings of its own source (the device, the calendar or the AI
+        /// usage) are filled, so that a sample of one source reads nothing of the others; none: empty readings.
+        std::function<DesktopCardReadings(ZazovoruVoda::DesktopCardKind kind)> readings;
         /// The time the today card is headed with (the root's); none: the system's.
         const ZazovoruVoda::WallClock *clock = nullptr;
         /// Told whether a visible device card reads the device model.
@@ -63,6 +64,8 @@ public:
     void screensChanged();
     /// The readings changed: every open card draws them again.
     void readingsChanged();
+    /// The source of one kind's card changed: that card alone, when open, draws its readings again.
+    void readingsChanged(ZazovoruVoda::DesktopCardKind kind);
     /// The content `card` shows with the current readings (the settings preview draws the same).
     DesktopCardContent contentOf(const ZazovoruVoda::DesktopCardPreference &card) const;
 
@@ -93,6 +96,9 @@ private:
     std::optional<ZazovoruVoda::DesktopCardPreference> refit(ZazovoruVoda::DesktopCardKind kind);
     void watchScreen(QScreen *screen);
     void refreshToday();
+    DesktopCardReadings readingsOf(ZazovoruVoda::DesktopCardKind kind) const;
+    /// Draws one kind's open card again from its readings.
+    void redraw(ZazovoruVoda::DesktopCardKind kind, ZazovoruVoda::Date now);
 
     Environment m_environment;
     bool m_applying = false;

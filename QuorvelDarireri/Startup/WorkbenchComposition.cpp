@@ -204,22 +204,30 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     // The cards read the device, calendar and AI glances through this root alone; the modules outlive no card
     // that reads them, and a card made after one of them is gone reads nothing from it.
     widgets.readings = [device = std::weak_ptr(modules.device), calendar = std::weak_ptr(modules.calendar),
-                        ai = std::weak_ptr(modules.ai)] {
+                        ai = std::weak_ptr(modules.ai)](ZazovoruVoda::DesktopCardKind kind) {
         DesktopCardReadings readings;
-        if (const auto held = device.lock())
-            readings.device = held->glance().glance().snapshot;
-        if (const auto held = calendar.lock()) {
-            const CalendarGlanceSource &source = held->glance();
-            readings.today = source.todayEntries();
-            readings.calendarLoading = source.glance().isLoading;
-            readings.calendar = source.glance().calendar;
-        }
-        if (const auto held = ai.lock()) {
-            const AIUsageGlance &glance = held->glance().glance();
-            readings.aiSummaries = glance.providerSummaries;
-            for (const ZazovoruVoda::AIProvider provider : ZazovoruVoda::allCases<ZazovoruVoda::AIProvider>())
-                if (glance.isEnabled(provider))
-                    readings.aiEnabled.push_back(provider);
+        switch (kind) {
+        case ZazovoruVoda::DesktopCardKind::device:
+            if (const auto held = device.lock())
+                readings.device = held->glance().glance().snapshot;
+            break;
+        case ZazovoruVoda::DesktopCardKind::today:
+            if (const auto held = calendar.lock()) {
+                const CalendarGlanceSource &source = held->glance();
+                readings.today = source.todayEntries();
+                readings.calendarLoading = source.glance().isLoading;
+                readings.calendar = source.glance().calendar;
+            }
+            break;
+        case ZazovoruVoda::DesktopCardKind::ai:
+            if (const auto held = ai.lock()) {
+                const AIUsageGlance &glance = held->glance().glance();
+                readings.aiSummaries = glance.providerSummaries;
+                for (const ZazovoruVoda::AIProvider provider : ZazovoruVoda::allCases<ZazovoruVoda::AIProvider>())
+                    if (glance.isEnabled(provider))
+                        readings.aiEnabled.push_back(provider);
+            }
+            break;
         }
         return readings;
     };
@@ -233,10 +241,17 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.deviceSystem = platform.deviceSystem;
     modules.notificationSettings = platform.notificationSettings;
     DesktopWidgetsController *cards = &modules.widgets->controller();
-    const auto redraw = [cards] { cards->readingsChanged(); };
-    QObject::connect(&modules.device->glance(), &DeviceGlanceSource::changed, cards, redraw);
-    QObject::connect(&modules.calendar->glance(), &CalendarGlanceSource::changed, cards, redraw);
-    QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards, redraw);
+    // Each source redraws the one card that shows it: a device sample every two seconds leaves the agenda and the
+    // usage cards, and what they read, alone.
+    const auto redraw = [cards](ZazovoruVoda::DesktopCardKind kind) {
+        return [cards, kind] { cards->readingsChanged(kind); };
+    };
+    QObject::connect(&modules.device->glance(), &DeviceGlanceSource::changed, cards,
+                     redraw(ZazovoruVoda::DesktopCardKind::device));
+    QObject::connect(&modules.calendar->glance(), &CalendarGlanceSource::changed, cards,
+                     redraw(ZazovoruVoda::DesktopCardKind::today));
+    QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards,
+                     redraw(ZazovoruVoda::DesktopCardKind::ai));
     modules.usageConnections = makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(),
                                                     &modules.providerUsage->model(), &modules.usageAppearance->model(),
                                                     modules.providerBrowser, platform.fileChoosers, platform.wallClock);

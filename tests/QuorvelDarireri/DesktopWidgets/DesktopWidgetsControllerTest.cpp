@@ -265,7 +265,7 @@ TEST(DesktopWidgetsControllerTest, TheTodayCardTurnsItsDateAtMidnightWithoutAMod
     readings.calendar = ZazovoruVoda::Calendar("UTC");
     ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date::fromUnixSeconds(1772841540)}; // 2026-03-06 23:59 UTC
     DesktopWidgetsController::Environment environment = fixture.environment();
-    environment.readings = [&readings] { return readings; };
+    environment.readings = [&readings](DesktopCardKind) { return readings; };
     environment.clock = &clock;
     environment.todayTickMilliseconds = 20;
     DesktopWidgetsController controller(std::move(environment));
@@ -430,7 +430,7 @@ TEST(DesktopWidgetsControllerTest, OpenCardsDrawTheReadingsAndTheDeviceModelHear
     int reads = 0;
     std::vector<bool> deviceShown;
     DesktopWidgetsController::Environment environment = fixture.environment();
-    environment.readings = [&] {
+    environment.readings = [&](DesktopCardKind) {
         ++reads;
         return readings;
     };
@@ -516,7 +516,7 @@ TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChang
     readings.aiEnabled = {ZazovoruVoda::AIProvider::codex};
     readings.device.cpuPercent = 23;
     DesktopWidgetsController::Environment environment = fixture.environment();
-    environment.readings = [&] { return readings; };
+    environment.readings = [&](DesktopCardKind) { return readings; };
     environment.clock = &kMorningClock;
     DesktopWidgetsController controller(std::move(environment));
     std::vector<DesktopCardPreference> all;
@@ -558,6 +558,75 @@ TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChang
     EXPECT_EQ(paints[DesktopCardKind::today], 0);
     EXPECT_EQ(controller.panel(DesktopCardKind::device)->contentView()->content().device.processorText,
               QStringLiteral("81%"));
+}
+
+TEST(DesktopWidgetsControllerTest, ASourcesChangeReadsAndRedrawsOnlyTheCardThatShowsIt)
+{
+    WidgetsFixture fixture;
+    DesktopCardReadings readings;
+    readings.calendar = ZazovoruVoda::Calendar("UTC");
+    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex};
+    readings.device.cpuPercent = 23;
+    std::vector<DesktopCardKind> asked;
+    DesktopWidgetsController::Environment environment = fixture.environment();
+    environment.readings = [&](DesktopCardKind kind) {
+        asked.push_back(kind);
+        return readings;
+    };
+    environment.clock = &kMorningClock;
+    DesktopWidgetsController controller(std::move(environment));
+    std::vector<DesktopCardPreference> all;
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+        DesktopCardPreference card(kind);
+        card.visible = true;
+        all.push_back(card);
+    }
+    controller.apply(all);
+    int previews = 0;
+    QObject::connect(&controller, &DesktopWidgetsController::contentsChanged, [&previews] { ++previews; });
+
+    // Each source's change, the device's with a reading every card would show differently: only its own card
+    // asks for readings and draws them.
+    const struct
+    {
+        DesktopCardKind source;
+        std::function<void()> change;
+    } rows[] = {
+        {DesktopCardKind::device, [&] { readings.device.cpuPercent = 81; }},
+        {DesktopCardKind::today, [&] { readings.calendarLoading = true; }},
+        {DesktopCardKind::ai, [&] { readings.aiEnabled = {ZazovoruVoda::AIProvider::claude}; }},
+    };
+    const auto contents = [&controller] {
+        std::map<DesktopCardKind, DesktopCardContent> shown;
+        for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>())
+            shown[kind] = controller.panel(kind)->contentView()->content();
+        return shown;
+    };
+    for (const auto &row : rows) {
+        const std::map<DesktopCardKind, DesktopCardContent> before = contents();
+        asked.clear();
+        previews = 0;
+        row.change();
+        controller.readingsChanged(row.source);
+        EXPECT_EQ(asked, std::vector<DesktopCardKind>{row.source}) << "source " << int(row.source);
+        EXPECT_EQ(previews, 1) << "the settings previews follow every change";
+        for (const auto &[kind, content] : contents())
+            EXPECT_EQ(content == before.at(kind), kind != row.source)
+                << "card " << int(kind) << " after source " << int(row.source);
+    }
+    EXPECT_EQ(controller.panel(DesktopCardKind::device)->contentView()->content().device.processorText,
+              QStringLiteral("81%"));
+    EXPECT_EQ(controller.panel(DesktopCardKind::today)->contentView()->content().today.emptyText,
+              QStringLiteral("正在读取安排"));
+
+    // A card that is not open reads nothing when its source changes.
+    std::vector<DesktopCardPreference> withoutToday = all;
+    for (DesktopCardPreference &card : withoutToday)
+        card.visible = card.id != DesktopCardKind::today;
+    controller.apply(withoutToday);
+    asked.clear();
+    controller.readingsChanged(DesktopCardKind::today);
+    EXPECT_TRUE(asked.empty());
 }
 
 } // namespace DesktopWidgetsControllerTestCases
