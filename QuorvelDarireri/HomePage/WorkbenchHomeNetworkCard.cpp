@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -210,12 +211,32 @@ void WorkbenchHomeNetworkCard::refresh()
                     QStringLiteral("最近 60 秒"), QStringLiteral("今日已记录 ") + recordedText()}
             .join(QStringLiteral("，")));
     // The face shows the rates, the recorded total and the status: it is drawn again only when one of them reads
-    // differently, not at each part of a sample the device model announces.
-    const QString shown = value + QLatin1Char('|') + statusTitle();
-    if (shown == m_shown)
-        return;
-    m_shown = shown;
-    update();
+    // differently, not at each part of a sample the device model announces. It lies over the page's artwork, so a
+    // repaint paints every layer beneath it as well: only the rows that changed are (most often the rates alone).
+    Shown shown{statusTitle(), QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)),
+                QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)), recordedText()};
+    const std::optional<Shown> before = std::exchange(m_shown, std::move(shown));
+    if (!before)
+        update();
+    else if (const QRegion changed = changedArea(*before, *m_shown, size()); !changed.isEmpty())
+        update(changed);
+}
+
+QRegion WorkbenchHomeNetworkCard::changedArea(const Shown &before, const Shown &after, const QSize &size)
+{
+    // The rows as the face draws them inside its padding of 14 (header 22, labels 15 and values 30 below a gap of
+    // 16, the footer's 15 at the bottom), each with 3 above and below and 2 at the sides for antialiasing and the
+    // glyphs that overhang their row. The curve between them is a widget of its own.
+    const int width = size.width();
+    const auto row = [width](int top, int height) { return QRect(14 - 2, top - 3, width - 28 + 4, height + 6); };
+    QRegion changed;
+    if (before.status != after.status)
+        changed += row(14, 22);
+    if (before.download != after.download || before.upload != after.upload)
+        changed += row(14 + 22 + 16, 15 + 6 + 30);
+    if (before.recorded != after.recorded)
+        changed += row(size.height() - 14 - 15, 15);
+    return changed;
 }
 
 void WorkbenchHomeNetworkCard::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -56,6 +57,19 @@ public:
     QString statusTitle() const;
     QString recordedText() const;
 
+    /// What the face draws that a sample changes, row by row.
+    struct Shown
+    {
+        QString status;
+        QString download;
+        QString upload;
+        QString recorded;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    /// The part of a face of `size` to draw again when it showed `before` and now shows `after`: the header, the
+    /// rates or the footer, each only when one of its texts reads differently.
+    static QRegion changedArea(const Shown &before, const Shown &after, const QSize &size);
+
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -66,8 +80,8 @@ private:
     WorkbenchOverviewModel &m_model;
     HomeAccessibleRegion *m_content = nullptr;
     WorkbenchHomeNetworkTrend *m_trend = nullptr;
-    /// What the face showed at its last paint request: its spoken value and its status.
-    QString m_shown;
+    /// What the face showed at its last paint request.
+    std::optional<Shown> m_shown;
 };
 
 } // namespace QuorvelDarireri

@@ -75,11 +75,11 @@ public:
         sample.memory->used = memoryUsed;
         DeviceInterfaceReading reading;
         reading.interfaces = {{"eth0", "eth0", false, true, true}};
-        m_bytes += 1000;
+        m_bytes += bytesPerSample;
         reading.activeCounters = {{"eth0", {m_bytes, m_bytes / 2}}};
         reading.ethernet = reading.activeCounters;
         sample.network = reading;
-        const ZazovoruVoda::DeviceNetworkDelta delta{1000, 500, interval};
+        const ZazovoruVoda::DeviceNetworkDelta delta{bytesPerSample, bytesPerSample / 2, interval};
         sample.selected = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
         sample.all = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
         return sample;
@@ -87,6 +87,8 @@ public:
 
     std::vector<double> calls;
     std::uint64_t memoryUsed = 250;
+    /// The bytes received in each sample (half as many are sent).
+    std::uint64_t bytesPerSample = 1000;
 
 private:
     HandDeviceSamplingClock &m_clock;

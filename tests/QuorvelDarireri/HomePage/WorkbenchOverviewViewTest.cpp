@@ -1195,5 +1195,69 @@ TEST_F(WorkbenchOverviewViewTest, TheNetworkCardRepaintsOnlyWhenWhatItShowsMoves
     EXPECT_GE(curve.paints, 1) << "the curve stood still while the clock moved on";
 }
 
+// The card lies over the page's artwork, so each of its repaints paints every layer beneath it: a sample repaints
+// only the rows whose texts it changed. The window then shows what a whole paint of the card draws.
+TEST_F(WorkbenchOverviewViewTest, TheNetworkCardsRowRepaintsShowWhatAWholePaintOfTheCardDraws)
+{
+    makeOverview();
+    Page page = makePage(1000, 700, DarireriAppearance::dark, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.host.get()));
+    auto *card = page.host->findChild<WorkbenchHomeNetworkCard *>();
+    ASSERT_NE(card, nullptr);
+    sampleDevice();
+    settleTurns();
+    const QRect area(card->mapTo(page.host.get(), QPoint(0, 0)), card->size());
+    PaintAreas painted(card);
+    const QString status = card->statusTitle();
+    // Rates of each magnitude, and back to the first: the texts widen, narrow and change their units.
+    std::vector<QRect> sampled;
+    for (const std::uint64_t bytes : {2'500'000ull, 48'000ull, 900'000'000ull, 1000ull}) {
+        SCOPED_TRACE(bytes);
+        liveSampler.bytesPerSample = bytes;
+        deviceClock.advance(2);
+        settleDevice();
+        settleTurns();
+        sampled.insert(sampled.end(), painted.areas.begin(), painted.areas.end());
+        const QImage onScreen = page.host->windowHandle()
+                                    ->screen()
+                                    ->grabWindow(page.host->winId(), area.x(), area.y(), area.width(), area.height())
+                                    .toImage();
+        // A grab paints the whole card anew.
+        const QImage whole = page.host->grab(area).toImage();
+        painted.areas.clear();
+        EXPECT_LE(largestDifference(onScreen, whole), 2);
+    }
+    EXPECT_FALSE(sampled.empty()) << "no sample repainted the card";
+    ASSERT_EQ(card->statusTitle(), status);
+    const QRect header(14, 14, card->width() - 28, 22);
+    EXPECT_TRUE(std::none_of(sampled.begin(), sampled.end(), [&](const QRect &rect) {
+        return rect.intersects(header);
+    })) << "a sample that changed the rates repainted the card's header";
+
+    const struct
+    {
+        const char *name;
+        WorkbenchHomeNetworkCard::Shown after;
+        std::vector<int> rowTops;
+    } cases[] = {
+        {"the rates", {"采集中", "2.4 MB/s", "1.2 MB/s", "今日 3 MB"}, {52}},
+        {"the upload alone", {"采集中", "1.0 KB/s", "9 B/s", "今日 3 MB"}, {52}},
+        {"the status", {"读取中", "1.0 KB/s", "500 B/s", "今日 3 MB"}, {14}},
+        {"the day's total", {"采集中", "1.0 KB/s", "500 B/s", "今日 4 MB"}, {card->height() - 29}},
+        {"nothing", {"采集中", "1.0 KB/s", "500 B/s", "今日 3 MB"}, {}},
+    };
+    const WorkbenchHomeNetworkCard::Shown before{"采集中", "1.0 KB/s", "500 B/s", "今日 3 MB"};
+    const QRect curve = card->trend()->geometry().translated(14, 14);
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        const QRegion changed = WorkbenchHomeNetworkCard::changedArea(before, item.after, card->size());
+        for (const int top : {14, 52, card->height() - 29}) {
+            const bool expected = std::find(item.rowTops.begin(), item.rowTops.end(), top) != item.rowTops.end();
+            EXPECT_EQ(changed.intersects(QRect(20, top, card->width() - 40, 10)), expected) << "row at " << top;
+        }
+        EXPECT_FALSE(changed.intersects(curve.adjusted(0, 4, 0, -4))) << "the curve is a widget of its own";
+    }
+}
+
 } // namespace
 } // namespace WorkbenchOverviewViewTestCases
