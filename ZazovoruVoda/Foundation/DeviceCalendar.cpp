@@ -5,8 +5,13 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ZazovoruVoda {
 namespace {
@@ -152,7 +157,23 @@ DeviceCalendar::DeviceCalendar(std::shared_ptr<const Impl> impl) : m_impl(std::m
 
 DeviceCalendar DeviceCalendar::ledger(std::string_view timeZoneIdentifier)
 {
-    return DeviceCalendar(timeZoneIdentifier, 2, 4);
+    // Every traffic summary asks for the ledger's calendar, at each sample: making an ICU calendar (its zone rules
+    // and week data) each time was most of what a summary cost. The calendar is immutable and shared, so the few
+    // zones a ledger ever names are kept for the process.
+    static std::mutex guard;
+    static std::vector<std::pair<std::string, DeviceCalendar>> kept;
+    constexpr std::size_t kKept = 4;
+    const std::lock_guard lock(guard);
+    for (auto entry = kept.begin(); entry != kept.end(); ++entry)
+        if (entry->first == timeZoneIdentifier) {
+            std::rotate(kept.begin(), entry, entry + 1);
+            return kept.front().second;
+        }
+    DeviceCalendar made(timeZoneIdentifier, 2, 4);
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.insert(kept.begin(), {std::string(timeZoneIdentifier), made});
+    return made;
 }
 
 DeviceCalendar DeviceCalendar::utc()

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::utc;
@@ -123,6 +125,30 @@ TEST(DeviceCalendarTest, UnknownZoneFallsBackToGmt)
     EXPECT_EQ(calendar.startOfDay(utc(2025, 3, 5, 23, 59)), utc(2025, 3, 5));
     EXPECT_EQ(calendar, DeviceCalendar::utc());
     EXPECT_NE(calendar, DeviceCalendar::ledger("Asia/Shanghai"));
+}
+
+// The ledger's calendars are kept for the process: asked for in turns, more zones than are kept and from several
+// threads at once, each is the calendar of its own zone.
+TEST(DeviceCalendarTest, KeptLedgerCalendarsAnswerForTheirOwnZone)
+{
+    const char *zones[] = {"Asia/Shanghai",      "Europe/Berlin",     "America/New_York", "Asia/Tokyo",
+                           "Australia/Adelaide", "Mars/Olympus_Mons", "Asia/Shanghai",    "Asia/Kolkata"};
+    const Date moment = utc(2025, 3, 5, 23, 59);
+    const auto check = [&] {
+        for (int round = 0; round < 3; ++round)
+            for (const char *zone : zones) {
+                const DeviceCalendar kept = DeviceCalendar::ledger(zone);
+                const DeviceCalendar fresh(zone, 2, 4);
+                EXPECT_EQ(kept, fresh) << zone;
+                EXPECT_EQ(kept.timeZoneIdentifier(), fresh.timeZoneIdentifier()) << zone;
+                EXPECT_EQ(kept.startOfDay(moment), fresh.startOfDay(moment)) << zone;
+            }
+    };
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.emplace_back(check);
+    for (std::thread &thread : threads)
+        thread.join();
 }
 
 TEST(DeviceCalendarTest, ComponentsAndLenientDates)
