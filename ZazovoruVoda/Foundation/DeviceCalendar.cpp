@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,8 +186,16 @@ DeviceCalendar DeviceCalendar::utc()
 
 DeviceCalendar DeviceCalendar::current()
 {
-    return DeviceCalendar(
-        std::make_shared<const Impl>(std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault()), 2, 4));
+    // Each traffic sample is counted in the current calendar. The machine's zone can change while the program runs
+    // (the default zone is then replaced), so the calendar is kept only while the default zone is the same one.
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    static std::mutex guard;
+    static std::optional<DeviceCalendar> kept;
+    const std::lock_guard lock(guard);
+    if (kept && zone && kept->m_impl->prototype->getTimeZone() == *zone)
+        return *kept;
+    kept = DeviceCalendar(std::make_shared<const Impl>(std::move(zone), 2, 4));
+    return *kept;
 }
 
 bool DeviceCalendar::isKnownTimeZone(std::string_view identifier)

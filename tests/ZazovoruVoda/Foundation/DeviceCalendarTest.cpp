@@ -3,6 +3,8 @@
 #include "ZazovoruVoda/Device/TrafficTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 #include <limits>
 #include <thread>
@@ -149,6 +151,25 @@ TEST(DeviceCalendarTest, KeptLedgerCalendarsAnswerForTheirOwnZone)
         threads.emplace_back(check);
     for (std::thread &thread : threads)
         thread.join();
+}
+
+// The current calendar is kept while the machine's zone stays; a zone changed while the program runs is followed
+// at the next call.
+TEST(DeviceCalendarTest, TheCurrentCalendarFollowsAChangedDefaultZone)
+{
+    const std::unique_ptr<icu::TimeZone> original(icu::TimeZone::createDefault());
+    for (const char *zone : {"Asia/Tokyo", "Asia/Tokyo", "Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+        const DeviceCalendar current = DeviceCalendar::current();
+        EXPECT_EQ(current.timeZoneIdentifier(), zone);
+        EXPECT_EQ(current, DeviceCalendar(zone, 2, 4)) << zone;
+        EXPECT_EQ(current.startOfDay(utc(2025, 3, 5, 12)), DeviceCalendar(zone, 2, 4).startOfDay(utc(2025, 3, 5, 12)));
+    }
+    icu::TimeZone::setDefault(*original);
+    icu::UnicodeString identifier;
+    std::string restored;
+    original->getID(identifier).toUTF8String(restored);
+    EXPECT_EQ(DeviceCalendar::current().timeZoneIdentifier(), restored);
 }
 
 TEST(DeviceCalendarTest, ComponentsAndLenientDates)
