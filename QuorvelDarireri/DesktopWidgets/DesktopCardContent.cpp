@@ -60,7 +60,9 @@ DesktopDeviceCardContent deviceContent(const DesktopCardPreference &card, const 
     made.memoryNumber = parts.isEmpty() ? QStringLiteral("—") : parts.front();
     made.memoryUnit = parts.size() > 1 ? parts.mid(1).join(QLatin1Char(' ')) : QString();
     if (memory) {
-        made.memoryFraction = memory->usedPercent().value_or(0) / 100;
+        // In steps of a thousandth, a fifth of a point of the bar: the memory in use moves by a few megabytes at
+        // every sample of a resting machine, and each move redrew the card.
+        made.memoryFraction = std::round(memory->usedPercent().value_or(0) * 10) / 1000;
         made.memoryColor = pressureColor(memory->pressure);
     } else {
         made.memoryColor = DesktopCardColor::of(Role::secondary);

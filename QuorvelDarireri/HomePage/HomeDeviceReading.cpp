@@ -144,7 +144,9 @@ HomeDeviceReading HomeDeviceReading::make(const ZazovoruVoda::DeviceSnapshot &sn
                              ZazovoruVoda::DeviceFormat::bytes(snapshot.memory->total);
         memoryForSummary = reading.memoryText;
         const double percent = snapshot.memory->usedPercent().value_or(0);
-        reading.memoryFraction = std::clamp(percent / 100, 0.0, 1.0);
+        // In steps of a thousandth, a third of a point of the card's bar: the memory in use moves by a few
+        // megabytes at every sample of a resting machine, and each move repainted the bar and the page beneath it.
+        reading.memoryFraction = std::round(std::clamp(percent / 100, 0.0, 1.0) * 1000) / 1000;
         reading.memoryProgressLabel =
             "运行内存已用比例，" + ZazovoruVoda::UsagePercentage::percentText(snapshot.memory->usedPercent());
     } else {

@@ -153,6 +153,24 @@ TEST(DesktopCardContentTest, TheDeviceCardShowsMemoryProcessorTrafficAndPower)
          },
          false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
          QStringLiteral("42%"), QStringLiteral("电量 — · 电池供电")},
+        // The bar moves in thousandths: the few megabytes a resting machine's memory moves by at each sample
+        // leave the card as it is, and so redraw nothing.
+        {"four megabytes more leave the bar",
+         [&](ZazovoruVoda::DeviceSnapshot &s) {
+             withMemory(s);
+             s.memory->used += 4ull << 20;
+             s.battery = battery;
+         },
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
+         QStringLiteral("42%"), QStringLiteral("电量 85% · 电池供电")},
+        {"forty megabytes more move it a thousandth",
+         [&](ZazovoruVoda::DeviceSnapshot &s) {
+             withMemory(s);
+             s.memory->used += 40ull << 20;
+             s.battery = battery;
+         },
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.752, DesktopCardColor::of(Role::warning),
+         QStringLiteral("42%"), QStringLiteral("电量 85% · 电池供电")},
         {"small: no traffic or power line", withMemory, true, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75,
          DesktopCardColor::of(Role::warning), QStringLiteral("42%"), QString()},
     };

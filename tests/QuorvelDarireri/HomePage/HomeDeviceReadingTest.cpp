@@ -110,6 +110,16 @@ TEST(HomeDeviceReadingTest, MissingReadingsHaveTheirOwnWordsAndNeverReadAsZero)
          "压力未提供", "运行内存已用比例，读数不可用", 0},
         {"pressure warning", [](auto &s) { s.memory = memory(DevicePressure::warning); }, "8.0 GB / 16.0 GB",
          "压力偏高", "运行内存已用比例，50%", 0.5},
+        // The bar moves in thousandths: the few megabytes a resting machine's memory moves by at each sample
+        // leave it where it stands, and so repaint nothing.
+        {"four megabytes more",
+         [](auto &s) { s.memory = memory(DevicePressure::normal, 16ull << 30, (8ull << 30) + (4ull << 20)); },
+         "8.0 GB / 16.0 GB", "压力正常", "运行内存已用比例，50%", 0.5},
+        {"forty megabytes more",
+         [](auto &s) { s.memory = memory(DevicePressure::normal, 16ull << 30, (8ull << 30) + (40ull << 20)); },
+         "8.0 GB / 16.0 GB", "压力正常", "运行内存已用比例，50%", 0.502},
+        {"all of it", [](auto &s) { s.memory = memory(DevicePressure::critical, 16ull << 30, 16ull << 30); },
+         "16.0 GB / 16.0 GB", "压力很高", "运行内存已用比例，100%", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
