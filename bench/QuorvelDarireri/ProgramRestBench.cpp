@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,8 +57,10 @@ std::string probePath()
     return (self.parent_path() / "IdleProbe" / "libQuorvelIdleProbe.so").string();
 }
 
-/// CPU time of the process and of the children it waited for, in seconds (/proc/PID/stat, fields 14 to 17).
-double cpuSeconds(pid_t pid)
+/// CPU time of the children the process waited for, in seconds (/proc/PID/stat, fields 16 and 17); with `own`, also
+/// the process's own (fields 14 and 15). These are counted in clock ticks: the tick that finds a thread running is
+/// charged to it, so a program that runs for a moment at a time is charged by chance.
+double tickedCpuSeconds(pid_t pid, bool own)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -73,9 +76,21 @@ double cpuSeconds(pid_t pid)
     if (values.size() < 15)
         return 0;
     double ticks = 0;
-    for (int field = 14; field <= 17; ++field)
+    for (int field = own ? 14 : 16; field <= 17; ++field)
         ticks += std::stod(values[std::size_t(field - 3)]);
     return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+/// CPU time of the process and of the children it waited for, in seconds. The process's own is the scheduler's
+/// exact account of all its threads (its CPU-time clock): at rest the program runs some hundred microseconds at a
+/// time, and its ticks alone varied by a sixth from one minute to the next.
+double cpuSeconds(pid_t pid)
+{
+    clockid_t clock{};
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return tickedCpuSeconds(pid, true);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9 + tickedCpuSeconds(pid, false);
 }
 
 /// Context switches of every thread of the process, by thread id.
@@ -99,6 +114,8 @@ struct Reading
 {
     std::chrono::steady_clock::time_point at;
     double cpu = 0;
+    /// The same in clock ticks alone, as the figures before the exact account were taken.
+    double ticked = 0;
     std::map<std::string, long long> switches;
     IdleWakeupCounts counts{};
 };
@@ -250,6 +267,7 @@ public:
         Reading reading;
         reading.at = std::chrono::steady_clock::now();
         reading.cpu = cpuSeconds(m_pid);
+        reading.ticked = tickedCpuSeconds(m_pid, true);
         reading.switches = threadSwitches(m_pid);
         if (m_counts != nullptr)
             std::memcpy(&reading.counts, m_counts, sizeof(IdleWakeupCounts));
@@ -343,6 +361,7 @@ void rest(benchmark::State &state, bool open)
                                            ? after.switches.at(main) - before.switches.at(main)
                                            : 0;
         state.counters["cpu_percent_of_core"] = (after.cpu - before.cpu) / seconds * 100.0;
+        state.counters["cpu_percent_of_core_in_ticks"] = (after.ticked - before.ticked) / seconds * 100.0;
         state.counters["wakeups_per_s"] = double(allSwitches) / seconds;
         state.counters["main_thread_wakeups_per_s"] = double(mainSwitches) / seconds;
         state.counters["timer_events_per_s"] = double(after.counts.timerEvents - before.counts.timerEvents) / seconds;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace QuorvelDarireri {
 namespace XcbPointerInputDetail {
@@ -99,34 +100,43 @@ bool XcbPointerInput::isAvailable() const
     return m_connection != nullptr && xcb_connection_has_error(m_connection) == 0;
 }
 
-void XcbPointerInput::readEvents()
+XcbPointerInput::Drained XcbPointerInput::drain(bool fromSocket)
 {
-    m_readScheduled = false;
-    if (!isAvailable()) {
-        // The display went away: the socket stays readable at its end and would wake this forever.
-        if (m_notifier != nullptr)
-            m_notifier->setEnabled(false);
-        return;
-    }
-    bool moved = false;
-    bool pressed = false;
-    while (xcb_generic_event_t *raw = xcb_poll_for_event(m_connection)) {
+    Drained drained;
+    while (xcb_generic_event_t *raw =
+               fromSocket ? xcb_poll_for_event(m_connection) : xcb_poll_for_queued_event(m_connection)) {
         Owned<xcb_generic_event_t> event(raw);
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
             continue;
         const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event.get());
         if (generic->extension != m_inputOpcode)
             continue;
-        moved = true;
+        drained.moved = true;
         if (generic->event_type == XCB_INPUT_RAW_MOTION)
             m_sawRawMotion = true;
         if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
-            pressed = true;
+            drained.pressed = true;
     }
+    return drained;
+}
+
+void XcbPointerInput::readEvents()
+{
+    m_readScheduled = false;
+    Drained drained = std::exchange(m_queued, Drained{});
+    if (!isAvailable()) {
+        // The display went away: the socket stays readable at its end and would wake this forever.
+        if (m_notifier != nullptr)
+            m_notifier->setEnabled(false);
+        return;
+    }
+    const Drained read = drain(true);
+    drained.moved = drained.moved || read.moved;
+    drained.pressed = drained.pressed || read.pressed;
     // A burst of motion is one wake-up; the press is reported where the pointer is now.
-    if (moved)
+    if (drained.moved)
         Q_EMIT PointerInputProviding::moved();
-    if (pressed)
+    if (drained.pressed)
         if (const auto now = query())
             Q_EMIT PointerInputProviding::pressed(now->location);
 }
@@ -135,10 +145,17 @@ std::optional<PointerSample> XcbPointerInput::sample()
 {
     std::optional<PointerSample> now = query();
     // Waiting for the reply reads the socket, and the events it brought wait in the connection's queue where the
-    // socket notifier never sees them: they are read on the next turn of the event loop.
-    if (m_rawEvents && !m_readScheduled) {
-        m_readScheduled = true;
-        QMetaObject::invokeMethod(this, &XcbPointerInput::readEvents, Qt::QueuedConnection);
+    // socket notifier never sees them. They are taken here, without reading the socket again, and announced on the
+    // next turn of the event loop, as from the socket; a sample that found none (every sample of a pointer at rest)
+    // wakes nothing more.
+    if (m_rawEvents && isAvailable()) {
+        const Drained queued = drain(false);
+        m_queued.moved = m_queued.moved || queued.moved;
+        m_queued.pressed = m_queued.pressed || queued.pressed;
+        if ((m_queued.moved || m_queued.pressed) && !m_readScheduled) {
+            m_readScheduled = true;
+            QMetaObject::invokeMethod(this, &XcbPointerInput::readEvents, Qt::QueuedConnection);
+        }
     }
     return now;
 }

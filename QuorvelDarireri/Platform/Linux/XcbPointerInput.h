@@ -38,6 +38,14 @@ public:
 private:
     void connectToDisplay(const std::string &displayName);
     bool selectRawEvents();
+    /// What the raw events taken from the connection said.
+    struct Drained
+    {
+        bool moved = false;
+        bool pressed = false;
+    };
+    /// Takes the raw events waiting: read from the socket, or only those already in the connection's queue.
+    Drained drain(bool fromSocket);
     void readEvents();
     std::optional<PointerSample> query() const;
 
@@ -47,6 +55,8 @@ private:
     bool m_rawEvents = false;
     bool m_sawRawMotion = false;
     bool m_readScheduled = false;
+    /// Taken from the queue by a sample, announced by the read it scheduled.
+    Drained m_queued;
     QSocketNotifier *m_notifier = nullptr;
 };
 

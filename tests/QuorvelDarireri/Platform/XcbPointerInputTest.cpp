@@ -112,6 +112,41 @@ TEST(XcbPointerInputTest, FollowsThePointerWakesOnMovementAndReportsPresses)
     EXPECT_EQ(released->pressedButtons, 0u);
 }
 
+// Each reading of a pointer at rest is one wake-up of the program: a sample that finds nothing the server sent
+// schedules no read of its own (a virtual display's pointer is read twice a second, all day). A movement whose
+// events came in with a sample's reply is still announced.
+TEST(XcbPointerInputTest, ASampleAtRestSchedulesNothingAndAMovementItBroughtIsAnnounced)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-desktop-session.sh";
+    XcbPointerInput pointer(std::string(), false);
+    ASSERT_TRUE(pointer.isAvailable());
+    QDeadlineTimer drain(200);
+    while (!drain.hasExpired())
+        QuorvelDarireri::TestSupport::serveEvents();
+
+    struct ScheduledReads final : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::MetaCall;
+            return false;
+        }
+    } reads;
+    pointer.installEventFilter(&reads);
+    for (int reading = 0; reading < 5; ++reading) {
+        ASSERT_TRUE(pointer.sample());
+        QuorvelDarireri::TestSupport::serveEvents();
+    }
+    EXPECT_EQ(reads.count, 0) << "a reading at rest scheduled a read of its own";
+
+    QSignalSpy moved(&pointer, &PointerInputProviding::moved);
+    pointerTool({"mousemove_relative", "8", "8"});
+    ASSERT_TRUE(pointer.sample());
+    EXPECT_TRUE(pointerPollUntil([&] { return moved.count() > 0; })) << "the movement went unannounced";
+    pointer.removeEventFilter(&reads);
+}
+
 TEST(XcbPointerInputTest, AWaylandSessionConnectsNothing)
 {
     XcbPointerInput pointer(std::string(), true);
