@@ -232,6 +232,7 @@ entryPointTopEntryFactory(PlatformServices &services, std::shared_ptr<QPointer<W
         environment.sessionEvents = &services.sessionEvents();
         environment.notifications = &services.notifications();
         environment.desktopAppearance = &services.desktopAppearance();
+        environment.screens = &services.desktopScreens();
         environment.heldBack = [launcher] {
             if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
                 return true;
@@ -268,6 +269,7 @@ entryPointTopEntryFactory(PlatformServices &services, std::shared_ptr<QPointer<W
                 return siblings->mini().makeView(parent, std::move(finishConfiguration));
             };
             island.desktopAppearance = &services.desktopAppearance();
+            island.screens = &services.desktopScreens();
             return makeWorkbenchSummaryPanel(std::move(island));
         };
         environment.processID = QCoreApplication::applicationPid();
