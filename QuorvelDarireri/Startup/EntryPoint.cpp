@@ -213,6 +213,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
                 topEntry->resetGate(false);
         };
         environment.windowFacts = &services.windowFacts();
+        environment.screens = &services.desktopScreens();
         return std::make_unique<WorkbenchWindowController>(context.launcher(), nullptr, std::move(environment), true);
     };
 }
@@ -356,6 +357,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.commandWorkers = services.commandWorkers();
     controllerEnvironment.windowActivation = &services.windowActivation();
     controllerEnvironment.windowFacts = &services.windowFacts();
+    controllerEnvironment.screens = &services.desktopScreens();
     controllerEnvironment.sessionEvents = &services.sessionEvents();
     controllerEnvironment.searchableIndex = &services.searchableIndex();
     controllerEnvironment.notifications = &notifications;
