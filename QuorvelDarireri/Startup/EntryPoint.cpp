@@ -371,7 +371,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.services().targetResolver, *made.services().commandRunner, services.applicationProcesses(),
-            services.fileManager(), applicationFolders, services.httpTransport()));
+            services.fileManager(), applicationFolders, services.httpTransport(), &services.wallClock()));
     };
     // The root owns the services, the modules and the launcher's siblings.
     QuorvelApplicationRoot::Parts parts;

@@ -261,7 +261,8 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Laun
 {
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
-        devicePageRegistration(modules.device, modules.context, modules.deviceSystem, modules.notificationSettings),
+        devicePageRegistration(modules.device, modules.context, modules.deviceSystem, modules.notificationSettings,
+                               modules.wallClock),
         spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context, modules.urlOpener),
         calendarPageRegistration(modules.calendar, modules.context, modules.urlOpener),
