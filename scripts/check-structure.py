@@ -14,6 +14,10 @@ backticks):
   - no folder but the platform's and the root reads the machine through a factory of a platform type
     (`DeviceFacts::system()`, `Places::current()`): the root makes each platform service once and hands it in, so a
     module, a page, the kit, the shell or a sibling never builds one of its own;
+  - no folder but the platform's and the root reads the toolkit's screens (`QGuiApplication::screens()`,
+    `primaryScreen()`, `screenAt()`): whatever places something by the desktop's screens takes the
+    `DesktopScreens` the root hands in. `SCREEN_READ_ALLOWED` lists the views that ask for the screen of their
+    own window (the toolkit's primary screen only when their window has none yet), each with its reason;
   - the folders of each tree include one another without cycles;
   - no controller (a class named `...Controller` in a product header) keeps a data member in a public section: its
     state has an owner with accessors, its parts are handed to whoever uses them.
@@ -25,7 +29,7 @@ backticks):
 The folders of the "top" row (the self-checks' and the tests' own libraries) may include anything and are left out
 of the cycles. Prints one line per finding and a summary
 `structure: N unlisted folders, N upward includes, N cross-module includes, N Linux-class includes, N folder cycles,
-N public controller fields, N platform factory calls`;
+N public controller fields, N platform factory calls, N toolkit screen reads`;
 exits 1 when any is not zero. Usage: scripts/check-structure.py [CHECKOUT]
 """
 import os
@@ -305,6 +309,47 @@ def platform_factory_calls(root, kind):
     return found
 
 
+SCREEN_READ = re.compile(r'\b(?:QGuiApplication|QApplication|qApp|qGuiApp)\s*(?:::|->)\s*(screens|primaryScreen|screenAt)'
+                         r'\s*\(')
+# file: why the view reads the toolkit's screens itself rather than the desktop's screens the root hands in.
+SCREEN_READ_ALLOWED = {
+    'QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.cpp':
+        'a pop-up is kept on the free area of its anchor window\'s own screen; the primary screen stands in only '
+        'while that window has none',
+    'QuorvelDarireri/Editors/DarireriEditorHost.cpp':
+        'an editor card opens on the launcher panel\'s own screen; the primary screen stands in only while the '
+        'panel has none',
+    'QuorvelDarireri/Editors/DarireriEditorHostMenus.cpp':
+        'a key menu is bounded by the screen of the field it opens from; the primary screen stands in only while '
+        'that field has none',
+    'QuorvelDarireri/WorkbenchWindow/WorkbenchWindowControllerMenu.cpp':
+        'the main menu opens on the workbench window\'s own screen; the primary screen stands in only while the '
+        'window has none',
+    'QuorvelDarireri/WorkbenchWindow/WorkbenchWindowControllerPresentation.cpp':
+        'full screen and the zoom take the workbench window\'s own screen; the primary screen stands in only while '
+        'the window has none',
+    'QuorvelDarireri/DevicePage/DeviceCardContentFigures.cpp':
+        'the device card\'s display line names the main display and its size in pixels, a fact of the machine '
+        'that the static content builders read where they draw it; it belongs beside the screen names of '
+        'DeviceSystemReading, not with the screens windows are placed by',
+}
+
+
+def toolkit_screen_reads(root, kind):
+    """The reads of the toolkit's screens outside the platform layer, the root and the top, but for the listed
+    views."""
+    found = []
+    for source, number, line in source_lines(root):
+        source_kind = kind(folder_of(source))
+        if source_kind in ('platform', 'root', 'top', 'core', None) or source in SCREEN_READ_ALLOWED:
+            continue
+        code = line.split('//', 1)[0]
+        for match in SCREEN_READ.finditer(code):
+            found.append(f'{source}:{number}: a {source_kind} folder reads the toolkit\'s {match.group(1)}(); '
+                         f'it takes the DesktopScreens the root hands in')
+    return found
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
     layers, wildcard = read_layers(root)
@@ -340,6 +385,7 @@ def main():
     found = cycles(edges)
     fields = list(controller_fields(root))
     factories = platform_factory_calls(root, kind)
+    screen_reads = toolkit_screen_reads(root, kind)
     for folder in unlisted:
         print(f'unlisted folder: {folder} has no row in the README\'s table of layers')
     for line in upward:
@@ -354,14 +400,17 @@ def main():
         print(f'public controller field: {line}; keep it private behind an accessor or hand it to its user')
     for line in factories:
         print(f'platform factory call: {line}')
+    for line in screen_reads:
+        print(f'toolkit screen read: {line}')
     print(f'structure: {len(unlisted)} unlisted folders, {len(upward)} upward includes, '
           f'{len(cross)} cross-module includes, {len(linux)} Linux-class includes, {len(found)} folder cycles, '
-          f'{len(fields)} public controller fields, {len(factories)} platform factory calls')
+          f'{len(fields)} public controller fields, {len(factories)} platform factory calls, '
+          f'{len(screen_reads)} toolkit screen reads')
     friends = friend_classes(root)
     for line in friends:
         print(f'friend class: {line}')
     print(f'friends: {len(friends)} friend classes')
-    return 1 if unlisted or upward or cross or linux or found or fields or factories or friends else 0
+    return 1 if unlisted or upward or cross or linux or found or fields or factories or screen_reads or friends else 0
 
 
 if __name__ == '__main__':

@@ -1,12 +1,11 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsController.h"
 
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardActions.h"
+#include "QuorvelDarireri/Platform/DesktopScreens.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 
 #include "ZazovoruVoda/Workbench/DesktopCardPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -41,19 +40,13 @@ using namespace DesktopWidgetsControllerDetail;
 DesktopWidgetsController::DesktopWidgetsController(Environment environment, QObject *parent)
     : QObject(parent), m_environment(std::move(environment))
 {
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        // After the screen change has settled, on the main thread.
-        connect(
-            gui, &QGuiApplication::screenAdded, this,
-            [this](QScreen *screen) {
-                watchScreen(screen);
-                screensChanged();
-            },
-            Qt::QueuedConnection);
-        connect(
-            gui, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); }, Qt::QueuedConnection);
-        for (QScreen *screen : QGuiApplication::screens())
-            watchScreen(screen);
+    if (const DesktopScreens *screens = m_environment.screens) {
+        // After the screen change has settled, on the main thread. A new resolution or a panel that takes part of a
+        // screen moves no window by itself: the cards are fitted into the free area that is left.
+        for (auto signal :
+             {&DesktopScreens::screenAdded, &DesktopScreens::screenRemoved, &DesktopScreens::areasChanged})
+            connect(
+                screens, signal, this, [this] { screensChanged(); }, Qt::QueuedConnection);
     }
     m_todayTick.setInterval(m_environment.todayTickMilliseconds);
     connect(&m_todayTick, &QTimer::timeout, this, &DesktopWidgetsController::refreshToday);
@@ -64,34 +57,20 @@ DesktopWidgetsController::~DesktopWidgetsController()
     closeAll();
 }
 
-void DesktopWidgetsController::watchScreen(QScreen *screen)
-{
-    // A new resolution or a panel that takes part of a screen moves no window by itself: the cards are fitted
-    // into the free area that is left.
-    for (auto signal : {&QScreen::geometryChanged, &QScreen::availableGeometryChanged})
-        connect(
-            screen, signal, this, [this] { screensChanged(); }, Qt::QueuedConnection);
-}
-
 std::vector<QRect> DesktopWidgetsController::screens() const
 {
-    if (m_environment.screens)
-        return m_environment.screens();
     std::vector<QRect> areas;
-    if (const QScreen *primary = QGuiApplication::primaryScreen())
-        areas.push_back(primary->availableGeometry());
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            areas.push_back(screen->availableGeometry());
+    if (m_environment.screens != nullptr)
+        for (const DesktopScreen &screen : m_environment.screens->screens())
+            areas.push_back(screen.availableGeometry);
     return areas;
 }
 
 QRect DesktopWidgetsController::mainScreen() const
 {
-    if (m_environment.mainScreen)
-        return m_environment.mainScreen();
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    return primary != nullptr ? primary->geometry() : QRect();
+    const std::optional<DesktopScreen> main =
+        m_environment.screens != nullptr ? m_environment.screens->mainScreen() : std::nullopt;
+    return main ? main->geometry : QRect();
 }
 
 QRect DesktopWidgetsController::fitted(const QRect &frame) const

@@ -16,10 +16,9 @@
 #include <optional>
 #include <vector>
 
-class QScreen;
-
 namespace QuorvelDarireri {
 
+class DesktopScreens;
 class WindowActivation;
 
 /// One panel per visible desktop card kind: sizes each with `DesktopCardPreference::panelSize`, places a card
@@ -36,10 +35,10 @@ public:
     struct Environment
     {
         WindowActivation *windowActivation = nullptr;
-        /// The screens' free areas in toolkit coordinates, the main screen first; none: the application's screens.
-        std::function<std::vector<QRect>()> screens;
-        /// The main screen's whole geometry, which stored places count from; none: the application's.
-        std::function<QRect()> mainScreen;
+        /// The desktop's screens: the cards are kept inside their free areas, the default places are taken on the
+        /// main one's, stored places count from the main one's whole geometry, and the cards are fitted again as
+        /// screens come, go or change size. None: no screen attached.
+        const DesktopScreens *screens = nullptr;
         /// What a card of this kind shows: only the readings of its own source (the device, the calendar or the AI
         /// usage) are filled, so that a sample of one source reads nothing of the others; none: empty readings.
         std::function<DesktopCardReadings(ZazovoruVoda::DesktopCardKind kind)> readings;
@@ -94,7 +93,6 @@ private:
     /// Fits one kind's card into the screens' free areas again and keeps its origin; the card when its origin
     /// changed (not reported yet), none otherwise.
     std::optional<ZazovoruVoda::DesktopCardPreference> refit(ZazovoruVoda::DesktopCardKind kind);
-    void watchScreen(QScreen *screen);
     void refreshToday();
     DesktopCardReadings readingsOf(ZazovoruVoda::DesktopCardKind kind) const;
     /// Draws one kind's open card again from its readings.

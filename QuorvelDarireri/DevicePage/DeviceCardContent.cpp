@@ -585,9 +585,14 @@ QWidget *DeviceCards::make(DeviceCardID card, QWidget *parent)
     return new DeviceCardContent(card, parent);
 }
 
-DeviceCardFactory DeviceCards::factory()
+DeviceCardFactory DeviceCards::factory(const ZazovoruVoda::WallClock *clock)
 {
-    return [](DeviceCardID card, QWidget *parent) { return make(card, parent); };
+    return [clock](DeviceCardID card, QWidget *parent) -> QWidget * {
+        auto *content = new DeviceCardContent(card, parent);
+        if (content->chart() != nullptr)
+            content->chart()->setClock(clock);
+        return content;
+    };
 }
 
 } // namespace QuorvelDarireri

@@ -20,6 +20,10 @@
 
 class QPainter;
 
+namespace ZazovoruVoda {
+class WallClock;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class WBHistoryChart;
@@ -204,7 +208,8 @@ namespace DeviceCards {
 /// The content widget of one card, for the grid's `DeviceCardFactory`.
 QWidget *make(ZazovoruVoda::DeviceCardID card, QWidget *parent);
 /// `make` as a factory.
-DeviceCardFactory factory();
+/// `clock` is the time the cards' trend charts end their windows at (the root's); none: the system's.
+DeviceCardFactory factory(const ZazovoruVoda::WallClock *clock = nullptr);
 } // namespace DeviceCards
 
 } // namespace QuorvelDarireri

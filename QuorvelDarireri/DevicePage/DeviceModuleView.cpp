@@ -82,7 +82,7 @@ DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInp
     layout->addWidget(m_scroll);
 
     if (!m_environment.cardFactory)
-        m_environment.cardFactory = DeviceCards::factory();
+        m_environment.cardFactory = DeviceCards::factory(m_environment.clock);
     m_grid = new DeviceDashboardView(m_environment.cardFactory);
     m_grid->setObjectName(QStringLiteral("device-dashboard-grid"));
 

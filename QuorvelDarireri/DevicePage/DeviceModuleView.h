@@ -15,6 +15,10 @@
 
 class QVBoxLayout;
 
+namespace ZazovoruVoda {
+class WallClock;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class DeviceDashboardView;
@@ -47,6 +51,9 @@ struct DeviceModuleViewEnvironment
     std::function<QWidget *(DeviceStatusModel &model, std::function<void()> dismiss)> temperatureDialogFactory;
     /// The workbench's display time zone, which the sheets show their dates in; the system's zone without one.
     std::function<std::string()> timeZone;
+    /// The time the cards' and the detail pages' trend charts end their windows at (the root's); none: the
+    /// system's.
+    const ZazovoruVoda::WallClock *clock = nullptr;
 };
 
 /// The workbench page of the route `device`: the dashboard of tiles with its header, notice and empty state, or the

@@ -72,6 +72,8 @@ QWidget *DeviceModuleView::makeChartView(DeviceDetailChart kind)
                                       false, false, true);
             break;
         }
+        if (auto *chart = qobject_cast<WBHistoryChart *>(view))
+            chart->setClock(m_environment.clock);
     }
     if (!view)
         view = new ChartPlaceholder(height);

@@ -70,11 +70,13 @@ std::vector<WorkbenchLookState> deviceLookStates()
 WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusModule> device,
                                                    std::shared_ptr<WorkbenchContextModule> context,
                                                    const DeviceSystemReading *system,
-                                                   NotificationSettingsOpening *notificationSettings)
+                                                   NotificationSettingsOpening *notificationSettings,
+                                                   const ZazovoruVoda::WallClock *clock)
 {
     WorkbenchModuleRegistration registration =
         WorkbenchModuleRegistration::of(DeviceStatusModule::descriptor(), device);
-    registration.makePage = [device, context, system, notificationSettings](WorkbenchAppModel &model) -> QWidget * {
+    registration.makePage = [device, context, system, notificationSettings,
+                             clock](WorkbenchAppModel &model) -> QWidget * {
         if (!device)
             return nullptr;
         DeviceModulePageInputs inputs;
@@ -92,6 +94,7 @@ WorkbenchModuleRegistration devicePageRegistration(std::shared_ptr<DeviceStatusM
         DeviceModuleViewEnvironment environment;
         environment.system = system;
         environment.notificationSettings = notificationSettings;
+        environment.clock = clock;
         if (context) {
             const WorkbenchContextModel *zones = &context->model();
             environment.timeZone = [zones] { return zones->timeZoneIdentifier(); };

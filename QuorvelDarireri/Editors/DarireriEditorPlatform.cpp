@@ -10,11 +10,22 @@
 
 namespace QuorvelDarireri {
 
+namespace DarireriEditorPlatformDetail {
+
+ZazovoruVoda::FreedesktopTrashEnvironment trashDatedOn(const ZazovoruVoda::WallClock *clock)
+{
+    ZazovoruVoda::FreedesktopTrashEnvironment trash = ZazovoruVoda::FreedesktopTrashEnvironment::current();
+    trash.clock = clock;
+    return trash;
+}
+
+} // namespace DarireriEditorPlatformDetail
+
 DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver,
                                                const ApplicationProcessProbing &processes,
-                                               FileManagerRevealing &fileManager)
+                                               FileManagerRevealing &fileManager, const ZazovoruVoda::WallClock *clock)
     : m_resolver(resolver), m_processes(processes), m_fileManager(fileManager),
-      m_trash(ZazovoruVoda::FreedesktopTrashEnvironment::current())
+      m_trash(DarireriEditorPlatformDetail::trashDatedOn(clock))
 {
 }
 
@@ -43,13 +54,12 @@ DarireriEditorServices DarireriEditorPlatform::services()
     return services;
 }
 
-std::unique_ptr<DarireriEditorHost>
-DarireriEditorPlatform::makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver, CommandRunner &runner,
-                                 const ApplicationProcessProbing &processes, FileManagerRevealing &fileManager,
-                                 const ApplicationFolders &folders,
-                                 std::shared_ptr<ZazovoruVoda::HTTPTransport> iconTransport)
+std::unique_ptr<DarireriEditorHost> DarireriEditorPlatform::makeHost(
+    DarireriPanelOwner &owner, const TargetResolver &resolver, CommandRunner &runner,
+    const ApplicationProcessProbing &processes, FileManagerRevealing &fileManager, const ApplicationFolders &folders,
+    std::shared_ptr<ZazovoruVoda::HTTPTransport> iconTransport, const ZazovoruVoda::WallClock *clock)
 {
-    auto platform = std::make_unique<DarireriEditorPlatform>(resolver, processes, fileManager);
+    auto platform = std::make_unique<DarireriEditorPlatform>(resolver, processes, fileManager, clock);
     auto host = std::make_unique<DarireriEditorHost>(owner, platform->services());
     BindingFormSources::Services sources;
     sources.runner = &runner;

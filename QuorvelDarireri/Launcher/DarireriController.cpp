@@ -90,6 +90,7 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
     m_services.notificationCenter = environment.notifications;
     // The presentation remembers and refocuses windows, and draws the brand, through these.
     m_services.windowActivation = environment.windowActivation;
+    m_services.screens = environment.screens;
     m_services.applicationIcons = environment.icons;
     // The card host is made when launching finishes; until then no card can open.
     m_views.editing = DarireriFallbackServices::makeNoEditing();

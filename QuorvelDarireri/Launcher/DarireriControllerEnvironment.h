@@ -24,6 +24,7 @@ class ApplicationIconController;
 class DarireriController;
 class DarireriEditing;
 class DesktopAppearance;
+class DesktopScreens;
 class DesktopWindowFacts;
 class FileBookmarking;
 class FileCreationDates;
@@ -107,6 +108,9 @@ struct DarireriControllerEnvironment
     /// Whether a window of the program is active (clicked notifications are retried only then); none: Qt's
     /// application state.
     const DesktopWindowFacts *windowFacts = nullptr;
+    /// The desktop's screens: the panel opens on the free area of the screen under the pointer (the main one when
+    /// it is over none). None: no screen attached, so the panel takes a 1920 × 1080 area at the origin.
+    const DesktopScreens *screens = nullptr;
     /// Ends the event loop once the program terminates (default: `QCoreApplication::exit(0)`).
     std::function<void()> exitEventLoop;
 };

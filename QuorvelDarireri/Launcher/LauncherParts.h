@@ -22,6 +22,7 @@ class CommandRunner;
 class DarireriContentSurface;
 class DarireriController;
 class DarireriEditing;
+class DesktopScreens;
 class DarireriPanelOwner;
 class DarireriPanel;
 class DarireriShortcutHint;
@@ -101,6 +102,8 @@ struct LauncherServices
     /// Reaches the window manager: the window to give the focus back to, sticky panels, focus after a hot key.
     /// Set by the start-up from the environment; none without a display.
     WindowActivation *windowActivation = nullptr;
+    /// The desktop's screens the panel is placed on; set by the start-up from the environment.
+    const DesktopScreens *screens = nullptr;
     /// The application's icon for the brand; set by the start-up, none draws the name alone.
     ApplicationIconController *applicationIcons = nullptr;
     /// Run when a scan stored its applications; the shared icon cache is told to look at its icons again when unset.

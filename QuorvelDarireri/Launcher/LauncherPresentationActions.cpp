@@ -13,11 +13,11 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
+#include "QuorvelDarireri/Platform/DesktopScreens.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -29,15 +29,15 @@ using namespace ZazovoruVoda;
 
 namespace {
 
-/// The screen under the pointer; else the primary screen; else the first.
-QScreen *presentationPointerScreen()
+/// The free area of the screen under the pointer; else of the main screen; none without a screen.
+std::optional<QRect> presentationPointerArea(const DesktopScreens *screens)
 {
-    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
-        return screen;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        return screen;
-    const auto screens = QGuiApplication::screens();
-    return screens.isEmpty() ? nullptr : screens.front();
+    if (screens == nullptr)
+        return std::nullopt;
+    std::optional<DesktopScreen> screen = screens->screenAt(QCursor::pos());
+    if (!screen)
+        screen = screens->mainScreen();
+    return screen ? std::optional(screen->availableGeometry) : std::nullopt;
 }
 
 } // namespace
@@ -56,11 +56,10 @@ QSizeF LauncherPresentationActions::currentCanvasSize() const
 
 QSizeF LauncherPresentationActions::visibleScreenSize() const
 {
-    const QScreen *screen = m_views.panel ? m_views.panel->screen() : nullptr;
-    if (screen == nullptr)
-        screen = presentationPointerScreen();
-    return screen ? QSizeF(screen->availableGeometry().size())
-                  : QSizeF(DarireriController::kCanvasWidth, DarireriController::kCanvasHeight);
+    if (const QScreen *screen = m_views.panel ? m_views.panel->screen() : nullptr)
+        return QSizeF(screen->availableGeometry().size());
+    const std::optional<QRect> area = presentationPointerArea(m_services.screens);
+    return area ? QSizeF(area->size()) : QSizeF(DarireriController::kCanvasWidth, DarireriController::kCanvasHeight);
 }
 
 // ----- showing and hiding -------------------------------------------------------------------------------------
@@ -155,17 +154,18 @@ void LauncherPresentationActions::placePanel(bool recenter)
     DarireriPanel *panel = m_views.panel;
     if (!panel)
         return;
-    QScreen *pointerScreen = presentationPointerScreen();
+    const std::optional<QRect> pointerArea = presentationPointerArea(m_services.screens);
     if (m_state.expanded()) {
-        QScreen *screen = panel->screen() ? panel->screen() : pointerScreen;
-        if (screen == nullptr)
+        // Expanded, the panel fills the screen it stands on.
+        const QScreen *screen = panel->screen();
+        const std::optional<QRect> area = screen != nullptr ? std::optional(screen->availableGeometry()) : pointerArea;
+        if (!area)
             return;
-        const QRect visible = screen->availableGeometry();
-        panel->setGeometry(visible);
-        m_state.setLastSize(QSizeF(visible.size()));
+        panel->setGeometry(*area);
+        m_state.setLastSize(QSizeF(area->size()));
         return;
     }
-    const QRect visible = pointerScreen ? pointerScreen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QRect visible = pointerArea.value_or(QRect(0, 0, 1920, 1080));
     double x = 0;
     double y = 0;
     if (recenter || m_state.lastSize().isEmpty()) {

@@ -49,6 +49,11 @@ NetworkLiveCardShape NetworkLiveCardShape::of(const NetworkMonitorReading &readi
     return shape;
 }
 
+void NetworkLiveCard::setClock(const ZazovoruVoda::WallClock *clock)
+{
+    m_chart->setClock(clock);
+}
+
 NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemePalette &palette, QWidget *parent)
     : CardSurface(parent), m_shape(shape), m_palette(palette)
 {

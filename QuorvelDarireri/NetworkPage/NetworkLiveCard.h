@@ -11,6 +11,10 @@
 
 class QLabel;
 
+namespace ZazovoruVoda {
+class WallClock;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class DeviceReadingView;
@@ -43,6 +47,8 @@ public:
     NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemePalette &palette, QWidget *parent = nullptr);
 
     const NetworkLiveCardShape &shape() const { return m_shape; }
+    /// The time the trend's window ends at (the root's); none: the system's.
+    void setClock(const ZazovoruVoda::WallClock *clock);
 
     /// The reading state beside the dot, which is in the success colour while rates are measured.
     void setStatus(const QString &text, bool measured);

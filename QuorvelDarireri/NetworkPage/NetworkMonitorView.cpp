@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
@@ -253,6 +254,8 @@ NetworkLiveCard *NetworkMonitorView::makeLiveCard(const NetworkMonitorReading &r
 {
     auto *card = new NetworkLiveCard(NetworkLiveCardShape::of(reading, m_page.contentWidth()),
                                      WorkbenchEnvironment::paletteOf(this));
+    // The trend's window ends at the root's time, which the usage clock reads.
+    card->setClock(m_services.clock);
     connect(card, &NetworkLiveCard::interfaceChosen, this, [this](const QString &choice) {
         if (choice == QStringLiteral("custom"))
             m_page.setInterfaceSheetOpen(true);

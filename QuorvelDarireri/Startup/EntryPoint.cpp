@@ -213,6 +213,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
                 topEntry->resetGate(false);
         };
         environment.windowFacts = &services.windowFacts();
+        environment.screens = &services.desktopScreens();
         return std::make_unique<WorkbenchWindowController>(context.launcher(), nullptr, std::move(environment), true);
     };
 }
@@ -232,6 +233,7 @@ entryPointTopEntryFactory(PlatformServices &services, std::shared_ptr<QPointer<W
         environment.sessionEvents = &services.sessionEvents();
         environment.notifications = &services.notifications();
         environment.desktopAppearance = &services.desktopAppearance();
+        environment.screens = &services.desktopScreens();
         environment.heldBack = [launcher] {
             if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
                 return true;
@@ -268,6 +270,7 @@ entryPointTopEntryFactory(PlatformServices &services, std::shared_ptr<QPointer<W
                 return siblings->mini().makeView(parent, std::move(finishConfiguration));
             };
             island.desktopAppearance = &services.desktopAppearance();
+            island.screens = &services.desktopScreens();
             return makeWorkbenchSummaryPanel(std::move(island));
         };
         environment.processID = QCoreApplication::applicationPid();
@@ -354,6 +357,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.commandWorkers = services.commandWorkers();
     controllerEnvironment.windowActivation = &services.windowActivation();
     controllerEnvironment.windowFacts = &services.windowFacts();
+    controllerEnvironment.screens = &services.desktopScreens();
     controllerEnvironment.sessionEvents = &services.sessionEvents();
     controllerEnvironment.searchableIndex = &services.searchableIndex();
     controllerEnvironment.notifications = &notifications;
@@ -367,7 +371,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeEditing = [&services, &applicationFolders](DarireriController &made) {
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.services().targetResolver, *made.services().commandRunner, services.applicationProcesses(),
-            services.fileManager(), applicationFolders, services.httpTransport()));
+            services.fileManager(), applicationFolders, services.httpTransport(), &services.wallClock()));
     };
     // The root owns the services, the modules and the launcher's siblings.
     QuorvelApplicationRoot::Parts parts;

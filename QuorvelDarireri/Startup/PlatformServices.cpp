@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/ProviderUsageKeychain.h"
+#include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Platform/Linux/QtDesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/Platform/Linux/QtRetryTimer.h"
@@ -118,6 +119,7 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_fileBookmarks = std::make_unique<InodeFileBookmarks>();
     m_windowActivation = std::make_unique<XcbWindowActivation>();
     m_windowFacts = std::make_unique<QtDesktopWindowFacts>(m_windowActivation->compositesWindows());
+    m_desktopScreens = std::make_unique<QtDesktopScreens>();
     m_pointerInput = std::make_unique<XcbPointerInput>();
     m_windowShaping = std::make_unique<XcbWindowShaping>();
     // Pop-ups, the launcher panel, the island and the desktop cards get no task-bar button of their own.
@@ -269,6 +271,11 @@ const DesktopWindowFacts &PlatformServices::windowFacts() const
     return *m_windowFacts;
 }
 
+const DesktopScreens &PlatformServices::desktopScreens() const
+{
+    return *m_desktopScreens;
+}
+
 SessionEvents &PlatformServices::sessionEvents()
 {
     return *m_sessionEvents;
@@ -348,6 +355,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.hasProgramIdentifier = hasProgramIdentifier;
     made.sessionEvents = m_sessionEvents.get();
     made.windowActivation = m_windowActivation.get();
+    made.desktopScreens = m_desktopScreens.get();
     made.contextClock = m_contextClock.get();
     made.calendar = calendarPlatform();
     made.clockChanges = m_clockChanges.get();

@@ -36,6 +36,7 @@ class ApplicationProcessProbing;
 class ChromePageOpening;
 class ContextSystemClock;
 class DesktopAppearance;
+class DesktopScreens;
 class DesktopWindowFacts;
 class FileBookmarking;
 class FileChooserMaking;
@@ -82,6 +83,7 @@ class LocalSocketRunningApplications;
 class LogindSessionEvents;
 class LogindSleepInhibitor;
 class PortalDesktopAppearance;
+class QtDesktopScreens;
 class QtDesktopWindowFacts;
 class PosixProcessSpawner;
 class XdgTerminalLauncher;
@@ -157,6 +159,8 @@ public:
     /// Whether a compositing manager runs (as the window manager told when the services were made), whether a window
     /// of the program is active, and whether the desktop shows status items.
     const DesktopWindowFacts &windowFacts() const;
+    /// The desktop's screens, which the desktop cards, the top-edge entry and the windows are placed by.
+    const DesktopScreens &desktopScreens() const;
     /// The global pointer the top-edge entry watches; unavailable in a Wayland session.
     PointerInputProviding &pointerInput();
     /// Cuts the island window to its shape.
@@ -218,6 +222,7 @@ private:
     std::unique_ptr<InodeFileBookmarks> m_fileBookmarks;
     std::unique_ptr<XcbWindowActivation> m_windowActivation;
     std::unique_ptr<QtDesktopWindowFacts> m_windowFacts;
+    std::unique_ptr<QtDesktopScreens> m_desktopScreens;
     std::unique_ptr<XcbPointerInput> m_pointerInput;
     std::unique_ptr<XcbWindowShaping> m_windowShaping;
     std::unique_ptr<XcbTaskbarExclusion> m_taskbarExclusion;

@@ -200,6 +200,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     modules.ai = std::make_shared<AIUsageModule>(workbenchFolder / "AI", std::move(ai));
     DesktopWidgetsController::Environment widgets;
     widgets.windowActivation = platform.windowActivation;
+    widgets.screens = platform.desktopScreens;
     widgets.clock = platform.wallClock;
     // The cards read the device, calendar and AI glances through this root alone; the modules outlive no card
     // that reads them, and a card made after one of them is gone reads nothing from it.
@@ -275,7 +276,8 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Laun
 {
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
-        devicePageRegistration(modules.device, modules.context, modules.deviceSystem, modules.notificationSettings),
+        devicePageRegistration(modules.device, modules.context, modules.deviceSystem, modules.notificationSettings,
+                               modules.wallClock),
         spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context, modules.urlOpener),
         calendarPageRegistration(modules.calendar, modules.context, modules.urlOpener),

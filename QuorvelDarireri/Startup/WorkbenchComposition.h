@@ -45,6 +45,7 @@ class ChromePageOpening;
 class CalendarModule;
 class LauncherSettingsOwner;
 class TopEntryControlling;
+class DesktopScreens;
 class ContextSystemClock;
 class DeviceApplicationCatalogSource;
 class DeviceSamplingClock;
@@ -126,6 +127,8 @@ struct WorkbenchModulePlatform
     SessionEvents *sessionEvents = nullptr;
     /// Puts the desktop cards on every desktop; none leaves them on the one they opened on.
     WindowActivation *windowActivation = nullptr;
+    /// The screens the desktop cards are placed on and kept inside; none: no screen attached.
+    const DesktopScreens *desktopScreens = nullptr;
     /// The context's clock of wakes and clock changes; none leaves the context on its own timers.
     ContextSystemClock *contextClock = nullptr;
     CalendarPlatform calendar;

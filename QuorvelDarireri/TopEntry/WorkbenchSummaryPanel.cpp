@@ -2,15 +2,14 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/DesktopScreens.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowShaping.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchMiniLayout.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegion>
-#include <QScreen>
 #include <QTransform>
 #include <cmath>
 #include <utility>
@@ -19,10 +18,10 @@
 namespace QuorvelDarireri {
 namespace WorkbenchSummaryPanelDetail {
 
-QRect mainScreenGeometry()
+QRect mainScreenGeometry(const DesktopScreens *screens)
 {
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    return primary != nullptr ? primary->geometry() : QRect();
+    const std::optional<DesktopScreen> main = screens != nullptr ? screens->mainScreen() : std::nullopt;
+    return main ? main->geometry : QRect();
 }
 
 } // namespace WorkbenchSummaryPanelDetail
@@ -66,7 +65,7 @@ void WorkbenchSummaryPanel::prepare(const TopEntryScreen &screen,
     m_surface = new WorkbenchNotchSurface(expanded, screen.notchWidthPoints, screen.topInsetPoints, this);
     connect(m_surface, &WorkbenchNotchSurface::framePresented, this, &WorkbenchSummaryPanel::updateInputShape);
     m_screen = screen;
-    const QRect frame = ScreenCoordinates::fromStored(screen.frame, mainScreenGeometry());
+    const QRect frame = ScreenCoordinates::fromStored(screen.frame, mainScreenGeometry(m_environment.screens));
     const int width = int(std::lround(size.width));
     setGeometry(frame.x() + (frame.width() - width) / 2, frame.y(), width, int(std::lround(size.height)));
     m_surface->setGeometry(rect());
@@ -182,7 +181,7 @@ void WorkbenchSummaryPanel::finishClose(quint64 generation, std::optional<QDeadl
 
 QPointF WorkbenchSummaryPanel::surfacePoint(const ZazovoruVoda::ScreenPoint &point) const
 {
-    const QRect main = mainScreenGeometry();
+    const QRect main = mainScreenGeometry(m_environment.screens);
     const double globalY = double(main.y() + main.height()) - point.y;
     const double globalX = point.x + main.x();
     const QRect frame = geometry();

@@ -15,6 +15,7 @@
 namespace QuorvelDarireri {
 
 class DesktopAppearance;
+class DesktopScreens;
 class WindowShaping;
 
 /// The island window: a frameless tool window above every other, on every desktop and in no task bar or pager,
@@ -38,6 +39,9 @@ public:
         std::function<QWidget *(QWidget *parent, std::function<void()> finishConfiguration)> makeContent;
         /// Whether the desktop asks for less motion; none: motion on.
         const DesktopAppearance *desktopAppearance = nullptr;
+        /// The desktop's screens, whose main one the entry's frames and points (y up) count from; none: no screen
+        /// attached, so they count from the origin.
+        const DesktopScreens *screens = nullptr;
     };
 
     static constexpr const char *kTitle = "Quorvel 灵动岛";

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/DesktopScreens.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/PointerInputProviding.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
@@ -10,8 +11,6 @@
 #include "ZazovoruVoda/Foundation/Error.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -31,19 +30,6 @@ QString describe(const std::exception &error)
     if (const auto *known = dynamic_cast<const ZazovoruVoda::Error *>(&error))
         return QString::fromStdString(known->message());
     return QString::fromUtf8(error.what());
-}
-
-/// The application's screens, y up, with no notch and no reserved top inset: the X11 desktops have neither.
-std::vector<TopEntryScreen> applicationScreens()
-{
-    std::vector<TopEntryScreen> screens;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary == nullptr)
-        return screens;
-    const QRect main = primary->geometry();
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.push_back({ScreenCoordinates::toStored(screen->geometry(), main), 0, 0});
-    return screens;
 }
 
 } // namespace WorkbenchTopEntryControllerDetail
@@ -93,16 +79,18 @@ void WorkbenchTopEntryController::startRunning(bool monitorSystemInput, bool aut
                          m_environment.pointer->isAvailable();
     rebuildRegions();
 
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    if (const DesktopScreens *desktop = m_environment.screens) {
+        // A screen that comes, goes or turns main moves the regions; a new size of one the entry takes at its
+        // next start, as it always has.
         const auto screensChanged = [this] {
             dismissPresentation(false);
             if (m_summaryPanel)
                 m_summaryPanel->forgetScreen();
             rebuildRegions();
         };
-        m_observers.push_back(connect(gui, &QGuiApplication::screenAdded, this, screensChanged));
-        m_observers.push_back(connect(gui, &QGuiApplication::screenRemoved, this, screensChanged));
-        m_observers.push_back(connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged));
+        for (auto signal :
+             {&DesktopScreens::screenAdded, &DesktopScreens::screenRemoved, &DesktopScreens::mainScreenChanged})
+            m_observers.push_back(connect(desktop, signal, this, screensChanged));
     }
     if (SessionEvents *session = m_environment.sessionEvents) {
         for (auto signal : {&SessionEvents::willSleep, &SessionEvents::screenLocked, &SessionEvents::screensDidSleep})
@@ -167,7 +155,19 @@ void WorkbenchTopEntryController::rebuildRegions()
 
 std::vector<TopEntryScreen> WorkbenchTopEntryController::screens() const
 {
-    return m_environment.screens ? m_environment.screens() : applicationScreens();
+    return m_environment.screens != nullptr ? screensOf(*m_environment.screens) : std::vector<TopEntryScreen>{};
+}
+
+std::vector<TopEntryScreen> WorkbenchTopEntryController::screensOf(const DesktopScreens &desktop)
+{
+    std::vector<TopEntryScreen> screens;
+    const std::vector<DesktopScreen> attached = desktop.screens();
+    if (attached.empty())
+        return screens;
+    const QRect main = attached.front().geometry;
+    for (const DesktopScreen &screen : attached)
+        screens.push_back({ScreenCoordinates::toStored(screen.geometry, main), 0, 0});
+    return screens;
 }
 
 bool WorkbenchTopEntryController::heldBack() const

@@ -25,6 +25,7 @@ class SessionEvents;
 class WindowActivation;
 class NotificationCenter;
 class DesktopAppearance;
+class DesktopScreens;
 
 /// What the top-edge entry is made over: the root's services and what it may ask of the launcher and the
 /// workbench.
@@ -39,8 +40,9 @@ struct WorkbenchTopEntryEnvironment
     NotificationCenter *notifications = nullptr;
     /// The desktop's light or dark scheme, which a look following the system takes; none: never heard.
     DesktopAppearance *desktopAppearance = nullptr;
-    /// The attached screens, y up, in the system's order; none: the application's screens.
-    std::function<std::vector<TopEntryScreen>()> screens;
+    /// The desktop's screens: the entry watches the top of each, and takes their regions again when a screen comes,
+    /// goes or turns main. None: no screen attached.
+    const DesktopScreens *screens = nullptr;
     /// True while something holds the entry back: a menu or a modal window, the launcher's picker, binding editor,
     /// overlay or menu, a sheet on the workbench window. None: the application's popups and modal windows.
     std::function<bool()> heldBack;
@@ -132,6 +134,9 @@ public:
     std::vector<ZazovoruVoda::WorkbenchMiniCardID> availableCards() const;
     std::unordered_set<ZazovoruVoda::WorkbenchMiniCardID> availableProviderCards() const;
     std::vector<ZazovoruVoda::WorkbenchMiniCardID> displayedCardIDs() const;
+    /// The desktop's screens as the entry sees them, y up from the main screen's bottom left, in the desktop's order,
+    /// with no notch and no reserved top inset: the X11 desktops have neither.
+    static std::vector<TopEntryScreen> screensOf(const DesktopScreens &desktop);
     /// The workbench page a Mini card leads to; none for a card that leads nowhere.
     static std::optional<ZazovoruVoda::WorkbenchRoute> routeOf(const ZazovoruVoda::WorkbenchMiniCardID &card);
 

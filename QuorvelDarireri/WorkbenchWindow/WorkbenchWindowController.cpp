@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Platform/DesktopScreens.h"
 #include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -80,16 +80,18 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
     m_model->setHostWindow(window);
     m_model->modals().setHostWindow(window);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (const std::optional<DesktopScreen> main =
+            m_environment.screens != nullptr ? m_environment.screens->mainScreen() : std::nullopt) {
         QRect frame(QPoint(), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(main->availableGeometry.center());
         window->setGeometry(frame);
     }
 
     if (autosavesFrame && m_environment.defaults) {
         const bool acceptance = m_model->environment().deviceAcceptance.value_or(false);
         m_frameMemory = std::make_unique<WorkbenchWindowFrameMemory>(
-            *m_environment.defaults, acceptance ? "QuorvelDeviceAcceptance" : "QuorvelWorkbench");
+            *m_environment.defaults, acceptance ? "QuorvelDeviceAcceptance" : "QuorvelWorkbench",
+            m_environment.screens);
         if (const std::optional<QRect> frame = m_frameMemory->restore(window->minimumSize()))
             window->setGeometry(*frame);
         m_frameSaveTimer = new QTimer(this);

@@ -20,6 +20,7 @@ class QVariantAnimation;
 
 namespace QuorvelDarireri {
 
+class DesktopScreens;
 class DesktopWindowFacts;
 class SessionEvents;
 class UserDefaults;
@@ -55,6 +56,10 @@ struct WorkbenchWindowEnvironment
     /// the notice may name the tray icon. None: `Palette::translucentWindows()`, Qt's application state and
     /// `QSystemTrayIcon::isSystemTrayAvailable()`.
     const DesktopWindowFacts *windowFacts = nullptr;
+    /// The desktop's screens: the window opens centred on the main one's free area, and its remembered frame comes
+    /// back on a screen that is still there. None: no screen attached, so the window stays where it was made and
+    /// no frame is remembered.
+    const DesktopScreens *screens = nullptr;
     /// Closes the top-edge island before the window shows.
     std::function<void()> closeSummaryPanel;
 

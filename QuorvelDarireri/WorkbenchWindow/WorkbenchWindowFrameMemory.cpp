@@ -1,17 +1,17 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowFrameMemory.h"
 
+#include "QuorvelDarireri/Platform/DesktopScreens.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <cmath>
 #include <sstream>
 
 namespace QuorvelDarireri {
 
-WorkbenchWindowFrameMemory::WorkbenchWindowFrameMemory(UserDefaults &defaults, std::string name)
-    : m_defaults(defaults), m_name(std::move(name))
+WorkbenchWindowFrameMemory::WorkbenchWindowFrameMemory(UserDefaults &defaults, std::string name,
+                                                       const DesktopScreens *screens)
+    : m_defaults(defaults), m_name(std::move(name)), m_screens(screens)
 {
 }
 
@@ -39,16 +39,15 @@ std::optional<ZazovoruVoda::ScreenRect> WorkbenchWindowFrameMemory::parseFrame(c
 std::optional<QRect> WorkbenchWindowFrameMemory::restore(const QSize &minimumSize) const
 {
     const std::optional<std::string> text = m_defaults.string(keyFor(m_name));
-    const QScreen *main = QGuiApplication::primaryScreen();
+    const std::optional<DesktopScreen> main = m_screens != nullptr ? m_screens->mainScreen() : std::nullopt;
     if (!text || !main)
         return std::nullopt;
     const std::optional<ZazovoruVoda::ScreenRect> stored = parseFrame(*text);
     if (!stored)
         return std::nullopt;
-    QRect frame = ScreenCoordinates::fromStored(*stored, main->geometry());
+    QRect frame = ScreenCoordinates::fromStored(*stored, main->geometry);
 
-    const QScreen *screen = QGuiApplication::screenAt(frame.center());
-    const QRect visible = (screen ? screen : main)->availableGeometry();
+    const QRect visible = m_screens->screenAt(frame.center()).value_or(*main).availableGeometry;
     frame.setWidth(std::max(minimumSize.width(), std::min(frame.width(), visible.width())));
     frame.setHeight(std::max(minimumSize.height(), std::min(frame.height(), visible.height())));
     frame.moveLeft(
@@ -60,13 +59,12 @@ std::optional<QRect> WorkbenchWindowFrameMemory::restore(const QSize &minimumSiz
 
 void WorkbenchWindowFrameMemory::save(const QRect &frame)
 {
-    const QScreen *main = QGuiApplication::primaryScreen();
+    const std::optional<DesktopScreen> main = m_screens != nullptr ? m_screens->mainScreen() : std::nullopt;
     if (!main || frame.isEmpty())
         return;
-    const QScreen *screen = QGuiApplication::screenAt(frame.center());
-    const QRect visible = (screen ? screen : main)->availableGeometry();
-    const std::string text = format(ScreenCoordinates::toStored(frame, main->geometry()),
-                                    ScreenCoordinates::toStored(visible, main->geometry()));
+    const QRect visible = m_screens->screenAt(frame.center()).value_or(*main).availableGeometry;
+    const std::string text = format(ScreenCoordinates::toStored(frame, main->geometry),
+                                    ScreenCoordinates::toStored(visible, main->geometry));
     if (m_defaults.string(keyFor(m_name)) == text)
         return;
     m_defaults.setValue(keyFor(m_name), ZazovoruVoda::PropertyListValue::string(text));

@@ -8,6 +8,7 @@
 
 namespace QuorvelDarireri {
 
+class DesktopScreens;
 class UserDefaults;
 
 /// The frame autosave of a window: its frame and the visible frame of its screen, under
@@ -17,7 +18,8 @@ class UserDefaults;
 class WorkbenchWindowFrameMemory
 {
 public:
-    WorkbenchWindowFrameMemory(UserDefaults &defaults, std::string name);
+    /// Over the desktop's `screens`; none: no screen attached, so nothing is saved or brought back.
+    WorkbenchWindowFrameMemory(UserDefaults &defaults, std::string name, const DesktopScreens *screens);
 
     static std::string keyFor(const std::string &name) { return "NSWindow Frame " + name; }
     const std::string &name() const { return m_name; }
@@ -35,6 +37,7 @@ public:
 private:
     UserDefaults &m_defaults;
     std::string m_name;
+    const DesktopScreens *m_screens;
 };
 
 } // namespace QuorvelDarireri

@@ -3,6 +3,7 @@
 // (and re-registered where they changed), configuration.json is saved atomically (read and checked, copied to
 // `.previous`, written and flushed) and the search index over the applications is rebuilt. The goal is under
 // 10 ms of wall time, so that a click on "保存" or a switch in the settings answers within a frame or so.
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/HotKeyRegistry.h"
@@ -105,6 +106,7 @@ struct LauncherCommitScene
     explicit LauncherCommitScene(int applications)
     {
         DarireriControllerEnvironment environment;
+        environment.screens = &displayScreens();
         useEventLoopServices(environment);
         environment.arguments = {"/usr/bin/quorvel", "--background"};
         environment.applicationSupport = folder.path();

@@ -4,6 +4,7 @@
 // changed (search bar, result area, pagination) at device pixel ratio 2. The goal is
 // one frame of a 60 Hz screen (16 ms). Keys alternate between a letter and Backspace, so the query stays short
 // and every press changes the results.
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -43,6 +44,7 @@ struct LauncherKeystrokeScene
     explicit LauncherKeystrokeScene(int applications)
     {
         DarireriControllerEnvironment environment;
+        environment.screens = &displayScreens();
         useEventLoopServices(environment);
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = std::filesystem::temp_directory_path() / "quorvel-keystroke-bench";

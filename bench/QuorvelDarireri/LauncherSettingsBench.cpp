@@ -10,6 +10,7 @@
 // of that walk are recorded instead of delivered, and their union is rendered with the window's background into a
 // 2880 × 1800 image at the ratio 2. The counters say how much was painted (device pixels, list rows); a frame that
 // did not repaint the list or the manager stops the benchmark.
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -73,6 +74,7 @@ struct LauncherSettingsScene
     explicit LauncherSettingsScene(int applications)
     {
         DarireriControllerEnvironment environment;
+        environment.screens = &displayScreens();
         useEventLoopServices(environment);
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = std::filesystem::temp_directory_path() / "quorvel-launcher-settings-bench";

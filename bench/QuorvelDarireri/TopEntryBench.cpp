@@ -5,8 +5,10 @@
 // to the island shown and exposed, through the real pointer reader and the real poll timer; the bar is the dwell,
 // one poll and two frames (0.203 s).
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
+#include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Platform/Linux/XcbPointerInput.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchNotchSurface.h"
@@ -43,9 +45,9 @@ void BM_TopEntryPollStep(benchmark::State &state)
     WorkbenchTopEntryEnvironment environment;
     environment.configurationFolder = folder.path().toStdString();
     environment.pointer = &pointer;
-    environment.screens = [] {
-        return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}, {{1512, 0, 1920, 1080}, 0, 0}};
-    };
+    FakeDesktopScreens screens;
+    screens.setStoredFrames({{0, 0, 1512, 982}, {1512, 0, 1920, 1080}});
+    environment.screens = &screens;
     environment.heldBack = [] { return false; };
     environment.makeSummaryPanel = [&island](TopEntrySummaryPanelHandlers) {
         return std::make_unique<FakeTopEntrySummaryPanel>(island);
@@ -170,14 +172,18 @@ void BM_TopEdgeToIslandExposed(benchmark::State &state)
         return;
     }
     QTemporaryDir folder;
+    // The display's own screens, as the program reads them.
+    QtDesktopScreens screens;
     WorkbenchTopEntryEnvironment environment;
     environment.configurationFolder = folder.path().toStdString();
     environment.pointer = &pointer;
+    environment.screens = &screens;
     environment.heldBack = [] { return false; };
-    environment.makeSummaryPanel = [&shaping](TopEntrySummaryPanelHandlers handlers) {
+    environment.makeSummaryPanel = [&shaping, &screens](TopEntrySummaryPanelHandlers handlers) {
         WorkbenchSummaryPanel::Environment island;
         island.handlers = std::move(handlers);
         island.shaping = &shaping;
+        island.screens = &screens;
         return makeWorkbenchSummaryPanel(std::move(island));
     };
     environment.processID = QCoreApplication::applicationPid();

@@ -24,6 +24,7 @@
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
+#include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistoryModel.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningProcessingModel.h"
@@ -511,6 +512,7 @@ struct Island
             return new WorkbenchMiniView(std::move(mini), parent);
         };
         environment.desktopAppearance = &motionOff;
+        environment.screens = &screens;
         panel = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
     }
 
@@ -535,6 +537,8 @@ struct Island
 
     /// A desktop that asks for less motion, so the island opens and closes without its animations.
     FakeDesktopAppearance motionOff{true, true};
+    /// The display's own screens, which the island opens on.
+    QtDesktopScreens screens;
     WorkbenchMiniSources sources;
     std::unique_ptr<WorkbenchSummaryPanel> panel;
 };

@@ -3,6 +3,7 @@
 // What the benchmarks of the real workbench window share: the launcher as the window sees it, its settings in
 // memory and every request to the launcher answered at once, and the window's surroundings on the benchmark machine.
 
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -60,6 +61,7 @@ private:
 inline QuorvelDarireri::WorkbenchWindowEnvironment workbenchBenchWindowEnvironment()
 {
     QuorvelDarireri::WorkbenchWindowEnvironment environment;
+    environment.screens = &QuorvelDarireri::displayScreens();
     environment.windowFacts = &QuorvelDarireri::withoutCompositor;
     return environment;
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -32,6 +33,7 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
                                                               const char *checkSwitch)
 {
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
     useEventLoopServices(environment);
     environment.arguments = {"quorvel", checkSwitch};
     environment.applicationSupport = root;
@@ -58,6 +60,7 @@ std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriCo
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &launcher), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.screens = &displayScreens();
     windowEnvironment.modelEnvironment = modelEnvironment;
     return std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
 }

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -319,6 +320,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     app->model = model.get();
     model->navigate(options.route);
     WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.screens = &displayScreens();
     windowEnvironment.modelEnvironment = modelEnvironment;
     owner.siblings().replaceWorkbench(
         std::make_unique<WorkbenchWindowController>(launcher, std::move(model), std::move(windowEnvironment), false));

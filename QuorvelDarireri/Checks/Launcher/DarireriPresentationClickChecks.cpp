@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -233,6 +234,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.screens = &displayScreens();
     auto made =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     WorkbenchWindowController *workbench = made.get();

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
@@ -77,6 +78,7 @@ void DarireriPresentationNativeChecks::run(CheckCounts &counts, const QStringLis
     DarireriFallbackServices services;
     const ProcfsApplicationProcesses processes;
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
     useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--self-check"};
     environment.applicationSupport = directory;

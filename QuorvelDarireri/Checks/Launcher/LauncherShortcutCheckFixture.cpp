@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Launcher/LauncherShortcutCheckFixture.h"
 
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -23,6 +24,7 @@ LauncherShortcutCheckFixture::LauncherShortcutCheckFixture(const std::string &di
     if (grabs == Grabs::real)
         m_registry = std::make_unique<XcbHotKeyRegistry>();
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
     useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--self-check"};
     environment.applicationSupport = m_directory;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -398,6 +399,7 @@ std::unique_ptr<DarireriController> makeFixtureController(const std::filesystem:
     auto services = std::make_unique<NativeCheckFixtureServices>();
     NativeCheckFixtureServices &made = *services;
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
     useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--self-check"};
     // The user's data folder is never looked at: the fixture's own folder stands in for it.

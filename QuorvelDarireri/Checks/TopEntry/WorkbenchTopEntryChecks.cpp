@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
@@ -35,6 +36,7 @@ struct TopEntryCheckRig
     QTemporaryDir folder;
     FakePointerInput pointer;
     FakeSessionEvents session;
+    FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1512, 982)}};
     FakeTopEntrySummaryPanel::State island;
     MiniConsumers consumers;
     int workbenchRequests = 0;
@@ -46,7 +48,7 @@ struct TopEntryCheckRig
         environment.configurationFolder = folder.path().toStdString();
         environment.pointer = &pointer;
         environment.sessionEvents = &session;
-        environment.screens = [] { return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}}; };
+        environment.screens = &screens;
         environment.heldBack = [] { return false; };
         environment.openWorkbench = [this](std::optional<ZazovoruVoda::WorkbenchRoute>) { ++workbenchRequests; };
         environment.setConsumers = [this](const MiniConsumers &wanted) { consumers = wanted; };

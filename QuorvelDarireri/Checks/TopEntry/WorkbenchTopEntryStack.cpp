@@ -191,8 +191,8 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     environment.pointer = &pointer;
     environment.windowActivation = &workspace;
     environment.sessionEvents = &session;
-    const ZazovoruVoda::ScreenRect frame = screen;
-    environment.screens = [frame] { return std::vector<TopEntryScreen>{{frame, 0, 0}}; };
+    desktop.setStoredFrames({screen});
+    environment.screens = &desktop;
     environment.heldBack = [owner] {
         if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
             return true;
@@ -207,6 +207,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         WorkbenchSummaryPanel::Environment made;
         made.handlers = std::move(handlers);
         made.windowActivation = &workspace;
+        made.screens = &desktop;
         made.makeContent = [this](QWidget *parent, std::function<void()> finishConfiguration) -> QWidget * {
             QWidget *view = mini->makeView(parent, std::move(finishConfiguration));
             auto *miniView = qobject_cast<WorkbenchMiniView *>(view);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
@@ -104,6 +105,8 @@ struct WorkbenchTopEntryStack
     FakePointerInput pointer;
     FakeSessionEvents session;
     FakeWindowActivation workspace;
+    /// The one screen the entry watches, `screen`.
+    FakeDesktopScreens desktop;
     std::unique_ptr<WorkbenchMiniWindow> mini;
     std::unique_ptr<WorkbenchTopEntryController> controller;
     /// The island window, once the entry made it (the entry owns it).

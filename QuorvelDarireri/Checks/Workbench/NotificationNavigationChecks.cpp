@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
@@ -199,6 +200,7 @@ void navigationBuild(NavigationFixture &fixture)
             if (!*pending)
                 return nullptr;
             WorkbenchWindowEnvironment windowEnvironment;
+            windowEnvironment.screens = &displayScreens();
             windowEnvironment.modelEnvironment = modelEnvironment;
             return std::make_unique<WorkbenchWindowController>(owner, std::move(*pending), std::move(windowEnvironment),
                                                                false);

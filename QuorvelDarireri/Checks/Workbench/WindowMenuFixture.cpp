@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -219,6 +220,7 @@ bool WindowMenuStack::build()
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
     useEventLoopServices(environment);
     environment.arguments = {"quorvel"};
     environment.applicationSupport = m_folder;
@@ -231,6 +233,7 @@ bool WindowMenuStack::build()
 
     auto owner = std::make_shared<DarireriWorkbenchOwner>(*m_controller);
     WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.screens = &displayScreens();
     WorkbenchAppModelEnvironment &modelEnvironment = windowEnvironment.modelEnvironment;
     modelEnvironment.desktopAppearance = &m_appearance;
     modelEnvironment.homeDirectory = m_folder;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
 
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
@@ -81,6 +82,7 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
 
     useEventLoopServices(environment);
     environment.arguments = {"quorvel"};

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -68,6 +69,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
 
     const std::filesystem::path darireri = stack.root / "Darireri";
     DarireriControllerEnvironment controllerEnvironment;
+    controllerEnvironment.screens = &displayScreens();
     useEventLoopServices(controllerEnvironment);
     controllerEnvironment.arguments = {"quorvel", "--self-check"};
     controllerEnvironment.applicationSupport = stack.root;
@@ -113,6 +115,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
                                                      modelEnvironment);
     stack.appModel = model.get();
     WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.screens = &displayScreens();
     windowEnvironment.modelEnvironment = modelEnvironment;
     auto windowController =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);

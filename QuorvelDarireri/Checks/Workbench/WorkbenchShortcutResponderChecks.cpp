@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -289,6 +290,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     };
 
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
 
     useEventLoopServices(environment);
     environment.arguments = {"quorvel", "--shortcut-responder-check"};

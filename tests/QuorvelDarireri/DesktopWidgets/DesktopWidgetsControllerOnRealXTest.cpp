@@ -3,6 +3,7 @@
 // screen, fits every open card into what is left and stores the fitted places. Runs on the xcb platform in the
 // test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsController.h"
+#include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
@@ -65,9 +66,18 @@ QSize rootSize()
 /// The store the module keeps: what the controller reports goes in, and the stored cards go back to it.
 struct StoredCards
 {
-    DesktopWidgetsController controller{DesktopWidgetsController::Environment{}};
+    /// The display's own screens, which the test resizes.
+    QtDesktopScreens screens;
+    DesktopWidgetsController controller{environment()};
     std::map<DesktopCardKind, DesktopCardPreference> stored;
     std::vector<DesktopCardPreference> reports;
+
+    DesktopWidgetsController::Environment environment()
+    {
+        DesktopWidgetsController::Environment made;
+        made.screens = &screens;
+        return made;
+    }
 
     StoredCards()
     {

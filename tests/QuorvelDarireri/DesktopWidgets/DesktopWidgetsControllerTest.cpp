@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardActions.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardDragHandle.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
@@ -34,6 +35,7 @@ const ZazovoruVoda::FakeWallClock kMorningClock{ZazovoruVoda::Date::fromUnixSeco
 struct WidgetsFixture
 {
     FakeWindowActivation activation;
+    FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1920, 1080)}};
     std::vector<DesktopCardPreference> changes;
     std::vector<ZazovoruVoda::WorkbenchRoute> opened;
     DesktopWidgetsController controller{environment()};
@@ -48,8 +50,7 @@ struct WidgetsFixture
     {
         DesktopWidgetsController::Environment made;
         made.windowActivation = &activation;
-        made.screens = [] { return std::vector<QRect>{QRect(0, 0, 1920, 1080)}; };
-        made.mainScreen = [] { return QRect(0, 0, 1920, 1080); };
+        made.screens = &screens;
         return made;
     }
 };
@@ -167,10 +168,7 @@ TEST(DesktopWidgetsControllerTest, EachKindStartsAtItsPlaceAndEveryPlaceIsKeptOn
 TEST(DesktopWidgetsControllerTest, ACardDraggedHalfOffTheScreenSpringsBackAndAScreenThatShrinksRefitsIt)
 {
     WidgetsFixture fixture;
-    QRect screen(0, 0, 1920, 1080);
-    DesktopWidgetsController::Environment environment = fixture.environment();
-    environment.screens = [&screen] { return std::vector<QRect>{screen}; };
-    DesktopWidgetsController controller(std::move(environment));
+    DesktopWidgetsController controller(fixture.environment());
     controller.onChange = [&fixture](const DesktopCardPreference &card) { fixture.changes.push_back(card); };
     DesktopCardPreference device(DesktopCardKind::device);
     device.visible = true;
@@ -186,22 +184,63 @@ TEST(DesktopWidgetsControllerTest, ACardDraggedHalfOffTheScreenSpringsBackAndASc
     EXPECT_EQ(fixture.changes.front().x, 1920 - 260) << "the stored place is the one inside the screen";
     EXPECT_EQ(fixture.changes.front().y, 1080 - 500 - 240);
 
-    // A lower resolution: the card is fitted into what is left and its new place reported.
+    // Less of the screen left free: the card is fitted into what is left and its new place reported.
     fixture.changes.clear();
-    screen = QRect(0, 0, 1280, 720);
+    fixture.screens.attached.front().availableGeometry = QRect(0, 0, 1280, 720);
     controller.screensChanged();
     EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(panel->geometry())) << "the card is off the smaller screen";
     ASSERT_EQ(fixture.changes.size(), 1u);
     EXPECT_FALSE(panel->isSettling()) << "the controller's own move would be taken for one of the user's";
 }
 
+TEST(DesktopWidgetsControllerTest, TheCardsAreFittedAgainOnceTheDesktopReportsAChangeOfItsScreens)
+{
+    struct Case
+    {
+        const char *name;
+        void (DesktopScreens::*report)();
+        /// Whether the cards follow: a new main screen alone moves no card.
+        bool follows;
+    };
+    const Case cases[] = {
+        {"a screen attached", &DesktopScreens::screenAdded, true},
+        {"a screen taken away", &DesktopScreens::screenRemoved, true},
+        {"a screen's size or free area changed", &DesktopScreens::areasChanged, true},
+        {"another screen turned main", &DesktopScreens::mainScreenChanged, false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        WidgetsFixture fixture;
+        DesktopCardPreference device(DesktopCardKind::device);
+        device.visible = true;
+        fixture.controller.apply({device});
+        DesktopCardPanel *panel = fixture.controller.panel(DesktopCardKind::device);
+        ASSERT_NE(panel, nullptr);
+        const QRect before = panel->geometry();
+        fixture.changes.clear();
+
+        fixture.screens.setGeometries({QRect(0, 0, 1280, 720)});
+        Q_EMIT(fixture.screens.*item.report)();
+        EXPECT_EQ(panel->geometry(), before) << "the change is taken once it has settled, not inside the report";
+        settleDesktopCardEvents();
+        if (!item.follows) {
+            EXPECT_EQ(panel->geometry(), before);
+            EXPECT_TRUE(fixture.changes.empty());
+            continue;
+        }
+        EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(panel->geometry())) << "the card is off the smaller screen";
+        ASSERT_EQ(fixture.changes.size(), 1u);
+        EXPECT_EQ(fixture.changes.front().id, DesktopCardKind::device);
+    }
+}
+
 TEST(DesktopWidgetsControllerTest, AScreenChangeFitsEveryCardFromWhereItStandsWhateverTheOwnerReappliesMeanwhile)
 {
     // The owner as the workbench is: each report is stored and every stored card applied again at once.
     QRect screen(0, 0, 1920, 1080);
+    FakeDesktopScreens desktop{std::vector<QRect>{screen}};
     DesktopWidgetsController::Environment environment;
-    environment.screens = [&screen] { return std::vector<QRect>{screen}; };
-    environment.mainScreen = [&screen] { return screen; };
+    environment.screens = &desktop;
     DesktopWidgetsController controller(std::move(environment));
     std::map<DesktopCardKind, DesktopCardPreference> stored;
     std::vector<DesktopCardPreference> reports;
@@ -236,6 +275,7 @@ TEST(DesktopWidgetsControllerTest, AScreenChangeFitsEveryCardFromWhereItStandsWh
 
     reports.clear();
     screen = QRect(0, 0, 1280, 800);
+    desktop.setGeometries({screen});
     controller.screensChanged();
     EXPECT_EQ(controller.panel(DesktopCardKind::ai)->geometry().topLeft(), QPoint(1280 - 260, 800 - 286))
         << "the card beyond the new edges comes back inside";

@@ -361,7 +361,8 @@ protected:
             QWidget host;
             host.resize(tile);
             KitRender::applyEnvironment(&host, appearance.appearance, appearance.systemLight);
-            auto *card = static_cast<DeviceCardContent *>(DeviceCards::make(id, &host));
+            // The cards as the page makes them, their trends ending at the fixture clock's now.
+            auto *card = static_cast<DeviceCardContent *>(DeviceCards::factory(&clock)(id, &host));
             card->resize(tile);
             DeviceCardContext context;
             context.card.id = id;
@@ -374,8 +375,6 @@ protected:
             context.hovered = hovered;
             context.keyboardFocused = focused;
             card->updateCard(context);
-            if (WBHistoryChart *chart = card->chart())
-                chart->setClock(&clock);
             images.push_back(KitRender::renderAndSave(&host, name, appearance.appearance, appearance.systemLight));
         }
         return images;

@@ -200,17 +200,7 @@ protected:
         environment.processExplorerFactory = std::move(processExplorer);
         environment.timeZone = displayZone;
         // The charts' right edge is the fixture clock's now, where the samples are.
-        environment.chartFactory = [this](DeviceDetailChart kind, const DeviceModulePageModel &page, int) -> QWidget * {
-            const bool thermal = kind == DeviceDetailChart::thermal;
-            auto *chart =
-                new WBHistoryChart(thermal ? model->thermalHistory() : model->history(),
-                                   kind == DeviceDetailChart::cpu       ? ZazovoruVoda::DeviceChartKind::cpu
-                                   : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
-                                                                        : ZazovoruVoda::DeviceChartKind::thermal,
-                                   page.minutes(), false, kind == DeviceDetailChart::network, true);
-            chart->setClock(&clock);
-            return chart;
-        };
+        environment.clock = &clock;
         view = new DeviceModuleView(*model, std::move(inputs), std::move(environment), root.get());
         root->resize(width, int(contentHeight));
         view->setGeometry(0, 0, width, int(contentHeight));

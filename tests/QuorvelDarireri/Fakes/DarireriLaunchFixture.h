@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
 #include "QuorvelDarireri/Fakes/FakeTerminationSignals.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -70,6 +71,7 @@ struct DarireriLaunchFixture
     QuorvelDarireri::DarireriControllerEnvironment environment()
     {
         QuorvelDarireri::DarireriControllerEnvironment result;
+        result.screens = &QuorvelDarireri::displayScreens();
         result.bundle = bundle;
         result.arguments = arguments;
         result.applicationSupport = folder.path();

@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -53,6 +54,7 @@ public:
     {
         QuorvelDarireri::WorkbenchModulePlatform made;
         made.sessionEvents = &sessionEvents;
+        made.desktopScreens = &desktopScreens;
         made.urlOpener = &urlOpener;
         made.chromePages = &chromePages;
         made.deviceSystem = &deviceSystem;
@@ -98,6 +100,8 @@ public:
     void setDiskCapacity(std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity) { disk.set(std::move(capacity)); }
 
     QuorvelDarireri::FakeSessionEvents sessionEvents;
+    /// The display's own screens, which the desktop cards are placed on.
+    QuorvelDarireri::QtDesktopScreens desktopScreens;
     FakeUrlOpener urlOpener;
     QuorvelDarireri::FakeChromePageOpening chromePages;
     /// No notification settings are handed: the pages hide their links, as on a desktop without a settings program.

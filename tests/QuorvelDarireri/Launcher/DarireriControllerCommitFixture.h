@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
 #include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/LauncherCommitActions.h"
@@ -154,6 +155,7 @@ struct CommitFixture
         applicationFolders.desktopEntries = {std::filesystem::canonical(folder / "share/applications").string()};
         applicationFolders.appImages = {std::filesystem::canonical(folder / "Applications").string()};
         QuorvelDarireri::DarireriControllerEnvironment environment;
+        environment.screens = &QuorvelDarireri::displayScreens();
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = folder.path();
         environment.applicationFolders = &applicationFolders;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
@@ -87,6 +88,7 @@ struct DarireriControllerFixture
         std::filesystem::create_directories(applicationsFolder());
         folders.desktopEntries = {applicationsFolder()};
         QuorvelDarireri::DarireriControllerEnvironment environment;
+        environment.screens = &QuorvelDarireri::displayScreens();
         QuorvelDarireri::useEventLoopServices(environment);
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = folder.path();

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
@@ -150,6 +151,7 @@ TEST(DarireriControllerPresentation, ShowingThePanelFoldsTheOpenIslandAwayWithIt
     FakeSessionEvents session;
     NotificationCenter notifications;
     FakeDesktopAppearance desktop;
+    FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1512, 982)}};
     FakeTopEntrySummaryPanel::State island;
     DarireriPanelFixture f;
     f.makeTopEntry = [&]() -> std::unique_ptr<TopEntryControlling> {
@@ -160,7 +162,7 @@ TEST(DarireriControllerPresentation, ShowingThePanelFoldsTheOpenIslandAwayWithIt
         environment.sessionEvents = &session;
         environment.notifications = &notifications;
         environment.desktopAppearance = &desktop;
-        environment.screens = [] { return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}}; };
+        environment.screens = &screens;
         environment.heldBack = [] { return false; };
         environment.openWorkbench = [](std::optional<WorkbenchRoute>) {};
         environment.usageSources = [] { return WorkbenchMiniUsageSources{}; };

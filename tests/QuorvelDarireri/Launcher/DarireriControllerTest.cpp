@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
@@ -38,6 +39,7 @@ struct ControllerFixture
     DarireriControllerEnvironment environment()
     {
         DarireriControllerEnvironment result;
+        result.screens = &displayScreens();
         useEventLoopServices(result);
         result.arguments = {"/usr/bin/quorvel"};
         result.applicationSupport = folder.path();

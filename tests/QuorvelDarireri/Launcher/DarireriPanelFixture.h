@@ -5,6 +5,7 @@
 // lists are seen as the card host's requests for the template's values.
 
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
@@ -118,6 +119,7 @@ struct DarireriPanelFixture
     DarireriPanelFixture()
     {
         DarireriControllerEnvironment environment;
+        environment.screens = &displayScreens();
         useEventLoopServices(environment);
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = folder.path();

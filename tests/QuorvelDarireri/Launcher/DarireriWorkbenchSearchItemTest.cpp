@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
@@ -25,6 +26,7 @@ struct SearchItemFixture
     DarireriControllerEnvironment environment() const
     {
         DarireriControllerEnvironment result;
+        result.screens = &displayScreens();
         useEventLoopServices(result);
         result.arguments = {"/usr/bin/quorvel"};
         result.applicationSupport = folder.path();

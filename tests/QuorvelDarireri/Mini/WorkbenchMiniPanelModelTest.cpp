@@ -196,7 +196,6 @@ TEST(WorkbenchMiniPanelModelTest, ARefusedSaveKeepsTheDraftAndTheFileAndOpensThe
     WorkbenchTopEntryEnvironment environment;
     environment.configurationFolder = data.path();
     environment.pointer = &pointer;
-    environment.screens = [] { return std::vector<TopEntryScreen>{}; };
     environment.heldBack = [] { return false; };
     WorkbenchTopEntryController controller(std::move(environment));
     controller.setShowSeconds(true);

@@ -43,7 +43,6 @@ TEST(WorkbenchMiniWindowTest, TheViewShowsTheModulesTheIslandNeedsAndTheConsumer
     WorkbenchTopEntryEnvironment entry;
     entry.configurationFolder = data.path();
     entry.pointer = &pointer;
-    entry.screens = [] { return std::vector<TopEntryScreen>{}; };
     entry.heldBack = [] { return false; };
     WorkbenchTopEntryController controller(std::move(entry));
 

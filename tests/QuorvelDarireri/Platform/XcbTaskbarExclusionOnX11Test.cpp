@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -142,6 +143,8 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
         button->addItem(QString::fromUtf8(item));
     anchorWindow->show();
     ASSERT_TRUE(managed(reader, anchorWindow.get()));
+    // The display's own screens, which the island opens on.
+    const QtDesktopScreens screens;
 
     std::vector<std::unique_ptr<QWidget>> owned;
     QPointer<WBContentPopup> content;
@@ -184,7 +187,9 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
          }},
         {"island",
          [&]() -> QWidget * {
-             auto island = std::make_unique<WorkbenchSummaryPanel>(WorkbenchSummaryPanel::Environment{});
+             WorkbenchSummaryPanel::Environment environment;
+             environment.screens = &screens;
+             auto island = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
              island->present(TopEntryScreen{{0, 0, 1920, 1080}, 0, 0}, {});
              owned.push_back(std::move(island));
              return owned.back().get();

@@ -3,6 +3,7 @@
 // connection of its own, so what the class under test reads is exactly what any other client could have written.
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -728,11 +729,12 @@ TEST_F(XcbWindowActivationTest, TheOpenIslandClosesForAnotherClientsWindowAndADe
         FakePointerInput pointer;
         FakeTopEntrySummaryPanel::State island;
         XcbWindowActivation activation;
+        FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1512, 982)}};
         WorkbenchTopEntryEnvironment environment;
         environment.configurationFolder = data.path();
         environment.pointer = &pointer;
         environment.windowActivation = &activation;
-        environment.screens = [] { return std::vector<TopEntryScreen>{{{0, 0, 1512, 982}, 0, 0}}; };
+        environment.screens = &screens;
         environment.heldBack = [] { return false; };
         environment.makeSummaryPanel = [&island](TopEntrySummaryPanelHandlers handlers) {
             island.handlers = std::move(handlers);

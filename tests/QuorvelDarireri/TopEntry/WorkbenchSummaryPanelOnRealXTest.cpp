@@ -5,6 +5,7 @@
 // leave it out.
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
@@ -123,7 +124,9 @@ TEST(WorkbenchSummaryPanelOnRealX, ClosingTheIslandHandsTheFocusBackToTheWindowT
 
         XcbWindowActivation activation;
         ASSERT_TRUE(activation.isAvailable());
+        const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
         WorkbenchSummaryPanel::Environment environment;
+        environment.screens = &screens;
         if (item.handsBack)
             environment.windowActivation = &activation;
         WorkbenchSummaryPanel island(std::move(environment));
@@ -199,6 +202,8 @@ TEST(WorkbenchSummaryPanelOnRealX, WithoutACompositorTheMiniEditPaneShowsItsOwnC
         XcbWindowShaping shaping;
         const FakeDesktopAppearance lessMotion(look.light, true);
         const TopEntryScreen screen = primaryTopEntryScreen();
+        // The primary screen alone, which the entry watches and the island counts its frames from.
+        const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
         std::unique_ptr<WorkbenchTopEntryController> controller;
         WorkbenchSummaryPanel *panel = nullptr;
         std::vector<QPointer<WorkbenchMiniView>> views;
@@ -206,10 +211,11 @@ TEST(WorkbenchSummaryPanelOnRealX, WithoutACompositorTheMiniEditPaneShowsItsOwnC
         WorkbenchTopEntryEnvironment entry;
         entry.configurationFolder = data.path();
         entry.pointer = &pointer;
-        entry.screens = [screen] { return std::vector{screen}; };
+        entry.screens = &screens;
         entry.heldBack = [] { return false; };
         entry.makeSummaryPanel = [&](TopEntrySummaryPanelHandlers handlers) {
             WorkbenchSummaryPanel::Environment environment;
+            environment.screens = &screens;
             environment.handlers = std::move(handlers);
             environment.shaping = &shaping;
             environment.desktopAppearance = &lessMotion;

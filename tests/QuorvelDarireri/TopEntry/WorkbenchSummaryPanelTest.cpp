@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fakes/FakeWindowShaping.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
@@ -65,7 +66,9 @@ TEST(WorkbenchSummaryPanelTest, TheInputShapeFollowsThePresentedShapeAndLetsGoOn
         SCOPED_TRACE(row.name);
         FakeWindowShaping shaping;
         shaping.available = row.available;
+        const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
         WorkbenchSummaryPanel::Environment environment;
+        environment.screens = &screens;
         environment.shaping = &shaping;
         WorkbenchSummaryPanel panel(std::move(environment));
         panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
@@ -123,7 +126,9 @@ TEST(WorkbenchSummaryPanelTest, ClosingHandsTheFocusBackToTheWindowTheUserWasIn)
         FakeWindowActivation activation;
         activation.active = editor;
         const FakeDesktopAppearance lessMotion(true, true);
+        const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
         WorkbenchSummaryPanel::Environment environment;
+        environment.screens = &screens;
         environment.windowActivation = &activation;
         environment.desktopAppearance = &lessMotion;
         WorkbenchSummaryPanel panel(std::move(environment));
@@ -169,7 +174,9 @@ TEST(WorkbenchSummaryPanelTest, AnAnimatedCloseStaysUntilTheWindowManagerHasMove
         SCOPED_TRACE(row.name);
         FakeWindowActivation activation;
         activation.active = editor;
+        const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
         WorkbenchSummaryPanel::Environment environment;
+        environment.screens = &screens;
         environment.windowActivation = &activation;
         WorkbenchSummaryPanel panel(std::move(environment));
         panel.present(primaryTopEntryScreen(), ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
@@ -197,7 +204,9 @@ TEST(WorkbenchSummaryPanelTest, TheWindowIsTitledForTheTaskListAndForAssistiveTe
 {
     bool escaped = false;
     bool entryTakesEscape = true;
+    const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
     WorkbenchSummaryPanel::Environment environment;
+    environment.screens = &screens;
     environment.handlers.escape = [&escaped, &entryTakesEscape] {
         escaped = true;
         return entryTakesEscape;
@@ -258,6 +267,8 @@ TEST(WorkbenchSummaryPanelTest, AnEndedEditModePutsUpAFreshMiniViewOpenAtOnce)
         FakePointerInput pointer;
         FakeWindowShaping shaping;
         const TopEntryScreen screen = primaryTopEntryScreen();
+        // The primary screen alone, which the entry watches and the island counts its frames from.
+        const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
         std::unique_ptr<WorkbenchTopEntryController> controller;
         WorkbenchSummaryPanel *panel = nullptr;
         std::vector<QPointer<WorkbenchMiniView>> views;
@@ -265,10 +276,11 @@ TEST(WorkbenchSummaryPanelTest, AnEndedEditModePutsUpAFreshMiniViewOpenAtOnce)
         WorkbenchTopEntryEnvironment entry;
         entry.configurationFolder = data.path();
         entry.pointer = &pointer;
-        entry.screens = [screen] { return std::vector{screen}; };
+        entry.screens = &screens;
         entry.heldBack = [] { return false; };
         entry.makeSummaryPanel = [&](TopEntrySummaryPanelHandlers handlers) {
             WorkbenchSummaryPanel::Environment environment;
+            environment.screens = &screens;
             environment.handlers = std::move(handlers);
             environment.shaping = &shaping;
             environment.makeContent = [&](QWidget *parent, std::function<void()> finishConfiguration) {

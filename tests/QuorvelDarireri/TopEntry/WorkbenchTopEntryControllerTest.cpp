@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
@@ -51,7 +52,7 @@ struct TopEntryFixture
     bool held = false;
     std::vector<std::optional<WorkbenchRoute>> opened;
     WorkbenchMiniUsageSources sources;
-    std::vector<TopEntryScreen> screens{{{0, 0, 1512, 982}, 0, 0}};
+    FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1512, 982)}};
     std::unique_ptr<WorkbenchTopEntryController> controller;
 
     WorkbenchTopEntryController &make(bool pointerUnavailable = false)
@@ -63,7 +64,7 @@ struct TopEntryFixture
         environment.sessionEvents = &session;
         environment.notifications = &notifications;
         environment.desktopAppearance = &desktop;
-        environment.screens = [this] { return screens; };
+        environment.screens = &screens;
         environment.heldBack = [this] { return held; };
         environment.openWorkbench = [this](std::optional<WorkbenchRoute> route) { opened.push_back(route); };
         environment.usageSources = [this] { return sources; };
@@ -282,14 +283,71 @@ TEST(WorkbenchTopEntryControllerTest, LeavingTheIslandClosesItAfter280Millisecon
 TEST(WorkbenchTopEntryControllerTest, TheIslandOpensOnTheScreenWhoseRegionHoldsThePointer)
 {
     TopEntryFixture fixture;
-    fixture.screens.push_back({{1512, 0, 1920, 1080}, 0, 0});
+    fixture.screens.setStoredFrames({{0, 0, 1512, 982}, {1512, 0, 1920, 1080}});
     fixture.make();
     ASSERT_EQ(fixture.controller->regions().size(), 2u);
     fixture.at(kMiddle);
     fixture.at({2472, 1078});
     fixture.at({2472, 1078}, 0.13);
     ASSERT_TRUE(fixture.island.open);
-    EXPECT_EQ(fixture.island.screen, fixture.screens[1]);
+    EXPECT_EQ(fixture.island.screen, (TopEntryScreen{{1512, 0, 1920, 1080}, 0, 0}));
+}
+
+TEST(WorkbenchTopEntryControllerTest, AScreenThatComesGoesOrTurnsMainClosesTheIslandAndTakesTheRegionsAgain)
+{
+    struct Case
+    {
+        const char *name;
+        void (DesktopScreens::*report)();
+        /// Whether the entry takes the screens again: a new size of a screen it leaves to its next start.
+        bool follows;
+    };
+    const Case cases[] = {
+        {"a screen attached", &DesktopScreens::screenAdded, true},
+        {"a screen taken away", &DesktopScreens::screenRemoved, true},
+        {"another screen turned main", &DesktopScreens::mainScreenChanged, true},
+        {"a screen's size changed", &DesktopScreens::areasChanged, false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TopEntryFixture fixture;
+        fixture.make();
+        fixture.openIsland();
+        fixture.island.calls.clear();
+        // The desktop now has a second screen to the right of the first, and the first is larger.
+        fixture.screens.setStoredFrames({{0, 0, 1920, 1080}, {1920, 0, 1280, 800}});
+        Q_EMIT(fixture.screens.*item.report)();
+        if (!item.follows) {
+            EXPECT_TRUE(fixture.island.open);
+            EXPECT_TRUE(fixture.island.calls.empty());
+            ASSERT_EQ(fixture.controller->regions().size(), 1u);
+            EXPECT_EQ(fixture.controller->regions().front().first, (TopEntryScreen{{0, 0, 1512, 982}, 0, 0}));
+            continue;
+        }
+        EXPECT_FALSE(fixture.island.open);
+        EXPECT_EQ(fixture.island.calls, (std::vector<std::string>{"close", "forget"}));
+        ASSERT_EQ(fixture.controller->regions().size(), 2u);
+        EXPECT_EQ(fixture.controller->regions()[0].first, (TopEntryScreen{{0, 0, 1920, 1080}, 0, 0}));
+        EXPECT_EQ(fixture.controller->regions()[1].first, (TopEntryScreen{{1920, 0, 1280, 800}, 0, 0}));
+        // The top centre of the new second screen opens the island there.
+        fixture.at({2560, 500});
+        fixture.at({2560, 798});
+        fixture.at({2560, 798}, 0.13);
+        ASSERT_TRUE(fixture.island.open);
+        EXPECT_EQ(fixture.island.screen, fixture.controller->regions()[1].first);
+    }
+}
+
+TEST(WorkbenchTopEntryControllerTest, AStoppedEntryNoLongerFollowsTheScreens)
+{
+    TopEntryFixture fixture;
+    fixture.make();
+    fixture.controller->stop();
+    fixture.island.calls.clear();
+    fixture.screens.setStoredFrames({{0, 0, 1920, 1080}, {1920, 0, 1280, 800}});
+    Q_EMIT fixture.screens.screenAdded();
+    EXPECT_TRUE(fixture.island.calls.empty());
+    EXPECT_EQ(fixture.controller->regions().size(), 1u);
 }
 
 TEST(WorkbenchTopEntryControllerTest, ThePollSleepsWhileThePointerRestsWithNothingPending)

@@ -22,7 +22,6 @@ WorkbenchTopEntryEnvironment rowEnvironment(const TemporaryFolder &data, Pointer
     WorkbenchTopEntryEnvironment environment;
     environment.configurationFolder = data.path();
     environment.pointer = &pointer;
-    environment.screens = [] { return std::vector<TopEntryScreen>{}; };
     environment.heldBack = [] { return false; };
     environment.pointerUnavailable = unavailable;
     return environment;

@@ -6,6 +6,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
@@ -61,6 +62,7 @@ protected:
         auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), std::move(modules), false,
                                                          WorkbenchAppModelEnvironment{});
         WorkbenchWindowEnvironment windowEnvironment;
+        windowEnvironment.screens = &displayScreens();
         windowEnvironment.windowActivation = &m_activation;
         windowEnvironment.windowFacts = &withoutCompositor;
         m_controller =

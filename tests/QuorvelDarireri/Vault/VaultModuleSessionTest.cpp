@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -147,6 +148,7 @@ TEST_F(VaultModuleSessionTest, SleepAndTheSessionsLockLockARealModelUnderTheWind
     modules.vault = vault.module;
     auto appModel = std::make_unique<WorkbenchAppModel>(owner.get(), modules, false, WorkbenchAppModelEnvironment{});
     WorkbenchWindowEnvironment environment;
+    environment.screens = &displayScreens();
     environment.windowActivation = &activation;
     environment.sessionEvents = events.get();
     environment.windowFacts = &withoutCompositor;

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
@@ -46,6 +47,7 @@ struct Launcher
         std::filesystem::create_directories(folder / "applications");
         folders.desktopEntries = {(folder / "applications").string()};
         DarireriControllerEnvironment environment;
+        environment.screens = &displayScreens();
         useEventLoopServices(environment);
         environment.arguments = {"quorvel"};
         environment.applicationSupport = folder.path();

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
@@ -29,6 +30,7 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
         [&fixture,
          &desktop](std::shared_ptr<WorkbenchLauncherOwner> launcher) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment window;
+        window.screens = &displayScreens();
         // The program's pages, with no module behind them, the settings page over the launcher.
         window.modules =
             workbenchRegistrations({}, std::static_pointer_cast<DarireriWorkbenchOwner>(launcher)->launcher());

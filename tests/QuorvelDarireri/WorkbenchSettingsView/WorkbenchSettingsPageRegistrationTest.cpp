@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardsView.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopWidgetsModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -24,10 +25,10 @@ TEST(WorkbenchSettingsPageRegistrationTest, TheWidgetsTabEditsTheStoredCardsAndT
     TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner{folder.path()};
     FakeWindowActivation activation;
+    const FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1920, 1080)}};
     DesktopWidgetsController::Environment environment;
     environment.windowActivation = &activation;
-    environment.screens = [] { return std::vector<QRect>{QRect(0, 0, 1920, 1080)}; };
-    environment.mainScreen = [] { return QRect(0, 0, 1920, 1080); };
+    environment.screens = &screens;
     auto widgets = std::make_shared<DesktopWidgetsModule>(std::move(environment));
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = folder.path();

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationProcesses.h"
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
@@ -50,6 +51,7 @@ struct AboutFixture
             auto model = std::make_unique<WorkbenchAppModel>(launcher.get(), WorkbenchModuleSlots{}, false,
                                                              WorkbenchAppModelEnvironment{});
             WorkbenchWindowEnvironment environment;
+            environment.screens = &displayScreens();
             environment.windowFacts = &withoutCompositor;
             auto made =
                 std::make_unique<WorkbenchWindowController>(launcher, std::move(model), std::move(environment), false);

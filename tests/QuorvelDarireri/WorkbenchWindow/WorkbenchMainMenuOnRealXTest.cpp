@@ -4,6 +4,7 @@
 // its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -54,6 +55,7 @@ TEST(WorkbenchMainMenuOnRealX, TheMenusKeysActAnywhereInTheWindowAndAFocusedFiel
     XcbWindowActivation activation;
     ASSERT_TRUE(activation.isAvailable());
     WorkbenchWindowEnvironment environment;
+    environment.screens = &displayScreens();
     environment.windowActivation = &activation;
     // openbox composites nothing: the window shows and hides without a fade.
     environment.windowFacts = &withoutCompositor;

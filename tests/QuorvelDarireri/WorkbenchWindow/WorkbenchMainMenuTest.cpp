@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeAppUpdates.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -83,6 +84,7 @@ public:
         auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), WorkbenchModuleSlots{}, false,
                                                          std::move(modelEnvironment));
         WorkbenchWindowEnvironment environment;
+        environment.screens = &displayScreens();
         environment.windowActivation = &m_activation;
         environment.windowFacts = &withoutCompositor;
         m_controller =

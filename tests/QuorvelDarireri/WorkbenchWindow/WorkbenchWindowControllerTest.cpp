@@ -10,7 +10,9 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -56,6 +58,14 @@ using QuorvelDarireri::TestSupport::processUntil;
 namespace WorkbenchWindowControllerTestCases {
 
 namespace {
+
+/// A window on the display's own screens and nothing else of the program's surroundings.
+WorkbenchWindowEnvironment onTheDisplay()
+{
+    WorkbenchWindowEnvironment environment;
+    environment.screens = &displayScreens();
+    return environment;
+}
 
 /// A private space that records why it was locked and how often it was asked to write, and answers the quit as
 /// the test sets.
@@ -115,6 +125,7 @@ protected:
         modelEnvironment.desktopAppearance = &m_desktop;
         auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, modelEnvironment);
         WorkbenchWindowEnvironment environment;
+        environment.screens = &displayScreens();
         environment.windowActivation = &m_activation;
         environment.sessionEvents = &m_sessionEvents;
         // A compositing session; what a test leaves unset of the rest is the toolkit's.
@@ -196,8 +207,7 @@ TEST_F(WorkbenchWindowControllerTest, TheModelsWindowClosuresDoNothingOnceTheCon
     WorkbenchModuleSlots modules;
     auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, WorkbenchAppModelEnvironment{});
     WorkbenchAppModel *raw = model.get();
-    auto controller =
-        std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), WorkbenchWindowEnvironment{}, false);
+    auto controller = std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), onTheDisplay(), false);
     std::function<void()> reveal = raw->revealWindow;
     std::function<void()> close = raw->closeWindow;
     controller.reset();
@@ -249,7 +259,7 @@ TEST_F(WorkbenchWindowControllerTest, TheFrameTheWindowWasClosedWithIsRestoredIn
     UserDefaults reread(path);
     ASSERT_TRUE(reread.string("NSWindow Frame QuorvelWorkbench").has_value()) << "the frame was not saved";
     const std::optional<QRect> remembered =
-        WorkbenchWindowFrameMemory(reread, "QuorvelWorkbench").restore(QSize(900, 620));
+        WorkbenchWindowFrameMemory(reread, "QuorvelWorkbench", &displayScreens()).restore(QSize(900, 620));
     ASSERT_TRUE(remembered.has_value());
     EXPECT_EQ(remembered->size(), closedWith.size().boundedTo(remembered->size()).expandedTo(QSize(900, 620)));
     make([&](WorkbenchWindowEnvironment &environment) { environment.defaults = &reread; }, true);
@@ -394,29 +404,65 @@ TEST_F(WorkbenchWindowControllerTest, ASettingsNoticeThatAnotherMessageDisplaced
 
 TEST(WorkbenchWindowFrameMemoryTest, StoresFramesFromTheBottomLeftAndBringsThemBackOnScreen)
 {
+    // The main screen with a 32 high panel along its top, and a smaller screen to its right, its top level with
+    // the main screen's.
+    const FakeDesktopScreens screens{std::vector<DesktopScreen>{
+        {QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048)}, {QRect(1920, 0, 1280, 800), QRect(1920, 0, 1280, 800)}}};
     QTemporaryDir folder;
     UserDefaults defaults(QDir(folder.path()).filePath("user-defaults.json").toStdString());
-    WorkbenchWindowFrameMemory memory(defaults, "QuorvelWorkbench");
-    const QRect main = QGuiApplication::primaryScreen()->geometry();
-    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    WorkbenchWindowFrameMemory memory(defaults, "QuorvelWorkbench", &screens);
+    const auto saved = [&] { return *defaults.string("NSWindow Frame QuorvelWorkbench"); };
 
-    memory.save(QRect(10, 20, 300, 200));
-    const std::optional<ZazovoruVoda::ScreenRect> stored =
-        WorkbenchWindowFrameMemory::parseFrame(*defaults.string("NSWindow Frame QuorvelWorkbench"));
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(*stored, (ZazovoruVoda::ScreenRect{10, double(main.height() - 220), 300, 200})) << "y counts up";
-    EXPECT_EQ(memory.restore(QSize(100, 100)), QRect(10, 20, 300, 200));
+    struct Row
+    {
+        const char *name;
+        QRect frame;
+        /// The text saved: the frame and the free area of its screen, y up from the main screen's bottom left.
+        const char *text;
+    };
+    const Row rows[] = {
+        {"on the main screen", QRect(10, 50, 300, 200), "10 830 300 200 0 0 1920 1048 "},
+        {"on the screen to the right", QRect(2000, 100, 300, 200), "2000 780 300 200 1920 280 1280 800 "},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        memory.save(row.frame);
+        EXPECT_EQ(saved(), row.text);
+        EXPECT_EQ(memory.restore(QSize(100, 100)), row.frame) << "it comes back where it was";
+    }
 
-    // A frame left on a screen that is gone comes back inside the main screen's work area.
+    // A frame left on a screen that is gone comes back inside the main screen's free area, and one larger than
+    // its screen's free area shrinks to it, never below the minimum size.
     defaults.setValue("NSWindow Frame QuorvelWorkbench",
                       ZazovoruVoda::PropertyListValue::string("5000 -3000 300 200 4000 -3000 1920 1080"));
     const std::optional<QRect> moved = memory.restore(QSize(100, 100));
     ASSERT_TRUE(moved.has_value());
-    EXPECT_TRUE(visible.contains(*moved)) << "restored inside the work area";
+    EXPECT_TRUE(QRect(0, 32, 1920, 1048).contains(*moved)) << "restored inside the work area";
     EXPECT_EQ(moved->size(), QSize(300, 200));
+    defaults.setValue("NSWindow Frame QuorvelWorkbench",
+                      ZazovoruVoda::PropertyListValue::string("1930 0 2000 900 1920 280 1280 800"));
+    EXPECT_EQ(memory.restore(QSize(900, 620)), QRect(1920, 0, 1280, 800));
+    EXPECT_EQ(memory.restore(QSize(1300, 620)), QRect(1920, 0, 1300, 800));
 
     defaults.setValue("NSWindow Frame QuorvelWorkbench", ZazovoruVoda::PropertyListValue::string("damaged"));
     EXPECT_EQ(memory.restore(QSize(100, 100)), std::nullopt);
+}
+
+TEST(WorkbenchWindowFrameMemoryTest, WithoutAScreenNothingIsSavedOrBroughtBack)
+{
+    QTemporaryDir folder;
+    UserDefaults defaults(QDir(folder.path()).filePath("user-defaults.json").toStdString());
+    const FakeDesktopScreens none;
+    for (const DesktopScreens *screens :
+         {static_cast<const DesktopScreens *>(&none), (const DesktopScreens *)nullptr}) {
+        WorkbenchWindowFrameMemory memory(defaults, "QuorvelWorkbench", screens);
+        memory.save(QRect(10, 50, 300, 200));
+        EXPECT_FALSE(defaults.string("NSWindow Frame QuorvelWorkbench").has_value());
+        defaults.setValue("NSWindow Frame QuorvelWorkbench",
+                          ZazovoruVoda::PropertyListValue::string("10 830 300 200 0 0 1920 1048"));
+        EXPECT_EQ(memory.restore(QSize(100, 100)), std::nullopt);
+        defaults.removeValue("NSWindow Frame QuorvelWorkbench");
+    }
 }
 
 TEST(WorkbenchWindowFrameMemoryTest, ReadsOnlyEightNumbersWithAPositiveSize)
@@ -1300,7 +1346,7 @@ TEST_F(WorkbenchWindowControllerTest, TheDeviceModuleNamesItsModelAsTheSubjectOf
     WorkbenchModuleList modules{WorkbenchModuleRegistration::of(DeviceStatusModule::descriptor(), device)};
     auto model =
         std::make_unique<WorkbenchAppModel>(m_owner.get(), std::move(modules), false, WorkbenchAppModelEnvironment{});
-    WorkbenchWindowController controller(m_owner, std::move(model), WorkbenchWindowEnvironment{}, false);
+    WorkbenchWindowController controller(m_owner, std::move(model), onTheDisplay(), false);
 
     EXPECT_EQ(controller.deviceStatusModel(), &device->model());
     controller.model().shutdown();

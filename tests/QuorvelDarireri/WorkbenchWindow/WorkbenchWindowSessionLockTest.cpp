@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
@@ -80,6 +81,7 @@ protected:
         modules.vault = m_vault;
         auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, WorkbenchAppModelEnvironment{});
         WorkbenchWindowEnvironment environment;
+        environment.screens = &displayScreens();
         environment.windowActivation = &m_activation;
         environment.sessionEvents = m_events.get();
         // Without a compositor the fades end at once, so the window is fully shown without stepping a clock.

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationProcesses.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         DarireriControllerEnvironment environment;
+        environment.screens = &displayScreens();
         useEventLoopServices(environment);
         environment.arguments = {"quorvel", "--self-check"};
         environment.applicationSupport = m_folder.path();

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
 
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -52,6 +53,7 @@ TEST(WorkbenchDarireriSettingsChecksTest, TheRegisteredSuiteRunsEveryCheckWithou
 TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanReturnsAtOnceWhenNoneRuns)
 {
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
     useEventLoopServices(environment);
     environment.migrate = [](const std::filesystem::path &) {
         return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
@@ -64,6 +66,7 @@ TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanReturnsAtOnceWhenNoneRu
 TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanEndsWithTheScanThatRuns)
 {
     DarireriControllerEnvironment environment;
+    environment.screens = &displayScreens();
     useEventLoopServices(environment);
     environment.migrate = [](const std::filesystem::path &) {
         return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
