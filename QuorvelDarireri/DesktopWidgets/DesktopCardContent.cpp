@@ -241,7 +241,8 @@ QString DesktopCardContent::chargeText(double percent)
 }
 
 DesktopCardContent DesktopCardContent::make(const DesktopCardPreference &card, const DesktopCardReadings &readings,
-                                            ZazovoruVoda::Date now, const QLocale &locale, const QTimeZone &zone)
+                                            ZazovoruVoda::Date now, const QLocale &locale,
+                                            const std::optional<QTimeZone> &zone)
 {
     DesktopCardContent made;
     made.kind = card.id;
@@ -250,13 +251,16 @@ DesktopCardContent DesktopCardContent::make(const DesktopCardPreference &card, c
     case DesktopCardKind::device:
         made.device = deviceContent(card, readings.device);
         break;
-    case DesktopCardKind::ai:
+    case DesktopCardKind::ai: {
+        const QTimeZone times = zone ? *zone : QTimeZone::systemTimeZone();
         for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>())
             if (card.source == "both" || card.source == ZazovoruVoda::rawValue(provider))
-                made.ai.push_back(aiSection(provider, card, readings, locale, zone));
+                made.ai.push_back(aiSection(provider, card, readings, locale, times));
         break;
+    }
     case DesktopCardKind::today:
-        made.today = todayContent(card, readings, now, locale, zone);
+        // The device card shows no time: the system's zone, which asks the file system, is read only here.
+        made.today = todayContent(card, readings, now, locale, zone ? *zone : QTimeZone::systemTimeZone());
         break;
     }
     return made;

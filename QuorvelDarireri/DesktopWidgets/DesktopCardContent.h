@@ -134,10 +134,11 @@ struct DesktopCardContent
     std::vector<DesktopAISection> ai;
     DesktopTodayCardContent today;
 
-    /// Times in `locale` and `zone`; the today card's heading for `now`.
+    /// Times in `locale` and `zone` (none: the system's, read only by the cards that show times); the today card's
+    /// heading for `now`.
     static DesktopCardContent make(const ZazovoruVoda::DesktopCardPreference &card, const DesktopCardReadings &readings,
                                    ZazovoruVoda::Date now, const QLocale &locale = QLocale(),
-                                   const QTimeZone &zone = QTimeZone::systemTimeZone());
+                                   const std::optional<QTimeZone> &zone = std::nullopt);
 
     /// The battery part of the power line: the whole-number part of an ordinary charge, "—" for one that is not a
     /// number, negative or beyond any real charge.
