@@ -55,6 +55,18 @@ struct WidgetsFixture
     }
 };
 
+/// Every kind's card, shown at its default place.
+std::vector<DesktopCardPreference> everyCardShown()
+{
+    std::vector<DesktopCardPreference> all;
+    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+        DesktopCardPreference card(kind);
+        card.visible = true;
+        all.push_back(card);
+    }
+    return all;
+}
+
 /// Runs what the popover defers to after the current event.
 void settleDesktopCardEvents()
 {
@@ -480,12 +492,7 @@ TEST(DesktopWidgetsControllerTest, OpenCardsDrawTheReadingsAndTheDeviceModelHear
 
     controller.readingsChanged();
     EXPECT_EQ(reads, 0) << "no open card, nothing read";
-    std::vector<DesktopCardPreference> all;
-    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
-        DesktopCardPreference card(kind);
-        card.visible = true;
-        all.push_back(card);
-    }
+    const std::vector<DesktopCardPreference> all = everyCardShown();
     controller.apply(all);
     EXPECT_EQ(deviceShown, std::vector<bool>{true});
     DesktopCardPanel *device = controller.panel(DesktopCardKind::device);
@@ -559,12 +566,7 @@ TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChang
     environment.readings = [&](DesktopCardKind) { return readings; };
     environment.clock = &kMorningClock;
     DesktopWidgetsController controller(std::move(environment));
-    std::vector<DesktopCardPreference> all;
-    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
-        DesktopCardPreference card(kind);
-        card.visible = true;
-        all.push_back(card);
-    }
+    const std::vector<DesktopCardPreference> all = everyCardShown();
     controller.apply(all);
     std::map<DesktopCardKind, PaintCount *> counts;
     for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
@@ -615,12 +617,7 @@ TEST(DesktopWidgetsControllerTest, ASourcesChangeReadsAndRedrawsOnlyTheCardThatS
     };
     environment.clock = &kMorningClock;
     DesktopWidgetsController controller(std::move(environment));
-    std::vector<DesktopCardPreference> all;
-    for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
-        DesktopCardPreference card(kind);
-        card.visible = true;
-        all.push_back(card);
-    }
+    const std::vector<DesktopCardPreference> all = everyCardShown();
     controller.apply(all);
     int previews = 0;
     QObject::connect(&controller, &DesktopWidgetsController::contentsChanged, [&previews] { ++previews; });
