@@ -93,6 +93,14 @@ void writeSoundTree(const TemporaryFolder &tree)
                "#include \"QuorvelDarireri/CalendarPage/CalendarPageRegistration.cpp\"\n"
                "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n"
                "const Clock clock = Clock::system();\n");
+    // The platform's screens, the root and the checks read the toolkit's screens; so does a listed view for the
+    // screen of its own window (a comment naming the call is no read).
+    tree.write(
+        "QuorvelDarireri/Platform/Linux/QtScreens.cpp",
+        "const auto screens = QGuiApplication::screens();\nconst auto *main = QGuiApplication::primaryScreen();\n");
+    tree.write("QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.cpp",
+               "const QScreen *screen = QGuiApplication::primaryScreen();\n");
+    tree.write("QuorvelDarireri/Calendar/CalendarNote.cpp", "// not QGuiApplication::screens(): the root's\n");
     tree.write("QuorvelDarireri/Checks/HomeChecks.cpp", "#include \"QuorvelDarireri/HomePage/HomeCalendarCard.cpp\"\n"
                                                         "#include \"QuorvelDarireri/Startup/Composition.cpp\"\n"
                                                         "#include \"QuorvelDarireri/Platform/Linux/BoottimeClock.h\"\n"
@@ -192,6 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"PageReadsTheMachineThroughAPlatformFactory", "QuorvelDarireri/HomePage/HomeClock.cpp",
                 "#include \"QuorvelDarireri/Platform/Clock.h\"\nvoid show() { show(Clock::system ()); }\n",
                 "platform factory call: QuorvelDarireri/HomePage/HomeClock.cpp:2: a page folder calls"},
+        Planted{"ModuleReadsTheToolkitsScreens", "QuorvelDarireri/Calendar/CalendarPlacement.cpp",
+                "#include \"QuorvelDarireri/Calendar/CalendarModel.h\"\n"
+                "QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }\n",
+                "toolkit screen read: QuorvelDarireri/Calendar/CalendarPlacement.cpp:2: a module folder reads the "
+                "toolkit's primaryScreen()"},
+        Planted{"SiblingFindsTheScreenUnderThePointer", "QuorvelDarireri/Launcher/LauncherPlacement.cpp",
+                "auto *screen = QGuiApplication::screenAt(QCursor::pos());\n",
+                "toolkit screen read: QuorvelDarireri/Launcher/LauncherPlacement.cpp:1: a sibling folder reads the "
+                "toolkit's screenAt()"},
+        Planted{"UnlistedKitFileReadsTheToolkitsScreens", "QuorvelDarireri/DesignKit/Placement.cpp",
+                "for (QScreen *screen : QGuiApplication::screens ())\n    use(screen);\n",
+                "toolkit screen read: QuorvelDarireri/DesignKit/Placement.cpp:1: a kit folder"},
         Planted{"CoreFoldersInACycle", "ZazovoruVoda/Foundation/Reminders.h",
                 "#include \"ZazovoruVoda/Calendar/Reminder.h\"\n",
                 "folder cycle: ZazovoruVoda/Calendar -> ZazovoruVoda/Foundation"},
