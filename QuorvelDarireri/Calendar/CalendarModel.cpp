@@ -3,7 +3,10 @@
 #include "QuorvelDarireri/Calendar/CalendarDisplayPreferences.h"
 #include "QuorvelDarireri/Calendar/CalendarModelJobs.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
+#include "QuorvelDarireri/Platform/DefaultApplicationOpening.h"
+#include "QuorvelDarireri/Platform/NotificationSettingsOpening.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
@@ -18,6 +21,13 @@
 namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
+
+namespace {
+
+/// The content type whose default application is the user's calendar application.
+constexpr const char *kCalendarContentType = "text/calendar";
+
+} // namespace
 
 CalendarModel::CalendarModel(std::filesystem::path directory, std::shared_ptr<CalendarSystemProviding> system,
                              std::shared_ptr<ReminderNotificationProviding> notifier,
@@ -477,7 +487,9 @@ QUrl CalendarModel::notificationSettingsURL()
 void CalendarModel::openPrivacySettings(CalendarPermissionTarget target)
 {
     for (const QUrl &url : privacySettingsURLs(target)) {
-        if (m_environment.openSettingsURL && m_environment.openSettingsURL(url)) {
+        const bool opened = m_environment.openSettingsURL != nullptr ? m_environment.openSettingsURL->open(url)
+                                                                     : openCalendarApplication();
+        if (opened) {
             setErrorMessage(std::nullopt);
             return;
         }
@@ -489,14 +501,19 @@ void CalendarModel::openPrivacySettings(CalendarPermissionTarget target)
 void CalendarModel::openNotificationSettings()
 {
     const QUrl url = notificationSettingsURL();
-    if (url.isValid() && m_environment.openNotificationSettings)
-        m_environment.openNotificationSettings(url);
+    if (url.isValid() && m_environment.notificationSettings != nullptr)
+        m_environment.notificationSettings->open();
+}
+
+bool CalendarModel::openCalendarApplication() const
+{
+    return m_environment.defaultApplications != nullptr &&
+           m_environment.defaultApplications->open(kCalendarContentType);
 }
 
 void CalendarModel::openSystemCalendarApp()
 {
-    if (m_environment.openCalendarApp)
-        m_environment.openCalendarApp();
+    openCalendarApplication();
 }
 
 // ===== workbench shell hooks =====

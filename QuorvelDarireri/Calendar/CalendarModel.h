@@ -247,7 +247,7 @@ public:
     void openPrivacySettings(CalendarPermissionTarget target);
     void openNotificationSettings();
     /// Whether `openNotificationSettings` leads anywhere on this desktop.
-    bool canOpenNotificationSettings() const { return static_cast<bool>(m_environment.openNotificationSettings); }
+    bool canOpenNotificationSettings() const { return m_environment.notificationSettings != nullptr; }
     void openSystemCalendarApp();
     void restoreBackup(std::function<void()> done = {});
 
@@ -284,6 +284,8 @@ private:
     template <class T> struct Outcome;
 
     ZazovoruVoda::Date now() const;
+    /// Starts the user's default `text/calendar` application; false when there is none or it did not start.
+    bool openCalendarApplication() const;
     /// Runs `job` on the worker and `then` with its result on the main thread while this model exists.
     template <class Job, class Then> void onWorker(Job job, Then then);
     static std::string describe(const std::exception &error);

@@ -2,8 +2,6 @@
 
 #include "ZazovoruVoda/Foundation/WallClock.h"
 
-#include <QUrl>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +11,10 @@ class SerialExecutor;
 
 namespace QuorvelDarireri {
 
+class DefaultApplicationOpening;
+class NotificationSettingsOpening;
 class SessionEvents;
+class UrlOpening;
 
 /// What the calendar model needs besides its folder and its two providers. Tests hand a stepped executor, a fixed
 /// clock and recording openers.
@@ -21,12 +22,16 @@ struct CalendarModelEnvironment
 {
     /// The time of every "now" the model reads (the root's, which must outlive the model); the system's when none.
     const ZazovoruVoda::WallClock *clock = nullptr;
-    /// Opens a system settings address; answers whether it opened. None answers false.
-    std::function<bool(const QUrl &)> openSettingsURL;
-    /// Opens the notification settings; its answer is not used. None where the desktop has no settings page to open.
-    std::function<void(const QUrl &)> openNotificationSettings;
-    /// Opens the user's calendar application; its answer is not used.
-    std::function<bool()> openCalendarApp;
+    /// Opens a system settings address and answers whether it opened. None: each address the privacy links offer
+    /// opens the calendar application instead, where this desktop's user manages calendar access (its settings have
+    /// no privacy pages).
+    UrlOpening *openSettingsURL = nullptr;
+    /// The desktop's notification settings. None where the desktop has no settings page to open: the notifications
+    /// dialog then offers no settings link.
+    NotificationSettingsOpening *notificationSettings = nullptr;
+    /// Starts the user's calendar application (the event detail's link, and the privacy links without a settings
+    /// opener). None opens nothing and answers false.
+    const DefaultApplicationOpening *defaultApplications = nullptr;
     /// The one worker every provider call and every reminder-document write runs on; a threaded one when none.
     std::shared_ptr<ZazovoruVoda::SerialExecutor> executor;
     /// The machine's zone, the initial display zone; the ICU default zone when empty.

@@ -28,8 +28,7 @@ Date LocalReminderNotificationProvider::now() const
 
 CalendarAccess LocalReminderNotificationProvider::authorizationStatus()
 {
-    return m_environment.serverAnswers && m_environment.serverAnswers() ? CalendarAccess::granted
-                                                                        : CalendarAccess::denied;
+    return m_center.serverAnswersNow() ? CalendarAccess::granted : CalendarAccess::denied;
 }
 
 bool LocalReminderNotificationProvider::requestAuthorization()

@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QTimer>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,8 +30,6 @@ public:
     {
         /// The time deliveries are judged by (the root's; read on the worker too); the system's when none.
         const ZazovoruVoda::WallClock *clock = nullptr;
-        /// Whether the notification service answers right now. May be called on the worker. None: never.
-        std::function<bool()> serverAnswers;
     };
 
     /// The thread identifier every reminder notification carries.
@@ -44,7 +41,8 @@ public:
                                       QObject *parent = nullptr);
     ~LocalReminderNotificationProvider() override;
 
-    /// `granted` while the notification service answers, else `denied`. Never prompts.
+    /// `granted` while the notification service answers (the centre's `serverAnswersNow`, asked on the calling
+    /// thread: the calendar's worker), else `denied`. Never prompts.
     ZazovoruVoda::CalendarAccess authorizationStatus() override;
     /// The desktop asks no permission: allowed exactly when the service answers.
     bool requestAuthorization() override;

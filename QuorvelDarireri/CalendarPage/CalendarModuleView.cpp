@@ -463,7 +463,7 @@ void CalendarModuleView::synchronizeSources()
                         m_environment.returnToSettingsPrivacy();
                 }
             },
-            m_environment.openLink, this);
+            m_environment.links, this);
         m_sourcesPage->show();
         // The sources page opens at its top in the same page scroller, wherever the calendar was scrolled to.
         for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget())

@@ -24,6 +24,7 @@ class CalendarSectionHeightProbe;
 class CalendarSideCard;
 class CalendarSourcesPage;
 class CalendarUpcomingCard;
+class UrlOpening;
 class WBButton;
 class WBPageHeader;
 class WorkbenchContextModel;
@@ -41,7 +42,7 @@ struct CalendarModuleEnvironment
     /// True while a dialog of the window is open.
     std::function<bool()> isPresentingModal;
     /// Opens a web page with the desktop's browser (the program's one URL opener); none: links open nothing.
-    std::function<void(const QUrl &)> openLink;
+    UrlOpening *links = nullptr;
 };
 
 /// The page of the calendar route: the header with its toolbar and the storage banner, then the month card, the

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
-#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -59,8 +58,7 @@ WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarMod
                 window->dismissToast(id);
         };
         environment.isPresentingModal = [&model] { return model.modals().isPresenting(); };
-        if (urlOpener)
-            environment.openLink = [urlOpener](const QUrl &url) { urlOpener->open(url); };
+        environment.links = urlOpener;
         return new CalendarModuleView(calendar->model(), context ? &context->model() : nullptr, std::move(environment));
     };
     if (calendar)

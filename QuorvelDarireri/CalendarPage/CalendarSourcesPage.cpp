@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Calendar/WorkbenchChinaHolidays.h"
@@ -124,9 +125,9 @@ private:
 
 } // namespace
 
-CalendarSourcesPage::CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack,
-                                         std::function<void(const QUrl &)> openLink, QWidget *parent)
-    : QWidget(parent), m_model(model), m_onBack(std::move(onBack)), m_openLink(std::move(openLink)),
+CalendarSourcesPage::CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack, UrlOpening *links,
+                                         QWidget *parent)
+    : QWidget(parent), m_model(model), m_onBack(std::move(onBack)), m_links(links),
       m_lastCalendarConnectedFlag(model.preferences().calendarConnected)
 {
     setObjectName(QStringLiteral("calendar-sources-page"));
@@ -453,9 +454,9 @@ void CalendarSourcesPage::rebuild()
                               WBTextActionButtonStyle());
     link->setObjectName(QStringLiteral("calendar-source-holiday-notice"));
     connect(link, &QAbstractButton::clicked, this, [this] {
-        if (m_openLink)
-            m_openLink(QUrl(QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.data(),
-                                              qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.size()))));
+        if (m_links != nullptr)
+            m_links->open(QUrl(QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.data(),
+                                                 qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.size()))));
     });
     sourceRow->addWidget(link);
     sourceRow->addWidget(new CalendarPageLabel(

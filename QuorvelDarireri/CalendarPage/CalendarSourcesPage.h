@@ -19,6 +19,7 @@ namespace QuorvelDarireri {
 class CalendarModel;
 class WBButton;
 class WBTextField;
+class UrlOpening;
 
 /// Where calendar data comes from: the system calendar and reminders with their permission states and, for a
 /// connected calendar, its calendars by account with a switch each; the mainland-China holiday switch; the local
@@ -29,9 +30,9 @@ class CalendarSourcesPage final : public QWidget
     Q_OBJECT
 
 public:
-    /// `openLink` hands the holiday source's web page to the desktop (none: the link opens nothing).
-    CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack,
-                        std::function<void(const QUrl &)> openLink = {}, QWidget *parent = nullptr);
+    /// `links` hands the holiday source's web page to the desktop (none: the link opens nothing).
+    CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack, UrlOpening *links = nullptr,
+                        QWidget *parent = nullptr);
 
     /// Rebuilds from the model.
     void synchronize();
@@ -73,7 +74,7 @@ private:
 
     CalendarModel &m_model;
     std::function<void()> m_onBack;
-    std::function<void(const QUrl &)> m_openLink;
+    UrlOpening *m_links = nullptr;
     bool m_expanded = false;
     QString m_search;
     bool m_lastCalendarConnectedFlag = false;

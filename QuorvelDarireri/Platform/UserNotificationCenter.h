@@ -56,6 +56,9 @@ public:
     /// Asks whether a notification service answers right now; `done` runs once on the main thread. A centre that
     /// cannot tell says yes.
     virtual void checkServerAvailable(std::function<void(bool available)> done) { done(true); }
+    /// Whether a notification service answers right now, waiting for it on the calling thread (any thread, for
+    /// a short while). A centre that cannot tell says yes.
+    virtual bool serverAnswersNow() const { return true; }
 
 Q_SIGNALS:
     void responseReceived(const QuorvelDarireri::UserNotificationResponse &response);

@@ -4,22 +4,11 @@
 #include "QuorvelDarireri/Calendar/LocalReminderNotificationProvider.h"
 #include "QuorvelDarireri/Calendar/UnavailableCalendarProvider.h"
 #include "QuorvelDarireri/Platform/CalendarSystemProviderMaking.h"
-#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
-#include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
-#include "QuorvelDarireri/Platform/NotificationSettingsOpening.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SystemClockChanges.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
-#include <QDBusConnection>
-
 namespace QuorvelDarireri {
-
-namespace {
-
-constexpr const char *kCalendarContentType = "text/calendar";
-
-} // namespace
 
 std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &folder, const CalendarPlatform &platform,
                                                  const ExecutorMaker &makeExecutor)
@@ -34,24 +23,16 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
     if (platform.userNotifications) {
         LocalReminderNotificationProvider::Environment environment;
         environment.clock = platform.clock;
-        // Asked on the calendar's worker; the bus connection may be used from any thread.
-        environment.serverAnswers = [] {
-            return FreedesktopNotificationCenter::serverAnswers(QDBusConnection::sessionBus());
-        };
         notifier = std::make_shared<LocalReminderNotificationProvider>(*platform.userNotifications, environment);
     }
 
-    const XdgDefaultApplicationOpener *opener = platform.defaultApplications;
-    const auto openCalendarApp = [opener] { return opener && opener->open(kCalendarContentType); };
     CalendarModelEnvironment environment;
     environment.clock = platform.clock;
-    // The privacy pages of the system settings have no counterpart here; the user manages calendar access in the
-    // calendar application, which is what the privacy link opens.
-    environment.openSettingsURL = [openCalendarApp](const QUrl &) { return openCalendarApp(); };
-    // Left out where no settings program is installed: the notifications dialog then offers no settings link.
-    if (NotificationSettingsOpening *settings = platform.notificationSettings)
-        environment.openNotificationSettings = [settings](const QUrl &) { settings->open(); };
-    environment.openCalendarApp = openCalendarApp;
+    // No settings opener: the privacy pages of the system settings have no counterpart here, so the model opens the
+    // calendar application for them, where the user manages calendar access.
+    environment.defaultApplications = platform.defaultApplications;
+    // None where no settings program is installed: the notifications dialog then offers no settings link.
+    environment.notificationSettings = platform.notificationSettings;
     environment.sessionEvents = platform.sessionEvents;
     if (makeExecutor)
         environment.executor = makeExecutor();

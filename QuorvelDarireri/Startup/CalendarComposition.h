@@ -16,12 +16,12 @@ namespace QuorvelDarireri {
 
 class CalendarModel;
 class CalendarSystemProviderMaking;
+class DefaultApplicationOpening;
 class NotificationSettingsOpening;
 class SessionEvents;
 class SystemClockChanges;
 class UserNotificationCenter;
 class WorkbenchContextModel;
-class XdgDefaultApplicationOpener;
 
 /// The platform services the production calendar model is built over; the entry point makes each once.
 struct CalendarPlatform
@@ -34,7 +34,7 @@ struct CalendarPlatform
     CalendarSystemProviderMaking *systemProviders = nullptr;
     /// Starts the default calendar application (the calendar's settings and application links); none leaves
     /// those links opening nothing.
-    const XdgDefaultApplicationOpener *defaultApplications = nullptr;
+    const DefaultApplicationOpening *defaultApplications = nullptr;
     /// The desktop's notification settings; none (no settings program installed) hides the notifications dialog's
     /// settings button.
     NotificationSettingsOpening *notificationSettings = nullptr;

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 #include <cstdio>
 
@@ -100,9 +99,7 @@ entryPointUpdatesFactory(const BundleInfo &bundle, PlatformServices &services, b
                                      becameActive();
                              });
         };
-        options.openLink = [&services](const std::string &link) {
-            services.urlOpener().open(QUrl(QString::fromStdString(link)));
-        };
+        options.links = &services.urlOpener();
         options.installationFailed = installationFailed;
         if (!platform.installer)
             options.installNotice = PrefixUpdateEngine::kPackageManagedNotice;

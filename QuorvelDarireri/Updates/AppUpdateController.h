@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/Updates/AppUpdateEngine.h"
 #include "QuorvelDarireri/Updates/UpdateSchedule.h"
@@ -10,6 +11,7 @@
 #include "ZazovoruVoda/Updates/UpdateMode.h"
 
 #include <QObject>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +68,7 @@ public:
         std::optional<std::string> installNotice;
         /// Opens a release page or notes link in the user's browser (the root's one URL opener); none: links
         /// open nothing.
-        std::function<void(const std::string &)> openLink;
+        UrlOpening *links = nullptr;
         /// The program was started again because the update it was quitting for could not be installed (the old
         /// tree is back in place): it opens on that failure with the update dialog up, brings the workbench
         /// forward once the launcher runs, and probes nothing while the dialog shows it.
@@ -129,8 +131,8 @@ public:
     bool hasValidFeedConfiguration() const override { return hasValidConfiguration(); }
     void openLink(const std::string &link) override
     {
-        if (m_options.openLink)
-            m_options.openLink(link);
+        if (m_options.links != nullptr)
+            m_options.links->open(QUrl(QString::fromStdString(link)));
     }
 
     // ===== Commands =====

@@ -88,12 +88,8 @@ void buildFixture(CalendarLayoutRun &run)
     run.aiNotifications.failure = QStringLiteral("Isolated calendar fixture");
 
     CalendarModelEnvironment environment;
-    environment.openSettingsURL = [urls = run.openedSettingsURLs](const QUrl &url) {
-        urls->push_back(url);
-        return true;
-    };
-    environment.openNotificationSettings = [](const QUrl &) {};
-    environment.openCalendarApp = [] { return false; };
+    environment.openSettingsURL = &run.settingsOpener;
+    environment.notificationSettings = &run.notificationSettings;
     run.calendar = std::make_shared<CalendarModel>(run.fixtureRoot / "Calendar", run.system, run.notifier, environment);
 
     run.program = std::make_unique<CheckIsolatedProgram>(run.fixtureRoot, "--calendar-layout-check");

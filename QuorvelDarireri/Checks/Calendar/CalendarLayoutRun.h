@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -62,7 +64,11 @@ struct CalendarLayoutRun
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system = makeCalendarLayoutSystem();
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier =
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
-    std::shared_ptr<std::vector<QUrl>> openedSettingsURLs = std::make_shared<std::vector<QUrl>>();
+    /// The calendar model's settings opener: it keeps every address the model asks to open (`opened`, the run's
+    /// opened settings addresses) and reports success; no address is ever handed to the system.
+    FakeUrlOpener settingsOpener;
+    /// The desktop's notification settings in the fixture: the dialog offers its link, which opens nothing.
+    FakeNotificationSettings notificationSettings;
     std::shared_ptr<CalendarModel> calendar;
     /// The AI module over switched-off sources of the fixture, and the notifications it would post through.
     FakeAIQuotaNotifications aiNotifications;

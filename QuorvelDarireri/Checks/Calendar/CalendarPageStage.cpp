@@ -12,7 +12,7 @@ CalendarPageStage calendarPageStage(CalendarLayoutRun &run)
     stage.model = run.calendar.get();
     stage.system = run.system.get();
     stage.notifier = run.notifier.get();
-    stage.openedSettingsURLs = run.openedSettingsURLs.get();
+    stage.openedSettingsURLs = &run.settingsOpener.opened;
     stage.modals = run.appModel ? &run.appModel->modals() : nullptr;
     return stage;
 }

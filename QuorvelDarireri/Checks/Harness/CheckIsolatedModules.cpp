@@ -17,7 +17,6 @@ CheckIsolatedModules::CheckIsolatedModules(const std::filesystem::path &root, Op
 {
     // No settings page, calendar application or notification settings open from a check.
     CalendarModelEnvironment calendarEnvironment;
-    calendarEnvironment.openCalendarApp = [] { return false; };
     m_calendarModel = std::make_shared<CalendarModel>(root / options.calendarFolder, m_calendarSystem,
                                                       m_reminderNotifications, calendarEnvironment);
     m_calendar = std::make_shared<CalendarModule>(m_calendarModel);

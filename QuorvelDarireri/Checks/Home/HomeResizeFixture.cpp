@@ -135,8 +135,7 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
         scenario.prepareCalendar(run.calendarFolder());
 
     CalendarModelEnvironment calendarEnvironment;
-    calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
-    calendarEnvironment.openCalendarApp = [] { return false; };
+    calendarEnvironment.notificationSettings = &run.notificationSettings;
     run.calendar = std::make_shared<CalendarModel>(run.calendarFolder(), run.calendarFake, run.notificationFake,
                                                    calendarEnvironment);
 

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
@@ -71,6 +72,9 @@ struct HomeResizeFixture
         ZazovoruVoda::CalendarAccess::notDetermined, kHomeResizeRefusal, kHomeResizeRefusal);
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notificationFake =
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
+    /// The desktop's notification settings in the fixture: the notifications dialog offers its link, which opens
+    /// nothing.
+    FakeNotificationSettings notificationSettings;
     std::shared_ptr<CalendarModel> calendar;
     /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
     MachineDeviceServices machine;

@@ -182,9 +182,8 @@ void buildStack(SpaceCleaningNativeRun &run)
     run.calendarSystem = SpaceCleaningFixtureFakes::calendar();
     run.calendarNotifications = SpaceCleaningFixtureFakes::calendarNotifications();
     CalendarModelEnvironment calendarEnvironment;
-    calendarEnvironment.openSettingsURL = [](const QUrl &) { return false; };
-    calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
-    calendarEnvironment.openCalendarApp = [] { return false; };
+    // No settings opener and no calendar application: the privacy links open nothing.
+    calendarEnvironment.notificationSettings = &run.calendarNotificationSettings;
     run.calendar = std::make_shared<CalendarModel>(run.fixtureRoot / "Calendar", run.calendarSystem,
                                                    run.calendarNotifications, calendarEnvironment);
 

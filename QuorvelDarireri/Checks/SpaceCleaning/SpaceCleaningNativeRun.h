@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -62,6 +63,9 @@ struct SpaceCleaningNativeRun
     std::shared_ptr<SpaceCleaningModule> cleaning;
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarSystem;
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> calendarNotifications;
+    /// The desktop's notification settings in the fixture: the notifications dialog offers its link, which opens
+    /// nothing.
+    FakeNotificationSettings calendarNotificationSettings;
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<WorkbenchContextModel> context;
     /// The AI usage page's model over switched-off sources in the fixture, with notifications that never reach

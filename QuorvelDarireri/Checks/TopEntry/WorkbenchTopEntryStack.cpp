@@ -96,8 +96,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         std::filesystem::remove(folder / ".writable");
         launcher = makeIsolatedCheckLauncher(folder, naming.checkSwitch);
         CalendarModelEnvironment calendarEnvironment;
-        calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
-        calendarEnvironment.openCalendarApp = [] { return false; };
+        calendarEnvironment.notificationSettings = &notificationSettings;
         calendar = std::make_shared<CalendarModel>(folder / "Calendar", calendarSystem, reminders, calendarEnvironment);
         ai = makeDisabledAIUsageModule(folder, aiNotifications);
         // No city is configured, and a weather reading never leaves the machine.

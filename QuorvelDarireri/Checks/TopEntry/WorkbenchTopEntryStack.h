@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
@@ -91,6 +92,9 @@ struct WorkbenchTopEntryStack
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> reminders;
     FakeAIQuotaNotifications aiNotifications;
     std::unique_ptr<DarireriController> launcher;
+    /// The desktop's notification settings in the fixture: the notifications dialog offers its link, which opens
+    /// nothing.
+    FakeNotificationSettings notificationSettings;
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<AIUsageModule> ai;
     std::shared_ptr<WorkbenchContextModule> context;

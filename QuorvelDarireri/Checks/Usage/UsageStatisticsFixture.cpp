@@ -291,8 +291,7 @@ void UsageStatisticsFixture::build(const std::function<void(UsageStatisticsFixtu
         });
     std::filesystem::create_directories(m_root / "Calendar");
     CalendarModelEnvironment calendar;
-    calendar.openNotificationSettings = [](const QUrl &) {};
-    calendar.openCalendarApp = [] { return false; };
+    calendar.notificationSettings = &m_notificationSettings;
     m_calendar = std::make_shared<CalendarModel>(m_root / "Calendar", m_calendarFake, m_reminderFake, calendar);
     m_modules.calendar = std::make_shared<CalendarModule>(m_calendar);
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 
@@ -136,6 +137,9 @@ private:
     ZazovoruVoda::FakeAPIBalanceCredentialStore m_balanceKeys;
 
     std::unique_ptr<DarireriController> m_launcher;
+    /// The desktop's notification settings in the fixture: the notifications dialog offers its link, which opens
+    /// nothing.
+    FakeNotificationSettings m_notificationSettings;
     std::shared_ptr<CalendarModel> m_calendar;
     WorkbenchModules m_modules;
     std::shared_ptr<DarireriWorkbenchOwner> m_owner;

@@ -64,6 +64,12 @@ bool FreedesktopNotificationCenter::serverAnswers(const QDBusConnection &connect
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+bool FreedesktopNotificationCenter::serverAnswersNow() const
+{
+    // The connection is only read after construction; a bus connection may be used from any thread.
+    return serverAnswers(m_connection);
+}
+
 void FreedesktopNotificationCenter::checkServerAvailable(std::function<void(bool available)> done)
 {
     if (!m_connection.isConnected()) {

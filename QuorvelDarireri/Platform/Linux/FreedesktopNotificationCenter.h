@@ -38,6 +38,8 @@ public:
     /// Asks the server for its information; a reply of any content counts as available, an error (no server owns
     /// the name, or it does not answer in time) as not.
     void checkServerAvailable(std::function<void(bool available)> done) override;
+    /// `serverAnswers` on this centre's connection.
+    bool serverAnswersNow() const override;
 
     /// Ids delivered and not yet closed.
     std::size_t trackedCount() const { return m_delivered.size(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/DefaultApplicationOpening.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,7 +13,7 @@ namespace QuorvelDarireri {
 /// Starts the user's default application for a content type, as the desktop's `mimeapps.list` files name it
 /// (falling back to the first installed application that declares the type), by the desktop entry's `Exec` rules
 /// and without a shell.
-class XdgDefaultApplicationOpener
+class XdgDefaultApplicationOpener final : public DefaultApplicationOpening
 {
 public:
     struct Folders
@@ -33,7 +35,7 @@ public:
     /// The desktop entry file of the default application for `mimeType`; none when there is none.
     std::optional<std::filesystem::path> defaultApplication(const std::string &mimeType) const;
     /// Starts it; false when there is none or it could not be started.
-    bool open(const std::string &mimeType) const;
+    bool open(const std::string &mimeType) const override;
 
 private:
     std::optional<std::filesystem::path> findEntry(const std::string &desktopId) const;

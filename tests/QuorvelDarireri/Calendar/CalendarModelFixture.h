@@ -1,6 +1,9 @@
 #pragma once
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Fakes/FakeDefaultApplications.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -31,11 +34,14 @@ protected:
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier =
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::notDetermined, true);
     ZazovoruVoda::FakeWallClock wallClock{*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0)};
-    std::vector<QUrl> openedSettings;
-    bool settingsOpen = true;
-    /// Whether the desktop has a notification settings page to open, and how often it was opened.
+    /// The settings addresses the model asked to open; each opens while `accepts` holds.
+    QuorvelDarireri::FakeUrlOpener settings;
+    /// The desktop's default applications, which start while `starts` holds; handed only where `handsApplications`.
+    QuorvelDarireriTests::FakeDefaultApplications applications;
+    bool handsApplications = false;
+    /// Whether the desktop has a notification settings page to open; `notificationSettings` counts its openings.
     bool notificationSettingsInstalled = true;
-    int openedNotificationSettings = 0;
+    FakeNotificationSettings notificationSettings;
 
     void SetUp() override
     {
@@ -50,12 +56,14 @@ protected:
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        environment.openSettingsURL = [this](const QUrl &url) {
-            openedSettings.push_back(url);
-            return settingsOpen;
-        };
+        environment.openSettingsURL = &settings;
+        if (handsApplications) {
+            // The desktop's own wiring: no settings opener, the privacy links open the calendar application.
+            environment.openSettingsURL = nullptr;
+            environment.defaultApplications = &applications;
+        }
         if (notificationSettingsInstalled)
-            environment.openNotificationSettings = [this](const QUrl &) { ++openedNotificationSettings; };
+            environment.notificationSettings = &notificationSettings;
         return environment;
     }
 

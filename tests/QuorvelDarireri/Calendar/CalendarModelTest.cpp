@@ -1044,20 +1044,56 @@ TEST_F(CalendarModelTest, PrivacyLinkFallsBackToThePlainPageAndReportsWhenNothin
     const auto model = makeModel();
     model->setErrorMessage("旧的错误");
     int calls = 0;
-    settingsOpen = false;
+    settings.accepts = false;
     model->openPrivacySettings(CalendarPermissionTarget::reminders);
-    calls = int(openedSettings.size());
+    calls = int(settings.opened.size());
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(openedSettings.front().toString(),
+    EXPECT_EQ(settings.opened.front().toString(),
               QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Reminders"));
     EXPECT_EQ(
         model->errorMessage(),
         std::string("无法打开系统设置。请手动打开「系统设置 → 隐私与安全性 → 提醒事项」，检查 Quorvel 的访问权限。"));
     EXPECT_TRUE(model->permissionSettingsTargets().empty());
 
-    settingsOpen = true;
+    settings.accepts = true;
     model->openPrivacySettings(CalendarPermissionTarget::calendar);
     EXPECT_FALSE(model->errorMessage().has_value());
+}
+
+TEST_F(CalendarModelTest, WithoutASettingsOpenerThePrivacyLinkOpensTheCalendarApplication)
+{
+    struct Case
+    {
+        const char *name;
+        bool handsApplications;
+        bool starts;
+        std::size_t starting;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"the calendar application starts", true, true, 1, true},
+        {"it does not start: each address tries it once", true, false, 2, false},
+        {"no default applications", false, true, 0, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        handsApplications = true;
+        applications.starts = row.starts;
+        applications.opened.clear();
+        auto environment = this->environment();
+        if (!row.handsApplications)
+            environment.defaultApplications = nullptr;
+        CalendarModel model(folder, system, notifier, environment);
+        model.setErrorMessage("旧的错误");
+        model.openPrivacySettings(CalendarPermissionTarget::calendar);
+        EXPECT_EQ(applications.opened, std::vector<std::string>(row.starting, "text/calendar"));
+        EXPECT_EQ(!model.errorMessage().has_value(), row.cleared);
+        EXPECT_TRUE(settings.opened.empty());
+
+        applications.opened.clear();
+        model.openSystemCalendarApp();
+        EXPECT_EQ(applications.opened, std::vector<std::string>(row.handsApplications ? 1 : 0, "text/calendar"));
+    }
 }
 
 TEST_F(CalendarModelTest, ErrorMessageAssignmentEmptiesTheTargets)

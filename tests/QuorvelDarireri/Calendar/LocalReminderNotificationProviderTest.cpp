@@ -50,9 +50,6 @@ protected:
             return;
         LocalReminderNotificationProvider::Environment environment;
         environment.clock = &wallClock;
-        environment.serverAnswers = [] {
-            return FreedesktopNotificationCenter::serverAnswers(QDBusConnection::sessionBus(), 5000);
-        };
         provider = std::make_shared<LocalReminderNotificationProvider>(*notifications, environment);
     }
 

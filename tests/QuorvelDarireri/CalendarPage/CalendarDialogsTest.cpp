@@ -151,9 +151,9 @@ TEST_F(CalendarDialogsTest, ASettingsButtonThatOpensClosesTheDialogAndOneThatFai
     pump();
     EXPECT_FALSE(model->errorMessage().has_value());
     EXPECT_EQ(dialogs->errorView(), nullptr);
-    EXPECT_FALSE(openedSettings.empty());
+    EXPECT_FALSE(settings.opened.empty());
 
-    settingsOpen = false;
+    settings.accepts = false;
     model->setErrorMessage(std::string("需要权限。"));
     model->setPermissionSettingsTargets({CalendarPermissionTarget::calendar});
     pump();
@@ -425,7 +425,7 @@ TEST_F(CalendarDialogsTest, TheSettingsLinkShowsOnlyForARefusalAndWhereTheDeskto
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         notificationSettingsInstalled = row.installed;
-        openedNotificationSettings = 0;
+        notificationSettings.opens = 0;
         notifier->access = row.access;
         auto own = makeModel();
         settle();
@@ -436,7 +436,7 @@ TEST_F(CalendarDialogsTest, TheSettingsLinkShowsOnlyForARefusalAndWhereTheDeskto
         EXPECT_EQ(dialog.settingsButton()->text(), QStringLiteral("前往系统通知设置"));
         if (row.shown) {
             dialog.settingsButton()->click();
-            EXPECT_EQ(openedNotificationSettings, 1);
+            EXPECT_EQ(notificationSettings.opens, 1);
         }
     }
 }

@@ -9,10 +9,10 @@
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeChromePageOpening.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceSystemReading.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
@@ -102,7 +102,7 @@ public:
     QuorvelDarireri::FakeSessionEvents sessionEvents;
     /// The display's own screens, which the desktop cards are placed on.
     QuorvelDarireri::QtDesktopScreens desktopScreens;
-    FakeUrlOpener urlOpener;
+    QuorvelDarireri::FakeUrlOpener urlOpener;
     QuorvelDarireri::FakeChromePageOpening chromePages;
     /// No notification settings are handed: the pages hide their links, as on a desktop without a settings program.
     QuorvelDarireri::FakeDeviceSystemReading deviceSystem;

@@ -4,9 +4,9 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
 #include "QuorvelDarireri/Fixtures/DisplayScreens.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
@@ -72,7 +72,7 @@ struct DarireriControllerFixture
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeFileBookmarks bookmarks;
     FakeProcessSpawner spawner;
-    FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
     QuorvelDarireri::PosixProcessSpawner realSpawner;
     QuorvelDarireri::CommandRunner runner{realSpawner};
     QuorvelDarireri::TargetResolver resolver{bookmarks};

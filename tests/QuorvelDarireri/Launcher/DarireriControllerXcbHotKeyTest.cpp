@@ -2,7 +2,7 @@
 // combination the window manager holds cannot be grabbed, and the launcher says so while every other hot key stays
 // live. Key presses come from xdotool through XTest, exactly as a keyboard would send them.
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -50,7 +50,7 @@ TEST(DarireriControllerXcbHotKey, ACombinationTheWindowManagerHoldsIsReportedAnd
     DarireriLaunchFixture fixture;
     XcbHotKeyRegistry registry;
     ASSERT_TRUE(registry.isAvailable());
-    FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
 
     // Openbox itself grabs Alt+Space for its window menu.
     DarireriConfiguration configuration;

@@ -2,7 +2,7 @@
 // file manager.
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -29,7 +29,7 @@ class FileManager1RevealerTest : public testing::Test
 {
 protected:
     std::unique_ptr<QProcess> mock;
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
 
     void SetUp() override
     {
@@ -157,7 +157,7 @@ TEST_F(FileManager1RevealerTest, TheAnswerIsWhatTheFileManagerOrXdgOpenSays)
 
 TEST(FileManager1RevealerWithoutBusTest, OpensTheFolderWithoutAConnection)
 {
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
     FileManager1Revealer revealer(QDBusConnection(QStringLiteral("not connected")), opener);
     EXPECT_EQ(answerOf(revealer, "/srv/data/report.pdf"), true);
     ASSERT_EQ(opener.opened.size(), 1u);

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -14,7 +15,6 @@
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
-#include "tests/QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "tests/QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST(CleaningPreviewDialog, TheDefaultApplicationButtonOpensTheItemAndSaysWhenIt
     ZazovoruVodaTests::TemporaryFolder folder;
     const std::filesystem::path path = folder.path() / "notes.txt";
     writeBytes(path, "notes\n");
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
     int dismissed = 0;
     CleaningPreviewDialog dialog(QString::fromStdString(path.string()), opener, [&] { ++dismissed; });
     EXPECT_EQ(dialog.frame()->title(), QStringLiteral("notes.txt"));
@@ -159,7 +159,7 @@ TEST(CleaningPreviewDialog, EachKindRendersInALightAndADarkLook)
                               {"dark", ZazovoruVoda::DarireriAppearance::dark, false}};
     const std::pair<const char *, Kind> items[] = {
         {"sunset.png", Kind::image}, {"build.log", Kind::text}, {"cache.bin", Kind::facts}};
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
     for (const LookCase &look : looks) {
         for (const auto &[file, kind] : items) {
             SCOPED_TRACE(std::string(look.name) + " " + file);

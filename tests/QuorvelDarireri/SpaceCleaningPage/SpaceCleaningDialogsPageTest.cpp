@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
@@ -32,7 +33,6 @@
 #include "SpaceCleaningPageTestFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
-#include "tests/QuorvelDarireri/Fakes/FakeUrlOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -779,7 +779,7 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePreviewOpensAmongTheWindowsDialogsAndClo
 {
     const std::filesystem::path file = folder / "home" / "notes.txt";
     std::ofstream(file) << "第一行\nsecond line\n";
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
     mount(QSize(1100, 860));
     ASSERT_TRUE(view->presentPreview(QString::fromStdString(file.string()), opener));
     QApplication::processEvents();

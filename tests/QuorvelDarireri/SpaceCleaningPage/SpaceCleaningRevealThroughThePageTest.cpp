@@ -5,7 +5,7 @@
 // without that service, a real xdg-open that finds nothing to open folders with makes the page say so.
 
 #include "QuorvelDarireri/Fakes/FakeFileManagerRevealer.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModelTesting.h"
@@ -37,7 +37,7 @@ class SpaceCleaningRevealThroughThePageTest : public SpaceCleaningTesting::Space
 protected:
     TestSupport::PrivateBus bus;
     std::unique_ptr<QProcess> fileManager;
-    QuorvelDarireriTests::FakeUrlOpener folderOpener;
+    QuorvelDarireri::FakeUrlOpener folderOpener;
     std::unique_ptr<FileManager1Revealer> fileManagerRevealer;
 
     void SetUp() override

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
 
@@ -86,7 +86,7 @@ protected:
     ZazovoruVodaTests::TemporaryFolder temporary;
     QuorvelDarireriTests::FakeFileBookmarks bookmarks;
     QuorvelDarireriTests::FakeProcessSpawner detachedSpawner;
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
     PosixProcessSpawner realSpawner;
     CommandRunner runner{realSpawner};
     TargetResolver resolver{bookmarks};

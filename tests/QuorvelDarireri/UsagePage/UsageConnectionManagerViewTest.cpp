@@ -16,9 +16,9 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeBrowserConnectorSetup.h"
 #include "QuorvelDarireri/Fakes/FakeTerminalLauncher.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
@@ -115,7 +115,7 @@ protected:
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
     UsageStatisticsView *page = nullptr;
-    QuorvelDarireriTests::FakeUrlOpener links;
+    QuorvelDarireri::FakeUrlOpener links;
 
     std::filesystem::path workbench() const { return folder.path() / "Workbench"; }
 

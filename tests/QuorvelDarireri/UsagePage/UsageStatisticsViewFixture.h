@@ -13,9 +13,9 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchZone.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -120,7 +120,7 @@ protected:
     ZazovoruVodaTests::TemporaryFolder folder;
     QuietUsageSources sources;
     FakeAIQuotaNotifications notifications;
-    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireri::FakeUrlOpener opener;
     /// The page's time, which a test steps; the AI model's stands at `kNow`.
     ZazovoruVoda::FakeWallClock wallClock{kNow};
     const ZazovoruVoda::FakeWallClock modelClock{kNow};

@@ -17,8 +17,8 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
@@ -208,7 +208,7 @@ struct SettingsFixture
     TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner{folder.path()};
     FakeLoginItems loginItems;
-    QuorvelDarireriTests::FakeUrlOpener folderOpener;
+    QuorvelDarireri::FakeUrlOpener folderOpener;
     const ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date::fromUnixSeconds(
         double(QDateTime(QDate(2026, 12, 18), QTime(9, 5), Qt::LocalTime).toSecsSinceEpoch()))};
     std::unique_ptr<WorkbenchAppModel> model;

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdgOpenOnPath.h"
@@ -452,7 +452,7 @@ TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolderOrSaysW
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        QuorvelDarireriTests::FakeUrlOpener opener;
+        QuorvelDarireri::FakeUrlOpener opener;
         opener.accepts = testCase.fileManagerInstalled;
         environment.folderOpener = &opener;
         const auto model = makeModel();

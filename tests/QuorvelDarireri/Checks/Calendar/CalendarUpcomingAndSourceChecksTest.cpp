@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -72,7 +73,8 @@ struct StagedPage
     std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system = makeCalendarLayoutSystem();
     std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier =
         std::make_shared<ZazovoruVoda::FakeReminderNotifications>(CalendarAccess::denied);
-    std::vector<QUrl> opened;
+    /// The settings addresses the model asked to open, each reported opened.
+    FakeUrlOpener settings;
     std::unique_ptr<CalendarModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
@@ -89,10 +91,7 @@ struct StagedPage
         ZazovoruVoda::ReminderStore(folder).save(snapshot);
         CalendarModelEnvironment environment;
         environment.observes = false;
-        environment.openSettingsURL = [this](const QUrl &url) {
-            opened.push_back(url);
-            return true;
-        };
+        environment.openSettingsURL = &settings;
         model = std::make_unique<CalendarModel>(folder, system, notifier, environment);
 
         window = std::make_unique<QWidget>();
@@ -137,7 +136,7 @@ struct StagedPage
         stage.model = model.get();
         stage.system = system.get();
         stage.notifier = notifier.get();
-        stage.openedSettingsURLs = &opened;
+        stage.openedSettingsURLs = &settings.opened;
         stage.modals = &coordinator;
         return stage;
     }

@@ -5,10 +5,10 @@
 #include <QUrl>
 #include <vector>
 
-namespace QuorvelDarireriTests {
+namespace QuorvelDarireri {
 
-/// Records the URLs handed to the desktop and answers `accepts` for each.
-class FakeUrlOpener : public QuorvelDarireri::UrlOpening
+/// Records the URLs handed to the desktop in its place and answers `accepts` for each.
+class FakeUrlOpener : public UrlOpening
 {
 public:
     bool open(const QUrl &url) override
@@ -21,4 +21,4 @@ public:
     bool accepts = true;
 };
 
-} // namespace QuorvelDarireriTests
+} // namespace QuorvelDarireri
