@@ -55,6 +55,16 @@ struct WidgetsFixture
     }
 };
 
+/// Readings of every source: a UTC calendar, Codex's reading on, the processor at 23 %.
+DesktopCardReadings someReadings()
+{
+    DesktopCardReadings readings;
+    readings.calendar = ZazovoruVoda::Calendar("UTC");
+    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex};
+    readings.device.cpuPercent = 23;
+    return readings;
+}
+
 /// Every kind's card, shown at its default place.
 std::vector<DesktopCardPreference> everyCardShown()
 {
@@ -558,10 +568,7 @@ protected:
 TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChanged)
 {
     WidgetsFixture fixture;
-    DesktopCardReadings readings;
-    readings.calendar = ZazovoruVoda::Calendar("UTC");
-    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex};
-    readings.device.cpuPercent = 23;
+    DesktopCardReadings readings = someReadings();
     DesktopWidgetsController::Environment environment = fixture.environment();
     environment.readings = [&](DesktopCardKind) { return readings; };
     environment.clock = &kMorningClock;
@@ -605,10 +612,7 @@ TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChang
 TEST(DesktopWidgetsControllerTest, ASourcesChangeReadsAndRedrawsOnlyTheCardThatShowsIt)
 {
     WidgetsFixture fixture;
-    DesktopCardReadings readings;
-    readings.calendar = ZazovoruVoda::Calendar("UTC");
-    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex};
-    readings.device.cpuPercent = 23;
+    DesktopCardReadings readings = someReadings();
     std::vector<DesktopCardKind> asked;
     DesktopWidgetsController::Environment environment = fixture.environment();
     environment.readings = [&](DesktopCardKind kind) {
