@@ -198,23 +198,21 @@ void WorkbenchHomeNetworkCard::refresh()
                                            : std::optional<double>();
     const auto upload = m_model.device() ? m_model.device()->glance().snapshot.allNetwork.uploadBytesPerSecond
                                          : std::optional<double>();
-    const QString value = QStringLiteral("本机全部流量，下载 ") +
-                          QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)) +
-                          QStringLiteral("，上传 ") + QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)) +
-                          QStringLiteral("，今日已记录 ") + recordedText();
-    DarireriAccessibility::setValue(this, value);
-    // What the face draws, in its order, for a screen reader that reads the card's content.
-    m_content->setAccessibleDescription(
-        QStringList{QStringLiteral("实时网络"), statusTitle(),
-                    QStringLiteral("下载 ") + QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)),
-                    QStringLiteral("上传 ") + QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)),
-                    QStringLiteral("最近 60 秒"), QStringLiteral("今日已记录 ") + recordedText()}
-            .join(QStringLiteral("，")));
-    // The face shows the rates, the recorded total and the status: it is drawn again only when one of them reads
-    // differently, not at each part of a sample the device model announces. It lies over the page's artwork, so a
-    // repaint paints every layer beneath it as well: only the rows that changed are (most often the rates alone).
+    // The texts the face draws, formatted once: they make its spoken value, its description and what it compares.
     Shown shown{statusTitle(), QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)),
                 QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(upload)), recordedText()};
+    DarireriAccessibility::setValue(this, QStringLiteral("本机全部流量，下载 ") + shown.download +
+                                              QStringLiteral("，上传 ") + shown.upload +
+                                              QStringLiteral("，今日已记录 ") + shown.recorded);
+    // What the face draws, in its order, for a screen reader that reads the card's content.
+    m_content->setAccessibleDescription(
+        QStringList{QStringLiteral("实时网络"), shown.status, QStringLiteral("下载 ") + shown.download,
+                    QStringLiteral("上传 ") + shown.upload, QStringLiteral("最近 60 秒"),
+                    QStringLiteral("今日已记录 ") + shown.recorded}
+            .join(QStringLiteral("，")));
+    // The face is drawn again only when one of these reads differently, not at each part of a sample the device
+    // model announces. It lies over the page's artwork, so a repaint paints every layer beneath it as well: only the
+    // rows that changed are (most often the rates alone).
     const std::optional<Shown> before = std::exchange(m_shown, std::move(shown));
     if (!before)
         update();
