@@ -233,10 +233,8 @@ void WorkbenchHomeCalendar::refresh()
                                                       : QStringLiteral("未选择"));
         button->update();
     }
-    // The grid is one Tab stop: the chosen day, else today, else the first. A focus inside the grid follows it (a
-    // day of the month beside, once chosen, shows its month, where the day lies elsewhere).
-    const bool focusInGrid =
-        std::any_of(m_days.begin(), m_days.end(), [](const QWidget *day) { return day->hasFocus(); });
+    // The grid is one Tab stop: the chosen day, else today, else the first. (A click moves the focus along with the
+    // chosen day, which a day of the month beside carries to its own month.)
     std::size_t stop = 0;
     bool found = false;
     for (std::size_t index = 0; index < days.size() && index < m_days.size() && !found; ++index)

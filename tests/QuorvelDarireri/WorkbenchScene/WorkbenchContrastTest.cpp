@@ -667,10 +667,11 @@ TEST_P(WorkbenchContrastStatesTest, EveryLookStateOfTheRouteReadsInEveryLook)
          {QStringLiteral("搜索标题"), QStringLiteral("未命名文本"), QStringLiteral("创建这份备份时的密码"),
           QStringLiteral("输入私密空间密码"), QStringLiteral("输入当前密码"), QStringLiteral("再次输入新密码")}},
     };
-    if (const auto found = fields.find(route); found != fields.end())
+    if (const auto found = fields.find(route); found != fields.end()) {
         for (const QString &placeholder : found->second)
             EXPECT_TRUE(reached.reached(QStringLiteral("“") + placeholder + QStringLiteral("”")))
                 << "no state of the route reads the field of “" << placeholder.toStdString() << "”";
+    }
 }
 
 std::vector<ZazovoruVoda::WorkbenchRoute> everyRoute()

@@ -763,16 +763,17 @@ TEST_F(SpaceCleaningHistoryStoreTest, ADamagedArchiveNeverStopsTheStartAndLosesN
     };
     const std::string cannotWrite = "无法写入清理记录，未操作文件。";
     const Case cases[] = {
-        {"empty", bytes("")},
-        {"cut in the middle of a line", bytes("{\"id\":\"00000000-0000-4000-8000-00000000000")},
-        {"binary", bytes(std::string("\x00\xff\xfe\x01\x89PNG\r\n\x1a", 10))},
-        {"deeply nested", bytes(std::string(100000, '[') + std::string(100000, ']') + "\n")},
-        {"lines of the wrong types", bytes("{\"id\":5,\"state\":[]}\n[\"x\"]\nnull\n")},
+        {"empty", bytes(""), ""},
+        {"cut in the middle of a line", bytes("{\"id\":\"00000000-0000-4000-8000-00000000000"), ""},
+        {"binary", bytes(std::string("\x00\xff\xfe\x01\x89PNG\r\n\x1a", 10)), ""},
+        {"deeply nested", bytes(std::string(100000, '[') + std::string(100000, ']') + "\n"), ""},
+        {"lines of the wrong types", bytes("{\"id\":5,\"state\":[]}\n[\"x\"]\nnull\n"), ""},
         {"huge and sparse",
          [](const fs::path &file) {
              std::ofstream{file};
              fs::resize_file(file, std::uintmax_t{3} << 30);
-         }},
+         },
+         ""},
         {"a named pipe", [](const fs::path &file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
          "清理记录不是有效的私有文件。"},
         {"a link to a file elsewhere",
