@@ -37,9 +37,11 @@ QImage WorkbenchOutlineLight::render(const std::vector<QPolygonF> &lines, const 
         area &= clip;
     if (area.isEmpty() || opacity <= 0 || scale <= 0)
         return QImage();
-    // Each pixel is sampled on a 2 x 2 grid: a pixel between two nearby lines (the two sides of a thin glyph stroke)
-    // is covered by both, each over a part of it, and only samples finer than the pixel add the two parts up.
-    constexpr int samples = 2;
+    // Each pixel is sampled on a 4 x 4 grid: a pixel between two nearby lines (the two sides of a thin glyph stroke)
+    // is covered by both, each over a part of it, and only samples finer than the pixel add the two parts up. A
+    // coarser grid shades the glow's faint edge, in places, several levels off what a stroke gives it; the greeting
+    // keeps each frame's picture, so the finer grid is paid once per frame, not once per cycle.
+    constexpr int samples = 4;
     // A sample's share of a pen is a ramp one sample wide across the pen's edge.
     constexpr float ramp = 0.5f / samples;
     const float glowRadius = float(pens.glowWidth * scale / 2);
@@ -48,11 +50,9 @@ QImage WorkbenchOutlineLight::render(const std::vector<QPolygonF> &lines, const 
     const int width = area.width() * samples;
     const int height = area.height() * samples;
     // The squared distance from each sample to the nearest line, in pixels; only the samples near a segment are
-    // visited, so a frame costs its light's length, not its bounding box.
-    // The buffer outlives the frame: at 2x a frame's distances take some hundred kilobytes, which the allocator
-    // maps afresh and the kernel faults in page by page when each frame asks for its own.
-    static thread_local std::vector<float> nearest;
-    nearest.assign(std::size_t(width) * std::size_t(height), std::numeric_limits<float>::max());
+    // visited, so a frame costs its light's length, not its bounding box. A megabyte or two at 2x, given back with
+    // the picture made: a picture is made once per frame and look, and the memory is not kept for the next.
+    std::vector<float> nearest(std::size_t(width) * std::size_t(height), std::numeric_limits<float>::max());
     const auto visit = [&](QPointF from, QPointF to) {
         const float ax = float(from.x() * scale - area.left());
         const float ay = float(from.y() * scale - area.top());

@@ -204,11 +204,10 @@ void WorkbenchOutlinedText::tick()
         return;
     const int time = cycleTime();
     const int movingStartMs = qRound(movingStart * cycleMs);
-    const int movingEndMs = qRound(movingEnd * cycleMs);
     if (time >= movingStartMs) {
         // The moving part's last frame is always drawn, so the pause that follows shows the cycle's resting frame;
-        // a tick that comes late (a busy or suspended program) draws where the cycle is now.
-        const int shown = std::min(time, movingEndMs);
+        // a tick that comes late (a busy or suspended program) draws the frame of the grid where the cycle is now.
+        const int shown = frameTimeAt(time);
         // A tick at the moment already drawn (the clock did not move) draws nothing again.
         if (shown != m_shownTime || m_lastOutlineStep < 0) {
             m_shownTime = shown;
@@ -235,29 +234,35 @@ void WorkbenchOutlinedText::advanceFrame()
     m_lastLightBounds = light;
 }
 
-const WorkbenchOutlinedText::Light &WorkbenchOutlinedText::light(const Frame &frame) const
+WorkbenchOutlinedText::Light &WorkbenchOutlinedText::light(const Frame &frame) const
 {
     const QPainterPath outline = laidOutPath();
     if (m_flatGeneration != m_layoutGeneration || (m_flat.polygons.isEmpty() && !outline.isEmpty())) {
         m_flat = flatten(outline);
         m_flatGeneration = m_layoutGeneration;
     }
-    if (m_light.layout == m_layoutGeneration && m_light.start == frame.strokeStart && m_light.end == frame.strokeEnd)
-        return m_light;
-    m_light.layout = m_layoutGeneration;
-    m_light.start = frame.strokeStart;
-    m_light.end = frame.strokeEnd;
-    m_light.lines = trimmedLines(m_flat, frame.strokeStart, frame.strokeEnd);
+    // A cycle has some fifty frames; more than that is a clock that jumps, and what it left is dropped.
+    static constexpr std::size_t kKeptLights = 2 * (cycleMs / frameMs);
+    if (m_lightsGeneration != m_layoutGeneration || m_lights.size() >= kKeptLights) {
+        m_lights.clear();
+        m_lightsGeneration = m_layoutGeneration;
+    }
+    for (Light &kept : m_lights)
+        if (kept.start == frame.strokeStart && kept.end == frame.strokeEnd)
+            return kept;
+    Light &made = m_lights.emplace_back();
+    made.start = frame.strokeStart;
+    made.end = frame.strokeEnd;
+    made.lines = trimmedLines(m_flat, frame.strokeStart, frame.strokeEnd);
     QRectF box;
-    for (const QPolygonF &line : m_light.lines)
+    for (const QPolygonF &line : made.lines)
         box |= line.boundingRect();
     // The glow's pen is the widest (line width + 1.6) and its round caps reach half of it past the ends; a point
     // more covers antialiasing at any scale.
     const qreal margin = (m_lineWidth + 1.6) / 2 + 1;
-    m_light.bounds = m_light.lines.empty()
-                         ? QRect()
-                         : box.adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
-    return m_light;
+    made.bounds =
+        made.lines.empty() ? QRect() : box.adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
+    return made;
 }
 
 bool WorkbenchOutlinedText::isMoving() const
@@ -274,6 +279,7 @@ void WorkbenchOutlinedText::stopAnimation()
         return;
     m_running = false;
     m_frames->stop();
+    m_lights.clear();
     update();
 }
 
@@ -368,11 +374,11 @@ void WorkbenchOutlinedText::paintText(QPainter &painter, const QRect &exposed)
         painter.drawPath(outline);
 
     if (isAnimating() && frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
-        const Light &shown = light(frame);
+        Light &shown = light(frame);
         if (shown.lines.empty() || !shown.bounds.intersects(exposed))
             return;
         painter.setOpacity(1);
-        if (drawLight(painter, shown, ink, frame.lightOpacity, exposed))
+        if (drawLight(painter, shown, ink, frame.lightOpacity))
             return;
         QPainterPath path;
         for (const QPolygonF &line : shown.lines)
@@ -388,16 +394,12 @@ void WorkbenchOutlinedText::paintText(QPainter &painter, const QRect &exposed)
     }
 }
 
-bool WorkbenchOutlinedText::drawLight(QPainter &painter, const Light &light, const QColor &ink, qreal opacity,
-                                      const QRect &exposed)
+bool WorkbenchOutlinedText::drawLight(QPainter &painter, Light &light, const QColor &ink, qreal opacity)
 {
     const auto placement = WorkbenchPixelGrid::placement(painter, size());
     if (!placement)
         return false;
     const qreal scale = placement->scale;
-    const QRect clip =
-        QRectF(exposed.left() * scale, exposed.top() * scale, exposed.width() * scale, exposed.height() * scale)
-            .toAlignedRect();
     WorkbenchOutlineLight::Pens pens;
     pens.coreWidth = m_lineWidth + 0.2;
     pens.glowWidth = m_lineWidth + 1.6;
@@ -406,12 +408,17 @@ bool WorkbenchOutlinedText::drawLight(QPainter &painter, const Light &light, con
     const bool hairline = pens.coreWidth * scale <= 1;
     if (hairline)
         pens.coreWidth = 0;
-    QPoint origin;
-    QImage picture = WorkbenchOutlineLight::render(light.lines, ink, pens, opacity, scale, clip, &origin);
-    if (!picture.isNull()) {
-        picture.setDevicePixelRatio(scale);
-        painter.drawImage(QPointF(origin.x() / scale, origin.y() / scale), picture);
+    // The picture is of the whole light, so that the frame's next paint, of whatever part, finds it made.
+    const Light::PictureKey key{ink.rgba64(), opacity, scale, m_lineWidth};
+    if (!(light.pictureKey == key)) {
+        light.pictureKey = key;
+        light.picture = WorkbenchOutlineLight::render(light.lines, ink, pens, opacity, scale, QRect(), &light.origin);
+        if (!light.picture.isNull())
+            light.picture.setDevicePixelRatio(scale);
     }
+    // The painter's clip keeps the picture to the part the paint exposes.
+    if (!light.picture.isNull())
+        painter.drawImage(QPointF(light.origin.x() / scale, light.origin.y() / scale), light.picture);
     if (hairline) {
         painter.save();
         painter.setOpacity(opacity);

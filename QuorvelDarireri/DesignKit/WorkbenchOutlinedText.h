@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -98,8 +99,11 @@ public:
     /// Whether the frame at cycle time `time` looks as the one at `shownTime` (milliseconds of the cycle): no light
     /// in either and the outline at the same step.
     static bool looksAlike(int shownTime, int time);
+    /// The moment of the cycle a tick at cycle time `time` draws: the moving part's frames fall on a grid of
+    /// `frameMs` from its start, and its end; 0 before the part, its end after it.
+    static int frameTimeAt(int time);
     /// How long the cycle's timer waits, at cycle time `time`, with the frame of `shownTime` on screen: until the
-    /// next frame of the moving part (one `frameMs` later, or the part's start or end) that looks different.
+    /// next frame of the moving part's grid (or the part's start or end) that looks different.
     static int nextFrameTime(int shownTime, int time);
     /// The part of `path` between the fractions `start` and `end` of its length, as open polylines.
     static QPainterPath trimmedPath(const QPainterPath &path, qreal start, qreal end);
@@ -139,15 +143,29 @@ private:
     /// The part of `flat` between the fractions `start` and `end` of its length, as open polylines.
     static std::vector<QPolygonF> trimmedLines(const FlatOutline &flat, qreal start, qreal end);
 
-    /// The light of one frame: its polylines (trimmed from the kept flattened outline) and the widget's pixels
-    /// its pens reach.
+    /// The light of one frame: its polylines (trimmed from the kept flattened outline), the widget's pixels its
+    /// pens reach, and its picture once drawn. Every cycle draws the same frames, so each is kept while the light
+    /// runs: the trimming and the picture are made once, not once per cycle.
     struct Light
     {
-        quint64 layout = 0;
         qreal start = -1;
         qreal end = -1;
         std::vector<QPolygonF> lines;
         QRect bounds;
+        /// What the picture was drawn for; the picture covers the whole light, whatever part a paint exposes.
+        struct PictureKey
+        {
+            QRgba64 ink;
+            qreal opacity = -1;
+            qreal scale = 0;
+            qreal lineWidth = 0;
+
+            friend bool operator==(const PictureKey &, const PictureKey &) = default;
+        };
+        PictureKey pictureKey;
+        QImage picture;
+        /// The picture's top left corner in device pixels of the widget.
+        QPoint origin;
     };
 
     void layoutPath() const;
@@ -157,11 +175,13 @@ private:
     /// The moving part's frame: repaints what changed since the last painted frame (the whole text when the
     /// outline's opacity stepped, otherwise the light's old and new neighbourhood).
     void advanceFrame();
-    /// The light of the frame; the tick that asks for a frame and the paint that draws it share one trimming.
-    const Light &light(const Frame &frame) const;
-    /// Draws the light straight into the device pixels the repaint covers; false when the painter's transform does
-    /// not map the widget onto whole device pixels, and the caller strokes the light itself.
-    bool drawLight(QPainter &painter, const Light &light, const QColor &ink, qreal opacity, const QRect &exposed);
+    /// The light of the frame, kept for the layout on screen; the tick that asks for a frame and the paint that
+    /// draws it share one trimming.
+    Light &light(const Frame &frame) const;
+    /// Draws the light's kept picture (drawn first when missing or made for another look); false when the
+    /// painter's transform does not map the widget onto whole device pixels, and the caller strokes the light
+    /// itself.
+    bool drawLight(QPainter &painter, Light &light, const QColor &ink, qreal opacity);
     void watchWindow();
     /// Draws the outline from an image kept per (layout, ink, line width, device scale); false when the painter's
     /// transform does not map the widget onto whole device pixels, and the caller strokes the path itself.
@@ -203,8 +223,10 @@ private:
     /// The flattened outline of the layout `m_flatGeneration` names (flattening costs more than a frame's paint).
     mutable FlatOutline m_flat;
     mutable quint64 m_flatGeneration = 0;
-    /// The light of the last frame asked for.
-    mutable Light m_light;
+    /// The lights of the frames drawn for the layout `m_lightsGeneration` names (some fifty, less than 2 MB of
+    /// pictures at 2x), dropped when the light stops. A deque, so that a light handed out stays where it is.
+    mutable std::deque<Light> m_lights;
+    mutable quint64 m_lightsGeneration = 0;
     /// The outline's opacity step and the light's bounds of the last frame asked to paint.
     int m_lastOutlineStep = -1;
     QRect m_lastLightBounds;

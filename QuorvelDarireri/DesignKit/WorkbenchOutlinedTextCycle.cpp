@@ -72,18 +72,30 @@ bool WorkbenchOutlinedText::looksAlike(int shownTime, int time)
     return !lit(shown) && !lit(next) && step(shown) == step(next);
 }
 
+int WorkbenchOutlinedText::frameTimeAt(int time)
+{
+    const int movingStartMs = qRound(movingStart * cycleMs);
+    const int movingEndMs = qRound(movingEnd * cycleMs);
+    if (time < movingStartMs)
+        return 0;
+    if (time >= movingEndMs)
+        return movingEndMs;
+    return movingStartMs + (time - movingStartMs) / frameMs * frameMs;
+}
+
 int WorkbenchOutlinedText::nextFrameTime(int shownTime, int time)
 {
     const int movingStartMs = qRound(movingStart * cycleMs);
     const int movingEndMs = qRound(movingEnd * cycleMs);
-    // The frames fall where they always did (one `frameMs` after the last, the moving part's start and end), but
-    // the timer sleeps through those that would look as the one on screen: the light has not reached the outline
-    // yet, or has left it and only the last of the outline's breath is drawn in steps too small to show.
+    // The frames fall on the moving part's grid (its start, every `frameMs` after it, and its end), so every cycle
+    // draws the same frames and their pictures can be kept; a late tick catches up at the next point of the grid.
+    // The timer sleeps through the frames that would look as the one on screen: the light has not reached the
+    // outline yet, or has left it and only the last of the outline's breath is drawn in steps too small to show.
     for (int cycle = 0; cycle < 2; ++cycle) {
         const int offset = cycle * cycleMs;
-        int candidate = cycle == 0 && time >= movingStartMs ? time + frameMs : movingStartMs;
         if (cycle == 0 && time >= movingEndMs)
             continue;
+        int candidate = cycle == 0 && time >= movingStartMs ? frameTimeAt(time) + frameMs : movingStartMs;
         for (;; candidate += frameMs) {
             const int at = std::min(candidate, movingEndMs);
             if (!looksAlike(shownTime, at))

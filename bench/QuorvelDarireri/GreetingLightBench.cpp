@@ -1,6 +1,7 @@
 // The greeting's travelling light, frame by frame: the picture of the light's polylines that each frame of its run
-// draws (at the 80 ms pace, 51 frames a cycle, five a second on average while the home page rests), at 1x and 2x.
-// One iteration draws every frame of one run, as the resting home page does once every ten seconds.
+// draws (at the 80 ms pace, 51 frames a cycle), at 1x and 2x. One iteration draws every frame of one run, as the
+// greeting does in its first cycle and after a change of look; later cycles draw the pictures kept, whose memory
+// `kept_bytes` gives.
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlineLight.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 
@@ -9,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QPainterPath>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -26,7 +29,12 @@ LightRun greetingRun()
     QuorvelBench::benchApplication();
     const QPainterPath outline = WorkbenchOutlinedText::makeOutlinePath(QStringLiteral("欢迎你"), 56, 7);
     LightRun run;
-    for (int time = 0; time < WorkbenchOutlinedText::cycleMs; time += WorkbenchOutlinedText::frameMs) {
+    // The frames of the moving part's grid, as the greeting's timer draws them.
+    const int movingStartMs = qRound(WorkbenchOutlinedText::movingStart * WorkbenchOutlinedText::cycleMs);
+    const int movingEndMs = qRound(WorkbenchOutlinedText::movingEnd * WorkbenchOutlinedText::cycleMs);
+    for (int grid = movingStartMs; grid < movingEndMs + WorkbenchOutlinedText::frameMs;
+         grid += WorkbenchOutlinedText::frameMs) {
+        const int time = std::min(grid, movingEndMs);
         const WorkbenchOutlinedText::Frame frame =
             WorkbenchOutlinedText::frameAt(qreal(time) / WorkbenchOutlinedText::cycleMs);
         if (frame.lightOpacity <= 0 || frame.strokeEnd <= frame.strokeStart)
@@ -63,6 +71,7 @@ void BM_GreetingLightRun(benchmark::State &state)
         }
     }
     state.counters["frames"] = double(run.frames.size());
+    state.counters["kept_bytes"] = double(pixels) * 4 / double(std::max<std::int64_t>(1, state.iterations()));
     state.counters["pixels_per_frame"] =
         double(pixels) / double(std::max<std::size_t>(1, run.frames.size() * std::size_t(state.iterations())));
 }

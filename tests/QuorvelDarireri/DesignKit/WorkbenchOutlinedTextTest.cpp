@@ -308,6 +308,42 @@ Departure departureOf(const QImage &actual, const QImage &expected)
     return departure;
 }
 
+/// A transparent picture of `view` at `scale`.
+QImage blankFrame(const WorkbenchOutlinedText &view, qreal scale)
+{
+    QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+/// The frame of the cycle at `cycleFraction`, stroked there and then: the whole outline at the cycle's opacity, the
+/// light's part of it as a faint wide pass under a bright one.
+QImage strokedFrame(const WorkbenchOutlinedText &view, const QColor &ink, qreal lineWidth, qreal scale,
+                    qreal cycleFraction)
+{
+    const WorkbenchOutlinedText::Frame frame = WorkbenchOutlinedText::frameAt(cycleFraction);
+    QImage image = blankFrame(view, scale);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setOpacity(frame.outlineOpacity);
+    painter.setPen(QPen(ink, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(view.laidOutPath());
+    if (frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
+        const QPainterPath light =
+            WorkbenchOutlinedText::trimmedPath(view.laidOutPath(), frame.strokeStart, frame.strokeEnd);
+        QColor glow = ink;
+        glow.setAlphaF(0.3f);
+        painter.setOpacity(frame.lightOpacity);
+        painter.setPen(QPen(glow, lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(light);
+        painter.setPen(QPen(ink, lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(light);
+    }
+    return image;
+}
+
 // Each frame of the running light, at moments all over the cycle and at either screen scale, shows what stroking
 // the whole outline and the light's part of it there and then gives: the outline at the cycle's opacity, the light
 // as a faint wide pass under a bright one. However a frame comes to be drawn, it never shows another moment, a light
@@ -325,33 +361,9 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
     auto *frames = view->findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
     ASSERT_NE(frames, nullptr);
 
-    const auto blank = [&](qreal scale) {
-        QImage image(view->size() * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        return image;
-    };
+    const auto blank = [&](qreal scale) { return blankFrame(*view, scale); };
     const auto reference = [&](qreal scale, qreal cycleFraction) {
-        const WorkbenchOutlinedText::Frame frame = WorkbenchOutlinedText::frameAt(cycleFraction);
-        QImage image = blank(scale);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setBrush(Qt::NoBrush);
-        painter.setOpacity(frame.outlineOpacity);
-        painter.setPen(QPen(ink, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(view->laidOutPath());
-        if (frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
-            const QPainterPath light =
-                WorkbenchOutlinedText::trimmedPath(view->laidOutPath(), frame.strokeStart, frame.strokeEnd);
-            QColor glow = ink;
-            glow.setAlphaF(0.3f);
-            painter.setOpacity(frame.lightOpacity);
-            painter.setPen(QPen(glow, 0.8 + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPath(light);
-            painter.setPen(QPen(ink, 0.8 + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPath(light);
-        }
-        return image;
+        return strokedFrame(*view, ink, 0.8, scale, cycleFraction);
     };
     struct Moment
     {
@@ -376,13 +388,14 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
         now = moment.cycleMs;
         QTimerEvent tick(frames->timerId());
         QCoreApplication::sendEvent(frames, &tick);
-        // A moment after the moving part shows the part's last frame, which is the cycle's resting look.
-        const int shown =
-            std::min(moment.cycleMs, qRound(WorkbenchOutlinedText::movingEnd * WorkbenchOutlinedText::cycleMs));
-        const qreal fraction =
-            moment.cycleMs < qRound(WorkbenchOutlinedText::movingStart * WorkbenchOutlinedText::cycleMs)
-                ? 0
-                : qreal(shown) / WorkbenchOutlinedText::cycleMs;
+        // A moment of the moving part shows the frame of its grid (one each `frameMs` from the part's start) at or
+        // before it; a moment after the part shows the part's last frame, which is the cycle's resting look.
+        const int movingStartMs = qRound(WorkbenchOutlinedText::movingStart * WorkbenchOutlinedText::cycleMs);
+        const int movingEndMs = qRound(WorkbenchOutlinedText::movingEnd * WorkbenchOutlinedText::cycleMs);
+        const int onGrid = movingStartMs + (moment.cycleMs - movingStartMs) / WorkbenchOutlinedText::frameMs *
+                                               WorkbenchOutlinedText::frameMs;
+        const int shown = std::min(onGrid, movingEndMs);
+        const qreal fraction = moment.cycleMs < movingStartMs ? 0 : qreal(shown) / WorkbenchOutlinedText::cycleMs;
         for (const qreal scale : {1.0, 2.0}) {
             SCOPED_TRACE(scale);
             QImage actual = blank(scale);
@@ -427,6 +440,89 @@ TEST(WorkbenchOutlinedTextTest, FramesShowTheCycleAsStrokingItThenWould)
             }
             before[scale] = actual;
         }
+    }
+}
+
+// The light's frames fall on the same moments every cycle, and what each draws is kept from one cycle to the next. A
+// kept frame never outlives what it was drawn for: after another ink, text, line width or size, and at either screen
+// scale, each frame shows what a greeting made afresh for it shows, to the pixel.
+TEST(WorkbenchOutlinedTextTest, KeptLightFramesFollowEveryChange)
+{
+    QWidget window;
+    WorkbenchOutlinedText *view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showOutline(window, view));
+    QColor ink(240, 236, 228);
+    qreal lineWidth = 0.8;
+    QString text = QStringLiteral("欢迎你");
+    const auto configure = [&](WorkbenchOutlinedText &outline) {
+        outline.configure(text, 56, 7, lineWidth, true, false, false, ink);
+    };
+    configure(*view);
+    ASSERT_TRUE(view->isAnimating());
+    qint64 now = 0;
+    view->setClock([&now] { return now; });
+    const auto tickAt = [](WorkbenchOutlinedText &outline) {
+        auto *frames = outline.findChild<QTimer *>(QStringLiteral("welcome-light-stroke"));
+        ASSERT_NE(frames, nullptr);
+        QTimerEvent tick(frames->timerId());
+        QCoreApplication::sendEvent(frames, &tick);
+    };
+    const auto rendered = [](WorkbenchOutlinedText &outline, qreal scale) {
+        QImage image = blankFrame(outline, scale);
+        QPainter painter(&image);
+        outline.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first cycle", [] {}},
+        {"the next cycle", [] {}},
+        {"another ink", [&] { ink = QColor(30, 60, 120); }},
+        {"another text", [&] { text = QStringLiteral("下午好"); }},
+        {"a wider line", [&] { lineWidth = 1.6; }},
+        {"a narrower widget", [&] { view->resize(160, 50); }},
+        {"stopped and started again",
+         [&] {
+             view->stopAnimation();
+             view->updateAnimationState();
+         }},
+    };
+    // Moments of the light's run, on either side of the outline's brightest, and one between two frames.
+    const int moments[] = {1900, 2830, 4300};
+    qint64 cycle = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        now = cycle * WorkbenchOutlinedText::cycleMs;
+        step.change();
+        configure(*view);
+        ASSERT_TRUE(view->isAnimating());
+        for (const int moment : moments) {
+            SCOPED_TRACE(moment);
+            now = cycle * WorkbenchOutlinedText::cycleMs + moment;
+            ASSERT_NO_FATAL_FAILURE(tickAt(*view));
+            ASSERT_EQ(view->cycleTime(), moment);
+            auto fresh = std::make_unique<WorkbenchOutlinedText>(&window);
+            fresh->setGeometry(view->geometry());
+            fresh->show();
+            configure(*fresh);
+            ASSERT_TRUE(fresh->isAnimating());
+            // Its cycle starts at 0 on a clock of its own.
+            qint64 freshNow = 0;
+            fresh->setClock([&freshNow] { return freshNow; });
+            freshNow = moment;
+            ASSERT_NO_FATAL_FAILURE(tickAt(*fresh));
+            for (const qreal scale : {2.0, 1.0, 2.0}) {
+                SCOPED_TRACE(scale);
+                const QImage kept = rendered(*view, scale);
+                EXPECT_TRUE(kept == rendered(*fresh, scale)) << "a kept frame shows another look";
+                EXPECT_GT(departureOf(kept, blankFrame(*view, scale)).strays, 100) << "the frame shows nothing";
+            }
+        }
+        ++cycle;
     }
 }
 
@@ -487,8 +583,13 @@ TEST(WorkbenchOutlinedTextTest, TheLightsTimerWakesOnlyForAFrameThatDiffers)
             ASSERT_GT(frames->interval(), 0);
             const int time = int(now % cycleMs);
             const bool wasLit = lit(view->paintedFrame());
+            // While lit, the next wake is the next frame of the moving part's grid: a late tick catches up there.
             if (wasLit && time + WorkbenchOutlinedText::frameMs < movingEndMs) {
-                EXPECT_EQ(frames->interval(), WorkbenchOutlinedText::frameMs) << "the light lost its pace at " << time;
+                const int next = time + frames->interval();
+                EXPECT_EQ((next - movingStartMs) % WorkbenchOutlinedText::frameMs, 0)
+                    << "the light left its grid at " << time;
+                EXPECT_EQ(frames->interval(), WorkbenchOutlinedText::frameMs - c.lateMs)
+                    << "the light lost its pace at " << time;
             }
             now += frames->interval() + c.lateMs;
             const int paintsBefore = counter.paints;
@@ -504,9 +605,10 @@ TEST(WorkbenchOutlinedTextTest, TheLightsTimerWakesOnlyForAFrameThatDiffers)
         }
         view->removeEventFilter(&counter);
         EXPECT_EQ(emptyWakes, 0) << "the timer woke " << emptyWakes << " of " << wakes << " times without a frame";
-        // The light's run, 0.08 to 0.49 of the cycle, at one frame each `frameMs` (fewer when the ticks are late).
+        // The light's run, 0.08 to 0.49 of the cycle, at one frame each `frameMs`, whether the ticks come on time or
+        // late.
         const int litMs = qRound((0.49 - 0.08) * cycleMs);
-        EXPECT_GE(litFrames, 2 * (litMs / (WorkbenchOutlinedText::frameMs + c.lateMs) - 1)) << "the light skips frames";
+        EXPECT_GE(litFrames, 2 * (litMs / WorkbenchOutlinedText::frameMs - 1)) << "the light skips frames";
         // A cycle's first wake is the first frame in which the light shows.
         ASSERT_FALSE(wakeTimes.empty());
         EXPECT_GE(wakeTimes.front(), movingStartMs);
