@@ -404,7 +404,8 @@ bool WorkbenchOutlinedText::drawLight(QPainter &painter, Light &light, const QCo
     pens.coreWidth = m_lineWidth + 0.2;
     pens.glowWidth = m_lineWidth + 1.6;
     // A core no wider than a device pixel is a hairline to Qt, which draws it along the line at little cost; the
-    // distances draw the glow under it, and the core keeps Qt's own shading.
+    // distances draw the glow under it, and the core keeps Qt's own shading, drawn over the glow in the picture (the
+    // core over the glow, then both over the page, composes as each over the page in turn).
     const bool hairline = pens.coreWidth * scale <= 1;
     if (hairline)
         pens.coreWidth = 0;
@@ -413,21 +414,23 @@ bool WorkbenchOutlinedText::drawLight(QPainter &painter, Light &light, const QCo
     if (!(light.pictureKey == key)) {
         light.pictureKey = key;
         light.picture = WorkbenchOutlineLight::render(light.lines, ink, pens, opacity, scale, QRect(), &light.origin);
-        if (!light.picture.isNull())
+        if (!light.picture.isNull()) {
             light.picture.setDevicePixelRatio(scale);
+            if (hairline) {
+                QPainter core(&light.picture);
+                core.setRenderHint(QPainter::Antialiasing, true);
+                core.translate(-light.origin.x() / scale, -light.origin.y() / scale);
+                core.setOpacity(opacity);
+                core.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                core.setBrush(Qt::NoBrush);
+                for (const QPolygonF &line : light.lines)
+                    core.drawPolyline(line);
+            }
+        }
     }
     // The painter's clip keeps the picture to the part the paint exposes.
     if (!light.picture.isNull())
         painter.drawImage(QPointF(light.origin.x() / scale, light.origin.y() / scale), light.picture);
-    if (hairline) {
-        painter.save();
-        painter.setOpacity(opacity);
-        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        for (const QPolygonF &line : light.lines)
-            painter.drawPolyline(line);
-        painter.restore();
-    }
     return true;
 }
 

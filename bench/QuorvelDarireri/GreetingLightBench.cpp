@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cstdint>
@@ -56,16 +57,26 @@ void BM_GreetingLightRun(benchmark::State &state)
     WorkbenchOutlineLight::Pens pens;
     pens.coreWidth = 0.8 + 0.2;
     pens.glowWidth = 0.8 + 1.6;
-    // At 1x the core is a hairline that Qt draws; the picture holds the glow alone.
-    if (pens.coreWidth * scale <= 1)
+    // At 1x the core is a hairline that Qt draws over the glow in the picture.
+    const bool hairline = pens.coreWidth * scale <= 1;
+    if (hairline)
         pens.coreWidth = 0;
     const QColor ink(236, 240, 248);
     std::size_t pixels = 0;
     for (auto _ : state) {
         for (std::size_t index = 0; index < run.frames.size(); ++index) {
             QPoint origin;
-            const QImage picture = WorkbenchOutlineLight::render(run.frames[index], ink, pens, run.opacities[index],
-                                                                 scale, QRect(), &origin);
+            QImage picture = WorkbenchOutlineLight::render(run.frames[index], ink, pens, run.opacities[index], scale,
+                                                           QRect(), &origin);
+            if (hairline && !picture.isNull()) {
+                QPainter core(&picture);
+                core.setRenderHint(QPainter::Antialiasing, true);
+                core.translate(-origin.x(), -origin.y());
+                core.setOpacity(run.opacities[index]);
+                core.setPen(QPen(ink, 0.8 + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                for (const QPolygonF &line : run.frames[index])
+                    core.drawPolyline(line);
+            }
             pixels += std::size_t(picture.width()) * std::size_t(picture.height());
             benchmark::DoNotOptimize(picture.constBits());
         }
