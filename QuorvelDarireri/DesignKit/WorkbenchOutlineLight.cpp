@@ -30,11 +30,9 @@ QRect WorkbenchOutlineLight::reach(const std::vector<QPolygonF> &lines, const Pe
 }
 
 QImage WorkbenchOutlineLight::render(const std::vector<QPolygonF> &lines, const QColor &ink, const Pens &pens,
-                                     qreal opacity, qreal scale, const QRect &clip, QPoint *origin)
+                                     qreal opacity, qreal scale, QPoint *origin)
 {
-    QRect area = reach(lines, pens, scale);
-    if (!clip.isNull())
-        area &= clip;
+    const QRect area = reach(lines, pens, scale);
     if (area.isEmpty() || opacity <= 0 || scale <= 0)
         return QImage();
     // Each pixel is sampled on a 4 x 4 grid: a pixel between two nearby lines (the two sides of a thin glyph stroke)

@@ -26,11 +26,10 @@ public:
         qreal glowAlpha = 0.3;
     };
 
-    /// The picture of `lines` (in device-independent pixels) at `scale` device pixels each, drawn at `opacity`,
-    /// limited to `clip` (device pixels; a null rectangle limits nothing). `origin` receives the picture's top left
-    /// corner in device pixels. A null picture when nothing is covered.
+    /// The picture of `lines` (in device-independent pixels) at `scale` device pixels each, drawn at `opacity`.
+    /// `origin` receives the picture's top left corner in device pixels. A null picture when nothing is covered.
     static QImage render(const std::vector<QPolygonF> &lines, const QColor &ink, const Pens &pens, qreal opacity,
-                         qreal scale, const QRect &clip, QPoint *origin);
+                         qreal scale, QPoint *origin);
     /// The device pixels the light of `lines` may cover at `scale`.
     static QRect reach(const std::vector<QPolygonF> &lines, const Pens &pens, qreal scale);
 };

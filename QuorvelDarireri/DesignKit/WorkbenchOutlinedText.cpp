@@ -260,8 +260,9 @@ WorkbenchOutlinedText::Light &WorkbenchOutlinedText::light(const Frame &frame) c
     // The glow's pen is the widest (line width + 1.6) and its round caps reach half of it past the ends; a point
     // more covers antialiasing at any scale.
     const qreal margin = (m_lineWidth + 1.6) / 2 + 1;
-    made.bounds =
-        made.lines.empty() ? QRect() : box.adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
+    made.bounds = made.lines.empty()
+                      ? QRect()
+                      : box.adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
     return made;
 }
 
@@ -413,7 +414,7 @@ bool WorkbenchOutlinedText::drawLight(QPainter &painter, Light &light, const QCo
     const Light::PictureKey key{ink.rgba64(), opacity, scale, m_lineWidth};
     if (!(light.pictureKey == key)) {
         light.pictureKey = key;
-        light.picture = WorkbenchOutlineLight::render(light.lines, ink, pens, opacity, scale, QRect(), &light.origin);
+        light.picture = WorkbenchOutlineLight::render(light.lines, ink, pens, opacity, scale, &light.origin);
         if (!light.picture.isNull()) {
             light.picture.setDevicePixelRatio(scale);
             if (hairline) {

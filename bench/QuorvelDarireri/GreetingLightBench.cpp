@@ -66,8 +66,8 @@ void BM_GreetingLightRun(benchmark::State &state)
     for (auto _ : state) {
         for (std::size_t index = 0; index < run.frames.size(); ++index) {
             QPoint origin;
-            QImage picture = WorkbenchOutlineLight::render(run.frames[index], ink, pens, run.opacities[index], scale,
-                                                           QRect(), &origin);
+            QImage picture =
+                WorkbenchOutlineLight::render(run.frames[index], ink, pens, run.opacities[index], scale, &origin);
             if (hairline && !picture.isNull()) {
                 QPainter core(&picture);
                 core.setRenderHint(QPainter::Antialiasing, true);
