@@ -556,9 +556,10 @@ TEST_F(AIUsageModelQuotaFilesTest, TheFirstFileTheStatusLineCommandWritesConnect
         AIUsageModel &m = *model;
         const std::string file = m.sources().claudeQuotaFile().string();
         ASSERT_TRUE(refreshed(m));
-        if (row.before == Before::chosenFile)
+        if (row.before == Before::chosenFile) {
             ASSERT_TRUE(m.sources().updateConfiguration(
                 AIProvider::claude, [&](AIUsageSourceConfiguration &claude) { claude.quotaPath = chosen; }));
+        }
         if (row.before == Before::disconnected) {
             ASSERT_NO_FATAL_FAILURE(statusLineWrites(file, wallClock.now().addingSeconds(-30)));
             ASSERT_TRUE(refreshed(m));
@@ -584,8 +585,9 @@ TEST_F(AIUsageModelQuotaFilesTest, TheFirstFileTheStatusLineCommandWritesConnect
             EXPECT_EQ(model->sources().configuration(AIProvider::claude).quotaPath, std::optional<std::string>(file));
         } else {
             EXPECT_NE(quotaPath, std::optional<std::string>(file));
-            if (row.before == Before::chosenFile)
+            if (row.before == Before::chosenFile) {
                 EXPECT_EQ(quotaPath, std::optional<std::string>(chosen));
+            }
         }
     }
     model.reset();

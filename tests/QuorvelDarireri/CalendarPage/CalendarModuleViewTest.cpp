@@ -197,9 +197,11 @@ TEST_F(CalendarModuleViewTest, TheDayGridIsOneTabStopWithArrowsInside)
     ASSERT_EQ(stops().size(), 1u);
     const std::size_t selected = stops().front();
     EXPECT_TRUE(buttons[selected]->day().selected);
-    for (const WorkbenchCalendarDayButton *button : buttons)
-        if (button->day().outside)
+    for (const WorkbenchCalendarDayButton *button : buttons) {
+        if (button->day().outside) {
             EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+        }
+    }
 
     struct Step
     {

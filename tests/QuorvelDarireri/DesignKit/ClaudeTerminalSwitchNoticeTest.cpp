@@ -54,8 +54,9 @@ TEST(ClaudeTerminalSwitchNoticeTest, ThePressCopiesTheCommandAndOpensOneTerminal
         QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
         EXPECT_EQ(clipboard->text(QClipboard::Clipboard), command());
         EXPECT_EQ(terminal.opened, row.known ? 1 : 0);
-        if (clipboard->supportsSelection())
+        if (clipboard->supportsSelection()) {
             EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("selected"));
+        }
         // A second press copies again and asks again: each press is the person's.
         clipboard->setText(QStringLiteral("earlier"), QClipboard::Clipboard);
         QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());

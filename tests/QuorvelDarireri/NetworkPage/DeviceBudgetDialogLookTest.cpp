@@ -191,7 +191,7 @@ TEST_F(DeviceBudgetDialogLookTest, AClickedCheckBoxKeepsTheFocusAndCancelAnswers
                 return candidate;
         return nullptr;
     };
-    for (const QString label : {QStringLiteral("发送系统通知"), QStringLiteral("自定义账期起点")}) {
+    for (const QString &label : {QStringLiteral("发送系统通知"), QStringLiteral("自定义账期起点")}) {
         SCOPED_TRACE(label.toStdString());
         WBCheckbox *clicked = box(label);
         ASSERT_NE(clicked, nullptr);

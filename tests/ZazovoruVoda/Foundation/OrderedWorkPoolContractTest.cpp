@@ -163,8 +163,9 @@ TEST_P(OrderedWorkPoolContractTest, CancellingStopsTheRunningWorkAndLeavesTheRes
     for (int wait = 0; wait < 2000 && !sawStop.load(); ++wait)
         std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(sawStop.load());
-    if (first)
+    if (first) {
         EXPECT_EQ(*first, 0) << "a job the work ended early gives what the work left";
+    }
     EXPECT_FALSE(pool.tryTake(999, 0ms).has_value()) << "a job not begun has no result once cancelled";
     const int startedAtCancel = started.load();
     std::this_thread::sleep_for(5ms);
