@@ -68,8 +68,7 @@ std::vector<QRect> DesktopWidgetsController::screens() const
 
 QRect DesktopWidgetsController::mainScreen() const
 {
-    const std::optional<DesktopScreen> main =
-        m_environment.screens != nullptr ? m_environment.screens->mainScreen() : std::nullopt;
+    const std::optional<DesktopScreen> main = mainScreenOf(m_environment.screens);
     return main ? main->geometry : QRect();
 }
 

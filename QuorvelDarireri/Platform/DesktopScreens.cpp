@@ -18,4 +18,9 @@ std::optional<DesktopScreen> DesktopScreens::screenAt(const QPoint &point) const
     return std::nullopt;
 }
 
+std::optional<DesktopScreen> mainScreenOf(const DesktopScreens *screens)
+{
+    return screens != nullptr ? screens->mainScreen() : std::nullopt;
+}
+
 } // namespace QuorvelDarireri

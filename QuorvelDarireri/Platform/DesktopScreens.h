@@ -49,4 +49,7 @@ Q_SIGNALS:
     void areasChanged();
 };
 
+/// The main screen of `screens`; none without the service (nothing attached to hand it) or without a screen.
+std::optional<DesktopScreen> mainScreenOf(const DesktopScreens *screens);
+
 } // namespace QuorvelDarireri

@@ -20,7 +20,7 @@ namespace WorkbenchSummaryPanelDetail {
 
 QRect mainScreenGeometry(const DesktopScreens *screens)
 {
-    const std::optional<DesktopScreen> main = screens != nullptr ? screens->mainScreen() : std::nullopt;
+    const std::optional<DesktopScreen> main = mainScreenOf(screens);
     return main ? main->geometry : QRect();
 }
 

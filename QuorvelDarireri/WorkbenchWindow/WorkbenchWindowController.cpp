@@ -80,8 +80,7 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
     m_model->setHostWindow(window);
     m_model->modals().setHostWindow(window);
 
-    if (const std::optional<DesktopScreen> main =
-            m_environment.screens != nullptr ? m_environment.screens->mainScreen() : std::nullopt) {
+    if (const std::optional<DesktopScreen> main = mainScreenOf(m_environment.screens)) {
         QRect frame(QPoint(), window->size());
         frame.moveCenter(main->availableGeometry.center());
         window->setGeometry(frame);

@@ -39,7 +39,7 @@ std::optional<ZazovoruVoda::ScreenRect> WorkbenchWindowFrameMemory::parseFrame(c
 std::optional<QRect> WorkbenchWindowFrameMemory::restore(const QSize &minimumSize) const
 {
     const std::optional<std::string> text = m_defaults.string(keyFor(m_name));
-    const std::optional<DesktopScreen> main = m_screens != nullptr ? m_screens->mainScreen() : std::nullopt;
+    const std::optional<DesktopScreen> main = mainScreenOf(m_screens);
     if (!text || !main)
         return std::nullopt;
     const std::optional<ZazovoruVoda::ScreenRect> stored = parseFrame(*text);
@@ -59,7 +59,7 @@ std::optional<QRect> WorkbenchWindowFrameMemory::restore(const QSize &minimumSiz
 
 void WorkbenchWindowFrameMemory::save(const QRect &frame)
 {
-    const std::optional<DesktopScreen> main = m_screens != nullptr ? m_screens->mainScreen() : std::nullopt;
+    const std::optional<DesktopScreen> main = mainScreenOf(m_screens);
     if (!main || frame.isEmpty())
         return;
     const QRect visible = m_screens->screenAt(frame.center()).value_or(*main).availableGeometry;
