@@ -11,7 +11,8 @@ namespace QuorvelDarireri::LauncherHotKeyTexts {
 Recovery recovery(const DarireriController &launcher)
 {
     if (launcher.services().hotKey && launcher.services().hotKey->registry().desktopBindsKeys())
-        return Recovery::desktopKeyboardSettings;
+        return launcher.services().hotKey->registry().desktopShortcutsAvailable() ? Recovery::desktopKeyboardSettings
+                                                                                  : Recovery::desktopOnly;
     const QSystemTrayIcon *tray = launcher.menuActions().statusItem();
     return tray != nullptr && tray->isVisible() ? Recovery::trayIcon : Recovery::workbenchSettings;
 }
@@ -26,6 +27,11 @@ std::string registrationFailed(std::int32_t status, Recovery recovery)
         return failed + "可在工作台的设置中重新选择。";
     case Recovery::desktopKeyboardSettings:
         return failed + "请在桌面的键盘设置中为命令 " + kLauncherCommand + " 绑定快捷键。";
+    case Recovery::desktopOnly:
+        // Nothing of the program's failed: the desktop offers no shortcuts service, and a number would tell the
+        // user nothing they can act on.
+        return std::string("当前桌面不提供全局快捷键服务。请在桌面的键盘设置中为命令 ") + kLauncherCommand +
+               " 绑定快捷键。";
     }
     return failed;
 }
@@ -40,6 +46,9 @@ std::string launcherNotRestored(std::int32_t status, Recovery recovery)
         return lost + "可在工作台的设置中重新设置。";
     case Recovery::desktopKeyboardSettings:
         return lost + "请在桌面的键盘设置中为命令 " + kLauncherCommand + " 绑定快捷键。";
+    case Recovery::desktopOnly:
+        return std::string("原呼出快捷键暂时无法恢复：当前桌面不提供全局快捷键服务，请在桌面的键盘设置中为命令 ") +
+               kLauncherCommand + " 绑定快捷键。";
     }
     return lost;
 }
@@ -53,6 +62,7 @@ QString openWithoutHotKey(Recovery recovery)
         // The settings page of the workbench has its "打开启动器" button.
         return QStringLiteral("从工作台的设置打开启动器");
     case Recovery::desktopKeyboardSettings:
+    case Recovery::desktopOnly:
         return QStringLiteral("在桌面的键盘设置中绑定 ") + QString::fromLatin1(kLauncherCommand) +
                QStringLiteral(" 打开启动器");
     }

@@ -295,7 +295,10 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         if (const auto shared = m_commits.activeDirectLaunchPrefix())
             prefix = QString::fromStdString(shared->title());
         std::optional<QString> summon;
-        if (m_services.hotKey && m_services.hotKey->shortcut())
+        // A key the desktop should bind while no shortcuts service answers (the portal is away) opens nothing: the
+        // hint then says how to open the launcher without it.
+        if (m_services.hotKey && m_services.hotKey->shortcut() &&
+            m_services.hotKey->registry().desktopShortcutsAvailable())
             summon = QString::fromStdString(m_services.hotKey->shortcut()->title());
         auto *hint =
             new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content,

@@ -203,6 +203,7 @@ entryPointWorkbenchFactory(const BundleInfo &bundle, PlatformServices &services,
         model.fileManager = &services.fileManager();
         model.homeDirectory = QDir::homePath().toStdString();
         model.clock = &services.wallClock();
+        model.windowFacts = &services.windowFacts();
 
         environment.windowActivation = &windowActivation;
         environment.sessionEvents = &sessionEvents;

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
+#include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
@@ -92,13 +93,15 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     m_loginRow = Rows::row(QStringLiteral("登录时启动"), QString(), m_login, false);
     entry->addContent(m_loginRow);
 
-    m_menuBar = Rows::settingSwitch(QStringLiteral("显示菜单栏图标"), QStringLiteral("qz.settings.menu-bar"), false);
+    // The status item is a tray icon here; where the session shows no tray the switch is kept for sessions that do,
+    // and the row says why no icon appears.
+    m_menuBar = Rows::settingSwitch(QStringLiteral("显示托盘图标"), QStringLiteral("qz.settings.menu-bar"), false);
     connect(m_menuBar, &WBSettingSwitch::switched, this, [this](bool on) {
         m_model.setMenuBarVisible(on);
         refresh();
     });
-    entry->addContent(
-        Rows::row(QStringLiteral("显示菜单栏图标"), QStringLiteral("通过菜单栏快速打开工作台"), m_menuBar, true));
+    m_menuBarRow = Rows::row(QStringLiteral("显示托盘图标"), QString(), m_menuBar, true);
+    entry->addContent(m_menuBarRow);
 
     if (owner != nullptr && topEntry != nullptr)
         entry->addContent(new WorkbenchTopEntryRow(*topEntry));
@@ -152,6 +155,10 @@ void WorkbenchSettingsGeneralTab::refresh()
     m_loginRow->setSubtitle(m_model.loginNeedsApproval() ? QStringLiteral("需要在系统设置的登录项中批准")
                                                          : QStringLiteral("随系统登录在后台运行"));
     m_menuBar->setOn(m_model.preferences().menuBarVisible);
+    const DesktopWindowFacts *facts = m_model.environment().windowFacts;
+    m_menuBarRow->setSubtitle(!facts || facts->hasStatusArea()
+                                  ? QStringLiteral("通过托盘图标快速打开工作台")
+                                  : QStringLiteral("当前桌面会话没有托盘区域，托盘图标不会显示"));
     m_windowSize->setOn(m_model.remembersWindowSize());
     // A stored interval outside the three choices shows as the select's unmatched selection, rewritten only when
     // the user chooses.

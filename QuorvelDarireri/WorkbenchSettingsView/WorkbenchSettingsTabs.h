@@ -42,6 +42,7 @@ public:
 
     WBSettingSwitch *loginSwitch() const { return m_login; }
     WBSettingRow *loginRow() const { return m_loginRow; }
+    WBSettingRow *menuBarRow() const { return m_menuBarRow; }
     WBSettingSwitch *menuBarSwitch() const { return m_menuBar; }
     WBSettingSwitch *windowSizeSwitch() const { return m_windowSize; }
     WBSelect *sampleIntervalSelect() const { return m_interval; }
@@ -51,6 +52,7 @@ private:
     WBSettingSwitch *m_login = nullptr;
     WBSettingRow *m_loginRow = nullptr;
     WBSettingSwitch *m_menuBar = nullptr;
+    WBSettingRow *m_menuBarRow = nullptr;
     WBSettingSwitch *m_windowSize = nullptr;
     WBSelect *m_interval = nullptr;
 };

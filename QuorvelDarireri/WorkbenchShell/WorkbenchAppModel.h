@@ -38,6 +38,7 @@ class ApplicationIconController;
 
 class AppUpdateControlling;
 class DesktopAppearance;
+class DesktopWindowFacts;
 class FileChooser;
 class FileChooserMaking;
 class FileManagerRevealing;
@@ -69,20 +70,17 @@ struct WorkbenchAppModelEnvironment
     FileManagerRevealing *fileManager = nullptr;
     /// The home folder, below which the native messaging manifests are installed.
     std::filesystem::path homeDirectory;
-    /// The user's configuration folder (`$XDG_CONFIG_HOME`) that holds the browsers' native messaging folders;
-    /// empty means `<homeDirectory>/.config`.
+    /// `$XDG_CONFIG_HOME`, which holds the browsers' native messaging folders; empty: `<homeDirectory>/.config`.
     std::filesystem::path configHome;
     /// The running executable, which the browser starts as the connector's native host.
     std::filesystem::path executablePath;
-    /// The program's read-only resource folder (the browser connector's files lie in it); none for a bare
-    /// executable.
+    /// The program's read-only resource folder (the browser connector's files); none for a bare executable.
     std::optional<std::filesystem::path> resourceFolder;
     /// How long the quit waits for the update controller's hand-off before it gives up as a failed step.
     std::chrono::milliseconds updateHandOffTimeout{10000};
     /// The time of day of the storage check, its report and the update card; none: the system's.
     const ZazovoruVoda::WallClock *clock = nullptr;
-    /// The in-process notification centre on which the launcher posts `kConfigurationChangedNotification`; none
-    /// leaves the model without configuration updates.
+    /// The in-process centre the launcher posts `kConfigurationChangedNotification` on; none: no such updates.
     NotificationCenter *notifications = nullptr;
     /// The desktop's light or dark scheme, which the `system` appearance follows, and its Reduce Motion setting;
     /// none: the application palette's lightness decides, motion stays on, and no change is heard.
@@ -96,9 +94,10 @@ struct WorkbenchAppModelEnvironment
     std::function<bool()> topEntryEnabled;
     /// The requests clicked notifications leave for the pages (the network page's budget); none: no page gets any.
     NotificationDetailRequests *notificationDetails = nullptr;
-    /// The application's icon in the variant the user chose, which the update dialog's brand mark shows; none
-    /// draws the mark's stand-in symbol.
+    /// The application's icon as the user chose it, for the update dialog's brand mark; none: a stand-in symbol.
     ApplicationIconController *icons = nullptr;
+    /// Whether the desktop shows a tray, which the tray icon's settings row tells; none: it does.
+    const DesktopWindowFacts *windowFacts = nullptr;
 };
 
 /// The one model of the workbench window: it owns the registered modules, holds the window's navigation state, the look

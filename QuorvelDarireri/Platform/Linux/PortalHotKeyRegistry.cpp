@@ -11,6 +11,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -56,29 +57,84 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
+const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+// What the interface gives, as D-Bus signatures. QtDBus reads a received value as whatever type it is asked for,
+// and some mismatches (an `ai` read as structures) crash inside it, so each value's signature is looked at first.
+const QLatin1String kMapSignature("a{sv}");
+const QLatin1String kEntriesSignature("a(sa{sv})");
+
+/// Whether `path` is a D-Bus object path: "/" or "/" and elements of [A-Za-z0-9_] joined by "/".
+bool isObjectPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    if (path.size() == 1)
+        return true;
+    if (path.endsWith(QLatin1Char('/')))
+        return false;
+    bool elementStart = true;
+    for (const QChar c : QStringView(path).mid(1)) {
+        if (c == QLatin1Char('/')) {
+            if (elementStart)
+                return false;
+            elementStart = true;
+            continue;
+        }
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            return false;
+        elementStart = false;
+    }
+    return true;
+}
+
+/// A session or request handle: an object path, or the string some frontends send in its place; empty for any
+/// other type or text.
 QString portalHandleText(const QVariant &value)
 {
+    QString text;
     if (value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        text = value.value<QDBusObjectPath>().path();
+    else if (value.userType() == qMetaTypeId<QDBusVariant>())
         return portalHandleText(value.value<QDBusVariant>().variant());
-    return value.toString();
+    else if (value.userType() == QMetaType::QString)
+        text = value.toString();
+    return isObjectPath(text) ? text : QString();
 }
 
 QVariantMap portalMap(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
-    return value.toMap();
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentSignature() != kMapSignature)
+            return {};
+        return qdbus_cast<QVariantMap>(argument);
+    }
+    if (value.userType() == QMetaType::QVariantMap)
+        return value.toMap();
+    return {};
 }
 
 PortalShortcutEntries portalEntries(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<QDBusArgument>())
-        return qdbus_cast<PortalShortcutEntries>(value.value<QDBusArgument>());
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentSignature() != kEntriesSignature)
+            return {};
+        return qdbus_cast<PortalShortcutEntries>(argument);
+    }
     if (value.userType() == qMetaTypeId<QDBusVariant>())
         return portalEntries(value.value<QDBusVariant>().variant());
-    return value.value<PortalShortcutEntries>();
+    if (value.userType() == qMetaTypeId<PortalShortcutEntries>())
+        return value.value<PortalShortcutEntries>();
+    return {};
+}
+
+/// The text of an option that must be a string; empty for any other type.
+QString optionText(const QVariantMap &options, const QString &key)
+{
+    const QVariant value = options.value(key);
+    return value.userType() == QMetaType::QString ? value.toString() : QString();
 }
 
 } // namespace
@@ -89,19 +145,31 @@ PortalHotKeyRegistry::PortalHotKeyRegistry(QDBusConnection bus, std::chrono::mil
 {
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<PortalShortcutEntries>();
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::unavailable)
+            probe();
+        else if (m_phase == Phase::connecting && m_session.isEmpty() && !m_portalOwner.isEmpty())
+            createSession();
+    });
+    if (m_bus.isConnected()) {
+        // A portal that restarts knows no earlier session: its coming back is the signal to bind again.
+        auto *watcher = new QDBusServiceWatcher(kPortalService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &PortalHotKeyRegistry::portalOwnerChanged);
+    }
     probe();
 }
 
 PortalHotKeyRegistry::~PortalHotKeyRegistry()
 {
-    for (auto &[path, pending] : m_requests)
-        m_bus.disconnect(QString(), path, kRequestInterface, QStringLiteral("Response"), this,
-                         SLOT(requestAnswered(QDBusMessage)));
-    if (m_session.isEmpty() || !m_bus.isConnected())
+    const QString session = m_session;
+    const QString owner = m_portalOwner;
+    dropSession();
+    if (session.isEmpty() || owner.isEmpty() || !m_bus.isConnected())
         return;
     // The desktop drops the session's shortcuts with it; nobody waits for the answer.
-    m_bus.send(QDBusMessage::createMethodCall(
-        kPortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
+    m_bus.send(QDBusMessage::createMethodCall(owner, session, kSessionInterface, QStringLiteral("Close")));
 }
 
 QString PortalHotKeyRegistry::preferredTrigger(const ZazovoruVoda::BindingHotKey &combination)
@@ -158,22 +226,113 @@ void PortalHotKeyRegistry::probe()
         return;
     }
 
+    askVersion();
+}
+
+void PortalHotKeyRegistry::askVersion()
+{
+    const std::uint64_t generation = ++m_generation;
+    if (m_phase != Phase::connecting) {
+        m_phase = Phase::connecting;
+        for (auto &[reference, registration] : m_registrations)
+            registration.binding = {};
+        Q_EMIT phaseChanged();
+        desktopBindingsChanged();
+    }
     QDBusMessage version = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     version.setArguments({kShortcutsInterface, QStringLiteral("version")});
     note(QStringLiteral("→ Get GlobalShortcuts.version"));
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(version, int(m_callLimit.count())), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher *call) {
         call->deleteLater();
+        if (generation != m_generation)
+            return;
         const QDBusPendingReply<QDBusVariant> reply = *call;
         if (reply.isError()) {
             note(QStringLiteral("← error %1").arg(reply.error().name()));
             becomeUnavailable(QStringLiteral("no GlobalShortcuts interface: ") + reply.error().message());
             return;
         }
-        note(QStringLiteral("← version %1").arg(reply.value().variant().toUInt()));
+        // The connection that answered owns the portal's name now: it alone is listened to from here on.
+        m_portalOwner = call->reply().service();
+        if (m_portalOwner.isEmpty())
+            m_portalOwner = m_bus.interface() ? m_bus.interface()->serviceOwner(kPortalService).value() : QString();
+        note(QStringLiteral("← version %1 from %2").arg(reply.value().variant().toUInt()).arg(m_portalOwner));
+        if (m_portalOwner.isEmpty()) {
+            becomeUnavailable(QStringLiteral("the portal's owner is unknown"));
+            return;
+        }
         createSession();
     });
+}
+
+void PortalHotKeyRegistry::portalOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner)
+{
+    if (name != kPortalService)
+        return;
+    note(QStringLiteral("portal owner %1 → %2").arg(oldOwner, newOwner));
+    if (!m_portalOwner.isEmpty() && oldOwner == m_portalOwner) {
+        m_portalOwner.clear();
+        if (newOwner.isEmpty()) {
+            losePortal(QStringLiteral("the portal left the bus"));
+            return;
+        }
+    }
+    if (newOwner.isEmpty() || newOwner == m_portalOwner)
+        return;
+    // A new portal: whatever the registry was doing with the old one, it starts over with this one.
+    dropSession();
+    m_retry->stop();
+    askVersion();
+}
+
+void PortalHotKeyRegistry::losePortal(const QString &why)
+{
+    dropSession();
+    becomeUnavailable(why);
+    // A portal the bus starts on demand comes back when it is asked; one that another program starts is heard by
+    // its owner change.
+    m_retry->start(m_retryDelay);
+    m_retryDelay = std::min(m_retryDelay * 2, kLastRetryDelay);
+}
+
+void PortalHotKeyRegistry::dropSession()
+{
+    ++m_generation;
+    unsubscribeSignals();
+    if (!m_session.isEmpty())
+        m_bus.disconnect(m_portalOwner, m_session, kSessionInterface, QStringLiteral("Closed"), this,
+                         SLOT(sessionClosed(QDBusMessage)));
+    m_session.clear();
+    std::vector<QString> paths;
+    for (const auto &[path, pending] : m_requests)
+        paths.push_back(path);
+    for (const QString &path : paths)
+        forgetRequest(path);
+    m_binding = false;
+    m_bindAgain = false;
+}
+
+void PortalHotKeyRegistry::subscribeSignals()
+{
+    unsubscribeSignals();
+    for (const QString &signal :
+         {QStringLiteral("Activated"), QStringLiteral("Deactivated"), QStringLiteral("ShortcutsChanged")})
+        m_bus.connect(m_portalOwner, kPortalPath, kShortcutsInterface, signal, this,
+                      SLOT(shortcutSignal(QDBusMessage)));
+    m_signalsOwner = m_portalOwner;
+}
+
+void PortalHotKeyRegistry::unsubscribeSignals()
+{
+    if (m_signalsOwner.isEmpty())
+        return;
+    for (const QString &signal :
+         {QStringLiteral("Activated"), QStringLiteral("Deactivated"), QStringLiteral("ShortcutsChanged")})
+        m_bus.disconnect(m_signalsOwner, kPortalPath, kShortcutsInterface, signal, this,
+                         SLOT(shortcutSignal(QDBusMessage)));
+    m_signalsOwner.clear();
 }
 
 QString PortalHotKeyRegistry::nextToken()
@@ -196,9 +355,10 @@ void PortalHotKeyRegistry::request(const QString &method, const QVariantList &ar
                                    std::function<void(const QString &)> failed)
 {
     // The answer comes as a signal of the request object: listen on its path before asking, so that a quick
-    // answer is not missed.
+    // answer is not missed. Only the portal's own connection answers it.
     const QString path = requestPath(token);
-    m_bus.connect(QString(), path, kRequestInterface, QStringLiteral("Response"), this,
+    const QString owner = m_portalOwner;
+    m_bus.connect(owner, path, kRequestInterface, QStringLiteral("Response"), this,
                   SLOT(requestAnswered(QDBusMessage)));
     auto *limitTimer = new QTimer(this);
     limitTimer->setSingleShot(true);
@@ -208,7 +368,7 @@ void PortalHotKeyRegistry::request(const QString &method, const QVariantList &ar
         failed(QStringLiteral("no answer to %1").arg(method));
     });
     limitTimer->start(limit);
-    m_requests[path] = PendingRequest{std::move(answered), limitTimer};
+    m_requests[path] = PendingRequest{std::move(answered), limitTimer, owner};
 
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface, method);
     call.setArguments(arguments);
@@ -226,13 +386,13 @@ void PortalHotKeyRegistry::request(const QString &method, const QVariantList &ar
                     return;
                 }
                 const QString given = handle.value().path();
-                if (given != path && m_requests.contains(path)) {
+                if (given != path && isObjectPath(given) && m_requests.contains(path)) {
                     // An older portal names the request itself: follow it there.
                     PendingRequest pending = std::move(m_requests[path]);
                     m_requests.erase(path);
-                    m_bus.disconnect(QString(), path, kRequestInterface, QStringLiteral("Response"), this,
+                    m_bus.disconnect(pending.owner, path, kRequestInterface, QStringLiteral("Response"), this,
                                      SLOT(requestAnswered(QDBusMessage)));
-                    m_bus.connect(QString(), given, kRequestInterface, QStringLiteral("Response"), this,
+                    m_bus.connect(pending.owner, given, kRequestInterface, QStringLiteral("Response"), this,
                                   SLOT(requestAnswered(QDBusMessage)));
                     m_requests[given] = std::move(pending);
                 }
@@ -244,7 +404,7 @@ void PortalHotKeyRegistry::forgetRequest(const QString &path)
     const auto found = m_requests.find(path);
     if (found == m_requests.end())
         return;
-    m_bus.disconnect(QString(), path, kRequestInterface, QStringLiteral("Response"), this,
+    m_bus.disconnect(found->second.owner, path, kRequestInterface, QStringLiteral("Response"), this,
                      SLOT(requestAnswered(QDBusMessage)));
     found->second.limit->deleteLater();
     m_requests.erase(found);
@@ -253,7 +413,10 @@ void PortalHotKeyRegistry::forgetRequest(const QString &path)
 void PortalHotKeyRegistry::requestAnswered(const QDBusMessage &message)
 {
     const auto found = m_requests.find(message.path());
-    if (found == m_requests.end() || message.arguments().size() < 2)
+    if (found == m_requests.end() || message.service() != found->second.owner)
+        return;
+    // A `Response` of another form is no answer: the request's limit still runs.
+    if (message.signature() != QLatin1String("ua{sv}"))
         return;
     const auto answered = std::move(found->second.answered);
     forgetRequest(message.path());
@@ -272,20 +435,43 @@ void PortalHotKeyRegistry::createSession()
             m_session = portalHandleText(results.value(QStringLiteral("session_handle")));
             note(QStringLiteral("← CreateSession %1 session %2").arg(code).arg(m_session));
             if (code != 0 || m_session.isEmpty()) {
+                m_session.clear();
                 becomeUnavailable(QStringLiteral("CreateSession answered %1").arg(code));
                 return;
             }
-            for (const QString &signal :
-                 {QStringLiteral("Activated"), QStringLiteral("Deactivated"), QStringLiteral("ShortcutsChanged")})
-                m_bus.connect(QString(), kPortalPath, kShortcutsInterface, signal, this,
-                              SLOT(shortcutSignal(QDBusMessage)));
+            m_sessionMade = std::chrono::steady_clock::now();
+            // The desktop may close the session (the user revoked it, the desktop reset its shortcuts): every
+            // shortcut goes with it.
+            m_bus.connect(m_portalOwner, m_session, kSessionInterface, QStringLiteral("Closed"), this,
+                          SLOT(sessionClosed(QDBusMessage)));
+            subscribeSignals();
             m_phase = Phase::ready;
+            m_everReady = true;
             Q_EMIT phaseChanged();
             if (results.contains(QStringLiteral("shortcuts")))
                 takeShortcuts(results.value(QStringLiteral("shortcuts")), false);
             scheduleBind();
         },
         [this](const QString &why) { becomeUnavailable(why); });
+}
+
+void PortalHotKeyRegistry::sessionClosed(const QDBusMessage &message)
+{
+    if (m_session.isEmpty() || message.path() != m_session || message.service() != m_portalOwner)
+        return;
+    note(QStringLiteral("← Closed %1").arg(m_session));
+    // A session the desktop closes at once, again and again, is asked for less and less often.
+    const auto lived = std::chrono::steady_clock::now() - m_sessionMade;
+    if (lived > std::chrono::seconds(30))
+        m_retryDelay = kFirstRetryDelay;
+    dropSession();
+    m_phase = Phase::connecting;
+    for (auto &[reference, registration] : m_registrations)
+        registration.binding = {};
+    Q_EMIT phaseChanged();
+    desktopBindingsChanged();
+    m_retry->start(m_retryDelay);
+    m_retryDelay = std::min(m_retryDelay * 2, kLastRetryDelay);
 }
 
 void PortalHotKeyRegistry::becomeUnavailable(const QString &why)
@@ -301,7 +487,8 @@ void PortalHotKeyRegistry::becomeUnavailable(const QString &why)
 std::int32_t PortalHotKeyRegistry::registerHotKey(const ZazovoruVoda::BindingHotKey &combination,
                                                   HotKeyIdentifier identifier, HotKeyReference &reference)
 {
-    if (m_phase == Phase::unavailable)
+    // Without a portal at all the registration fails at once; a portal that is away for now gets it when it is back.
+    if (m_phase == Phase::unavailable && !m_everReady)
         return HotKeyStatus::eventInternalErr;
     for (const auto &[existing, registration] : m_registrations)
         if (registration.combination == combination)
@@ -436,7 +623,7 @@ void PortalHotKeyRegistry::takeShortcuts(const QVariant &shortcuts, bool complet
 {
     std::map<QString, QString> triggers;
     for (const PortalShortcutEntry &entry : portalEntries(shortcuts)) {
-        triggers[entry.id] = entry.options.value(QStringLiteral("trigger_description")).toString();
+        triggers[entry.id] = optionText(entry.options, QStringLiteral("trigger_description"));
         note(QStringLiteral("   %1 → \"%2\"").arg(entry.id, triggers[entry.id]));
     }
     bool changed = false;
@@ -457,21 +644,29 @@ void PortalHotKeyRegistry::takeShortcuts(const QVariant &shortcuts, bool complet
 
 void PortalHotKeyRegistry::shortcutSignal(const QDBusMessage &message)
 {
+    // Only the portal's connection speaks for it, and only in the interface's own forms (the session handle is an
+    // object path, or a string from some frontends).
+    if (m_session.isEmpty() || message.service() != m_portalOwner)
+        return;
+    const QString signature = message.signature();
+    const bool changedForm = signature == QLatin1String("oa(sa{sv})") || signature == QLatin1String("sa(sa{sv})");
+    const bool activatedForm = signature == QLatin1String("osta{sv}") || signature == QLatin1String("ssta{sv}");
     const QVariantList arguments = message.arguments();
     // The portal sends every client's activations to every client: only this session's count.
-    if (arguments.isEmpty() || portalHandleText(arguments.constFirst()) != m_session)
+    if (!(changedForm || activatedForm) || portalHandleText(arguments.constFirst()) != m_session)
         return;
     if (message.member() == QLatin1String("ShortcutsChanged")) {
+        if (!changedForm)
+            return;
         note(QStringLiteral("← ShortcutsChanged"));
-        if (arguments.size() >= 2)
-            takeShortcuts(arguments.at(1), false);
+        takeShortcuts(arguments.at(1), false);
         return;
     }
-    if (message.member() != QLatin1String("Activated") || arguments.size() < 2)
+    if (message.member() != QLatin1String("Activated") || !activatedForm)
         return;
     const QString id = arguments.at(1).toString();
-    const QVariantMap options = arguments.size() >= 4 ? portalMap(arguments.at(3)) : QVariantMap();
-    const QString token = options.value(QStringLiteral("activation_token")).toString();
+    const QVariantMap options = portalMap(arguments.at(3));
+    const QString token = optionText(options, QStringLiteral("activation_token"));
     note(QStringLiteral("← Activated %1%2").arg(id, token.isEmpty() ? QString() : QStringLiteral(" token ") + token));
     for (const auto &[reference, registration] : m_registrations) {
         if (registration.id != id)

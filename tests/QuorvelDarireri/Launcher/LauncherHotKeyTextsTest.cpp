@@ -25,6 +25,12 @@ TEST(LauncherHotKeyTexts, EachPlaceHasItsSentence)
          "快捷键注册失败（-9878）。请在桌面的键盘设置中为命令 quorvel --launcher 绑定快捷键。",
          "原呼出快捷键暂时无法恢复（-9878），请在桌面的键盘设置中为命令 quorvel --launcher 绑定快捷键。",
          "在桌面的键盘设置中绑定 quorvel --launcher 打开启动器"},
+        // No shortcuts service at all: no number, only what to bind and where.
+        {Recovery::desktopOnly,
+         "当前桌面不提供全局快捷键服务。请在桌面的键盘设置中为命令 quorvel --launcher 绑定快捷键。",
+         "原呼出快捷键暂时无法恢复：当前桌面不提供全局快捷键服务，请在桌面的键盘设置中为命令 quorvel --launcher "
+         "绑定快捷键。",
+         "在桌面的键盘设置中绑定 quorvel --launcher 打开启动器"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.failed);

@@ -333,7 +333,7 @@ TEST(PortalHotKeyRegistry, WithoutAPortalRegistrationFailsAtOnceAndTheRowsGiveTh
     DarireriController &controller = *launcher.controller;
     ASSERT_TRUE(controller.state().hotKeyProblem().has_value());
     EXPECT_EQ(*controller.state().hotKeyProblem(),
-              "快捷键注册失败（-9868）。请在桌面的键盘设置中为命令 quorvel --launcher 绑定快捷键。");
+              "当前桌面不提供全局快捷键服务。请在桌面的键盘设置中为命令 quorvel --launcher 绑定快捷键。");
 
     WorkbenchShortcutDesktopNote note(controller, WorkbenchShortcutTarget::darireri);
     EXPECT_FALSE(note.isHidden());

@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
@@ -167,6 +168,7 @@ struct SettingsFixture
         environment.loginItems = &loginItems;
         environment.folderOpener = &folderOpener;
         environment.clock = &clock;
+        environment.windowFacts = &windowFacts;
         model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false, environment);
     }
 
@@ -209,6 +211,7 @@ struct SettingsFixture
     FakeWorkbenchLauncherOwner owner{folder.path()};
     FakeLoginItems loginItems;
     QuorvelDarireri::FakeUrlOpener folderOpener;
+    QuorvelDarireri::FakeDesktopWindowFacts windowFacts;
     const ZazovoruVoda::FakeWallClock clock{ZazovoruVoda::Date::fromUnixSeconds(
         double(QDateTime(QDate(2026, 12, 18), QTime(9, 5), Qt::LocalTime).toSecsSinceEpoch()))};
     std::unique_ptr<WorkbenchAppModel> model;
@@ -358,6 +361,31 @@ TEST(WorkbenchSettingsGeneralTab, TheLoginSwitchShowsWhatTheSystemRegistered)
     }
 }
 
+TEST(WorkbenchSettingsGeneralTab, TheTrayRowNamesTheTrayIconAndSaysWhenTheSessionShowsNoTray)
+{
+    const struct
+    {
+        const char *name;
+        bool statusArea;
+        const char *subtitle;
+    } cases[] = {
+        {"a session with a tray", true, "通过托盘图标快速打开工作台"},
+        // The switch stays for sessions that show one; the row tells why no icon appears on this one.
+        {"a session without a tray", false, "当前桌面会话没有托盘区域，托盘图标不会显示"},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        SettingsFixture fixture;
+        fixture.windowFacts.statusArea = item.statusArea;
+        fixture.page(WorkbenchSettingsTab::general);
+        auto *tab = fixture.host->findChild<WorkbenchSettingsGeneralTab *>();
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->menuBarRow()->shownTitle(), QStringLiteral("显示托盘图标"));
+        EXPECT_EQ(tab->menuBarRow()->subtitle(), QString::fromUtf8(item.subtitle));
+        EXPECT_TRUE(tab->menuBarSwitch()->isEnabled());
+    }
+}
+
 TEST(WorkbenchSettingsGeneralTab, TheDataFolderButtonOpensTheModelsFolderAndCardRowsDivideAfterTheFirst)
 {
     SettingsFixture fixture;
@@ -395,7 +423,7 @@ TEST(WorkbenchSettingsGeneralTab, WithoutALauncherTheShortcutRowStaysWithAnEmpty
     QStringList titles;
     for (const WBSettingRow *row : rows)
         titles << row->shownTitle();
-    EXPECT_EQ(titles, QStringList({QStringLiteral("登录时启动"), QStringLiteral("显示菜单栏图标"),
+    EXPECT_EQ(titles, QStringList({QStringLiteral("登录时启动"), QStringLiteral("显示托盘图标"),
                                    QStringLiteral("工作台快捷键"), QStringLiteral("记住窗口大小")}));
     ASSERT_EQ(rows.size(), 4);
     const WBSettingRow *shortcut = rows[2];
