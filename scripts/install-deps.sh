@@ -41,6 +41,9 @@ packages=(
     # a Wayland session for the tests: a headless compositor, and the desktop portal's frontend whose
     # GlobalShortcuts interface the hot keys go through there (the tests give it a backend of their own)
     weston xdg-desktop-portal
+    # a Wayland desktop with a seat for the hot keys' test: sway (headless), a virtual keyboard that types (wtype),
+    # and a client of its clipboard (wl-paste)
+    sway wtype wl-clipboard
     trash-cli
     # the accessibility test: the session's accessibility bus and the AT-SPI client library screen readers use
     at-spi2-core python3-pyatspi

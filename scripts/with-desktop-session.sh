@@ -12,7 +12,11 @@
 # services it starts itself, never the desktop portal or another daemon this machine happens to have installed.
 # QUORVEL_SESSION_WAYLAND=1 gives the command a Wayland session instead of an X server: weston with its headless
 # backend (no X server, DISPLAY unset, WAYLAND_DISPLAY and XDG_SESSION_TYPE=wayland set); its log goes to
-# $XDG_RUNTIME_DIR/weston.log.
+# $XDG_RUNTIME_DIR/weston.log. Weston's headless backend has no seat: no client gets the keyboard or the clipboard.
+# QUORVEL_SESSION_WAYLAND=sway gives it a Wayland session with a seat instead: sway headless (run as an unprivileged
+# user when the session's user is root, which sway refuses), with one virtual keyboard held for the whole session,
+# so that windows get the keyboard focus and typed text (`wtype TEXT`); SWAYSOCK names its IPC socket (swaymsg) and
+# XDG_CURRENT_DESKTOP=sway is set as on a sway desktop. Its log goes to $XDG_RUNTIME_DIR/sway.log.
 # QUORVEL_SESSION_COMPOSITOR=1 also starts a compositing manager (xcompmgr) on the virtual X server, so that window
 # opacity and fades are real; the session fails when none takes the screen.
 set -euo pipefail
@@ -22,7 +26,17 @@ xvfb_pid=
 wm_pid=
 compositor_pid=
 weston_pid=
+sway_pid=
+keyboard_pid=
 cleanup() {
+    if [ -n "$keyboard_pid" ]; then
+        kill "$keyboard_pid" 2>/dev/null || true
+        wait "$keyboard_pid" 2>/dev/null || true
+    fi
+    if [ -n "$sway_pid" ]; then
+        kill "$sway_pid" 2>/dev/null || true
+        wait "$sway_pid" 2>/dev/null || true
+    fi
     if [ -n "$weston_pid" ]; then
         kill "$weston_pid" 2>/dev/null || true
         wait "$weston_pid" 2>/dev/null || true
@@ -44,11 +58,18 @@ trap cleanup EXIT
 
 wayland_session=${QUORVEL_SESSION_WAYLAND:-}
 unset QUORVEL_SESSION_WAYLAND
-if [ "$wayland_session" = 1 ]; then
+case "$wayland_session" in
+'' | 1 | sway) ;;
+*)
+    echo "with-desktop-session: QUORVEL_SESSION_WAYLAND is 1 (weston) or sway, not '$wayland_session'" >&2
+    exit 1
+    ;;
+esac
+if [ -n "$wayland_session" ]; then
     unset DISPLAY
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ "$wayland_session" != 1 ]; then
+if [ -z "${DISPLAY:-}" ] && [ -z "$wayland_session" ]; then
     # Xvfb picks a free display number itself (-displayfd) and writes it once it listens, so sessions started at
     # the same moment (parallel test shards) never share a server.
     display_file=$(mktemp /tmp/quorvel-display.XXXXXX)
@@ -149,6 +170,65 @@ if [ "$wayland_session" = 1 ]; then
         exit 1
     fi
     export WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland
+fi
+
+if [ "$wayland_session" = sway ]; then
+    for tool in sway swaymsg wtype; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "with-desktop-session: a sway session was asked for and $tool is not installed" \
+                "(scripts/install-deps.sh installs it)" >&2
+            exit 1
+        fi
+    done
+    # Sway's own runtime folder, owned by the user it runs as; its socket is linked into the session's.
+    sway_runtime=$(mktemp -d /tmp/quorvel-sway.XXXXXX)
+    cleanup_paths+=("$sway_runtime")
+    chmod 0700 "$sway_runtime"
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        # nobody: sway 1.7 refuses to start as root. Root's clients still reach the sockets of that user.
+        chown 65534:65534 "$sway_runtime"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    # No bar, no wallpaper, no XWayland: one output of a common laptop's size.
+    cat >"$sway_runtime/config" <<'CONFIG'
+xwayland disable
+output HEADLESS-1 resolution 1440x900 position 0 0
+CONFIG
+    chmod 0644 "$sway_runtime/config"
+    env -i PATH="$PATH" HOME="$sway_runtime" XDG_RUNTIME_DIR="$sway_runtime" WLR_BACKENDS=headless \
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$sway_runtime/config" \
+        >"$XDG_RUNTIME_DIR/sway.log" 2>&1 &
+    sway_pid=$!
+    sway_socket=
+    sway_ipc=
+    for _ in $(seq 1 200); do
+        sway_socket=$(find "$sway_runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' 2>/dev/null | head -n 1)
+        sway_ipc=$(find "$sway_runtime" -maxdepth 1 -type s -name 'sway-ipc.*' 2>/dev/null | head -n 1)
+        [ -n "$sway_socket" ] && [ -n "$sway_ipc" ] && break
+        kill -0 "$sway_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ -z "$sway_socket" ] || [ -z "$sway_ipc" ]; then
+        echo "with-desktop-session: sway did not start; its log:" >&2
+        cat "$XDG_RUNTIME_DIR/sway.log" >&2
+        exit 1
+    fi
+    socket="quorvel-wayland-$$"
+    ln -s "$sway_runtime/$sway_socket" "$XDG_RUNTIME_DIR/$socket"
+    export WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway SWAYSOCK="$sway_ipc"
+    # The seat has a keyboard only while a keyboard device exists: one virtual keyboard is held for the session
+    # (an hour's pause of wtype), so that the seat's keyboard does not come and go with each typed text.
+    wtype -s 3600000 >/dev/null 2>&1 &
+    keyboard_pid=$!
+    for _ in $(seq 1 200); do
+        swaymsg -t get_seats 2>/dev/null | grep -q '"type": "keyboard"' && break
+        sleep 0.05
+    done
+    if ! swaymsg -t get_seats 2>/dev/null | grep -q '"type": "keyboard"'; then
+        echo "with-desktop-session: sway's seat got no keyboard" >&2
+        exit 1
+    fi
 fi
 
 if [ "${QUORVEL_SESSION_TMPDIR:-}" = 1 ]; then
