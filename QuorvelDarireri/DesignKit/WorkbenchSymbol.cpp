@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QTransform>
 
 namespace QuorvelDarireri {
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr const char *kIconFontFile =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+/// The font has its four-bladed fan only crossed out (mode_fan_off); `fanOutline` takes the slash away.
+constexpr char32_t kFanOffCodepoint = 0xec17;
 
 struct SymbolGlyph
 {
@@ -144,7 +148,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"brush-cleaning", 0xf0ff},                           // cleaning_services
     {"eye", 0xe8f4},                                      // visibility
     {"eye.slash", 0xe8f5},                                // visibility_off
-    {"fan", 0xe332},                                      // toys
+    {"fan", kFanOffCodepoint},                            // mode_fan_off, drawn without its slash
     {"film", 0xe02c},                                     // movie
     {"gearshape", 0xe8b8},                                // settings
     {"globe", 0xe80b},                                    // public
@@ -227,6 +231,32 @@ const IconFont &iconFont()
     return font;
 }
 
+/// The fan of the crossed-out glyph, whole. Its slash and the gap cut beside it lie in a band along the falling
+/// diagonal, from 8.5 below to 9.5 above it on a 96 em. The blades turn into each other a quarter turn about the
+/// centre, so each part the band hides is a copy of one a quarter turn away, outside the band; only the hub, where
+/// the band meets its own turned copy, is filled as the disc it is.
+QPainterPath fanOutline(const QPainterPath &crossedOut, qreal em)
+{
+    const qreal unit = em / 96;
+    const QPointF centre(em / 2, -em / 2);
+    QPainterPath band;
+    band.addRect(QRectF(-em, -9.5 * unit, 2 * em, 18 * unit));
+    QTransform alongSlash;
+    alongSlash.translate(centre.x(), centre.y());
+    alongSlash.rotate(45);
+    const QPainterPath blades = crossedOut.subtracted(alongSlash.map(band));
+    QPainterPath fan;
+    fan.addEllipse(centre, 13.5 * unit, 13.5 * unit);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        QTransform turn;
+        turn.translate(centre.x(), centre.y());
+        turn.rotate(90 * quarter);
+        turn.translate(-centre.x(), -centre.y());
+        fan = fan.united(turn.map(blades));
+    }
+    return fan.simplified();
+}
+
 } // namespace
 
 bool WorkbenchSymbol::isKnown(const QString &name)
@@ -253,8 +283,11 @@ QPainterPath WorkbenchSymbol::path(const QRectF &rect, const QString &name)
     auto outline = outlines.constFind(name);
     if (outline == outlines.constEnd()) {
         const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&found.value(), 1));
-        outline = outlines.insert(name, indexes.isEmpty() || indexes.first() == 0 ? QPainterPath()
-                                                                                  : raw.pathForGlyph(indexes.first()));
+        QPainterPath glyph =
+            indexes.isEmpty() || indexes.first() == 0 ? QPainterPath() : raw.pathForGlyph(indexes.first());
+        if (found.value() == kFanOffCodepoint && !glyph.isEmpty())
+            glyph = fanOutline(glyph, raw.pixelSize());
+        outline = outlines.insert(name, glyph);
     }
     const QPainterPath &glyph = outline.value();
     if (glyph.isEmpty())

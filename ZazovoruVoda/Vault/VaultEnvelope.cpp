@@ -172,6 +172,13 @@ VaultEnvelope VaultEnvelope::decode(std::string_view bytes)
         const JsonObjectReader reader(json, {});
         envelope.format = reader.required<std::string>("format");
         envelope.version = reader.required<std::int64_t>("version");
+        // Each version carries only its own parameters (`validate`): a member of the other version's makes a
+        // header no writer makes, whatever its value.
+        const bool foreign = envelope.version == kPbkdf2Version
+                                 ? json.contains("memoryKiB") || json.contains("passes") || json.contains("parallelism")
+                                 : json.contains("rounds");
+        if (foreign)
+            throw VaultFailure::invalidData();
         if (envelope.version == kPbkdf2Version) {
             envelope.rounds = reader.required<std::uint32_t>("rounds");
         } else {

@@ -55,7 +55,8 @@ TEST(WorkbenchSymbolTest, EveryKnownSymbolIsAGlyphInsideItsSquare)
                                "arrow.clockwise",
                                "magnifyingglass",
                                "plus",
-                               "minus"};
+                               "minus",
+                               "fan"};
     ASSERT_FALSE(WorkbenchSymbol::iconFontFamily().isEmpty()) << "the Material Icons font did not load";
     const QRectF rect(10, 20, 40, 30);
     for (const QString &name : names) {
@@ -72,6 +73,36 @@ TEST(WorkbenchSymbolTest, EveryKnownSymbolIsAGlyphInsideItsSquare)
         // Even a thin glyph (minus) spans a good part of its square one way.
         EXPECT_GT(std::max(bounds.width(), bounds.height()), 30.0 * 0.4);
     }
+}
+
+// The fan is a four-bladed rotor: a quarter turn about its centre leaves it as it was, its hub is filled, and no
+// slash crosses it (the font's only fan is a crossed-out one).
+TEST(WorkbenchSymbolTest, TheFanIsARotorThatAQuarterTurnLeavesAlike)
+{
+    constexpr int side = 96;
+    QImage fan = blank(side);
+    {
+        QPainter painter(&fan);
+        WorkbenchSymbol::paint(painter, QRectF(0, 0, side, side), QStringLiteral("fan"), Qt::black);
+    }
+    const QImage turned = fan.transformed(QTransform().rotate(90));
+    ASSERT_EQ(turned.size(), fan.size());
+    int filled = 0;
+    int differing = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool here = qAlpha(fan.pixel(x, y)) > 127;
+            filled += here ? 1 : 0;
+            differing += here != (qAlpha(turned.pixel(x, y)) > 127) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(filled, side * side / 4);
+    EXPECT_LT(differing, filled / 50) << "of " << filled << " filled pixels";
+    EXPECT_EQ(qAlpha(fan.pixel(side / 2, side / 2)), 255);
+    // Where the slash of the crossed-out glyph ends, near the top left and bottom right corners.
+    EXPECT_EQ(qAlpha(fan.pixel(side * 10 / 96, side * 14 / 96)), 0);
+    EXPECT_EQ(qAlpha(fan.pixel(side * 82 / 96, side * 86 / 96)), 0);
+    KitRender::save(fan, QStringLiteral("symbol-fan"), ZazovoruVoda::DarireriAppearance::light, true);
 }
 
 TEST(WorkbenchSymbolTest, PaintsInTheGivenColourAndUnknownNamesDrawNothing)

@@ -158,6 +158,11 @@ const EnvelopeCase kPbkdf2EnvelopeCases[] = {
     {"version 2 without a cost", [](Json &j) { j["version"] = 2; }, VaultFailure::Kind::invalidData},
     {"rounds as text", [](Json &j) { j["rounds"] = "310000"; }, VaultFailure::Kind::invalidData},
     {"rounds above 32 bits", [](Json &j) { j["rounds"] = 4295277296LL; }, VaultFailure::Kind::invalidData},
+    {"version 1 with a whole cost", [](Json &j) { j["memoryKiB"] = 65536, j["passes"] = 3, j["parallelism"] = 1; },
+     VaultFailure::Kind::invalidData},
+    {"version 1 with memory", [](Json &j) { j["memoryKiB"] = 65536; }, VaultFailure::Kind::invalidData},
+    {"version 1 with passes", [](Json &j) { j["passes"] = 3; }, VaultFailure::Kind::invalidData},
+    {"version 1 with lanes", [](Json &j) { j["parallelism"] = 1; }, VaultFailure::Kind::invalidData},
 };
 
 // Changes of a version-2 header: under a floor or over a ceiling in any member, whatever the others.
@@ -177,6 +182,8 @@ const EnvelopeCase kEnvelopeCases[] = {
     {"version 1 without rounds", [](Json &j) { j["version"] = 1; }, VaultFailure::Kind::invalidData},
     {"version 2 with rounds", [](Json &j) { j["rounds"] = 310000, j.erase("memoryKiB"); },
      VaultFailure::Kind::invalidData},
+    {"version 2 with rounds besides its cost", [](Json &j) { j["rounds"] = 310000; }, VaultFailure::Kind::invalidData},
+    {"version 2 with no rounds", [](Json &j) { j["rounds"] = 0; }, VaultFailure::Kind::invalidData},
     {"version 3", [](Json &j) { j["version"] = 3; }, VaultFailure::Kind::invalidData},
     {"15-byte salt", [](Json &j) { j["salt"] = Base64::encode(Bytes(15, 1)); }, VaultFailure::Kind::invalidData},
     {"27-byte box", [](Json &j) { j["sealed"] = Base64::encode(Bytes(27, 1)); }, VaultFailure::Kind::invalidData},
