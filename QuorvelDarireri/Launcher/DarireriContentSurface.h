@@ -20,9 +20,19 @@ public:
 
     /// Answers true when it consumed the event.
     std::function<bool(QWheelEvent &)> scrollHandler;
+    /// Answers true while a card lies on the shade over the panel: the surface and everything on it are then hidden
+    /// from assistive technology, which reads the card alone. Asked each time, so the answer never lags the shade.
+    std::function<bool()> coveredByCard;
+
+    bool isCoveredByCard() const { return coveredByCard && coveredByCard(); }
+    /// Tells assistive technology that the surface was hidden or shown again, when it was since the last call.
+    void announceCovering();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool m_announcedCovered = false;
 };
 
 } // namespace QuorvelDarireri

@@ -168,10 +168,14 @@ void LauncherPresentationActions::rebuildContent()
     // Key tiles no layout took back go with the rest of the old content.
     keyTileBoard.finish();
 
-    // 14. A card lying on the shade covers the panel.
+    // 14. A card lying on the shade covers the panel: assistive technology reads the card alone, for as long as
+    // the shade is up (asked each time, since a shade can close without a rebuild).
     const bool overlay = m_views.editing && m_views.editing->showsOverlay();
     content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    content->setAccessibleName(overlay ? QString() : QStringLiteral("Quorvel 启动器"));
+    content->coveredByCard = [launcher = QPointer<DarireriController>(&m_launcher)] {
+        return launcher && launcher->views().editing && launcher->views().editing->showsOverlay();
+    };
+    content->announceCovering();
     if (overlay)
         m_views.editing->centreOverlayCard();
 }

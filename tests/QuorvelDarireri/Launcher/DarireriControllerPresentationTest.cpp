@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <set>
@@ -49,6 +50,17 @@ QString presentationToastText(DarireriController &controller)
     auto *label = controller.presentationActions().toastView()->findChild<PassthroughLabel *>(
         QStringLiteral("darireri-toast-text"));
     return label ? label->toolTip() : QString();
+}
+
+/// What assistive technology reaches from the panel: every object of the accessibility tree below its window.
+void collectAccessible(QAccessibleInterface *at, std::set<QObject *> &reached, int depth = 0)
+{
+    if (at == nullptr || depth > 40)
+        return;
+    if (QObject *object = at->object())
+        reached.insert(object);
+    for (int index = 0; index < at->childCount(); ++index)
+        collectAccessible(at->child(index), reached, depth + 1);
 }
 
 } // namespace
@@ -199,6 +211,63 @@ TEST(DarireriControllerPresentation, ShowingThePanelFoldsTheOpenIslandAwayWithIt
     const std::size_t calls = island.calls.size();
     f.controller->show();
     EXPECT_EQ(island.calls.size(), calls);
+}
+
+// A card on the shade hides the panel behind it from assistive technology: no key tile, search field or bottom-bar
+// control can be read or reached, and the content comes back once the shade is gone, rebuilt or not.
+TEST(DarireriControllerPresentation, ACardOnTheShadeHidesThePanelContentFromAssistiveTechnology)
+{
+    DarireriPanelFixture f;
+    const auto reach = [&f] {
+        std::set<QObject *> reached;
+        collectAccessible(QAccessible::queryAccessibleInterface(f.panel), reached);
+        return reached;
+    };
+    const auto reachedTiles = [&f](const std::set<QObject *> &reached) {
+        int tiles = 0;
+        for (KeyTile *tile : presentationTiles(*f.controller))
+            tiles += reached.count(tile) ? 1 : 0;
+        return tiles;
+    };
+    const auto reachedContentChildren = [&f](const std::set<QObject *> &reached) {
+        int children = 0;
+        for (QObject *child : f.controller->views().content->findChildren<QObject *>())
+            children += reached.count(child) ? 1 : 0;
+        return children;
+    };
+    struct Case
+    {
+        const char *name;
+        bool overlay;
+        bool rebuild;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"no card", false, true, false},
+        {"a card on the shade", true, true, true},
+        {"the shade gone before the next rebuild", false, false, false},
+        {"the shade back, rebuilt", true, true, true},
+        {"the shade gone, rebuilt", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.editing->overlay = c.overlay;
+        if (c.rebuild)
+            f.controller->rebuildContent();
+        ASSERT_EQ(presentationTiles(*f.controller).size(), 38u);
+        const std::set<QObject *> reached = reach();
+        QAccessibleInterface *content = QAccessible::queryAccessibleInterface(f.controller->views().content.data());
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(bool(content->state().invisible), c.hidden);
+        EXPECT_EQ(content->text(QAccessible::Name), c.hidden ? QString() : QStringLiteral("Quorvel 启动器"));
+        EXPECT_EQ(reachedTiles(reached), c.hidden ? 0 : 38);
+        EXPECT_EQ(reachedContentChildren(reached) == 0, c.hidden);
+        EXPECT_EQ(content->childCount() == 0, c.hidden);
+        // Nor does pointing at a tile find it.
+        KeyTile *tile = presentationTiles(*f.controller).front();
+        const QPoint onTile = tile->mapToGlobal(tile->rect().center());
+        EXPECT_EQ(content->childAt(onTile.x(), onTile.y()) == nullptr, c.hidden);
+    }
 }
 
 TEST(DarireriControllerPresentation, StartUpProblemsComeBackAsALastingToastOnEveryShow)
