@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -21,13 +22,61 @@ constexpr double kHeadingSpacing = 7;
 constexpr double kIconSize = 18;
 constexpr double kCornerRadius = 15;
 
+/// The card's content as one element: it reads what its views say, joined, and is not split into them.
+class WBActionCardContent final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
+class WBActionCardContentAccessible final : public QAccessibleWidget
+{
+public:
+    explicit WBActionCardContentAccessible(QWidget *content) : QAccessibleWidget(content, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        QStringList parts;
+        for (QWidget *view : widget()->findChildren<QWidget *>()) {
+            if (view->isHidden())
+                continue;
+            QAccessibleInterface *part = QAccessible::queryAccessibleInterface(view);
+            const QString said = part != nullptr ? part->text(QAccessible::Name) : QString();
+            if (!said.isEmpty())
+                parts << said;
+        }
+        return parts.join(QLatin1Char(' '));
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+};
+
+QAccessibleInterface *actionCardContentAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *content = dynamic_cast<WBActionCardContent *>(object))
+        return new WBActionCardContentAccessible(content);
+    return nullptr;
+}
+
 } // namespace
 
 WBActionCard::WBActionCard(const Fields &fields, QWidget *content, QWidget *parent)
     : ClickableButton(parent), m_fields(fields)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(actionCardContentAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    // The identifiers name the card and its content for the checks; a user hears the title, then the content,
+    // and what pressing does as the hint.
     setObjectName(m_fields.identifier);
-    setAccessibleName(m_fields.identifier);
+    setAccessibleName(m_fields.title);
     setAccessibleDescription(m_fields.actionLabel);
     setToolTip(m_fields.actionLabel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -37,9 +86,8 @@ WBActionCard::WBActionCard(const Fields &fields, QWidget *content, QWidget *pare
     stack->setContentsMargins(kPadding, kPadding + kHeadingHeight + kHeadingGap, kPadding, kPadding);
     stack->setSpacing(0);
     // One element combining the content's children, under the content identifier; clicks go to the card.
-    m_contentElement = new QWidget(this);
+    m_contentElement = new WBActionCardContent(this);
     m_contentElement->setObjectName(contentIdentifier());
-    m_contentElement->setAccessibleName(contentIdentifier());
     m_contentElement->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *contentLayout = new QVBoxLayout(m_contentElement);
     contentLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,7 +25,8 @@ constexpr int kTextSpacing = 6;
 constexpr int kHeadingVerticalPadding = 6;
 constexpr double kNoteRadius = 12;
 
-/// One line of text cut at the tail, its whole text as tooltip.
+/// One line of text cut at the tail, its whole text as tooltip and as accessible name: the page title is read as
+/// a heading, the subtitle as a text.
 class WBPageHeaderLine final : public QWidget
 {
 public:
@@ -32,6 +34,8 @@ public:
                      QWidget *parent)
         : QWidget(parent), m_text(text), m_ink(ink)
     {
+        installHeaderLineAccessibleFactory();
+        setAccessibleName(text);
         QFont line = font();
         line.setPixelSize(pixelSize);
         line.setWeight(weight);
@@ -50,6 +54,9 @@ public:
 
     QSize minimumSizeHint() const override { return QSize(0, height()); }
 
+    /// The title's line (ink) is the page's heading.
+    QAccessible::Role accessibleRole() const { return m_ink ? QAccessible::Heading : QAccessible::StaticText; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -60,9 +67,35 @@ protected:
     }
 
 private:
+    static void installHeaderLineAccessibleFactory();
+
     QString m_text;
     bool m_ink;
 };
+
+/// A header line as assistive technology reads it: its role (heading or text) and its whole text, also where the
+/// line shows it cut.
+class WBPageHeaderLineAccessible final : public QAccessibleWidget
+{
+public:
+    explicit WBPageHeaderLineAccessible(WBPageHeaderLine *line) : QAccessibleWidget(line, line->accessibleRole()) {}
+};
+
+QAccessibleInterface *headerLineAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *line = dynamic_cast<WBPageHeaderLine *>(object))
+        return new WBPageHeaderLineAccessible(line);
+    return nullptr;
+}
+
+void WBPageHeaderLine::installHeaderLineAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(headerLineAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 /// The title and subtitle on a note surface. A heading that leads its header hangs: its title stands on the page's
 /// content edge, like the window brand and the cards below it, and the surface's leading padding reaches into the
@@ -203,10 +236,9 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
         label.symbol = m_back->symbol;
         m_backButton = new WBButton(m_back->title, WBButtonStyle(false, false, false), this);
         m_backButton->setLabel(label);
+        // The identifier names the control for the checks; a user hears where it goes back to.
         m_backButton->setObjectName(m_back->identifier);
-        m_backButton->setAccessibleName(m_back->identifier);
-        m_backButton->setProperty("accessibleLabel", QStringLiteral("返回") + m_back->title);
-        m_backButton->setAccessibleDescription(QStringLiteral("返回") + m_back->title);
+        m_backButton->setAccessibleName(QStringLiteral("返回") + m_back->title);
         m_backButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_backButton->setEnabled(!m_back->disabled);
         const std::function<void()> action = m_back->action;
@@ -239,10 +271,7 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
     texts->setSpacing(kTextSpacing);
     m_title = new WBPageHeaderLine(title, 22, QFont::Medium, true, kTitleHeight, m_heading);
     m_title->setObjectName(QStringLiteral("workbench-page-title"));
-    m_title->setAccessibleName(title);
-    m_title->setAccessibleDescription(title);
     m_subtitle = new WBPageHeaderLine(subtitle, 12, QFont::Normal, false, kSubtitleHeight, m_heading);
-    m_subtitle->setAccessibleDescription(subtitle);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     m_heading->setFixedHeight(kRowHeight);

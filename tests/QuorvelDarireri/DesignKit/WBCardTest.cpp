@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -184,7 +185,6 @@ TEST_F(WBPageHeaderFixture, HeaderGeometryIdentifiersAndBackdrop)
     EXPECT_EQ(header->height(), 62 + 12);
     EXPECT_EQ(header->headingBlock()->height(), 62);
     EXPECT_EQ(header->backButton()->objectName(), QStringLiteral("workbench-page-back"));
-    EXPECT_EQ(header->backButton()->property("accessibleLabel").toString(), QStringLiteral("返回设备状态"));
     EXPECT_EQ(header->titleLabel()->objectName(), QStringLiteral("workbench-page-title"));
     EXPECT_EQ(header->headingBlock()->objectName(), QStringLiteral("workbench-page-heading"));
     EXPECT_EQ(header->titleLabel()->height(), 26);
@@ -205,6 +205,64 @@ TEST_F(WBPageHeaderFixture, HeaderGeometryIdentifiersAndBackdrop)
     for (const auto &appearance : KitRender::kAppearanceCases) {
         KitRender::renderAndSave(&window, QStringLiteral("page-header"), appearance.appearance, appearance.systemLight);
     }
+}
+
+// Assistive technology hears what the user sees: the back button's destination, the title as the page's heading,
+// the subtitle's text, the action card's title and content. Identifiers stay object names for the checks.
+TEST_F(WBPageHeaderFixture, AssistiveTechnologyHearsLabelsAndTheHeadingNeverIdentifiers)
+{
+    WBPageBack back;
+    back.title = QStringLiteral("设备状态");
+    back.identifier = QStringLiteral("device-detail-back");
+    auto *header = new WBPageHeader(QStringLiteral("进程"), QStringLiteral("正在运行的程序"), back);
+    showInWindow(header);
+
+    WBActionCard::Fields fields;
+    fields.title = QStringLiteral("清理空间");
+    fields.symbol = QStringLiteral("trash");
+    fields.identifier = QStringLiteral("qz.home.cleaning");
+    fields.actionLabel = QStringLiteral("打开空间清理");
+    auto *content = new QWidget;
+    auto *texts = new QVBoxLayout(content);
+    texts->addWidget(new QLabel(QStringLiteral("可释放 3.2 GB")));
+    texts->addWidget(new QLabel(QStringLiteral("上次清理：昨天")));
+    WBActionCard card(fields, content);
+    card.show();
+
+    struct Row
+    {
+        const char *name;
+        QWidget *element;
+        QString identifier;
+        QAccessible::Role role;
+        QString spoken;
+        QString hint;
+    };
+    const Row rows[] = {
+        {"back button", header->backButton(), QStringLiteral("device-detail-back"), QAccessible::Button,
+         QStringLiteral("返回设备状态"), QString()},
+        {"title", header->titleLabel(), QStringLiteral("workbench-page-title"), QAccessible::Heading,
+         QStringLiteral("进程"), QString()},
+        {"subtitle", header->subtitleLabel(), QString(), QAccessible::StaticText, QStringLiteral("正在运行的程序"),
+         QString()},
+        {"action card", &card, QStringLiteral("qz.home.cleaning"), QAccessible::Button, QStringLiteral("清理空间"),
+         QStringLiteral("打开空间清理")},
+        {"action card content", card.contentElement(), QStringLiteral("qz.home.cleaning.content"),
+         QAccessible::StaticText, QStringLiteral("可释放 3.2 GB 上次清理：昨天"), QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row.element);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(row.element->objectName(), row.identifier);
+        EXPECT_EQ(element->role(), row.role);
+        EXPECT_EQ(element->text(QAccessible::Name), row.spoken);
+        if (!row.hint.isEmpty()) {
+            EXPECT_EQ(element->text(QAccessible::Description), row.hint);
+        }
+    }
+    // The content is one element: its texts are not read again one by one.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(card.contentElement())->childCount(), 0);
 }
 
 TEST_F(WBPageHeaderFixture, WithoutBackTheHeadingStartsAtTheLeadingEdgeAndLongTitlesAreCut)

@@ -250,7 +250,7 @@ TEST(WorkbenchSettingsView, EachTabShowsItsHeaderIdentifierAndOnlyItsOwnHeaderAc
         auto *header = view->findChild<WBPageHeader *>();
         ASSERT_NE(header, nullptr);
         EXPECT_EQ(header->shownTitle(), QString::fromUtf8(item.title));
-        EXPECT_EQ(header->subtitleLabel()->accessibleDescription(), QString::fromUtf8(item.subtitle));
+        EXPECT_EQ(header->subtitleLabel()->accessibleName(), QString::fromUtf8(item.subtitle));
         if (item.action == nullptr)
             EXPECT_EQ(view->headerAction(), nullptr);
         else
