@@ -85,14 +85,18 @@ std::optional<double> decimalNumber(std::string_view text)
     return mantissaStart == 1 && text[0] == '-' ? -value : value;
 }
 
-/// A whole base-10 number: an optional "+" or "-" and digits only, within 64 bits.
+/// A whole base-10 number: one optional "+" or "-" and digits only, within 64 bits. "+-5" has two signs and is no
+/// number.
 std::optional<std::int64_t> wholeNumber(std::string_view text)
 {
-    if (!text.empty() && text.front() == '+')
+    // from_chars reads a "-" of its own but no "+": a plus is dropped, and the sign it stood for is the only one.
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus)
         text.remove_prefix(1);
-    if (text.empty() || (text.front() == '-' && text.size() == 1))
+    const std::size_t firstDigit = !plus && !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() == firstDigit)
         return std::nullopt;
-    for (std::size_t i = text.front() == '-' ? 1 : 0; i < text.size(); ++i)
+    for (std::size_t i = firstDigit; i < text.size(); ++i)
         if (!isDigit(text[i]))
             return std::nullopt;
     std::int64_t value = 0;

@@ -219,9 +219,24 @@ TEST_F(AIUsageModelDialogsTest, AlertRulesOutsideTheirRangeOrTextsNotWholeNumber
     m.dialogs().presentDialog(AIUsageDialog::alert());
     EXPECT_EQ(m.dialogs().alertWarningText(), "70");
     EXPECT_EQ(m.dialogs().alertCriticalText(), "95");
-    for (const char *text : {" 75", "75.5", "", "+", "99999999999999999999", "7 5"}) {
-        SCOPED_TRACE(text);
-        m.dialogs().setAlertWarningText(text);
+    // Each text in either field: one sign at most, then digits only.
+    struct Unreadable
+    {
+        const char *text;
+        bool critical;
+    };
+    const Unreadable unreadable[] = {
+        {" 75", false}, {"75.5", false}, {"", false},
+        {"+", false},   {"-", false},    {"99999999999999999999", false},
+        {"7 5", false}, {"+-5", false},  {"-+5", false},
+        {"--5", false}, {"++5", false},  {"5-", false},
+        {"+-5", true},  {"+-90", true},  {"--90", true},
+        {"9+0", true},  {"+ 90", true},  {"-", true},
+    };
+    for (const Unreadable &row : unreadable) {
+        SCOPED_TRACE(std::string(row.text) + (row.critical ? " (critical)" : " (warning)"));
+        m.dialogs().setAlertWarningText(row.critical ? "70" : row.text);
+        m.dialogs().setAlertCriticalText(row.critical ? row.text : "95");
         std::optional<bool> result;
         m.dialogs().saveAlertRule([&](bool saved) { result = saved; });
         EXPECT_EQ(result, false);
@@ -229,6 +244,7 @@ TEST_F(AIUsageModelDialogsTest, AlertRulesOutsideTheirRangeOrTextsNotWholeNumber
         EXPECT_TRUE(m.dialogs().hasOpenDialog());
         EXPECT_FALSE(m.dialogs().dialogBusy());
     }
+    m.dialogs().setAlertCriticalText("95");
     EXPECT_EQ(TemporaryFolder::read(alertsFile()), before);
 
     m.dialogs().setAlertWarningText("+60");
