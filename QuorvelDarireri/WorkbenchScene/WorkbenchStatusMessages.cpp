@@ -95,9 +95,9 @@ void WorkbenchStatusMessages::pressAction()
     const WorkbenchToastAction *action = WorkbenchToastExpiry::matchingAction(m_model.toast(), m_model.toastAction());
     if (action == nullptr)
         return;
-    // The toast goes first, so an action that posts a new toast shows that one.
+    // The toast and its action go first, so an action that posts a new toast shows that one.
     const std::function<void()> perform = action->perform;
-    m_model.setToast(std::nullopt);
+    m_model.clearToast();
     if (perform)
         perform();
 }
@@ -106,7 +106,7 @@ void WorkbenchStatusMessages::expire(const QString &text)
 {
     // A toast posted meanwhile is never cleared by the older wait.
     if (m_model.toast() == text)
-        m_model.setToast(std::nullopt);
+        m_model.clearToast();
 }
 
 void WorkbenchStatusMessages::refreshMessage()

@@ -299,6 +299,17 @@ void WorkbenchAppModel::setToast(std::optional<QString> toast)
     announce();
 }
 
+void WorkbenchAppModel::clearToast()
+{
+    if (!m_toast && !m_toastAction)
+        return;
+    m_toastId = 0;
+    m_toastAction.reset();
+    m_toast.reset();
+    Q_EMIT toastChanged();
+    announce();
+}
+
 void WorkbenchAppModel::setHostWindow(QWidget *window)
 {
     m_hostWindow = window;

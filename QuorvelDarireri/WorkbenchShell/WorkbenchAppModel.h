@@ -197,8 +197,9 @@ public:
     void setMessage(std::optional<QString> message);
     const std::optional<QString> &toast() const { return m_toast; }
     /// Writing the toast directly (without `showToast`) leaves the action; the chrome shows the action only while
-    /// its message matches.
+    /// its message matches. `clearToast` takes both down (the button pressed, the time out).
     void setToast(std::optional<QString> toast);
+    void clearToast();
     const std::optional<WorkbenchToastAction> &toastAction() const { return m_toastAction; }
     const QString &auditStorageResult() const { return m_auditStorageResult; }
     const std::optional<QDateTime> &lastAudit() const { return m_lastAudit; }

@@ -198,6 +198,37 @@ TEST(WorkbenchChromeViewsTest, TheToastButtonShowsOnlyForItsOwnToastAndClearsThe
     EXPECT_FALSE(messages.pill()->hasAction());
 }
 
+// A toast that leaves, by its button or by its time, takes its action with it: the same text written again later
+// shows no button that would run the old action.
+TEST(WorkbenchChromeViewsTest, APressedOrExpiredToastLeavesNoActionBehind)
+{
+    struct Case
+    {
+        const char *name;
+        bool press;
+    };
+    for (const Case c : {Case{"pressed", true}, Case{"expired", false}}) {
+        SCOPED_TRACE(c.name);
+        Workbench w;
+        WorkbenchStatusMessages &messages = *w.scene().statusMessages();
+        int performed = 0;
+        w.model.showToast(QStringLiteral("已删除 3 项"), QStringLiteral("恢复"), [&] { ++performed; });
+        Q_EMIT w.model.toastChanged();
+        ASSERT_TRUE(messages.pill()->hasAction());
+        if (c.press) {
+            QTest::mouseClick(messages.pill()->actionButton(), Qt::LeftButton);
+        } else {
+            w.clock->advance(WorkbenchToastExpiry::duration(w.model.toast(), w.model.toastAction()));
+            Q_EMIT w.model.toastChanged();
+        }
+        EXPECT_EQ(performed, c.press ? 1 : 0);
+        EXPECT_FALSE(w.model.toast().has_value());
+        EXPECT_FALSE(w.model.toastAction().has_value());
+        w.model.setToast(QStringLiteral("已删除 3 项"));
+        EXPECT_FALSE(messages.pill()->hasAction());
+    }
+}
+
 TEST(WorkbenchChromeViewsTest, ThePillShowsAButtonOnlyWhenGivenOneAndCutsLongText)
 {
     WorkbenchToastPill pill;
