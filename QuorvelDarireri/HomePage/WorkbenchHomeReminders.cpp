@@ -10,11 +10,11 @@
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QScrollBar>
 
 namespace QuorvelDarireri {
@@ -58,19 +58,12 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     m_add->setAccessibleName(QStringLiteral("新建待办"));
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addReminder(); });
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("qz.home.reminders.content"));
-    m_scroll->setWidget(m_list);
+    // The workbench's own scroller: a thin indicator over the rows' edge, as on every other list.
+    m_scroll = new WorkbenchScrollView(m_list, Qt::Vertical, true, this);
     // Rows are made only as they scroll into view: a list of thousands costs the rows on screen.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &WorkbenchHomeReminders::ensureRows);
-    // The scroll area paints its content opaque by default; the card's surface shows through instead.
-    m_list->setAutoFillBackground(false);
     // The scroll area gives the list its width only once it is shown and laid out, after the card's own resize: a
     // page made out of sight (each visit to the home page makes it anew) would otherwise keep rows at the list's
     // first, transient width and cut their titles short.

@@ -3,14 +3,13 @@
 #include <QWidget>
 #include <vector>
 
-class QScrollArea;
-
 namespace QuorvelDarireri {
 
 class HomeAccessibleRegion;
 class HomeCalendarEntryRow;
 class HomeTextButton;
 class WorkbenchOverviewModel;
+class WorkbenchScrollView;
 
 /// The home page's reminders card: every open reminder and the coming week's events in one time-ordered list, the
 /// count of open reminders, a new to-do, and a footer with undo or a status line and the way to the calendar.
@@ -57,7 +56,7 @@ private:
     QWidget *m_header = nullptr;
     HomeAccessibleRegion *m_badge = nullptr;
     HomeTextButton *m_add = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    WorkbenchScrollView *m_scroll = nullptr;
     QWidget *m_list = nullptr;
     std::vector<HomeCalendarEntryRow *> m_rows;
     HomeTextButton *m_connect = nullptr;

@@ -8,6 +8,7 @@
 
 #include <openssl/crypto.h>
 
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -67,10 +68,19 @@ VaultNewPasswordFields::VaultNewPasswordFields(int spacing, QWidget *parent) : Q
     m_strength = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, this);
     m_strength->setObjectName(QStringLiteral("qz.vault.password.strength"));
     m_strength->setWordWrap(true);
+    // The two lines below the fields keep their place while hidden, the strength line at the height of its
+    // longest text: typing never grows the dialog, which would centre it again and move the confirmation field
+    // from under the pointer.
+    for (VaultFormLabel *line : {m_message, m_strength}) {
+        QSizePolicy policy = line->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(policy);
+    }
     column->addWidget(m_password);
     column->addWidget(m_confirmation);
     column->addWidget(m_message);
     column->addWidget(m_strength);
+    reserveLines();
     connect(m_password, &VaultPasswordField::textChanged, this, &VaultNewPasswordFields::refresh);
     connect(m_confirmation, &VaultPasswordField::textChanged, this, &VaultNewPasswordFields::refresh);
     refresh();
@@ -124,6 +134,16 @@ void VaultNewPasswordFields::clear()
 {
     m_password->setText(QString());
     m_confirmation->setText(QString());
+}
+
+void VaultNewPasswordFields::reserveLines()
+{
+    // One line for the rule message, two for the strength line: its weak-password warning wraps once at the
+    // dialogs' width.
+    const QFontMetrics message = m_message->fontMetrics();
+    const QFontMetrics strength = m_strength->fontMetrics();
+    m_message->setMinimumHeight(message.height());
+    m_strength->setMinimumHeight(strength.height() + strength.lineSpacing());
 }
 
 void VaultNewPasswordFields::refresh()

@@ -13,8 +13,10 @@ class VaultPasswordField;
 /// danger colour): the length message while a typed password is shorter than the minimum, otherwise the mismatch
 /// message while a typed confirmation differs; nothing while both are empty. Below it, while a password is typed,
 /// its strength ("密码强度：…", 11 points) with a plain warning for a weak one in the warning colour; a weak
-/// password is still accepted. No upper limit here: the model refuses a password that is too long and says so. The
-/// rows sit in a column of their own without margins, `spacing` apart, so they line up with the caller's rows.
+/// password is still accepted. Both lines keep their place while hidden (the strength line two lines high, as its
+/// weak-password warning needs), so typing never changes the column's height. No upper limit here: the model refuses a
+/// password that is too long and says so. The rows sit in a column of their own without margins, `spacing` apart, so
+/// they line up with the caller's rows.
 class VaultNewPasswordFields final : public QWidget
 {
     Q_OBJECT
@@ -49,6 +51,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void reserveLines();
 
     VaultPasswordField *m_password = nullptr;
     VaultPasswordField *m_confirmation = nullptr;

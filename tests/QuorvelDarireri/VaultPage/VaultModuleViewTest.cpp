@@ -493,6 +493,44 @@ TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesIt
     EXPECT_EQ(fixture.model->protectionModel().passwordHint(), QStringLiteral("春江花月夜"));
 }
 
+// Typing the new password brings the length message, then the strength line and its warning for a weak password;
+// the dialog keeps its size and place throughout, so the confirmation field never moves from under the pointer.
+TEST(VaultModuleView, ThePasswordDialogKeepsItsSizeAndItsFieldsInPlaceWhileAPasswordIsTyped)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    fixture.model->sessionModel().beginPasswordChange();
+    fixture.pump();
+    QPointer<VaultPasswordSheet> change = fixture.window->findChild<VaultPasswordSheet *>();
+    ASSERT_NE(change, nullptr);
+    VaultNewPasswordFields *fields = change->newPasswordFields();
+    QWidget *confirmation = fields->confirmationField()->field();
+    const auto place = [&] {
+        return std::pair(QRect(change->mapTo(fixture.window.get(), QPoint()), change->size()),
+                         QRect(confirmation->mapTo(fixture.window.get(), QPoint()), confirmation->size()));
+    };
+    const auto before = place();
+    ASSERT_FALSE(before.first.isEmpty());
+    // Each step types on: a short password, a long weak one, a strong one, then a differing confirmation.
+    for (const QString &typed :
+         {QStringLiteral("p"), QStringLiteral("assword"), QStringLiteral(" horse battery 7#Vm")}) {
+        VaultPageFixture::type(fields->passwordField()->field(), typed);
+        fixture.pump();
+        EXPECT_EQ(place(), before) << "after typing " << fields->password().toStdString() << ", "
+                                   << fields->strengthLabel()->text().toStdString();
+    }
+    EXPECT_FALSE(fields->strengthLabel()->isHidden());
+    VaultPageFixture::type(confirmation, QStringLiteral("passw"));
+    fixture.pump();
+    EXPECT_EQ(fields->messageLabel()->text(), QStringLiteral("两次输入的密码不一致。"));
+    EXPECT_EQ(place(), before);
+    fields->clear();
+    fixture.pump();
+    EXPECT_EQ(place(), before);
+}
+
 // A wrong current password: the dialog's form is disabled while the model works, and the focus it held stays in
 // the dialog instead of falling to the close button; once the model answers it is on the current password, the
 // field to type again (the password fields were emptied with the press).
