@@ -346,14 +346,23 @@ void LauncherStartupActions::removeLocalEventMonitor()
 
 bool LauncherStartupActions::handleMonitoredEvent(QWindow *window, QEvent &event)
 {
-    if (m_services.localEventMonitorDidReceive)
-        m_services.localEventMonitorDidReceive(window, &event);
     if (event.type() == QEvent::KeyPress) {
         DarireriPanel *editorPanel = m_views.editing->editorPanel();
-        const bool launcherWindow = (m_views.panel && m_views.panel->windowHandle() == window) ||
-                                    (editorPanel && editorPanel->windowHandle() == window);
-        return launcherWindow && m_keys.handleKeyDown(static_cast<QKeyEvent &>(event));
+        DarireriPanel *panel = m_views.panel && m_views.panel->windowHandle() == window ? m_views.panel.data()
+                               : editorPanel && editorPanel->windowHandle() == window   ? editorPanel
+                                                                                        : nullptr;
+        // A launcher panel dispatches each press delivered to its window once, inside its flag, after every other
+        // look at it (a screen reader's bridge holds the press back and hands it on as the program's own event):
+        // that dispatch is the one taken, neither the press as it first arrives nor a copy of it.
+        const bool counts = panel ? panel->dispatchingKey() : event.spontaneous();
+        if (!counts)
+            return false;
+        if (m_services.localEventMonitorDidReceive)
+            m_services.localEventMonitorDidReceive(window, &event);
+        return panel && m_keys.handleKeyDown(static_cast<QKeyEvent &>(event));
     }
+    if (m_services.localEventMonitorDidReceive)
+        m_services.localEventMonitorDidReceive(window, &event);
     if (event.type() == QEvent::MouseButtonPress)
         m_keys.handleMouseDown(window, static_cast<QMouseEvent &>(event));
     return false;

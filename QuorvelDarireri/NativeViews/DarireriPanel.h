@@ -18,7 +18,9 @@ class WindowActivation;
 ///
 /// Every key press the panel dispatches while the focused widget holds uncommitted input-method text (preedit) is
 /// flagged: `processingMarkedKey()` is true during that dispatch only, so a form's save or submit that such a key
-/// triggers (the Return that confirms a composition) can refuse.
+/// triggers (the Return that confirms a composition) can refuse. Each key press delivered to the panel's window is
+/// dispatched this way exactly once, whether it came from the window system or was handed on again by the
+/// accessibility bridge after a screen reader saw it: `dispatchingKey()` is true during that dispatch.
 class DarireriPanel : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     void becomeLauncherWindow();
 
     bool processingMarkedKey() const { return m_processingMarkedKey; }
+    bool dispatchingKey() const { return m_dispatchingKey; }
 
     bool canBecomeKeyWindow() const { return true; }
     bool canBecomeMainWindow() const { return false; }

@@ -30,6 +30,8 @@ VaultBodyTextView::VaultBodyTextView(VaultEditorClipboard *clipboard, QWidget *p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
+    // Tab leaves the text, as in every text field of the desktop; Ctrl+Tab types a tab character.
+    setTabChangesFocus(true);
     // No side inset; 8 points above and below the text.
     document()->setDocumentMargin(0);
     setViewportMargins(0, 8, 0, 8);
@@ -112,10 +114,16 @@ std::optional<VaultBodyTextView::StyleKey> VaultBodyTextView::styleKeyOf(QKeyEve
     return std::nullopt;
 }
 
+bool VaultBodyTextView::typesTab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier;
+}
+
 bool VaultBodyTextView::event(QEvent *event)
 {
     // The text takes its style keys before any window or application shortcut bound to the same keys.
-    if (event->type() == QEvent::ShortcutOverride && styleKeyOf(static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        (styleKeyOf(static_cast<QKeyEvent *>(event)) || typesTab(static_cast<QKeyEvent *>(event)))) {
         event->accept();
         return true;
     }
@@ -127,6 +135,15 @@ void VaultBodyTextView::keyPressEvent(QKeyEvent *event)
     if (const auto key = styleKeyOf(event)) {
         if (!isReadOnly())
             Q_EMIT styleKeyPressed(*key);
+        event->accept();
+        return;
+    }
+    if (typesTab(event)) {
+        if (!isReadOnly()) {
+            QTextCursor cursor = textCursor();
+            cursor.insertText(QStringLiteral("\t"));
+            setTextCursor(cursor);
+        }
         event->accept();
         return;
     }

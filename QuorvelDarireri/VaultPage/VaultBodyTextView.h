@@ -43,6 +43,8 @@ public:
 
     /// The style key of a key event, none for every other key.
     static std::optional<StyleKey> styleKeyOf(QKeyEvent *event);
+    /// Ctrl+Tab, the key that types a tab character; Tab itself moves the focus on.
+    static bool typesTab(const QKeyEvent *event);
 
 Q_SIGNALS:
     /// A style key was pressed in the text; whoever formats the text applies it (the view holds no formatting).

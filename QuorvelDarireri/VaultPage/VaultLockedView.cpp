@@ -124,6 +124,8 @@ VaultLockedView::VaultLockedView(VaultSessionModel &session, VaultProtectionMode
     m_password = new QLineEdit(row);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("输入私密空间密码"));
+    // The placeholder is no name: a screen reader reads it only as a hint, and not at all once a letter is typed.
+    m_password->setAccessibleName(QStringLiteral("私密空间密码"));
     m_password->setObjectName(QStringLiteral("qz.vault.lock.password"));
     m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     connect(m_password, &QLineEdit::returnPressed, this, &VaultLockedView::submitPassword);

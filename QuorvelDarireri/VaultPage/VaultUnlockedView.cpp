@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
 #include "QuorvelDarireri/Vault/VaultSessionModel.h"
+#include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
 #include "QuorvelDarireri/VaultPage/VaultEditorFormatting.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
@@ -132,6 +133,7 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
     searchRow->setSpacing(8);
     m_search = new WBTextField(sidebar);
     m_search->setPlaceholderText(QStringLiteral("搜索标题"));
+    m_search->setAccessibleName(QStringLiteral("搜索标题"));
     m_search->setObjectName(QStringLiteral("qz.vault.search"));
     m_search->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     connect(m_search, &QLineEdit::textChanged, this, &VaultUnlockedView::queryDidChange);
@@ -355,6 +357,9 @@ void VaultUnlockedView::synchronizeDetail()
         }
         m_editor = new VaultPrivateTextEditor(m_adapter, *m_formatting, m_clipboard, *document, m_editorArea);
         m_editor->setObjectName(QStringLiteral("qz.vault.editor"));
+        // Tab from the title goes on into the text, as in a letter: the typing that follows lands in the body,
+        // never on the category button that sits beside the title.
+        QWidget::setTabOrder(m_title, m_editor->textView());
         static_cast<QVBoxLayout *>(m_editorArea->layout())->insertWidget(4, m_editor, 1);
     } else {
         m_editor->updateDocument(*document);

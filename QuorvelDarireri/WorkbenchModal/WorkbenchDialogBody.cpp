@@ -50,6 +50,9 @@ WorkbenchDialogBody::WorkbenchDialogBody(QWidget *content, double maximumHeight,
 
     // No layout of its own: a layout would answer the parent's height-for-width questions in the body's place.
     m_scroll = new WorkbenchScrollView(m_padded, Qt::Vertical, true, this);
+    // The body is no stop of its own between the dialog's controls: Tab scrolls the control it reaches into view,
+    // and a screen reader reads the text without scrolling.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);

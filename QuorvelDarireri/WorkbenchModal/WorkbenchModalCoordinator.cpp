@@ -38,8 +38,12 @@ void WorkbenchModalCoordinator::present(Presentation presentation)
         Presentation &slot = next[std::size_t(existing - m_presentations.begin())];
         if (slot.content && slot.content != presentation.content)
             slot.content->deleteLater();
+        QPointer<QWidget> opener = slot.opener;
         slot = std::move(presentation);
+        slot.opener = opener;
     } else {
+        if (m_hostWindow)
+            presentation.opener = m_hostWindow->window()->focusWidget();
         resignHostFocus();
         next.push_back(std::move(presentation));
     }

@@ -33,6 +33,9 @@ public:
         std::function<void()> requestDismiss;
         std::function<bool()> isStillPresented;
         std::function<void()> invalidate;
+        /// The control that had the keyboard focus when the dialog was presented (the button that opened it, most
+        /// often); the focus goes back to it when the dialog closes. Set by the coordinator.
+        QPointer<QWidget> opener;
 
         bool live() const { return isStillPresented && isStillPresented(); }
     };
@@ -43,7 +46,8 @@ public:
     const std::vector<Presentation> &presentations() const { return m_presentations; }
 
     /// Adds a presentation on top, or replaces in place the entry with the same id (its callbacks are dropped
-    /// uncalled and focus is left alone). A new entry first takes the keyboard focus from the host window.
+    /// uncalled and focus is left alone). A new entry first takes the keyboard focus from the host window, and
+    /// remembers where it was as its opener.
     void present(Presentation presentation);
     void updateWidth(const QUuid &id, double width);
     /// Removes the entry and, invalidating each first, everything presented from inside it. The entry's own

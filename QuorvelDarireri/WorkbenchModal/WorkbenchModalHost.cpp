@@ -5,14 +5,23 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogAccessibility.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +33,52 @@ namespace {
 const QColor kModalHostDialogShadow(0, 0, 0, 77);
 constexpr qreal kModalHostDialogShadowBlur = 30;
 constexpr qreal kModalHostDialogShadowOffset = 16;
+
+bool takesKeyboardFocus(const QWidget *widget)
+{
+    return widget != nullptr && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+/// A control the person types into.
+bool isField(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
+}
+
+/// Where the focus goes in a dialog that opens: its first field in Tab order, else its first control that is not
+/// the title row's close button, else that button.
+QWidget *firstFocus(QWidget *dialog)
+{
+    QWidget *close = nullptr;
+    if (const auto *frame = qobject_cast<WorkbenchDialogFrame *>(dialog))
+        close = frame->closeButton();
+    else if (const auto *frame = dialog->findChild<WorkbenchDialogFrame *>())
+        close = frame->closeButton();
+    QWidget *firstControl = nullptr;
+    QWidget *widget = dialog;
+    // The Tab order of the window, walked once round from the dialog.
+    do {
+        widget = widget->nextInFocusChain();
+        if (widget != dialog && dialog->isAncestorOf(widget) && takesKeyboardFocus(widget)) {
+            QWidget *proxy = widget->focusProxy() ? widget->focusProxy() : widget;
+            if (isField(proxy))
+                return widget;
+            if (firstControl == nullptr && widget != close)
+                firstControl = widget;
+        }
+    } while (widget != dialog);
+    if (firstControl != nullptr)
+        return firstControl;
+    return takesKeyboardFocus(close) ? close : nullptr;
+}
 
 } // namespace
 
@@ -89,7 +144,10 @@ void WorkbenchModalHost::synchronise()
     std::optional<WorkbenchModalCoordinator::Presentation> topmost;
     if (m_coordinator)
         topmost = m_coordinator->topmostPresentation();
+    const QPointer<QWidget> previous = m_topmost;
+    const QPointer<QWidget> previousOpener = m_topmostOpener;
     m_topmost = topmost ? topmost->content : nullptr;
+    m_topmostOpener = topmost ? topmost->opener : nullptr;
 
     for (const Shown &shown : next) {
         QWidget *content = shown.content;
@@ -98,6 +156,7 @@ void WorkbenchModalHost::synchronise()
             content->setParent(this);
             // The content was built before it had a place: it read the defaults, not this window's look.
             WorkbenchEnvironment::announceAdoption(content);
+            WorkbenchDialogAccessibility::markDialog(content);
         }
         const bool isTopmost = content == m_topmost;
         // Covered dialogs keep their widgets and state but neither draw, take input nor reach accessibility.
@@ -117,6 +176,55 @@ void WorkbenchModalHost::synchronise()
     m_pressOnDimming = false;
     layoutDialogs();
     update();
+    if (m_topmost != previous) {
+        // Closed, not covered by a dialog above it: where the focus came from is where it goes back.
+        const auto stillOpen = [&](const WorkbenchModalCoordinator::Presentation &presentation) {
+            return presentation.content == previous && presentation.live();
+        };
+        const bool closed =
+            previous && (!m_coordinator || std::none_of(m_coordinator->presentations().begin(),
+                                                        m_coordinator->presentations().end(), stillOpen));
+        scheduleFocus(closed ? previousOpener.data() : nullptr);
+    }
+}
+
+void WorkbenchModalHost::scheduleFocus(QWidget *closedOpener)
+{
+    m_returnFocusTo = closedOpener;
+    if (m_focusPending)
+        return;
+    m_focusPending = true;
+    // On the next turn of the event loop: the scene enables the page again (or disables it) on the same change.
+    QTimer::singleShot(0, this, &WorkbenchModalHost::settleFocus);
+}
+
+void WorkbenchModalHost::settleFocus()
+{
+    m_focusPending = false;
+    const QPointer<QWidget> opener = m_returnFocusTo;
+    m_returnFocusTo = nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (!m_topmost) {
+        // Back where the person was: the focus Qt passed on to the next control as the dialog went is no choice of
+        // theirs.
+        if (takesKeyboardFocus(opener) && opener->window() == window())
+            opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!m_topmost->isVisible() || (focus != nullptr && m_topmost->isAncestorOf(focus)))
+        return;
+    // A dialog shown again when the one above it closed takes the focus back on the control that opened that one
+    // (or the one it had); a new dialog starts at its first field.
+    QWidget *kept = m_topmost->focusWidget();
+    QWidget *target = nullptr;
+    if (takesKeyboardFocus(opener) && m_topmost->isAncestorOf(opener))
+        target = opener;
+    else if (kept != nullptr && m_topmost->isAncestorOf(kept) && takesKeyboardFocus(kept))
+        target = kept;
+    else
+        target = firstFocus(m_topmost);
+    if (target != nullptr)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkbenchModalHost::layoutDialogs()

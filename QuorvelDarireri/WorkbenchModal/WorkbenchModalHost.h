@@ -20,6 +20,10 @@ class WorkbenchModalCoordinator;
 /// the mouse: a click on the dimming or Escape inside the host asks the topmost dialog to close. Dialogs beneath
 /// the topmost one stay built (their state intact) but hidden and disabled. With nothing to show it draws nothing
 /// and lets every click through. Accessibility identifier "qz.modal.host".
+///
+/// Each dialog it shows is a modal dialog for assistive technology. The keyboard focus follows the stack: a dialog
+/// that opens focuses its first field (or, without one, its first control); a dialog shown again when the one above
+/// it closes gets its focus back; when the last one closes the focus returns to the control that opened it.
 class WorkbenchModalHost : public QWidget
 {
     Q_OBJECT
@@ -68,6 +72,9 @@ private:
 
     /// Follows the stack: adopts new contents, hides the ones removed or covered, shows the topmost.
     void synchronise();
+    /// Moves the focus after the topmost dialog changed, once the page beneath is enabled or disabled for it.
+    void scheduleFocus(QWidget *closedOpener);
+    void settleFocus();
     void layoutDialogs();
     bool onDimming(const QPoint &position) const;
     /// Paints the topmost dialog's shadows and panel over `dialog` from the cached picture when the painter maps
@@ -77,6 +84,10 @@ private:
     QPointer<WorkbenchModalCoordinator> m_coordinator;
     std::vector<Shown> m_shown;
     QPointer<QWidget> m_topmost;
+    /// What opened the topmost dialog, and, once it closed, where the focus goes back.
+    QPointer<QWidget> m_topmostOpener;
+    QPointer<QWidget> m_returnFocusTo;
+    bool m_focusPending = false;
     bool m_pressOnDimming = false;
 
     /// The dialog's shadows and panel painted once for a size, look and scale: opening a dialog repaints the whole

@@ -568,6 +568,84 @@ TEST(DarireriControllerStartup, EventMonitorSeesEachKeyPressOnceAndIsReplacedNot
     EXPECT_EQ(seen.size(), 1u);
 }
 
+/// What a screen reader's bridge does with the keyboard while a client listens: every key event the window system
+/// delivers is held back and handed on to the same receiver later, as an event of the program's own.
+class HeldBackKeys final : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !event->spontaneous())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QCoreApplication::postEvent(watched,
+                                    new QKeyEvent(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                                  key->isAutoRepeat(), key->count()));
+        return true;
+    }
+};
+
+TEST(DarireriControllerStartup, PanelKeysCountOnceWhileAScreenReaderHoldsThemBack)
+{
+    enum class Bridge { none, aheadOfTheMonitor, behindTheMonitor };
+    struct Case
+    {
+        const char *name;
+        Bridge bridge;
+    };
+    const Case cases[] = {
+        {"no screen reader", Bridge::none},
+        {"the bridge looks first", Bridge::aheadOfTheMonitor},
+        {"the launcher looks first", Bridge::behindTheMonitor},
+    };
+    QString reference;
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HeldBackKeys bridge;
+        if (testCase.bridge == Bridge::behindTheMonitor)
+            qApp->installEventFilter(&bridge);
+        DarireriLaunchFixture fixture;
+        fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
+        auto controller = fixture.make();
+        controller->startupActions().applicationDidFinishLaunching();
+        controller->startupActions().installLocalEventMonitor();
+        if (testCase.bridge == Bridge::aheadOfTheMonitor)
+            qApp->installEventFilter(&bridge);
+        int taken = 0;
+        controller->testing().setLocalEventMonitorDidReceive([&taken](QObject *, QEvent *event) {
+            if (event->type() == QEvent::KeyPress)
+                ++taken;
+        });
+        DarireriPanel *panel = controller->views().panel;
+        ASSERT_TRUE(panel->isVisible());
+        QWindow *window = panel->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const auto press = [&](Qt::Key key) {
+            QTest::keyClick(window, key);
+            QCoreApplication::sendPostedEvents();
+        };
+
+        // Two steps over the tiles land where two steps land without a screen reader: none is lost or doubled.
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        EXPECT_EQ(taken, 2);
+        QWidget *focus = panel->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QString landed = focus->accessibleName();
+        if (testCase.bridge == Bridge::none)
+            reference = landed;
+        EXPECT_EQ(landed, reference);
+        EXPECT_FALSE(landed.isEmpty());
+
+        press(Qt::Key_Escape);
+        EXPECT_EQ(taken, 3);
+        EXPECT_FALSE(panel->isVisible());
+        qApp->removeEventFilter(&bridge);
+        controller->startupActions().removeLocalEventMonitor();
+    }
+}
+
 TEST(DarireriControllerStartup, ClickedNotificationsAreRoutedToTheWorkbench)
 {
     DarireriLaunchFixture fixture;

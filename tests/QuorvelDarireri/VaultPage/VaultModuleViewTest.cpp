@@ -56,6 +56,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -735,6 +736,78 @@ VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
 }
 
 } // namespace
+
+TEST(VaultModuleView, TheFieldsAreNamedAndTabMovesOnWithoutLosingAKeystroke)
+{
+    const auto spokenName = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    {
+        VaultPageFixture fixture;
+        fixture.make(true);
+        ASSERT_NE(fixture.page->lockedView(), nullptr);
+        EXPECT_EQ(spokenName(fixture.page->lockedView()->passwordField()), QStringLiteral("私密空间密码"));
+    }
+
+    enum class Start { title, body };
+    enum class Lands { body, title, beyond };
+    struct Case
+    {
+        const char *name;
+        Start start;
+        Qt::KeyboardModifiers modifiers;
+        Lands lands;
+        QString body;
+    };
+    const Case cases[] = {
+        {"Tab from the title goes on into the text", Start::title, Qt::NoModifier, Lands::body,
+         QStringLiteral("E1234567后来")},
+        {"Tab in the text leaves it", Start::body, Qt::NoModifier, Lands::beyond, QStringLiteral("E1234567")},
+        {"Shift+Tab in the text goes back to the title", Start::body, Qt::ShiftModifier, Lands::title,
+         QStringLiteral("E1234567")},
+        {"Ctrl+Tab types a tab character", Start::body, Qt::ControlModifier, Lands::body,
+         QStringLiteral("E1234567\t后来")},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        VaultPageFixture fixture;
+        unlockWithOneText(fixture, "护照");
+        VaultUnlockedView *unlocked = fixture.page->unlockedView();
+        ASSERT_NE(unlocked, nullptr);
+        ASSERT_NE(unlocked->editor(), nullptr);
+        EXPECT_EQ(spokenName(unlocked->searchField()), QStringLiteral("搜索标题"));
+        VaultBodyTextView *body = unlocked->editor()->textView();
+        QApplication::setActiveWindow(fixture.window.get());
+        QWidget *start = testCase.start == Start::title ? static_cast<QWidget *>(unlocked->titleField()) : body;
+        body->moveCursor(QTextCursor::End);
+        start->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+
+        QTest::keyClick(start, Qt::Key_Tab, testCase.modifiers);
+        fixture.pump();
+        QWidget *landed = QApplication::focusWidget();
+        ASSERT_NE(landed, nullptr);
+        switch (testCase.lands) {
+        case Lands::body:
+            EXPECT_EQ(landed, body);
+            break;
+        case Lands::title:
+            EXPECT_EQ(landed, unlocked->titleField());
+            break;
+        case Lands::beyond:
+            EXPECT_NE(landed, body);
+            EXPECT_NE(landed, unlocked->titleField());
+            break;
+        }
+        // What is typed next goes where the focus went: into the text when it is there, never into nothing.
+        if (landed == body)
+            VaultPageFixture::type(landed, QStringLiteral("后来"));
+        EXPECT_EQ(body->toPlainText(), testCase.body);
+        fixture.pump();
+        EXPECT_EQ(fixture.model->documentsModel().selectedDocument()->body, testCase.body.toStdString());
+    }
+}
 
 TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
 {

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -166,6 +168,121 @@ TEST_F(WorkbenchModalHostTest, ANestedConfirmationCoversItsParentWhichComesBackW
     EXPECT_FALSE(inner->isPresented());
     EXPECT_EQ(innerDismissals, 1);
     EXPECT_TRUE(coordinator.presentations().empty());
+}
+
+TEST_F(WorkbenchModalHostTest, EachDialogIsAModalDialogThatTakesTheFocusAndGivesItBackToItsOpener)
+{
+    using TestSupport::processUntil;
+    enum class First { field, action, control };
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        First first;
+        QString description;
+    };
+    const auto note = [] {
+        auto *text = new QLabel(QStringLiteral("删除后无法恢复。"));
+        return text;
+    };
+    const Case cases[] = {
+        {"a form focuses its field",
+         [note] {
+             auto *form = new QWidget;
+             auto *column = new QVBoxLayout(form);
+             column->addWidget(note());
+             auto *field = new QLineEdit;
+             field->setObjectName(QStringLiteral("first"));
+             field->setAccessibleName(QStringLiteral("名称"));
+             column->addWidget(field);
+             return new WorkbenchDialogFrame(
+                 QStringLiteral("建立"), [] {}, form);
+         },
+         First::field, QStringLiteral("删除后无法恢复。")},
+        {"a confirmation focuses its first action, not the close button",
+         [note] {
+             auto *cancel = new WBButton(QStringLiteral("取消"));
+             cancel->setObjectName(QStringLiteral("first"));
+             return new WorkbenchDialogFrame(QStringLiteral("删除文本"), [] {}, note(),
+                                             {nullptr, cancel, new WBButton(QStringLiteral("删除"))});
+         },
+         First::action, QStringLiteral("删除后无法恢复。")},
+        {"a dialog of its own making focuses its first control",
+         [] {
+             auto *content = new QWidget;
+             auto *column = new QVBoxLayout(content);
+             column->addWidget(new QLabel(QStringLiteral("偏好")));
+             auto *choice = new QPushButton(QStringLiteral("好"));
+             choice->setObjectName(QStringLiteral("first"));
+             column->addWidget(choice);
+             return content;
+         },
+         First::control, QString()},
+    };
+    QApplication::setActiveWindow(window.get());
+    // The page beneath is out of reach while a dialog is open, as the scene makes it.
+    QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, pageView,
+                     [this] { pageView->setEnabled(!coordinator.isPresenting()); });
+    auto *opener = new QPushButton(QStringLiteral("打开"), pageView);
+    auto *other = new QPushButton(QStringLiteral("别的"), pageView);
+    opener->show();
+    other->show();
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto *dialog = new WorkbenchModalPresenter(pageView, testCase.make);
+        opener->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), opener);
+        dialog->setPresented(true);
+        QWidget *content = host->topmostContent();
+        ASSERT_NE(content, nullptr);
+        auto *first = content->findChild<QWidget *>(QStringLiteral("first"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == first; }))
+            << "the focus is on "
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+
+        // Read as a modal dialog, by its title and its text.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(content);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+        EXPECT_TRUE(accessible->state().modal);
+        if (testCase.first != First::control) {
+            EXPECT_EQ(accessible->text(QAccessible::Name), qobject_cast<WorkbenchDialogFrame *>(content)->title());
+        }
+        EXPECT_EQ(accessible->text(QAccessible::Description), testCase.description);
+
+        // Tab stays on named controls of the dialog.
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(content->isAncestorOf(focus)) << "Tab left the dialog for " << qPrintable(focus->objectName());
+            QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(focus);
+            EXPECT_FALSE(stop->text(QAccessible::Name).isEmpty())
+                << "a silent stop: " << qPrintable(focus->metaObject()->className());
+        }
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isPresented());
+        EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == opener; }))
+            << "the focus is on "
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+        delete dialog;
+    }
+
+    // A nested confirmation gives the focus back to the control in the dialog beneath that opened it.
+    WorkbenchModalPresenter *outer = presenter(pageView, QStringLiteral("编辑"));
+    opener->setFocus(Qt::TabFocusReason);
+    outer->setPresented(true);
+    auto *field = host->topmostContent()->findChild<QLineEdit *>(QStringLiteral("field"));
+    ASSERT_TRUE(processUntil([&] { return QApplication::focusWidget() == field; }));
+    WorkbenchModalPresenter *inner = presenter(field, QStringLiteral("放弃修改？"), 420);
+    inner->setPresented(true);
+    ASSERT_TRUE(processUntil([&] { return host->topmostContent()->isAncestorOf(QApplication::focusWidget()); }));
+    inner->setPresented(false);
+    EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == field; }));
+    outer->setPresented(false);
+    EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == opener; }));
 }
 
 TEST_F(WorkbenchModalHostTest, AClickOnTheDimmingAsksOnlyTheTopmostDialogAndAClickInsideDoesNot)
