@@ -59,6 +59,8 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addReminder(); });
 
     m_scroll = new QScrollArea(this);
+    // A Tab stop of its own once it lists to-dos (arrows and Page Down scroll it): it says which list it is.
+    m_scroll->setAccessibleName(QStringLiteral("待办列表"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
