@@ -106,6 +106,10 @@ void mark(QAbstractButton *button, Kind kind, bool chosen)
     (void)installed;
     button->setProperty(kChoiceKindProperty, int(kind));
     button->setProperty(kChoiceChosenProperty, chosen);
+    // An interface Qt made before (a name set while assistive technology listens asks for one) is replaced.
+    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(button);
+    if (existing != nullptr && dynamic_cast<ChoiceAccessible *>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
 }
 
 void setChosen(QAbstractButton *button, bool chosen)

@@ -11,8 +11,8 @@ namespace QuorvelDarireri::WorkbenchAccessibleChoice {
 enum class Kind { oneOfGroup, onOff, listRow };
 
 /// Gives `button` the role of `kind` and the chosen state `chosen`; its press chooses as a click does. The button
-/// keeps its name, and its description stays for help: the state is never a text. Call before the button is first
-/// shown (Qt keeps the first interface it makes for a widget).
+/// keeps its name, and its description stays for help: the state is never a text. An interface Qt made for the
+/// button before is replaced.
 void mark(QAbstractButton *button, Kind kind, bool chosen = false);
 /// Changes the chosen state of a marked button and tells assistive technology of the change.
 void setChosen(QAbstractButton *button, bool chosen);
