@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -137,6 +138,8 @@ public:
     {
         setFixedSize(22, 22);
         setFocusPolicy(Qt::TabFocus);
+        // Read as a check box that is checked once the to-do is done.
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::onOff);
     }
 
     void setCompleted(bool completed)
@@ -144,6 +147,7 @@ public:
         if (completed == m_completed)
             return;
         m_completed = completed;
+        WorkbenchAccessibleChoice::setChosen(this, completed);
         update();
     }
 
@@ -304,8 +308,10 @@ void CalendarAgendaRow::bind(CalendarAgendaEntry entry, bool showTime, bool last
     m_last = last;
     setObjectName(QStringLiteral("qz.calendar.entry.") + QString::fromStdString(m_entry.id()));
     setFixedHeight(rowHeight(showTime));
-    m_main->setAccessibleName(QString::fromStdString(m_entry.title()));
     prepareTexts();
+    // The row reads as it is seen: the title, then its time ("13:30 截止") or its details line.
+    const QString reading = m_showTime ? m_timeText : m_detailText;
+    m_main->setAccessibleName(reading.isEmpty() ? m_title : m_title + QStringLiteral("，") + reading);
     bindCompletion();
     if (heightChanged)
         layoutChildren();

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ CalendarDeadlineModes::CalendarDeadlineModes(ReminderDeadlineMode selection, QWi
         segment->setObjectName(QStringLiteral("qz.calendar.editor.mode.") + identifierSuffix(mode));
         segment->setFixedHeight(28);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        WorkbenchAccessibleChoice::mark(segment, WorkbenchAccessibleChoice::Kind::oneOfGroup);
         connect(segment, &QAbstractButton::clicked, this, [this, mode] {
             setSelection(mode);
             Q_EMIT selectionChanged(mode);
@@ -96,6 +98,7 @@ void CalendarDeadlineModes::refresh()
         label.color = selected ? palette.ink() : palette.text();
         segment->setLabel(label);
         segment->setSelected(selected);
+        WorkbenchAccessibleChoice::setChosen(segment, selected);
     }
     update();
 }

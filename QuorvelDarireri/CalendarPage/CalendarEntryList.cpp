@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QFontMetricsF>
@@ -164,6 +165,30 @@ void CalendarEntryList::materialize()
     const auto [from, to] =
         WBRecycledList<CalendarAgendaRow>::windowAround(verticalScrollBar()->value(), viewport()->height(), m_painted);
     m_rows.materialize(from, to);
+    placeTextMarkers(from, to);
+}
+
+void CalendarEntryList::placeTextMarkers(int from, int to)
+{
+    // The headings ("3月2日 周一") and status lines are painted on the canvas: each near the view gets an element
+    // of its own, so that a screen reader meets them between the rows they head.
+    std::size_t used = 0;
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), from);
+    std::size_t index = after == m_tops.begin() ? 0 : std::size_t(after - m_tops.begin()) - 1;
+    for (; index < m_items.size() && m_tops[index] <= to; ++index) {
+        const Item &item = m_items[index];
+        if (item.kind == Item::Kind::row)
+            continue;
+        if (used == m_textMarkers.size())
+            m_textMarkers.push_back(new WorkbenchAccessibleMarker(QStringLiteral("qz.calendar.list.text"), m_canvas));
+        WorkbenchAccessibleMarker *marker = m_textMarkers[used++];
+        marker->setText(item.text);
+        marker->place(QRectF(0, m_tops[index], m_canvas->width(), heightOf(item)));
+    }
+    for (; used < m_textMarkers.size(); ++used) {
+        m_textMarkers[used]->setText(QString());
+        m_textMarkers[used]->place(QRectF());
+    }
 }
 
 } // namespace QuorvelDarireri

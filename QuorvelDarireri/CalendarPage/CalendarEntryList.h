@@ -13,6 +13,7 @@ namespace QuorvelDarireri {
 
 class CalendarAgendaRow;
 class CalendarModel;
+class WorkbenchAccessibleMarker;
 
 /// The scrolling list of the page's cards: day headings, status lines and agenda rows of fixed heights, built
 /// lazily: only the rows in and near the viewport exist as widgets, so a month with thousands of entries costs no
@@ -46,6 +47,8 @@ public:
     int contentHeight() const;
     /// Puts the item at the top of the viewport (as far as the content allows).
     void scrollToItem(std::size_t index);
+    /// The elements that read the headings and status lines near the view, top to bottom (hidden ones unused).
+    const std::vector<WorkbenchAccessibleMarker *> &textMarkers() const { return m_textMarkers; }
     /// The row widgets that exist now, by item index.
     const WBRecycledList<CalendarAgendaRow>::LiveRows &liveRows() const { return m_rows.live(); }
 
@@ -63,12 +66,14 @@ private:
     static int heightOf(const Item &item);
     CalendarAgendaRow *bindRow(CalendarAgendaRow *row, std::size_t index);
     void materialize();
+    void placeTextMarkers(int from, int to);
 
     CalendarModel &m_model;
     Canvas *m_canvas = nullptr;
     std::vector<Item> m_items;
     std::vector<int> m_tops;
     WBRecycledList<CalendarAgendaRow> m_rows;
+    std::vector<WorkbenchAccessibleMarker *> m_textMarkers;
     bool m_painted = false;
 };
 

@@ -391,6 +391,8 @@ void CalendarModuleView::synchronizeSelectedDay()
             m_selectedList->scrollToItem(0);
         m_selectedListDay = day;
         m_selectedList->setItems(std::move(items));
+        // A Tab stop of its own (arrows and Page Down scroll it): it says which list it is, the day's.
+        m_selectedList->setAccessibleName(m_selectedCard->title() + QStringLiteral("的安排"));
     }
 }
 
@@ -418,6 +420,7 @@ void CalendarModuleView::synchronizePending()
     if (!m_pendingList || m_pendingCard->body() != m_pendingList) {
         m_pendingList = new CalendarEntryList(m_model);
         m_pendingList->setObjectName(m_pendingCard->scrollIdentifier());
+        m_pendingList->setAccessibleName(m_pendingCard->title());
         m_pendingCard->setBody(m_pendingList, false);
         auto *footer = new QWidget;
         auto *row = new QHBoxLayout(footer);

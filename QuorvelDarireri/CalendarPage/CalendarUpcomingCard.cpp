@@ -155,6 +155,10 @@ void CalendarUpcomingCard::synchronize(CalendarUpcomingRange range, const std::s
     m_source->setSelection(QVariant(QString::fromStdString(source)));
     m_rangeText = CalendarUpcomingList::rangeText(m_model, range);
     m_rangeLabel->setText(m_rangeText);
+    // A Tab stop of its own (arrows and Page Down scroll it): it says which list it is, the chosen range's.
+    m_list->setAccessibleName(
+        (range == CalendarUpcomingRange::week ? QStringLiteral("未来七天") : QStringLiteral("本月")) +
+        QStringLiteral("的安排"));
 
     const auto entries = CalendarUpcomingList::entries(m_model, range, source);
     const auto status = CalendarUpcomingList::status(m_model, range);

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -30,6 +31,21 @@ int preferredHeight(QWidget *content, int width)
         return content->heightForWidth(width);
     }
     return content->sizeHint().height();
+}
+
+} // namespace
+
+namespace {
+
+QString popupNameFrom(const QWidget *anchor)
+{
+    if (anchor == nullptr)
+        return {};
+    if (!anchor->accessibleName().isEmpty())
+        return anchor->accessibleName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(anchor); button && !button->text().isEmpty())
+        return button->text();
+    return anchor->toolTip();
 }
 
 } // namespace
@@ -91,6 +107,10 @@ void WBContentPopup::present()
         m_trailing ? WorkbenchPopupPlacement::HorizontalEdge::trailing
                    : WorkbenchPopupPlacement::HorizontalEdge::leading);
     move(origin.toPoint());
+    // A window of its own to assistive technology: without a name of its own it is named as the control it opens
+    // from ("外观主题").
+    if (accessibleName().isEmpty() && windowTitle().isEmpty())
+        setAccessibleName(popupNameFrom(m_anchor));
     show();
     raise();
     activateWindow();

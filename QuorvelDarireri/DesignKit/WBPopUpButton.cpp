@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButtonAccessible.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ QColor withAlpha(QColor color, double alpha)
 
 WBPopUpButton::WBPopUpButton(QWidget *parent, ButtonCursorPolicy *policy) : ClickablePopUpButton(parent, policy)
 {
+    installWBPopUpButtonAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setFont(controlFont(this));
@@ -127,6 +129,8 @@ WBChoicePopup *WBPopUpButton::choicePanel() const
 void WBPopUpButton::setChoicePanel(WBChoicePopup *panel)
 {
     m_choicePanel = panel;
+    if (panel == nullptr)
+        notifyWBPopUpButtonExpanded(this);
 }
 
 QWidget *WBPopUpButton::choiceReturnTarget() const
@@ -159,6 +163,7 @@ void WBPopUpButton::openChoices()
     auto *panel = new WBChoicePopup(this);
     m_choicePanel = panel;
     panel->present();
+    notifyWBPopUpButtonExpanded(this);
     refreshFeedback();
 }
 

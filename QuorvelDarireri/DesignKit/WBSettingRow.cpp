@@ -160,6 +160,10 @@ WBSettingRow::WBSettingRow(const QString &title, const QString &subtitle, QWidge
     if (m_options.textIdentifier) {
         m_textBlock->setObjectName(*m_options.textIdentifier);
         m_textBlock->setAccessibleDescription(m_title + QLatin1Char('\n') + m_subtitle);
+    } else {
+        // Title and subtitle are painted: the block reads as the title, explained by the subtitle.
+        m_textBlock->setAccessibleName(m_title);
+        m_textBlock->setAccessibleDescription(m_subtitle);
     }
     row->addWidget(m_textBlock, 1);
     if (trailing != nullptr) {
@@ -175,6 +179,10 @@ void WBSettingRow::setSubtitle(const QString &subtitle)
 {
     m_subtitle = subtitle;
     m_textBlock->setToolTip(subtitle);
+    if (!m_options.textIdentifier)
+        m_textBlock->setAccessibleDescription(subtitle);
+    else
+        m_textBlock->setAccessibleDescription(m_title + QLatin1Char('\n') + subtitle);
     m_textBlock->update();
 }
 

@@ -27,6 +27,7 @@ public:
                  QWidget *parent = nullptr);
     WBSettingRow(const QString &title, const QString &subtitle, QWidget *trailing, QWidget *parent = nullptr);
 
+    QString title() const { return m_title; }
     void setSubtitle(const QString &subtitle);
     QString subtitle() const { return m_subtitle; }
     const Options &options() const { return m_options; }

@@ -22,11 +22,14 @@ WBStatusPill::WBStatusPill(const QString &title, bool good, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The word is painted: a screen reader reads it as the pill's name.
+    setAccessibleName(title);
 }
 
 void WBStatusPill::setTitle(const QString &title)
 {
     m_title = title;
+    setAccessibleName(title);
     updateGeometry();
     update();
 }

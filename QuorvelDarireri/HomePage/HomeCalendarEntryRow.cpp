@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarGlance.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
@@ -67,6 +68,8 @@ void HomeCalendarEntryRow::build()
                 std::string(reminder->origin == ZazovoruVoda::ReminderOrigin::system ? "system:" : "local:") +
                 reminder->id));
         m_toggle->setAccessibleName((completed ? QStringLiteral("恢复") : QStringLiteral("完成")) + title);
+        // A check box that is checked once the to-do is done, as the filled ring shows.
+        WorkbenchAccessibleChoice::mark(m_toggle, WorkbenchAccessibleChoice::Kind::onOff, completed);
         const bool busy = m_model.calendar() && m_model.calendar()->glance().isWorking;
         m_toggle->setEnabled(!busy && reminder->isWritable);
         if (!m_agenda)

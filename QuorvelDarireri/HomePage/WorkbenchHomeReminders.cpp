@@ -62,6 +62,8 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     m_list->setObjectName(QStringLiteral("qz.home.reminders.content"));
     // The workbench's own scroller: a thin indicator over the rows' edge, as on every other list.
     m_scroll = new WorkbenchScrollView(m_list, Qt::Vertical, true, this);
+    // A Tab stop of its own once it lists to-dos (arrows and Page Down scroll it): it says which list it is.
+    m_scroll->setAccessibleName(QStringLiteral("待办列表"));
     // Rows are made only as they scroll into view: a list of thousands costs the rows on screen.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &WorkbenchHomeReminders::ensureRows);
     // The scroll area gives the list its width only once it is shown and laid out, after the card's own resize: a

@@ -372,7 +372,9 @@ void SpaceCleaningCapacityCard::placeMarkers(const Geometry &g)
             segment->place(QRectF());
     }
 
-    m_percentage->setText(percent);
+    // The figure reads with the caption painted after it ("26% 空间已用").
+    m_percentage->setText(percent + QLatin1Char(' ') +
+                          (m_figures.usedPercentage ? QStringLiteral("空间已用") : QStringLiteral("暂无读数")));
     const double percentWidth = QFontMetricsF(Paint::font(30, QFont::Normal, true)).horizontalAdvance(percent);
     m_percentage->place(QRectF(g.percentage.left(), g.percentage.top(), std::min(percentWidth, g.percentage.width()),
                                g.percentage.height()));

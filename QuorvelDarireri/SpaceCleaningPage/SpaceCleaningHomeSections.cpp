@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFirstFit.h"
@@ -24,7 +25,7 @@ SpaceCleaningScopeChoiceButton::SpaceCleaningScopeChoiceButton(const QString &ti
 {
     setObjectName(identifier);
     setAccessibleName(title);
-    setAccessibleDescription(QStringLiteral("未选择"));
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(32);
     setAttribute(Qt::WA_Hover);
@@ -45,7 +46,7 @@ bool SpaceCleaningScopeChoiceButton::event(QEvent *event)
 void SpaceCleaningScopeChoiceButton::setSelected(bool selected)
 {
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("已选择") : QStringLiteral("未选择"));
+    WorkbenchAccessibleChoice::setChosen(this, selected);
     update();
 }
 

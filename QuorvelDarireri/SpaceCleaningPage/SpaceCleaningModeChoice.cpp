@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModeChoice.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
@@ -19,7 +20,7 @@ SpaceCleaningModeChoice::SpaceCleaningModeChoice(SpaceCleaningScanMode mode, QWi
     setObjectName(QStringLiteral("space-cleaning-mode-") + raw);
     // The tile reads as its title and the explanation under it, as it is seen.
     setAccessibleName(title(mode) + QStringLiteral("，") + subtitle(mode));
-    setAccessibleDescription(QStringLiteral("未选择"));
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -45,7 +46,7 @@ void SpaceCleaningModeChoice::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("已选择") : QStringLiteral("未选择"));
+    WorkbenchAccessibleChoice::setChosen(this, selected);
     update();
 }
 

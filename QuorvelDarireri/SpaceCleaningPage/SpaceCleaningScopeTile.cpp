@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFirstFit.h"
@@ -60,10 +61,14 @@ SpaceCleaningScopeTile::SpaceCleaningScopeTile(CleaningScopeGroup group, QWidget
     const QString raw = groupText(groupFacts.rawValue);
     setObjectName(QStringLiteral("space-cleaning-scope-tile-container-") + raw);
     m_open->setObjectName(QStringLiteral("space-cleaning-scope-tile-") + raw);
-    m_open->setAccessibleName(groupText(groupFacts.shortTitle) + QStringLiteral("，查看范围说明"));
+    // The tile reads as it is seen, its title and the line under it; the tile being viewed is the selected one.
+    m_open->setAccessibleName(groupText(groupFacts.shortTitle) + QStringLiteral("，") + groupText(groupFacts.subtitle));
+    m_open->setAccessibleDescription(QStringLiteral("查看范围说明"));
+    WorkbenchAccessibleChoice::mark(m_open, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     m_open->setFocusPolicy(Qt::TabFocus);
     m_toggle->setObjectName(QStringLiteral("space-cleaning-scope-toggle-") + raw);
     m_toggle->setAccessibleName(QStringLiteral("扫描") + groupText(groupFacts.shortTitle));
+    WorkbenchAccessibleChoice::mark(m_toggle, WorkbenchAccessibleChoice::Kind::onOff);
     m_toggle->setFocusPolicy(Qt::TabFocus);
     m_toggle->hide();
     // The path row is painted by the tile; its element lets assistive technology and the self-checks read it.
@@ -77,8 +82,8 @@ SpaceCleaningScopeTile::SpaceCleaningScopeTile(CleaningScopeGroup group, QWidget
 void SpaceCleaningScopeTile::setState(const State &state)
 {
     m_state = state;
-    m_open->setAccessibleDescription(state.active ? QStringLiteral("正在查看") : QStringLiteral("未查看"));
-    m_toggle->setAccessibleDescription(state.included ? QStringLiteral("已包含") : QStringLiteral("未包含"));
+    WorkbenchAccessibleChoice::setChosen(m_open, state.active);
+    WorkbenchAccessibleChoice::setChosen(m_toggle, state.included);
     m_toggle->setVisible(state.custom);
     setToolTip(
         QString::fromStdString(state.locations.empty() ? locationSummary(m_group) : locationSummary(state.locations)));

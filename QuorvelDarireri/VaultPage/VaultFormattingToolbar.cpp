@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
@@ -189,6 +190,8 @@ VaultFormattingToolbar::Controls VaultFormattingToolbar::build(Row row)
         WBButton *button = iconButton(QString::fromLatin1(face.symbol), QString::fromUtf8(face.title),
                                       QString::fromLatin1(face.identifier), back);
         button->setGeometry(0, 0, 28, 28);
+        // Each style is a switch of its own: it reads as checked while the text at the cursor has it.
+        WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::onOff);
         controls.styles[index] = button;
         connect(button, &QAbstractButton::clicked, this, [this, index] {
             switch (index) {
@@ -342,7 +345,7 @@ void VaultFormattingToolbar::sync()
         for (std::size_t index = 0; index < 4; ++index) {
             WBButton *button = controls->styles[index];
             static_cast<StyleButtonBack *>(button->parentWidget())->setOn(on[index]);
-            button->setAccessibleDescription(on[index] ? QStringLiteral("已开启") : QStringLiteral("未开启"));
+            WorkbenchAccessibleChoice::setChosen(button, on[index]);
         }
         if (controls->textColor) {
             controls->textColor->setBarColor(

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/VaultPage/VaultTextList.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
@@ -36,6 +37,8 @@ VaultTextRow::VaultTextRow(QWidget *parent) : QAbstractButton(parent)
     setFixedHeight(VaultTextList::kRowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // The open text is the list's selected row.
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::listRow);
 }
 
 VaultTextRow::VaultTextRow(const ZazovoruVoda::Uuid &id, const QString &title, const QString &subtitle, bool selected,
@@ -54,6 +57,7 @@ void VaultTextRow::bind(const ZazovoruVoda::Uuid &id, const QString &title, cons
     setAccessibleName(title);
     m_subtitle = subtitle;
     m_selected = selected;
+    WorkbenchAccessibleChoice::setChosen(this, selected);
     update();
 }
 
@@ -65,6 +69,7 @@ void VaultTextRow::release()
     setAccessibleName(QString());
     m_subtitle.clear();
     m_selected = false;
+    WorkbenchAccessibleChoice::setChosen(this, false);
 }
 
 QSize VaultTextRow::sizeHint() const

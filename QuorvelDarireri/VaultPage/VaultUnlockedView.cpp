@@ -166,6 +166,8 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
 
     m_list = new VaultTextList(
         m_documents, [this](const ZazovoruVoda::Uuid &id) { m_documents.selectDocument(id); }, sidebar);
+    // A Tab stop of its own (arrows and Page Down scroll it): it says which list it is.
+    m_list->setAccessibleName(QStringLiteral("私密文本列表"));
     column->addWidget(m_list, 1);
 }
 

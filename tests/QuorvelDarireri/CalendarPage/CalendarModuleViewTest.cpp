@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -20,6 +21,7 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -470,6 +472,60 @@ TEST_F(CalendarModuleViewTest, AgendaRowTakesAnotherEntryAsANewRowWouldShowIt)
     settle();
     ASSERT_EQ(model->localReminders().size(), 1u);
     EXPECT_TRUE(model->localReminders().front().isCompleted);
+}
+
+TEST_F(CalendarModuleViewTest, AListReadsItsDayHeadingsRowTimesAndDoneStatesToAScreenReader)
+{
+    seed({dated("r", "交报告", 2, 13)});
+    auto model = makeModel();
+    settle();
+    ZazovoruVoda::ReminderItem done = dated("d", "买菜", 2, 9);
+    done.isCompleted = true;
+    const auto open = ZazovoruVoda::CalendarAgendaEntry::reminder(dated("r", "交报告", 2, 13));
+    const auto completed = ZazovoruVoda::CalendarAgendaEntry::reminder(done);
+    CalendarEntryList list(*model);
+    list.resize(320, 400);
+    list.setItems({{CalendarEntryList::Item::Kind::heading, QStringLiteral("3月2日 周一"), false, {}, true, false},
+                   {CalendarEntryList::Item::Kind::row, {}, false, open, true, false},
+                   {CalendarEntryList::Item::Kind::row, {}, false, completed, true, false},
+                   {CalendarEntryList::Item::Kind::status, QStringLiteral("没有更多安排"), false, {}, true, true}});
+    list.show();
+    settle();
+
+    // The painted heading and status line are elements a screen reader meets, in their order.
+    QStringList texts;
+    for (WorkbenchAccessibleMarker *marker : list.textMarkers())
+        if (marker->isVisibleTo(&list))
+            texts << QAccessible::queryAccessibleInterface(marker)->text(QAccessible::Name);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("3月2日 周一"), QStringLiteral("没有更多安排")}));
+
+    struct RowCase
+    {
+        const char *name;
+        std::size_t item;
+        const char *reading;
+        bool done;
+    };
+    const RowCase rows[] = {
+        {"an open to-do", 1, "交报告，13:00 截止", false},
+        {"a done to-do", 2, "买菜，09:00 截止", true},
+    };
+    for (const RowCase &c : rows) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(list.liveRows().count(c.item));
+        CalendarAgendaRow *row = list.liveRows().at(c.item);
+        ASSERT_NE(row, nullptr);
+        QStringList names;
+        for (QAbstractButton *button : row->findChildren<QAbstractButton *>())
+            if (button != row->completionButton())
+                names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        EXPECT_TRUE(names.contains(QString::fromUtf8(c.reading))) << names.join(QLatin1Char('|')).toStdString();
+        ASSERT_NE(row->completionButton(), nullptr);
+        QAccessibleInterface *mark = QAccessible::queryAccessibleInterface(row->completionButton());
+        EXPECT_EQ(mark->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(mark->state().checkable);
+        EXPECT_EQ(bool(mark->state().checked), c.done);
+    }
 }
 
 TEST_F(CalendarModuleViewTest, StorageProblemShowsTheBannerAndDisablesNew)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QTextCursor>
@@ -148,11 +149,13 @@ TEST_F(ToolbarFixture, AStyleButtonShowsTheFirstCharacterAndTurnsTheWholeSelecti
 {
     select(0, 6);
     WBButton *bold = toolbar->shownControls().styles[0];
-    EXPECT_EQ(bold->accessibleDescription(), QStringLiteral("已开启"));
+    // The style at the cursor is the button's checked state, as a screen reader reads it.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(bold)->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bold)->role(), QAccessible::CheckBox);
     EXPECT_EQ(toolbar->shownControls().font->selection(), QVariant(int(VaultFontFamily::kaiti)));
     EXPECT_EQ(toolbar->shownControls().size->selection(), QVariant(20.0));
     bold->click();
-    EXPECT_EQ(bold->accessibleDescription(), QStringLiteral("未开启"));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(bold)->state().checked);
     ASSERT_FALSE(model.saves.empty());
     for (const VaultTextStyleRun &run : model.saves.back().formatting)
         if (run.location() < 6) {
