@@ -10,7 +10,11 @@ workbench page through AT-SPI actions, and on each fails on:
   - a window whose role is not frame or dialog;
   - a drawn text of the list below that is in no element's name or description;
   - a focusable control that the page's Tab cycle never reaches;
-  - a push button without a Press action.
+  - a push button without a Press action;
+  - a sheet (opened from the keyboard) that is not a modal dialog, leaves the focus outside itself, or gives it back
+    anywhere but to the control that opened it when Escape closes it;
+  - a launcher panel that does not answer its arrows, a letter key and Escape while this reader listens (for focus
+    changes and, as Orca does, for every key press).
 It prints per page the interactive elements, the unnamed ones, those Tab does not reach and the Tab stops.
 Usage: atspi-tree-check.py PROGRAM
 """
@@ -34,6 +38,11 @@ DRAWN_TEXTS = {
     "首页": ["这台电脑", "磁盘空间", "已用空间", "立即空闲", "实时网络", "今日已记录", "待办事项", "暂时没有待办"],
     "设备状态": ["操作系统", "总容量", "当前使用率"],
     "空间清理": ["检查内容", "处理提示", "当前用户所在卷"],
+}
+
+# Sheets each page opens on first-start data, by the name of the control that opens them.
+SHEETS = {
+    "私密空间": ["设置独立密码"],
 }
 
 INTERACTIVE_ROLES = {
@@ -104,6 +113,12 @@ class Program:
         self.focused = []
         self.listener = Atspi.EventListener.new(self._focus_event)
         self.listener.register("object:state-changed:focused")
+        # A screen reader also listens to the keyboard, synchronously: the toolkit's bridge then holds each key back
+        # until the reader has seen it and hands it on to the program afterwards.
+        self.key_listener = Atspi.DeviceListener.new(lambda event, *data: False)
+        key_events = (1 << int(Atspi.EventType.KEY_PRESSED_EVENT)) | (1 << int(Atspi.EventType.KEY_RELEASED_EVENT))
+        Atspi.register_keystroke_listener(self.key_listener, None, 0, key_events,
+                                          Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                            QT_ACCESSIBILITY="1")
         self.environment = environment
@@ -173,7 +188,10 @@ def press(node_list, name, role=Atspi.Role.PUSH_BUTTON, within=None):
 
 
 def key(*names):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=False)
+    # The reader's keyboard listener is asked while the key goes down: this loop answers it meanwhile.
+    sender = subprocess.Popen(["xdotool", "key", "--clearmodifiers", *names])
+    while sender.poll() is None:
+        pump(0.01)
 
 
 def activate_window(title):
@@ -198,8 +216,8 @@ def settle(window, seconds=1.0):
         pump(0.4)
 
 
-def tab_cycle(program, window_title, nodes, lead_keys=()):
-    """The elements the focus reaches while Tab is pressed round the window's cycle."""
+def tab_cycle(program, window_title, nodes, lead_keys=(), step="Tab"):
+    """The elements the focus reaches while Tab (or `step`) is pressed round the window's cycle."""
     activate_window(window_title)
     pump(0.3)
     for lead in lead_keys:
@@ -209,7 +227,7 @@ def tab_cycle(program, window_title, nodes, lead_keys=()):
     stops = max(20, min(200, sum(1 for node in nodes if node.focusable) + 20))
     seen = []
     for _ in range(stops):
-        key("Tab")
+        key(step)
         pump(0.05)
         seen.extend(program.focused)
         program.focused.clear()
@@ -224,7 +242,7 @@ def tab_cycle(program, window_title, nodes, lead_keys=()):
     return set(seen)
 
 
-def judge(page, window, program, window_title, lead_keys=()):
+def judge(page, window, program, window_title, lead_keys=(), step="Tab"):
     nodes = walk(window)
     problems = []
     interactive = []
@@ -242,7 +260,7 @@ def judge(page, window, program, window_title, lead_keys=()):
     for text in DRAWN_TEXTS.get(page, []):
         if text not in everything:
             problems.append(f"drawn text not in the tree: {text}")
-    reached = tab_cycle(program, window_title, nodes, lead_keys)
+    reached = tab_cycle(program, window_title, nodes, lead_keys, step)
     focusable = [node for node in interactive if node.focusable]
     unreached = [node for node in focusable if node.path not in reached]
     for node in unreached:
@@ -256,6 +274,101 @@ def judge(page, window, program, window_title, lead_keys=()):
     stops = sum(1 for node in nodes[1:] if node.path in reached)
     return {"page": page, "interactive": len(interactive), "unnamed": len(unnamed), "unreached": len(unreached),
             "stops": stops, "problems": problems}
+
+
+def path_of(accessible):
+    return accessible.get_path() if hasattr(accessible, "get_path") else accessible.path
+
+
+def focus_lands(program, within, seconds=3.0):
+    """The last element focused in the next few seconds, if it lies among the nodes `within`."""
+    paths = {node.path for node in within}
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump(0.1)
+        if program.focused and program.focused[-1] in paths:
+            return program.focused[-1]
+    return None
+
+
+def grab(node):
+    component = node.accessible.get_component_iface()
+    return component is not None and component.grab_focus()
+
+
+def drive_sheet(program, workbench, page, opener_name):
+    """Opens a sheet from the keyboard (Space on its opener), reads it, and closes it with Escape."""
+    problems = []
+    nodes = walk(workbench)
+    openers = [node for node in nodes if node.name == opener_name and node.role in BUTTON_ROLES and node.enabled]
+    if not openers:
+        return [f"no control {opener_name!r} opens its sheet"]
+    opener = openers[0]
+    activate_window("Quorvel")
+    program.focused.clear()
+    if not grab(opener) or focus_lands(program, [opener]) is None:
+        return [f"{opener_name}: the opener takes no focus"]
+    key("space")
+    settle(workbench, 0.6)
+    dialogs = [node for node in walk(workbench) if node.role == Atspi.Role.DIALOG]
+    if not dialogs:
+        return [f"{opener_name}: the sheet is no dialog"]
+    dialog = dialogs[0]
+    if not dialog.accessible.get_state_set().contains(Atspi.StateType.MODAL):
+        problems.append(f"{opener_name}: the dialog {dialog.name!r} is not modal")
+    if not dialog.description:
+        problems.append(f"{opener_name}: the dialog {dialog.name!r} has no description")
+    inside = walk(dialog.accessible)
+    if focus_lands(program, inside) is None:
+        problems.append(f"{opener_name}: the focus is not inside the dialog {dialog.name!r}")
+    program.focused.clear()
+    key("Escape")
+    settle(workbench, 0.4)
+    if any(node.role == Atspi.Role.DIALOG for node in walk(workbench)):
+        problems.append(f"{opener_name}: Escape leaves the dialog open")
+    elif focus_lands(program, [opener]) is None:
+        problems.append(f"{opener_name}: Escape leaves the focus off the opener")
+    return problems
+
+
+def drive_arrows(program, panel):
+    """The arrows move the focus over the keys view's tiles and controls while this reader listens."""
+    activate_window("Quorvel 启动器")
+    pump(0.3)
+    nodes = walk(panel)
+    program.focused.clear()
+    key("Right")
+    key("Right")
+    return [] if focus_lands(program, nodes) else ["the arrows move no focus in the panel"]
+
+
+def drive_letter_and_escape(program, panel):
+    """A letter typed on a control of the applications view reaches the search field; Escape closes the panel."""
+    problems = []
+    activate_window("Quorvel 启动器")
+    pump(0.3)
+    nodes = walk(panel)
+    fields = [node for node in nodes if node.editable]
+    buttons = [node for node in nodes if node.role in BUTTON_ROLES and node.enabled and node.focusable]
+    if fields and buttons and grab(buttons[0]):
+        pump(0.3)
+        key("x")
+        pump(0.5)
+        text = fields[0].accessible.get_text_iface()
+        typed = text.get_text(0, -1) if text is not None else ""
+        if "x" not in typed:
+            problems.append(f"a letter typed in the panel reaches no search field (it reads {typed!r})")
+    else:
+        problems.append("the applications view shows no search field and no button to type from")
+    # The first presses may clear the search.
+    for _ in range(3):
+        key("Escape")
+        pump(0.5)
+        if not panel.get_state_set().contains(Atspi.StateType.SHOWING):
+            break
+    if panel.get_state_set().contains(Atspi.StateType.SHOWING):
+        problems.append("Escape does not close the panel")
+    return problems
 
 
 def main():
@@ -289,6 +402,9 @@ def main():
                 continue
             settle(workbench, 1.2 if in_navigation else 1.5)
             results.append(judge(page, workbench, program, "Quorvel"))
+            for opener in SHEETS.get(page, []):
+                results.append({"page": f"{page} · {opener}", "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": drive_sheet(program, workbench, page, opener)})
             if page == "设置":
                 press(walk(workbench), "返回首页")
                 settle(workbench)
@@ -300,14 +416,20 @@ def main():
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
         panel = program.window("Quorvel 启动器")
         settle(panel)
-        results.append(judge("启动器 · 动作", panel, program, "Quorvel 启动器", tuple(os.environ.get("ATSPI_CHECK_LEAD", "Down").split())))
+        # Tab switches the panel's two views; Shift+Tab walks its controls.
+        results.append(judge("启动器 · 动作", panel, program, "Quorvel 启动器",
+                             tuple(os.environ.get("ATSPI_CHECK_LEAD", "Down").split()), "shift+Tab"))
+        results.append({"page": "启动器 · 方向键", "interactive": 0, "unnamed": 0, "unreached": 0,
+                        "problems": drive_arrows(program, panel)})
         if press(walk(panel), "应用") or press(walk(panel), "应用", Atspi.Role.RADIO_BUTTON) or press(
                 walk(panel), "应用", Atspi.Role.PAGE_TAB):
             settle(panel)
-            results.append(judge("启动器 · 应用", panel, program, "Quorvel 启动器", ()))
+            results.append(judge("启动器 · 应用", panel, program, "Quorvel 启动器", (), "shift+Tab"))
         else:
             results.append({"page": "启动器 · 应用", "interactive": 0, "unnamed": 0, "unreached": 0,
                             "problems": ["no control opens the applications view"]})
+        results.append({"page": "启动器 · 字母与 Esc", "interactive": 0, "unnamed": 0, "unreached": 0,
+                        "problems": drive_letter_and_escape(program, panel)})
     finally:
         program.end()
         bus.terminate()
