@@ -80,13 +80,7 @@ const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcut
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
-template <class Predicate> bool serveUntil(Predicate done, int milliseconds = 10000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        TestSupport::serveEvents();
-    return done();
-}
+using TestSupport::processUntil;
 
 /// Serves the bus for a moment in which nothing should happen.
 void serveAWhile(int milliseconds = 300)
@@ -303,14 +297,14 @@ TEST(PortalHotKeyRegistrySession, AValueOfAnotherTypeIsIgnoredAndTheReplyTakenAs
     };
     PortalHotKeyRegistry registry(bus.connection(), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000));
     Registrations keys(registry);
-    ASSERT_TRUE(serveUntil([&] { return keys.state(keys.launcher) == HotKeyDesktopBinding::State::refused; }))
+    ASSERT_TRUE(processUntil([&] { return keys.state(keys.launcher) == HotKeyDesktopBinding::State::refused; }))
         << "a bind answered with integers was not taken as no shortcuts";
     EXPECT_EQ(keys.state(keys.workbench), HotKeyDesktopBinding::State::refused);
 
     // Bound properly, then every signal of the wrong form changes nothing and presses nothing.
     portal.shapeResponse = nullptr;
     registry.describe(keys.launcher, "launcher", "打开启动器");
-    ASSERT_TRUE(serveUntil([&] { return keys.bothBound(); }));
+    ASSERT_TRUE(processUntil([&] { return keys.bothBound(); }));
     const struct
     {
         const char *name;
@@ -352,7 +346,7 @@ TEST(PortalHotKeyRegistrySession, AValueOfAnotherTypeIsIgnoredAndTheReplyTakenAs
     EXPECT_EQ(registry.desktopBinding(keys.workbench)->trigger, "Press CTRL+ALT+w");
 
     portal.emitShortcutSignal(QStringLiteral("Activated"), activation(portal.session, QStringLiteral("launcher")));
-    ASSERT_TRUE(serveUntil([&] { return !keys.pressed.empty(); })) << "the portal's own activation was not heard";
+    ASSERT_TRUE(processUntil([&] { return !keys.pressed.empty(); })) << "the portal's own activation was not heard";
     EXPECT_EQ(keys.pressed, std::vector<std::uint32_t>{1});
 }
 
@@ -383,7 +377,7 @@ TEST(PortalHotKeyRegistrySession, AnAnswerOfAnotherFormIsNoAnswerAndASessionHand
         PortalHotKeyRegistry registry(bus.connection(), std::chrono::milliseconds(1500),
                                       std::chrono::milliseconds(1500));
         // Either the answer is ignored (and the request runs out of time) or its handle refused: no session.
-        ASSERT_TRUE(serveUntil([&] { return registry.phase() == PortalHotKeyRegistry::Phase::unavailable; }, 6000));
+        ASSERT_TRUE(processUntil([&] { return registry.phase() == PortalHotKeyRegistry::Phase::unavailable; }));
         EXPECT_TRUE(registry.session().isEmpty());
         EXPECT_TRUE(portal.binds.empty());
     }
@@ -398,7 +392,7 @@ TEST(PortalHotKeyRegistrySession, AnotherConnectionOnTheBusSpeaksNotForThePortal
     portal.holdRequests = true;
     PortalHotKeyRegistry registry(bus.connection(), std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
     Registrations keys(registry);
-    ASSERT_TRUE(serveUntil([&] { return !portal.heldRequestPaths.empty(); }));
+    ASSERT_TRUE(processUntil([&] { return !portal.heldRequestPaths.empty(); }));
     QDBusConnection intruder = bus.otherClient();
 
     // The intruder answers the session request first, naming a session of its own.
@@ -418,7 +412,7 @@ TEST(PortalHotKeyRegistrySession, AnotherConnectionOnTheBusSpeaksNotForThePortal
     QDBusMessage created = QDBusMessage::createSignal(sessionRequest, kRequest, "Response");
     created << uint(0) << QVariantMap{{QStringLiteral("session_handle"), portal.session}};
     ASSERT_TRUE(portal.connection().send(created));
-    ASSERT_TRUE(serveUntil([&] { return keys.bothBound(); }));
+    ASSERT_TRUE(processUntil([&] { return keys.bothBound(); }));
     EXPECT_EQ(registry.session(), portal.session);
 
     // The intruder knows the session's path: its activations, changes and closing still do nothing.
@@ -441,7 +435,7 @@ TEST(PortalHotKeyRegistrySession, AnotherConnectionOnTheBusSpeaksNotForThePortal
     EXPECT_EQ(portal.sessionsMade, 1);
 
     portal.emitShortcutSignal(QStringLiteral("Activated"), activation(portal.session, QStringLiteral("workbench")));
-    ASSERT_TRUE(serveUntil([&] { return !keys.pressed.empty(); }));
+    ASSERT_TRUE(processUntil([&] { return !keys.pressed.empty(); }));
     EXPECT_EQ(keys.pressed, std::vector<std::uint32_t>{2});
 }
 
@@ -453,13 +447,13 @@ TEST(PortalHotKeyRegistrySession, APortalThatRestartsGetsANewSessionWithEverySho
     auto portal = std::make_unique<FakePortal>(bus.address(), QStringLiteral("fake-portal-first"));
     PortalHotKeyRegistry registry(bus.connection(), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000));
     Registrations keys(registry);
-    ASSERT_TRUE(serveUntil([&] { return keys.bothBound(); }));
+    ASSERT_TRUE(processUntil([&] { return keys.bothBound(); }));
     ASSERT_EQ(portal->binds.size(), 1u);
     EXPECT_EQ(portal->binds.back(), kBothBound);
 
     // The portal goes: while it is away the rows say no service answers, and a key set meanwhile is kept.
     portal->leave();
-    ASSERT_TRUE(serveUntil([&] { return registry.phase() == PortalHotKeyRegistry::Phase::unavailable; }));
+    ASSERT_TRUE(processUntil([&] { return registry.phase() == PortalHotKeyRegistry::Phase::unavailable; }));
     EXPECT_FALSE(registry.desktopShortcutsAvailable());
     EXPECT_EQ(keys.state(keys.launcher), HotKeyDesktopBinding::State::unavailable);
     HotKeyRegistry::HotKeyReference added = 0;
@@ -469,8 +463,9 @@ TEST(PortalHotKeyRegistrySession, APortalThatRestartsGetsANewSessionWithEverySho
 
     // Another portal takes the name: a new session, and every registration bound in it.
     FakePortal again(bus.address(), QStringLiteral("fake-portal-second"));
-    ASSERT_TRUE(serveUntil([&] { return keys.bothBound() && keys.state(added) == HotKeyDesktopBinding::State::bound; }))
-        << "the registry did not bind again after the portal came back";
+    ASSERT_TRUE(processUntil([&] {
+        return keys.bothBound() && keys.state(added) == HotKeyDesktopBinding::State::bound;
+    })) << "the registry did not bind again after the portal came back";
     EXPECT_EQ(registry.phase(), PortalHotKeyRegistry::Phase::ready);
     EXPECT_EQ(registry.portalOwner(), again.uniqueName());
     EXPECT_EQ(again.sessionsMade, 1);
@@ -480,7 +475,7 @@ TEST(PortalHotKeyRegistrySession, APortalThatRestartsGetsANewSessionWithEverySho
     EXPECT_EQ(again.binds.back(), expected);
 
     again.emitShortcutSignal(QStringLiteral("Activated"), activation(again.session, QStringLiteral("key-Q")));
-    ASSERT_TRUE(serveUntil([&] { return !keys.pressed.empty(); }));
+    ASSERT_TRUE(processUntil([&] { return !keys.pressed.empty(); }));
     EXPECT_EQ(keys.pressed, std::vector<std::uint32_t>{3});
 }
 
@@ -492,13 +487,13 @@ TEST(PortalHotKeyRegistrySession, ASessionTheDesktopClosesIsMadeAgainAndBound)
     FakePortal portal(bus.address(), QStringLiteral("fake-portal-closing"));
     PortalHotKeyRegistry registry(bus.connection(), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000));
     Registrations keys(registry);
-    ASSERT_TRUE(serveUntil([&] { return keys.bothBound(); }));
+    ASSERT_TRUE(processUntil([&] { return keys.bothBound(); }));
     const QString first = registry.session();
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         portal.closeSession();
-        ASSERT_TRUE(serveUntil([&] { return portal.sessionsMade == round + 1 && keys.bothBound(); }))
+        ASSERT_TRUE(processUntil([&] { return portal.sessionsMade == round + 1 && keys.bothBound(); }))
             << "no new session after the desktop closed the last one";
         EXPECT_NE(registry.session(), first);
         EXPECT_EQ(registry.session(), portal.session);
@@ -545,17 +540,17 @@ TEST(PortalHotKeyRegistrySession, TheShortcutRowSaysTheTruthWhileThePortalIsAway
     PortalLauncher launcher(registry);
     WorkbenchShortcutDesktopNote note(*launcher.controller, WorkbenchShortcutTarget::workbench);
     const QString bound = QStringLiteral("桌面分配的快捷键：Press ALT+f");
-    ASSERT_TRUE(serveUntil([&] { return note.sentenceLabel()->text() == bound; }))
+    ASSERT_TRUE(processUntil([&] { return note.sentenceLabel()->text() == bound; }))
         << note.sentenceLabel()->text().toStdString();
 
     portal->leave();
-    EXPECT_TRUE(serveUntil([&] {
+    EXPECT_TRUE(processUntil([&] {
         return note.sentenceLabel()->text() ==
                QStringLiteral("当前桌面不提供全局快捷键服务，请在桌面的键盘设置中为下面的命令绑定快捷键。");
     })) << note.sentenceLabel()->text().toStdString();
 
     FakePortal again(bus.address(), QStringLiteral("fake-portal-row-again"));
-    EXPECT_TRUE(serveUntil([&] { return note.sentenceLabel()->text() == bound; }))
+    EXPECT_TRUE(processUntil([&] { return note.sentenceLabel()->text() == bound; }))
         << note.sentenceLabel()->text().toStdString();
 }
 
