@@ -184,11 +184,7 @@ void WorkbenchAppModel::dismissToast(WorkbenchToastId id)
 {
     if (id == 0 || id != m_toastId || !m_toast)
         return;
-    m_toastId = 0;
-    m_toastAction.reset();
-    m_toast.reset();
-    Q_EMIT toastChanged();
-    announce();
+    clearToast();
 }
 
 void WorkbenchAppModel::openDataDirectory()
