@@ -9,11 +9,15 @@
 #include "bench/QuorvelDarireri/WorkbenchLookStateBench.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,35 @@ void useDoubleDensityOffscreenScreen()
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }
 
+/// The console's report, which also keeps every benchmark that stopped on an error of its own: only a missing
+/// display is a reason outside the program (the smoke run is offscreen), so any other error fails the run instead
+/// of passing as a row without a figure.
+class ErrorKeepingReporter final : public benchmark::ConsoleReporter
+{
+public:
+    // Coloured on a terminal only, as the library's own report is.
+    ErrorKeepingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.error_occurred && !outsideTheProgram(run.error_message))
+                failures.push_back(run.benchmark_name() + ": " + run.error_message);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::vector<std::string> failures;
+
+private:
+    static bool outsideTheProgram(const std::string &message)
+    {
+        for (const char *reason : {"no X server:", "needs the X platform:"})
+            if (message.rfind(reason, 0) == 0)
+                return true;
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,8 +79,11 @@ int main(int argc, char **argv)
         return 1;
     // Named after what the workbench's registrations offer, so they are known only once the modules are made.
     QuorvelBench::registerWorkbenchLookStateBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorKeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     QuorvelBench::releaseWorkbenchLookStateBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    for (const std::string &failure : reporter.failures)
+        std::cerr << "FAILED: " << failure << '\n';
+    return reporter.failures.empty() ? 0 : 1;
 }

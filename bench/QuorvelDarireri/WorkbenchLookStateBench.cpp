@@ -46,12 +46,14 @@ void settle()
     }
 }
 
-/// The program's modules over fakes of the platform, in the window.
+/// The program's modules over fakes of the platform, in the window; the system calendar can be connected, as the
+/// calendar's state of its listed calendars needs.
 struct LookStateWorkbench
 {
     ZazovoruVodaTests::TemporaryFolder data;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes{data.path()};
-    const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", fakes.platform());
+    const WorkbenchModules modules =
+        makeWorkbenchModules(data.path() / "Workbench", fakes.platformWithConnectableCalendar());
     Workbench w{modules, kLookStateWindowSize};
 
     LookStateWorkbench()

@@ -85,6 +85,19 @@ public:
         return made;
     }
 
+    /// Sets `systemCalendar` to a store that grants access and holds event calendars of two accounts, two of them
+    /// writable, so that a look can connect the system calendar and list its calendars; returns `platform()`.
+    QuorvelDarireri::WorkbenchModulePlatform platformWithConnectableCalendar()
+    {
+        auto calendar =
+            std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
+        calendar->sources = {
+            {"work", "工作", "公司邮箱"}, {"family", "家庭", "个人账号"}, {"holidays", "节假日", "个人账号"}};
+        calendar->writableEvents = {calendar->sources[0], calendar->sources[1]};
+        systemCalendar = calendar;
+        return platform();
+    }
+
     /// A 512 GB volume of which `usedPercent` % is used and the rest available, nothing kept back for root.
     static ZazovoruVoda::DeviceStorageCapacity diskReading(int usedPercent)
     {

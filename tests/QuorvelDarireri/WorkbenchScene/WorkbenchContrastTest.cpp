@@ -351,21 +351,11 @@ struct ContrastWorkbench
     ZazovoruVodaTests::TemporaryFolder data;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes{data.path()};
     WorkbenchDarireriSectionFixture::Launcher launcher;
-    const WorkbenchModules modules = makeWorkbenchModules(data.path() / "Workbench", platformWithCalendar());
+    const WorkbenchModules modules =
+        makeWorkbenchModules(data.path() / "Workbench", fakes.platformWithConnectableCalendar());
     Workbench w{workbenchRegistrations(modules, launcher.controller.get()),
                 WorkbenchPageRegistry::of(workbenchRegistrations(modules, launcher.controller.get())),
                 QSize(1120, 758)};
-
-    QuorvelDarireri::WorkbenchModulePlatform platformWithCalendar()
-    {
-        auto calendar =
-            std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
-        calendar->sources = {
-            {"work", "工作", "公司邮箱"}, {"family", "家庭", "个人账号"}, {"holidays", "节假日", "个人账号"}};
-        calendar->writableEvents = {calendar->sources[0], calendar->sources[1]};
-        fakes.systemCalendar = calendar;
-        return fakes.platform();
-    }
 
     ContrastWorkbench()
     {
