@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
@@ -17,7 +18,9 @@ constexpr double kRoundButtonSymbolSize = 15.0;
 
 QColor roundButtonSymbolColor(const ThemePalette &palette, double highlight, double selected)
 {
-    QColor white(255, 255, 255);
+    // The symbol stands on the artwork through the button's faint face: the chrome's ink, white on the deep
+    // pictures, dark on the pale ones.
+    QColor white = WorkbenchFluidAssets::chromeInk(palette);
     white.setAlphaF(float(0.88 + 0.12 * highlight));
     const QColor accent = palette.accent();
     QColor result;
