@@ -98,10 +98,13 @@ QImage renderBars(WorkbenchAppModel &model, const RenderAppearance &look, bool w
 }
 
 // What of the bars falls short of its contrast over the look's picture, as the contrast walk reads a window.
-QStringList barShortfalls(WorkbenchAppModel &model, const RenderAppearance &look, bool withSettingsRow)
+// One line each, as a failure prints it.
+std::string barShortfalls(WorkbenchAppModel &model, const RenderAppearance &look, bool withSettingsRow)
 {
     BarsWindow bars(model, look, withSettingsRow);
-    return ContrastProbe::shortfalls(&bars.window, KitRender::grab(&bars.window, 2.0), QLatin1String(look.name));
+    return ContrastProbe::shortfalls(&bars.window, KitRender::grab(&bars.window, 2.0), QLatin1String(look.name))
+        .join(QLatin1Char('\n'))
+        .toStdString();
 }
 
 bool saveRender(const QImage &image, const QString &name)
@@ -144,7 +147,7 @@ TEST(WorkbenchNavigationRender, TopBarAt1440WithAnUpdateWaiting)
         EXPECT_TRUE(saveRender(image, QStringLiteral("top-bar-") + QString::fromLatin1(look.name)));
         // Every page's icon, the appearance, settings and close buttons and every text of the bar read on the
         // look's own picture: a symbol 3:1 from its face, a text 4.5:1.
-        EXPECT_EQ(barShortfalls(*harness.model, look, false), QStringList());
+        EXPECT_EQ(barShortfalls(*harness.model, look, false), "");
 
         WorkbenchFluidBackground background;
         background.resize(kRenderWindowWidth, kRenderWindowHeight);
@@ -171,7 +174,7 @@ TEST(WorkbenchNavigationRender, SettingsRowUnderTheTopBar)
         const QImage image = renderBars(*harness.model, look, true);
         EXPECT_EQ(image.size(), QSize(2880, (58 + kRenderSettingsRowHeight) * 2));
         EXPECT_TRUE(saveRender(image, QStringLiteral("settings-bar-") + QString::fromLatin1(look.name)));
-        EXPECT_EQ(barShortfalls(*harness.model, look, true), QStringList());
+        EXPECT_EQ(barShortfalls(*harness.model, look, true), "");
     }
 }
 
