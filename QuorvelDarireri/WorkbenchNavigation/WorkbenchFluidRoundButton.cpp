@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
@@ -44,6 +45,8 @@ WorkbenchFluidRoundButton::WorkbenchFluidRoundButton(const QString &symbol, cons
                    [this] { update(); })
 {
     setFixedSize(sizeHint());
+    // The artwork shows through the button's faint face: its keyboard ring is drawn in the chrome's ink.
+    setProperty(WorkbenchFocusRing::onArtworkProperty, true);
     setTitle(title);
     setSelectedTrait(selected);
     m_symbolFade.setTarget(1.0, true);
