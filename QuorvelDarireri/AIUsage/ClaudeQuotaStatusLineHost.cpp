@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeQuotaStatusLine.h"
+#include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/WriteAll.h"
 
@@ -41,8 +42,13 @@ struct Outcome
 Outcome outcome(const std::vector<std::string> &arguments)
 {
     Outcome made{std::string(ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText), {}};
-    if (arguments.size() != 4 || arguments[2] != kOutputOption || arguments[3].empty() || arguments[3].front() != '/') {
+    if (arguments.size() != 4 || arguments[2] != kOutputOption) {
         made.reason = std::string("需要恰好两个参数：") + kOutputOption + " 和额度同步文件的绝对路径。";
+        return made;
+    }
+    // Both arguments are there: what is wrong is the path alone, and saying it lets the person fix that one.
+    if (arguments[3].empty() || arguments[3].front() != '/') {
+        made.reason = "额度同步文件的路径需要是绝对路径（以 / 开头）：" + arguments[3] + "。";
         return made;
     }
     const auto input = readInput();
@@ -56,6 +62,12 @@ Outcome outcome(const std::vector<std::string> &arguments)
         made.text = ZazovoruVoda::ClaudeQuotaStatusLine::process(*input, arguments[3], ZazovoruVoda::Date::now());
         if (made.text == ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText)
             made.reason = "状态栏数据没有可用的额度窗口（rate_limits 的 five_hour 或 seven_day），未写入额度文件。";
+    } catch (const ZazovoruVoda::DecodingError &failure) {
+        // The JSON reader's error names a file's content; here the input is the status line's, said once.
+        made.text = std::string(ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText);
+        made.reason = failure.kind() == ZazovoruVoda::DecodingError::Kind::dataCorrupted
+                          ? std::string("状态栏数据不是有效的 JSON。")
+                          : std::string(failure.what());
     } catch (const std::exception &failure) {
         made.text = std::string(ZazovoruVoda::ClaudeQuotaStatusLine::kUnavailableText);
         made.reason = failure.what();

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleFeedback.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -38,6 +39,8 @@ WBButton::WBButton(const QString &text, WBAnyButtonStyle style, QWidget *parent,
     m_label.text = text;
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    // Its styles draw the keyboard ring themselves, in the colour each one asks for.
+    setProperty(WorkbenchFocusRing::ownRingProperty, true);
     for (auto *animation : {&m_hoverAnimation, &m_pressAnimation}) {
         animation->setEasingCurve(QEasingCurve::OutCubic);
         animation->setStartValue(0.0);

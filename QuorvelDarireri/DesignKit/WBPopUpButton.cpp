@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButtonAccessible.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ WBPopUpButton::WBPopUpButton(QWidget *parent, ButtonCursorPolicy *policy) : Clic
 {
     installWBPopUpButtonAccessibility();
     setFocusPolicy(Qt::StrongFocus);
+    // Its ring follows its own face and the keyboard focus it is given.
+    setProperty(WorkbenchFocusRing::ownRingProperty, true);
     setAttribute(Qt::WA_Hover);
     setFont(controlFont(this));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,7 @@ WBSettingSwitch::WBSettingSwitch(const QString &title, bool on, QWidget *parent)
     setToolTip(title);
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::StrongFocus);
+    setProperty(WorkbenchFocusRing::ownRingProperty, true);
     // A click flips the checked state first; the stored value comes back through `setOn` once the model answers.
     connect(this, &QAbstractButton::clicked, this, [this](bool checked) { Q_EMIT switched(checked); });
 }

@@ -135,6 +135,14 @@ bool WorkbenchFluidAssets::paleBehindChrome(DarireriAppearance appearance)
     return appearance == DarireriAppearance::mistJade || appearance == DarireriAppearance::peachDune;
 }
 
+QColor WorkbenchFluidAssets::chromeInk(const ThemePalette &palette)
+{
+    if (!paleBehindChrome(palette.appearance()))
+        return QColor(Qt::white);
+    const QColor ink = palette.ink();
+    return QColor::fromRgbF(ink.redF() * 0.5f, ink.greenF() * 0.5f, ink.blueF() * 0.5f);
+}
+
 std::optional<QImage> WorkbenchFluidAssets::image(DarireriAppearance appearance, bool light)
 {
     if (std::optional<QImage> found = cached(appearance, light))

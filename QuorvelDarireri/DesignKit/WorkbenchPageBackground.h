@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
@@ -31,6 +32,10 @@ public:
     /// Whether the artwork is pale where the window's chrome and the welcome stand on it (mist-jade and
     /// peach-dune): text laid straight on it is then the look's ink, elsewhere white.
     static bool paleBehindChrome(ZazovoruVoda::DarireriAppearance appearance);
+    /// The colour of what the window's chrome draws straight on the artwork (the brand, the bars' symbols at rest):
+    /// white on the deep pictures; on the pale ones the look's ink taken halfway to black, which reads over the
+    /// mid-toned corners as over the pale middle.
+    static QColor chromeInk(const ThemePalette &palette);
     /// Default: `resources/Workbench` beside the executable.
     static QString artworkFolder();
     /// An empty folder restores the default.

@@ -124,7 +124,7 @@ DesktopAIWindowRow windowRow(QString label, const std::optional<ZazovoruVoda::AI
 }
 
 DesktopAISection aiSection(AIProvider provider, const DesktopCardPreference &card, const DesktopCardReadings &readings,
-                           const QLocale &locale, const QTimeZone &zone)
+                           ZazovoruVoda::Date now, const QLocale &locale, const QTimeZone &zone)
 {
     DesktopAISection section;
     section.provider = provider;
@@ -171,7 +171,11 @@ DesktopAISection aiSection(AIProvider provider, const DesktopCardPreference &car
         const auto &snapshot = *summary->snapshot;
         const QDateTime observed =
             QDateTime::fromMSecsSinceEpoch(qint64(std::llround(snapshot.observedAt.unixSeconds() * 1000)), zone);
-        const QString time = locale.toString(observed.time(), QLocale::ShortFormat);
+        QString time = locale.toString(observed.time(), QLocale::ShortFormat);
+        // The time alone reads as today's: a reading of another day, days old when its source stopped, names its day.
+        const QDate today = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(now.unixSeconds() * 1000)), zone).date();
+        if (observed.date() != today)
+            time = QStringLiteral("%1月%2日 ").arg(observed.date().month()).arg(observed.date().day()) + time;
         const QString label = utf8(ZazovoruVoda::title(state));
         section.footer = time + QStringLiteral(" · ") + label;
         if (snapshot.source == ZazovoruVoda::AIQuotaSource::manual)
@@ -255,7 +259,7 @@ DesktopCardContent DesktopCardContent::make(const DesktopCardPreference &card, c
         const QTimeZone times = zone ? *zone : QTimeZone::systemTimeZone();
         for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>())
             if (card.source == "both" || card.source == ZazovoruVoda::rawValue(provider))
-                made.ai.push_back(aiSection(provider, card, readings, locale, times));
+                made.ai.push_back(aiSection(provider, card, readings, now, locale, times));
         break;
     }
     case DesktopCardKind::today:

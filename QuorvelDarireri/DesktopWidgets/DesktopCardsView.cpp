@@ -334,9 +334,12 @@ QWidget *DesktopCardsView::makePanel(const DesktopCardPreference &card)
     addRow(QStringLiteral("鼠标穿透"), QStringLiteral("点击会穿过组件"), through);
     auto *reset = new WBButton(QStringLiteral("重置位置"), WBButtonStyle(false, false, true));
     reset->setObjectName(QStringLiteral("qz.settings.widgets.reset.") + suffix);
-    reset->setEnabled(card.x || card.y);
+    const bool atDefaultPlace = m_hooks.atDefaultPlace && m_hooks.atDefaultPlace(card);
+    // A card that stands at its default place, stored or not, has nothing to reset: the row says 默认位置 and the
+    // button agrees with it.
+    reset->setEnabled((card.x || card.y) && !atDefaultPlace);
     connect(reset, &QAbstractButton::clicked, this, [this, card] { send(DesktopCardActions::positionReset(card)); });
-    addRow(QStringLiteral("位置"), positionText(card, m_hooks.atDefaultPlace && m_hooks.atDefaultPlace(card)), reset);
+    addRow(QStringLiteral("位置"), positionText(card, atDefaultPlace), reset);
     made->bodyLayout()->addStretch(1);
     return made;
 }

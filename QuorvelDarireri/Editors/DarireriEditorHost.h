@@ -91,9 +91,9 @@ public:
     void showKeyDisplayMenu(QWidget *anchor) override;
     void showResultMenu(const ZazovoruVoda::SearchEntry &entry, QWidget *anchor) override;
     void popUpMenu(QMenu &menu, QWidget *anchor) override;
-    /// Holds a long menu (the one row per launcher key of "绑定到按键") to a dozen rows, or half the anchor's screen
-    /// when that is less, and lets the rest scroll.
-    static void boundKeyMenu(QMenu &menu, const QWidget *anchor);
+    /// Lets a long menu (the one row per launcher key of "绑定到按键") scroll where its screen is shorter than it, so
+    /// every row is reached by the wheel, the arrows and the keyboard.
+    static void scrollingKeyMenu(QMenu &menu);
     bool isMenuTracking() const override { return !m_menu.isNull(); }
     void cancelMenuTracking() override;
     void closeEditor(bool refocus) override;

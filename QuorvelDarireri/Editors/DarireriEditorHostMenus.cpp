@@ -7,10 +7,8 @@
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,8 +20,8 @@ using ZazovoruVoda::TargetKind;
 
 namespace {
 
-/// The menu style of the application with scrolling menus: a menu held below its natural height scrolls (arrows,
-/// the wheel, the keyboard) instead of being laid out in columns or cut.
+/// The menu style of the application with scrolling menus: a menu taller than its screen scrolls (the arrows at
+/// its edges, the wheel, the keyboard) instead of being laid out in columns.
 class ScrollingMenuStyle final : public QProxyStyle
 {
 public:
@@ -36,29 +34,15 @@ public:
     }
 };
 
-/// Rows the key menu shows at once.
-constexpr int kKeyMenuVisibleRows = 12;
-
 } // namespace
 
-void DarireriEditorHost::boundKeyMenu(QMenu &menu, const QWidget *anchor)
+void DarireriEditorHost::scrollingKeyMenu(QMenu &menu)
 {
     // One style for every such menu, made once and kept for the process: a style must outlive each widget it draws.
+    // The menu keeps its natural height: Qt places a menu by that height and scrolls it only where the screen is
+    // shorter, so a menu held lower by hand is placed away from its item and its last rows never come into view.
     static QStyle *const scrolling = new ScrollingMenuStyle;
     menu.setStyle(scrolling);
-    const QList<QAction *> actions = menu.actions();
-    if (actions.isEmpty())
-        return;
-    menu.ensurePolished();
-    const int natural = menu.sizeHint().height();
-    const int row = std::max(1, natural / int(actions.size()));
-    QScreen *screen =
-        anchor != nullptr && anchor->screen() != nullptr ? anchor->screen() : QGuiApplication::primaryScreen();
-    const int screenBound = screen != nullptr ? screen->availableGeometry().height() / 2 : natural;
-    // One key for each of some forty rows would make a menu the height of the screen: a dozen rows, or half the
-    // screen on a small one, and the rest scrolls.
-    const int bound = std::min({natural, row * kKeyMenuVisibleRows, std::max(row * 3, screenBound)});
-    menu.setMaximumHeight(bound);
 }
 
 void DarireriEditorHost::popUpMenu(QMenu &menu, QWidget *anchor)
@@ -178,7 +162,7 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
                 self->showBindingEditor(key, target.kind, target, anchorGuard.data());
         }));
     }
-    boundKeyMenu(*bindMenu, anchor);
+    scrollingKeyMenu(*bindMenu);
     menu.addMenu(bindMenu);
 
     if (ZazovoruVoda::isFileSystem(target.kind)) {

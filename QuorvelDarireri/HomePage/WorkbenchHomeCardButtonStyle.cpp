@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
@@ -59,6 +60,7 @@ WorkbenchHomeCardButton::WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle st
 {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
+    setProperty(WorkbenchFocusRing::radiusProperty, style.radius);
     m_hoverFade.setDuration(WorkbenchHomeCardButtonStyle::hoverFadeMilliseconds);
     m_hoverFade.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_hoverFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

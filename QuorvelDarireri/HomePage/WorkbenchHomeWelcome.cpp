@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/MinuteTicker.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
@@ -65,6 +66,7 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
         },
         false, this);
     m_dateTime->setObjectName(QStringLiteral("home-date-time"));
+    m_dateTime->setProperty(WorkbenchFocusRing::onArtworkProperty, true);
     m_dateTime->setAccessibleName(QStringLiteral("日期与时间"));
     connect(m_dateTime, &QPushButton::clicked, this, [this] {
         if (m_model.context())
@@ -114,6 +116,7 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
     shadow->setOffset(0, 1);
     m_weather->setGraphicsEffect(shadow);
     m_weather->setObjectName(QStringLiteral("home-weather"));
+    m_weather->setProperty(WorkbenchFocusRing::onArtworkProperty, true);
     connect(m_weather, &QPushButton::clicked, this, [this] {
         if (m_model.context())
             m_model.context()->setShowWeather(true);

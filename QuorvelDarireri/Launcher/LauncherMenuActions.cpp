@@ -319,9 +319,11 @@ void LauncherMenuActions::checkForUpdatesFromMenu()
             updates.checkForUpdatesNow();
             return;
         }
-        // A check that shows nothing looks like a broken menu item.
+        // A check that shows nothing looks like a broken menu item. It says what the settings page says of this
+        // build: the update controller's own status.
+        const std::string &status = updates.status();
         tellUser(noUpdatesNotificationIdentifier, QStringLiteral("检查更新"),
-                 QStringLiteral("此版本尚未包含软件更新。"));
+                 status.empty() ? QStringLiteral("当前构建尚未配置更新通道") : QString::fromStdString(status));
     });
 }
 

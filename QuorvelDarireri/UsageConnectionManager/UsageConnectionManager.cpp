@@ -44,8 +44,11 @@ UsageManagedConnection subscriptionConnection(AIProvider provider, const UsageCo
                                                                    : summary->declaredPlan;
     if (plan)
         row.detail = std::string(displayName(*plan));
+    else if (row.connected || (summary && summary->snapshot))
+        // A reading gone stale was still read: the card beside the list shows it, so the row never says otherwise.
+        row.detail = "本机来源";
     else
-        row.detail = row.connected ? "本机来源" : "尚未读取";
+        row.detail = "尚未读取";
     return row;
 }
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 
 #include <QAccessibleWidget>
@@ -76,6 +77,8 @@ FluidNavigationButton::FluidNavigationButton(FluidNavigationButtonStyle style, Q
     installFluidNavigationAccessibleFactory();
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    // The bar's buttons are capsules and circles: the keyboard ring follows their round ends.
+    setProperty(WorkbenchFocusRing::radiusProperty, 1000.0);
     setAttribute(Qt::WA_Hover);
     if (m_style.managesCursor)
         applyClickableCursor(this);

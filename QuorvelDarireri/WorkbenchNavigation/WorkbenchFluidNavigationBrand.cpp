@@ -23,15 +23,10 @@ constexpr double kVersionOpacity = 0.9;
 // On the pale artworks the version is drawn opaque: at 0.9 it no longer reads on the mid-toned corner.
 constexpr double kVersionOpacityOnPale = 1.0;
 
-/// The brand stands straight on the artwork: white on the deep ones, the look's ink on the pale ones.
+/// The brand stands straight on the artwork: white on the deep ones, the look's darkened ink on the pale ones.
 QColor brandColour(const QWidget *brand)
 {
-    const WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(brand);
-    if (!WorkbenchFluidAssets::paleBehindChrome(values.appearance))
-        return QColor(Qt::white);
-    // The pale artworks are mid-toned at the top left corner: the ink taken halfway to black reads there.
-    const QColor ink = values.palette().ink();
-    return QColor::fromRgbF(ink.redF() * 0.5f, ink.greenF() * 0.5f, ink.blueF() * 0.5f);
+    return WorkbenchFluidAssets::chromeInk(WorkbenchEnvironment::of(brand).palette());
 }
 
 double versionOpacity(const QWidget *brand)

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPixelGrid.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidUsageNavigationGlyph.h"
@@ -20,6 +21,14 @@ namespace {
 constexpr double kPillIconSize = 15;
 constexpr double kPillTitleWidth = 26;
 constexpr double kPillTitleLeading = 7;
+
+/// A resting pill's icon stands on the artwork through its faint face: the chrome's ink, a little see-through.
+QColor restingInk(const ThemePalette &palette)
+{
+    QColor ink = WorkbenchFluidAssets::chromeInk(palette);
+    ink.setAlphaF(0.86f);
+    return ink;
+}
 
 QColor pillWhite(double alpha)
 {
@@ -141,6 +150,7 @@ bool WorkbenchFluidNavigationPill::drawCachedPill(QPainter &painter, const Theme
                            palette.panelBackground().rgba64(),
                            palette.selectedBorder().rgba64(),
                            palette.accent().rgba64(),
+                           restingInk(palette).rgba64(),
                            text(),
                            font().key()};
     const auto matches = [&key](const PillImage &kept) { return !kept.image.isNull() && kept.key == key; };
@@ -187,7 +197,7 @@ void WorkbenchFluidNavigationPill::paintPill(QPainter &painter, const ThemePalet
     painter.drawPath(WorkbenchShapes::continuousRoundedBorder(bounds, radius, 1.0));
 
     painter.setClipPath(capsule);
-    const QColor foreground = pillMix(pillWhite(0.86), palette.accent(), expansion);
+    const QColor foreground = pillMix(restingInk(palette), palette.accent(), expansion);
     const double titleWidth = kPillTitleWidth * expansion;
     const double leading = kPillTitleLeading * expansion;
     const double contentWidth = kPillIconSize + leading + titleWidth;

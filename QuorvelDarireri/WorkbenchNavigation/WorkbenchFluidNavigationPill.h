@@ -60,6 +60,7 @@ private:
         QRgba64 background;
         QRgba64 border;
         QRgba64 accent;
+        QRgba64 restingInk;
         QString title;
         QString font;
 

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
@@ -17,7 +19,9 @@ constexpr double kRoundButtonSymbolSize = 15.0;
 
 QColor roundButtonSymbolColor(const ThemePalette &palette, double highlight, double selected)
 {
-    QColor white(255, 255, 255);
+    // The symbol stands on the artwork through the button's faint face: the chrome's ink, white on the deep
+    // pictures, dark on the pale ones.
+    QColor white = WorkbenchFluidAssets::chromeInk(palette);
     white.setAlphaF(float(0.88 + 0.12 * highlight));
     const QColor accent = palette.accent();
     QColor result;
@@ -41,6 +45,8 @@ WorkbenchFluidRoundButton::WorkbenchFluidRoundButton(const QString &symbol, cons
                    [this] { update(); })
 {
     setFixedSize(sizeHint());
+    // The artwork shows through the button's faint face: its keyboard ring is drawn in the chrome's ink.
+    setProperty(WorkbenchFocusRing::onArtworkProperty, true);
     setTitle(title);
     setSelectedTrait(selected);
     m_symbolFade.setTarget(1.0, true);

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdatePresentation.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -32,6 +33,8 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
 {
     setObjectName(QStringLiteral("workbench-root"));
     setFocusPolicy(Qt::ClickFocus);
+    // Every control of the window shows where the keyboard has put the focus.
+    WorkbenchFocusRing::cover(this);
     applyLook();
 
     m_scene = new WorkbenchSceneView(m_model, std::move(registry), std::move(toastTimer));

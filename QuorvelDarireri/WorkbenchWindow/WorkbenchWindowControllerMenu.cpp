@@ -70,8 +70,10 @@ void WorkbenchWindowController::checkForUpdatesFromMenu()
         updates->checkForUpdatesNow();
         return;
     }
-    // A check that shows nothing looks like a broken menu item.
-    m_model->showToast(QStringLiteral("此版本尚未包含软件更新。"));
+    // A check that shows nothing looks like a broken menu item. It says what the settings page says of this build:
+    // the update controller's own status.
+    const std::string status = updates ? updates->status() : std::string();
+    m_model->showToast(status.empty() ? QStringLiteral("当前构建尚未配置更新通道") : QString::fromStdString(status));
 }
 
 void WorkbenchWindowController::resizeForAcceptance(const QSize &size)

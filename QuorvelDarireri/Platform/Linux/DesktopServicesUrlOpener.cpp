@@ -18,6 +18,16 @@ QString xdgOpen()
     return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
 }
 
+/// xdg-open and the tools it tries in turn report each attempt on standard error (a score of lines for one folder
+/// no tool opens); the answer is its exit status, and what the user is told is the program's own, so none of that
+/// reaches this program's terminal or journal.
+void quieten(QProcess &process)
+{
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+}
+
 } // namespace
 
 DesktopServicesUrlOpener::DesktopServicesUrlOpener(int graceMilliseconds) : m_graceMilliseconds(graceMilliseconds) {}
@@ -41,7 +51,13 @@ bool DesktopServicesUrlOpener::open(const QUrl &url)
     // Platform plugins without desktop services (offscreen, a bare X server) still leave xdg-open; the URL is
     // its one argument, never part of a command line.
     const QString tool = xdgOpen();
-    return !tool.isEmpty() && QProcess::startDetached(tool, {url.toString(QUrl::FullyEncoded)});
+    if (tool.isEmpty())
+        return false;
+    QProcess detached;
+    detached.setProgram(tool);
+    detached.setArguments({url.toString(QUrl::FullyEncoded)});
+    quieten(detached);
+    return detached.startDetached();
 }
 
 void DesktopServicesUrlOpener::openThen(const QUrl &url, Answer answered)
@@ -63,9 +79,7 @@ void DesktopServicesUrlOpener::openThen(const QUrl &url, Answer answered)
     auto *process = new QProcess(&m_running);
     process->setProgram(tool);
     process->setArguments({url.toString(QUrl::FullyEncoded)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    quieten(*process);
     // Its own session, as a detached start would give it: the terminal's signals to this program are not the
     // handler's.
     process->setChildProcessModifier([] { ::setsid(); });

@@ -91,7 +91,7 @@ const std::map<std::string, std::string> &reasons()
         {"one byte over the input limit", "状态栏数据格式无效。"},
         {"three arguments", "--claude-quota-output 和额度同步文件的绝对路径"},
         {"five arguments", "--claude-quota-output 和额度同步文件的绝对路径"},
-        {"relative output path", "--claude-quota-output 和额度同步文件的绝对路径"},
+        {"relative output path", "额度同步文件的路径需要是绝对路径（以 / 开头）：AIUsage/claude-quota.json。"},
         {"output name in another letter case", "额度同步文件位置无效。"},
         {"link at the output", "额度同步文件不能是符号链接或文件夹。"},
         {"folder at the output", "额度同步文件不能是符号链接或文件夹。"},
@@ -102,6 +102,12 @@ const std::map<std::string, std::string> &reasons()
         {"rate limits without a usable window", "没有可用的额度窗口"},
     };
     return made;
+}
+
+/// The rows whose reason is the whole of what standard error says after the switch: the one thing wrong, said once.
+bool saysOnlyItsReason(const std::string &row)
+{
+    return row == "relative output path" || row == "empty input" || row == "not JSON";
 }
 
 std::vector<Row> rows()
@@ -260,6 +266,9 @@ TEST(ClaudeQuotaStatusLineHostTest, RealExecutablePrintsOneLineExitsZeroAndWrite
             EXPECT_TRUE(error.ends_with("\n")) << error;
             EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
             EXPECT_NE(error.find(run.row.reason), std::string::npos) << error;
+            if (saysOnlyItsReason(run.row.name)) {
+                EXPECT_EQ(error, std::string(ClaudeQuotaStatusLineHost::kSwitch) + "：" + run.row.reason + "\n");
+            }
         }
         if (!run.row.written) {
             EXPECT_EQ(tree(run.folder), run.before);

@@ -308,6 +308,36 @@ TEST(DesktopCardContentTest, TheAICardShowsTheSelectedProvidersInTheirStates)
          {"短期", "每周"},
          {"—", "55%"},
          "14:05 · 数据过期"},
+        {"a reading of two days ago names its day",
+         "codex",
+         {[] {
+             auto old = summary(AIProvider::codex, AIUsageState::stale, 15, 2);
+             old.snapshot->observedAt = utc(2026, 3, 4, 21, 26);
+             return old;
+         }()},
+         both,
+         false,
+         {"Codex"},
+         "数据过期",
+         "",
+         {"5 小时", "每周"},
+         {"15%", "2%"},
+         "3月4日 21:26 · 数据过期"},
+        {"a reading of the evening before, in the card's zone, names its day too",
+         "codex",
+         {[] {
+             auto old = summary(AIProvider::codex, AIUsageState::stale, 15, 2);
+             old.snapshot->observedAt = utc(2026, 3, 5, 23, 59);
+             return old;
+         }()},
+         both,
+         false,
+         {"Codex"},
+         "数据过期",
+         "",
+         {"5 小时", "每周"},
+         {"15%", "2%"},
+         "3月5日 23:59 · 数据过期"},
         {"a manual record names itself, small drops the footer",
          "claude",
          {summary(AIProvider::claude, AIUsageState::ready, 10, 20, ZazovoruVoda::AIQuotaSource::manual)},

@@ -160,7 +160,7 @@ TEST(DesktopCardsViewTest, ThePositionRowSaysWhereTheCardIsAndResetsOnlyAPlacedO
     const Case cases[] = {
         {"no position", shown(DesktopCardKind::device), QStringLiteral("默认位置"), false},
         {"only x", onlyX, QStringLiteral("已拖动到自定位置"), true},
-        {"the place it was first shown at", startPlace, QStringLiteral("默认位置"), true},
+        {"the place it was first shown at", startPlace, QStringLiteral("默认位置"), false},
         {"dragged elsewhere", dragged, QStringLiteral("已拖动到自定位置"), true},
     };
     for (const Case &item : cases) {

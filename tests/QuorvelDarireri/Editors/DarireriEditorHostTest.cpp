@@ -521,9 +521,11 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
     EXPECT_EQ(titles, QStringList({"打开 docs", "绑定到按键"}));
 }
 
-// "绑定到按键" holds one row per launcher key (38): shown, it is held to a dozen rows (at most half the screen) and
-// scrolls, so that every key is still reached: the last one, made current, scrolls into view.
-TEST_F(DarireriEditorHostTest, KeyMenuIsBoundedByTheScreenAndScrollsToEveryKey)
+// "绑定到按键" holds one row per launcher key (38). Opened from its item by the keyboard, it stands beside that item
+// (its side against the menu's, its height across the item's row), as tall as it is or as its screen allows, never
+// held lower (Qt then places it by its full height, away from the item, and scrolls nothing); ↓ brings every key
+// into view in turn, and the wheel takes it back to the first. The anchors sit high and low on the screen.
+TEST_F(DarireriEditorHostTest, KeyMenuStandsBesideItsItemAndEveryKeyComesIntoView)
 {
     struct Case
     {
@@ -531,53 +533,90 @@ TEST_F(DarireriEditorHostTest, KeyMenuIsBoundedByTheScreenAndScrollsToEveryKey)
         TargetKind kind;
         const char *title;
         const char *location;
+        bool lowAnchor;
     };
     const Case cases[] = {
-        {"an application", TargetKind::app, "Editor", "/usr/share/applications/editor.desktop"},
-        {"a file", TargetKind::file, "报告.pdf", "/home/u/报告.pdf"},
+        {"an application, high", TargetKind::app, "Editor", "/usr/share/applications/editor.desktop", false},
+        {"a file, high", TargetKind::file, "报告.pdf", "/home/u/报告.pdf", false},
+        {"a file, low", TargetKind::file, "报告.pdf", "/home/u/报告.pdf", true},
     };
+    const std::vector<std::string> &layout = ZazovoruVoda::KeyboardLayout::keys();
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         struct Shown
         {
-            int rows = 0;
-            int height = 0;
+            bool opened = false;
+            QRect menu;
+            QRect item;
+            QRect keys;
+            QRect screen;
             int natural = 0;
-            int screenHeight = 0;
-            bool lastReached = false;
-            QString lastTitle;
+            QStringList reached;
+            QStringList outOfView;
+            bool firstBackInView = false;
         } shown;
-        onMenu = [&shown](QMenu &menu) {
-            QMenu *keys = nullptr;
+        QWidget *anchor = testCase.lowAnchor ? bottomAnchor : topAnchor;
+        onMenu = [&shown, anchor](QMenu &menu) {
+            QAction *bind = nullptr;
             for (QAction *item : menu.actions())
                 if (item->menu() != nullptr && item->text() == QStringLiteral("绑定到按键"))
-                    keys = item->menu();
-            ASSERT_NE(keys, nullptr);
-            shown.rows = int(keys->actions().size());
-            keys->popup(QPoint(20, 20));
-            ASSERT_TRUE(keys->isVisible());
-            shown.height = keys->height();
+                    bind = item;
+            ASSERT_NE(bind, nullptr);
+            menu.popup(anchor->mapToGlobal(QPoint(0, anchor->height() + 6)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+            menu.setActiveAction(bind);
+            QTest::keyClick(&menu, Qt::Key_Right);
+            QMenu *keys = bind->menu();
+            ASSERT_TRUE(keys->isVisible()) << "→ opens the submenu";
+            shown.opened = true;
+            shown.menu = menu.geometry();
+            const QRect itemRect = menu.actionGeometry(bind);
+            shown.item = QRect(menu.mapToGlobal(itemRect.topLeft()), itemRect.size());
+            shown.keys = keys->geometry();
+            shown.screen = keys->screen()->availableGeometry();
             shown.natural = keys->sizeHint().height();
-            shown.screenHeight = keys->screen()->availableGeometry().height();
-            // As the keyboard's End and the arrows past the bottom make it current.
-            // Read at once: a pointer that an earlier test left over the menu would take the current row with it.
-            keys->setActiveAction(keys->actions().back());
-            if (QAction *active = keys->activeAction()) {
-                shown.lastTitle = active->text();
-                shown.lastReached = keys->rect().contains(keys->actionGeometry(active));
+            const auto inView = [keys](QAction *action) {
+                return action != nullptr && keys->rect().contains(keys->actionGeometry(action));
+            };
+            for (int step = 0; step < int(keys->actions().size()); ++step) {
+                if (step > 0)
+                    QTest::keyClick(keys, Qt::Key_Down);
+                QAction *active = keys->activeAction();
+                shown.reached.push_back(active != nullptr ? active->text() : QString());
+                if (!inView(active))
+                    shown.outOfView.push_back(active != nullptr ? active->text() : QString());
             }
+            // Back to the top by the wheel, a notch at a time.
+            QAction *first = keys->actions().front();
+            for (int notch = 0; notch < 60 && !inView(first); ++notch) {
+                const QPoint middle = keys->rect().center();
+                QWheelEvent wheel(middle, keys->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(keys, &wheel);
+            }
+            shown.firstBackInView = inView(first);
             keys->close();
+            menu.close();
         };
         const SearchEntry entry(editorTarget(testCase.kind, testCase.title, testCase.location), std::nullopt,
                                 std::nullopt, {});
-        host->showResultMenu(entry, topAnchor);
+        host->showResultMenu(entry, anchor);
+        ASSERT_TRUE(shown.opened);
 
-        EXPECT_EQ(shown.rows, 38);
-        EXPECT_GT(shown.height, 0);
-        EXPECT_LE(shown.height, shown.screenHeight / 2);
-        EXPECT_LT(shown.height * 2, shown.natural) << "far fewer than the 38 rows are shown at once";
-        EXPECT_EQ(shown.lastTitle, QString::fromStdString(ZazovoruVoda::KeyboardLayout::keys().back()));
-        EXPECT_TRUE(shown.lastReached) << "the last key scrolls into view";
+        QStringList expected;
+        for (const std::string &key : layout)
+            expected.push_back(QString::fromStdString(key));
+        EXPECT_EQ(shown.reached, expected) << "↓ walks every key once, in the launcher's order";
+        EXPECT_EQ(shown.outOfView, QStringList()) << "each key made current stands inside the menu";
+        EXPECT_TRUE(shown.firstBackInView) << "the wheel scrolls back to the first key";
+
+        EXPECT_TRUE(shown.screen.contains(shown.keys)) << "on its screen";
+        // Qt leaves a scrolling menu a pixel short of its screen.
+        EXPECT_GE(shown.keys.height(), std::min(shown.natural, shown.screen.height()) - 2)
+            << "as tall as its rows, or as the screen allows";
+        EXPECT_LE(std::abs(shown.keys.left() - shown.menu.right()), 12) << "beside the menu";
+        EXPECT_LE(shown.keys.top(), shown.item.top()) << "across its item's row";
+        EXPECT_GE(shown.keys.bottom(), shown.item.bottom()) << "across its item's row";
     }
 }
 

@@ -379,7 +379,7 @@ TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
             TestSupport::processUntil([&] { return NotificationDaemonMock::notifyCalls().size() == before + 1; }));
         const QVariantList notify = NotificationDaemonMock::notifyCalls().back();
         EXPECT_EQ(notify.at(3).toString(), QStringLiteral("检查更新"));
-        EXPECT_EQ(notify.at(4).toString(), QStringLiteral("此版本尚未包含软件更新。"));
+        EXPECT_EQ(notify.at(4).toString(), QStringLiteral("当前构建尚未配置更新通道"));
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QUrl>
 #include <chrono>
@@ -47,6 +49,48 @@ private:
     std::optional<std::string> m_old;
 };
 
+/// This program's own standard error, sent to a file while this lives (the children it starts inherit it).
+class CapturedStandardError
+{
+public:
+    CapturedStandardError()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    CapturedStandardError(const CapturedStandardError &) = delete;
+    CapturedStandardError &operator=(const CapturedStandardError &) = delete;
+    ~CapturedStandardError() { restore(); }
+
+    /// What was written so far; the capture ends.
+    std::string text()
+    {
+        restore();
+        return ZazovoruVodaTests::TemporaryFolder::read(m_path);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    ZazovoruVodaTests::TemporaryFolder m_folder;
+    fs::path m_path = m_folder.path() / "stderr";
+    int m_saved = -1;
+};
+
+/// xdg-open's own report of its tries, as it writes them to standard error.
+const char *const kNoisyTries = "for i in 1 2 3 4 5 6 7 8 9 10; do echo \"xdg-open: try $i failed\" >&2; done";
+
 TEST(DesktopServicesUrlOpenerTest, HandsTheUrlToXdgOpen)
 {
     ZazovoruVodaTests::TemporaryFolder temporary;
@@ -54,8 +98,9 @@ TEST(DesktopServicesUrlOpenerTest, HandsTheUrlToXdgOpen)
     const auto record = root + "/opened.txt";
     const auto tool = root + "/bin/xdg-open";
     fs::create_directories(root + "/bin");
-    std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << record << ".part' && mv '" << record << ".part' '"
-                        << record << "'\n";
+    std::ofstream(tool) << "#!/bin/sh\n"
+                        << kNoisyTries << "\nprintf '%s\\n' \"$1\" > '" << record << ".part' && mv '" << record
+                        << ".part' '" << record << "'\n";
     fs::permissions(tool, fs::perms::owner_all);
 
     const std::string path = root + "/bin:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
@@ -65,6 +110,7 @@ TEST(DesktopServicesUrlOpenerTest, HandsTheUrlToXdgOpen)
     const ScopedEnvironment kde("KDE_FULL_SESSION", nullptr);
     const ScopedEnvironment gnome("GNOME_DESKTOP_SESSION_ID", nullptr);
 
+    CapturedStandardError standardError;
     DesktopServicesUrlOpener opener;
     EXPECT_FALSE(opener.open(QUrl()));
     ASSERT_TRUE(opener.open(QUrl("https://example.com/a?b=c d")));
@@ -72,6 +118,7 @@ TEST(DesktopServicesUrlOpenerTest, HandsTheUrlToXdgOpen)
     while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(record), "https://example.com/a?b=c%20d\n");
+    EXPECT_EQ(standardError.text().find("xdg-open: try"), std::string::npos) << "its tries stay off our terminal";
 }
 
 TEST(DesktopServicesUrlOpenerTest, AnswersWhatXdgOpenSaysOfTheFolder)
@@ -86,11 +133,14 @@ TEST(DesktopServicesUrlOpenerTest, AnswersWhatXdgOpenSaysOfTheFolder)
         {"a handler opened it", "exit 0", true},
         {"xdg-open found no tool for it", "echo 'xdg-open: no method available for opening' >&2; exit 3", false},
         {"the tool it found failed", "exit 4", false},
+        {"every tool it tried failed, each said so",
+         "for i in 1 2 3 4 5 6 7 8 9 10; do echo \"xdg-open: try $i failed\" >&2; done; exit 4", false},
         {"a handler that stays in the foreground counts once the short wait is over", "sleep 30; exit 4", true},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const TestSupport::XdgOpenOnPath tool(testCase.behaviour);
+        CapturedStandardError standardError;
         DesktopServicesUrlOpener opener(300);
         int answers = 0;
         std::optional<bool> answer;
@@ -105,6 +155,9 @@ TEST(DesktopServicesUrlOpenerTest, AnswersWhatXdgOpenSaysOfTheFolder)
         for (int round = 0; round < 20; ++round)
             TestSupport::serveEvents(std::chrono::milliseconds(20));
         EXPECT_EQ(answers, 1);
+        // What it wrote on standard error is its own: the answer says what the user is told.
+        const std::string written = standardError.text();
+        EXPECT_EQ(written.find("xdg-open"), std::string::npos) << written;
     }
 }
 

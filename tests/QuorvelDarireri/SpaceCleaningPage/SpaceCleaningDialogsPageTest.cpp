@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogContent.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogParts.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPurgeDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningRestoreDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
@@ -802,6 +803,57 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePreviewOpensAmongTheWindowsDialogsAndClo
     // A page outside any dialog layer says so, and its caller shows the preview another way.
     SpaceCleaningModuleView alone(*model);
     EXPECT_FALSE(alone.presentPreview(QString::fromStdString(file.string()), opener));
+}
+
+// The explanation block's label ("处理前请复核" for a review item, "可重建缓存" for a rebuildable one) stands on one
+// line, whole, at the default window size and at the smallest one: its height holds the line it draws, and the
+// block below it starts under it.
+TEST_F(SpaceCleaningDialogsPageTest, TheDetailExplanationsLabelIsOneWholeLineAtEverySize)
+{
+    auto installer = item("ubuntu-24.04-desktop-amd64.iso", CleaningResultGroup::review);
+    installer.kind = SpaceCleaningKind::downloadedDiskImage;
+    installer.reason = "下载或桌面中的磁盘映像，可核对用途后选择清理。";
+    installer.impact = "磁盘映像也可能包含个人文件；尚未核验其内容或安装状态。";
+    auto cache = item("pip", CleaningResultGroup::rebuildable);
+    struct Case
+    {
+        const char *name;
+        QSize page;
+        bool review;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"review, 1120x758", QSize(1118, 698), true, "处理前请复核"},
+        {"review, 900x620", QSize(898, 560), true, "处理前请复核"},
+        {"rebuildable, 900x620", QSize(898, 560), false, "可重建缓存"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        results({installer, cache});
+        model->results().selectTab(c.review ? CleaningResultTab::reviewable : CleaningResultTab::recommended);
+        mount(c.page);
+        model->results().showDetails(c.review ? installer.id : cache.id);
+        settle();
+        auto *wash = host->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-explanation"));
+        ASSERT_NE(wash, nullptr);
+        SpaceCleaningSymbolText *label = nullptr;
+        // The label class has no meta-object of its own: it is told apart by its type, not by a Qt cast.
+        for (QWidget *candidate : wash->findChildren<QWidget *>())
+            if (auto *text = dynamic_cast<SpaceCleaningSymbolText *>(candidate);
+                text != nullptr && text->text() == QString::fromUtf8(c.label))
+                label = text;
+        ASSERT_NE(label, nullptr);
+        const double line = QFontMetricsF(SpaceCleaningPaint::font(11, QFont::Medium)).height();
+        EXPECT_GE(label->height() + 0.5, line) << "the line is drawn whole";
+        EXPECT_LT(label->heightForWidth(label->width()), 2 * line) << "on one line at " << label->width();
+        EXPECT_GE(
+            label->width(),
+            QFontMetricsF(SpaceCleaningPaint::font(11, QFont::Medium)).horizontalAdvance(QString::fromUtf8(c.label)) +
+                18)
+            << "its symbol and text fit";
+        renderBoth(QStringLiteral("detail-explanation-") +
+                   QString::fromUtf8(c.name).replace(QStringLiteral(", "), QStringLiteral("-")));
+    }
 }
 
 // ===== pictures =====

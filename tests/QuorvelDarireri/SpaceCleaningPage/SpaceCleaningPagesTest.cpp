@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
@@ -264,6 +265,49 @@ TEST_F(SpaceCleaningPagesTest, RendersOfTheStartPageAtTheCheckedWindowSizes)
     for (const auto &[name, area] : sizes) {
         mount(area);
         renderBoth(QString::fromUtf8(name));
+    }
+}
+
+// The volume card's footer ("1 GB = 10 亿字节" and the reading time) stands whole inside the card, the two texts
+// apart, and the page scrolls far enough to show it: on the start page and in the custom scope's editor with its
+// folder list, at the default window size and at the smallest one, in both looks.
+TEST_F(SpaceCleaningPagesTest, TheVolumeCardsFooterStaysWholeAndInReachInEveryScopeAndSize)
+{
+    std::filesystem::create_directories(folder / "home" / "Projects" / "site");
+    const std::pair<const char *, QSize> sizes[] = {{"900x620", QSize(898, 560)}, {"1120x758", QSize(1118, 698)}};
+    for (const auto &[sizeName, area] : sizes) {
+        for (const bool custom : {false, true}) {
+            SCOPED_TRACE(std::string(sizeName) + (custom ? " custom" : " global"));
+            if (custom) {
+                model->scan().openScopeEditor(true);
+                model->scan().setDraftScopeGroup(CleaningScopeGroup::downloads, true);
+                model->scan().setDraftScopeGroup(CleaningScopeGroup::development, true);
+                model->scan().addScanDirectories(
+                    {ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Projects" / "site").string(), true)});
+            }
+            SpaceCleaningModuleView &page = mount(area);
+            SpaceCleaningHomeView *home = page.homeView();
+            ASSERT_NE(home, nullptr);
+            QWidget *card = home->capacityCard();
+            auto *updated = card->findChild<QWidget *>(QStringLiteral("space-cleaning-disk-updated-at"));
+            ASSERT_NE(updated, nullptr);
+            const QRect footer = rectIn(updated, card);
+            EXPECT_TRUE(card->rect().adjusted(14, 14, -14, -14).contains(footer))
+                << "footer at " << footer.y() << ", card " << card->height() << " high";
+            const double unitWidth =
+                QFontMetricsF(SpaceCleaningPaint::font(11)).horizontalAdvance(QStringLiteral("1 GB = 10 亿字节"));
+            EXPECT_GE(footer.left(), 14 + unitWidth + 8) << "the reading time keeps clear of the unit rule";
+            QScrollBar *pageBar = home->scrollView()->verticalScrollBar();
+            pageBar->setValue(pageBar->maximum());
+            settle();
+            EXPECT_LE(rectIn(updated, home).bottom(), home->height()) << "scrolled to the end, the footer shows";
+            pageBar->setValue(0);
+            renderBoth(QStringLiteral("volume-card-") + QLatin1String(sizeName) +
+                       (custom ? QStringLiteral("-custom") : QStringLiteral("-global")));
+            if (custom)
+                model->scan().cancelScopeEditor();
+            settle();
+        }
     }
 }
 

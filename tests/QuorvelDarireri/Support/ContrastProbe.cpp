@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
+#include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationButtonStyle.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -167,6 +168,28 @@ double markContrast(const QImage &picture, const QRect &box)
     return ratios[ratios.size() * 9 / 10];
 }
 
+/// How clearly a bar button's symbol stands out from the face it lies on (device pixels of the button): the face's
+/// own colour, the one covering most of the button's inside (its rim left out, where the face's edge is drawn),
+/// against the strongest pixels of the symbol's middle, where a line of the symbol is drawn at full strength (one in
+/// fifty of them: a thin symbol's edges are blended, and it covers little of its box).
+double symbolContrast(const QImage &picture, const QRect &button)
+{
+    const int rim = std::max(2, button.height() / 8);
+    const QRect inside = button.adjusted(rim, rim, -rim, -rim);
+    const double ground = luminance(dominant(picture, inside));
+    const QRect middle =
+        button.adjusted(button.width() / 4, button.height() / 4, -button.width() / 4, -button.height() / 4);
+    std::vector<double> ratios;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            if (picture.rect().contains(x, y))
+                ratios.push_back(ratioOf(luminance(picture.pixel(x, y)), ground));
+    if (ratios.empty())
+        return 1;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() * 49 / 50, ratios.end());
+    return ratios[ratios.size() * 49 / 50];
+}
+
 /// The colour around `area`: the one covering most of a ring three pixels wide just outside it.
 QRgb around(const QImage &picture, const QRect &area)
 {
@@ -316,6 +339,11 @@ std::vector<Reading> readControls(QWidget *root, const QImage &picture, const Pa
                 readings.push_back({what + QStringLiteral(" mark"), markContrast(picture, boxArea), 3.0});
         } else if (auto *segment = qobject_cast<WBSegmentOptionButton *>(widget)) {
             segmentRows[segment->parentWidget()].append(segment);
+        } else if (auto *bar = qobject_cast<FluidNavigationButton *>(widget)) {
+            // A bar button is known by its symbol (a page's icon, the gear, the cross): 3:1 from its face.
+            readings.push_back({QStringLiteral("bar button ") + nameOf(bar) + QStringLiteral(" “") +
+                                    bar->accessibleName() + QStringLiteral("” symbol"),
+                                symbolContrast(picture, area), 3.0});
         }
     }
     for (auto row = segmentRows.cbegin(); row != segmentRows.cend(); ++row) {

@@ -13,7 +13,8 @@
 //
 // Controls (1.4.11): a switch's, a check box's and a text field's boundary against what lies around it, 3:1; a
 // ticked box's mark 3:1 from its box; a switch's on and off states 3:1 apart (its other state painted over the same
-// spot); a selected segment 3:1 from the segments beside it.
+// spot); a selected segment 3:1 from the segments beside it; a navigation bar button's symbol (a page's icon, the
+// gear, the cross) 3:1 from the face it lies on.
 
 #include <QColor>
 #include <QFont>

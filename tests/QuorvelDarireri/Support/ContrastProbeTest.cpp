@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationButtonStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,74 @@ TEST(ContrastProbeTest, ACheckBoxIsFoundByItsEdgeAndItsMarkInEveryLook)
                 EXPECT_GE(mark->contrast + 1e-6, 3.0);
             }
         }
+    }
+}
+
+/// A bar button as the navigation bars draw theirs: a round face over the ground and a thin cross in `ink`.
+class CrossButton final : public FluidNavigationButton
+{
+public:
+    CrossButton(QColor face, QColor ink, QWidget *parent) : FluidNavigationButton({}, parent), m_face(face), m_ink(ink)
+    {
+        setAccessibleName(QStringLiteral("关闭窗口"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
+        painter.setBrush(m_face);
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setPen(QPen(m_ink, 1.1, Qt::SolidLine, Qt::RoundCap));
+        const QRectF cross(QRectF(rect()).center() - QPointF(5, 5), QSizeF(10, 10));
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+
+private:
+    QColor m_face;
+    QColor m_ink;
+};
+
+// A bar button is read by its symbol against its face, as a person finds it: a thin white cross on a pale face
+// falls short, the look's ink on it and white on a deep face read, each near the contrast of the two colours.
+TEST(ContrastProbeTest, ABarButtonIsReadByItsSymbolAgainstItsFace)
+{
+    struct Case
+    {
+        const char *name;
+        QColor face;
+        QColor ink;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"white on the pale mist face", QColor(0xDD, 0xE7, 0xDC), QColor(0xFA, 0xFC, 0xFA), false},
+        {"white on the pale peach face", QColor(0xF4, 0xE4, 0xD4), QColor(0xFD, 0xFB, 0xF9), false},
+        {"ink on the pale mist face", QColor(0xDD, 0xE7, 0xDC), QColor(36, 55, 47), true},
+        {"white on a deep face", QColor(40, 60, 72), QColor(Qt::white), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(120, 58);
+        host.setAutoFillBackground(true);
+        QPalette colours = host.palette();
+        colours.setColor(QPalette::Window, c.face);
+        host.setPalette(colours);
+        auto *button = new CrossButton(c.face, c.ink, &host);
+        button->setObjectName(QStringLiteral("window-close"));
+        button->setGeometry(44, 13, 32, 32);
+        host.show();
+        QCoreApplication::processEvents();
+        const std::vector<ContrastProbe::Reading> readings = readingsOf(host);
+        const ContrastProbe::Reading *symbol = find(readings, QStringLiteral("window-close “关闭窗口” symbol"));
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->contrast + 1e-6 >= symbol->needed, c.reads) << symbol->contrast;
+        EXPECT_EQ(symbol->needed, 3.0);
+        EXPECT_NEAR(symbol->contrast, ContrastProbe::contrast(c.face, c.ink),
+                    0.15 * ContrastProbe::contrast(c.face, c.ink));
     }
 }
 

@@ -805,4 +805,49 @@ TEST_F(UsageConnectionManagerTest, AWaitEndsOnlyWithALiveReading)
     EXPECT_EQ(m.notice(), "已连接本机 Claude 订阅，额度已更新。");
 }
 
+// A subscription whose last reading has gone stale was read: its row never says 尚未读取 beside the card that
+// still shows that reading, and is not connected; a source never read says 尚未读取.
+TEST_F(UsageConnectionManagerTest, ASourceWithAStaleReadingIsNotOneNeverRead)
+{
+    const auto claudeRow = [&] {
+        for (const UsageManagedConnection &row : usageConnections(models()))
+            if (row.id == "ai.claude")
+                return row;
+        return UsageManagedConnection{};
+    };
+    EXPECT_EQ(claudeRow().detail, "尚未读取");
+
+    std::filesystem::create_directories(folder / "home/.claude/projects");
+    const auto dataFolder = folder / "Workbench/AI/AIUsage";
+    std::filesystem::create_directories(dataFolder);
+    const std::string quota = R"({"observedAt":")" +
+                              *AIDocumentDate::formatISO8601(wallClock.now().addingSeconds(-30)) +
+                              R"(","rate_limits":{"five_hour":{"used_percentage":15,"resets_at":)" +
+                              std::to_string(static_cast<long long>(wallClock.now().unixSeconds()) + 86400) + "}}}";
+    {
+        std::ofstream(dataFolder / "claude-quota.json") << quota;
+    }
+    ASSERT_TRUE(
+        aiModel->sources().updateConfiguration(AIProvider::claude, [&](AIUsageSourceConfiguration &configuration) {
+            configuration.quotaPath = (dataFolder / "claude-quota.json").string();
+        }));
+    const auto refreshed = [&] {
+        aiModel->refresh();
+        return CheckWait::until([&] { return !aiModel->isRefreshing(); }, std::chrono::seconds(20));
+    };
+    ASSERT_TRUE(refreshed());
+    const auto summary = [&]() -> const AIProviderSummary & { return aiModel->quotas().providerSummaries()[1]; };
+    ASSERT_EQ(summary().state, AIUsageState::ready);
+    EXPECT_EQ(claudeRow().detail, "本机来源");
+    EXPECT_TRUE(claudeRow().connected);
+
+    // A quarter of an hour later the same reading is stale, and still shown.
+    wallClock.set(wallClock.now().addingSeconds(901));
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(summary().state, AIUsageState::stale);
+    ASSERT_TRUE(summary().snapshot.has_value());
+    EXPECT_EQ(claudeRow().detail, "本机来源");
+    EXPECT_FALSE(claudeRow().connected);
+}
+
 } // namespace UsageConnectionManagerTestCases

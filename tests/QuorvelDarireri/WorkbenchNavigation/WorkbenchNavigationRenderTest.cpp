@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
@@ -40,6 +41,16 @@ constexpr RenderAppearance kRenderAppearances[] = {
     {"dark", DarireriAppearance::dark, false},
 };
 
+// The six looks: the top bar stands on each one's own picture.
+constexpr RenderAppearance kEveryLook[] = {
+    {"light", DarireriAppearance::light, true},
+    {"mist-jade", DarireriAppearance::mistJade, true},
+    {"peach-dune", DarireriAppearance::peachDune, true},
+    {"dark", DarireriAppearance::dark, false},
+    {"indigo-tide", DarireriAppearance::indigoTide, false},
+    {"amethyst-night", DarireriAppearance::amethystNight, false},
+};
+
 // The program's version for one render, as the start-up gives it; the previous value comes back afterwards.
 class ScopedApplicationVersion
 {
@@ -54,25 +65,46 @@ private:
     QString m_previous;
 };
 
-// The window's page background with the bars on top, as the shell stacks them; the picture keeps the bars' rows.
+// The window's page background with the bars on top, as the shell stacks them.
+struct BarsWindow
+{
+    BarsWindow(WorkbenchAppModel &model, const RenderAppearance &look, bool withSettingsRow)
+    {
+        window.resize(kRenderWindowWidth, kRenderWindowHeight);
+        KitRender::applyEnvironment(&window, look.appearance, look.systemLight);
+        auto *bar = new WorkbenchFluidNavigation(model, &window);
+        bar->setGeometry(0, 0, kRenderWindowWidth, bar->sizeHint().height());
+        height = bar->height();
+        if (withSettingsRow) {
+            auto *row = new WorkbenchFluidSettingsNavigation(model, &window);
+            row->setGeometry(0, height, kRenderWindowWidth, kRenderSettingsRowHeight);
+            height += kRenderSettingsRowHeight;
+        }
+    }
+
+    const ScopedApplicationVersion version{QStringLiteral("1.3.2")};
+    WorkbenchFluidBackground window;
+    int height = 0;
+};
+
+// The picture keeps the bars' rows.
 QImage renderBars(WorkbenchAppModel &model, const RenderAppearance &look, bool withSettingsRow)
 {
-    const ScopedApplicationVersion version(QStringLiteral("1.3.2"));
-    WorkbenchFluidBackground window;
-    window.resize(kRenderWindowWidth, kRenderWindowHeight);
-    KitRender::applyEnvironment(&window, look.appearance, look.systemLight);
-    auto *bar = new WorkbenchFluidNavigation(model, &window);
-    bar->setGeometry(0, 0, kRenderWindowWidth, bar->sizeHint().height());
-    int height = bar->height();
-    if (withSettingsRow) {
-        auto *row = new WorkbenchFluidSettingsNavigation(model, &window);
-        row->setGeometry(0, height, kRenderWindowWidth, kRenderSettingsRowHeight);
-        height += kRenderSettingsRowHeight;
-    }
-    const QImage full = KitRender::grab(&window, 2.0);
-    QImage strip = full.copy(0, 0, full.width(), int(height * 2.0));
+    BarsWindow bars(model, look, withSettingsRow);
+    const QImage full = KitRender::grab(&bars.window, 2.0);
+    QImage strip = full.copy(0, 0, full.width(), int(bars.height * 2.0));
     strip.setDevicePixelRatio(2.0);
     return strip;
+}
+
+// What of the bars falls short of its contrast over the look's picture, as the contrast walk reads a window.
+// One line each, as a failure prints it.
+std::string barShortfalls(WorkbenchAppModel &model, const RenderAppearance &look, bool withSettingsRow)
+{
+    BarsWindow bars(model, look, withSettingsRow);
+    return ContrastProbe::shortfalls(&bars.window, KitRender::grab(&bars.window, 2.0), QLatin1String(look.name))
+        .join(QLatin1Char('\n'))
+        .toStdString();
 }
 
 bool saveRender(const QImage &image, const QString &name)
@@ -104,7 +136,7 @@ double changedShare(const QImage &withBars, const QImage &without, const QRect &
 
 TEST(WorkbenchNavigationRender, TopBarAt1440WithAnUpdateWaiting)
 {
-    for (const auto &look : kRenderAppearances) {
+    for (const auto &look : kEveryLook) {
         SCOPED_TRACE(look.name);
         FakeAppUpdates updates;
         updates.publish(AppUpdatePhase::readyToInstall, "1.4.0");
@@ -113,6 +145,9 @@ TEST(WorkbenchNavigationRender, TopBarAt1440WithAnUpdateWaiting)
         const QImage image = renderBars(*harness.model, look, false);
         EXPECT_EQ(image.size(), QSize(2880, 116));
         EXPECT_TRUE(saveRender(image, QStringLiteral("top-bar-") + QString::fromLatin1(look.name)));
+        // Every page's icon, the appearance, settings and close buttons and every text of the bar read on the
+        // look's own picture: a symbol 3:1 from its face, a text 4.5:1.
+        EXPECT_EQ(barShortfalls(*harness.model, look, false), "");
 
         WorkbenchFluidBackground background;
         background.resize(kRenderWindowWidth, kRenderWindowHeight);
@@ -131,7 +166,7 @@ TEST(WorkbenchNavigationRender, TopBarAt1440WithAnUpdateWaiting)
 
 TEST(WorkbenchNavigationRender, SettingsRowUnderTheTopBar)
 {
-    for (const auto &look : kRenderAppearances) {
+    for (const auto &look : kEveryLook) {
         SCOPED_TRACE(look.name);
         ModelHarness harness;
         harness.showRoute(WorkbenchRoute::settings);
@@ -139,6 +174,7 @@ TEST(WorkbenchNavigationRender, SettingsRowUnderTheTopBar)
         const QImage image = renderBars(*harness.model, look, true);
         EXPECT_EQ(image.size(), QSize(2880, (58 + kRenderSettingsRowHeight) * 2));
         EXPECT_TRUE(saveRender(image, QStringLiteral("settings-bar-") + QString::fromLatin1(look.name)));
+        EXPECT_EQ(barShortfalls(*harness.model, look, true), "");
     }
 }
 

@@ -190,6 +190,19 @@ TEST_F(WorkbenchMainMenuTest, AModelWithoutAWindowControllerOffersTheLauncherAnd
 TEST_F(WorkbenchMainMenuTest, EachItemChosenInTheBrandMenuDoesWhatItSays)
 {
     FakeAppUpdates updates;
+    // An update controller of a build without an update channel, with the status the settings page shows of it.
+    struct WithoutChannel final : AppUpdateControlling
+    {
+        bool needsModeChoice() const override { return false; }
+        void setChoosingUpdateMode(bool) override {}
+        void startSchedule() override {}
+        void backgroundCheck() override {}
+        void checkForUpdatesNow() override { ++checks; }
+        bool hasUpdateChannel() const override { return false; }
+        const std::string &status() const override { return text; }
+        std::string text = "更新通道配置不完整，请使用维护者提供的安装包。";
+        int checks = 0;
+    } withoutChannel;
     struct Case
     {
         const char *name;
@@ -214,10 +227,17 @@ TEST_F(WorkbenchMainMenuTest, EachItemChosenInTheBrandMenuDoesWhatItSays)
              EXPECT_EQ(updates.calls, (std::vector<std::string>{"checkForUpdatesNow"}));
              EXPECT_FALSE(t.m_controller->model().toast().has_value());
          }},
+        {"checking for updates without a channel says what the settings page says", "workbench-menu-updates",
+         &withoutChannel,
+         [&withoutChannel](WorkbenchMainMenuTest &t) {
+             EXPECT_EQ(withoutChannel.checks, 0);
+             EXPECT_EQ(t.m_controller->model().toast(),
+                       std::optional<QString>(QString::fromStdString(withoutChannel.text)));
+         }},
         {"checking for updates without an update engine says so", "workbench-menu-updates", nullptr,
          [](WorkbenchMainMenuTest &t) {
              EXPECT_EQ(t.m_controller->model().toast(),
-                       std::optional<QString>(QStringLiteral("此版本尚未包含软件更新。")));
+                       std::optional<QString>(QStringLiteral("当前构建尚未配置更新通道")));
          }},
         {"the launcher item shows the launcher", "workbench-menu-launcher", nullptr,
          [](WorkbenchMainMenuTest &t) { EXPECT_EQ(t.m_owner->calls.back(), "showDarireri"); }},

@@ -1,0 +1,139 @@
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyleFeedback.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// The property that `cover` sets on the widget whose controls are ringed.
+constexpr const char *kFocusRingCoveredProperty = "quorvelFocusRings";
+constexpr double kFocusRingDefaultRadius = 8;
+
+} // namespace
+
+WorkbenchFocusRing::WorkbenchFocusRing(QObject *parent) : QObject(parent)
+{
+    // The application's filter sees each focus change with its reason, every press and the ringed control's
+    // paints; all other events pass after one comparison of their type.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+WorkbenchFocusRing &WorkbenchFocusRing::instance()
+{
+    static WorkbenchFocusRing *const made = new WorkbenchFocusRing(QCoreApplication::instance());
+    return *made;
+}
+
+void WorkbenchFocusRing::cover(QWidget *area)
+{
+    if (area == nullptr || QCoreApplication::instance() == nullptr)
+        return;
+    instance();
+    area->setProperty(kFocusRingCoveredProperty, true);
+}
+
+QWidget *WorkbenchFocusRing::ringed()
+{
+    return QCoreApplication::instance() != nullptr ? instance().m_ringed.data() : nullptr;
+}
+
+bool WorkbenchFocusRing::takesRing(const QWidget *widget)
+{
+    if (widget == nullptr || widget->property(ownRingProperty).toBool())
+        return false;
+    const QWidget *covered = widget;
+    while (covered != nullptr && !covered->property(kFocusRingCoveredProperty).toBool())
+        covered = covered->parentWidget();
+    if (covered == nullptr)
+        return false;
+    // A text field shows where typing goes by its caret and its own focused edge.
+    return qobject_cast<const QLineEdit *>(widget) == nullptr && qobject_cast<const QTextEdit *>(widget) == nullptr &&
+           qobject_cast<const QPlainTextEdit *>(widget) == nullptr &&
+           qobject_cast<const QAbstractSpinBox *>(widget) == nullptr;
+}
+
+void WorkbenchFocusRing::setRinged(QWidget *widget)
+{
+    if (m_ringed == widget)
+        return;
+    if (m_ringed)
+        m_ringed->update();
+    m_ringed = widget;
+    if (m_ringed)
+        m_ringed->update();
+}
+
+void WorkbenchFocusRing::paintRing(QWidget *widget) const
+{
+    const QRectF bounds(widget->rect());
+    const double half = std::min(bounds.width(), bounds.height()) / 2;
+    bool given = false;
+    const double asked = widget->property(radiusProperty).toDouble(&given);
+    const double radius = std::clamp(given ? asked : kFocusRingDefaultRadius, 0.0, half);
+    const ThemePalette palette = WorkbenchEnvironment::of(widget).palette();
+    const QColor colour =
+        widget->property(onArtworkProperty).toBool() ? WorkbenchFluidAssets::chromeInk(palette) : palette.accent();
+    QPainter painter(widget);
+    WBKeyboardFocusRing{radius, colour}.paint(painter, bounds, true);
+}
+
+bool WorkbenchFocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        if (!watched->isWidgetType())
+            break;
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            m_keyboard = true;
+            break;
+        case Qt::MouseFocusReason:
+            m_keyboard = false;
+            break;
+        default:
+            break;
+        }
+        setRinged(m_keyboard && takesRing(widget) ? widget : nullptr);
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == m_ringed)
+            setRinged(nullptr);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        m_keyboard = false;
+        setRinged(nullptr);
+        break;
+    case QEvent::Paint:
+        if (watched == m_ringed && m_ringed->hasFocus() && !m_ringed->property(ownRingProperty).toBool()) {
+            // The control paints its face first; the ring lies over it, inside the same paint.
+            watched->event(event);
+            paintRing(m_ringed);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace QuorvelDarireri
