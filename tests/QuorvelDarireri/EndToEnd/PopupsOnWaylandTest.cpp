@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
