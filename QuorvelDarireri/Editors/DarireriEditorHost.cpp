@@ -308,8 +308,13 @@ void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPl
     QScreen *screen = launcher ? launcher->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRectF visible = screen ? QRectF(screen->availableGeometry())
-                                  : (launcher ? QRectF(launcher->frameGeometry()) : QRectF(0, 0, 1280, 800));
+    QRectF visible = screen ? QRectF(screen->availableGeometry())
+                            : (launcher ? QRectF(launcher->frameGeometry()) : QRectF(0, 0, 1280, 800));
+    if (screen && launcher && WorkbenchPopupWindow::usesPlatformPopups()) {
+        // Where the compositor places top-levels, the program sees its launcher at the screen's corner, wherever it
+        // stands; the compositor centres it on its output, so the card keeps inside an output centred on it.
+        visible.moveCenter(QRectF(launcher->mapToGlobal(QPoint(0, 0)), QSizeF(launcher->size())).center());
+    }
 
     m_card = card;
     auto *surface = new BindingPopoverSurface(card, !centred, radius);
