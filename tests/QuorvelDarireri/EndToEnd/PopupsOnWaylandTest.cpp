@@ -1,4 +1,4 @@
-// The launcher panel and the kit's pop-ups on a Wayland compositor (weston's headless backend, see
+// The launcher panel and the kit's pop-ups on a Wayland compositor with a seat (sway headless, see
 // QUORVEL_SESSION_WAYLAND in scripts/with-desktop-session.sh), where the compositor places every top-level: the
 // panel has one fixed size (min = max), which tiling compositors float whole; the choice list, the content popup
 // and the launcher's editor cards are pop-ups of the window of their control (a `Qt::Popup` with that window as
@@ -26,16 +26,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireriTests;
@@ -62,7 +69,7 @@ void settle()
 void requireWayland()
 {
     ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr)
-        << "This test runs on a Wayland compositor: run it through QUORVEL_SESSION_WAYLAND=1 "
+        << "This test runs on a Wayland compositor: run it through QUORVEL_SESSION_WAYLAND=sway "
            "scripts/with-desktop-session.sh";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
 }
@@ -89,7 +96,8 @@ QPoint inWindow(const QWidget *widget, QPoint point)
 }
 
 /// A pop-up of `parent`: its own window type, `parent`'s window as its transient parent, and where it lies
-/// relative to `parent` (the place the compositor is told).
+/// relative to `parent`'s window (the place the compositor is told). The windows' own frames say it: Qt's Wayland
+/// platform keeps every top-level at its screen's corner, whatever position the widget was given.
 struct PopupFacts
 {
     Qt::WindowType type = Qt::Widget;
@@ -103,8 +111,47 @@ PopupFacts factsOf(const QWidget &popup, const QWidget &parent)
     facts.type = popup.windowType();
     facts.parentedToWindow = popup.windowHandle() != nullptr && parent.windowHandle() != nullptr &&
                              popup.windowHandle()->transientParent() == parent.windowHandle();
-    facts.offset = popup.geometry().topLeft() - parent.geometry().topLeft();
+    if (popup.windowHandle() != nullptr && parent.windowHandle() != nullptr)
+        facts.offset = popup.windowHandle()->geometry().topLeft() - parent.windowHandle()->geometry().topLeft();
     return facts;
+}
+
+/// The program's window titled `title` as sway's tree has it (`swaymsg -t get_tree`): whether sway floats it, and its
+/// frame on the output; nothing when sway has no such window.
+struct SwayView
+{
+    bool floating = false;
+    QRect rect;
+};
+
+std::string describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+std::optional<SwayView> swayView(const QString &title)
+{
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"),
+                  {QStringLiteral("-t"), QStringLiteral("get_tree"), QStringLiteral("--raw")});
+    if (!swaymsg.waitForFinished(10000) || swaymsg.exitCode() != 0)
+        return std::nullopt;
+    const QJsonObject tree = QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object();
+    std::optional<SwayView> found;
+    std::function<void(const QJsonObject &, bool)> walk = [&](const QJsonObject &node, bool floating) {
+        if (node.value("pid").toInteger() == QCoreApplication::applicationPid() &&
+            node.value("name").toString() == title) {
+            const QJsonObject rect = node.value("rect").toObject();
+            found = SwayView{floating, QRect(rect.value("x").toInt(), rect.value("y").toInt(),
+                                             rect.value("width").toInt(), rect.value("height").toInt())};
+        }
+        for (const QJsonValue child : node.value("nodes").toArray())
+            walk(child.toObject(), floating);
+        for (const QJsonValue child : node.value("floating_nodes").toArray())
+            walk(child.toObject(), true);
+    };
+    walk(tree, false);
+    return found;
 }
 
 QList<WBSelectOption> threeOptions()
@@ -186,6 +233,7 @@ TEST_F(KitPopupsOnWayland, TheChoiceListIsAPopupOfItsWindowUnderItsButtonAndTake
     settle();
     EXPECT_EQ(button->choicePanel(), nullptr) << "Escape closes the list";
     EXPECT_EQ(select->selection(), QVariant(3)) << "and commits nothing";
+    EXPECT_EQ(QApplication::focusWidget(), button) << "the button has the focus back";
 }
 
 TEST_F(KitPopupsOnWayland, APressOutsideTheListClosesItAndReachesItsTargetButThePressOnTheTriggerOnlyCloses)
@@ -274,6 +322,9 @@ protected:
         ASSERT_TRUE(controller->views().panel);
         ASSERT_TRUE(serveUntil([&] { return exposed(*controller->views().panel); }))
             << "the compositor never showed the panel";
+        // The compositor gives the new panel the keyboard; a press before that arrives races the activation.
+        ASSERT_TRUE(serveUntil([&] { return controller->views().panel->isActiveWindow(); }))
+            << "the compositor never gave the panel the keyboard";
     }
 
     void TearDown() override
@@ -311,6 +362,16 @@ TEST_F(LauncherPanelOnWayland, ThePanelHasOneFixedSizeInEitherModeAndNoParent)
         << "min " << panel()->minimumWidth() << "x" << panel()->minimumHeight() << ", max " << panel()->maximumWidth()
         << "x" << panel()->maximumHeight() << ": a tiling compositor floats a window of one fixed size";
     EXPECT_EQ(panel()->windowHandle()->transientParent(), nullptr) << "the panel is a top-level of its own";
+    // From the compositor's side: sway floats the panel whole, centred on its output.
+    const QRect output = panel()->screen()->geometry();
+    const QRect centred(output.center() - QPoint(540, 280) + QPoint(1, 1), QSize(1080, 560));
+    std::optional<SwayView> view;
+    EXPECT_TRUE(serveUntil([&] {
+        view = swayView(QStringLiteral("Quorvel 启动器"));
+        return view && view->floating && view->rect == centred;
+    })) << "sway has the panel "
+        << (view ? (view->floating ? "floating" : "tiled") : "nowhere") << " at "
+        << describe(view ? view->rect : QRect()) << ", not floating at " << describe(centred);
 
     controller->presentationActions().toggleExpanded();
     settle();
@@ -324,23 +385,33 @@ TEST_F(LauncherPanelOnWayland, ThePanelHasOneFixedSizeInEitherModeAndNoParent)
 TEST_F(LauncherPanelOnWayland, TheChooserOfAnUnboundKeyIsAPopupOfThePanelUnderItsKey)
 {
     ASSERT_TRUE(host());
-    KeyTile *key = tile(QStringLiteral("Q"));
-    ASSERT_TRUE(key) << "the keys view shows the key Q";
-    clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
-    QPointer<DarireriPanel> card = host()->editorPanel();
-    ASSERT_FALSE(card.isNull()) << "a click on an unbound key opens its chooser";
-    ASSERT_TRUE(qobject_cast<BindingTypeChooser *>(host()->openCard()));
-    ASSERT_TRUE(serveUntil([&] { return card && exposed(*card); })) << "the compositor never showed the chooser";
-    const PopupFacts facts = factsOf(*card, *panel());
-    EXPECT_EQ(facts.type, Qt::Popup);
-    EXPECT_TRUE(facts.parentedToWindow) << "the chooser is a pop-up of the launcher panel";
-    // The keys of the launcher reach the open card: Escape closes it.
-    QTest::keyClick(card->windowHandle(), Qt::Key_Escape);
-    settle();
-    EXPECT_FALSE(host()->hasOpenCard()) << "Escape closes the chooser";
+    // The panel stands centred on its output: a key at either edge of the board has room beside it for its card,
+    // as a key in the middle has.
+    for (const char *name : {"Q", "1", "0", "Z"}) {
+        SCOPED_TRACE(name);
+        KeyTile *key = tile(QString::fromLatin1(name));
+        ASSERT_TRUE(key) << "the keys view shows the key";
+        clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
+        QPointer<DarireriPanel> card = host()->editorPanel();
+        ASSERT_FALSE(card.isNull()) << "a click on an unbound key opens its chooser";
+        ASSERT_TRUE(qobject_cast<BindingTypeChooser *>(host()->openCard()));
+        ASSERT_TRUE(serveUntil([&] { return card && exposed(*card); })) << "the compositor never showed the chooser";
+        const PopupFacts facts = factsOf(*card, *panel());
+        EXPECT_EQ(facts.type, Qt::Popup);
+        EXPECT_TRUE(facts.parentedToWindow) << "the chooser is a pop-up of the launcher panel";
+        const QRect keyInPanel(inWindow(key, QPoint(0, 0)), key->size());
+        EXPECT_EQ(facts.offset.y(), keyInPanel.bottom() + 1 + 6) << "the chooser lies 6 px under its key";
+        EXPECT_LT(std::abs(facts.offset.x() + card->width() / 2 - keyInPanel.center().x()), 2)
+            << "centred on its key, at " << facts.offset.x() << " for the key's " << keyInPanel.center().x();
+        // The keys of the launcher reach the open card: Escape closes it.
+        QTest::keyClick(card->windowHandle(), Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(host()->hasOpenCard()) << "Escape closes the chooser";
+    }
 
     // A press on the launcher outside the card closes it and does nothing else there (on another unbound key it
     // would open that key's chooser).
+    KeyTile *key = tile(QStringLiteral("Q"));
     clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
     ASSERT_TRUE(host()->editorPanel());
     KeyTile *far = tile(QStringLiteral("P"));
