@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (one per document decoder) with clang and runs each for a bounded time. Every target
-# gets the same share of FUZZ_TOTAL_SECONDS (default 300) of one core; as many run at once as there are cores.
+# Builds the libFuzzer targets (one per decoder of outside input) with clang and runs each for a bounded time. Every
+# target gets the same share of FUZZ_TOTAL_SECONDS (default 300) of one core; as many run at once as there are cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

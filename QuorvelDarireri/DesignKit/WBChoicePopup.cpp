@@ -5,10 +5,12 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -149,7 +151,7 @@ void WBChoiceRow::enterEvent(QEnterEvent *event)
 // MARK: the list
 
 WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
-    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint), m_anchor(anchor),
+    : QWidget(anchor != nullptr ? anchor->window() : nullptr, WorkbenchPopupWindow::flags()), m_anchor(anchor),
       m_palette(anchor != nullptr ? anchor->themePalette()
                                   : ThemePalette(ZazovoruVoda::DarireriTheme::arWorld, false,
                                                  ZazovoruVoda::DarireriAppearance::system))
@@ -165,6 +167,8 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
             *this, [this] { return WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kSurfaceRadius); });
     }
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A press outside the list is handed on by the list itself (see the event filter), once.
+    setAttribute(Qt::WA_NoMouseReplay);
     setFocusPolicy(Qt::StrongFocus);
     setFont(listFont(this));
     if (anchor != nullptr) {
@@ -248,10 +252,13 @@ void WBChoicePopup::present()
     const QRectF visible = WorkbenchPopupPlacement::visibleFrameFor(m_anchor);
     const QPointF origin =
         WorkbenchPopupPlacement::topLeft(anchorRect, visible, size(), WorkbenchPopupPlacement::HorizontalEdge::leading);
+    // A pop-up of the platform goes where this puts it relative to its parent window, and takes the keys without
+    // being activated.
     move(origin.toPoint());
     show();
     raise();
-    activateWindow();
+    if (windowType() != Qt::Popup)
+        activateWindow();
     setFocus(Qt::PopupFocusReason);
 
     activateRow(m_current);
@@ -281,7 +288,8 @@ void WBChoicePopup::dismiss()
             if (target == nullptr) {
                 target = m_anchor;
             }
-            m_anchor->window()->activateWindow();
+            if (windowType() != Qt::Popup)
+                m_anchor->window()->activateWindow();
             target->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -453,27 +461,55 @@ bool WBChoicePopup::belongsToList(QObject *object) const
 
 bool WBChoicePopup::eventFilter(QObject *watched, QEvent *event)
 {
+    m_outsidePress.note(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel && windowType() == Qt::Popup && watched->isWindowType() && watched != windowHandle() &&
+        !m_dismissing) {
+        // A pop-up of the platform is given no scroll of another window, which sees it first.
+        dismiss();
+        return false;
+    }
     if (!isMouseDown(type) && type != QEvent::Wheel) {
         return false;
     }
     // Only widget deliveries count; the same press also passes through the window object first.
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget == nullptr || m_dismissing || belongsToList(widget)) {
+    if (widget == nullptr || m_dismissing) {
+        return false;
+    }
+    // A pop-up of the platform is given every press, also those meant for another window.
+    const bool outside = WorkbenchPopupWindow::OutsidePress::isOutside(*this, *widget, *event);
+    if (belongsToList(widget) && !outside) {
         return false;
     }
     QPointer<WBPopUpButton> anchor = m_anchor;
+    QWindow *target = outside ? m_outsidePress.target(*this) : nullptr;
     dismiss();
     if (type == QEvent::MouseButtonPress && anchor) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool sameWindow = widget->window() == anchor->window();
+        const bool sameWindow = outside ? target != nullptr && target == anchor->window()->windowHandle()
+                                        : widget->window() == anchor->window();
         const QRectF anchorRect = WorkbenchPopupPlacement::globalRectOf(anchor);
         // A click on the open trigger only closes the list; letting it through would open it again.
         if (mouse->button() == Qt::LeftButton && sameWindow && anchorRect.contains(mouse->globalPosition())) {
             return true;
         }
     }
+    if (outside) {
+        // The press does its ordinary work in the window it was meant for.
+        WorkbenchPopupWindow::OutsidePress::handOn(target, *static_cast<QMouseEvent *>(event));
+        return true;
+    }
     return false;
+}
+
+void WBChoicePopup::closeEvent(QCloseEvent *event)
+{
+    // The platform closes its pop-up itself (a click on another program): the same dismissal.
+    if (!m_dismissing) {
+        dismiss();
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace QuorvelDarireri

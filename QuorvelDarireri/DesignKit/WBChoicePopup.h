@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,9 +50,9 @@ private:
     std::function<void()> m_hover;
 };
 
-/// The list a `WBPopUpButton` opens instead of a system menu: a frameless tool window next to its button with one
-/// row per menu item, keyboard navigation and type-to-select. It serves one opening: once dismissed it is never
-/// shown again (it deletes itself).
+/// The list a `WBPopUpButton` opens instead of a system menu: a frameless pop-up window of the button's window
+/// (`WorkbenchPopupWindow`) next to its button with one row per menu item, keyboard navigation and type-to-select. It
+/// serves one opening: once dismissed it is never shown again (it deletes itself).
 class WBChoicePopup final : public QWidget
 {
     Q_OBJECT
@@ -102,6 +103,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void scrollToRow(int index);
@@ -119,6 +121,7 @@ private:
     bool m_translucent = false;
     QString m_typed;
     double m_lastTyped = -1e9;
+    WorkbenchPopupWindow::OutsidePress m_outsidePress;
 };
 
 } // namespace QuorvelDarireri

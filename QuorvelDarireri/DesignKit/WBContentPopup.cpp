@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include <QAbstractButton>
@@ -52,7 +53,7 @@ QString popupNameFrom(const QWidget *anchor)
 
 WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::DarireriTheme theme, bool light,
                                ZazovoruVoda::DarireriAppearance artwork, bool trailing, int width, double opacity)
-    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint), m_anchor(anchor),
+    : QWidget(anchor != nullptr ? anchor->window() : nullptr, WorkbenchPopupWindow::flags()), m_anchor(anchor),
       m_trailing(trailing), m_theme(theme), m_artwork(artwork), m_opacity(opacity), m_light(light)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -66,6 +67,8 @@ WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::
             *this, [this] { return WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kSurfaceRadius); });
     }
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A press outside the popup is handed on by the popup itself (see the event filter), once.
+    setAttribute(Qt::WA_NoMouseReplay);
     setFocusPolicy(Qt::StrongFocus);
     if (anchor != nullptr) {
         WorkbenchEnvironment::setOwner(this, anchor);
@@ -106,6 +109,8 @@ void WBContentPopup::present()
         WorkbenchPopupPlacement::globalRectOf(m_anchor), WorkbenchPopupPlacement::visibleFrameFor(m_anchor), size(),
         m_trailing ? WorkbenchPopupPlacement::HorizontalEdge::trailing
                    : WorkbenchPopupPlacement::HorizontalEdge::leading);
+    // A pop-up of the platform goes where this puts it relative to its parent window, and takes the keys without
+    // being activated.
     move(origin.toPoint());
     // A window of its own to assistive technology: without a name of its own it is named as the control it opens
     // from ("外观主题").
@@ -113,7 +118,8 @@ void WBContentPopup::present()
         setAccessibleName(popupNameFrom(m_anchor));
     show();
     raise();
-    activateWindow();
+    if (windowType() != Qt::Popup)
+        activateWindow();
     setFocus(Qt::PopupFocusReason);
     qApp->installEventFilter(this);
     m_watching = true;
@@ -146,7 +152,8 @@ void WBContentPopup::dismiss()
     }
     const bool wasKey = isActiveWindow();
     hide();
-    if (wasKey && QGuiApplication::applicationState() == Qt::ApplicationActive && parentWidget() != nullptr) {
+    if (wasKey && windowType() != Qt::Popup && QGuiApplication::applicationState() == Qt::ApplicationActive &&
+        parentWidget() != nullptr) {
         parentWidget()->window()->activateWindow();
     }
     if (onDismiss) {
@@ -207,7 +214,14 @@ bool WBContentPopup::event(QEvent *event)
 
 bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
 {
+    m_outsidePress.note(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel && windowType() == Qt::Popup && watched->isWindowType() && watched != windowHandle() &&
+        !m_dismissing) {
+        // A pop-up of the platform is given no scroll of another window, which sees it first.
+        dismiss();
+        return false;
+    }
     auto *widget = qobject_cast<QWidget *>(watched);
     if (widget == nullptr || m_dismissing) {
         return false;
@@ -220,20 +234,35 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
     if (!mouseDown && type != QEvent::Wheel) {
         return false;
     }
-    if (widget->window() == this) {
+    // A pop-up of the platform is given every press, also those meant for another window.
+    const bool outside = WorkbenchPopupWindow::OutsidePress::isOutside(*this, *widget, *event);
+    if (widget->window() == this && !outside) {
         return false;
     }
+    QWindow *target = outside ? m_outsidePress.target(*this) : nullptr;
     if (type == QEvent::MouseButtonPress && m_anchor) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool sameWindow = widget->window() == m_anchor->window();
+        const bool sameWindow = outside ? target != nullptr && target == m_anchor->window()->windowHandle()
+                                        : widget->window() == m_anchor->window();
         if (mouse->button() == Qt::LeftButton && sameWindow &&
             WorkbenchPopupPlacement::globalRectOf(m_anchor).contains(mouse->globalPosition())) {
+            if (outside) {
+                // The open pop-up holds the press: the anchor's control would see it only after the pop-up
+                // closed, and open it again. The click closes it once.
+                dismiss();
+                return true;
+            }
             // The control under the click (usually the toggle of the popup's flag) decides.
             m_returningToAnchor = true;
             return false;
         }
     }
     dismiss();
+    if (outside) {
+        // The press does its ordinary work in the window it was meant for.
+        WorkbenchPopupWindow::OutsidePress::handOn(target, *static_cast<QMouseEvent *>(event));
+        return true;
+    }
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
+
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
@@ -9,10 +11,11 @@
 
 namespace QuorvelDarireri {
 
-/// The kit's popover: a frameless tool window that shows a content widget on the workbench's panel surface next to
-/// an anchor widget, below it when the screen has room, otherwise above it, with its left (or, `trailing`, its
-/// right) edge lined up with the anchor's. It closes itself on Escape, on a click or scroll outside it and when
-/// another window comes forward; each closing runs `onDismiss` once. It serves one showing and deletes itself.
+/// The kit's popover: a frameless pop-up window of the anchor's window (`WorkbenchPopupWindow`) that shows a content
+/// widget on the workbench's panel surface next to an anchor widget, below it when the screen has room, otherwise above
+/// it, with its left (or, `trailing`, its right) edge lined up with the anchor's. It closes itself on Escape, on a
+/// click or scroll outside it and when another window comes forward; each closing runs `onDismiss` once. It serves one
+/// showing and deletes itself.
 class WBContentPopup final : public QWidget
 {
     Q_OBJECT
@@ -71,6 +74,7 @@ private:
     bool m_dismissing = false;
     bool m_returningToAnchor = false;
     int m_surfaceBuilds = 0;
+    WorkbenchPopupWindow::OutsidePress m_outsidePress;
 };
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
@@ -37,6 +38,8 @@ struct DarireriEditorHost::Private
     BindingFormParts bindingFormParts;
     /// The launcher panel whose hiding and showing the editor panel follows.
     QPointer<QWidget> followedPanel;
+    /// Where the presses an editor panel that is a pop-up of the platform is given were meant to go.
+    WorkbenchPopupWindow::OutsidePress outsidePress;
 };
 
 namespace {
@@ -51,6 +54,19 @@ QWidget *darireriEditorHostFirstControl(QWidget *card)
             qobject_cast<QComboBox *>(child) || qobject_cast<QPlainTextEdit *>(child) ||
             qobject_cast<QTextEdit *>(child))
             return child;
+    }
+    return nullptr;
+}
+
+/// The program's window shown in `window`, if any.
+QWidget *darireriEditorHostWidgetOf(const QWindow *window)
+{
+    if (window == nullptr)
+        return nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *candidate : windows) {
+        if (candidate->windowHandle() == window)
+            return candidate;
     }
     return nullptr;
 }
@@ -292,8 +308,13 @@ void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPl
     QScreen *screen = launcher ? launcher->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRectF visible = screen ? QRectF(screen->availableGeometry())
-                                  : (launcher ? QRectF(launcher->frameGeometry()) : QRectF(0, 0, 1280, 800));
+    QRectF visible = screen ? QRectF(screen->availableGeometry())
+                            : (launcher ? QRectF(launcher->frameGeometry()) : QRectF(0, 0, 1280, 800));
+    if (screen && launcher && WorkbenchPopupWindow::usesPlatformPopups()) {
+        // Where the compositor places top-levels, the program sees its launcher at the screen's corner, wherever it
+        // stands; the compositor centres it on its output, so the card keeps inside an output centred on it.
+        visible.moveCenter(QRectF(launcher->mapToGlobal(QPoint(0, 0)), QSizeF(launcher->size())).center());
+    }
 
     m_card = card;
     auto *surface = new BindingPopoverSurface(card, !centred, radius);
@@ -308,7 +329,9 @@ void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPl
     surface->show();
     panel->show();
     panel->raise();
-    panel->activateWindow();
+    // A pop-up of the platform takes the keys while it is open without being activated.
+    if (panel->windowType() != Qt::Popup)
+        panel->activateWindow();
     if (launcher) {
         d->followedPanel = launcher;
         launcher->installEventFilter(this);
@@ -392,7 +415,8 @@ bool DarireriEditorHost::bringEditorForward()
         return false;
     m_editorPanel->show();
     m_editorPanel->raise();
-    m_editorPanel->activateWindow();
+    if (m_editorPanel->windowType() != Qt::Popup)
+        m_editorPanel->activateWindow();
     return true;
 }
 
@@ -428,13 +452,32 @@ void DarireriEditorHost::removeOutsideMonitor()
 
 bool DarireriEditorHost::eventFilter(QObject *watched, QEvent *event)
 {
+    d->outsidePress.note(watched, event);
     if (watched == d->followedPanel && m_editorPanel) {
         // Hiding the launcher only orders the editor panel out: the card and its edits survive.
         if (event->type() == QEvent::Hide) {
             m_editorPanel->hide();
         } else if (event->type() == QEvent::Show) {
             bringEditorForward();
+        } else if (event->type() == QEvent::WindowActivate && m_editorPanel->windowType() == Qt::Popup &&
+                   !m_editorPanel->isVisible() && d->followedPanel->isVisible()) {
+            // A pop-up of the platform closes when another window comes forward; its card comes back with the
+            // launcher.
+            bringEditorForward();
         }
+    }
+    if (watched == m_editorPanel.data() && event->type() == QEvent::Close) {
+        // The platform closed the pop-up (another program or one of this program's dialogs came forward): the card
+        // survives it, ordered out, as behind a hidden launcher; the interface-opacity card closes as on any click
+        // in another window.
+        if (DarireriEditorCard *card = openEditorCard(); card && card->closesOnClicksInOtherWindows())
+            QMetaObject::invokeMethod(
+                this,
+                [this, panel = QPointer<DarireriPanel>(m_editorPanel)] {
+                    if (panel && panel == m_editorPanel)
+                        closeEditor(false);
+                },
+                Qt::QueuedConnection);
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         return handleOutsideClick(watched, event);
@@ -450,7 +493,14 @@ bool DarireriEditorHost::handleOutsideClick(QObject *watched, QEvent *event)
         return false;
     // A click that passes may reach the monitor again as it propagates to parent widgets; every branch below
     // gives the same answer the second time.
-    QWidget *window = static_cast<QWidget *>(watched)->window();
+    auto *widget = static_cast<QWidget *>(watched);
+    QWidget *window = widget->window();
+    // An editor panel that is a pop-up of the platform is given every press, also those meant for another window;
+    // where the compositor does not say which, the press was on the launcher the pop-up stands on.
+    const bool outside = WorkbenchPopupWindow::OutsidePress::isOutside(*m_editorPanel, *widget, *event);
+    QWindow *target = outside ? d->outsidePress.target(*m_editorPanel) : nullptr;
+    if (outside)
+        window = target != nullptr ? darireriEditorHostWidgetOf(target) : m_owner.launcherPanel();
     if (window == m_editorPanel.data())
         return false;
     if (m_owner.isPickerActive())
@@ -461,6 +511,14 @@ bool DarireriEditorHost::handleOutsideClick(QObject *watched, QEvent *event)
     }
     if (DarireriEditorCard *card = openEditorCard(); card && card->closesOnClicksInOtherWindows())
         closeEditor(false);
+    if (outside) {
+        // A pop-up cannot stay open over a press in another window: the card is ordered out (it comes back with
+        // the launcher) and the press does its ordinary work there.
+        if (m_editorPanel)
+            m_editorPanel->hide();
+        WorkbenchPopupWindow::OutsidePress::handOn(target, *mouse);
+        return true;
+    }
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -49,7 +50,13 @@ DarireriKeyPress DarireriKeyPress::from(const QKeyEvent &event)
 {
     DarireriKeyPress press;
     press.special = keyPressSpecial(event.key());
-    if (event.nativeScanCode() != 0)
+    // A Wayland compositor hands the program a keymap of its own, whose key codes need not be a PC keyboard's (a
+    // virtual keyboard numbers its keys as it likes): there the key the keymap names wins where it is one of the
+    // table's, and the key's place counts only for a layout of other letters (Cyrillic, Greek). On X11 the place
+    // alone counts, so that a Russian or AZERTY layout reaches the key the launcher shows there.
+    if (event.nativeVirtualKey() != 0 && QGuiApplication::platformName() == QLatin1String("wayland"))
+        press.keyCode = KeyCodeTable::keyCodeForKeysym(event.nativeVirtualKey());
+    if (!press.keyCode && event.nativeScanCode() != 0)
         press.keyCode = KeyCodeTable::keyCodeForX11Keycode(event.nativeScanCode());
     if (!press.keyCode && event.key() != 0 && event.key() != Qt::Key_unknown)
         press.keyCode = KeyCodeTable::keyCode(Qt::Key(event.key()));

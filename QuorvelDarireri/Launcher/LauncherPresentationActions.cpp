@@ -161,7 +161,7 @@ void LauncherPresentationActions::placePanel(bool recenter)
         const std::optional<QRect> area = screen != nullptr ? std::optional(screen->availableGeometry()) : pointerArea;
         if (!area)
             return;
-        panel->setGeometry(*area);
+        panel->setFrame(*area);
         m_state.setLastSize(QSizeF(area->size()));
         return;
     }
@@ -179,7 +179,7 @@ void LauncherPresentationActions::placePanel(bool recenter)
     }
     x = std::min(std::max(x, visible.left() + 10.0), visible.left() + visible.width() - kCanvasWidth - 10.0);
     y = std::min(std::max(y, visible.top() + 10.0), visible.top() + visible.height() - kCanvasHeight - 10.0);
-    panel->setGeometry(QRect(int(std::lround(x)), int(std::lround(y)), int(kCanvasWidth), int(kCanvasHeight)));
+    panel->setFrame(QRect(int(std::lround(x)), int(std::lround(y)), int(kCanvasWidth), int(kCanvasHeight)));
     m_state.setLastSize(QSizeF(kCanvasWidth, kCanvasHeight));
 }
 
@@ -196,7 +196,7 @@ void LauncherPresentationActions::toggleExpanded()
         state.setExpanded(false);
         m_views.panel->setMovableByBackground(true);
         if (m_floatingFrame) {
-            m_views.panel->setGeometry(m_floatingFrame->toRect());
+            m_views.panel->setFrame(m_floatingFrame->toRect());
             m_state.setLastSize(m_floatingFrame->size());
         }
     } else {

@@ -257,10 +257,11 @@ void LauncherStartupActions::makePanel()
     window->setWindowActivation(m_environment.windowActivation);
     window->setWindowTitle(QStringLiteral("Quorvel 启动器"));
     // A managed window that takes the keyboard focus (input methods need it), above other windows, without a frame
-    // or a task-bar button of its own; it is placed on every desktop when shown.
+    // or a task-bar button of its own; it is placed on every desktop when shown. Its size is fixed from the start:
+    // a tiling compositor decides when the window first maps whether it floats.
     window->becomeLauncherWindow();
     window->setAttribute(Qt::WA_TranslucentBackground);
-    window->resize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
+    window->setFixedSize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
 
     auto *backdrop = new BackdropView(window);
     backdrop->setObjectName(QStringLiteral("qz.darireri.backdrop"));

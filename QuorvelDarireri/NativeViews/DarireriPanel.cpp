@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
 #include "QuorvelDarireri/Platform/TaskbarExclusionMark.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 
@@ -21,6 +22,15 @@ namespace {
 constexpr Qt::WindowFlags kDarireriPanelFlags =
     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
 
+/// A child panel where the compositor places top-levels (Wayland) is a pop-up of the launcher panel, shown relative
+/// to it; a parented top-level would go wherever the compositor puts new windows.
+Qt::WindowFlags darireriPanelFlags(const DarireriPanel *parentPanel)
+{
+    if (parentPanel != nullptr && WorkbenchPopupWindow::usesPlatformPopups())
+        return Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+    return kDarireriPanelFlags;
+}
+
 bool darireriPanelEditorHasPreedit(const QWidget *widget)
 {
     if (const auto *edit = qobject_cast<const QTextEdit *>(widget)) {
@@ -37,9 +47,11 @@ bool darireriPanelEditorHasPreedit(const QWidget *widget)
 } // namespace
 
 DarireriPanel::DarireriPanel(DarireriPanel *parentPanel)
-    : QWidget(parentPanel, kDarireriPanelFlags), m_parentPanel(parentPanel)
+    : QWidget(parentPanel, darireriPanelFlags(parentPanel)), m_parentPanel(parentPanel)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The card's host decides what a press outside a pop-up panel does.
+    setAttribute(Qt::WA_NoMouseReplay);
     setFocusPolicy(Qt::StrongFocus);
     // The platform window exists from the start, so the controller can make it sticky before it is shown and
     // key presses pass through the filter below.
@@ -57,6 +69,14 @@ void DarireriPanel::becomeLauncherWindow()
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // An ordinary window gets a task-bar button of its own; the launcher is no application of its own.
     setProperty(kSkipsTaskbarProperty, true);
+}
+
+void DarireriPanel::setFrame(const QRect &frame)
+{
+    // The panel has the size its owner gives it and no other: a tiling window manager or compositor floats a
+    // window whose minimum and maximum size are equal (sway, i3) instead of tiling it into a part of the screen.
+    setFixedSize(frame.size());
+    setGeometry(frame);
 }
 
 DarireriPanel::~DarireriPanel()

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,8 @@ class WindowActivation;
 /// The window of the launcher panel and of the editor cards' child panels: a frameless tool window that stays on
 /// top, has no window background of its own (its content view paints the glass), takes the keyboard focus (input
 /// methods need it) but never counts as the application's main window, and can be dragged by its background.
-/// A child panel is transient for the launcher panel and moves with it.
+/// A child panel is transient for the launcher panel and moves with it; where the compositor places top-levels
+/// (Wayland) it is a pop-up of the launcher panel (`WorkbenchPopupWindow`).
 ///
 /// Every key press the panel dispatches while the focused widget holds uncommitted input-method text (preedit) is
 /// flagged: `processingMarkedKey()` is true during that dispatch only, so a form's save or submit that such a key
@@ -38,6 +40,10 @@ public:
     /// Makes the panel the launcher's window: a managed, frameless window above others that takes the keyboard
     /// focus (input methods need it), kept out of the task bar and the pager as the program's other small windows.
     void becomeLauncherWindow();
+
+    /// Sets the panel's frame and fixes its size to the frame's (its minimum and maximum size), so that a tiling
+    /// compositor floats it whole.
+    void setFrame(const QRect &frame);
 
     bool processingMarkedKey() const { return m_processingMarkedKey; }
     bool dispatchingKey() const { return m_dispatchingKey; }

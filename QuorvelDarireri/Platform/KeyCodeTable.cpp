@@ -252,6 +252,17 @@ std::optional<std::uint16_t> keyCodeForX11Keycode(std::uint32_t x11Keycode)
     return std::nullopt;
 }
 
+std::optional<std::uint16_t> keyCodeForKeysym(std::uint32_t keysym)
+{
+    // The table holds a letter's lower-case keysym; Shift gives the upper-case one.
+    if (keysym >= 'A' && keysym <= 'Z')
+        keysym += 'a' - 'A';
+    for (const Entry &entry : entries())
+        if (entry.keysym == keysym)
+            return entry.keyCode;
+    return std::nullopt;
+}
+
 std::optional<std::uint32_t> x11KeycodeForKeyCode(std::uint16_t keyCode)
 {
     const std::optional<std::uint32_t> wanted = keysym(keyCode);

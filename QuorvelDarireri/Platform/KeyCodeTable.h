@@ -31,6 +31,8 @@ std::optional<std::uint16_t> keyCode(Qt::Key key);
 /// AZERTY layout still reaches the key the launcher shows in that place. None outside the table's keys, or for a
 /// keycode of no keyboard (evdev numbering, as every X server of the desktops uses).
 std::optional<std::uint16_t> keyCodeForX11Keycode(std::uint32_t x11Keycode);
+/// The stored code of the key a keymap names by `keysym` (letters in either case); none outside the table's keys.
+std::optional<std::uint16_t> keyCodeForKeysym(std::uint32_t keysym);
 /// The X keycode of the physical key that a US keyboard labels with the stored key (the other way of
 /// `keyCodeForX11Keycode`). Global grabs use it for keys the layout gives another symbol: evdev layouts put
 /// XF86Tools and XF86Launch5 ... on the F13 to F18 keys, so F13 itself has no keycode there.

@@ -9,7 +9,8 @@ whose UseIn is the session's desktop), starts the real program on Qt's Wayland p
   (a) the program binds its shortcuts: one BindShortcuts with the ids, descriptions and preferred triggers;
   (b) the backend's Activated of `launcher` maps a new toplevel, the panel, which sway gives the keyboard focus and
       the program reports active (it got wl_keyboard.enter);
-  (c) text typed on the seat's keyboard (wtype) lands in the panel's search field (read through AT-SPI);
+  (c) text typed on the seat's keyboard (wtype: a virtual keyboard with a keymap of its own) lands in the panel's
+      search field in its quick mode, where the keys 1-9 open results (read through AT-SPI);
   (d) the backend's Activated of a bound key runs its script;
   (e) a restart of the frontend (killed, then started again) is followed by a new CreateSession and BindShortcuts,
       and a key of the new session works;
@@ -362,16 +363,16 @@ def focus(window, name):
 
 def configuration(scripts):
     """The launcher's configuration: its key Ctrl+Alt+J, the workbench's Ctrl+Alt+W, and keys Q and 1 bound to
-    scripts with Ctrl+Alt+Q and Ctrl+Alt+1; the panel opens on its applications view, its search in text mode."""
+    scripts with Ctrl+Alt+Q and Ctrl+Alt+1; the panel opens on its applications view, its search in the quick mode,
+    where the keys 1-9 open results: wtype's keyboard has a keymap of its own, whose key codes for letters are a PC
+    keyboard's digits, and its letters still reach the search."""
     def hot_key(code):
         return {"keyCode": code, "control": True, "option": True, "shift": False, "command": False}
 
     return {
         "schemaVersion": 1,
         "settings": {"darireriHotKey": hot_key(38), "workbenchHotKey": hot_key(13), "defaultView": "applications",
-                     # wtype's keyboard has a keymap of its own, whose key codes are not a PC keyboard's: in the quick
-                     # mode the physical keys 1-9 open results, and its key codes for letters are those of digits.
-                     "defaultSearchInputMode": "text"},
+                     "defaultSearchInputMode": "quick"},
         "bindings": {key: {"target": {"kind": "shell", "name": f"记下 {key}", "location": script, "keywords": ""},
                            "alias": ""} for key, script in scripts.items()},
         "bindingHotKeys": {"Q": hot_key(12), "1": hot_key(18)},

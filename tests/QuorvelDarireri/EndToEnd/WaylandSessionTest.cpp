@@ -1,4 +1,4 @@
-// The program on a Wayland session of its own: weston with its headless backend as the display (see
+// The program on a Wayland session of its own: sway headless as the display (see
 // QUORVEL_SESSION_WAYLAND in scripts/with-desktop-session.sh) and Qt's Wayland platform. The launcher panel and a
 // dialog open and close there and take typed text; the real executable opens its workbench and the panel, and ends
 // on SIGTERM; nothing warns on standard error.
@@ -67,7 +67,7 @@ private:
 void requireWayland()
 {
     ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr)
-        << "This test runs on a Wayland compositor: run it through QUORVEL_SESSION_WAYLAND=1 "
+        << "This test runs on a Wayland compositor: run it through QUORVEL_SESSION_WAYLAND=sway "
            "scripts/with-desktop-session.sh";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
 }
@@ -99,8 +99,7 @@ TEST(LauncherOnWayland, ThePanelAndADialogOpenCloseAndTakeTypedText)
     ASSERT_TRUE(controller.views().searchInput);
     EXPECT_EQ(controller.views().panel->focusWidget(), controller.views().searchInput.data())
         << "the search field has the focus";
-    // Weston's headless backend has no keyboard: the keys go to the panel's window as the compositor would send
-    // them, and the field with the focus takes them.
+    // The keys go to the panel's window as the compositor would send them, and the field with the focus takes them.
     QTest::keyClicks(controller.views().panel->focusWidget(), QStringLiteral("zebra"));
     EXPECT_EQ(controller.views().searchInput->text(), QStringLiteral("zebra"));
 

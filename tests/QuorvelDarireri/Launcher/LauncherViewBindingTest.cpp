@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
+#include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
 #include "ZazovoruVoda/Launcher/SearchEngine.h"

@@ -3,15 +3,13 @@
 // Values of another type than the interface gives are ignored (QtDBus crashes reading some of them as the type it
 // is asked for), only the portal's own connection is heard, and a portal that restarts or a session the desktop
 // closes is followed by a new session with every shortcut bound again.
-#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fakes/RegistryLauncher.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Platform/Linux/PortalHotKeyRegistry.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutDesktopNote.h"
-
-#include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
 #include <gtest/gtest.h>
 
@@ -505,30 +503,13 @@ TEST(PortalHotKeyRegistrySession, ASessionTheDesktopClosesIsMadeAgainAndBound)
 }
 
 /// The launcher over the registry, with Alt+F for the workbench, as the user had it.
-struct PortalLauncher
+DarireriConfiguration altFConfiguration()
 {
-    explicit PortalLauncher(HotKeyRegistry &registry)
-    {
-        DarireriConfiguration configuration;
-        configuration.settings.darireriHotKey = BindingHotKey{38, true, true, false, false};
-        configuration.settings.workbenchHotKey = BindingHotKey{3, false, true, false, false};
-        ConfigurationStore(fixture.configurationFile()).save(configuration);
-        DarireriControllerEnvironment environment = fixture.environment();
-        environment.hotKeyRegistry = &registry;
-        controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
-        controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-        controller->startupActions().applicationDidFinishLaunching();
-    }
-
-    ~PortalLauncher()
-    {
-        controller->quitActions().applicationWillTerminate();
-        controller.reset();
-    }
-
-    DarireriLaunchFixture fixture;
-    std::unique_ptr<DarireriController> controller;
-};
+    DarireriConfiguration configuration;
+    configuration.settings.darireriHotKey = BindingHotKey{38, true, true, false, false};
+    configuration.settings.workbenchHotKey = BindingHotKey{3, false, true, false, false};
+    return configuration;
+}
 
 TEST(PortalHotKeyRegistrySession, TheShortcutRowSaysTheTruthWhileThePortalIsAwayAndAfterItIsBack)
 {
@@ -537,7 +518,7 @@ TEST(PortalHotKeyRegistrySession, TheShortcutRowSaysTheTruthWhileThePortalIsAway
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     auto portal = std::make_unique<FakePortal>(bus.address(), QStringLiteral("fake-portal-row"));
     PortalHotKeyRegistry registry(bus.connection(), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000));
-    PortalLauncher launcher(registry);
+    RegistryLauncher launcher(registry, altFConfiguration());
     WorkbenchShortcutDesktopNote note(*launcher.controller, WorkbenchShortcutTarget::workbench);
     const QString bound = QStringLiteral("桌面分配的快捷键：Press ALT+f");
     ASSERT_TRUE(processUntil([&] { return note.sentenceLabel()->text() == bound; }))

@@ -7,7 +7,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fakes/RegistryLauncher.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -17,8 +17,6 @@
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutDesktopNote.h"
-
-#include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
 #include <gtest/gtest.h>
 
@@ -234,9 +232,11 @@ private:
 
 /// A launcher over the registry, with Ctrl+Alt+J to summon it, a website on Q with its own Ctrl+Alt+Q, and
 /// Ctrl+Alt+W for the workbench.
-struct PortalLauncher
+struct PortalLauncher : RegistryLauncher
 {
-    explicit PortalLauncher(HotKeyRegistry &registry)
+    explicit PortalLauncher(HotKeyRegistry &registry) : RegistryLauncher(registry, configuration()) {}
+
+    static DarireriConfiguration configuration()
     {
         DarireriConfiguration configuration;
         configuration.settings.darireriHotKey = BindingHotKey{38, true, true, false, false};
@@ -247,23 +247,8 @@ struct PortalLauncher
         website.location = "https://example.com/";
         configuration.bindings["Q"] = KeyBinding(website, "");
         configuration.bindingHotKeys["Q"] = BindingHotKey{12, true, true, false, false};
-        ConfigurationStore(fixture.configurationFile()).save(configuration);
-
-        DarireriControllerEnvironment environment = fixture.environment();
-        environment.hotKeyRegistry = &registry;
-        controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
-        controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
-        controller->startupActions().applicationDidFinishLaunching();
+        return configuration;
     }
-
-    ~PortalLauncher()
-    {
-        controller->quitActions().applicationWillTerminate();
-        controller.reset();
-    }
-
-    DarireriLaunchFixture fixture;
-    std::unique_ptr<DarireriController> controller;
 };
 
 /// The launcher section of the settings page over the launcher, rendered at 2x under `name`.

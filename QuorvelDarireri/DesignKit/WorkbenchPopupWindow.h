@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <QWindow>
+#include <Qt>
+
+class QEvent;
+class QMouseEvent;
+class QObject;
+class QWidget;
+
+namespace QuorvelDarireri {
+
+/// What kind of window the kit's pop-ups (the choice list, the content popup, the launcher's editor cards) are.
+/// Where the compositor places every top-level itself (a Wayland session), a pop-up must be the platform's own
+/// pop-up, a `Qt::Popup` of its anchor's window: the compositor then shows it relative to that window (an
+/// xdg_popup), where a parented top-level would be placed anywhere (a tiling compositor puts it beside the
+/// workbench). A pop-up takes every key and press while it is open. Elsewhere the kit places its frameless tool
+/// windows itself and watches outside presses on its own.
+namespace WorkbenchPopupWindow {
+
+/// True where the kit's pop-ups are the platform's pop-ups (a Wayland session).
+bool usesPlatformPopups();
+
+/// The window flags of a kit pop-up: a frameless pop-up where `usesPlatformPopups()`, else a frameless tool window.
+Qt::WindowFlags flags();
+
+/// While a pop-up is open, Qt hands it every press, also those on the other windows of the program. This follows,
+/// from an application-wide event filter, which window a press was given to, so that the pop-up can tell a press
+/// outside it from one of its own and, once it closed, hand that press on to the window it was meant for.
+class OutsidePress
+{
+public:
+    /// Feeds the events an application-wide filter sees; only a press given to a window is noted.
+    void note(QObject *watched, const QEvent *event);
+    /// Whether `event`, given to `widget` of the open pop-up `popup`, is a press on a point outside the pop-up.
+    static bool isOutside(const QWidget &popup, const QWidget &widget, const QEvent &event);
+    /// The window the last press was given to, when it is another than `popup`'s own; else none (the compositor
+    /// did not say where the press went).
+    QWindow *target(const QWidget &popup) const;
+    /// Gives the press `event` again to `target`, at the same point of the screen, after the current event.
+    static void handOn(QWindow *target, const QMouseEvent &event);
+
+private:
+    QPointer<QWindow> m_window;
+};
+
+} // namespace WorkbenchPopupWindow
+
+} // namespace QuorvelDarireri

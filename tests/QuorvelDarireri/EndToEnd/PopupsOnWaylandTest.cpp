@@ -1,0 +1,425 @@
+// The launcher panel and the kit's pop-ups on a Wayland compositor with a seat (sway headless, see
+// QUORVEL_SESSION_WAYLAND in scripts/with-desktop-session.sh), where the compositor places every top-level: the
+// panel has one fixed size (min = max), which tiling compositors float whole; the choice list, the content popup
+// and the launcher's editor cards are pop-ups of the window of their control (a `Qt::Popup` with that window as
+// transient parent, the compositor's xdg_popup), placed under their control relative to that window, and they take
+// keys and presses as before. Input goes through the windows, as the compositor hands it to the program.
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
+#include "QuorvelDarireri/Editors/BindingTypeChooser.h"
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationProcesses.h"
+#include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
+#include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
+#include "ZazovoruVoda/Launcher/ConfigurationStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireriTests;
+using namespace ZazovoruVoda;
+
+namespace PopupsOnWaylandTestCases {
+
+namespace {
+
+template <class Predicate> bool serveUntil(Predicate done, int milliseconds = 10000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        TestSupport::serveEvents();
+    return done();
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void requireWayland()
+{
+    ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr)
+        << "This test runs on a Wayland compositor: run it through QUORVEL_SESSION_WAYLAND=sway "
+           "scripts/with-desktop-session.sh";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+}
+
+bool exposed(const QWidget &widget)
+{
+    return widget.windowHandle() != nullptr && widget.windowHandle()->isExposed();
+}
+
+/// A press and, once the program has handled it, its release, given to `window` at `point` of it, as the
+/// compositor hands them over.
+void clickWindow(QWindow *window, QPoint point)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, point);
+    settle();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, point);
+    settle();
+}
+
+/// Where `widget` lies in its window's coordinates.
+QPoint inWindow(const QWidget *widget, QPoint point)
+{
+    return widget->mapTo(widget->window(), point);
+}
+
+/// A pop-up of `parent`: its own window type, `parent`'s window as its transient parent, and where it lies
+/// relative to `parent`'s window (the place the compositor is told). The windows' own frames say it: Qt's Wayland
+/// platform keeps every top-level at its screen's corner, whatever position the widget was given.
+struct PopupFacts
+{
+    Qt::WindowType type = Qt::Widget;
+    bool parentedToWindow = false;
+    QPoint offset;
+};
+
+PopupFacts factsOf(const QWidget &popup, const QWidget &parent)
+{
+    PopupFacts facts;
+    facts.type = popup.windowType();
+    facts.parentedToWindow = popup.windowHandle() != nullptr && parent.windowHandle() != nullptr &&
+                             popup.windowHandle()->transientParent() == parent.windowHandle();
+    if (popup.windowHandle() != nullptr && parent.windowHandle() != nullptr)
+        facts.offset = popup.windowHandle()->geometry().topLeft() - parent.windowHandle()->geometry().topLeft();
+    return facts;
+}
+
+/// The program's window titled `title` as sway's tree has it (`swaymsg -t get_tree`): whether sway floats it, and its
+/// frame on the output; nothing when sway has no such window.
+struct SwayView
+{
+    bool floating = false;
+    QRect rect;
+};
+
+std::string describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+std::optional<SwayView> swayView(const QString &title)
+{
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"),
+                  {QStringLiteral("-t"), QStringLiteral("get_tree"), QStringLiteral("--raw")});
+    if (!swaymsg.waitForFinished(10000) || swaymsg.exitCode() != 0)
+        return std::nullopt;
+    const QJsonObject tree = QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object();
+    std::optional<SwayView> found;
+    std::function<void(const QJsonObject &, bool)> walk = [&](const QJsonObject &node, bool floating) {
+        if (node.value("pid").toInteger() == QCoreApplication::applicationPid() &&
+            node.value("name").toString() == title) {
+            const QJsonObject rect = node.value("rect").toObject();
+            found = SwayView{floating, QRect(rect.value("x").toInt(), rect.value("y").toInt(),
+                                             rect.value("width").toInt(), rect.value("height").toInt())};
+        }
+        for (const QJsonValue child : node.value("nodes").toArray())
+            walk(child.toObject(), floating);
+        for (const QJsonValue child : node.value("floating_nodes").toArray())
+            walk(child.toObject(), true);
+    };
+    walk(tree, false);
+    return found;
+}
+
+QList<WBSelectOption> threeOptions()
+{
+    return {WBSelectOption{1, QStringLiteral("一")}, WBSelectOption{2, QStringLiteral("二")},
+            WBSelectOption{3, QStringLiteral("三")}};
+}
+
+/// A shown window of the workbench's kind holding a select and the toggle of a popover near the top, and a plain
+/// button elsewhere.
+class KitPopupsOnWayland : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        requireWayland();
+        ASSERT_FALSE(HasFatalFailure());
+        window = std::make_unique<QWidget>();
+        window->resize(500, 400);
+        select = new WBSelect(QStringLiteral("间隔"), 2, threeOptions());
+        select->setParent(window.get());
+        select->setGeometry(20, 20, 160, 32);
+        toggle = new QPushButton(QStringLiteral("外观"), window.get());
+        toggle->setGeometry(300, 20, 80, 32);
+        other = new QPushButton(QStringLiteral("别处"), window.get());
+        other->setGeometry(250, 300, 100, 32);
+        window->show();
+        ASSERT_TRUE(serveUntil([&] { return exposed(*window); })) << "the compositor never showed the window";
+    }
+
+    WBPopoverAnchor *attachPopover()
+    {
+        auto *anchor = workbenchPopover(
+            toggle,
+            [] {
+                auto *content = new QLabel(QStringLiteral("内容"));
+                content->setMinimumHeight(60);
+                return content;
+            },
+            240, Qt::AlignLeading);
+        QObject::connect(toggle, &QPushButton::clicked, anchor,
+                         [anchor] { anchor->setPresented(!anchor->isPresented()); });
+        return anchor;
+    }
+
+    std::unique_ptr<QWidget> window;
+    WBSelect *select = nullptr;
+    QPushButton *toggle = nullptr;
+    QPushButton *other = nullptr;
+};
+
+TEST_F(KitPopupsOnWayland, TheChoiceListIsAPopupOfItsWindowUnderItsButtonAndTakesTheKeys)
+{
+    WBPopUpButton *button = select->button();
+    QSignalSpy changed(select, &WBSelect::selectionChanged);
+    clickWindow(window->windowHandle(), inWindow(button, QPoint(20, 16)));
+    QPointer<WBChoicePopup> popup = button->choicePanel();
+    ASSERT_FALSE(popup.isNull()) << "a press on the button opens its list";
+    ASSERT_TRUE(serveUntil([&] { return popup && exposed(*popup); })) << "the compositor never showed the list";
+    const PopupFacts facts = factsOf(*popup, *window);
+    EXPECT_EQ(facts.type, Qt::Popup);
+    EXPECT_TRUE(facts.parentedToWindow) << "the list is a pop-up of the button's window";
+    EXPECT_EQ(facts.offset, inWindow(button, QPoint(0, button->height())) + QPoint(0, 5))
+        << "the list lies 5 px under its button, relative to the window";
+
+    // The keys go to the open list.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(button->choicePanel(), nullptr);
+    EXPECT_EQ(select->selection(), QVariant(3));
+    EXPECT_EQ(changed.count(), 1);
+
+    button->openChoices();
+    popup = button->choicePanel();
+    ASSERT_FALSE(popup.isNull());
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(button->choicePanel(), nullptr) << "Escape closes the list";
+    EXPECT_EQ(select->selection(), QVariant(3)) << "and commits nothing";
+    EXPECT_EQ(QApplication::focusWidget(), button) << "the button has the focus back";
+}
+
+TEST_F(KitPopupsOnWayland, APressOutsideTheListClosesItAndReachesItsTargetButThePressOnTheTriggerOnlyCloses)
+{
+    WBPopUpButton *button = select->button();
+    QSignalSpy changed(select, &WBSelect::selectionChanged);
+    QSignalSpy clicked(other, &QPushButton::clicked);
+    button->openChoices();
+    ASSERT_NE(button->choicePanel(), nullptr);
+    button->choicePanel()->moveActive(1);
+    clickWindow(window->windowHandle(), inWindow(other, other->rect().center()));
+    EXPECT_EQ(button->choicePanel(), nullptr);
+    EXPECT_EQ(clicked.count(), 1) << "the press outside still reached the button it was on";
+    EXPECT_EQ(changed.count(), 0);
+
+    button->openChoices();
+    QPointer<WBChoicePopup> first = button->choicePanel();
+    ASSERT_FALSE(first.isNull());
+    clickWindow(window->windowHandle(), inWindow(button, QPoint(20, 16)));
+    settle();
+    EXPECT_EQ(button->choicePanel(), nullptr) << "a press on the open trigger closes the list, without reopening it";
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+}
+
+TEST_F(KitPopupsOnWayland, ThePopoverIsAPopupOfItsWindowUnderItsAnchorAndClosesOnEscapeAndOutside)
+{
+    WBPopoverAnchor *anchor = attachPopover();
+    clickWindow(window->windowHandle(), inWindow(toggle, toggle->rect().center()));
+    QPointer<WBContentPopup> popup = anchor->popup();
+    ASSERT_FALSE(popup.isNull()) << "the toggle opens the popover";
+    ASSERT_TRUE(serveUntil([&] { return popup && exposed(*popup); })) << "the compositor never showed the popover";
+    const PopupFacts facts = factsOf(*popup, *window);
+    EXPECT_EQ(facts.type, Qt::Popup);
+    EXPECT_TRUE(facts.parentedToWindow) << "the popover is a pop-up of its anchor's window";
+    EXPECT_EQ(facts.offset, inWindow(toggle, QPoint(0, toggle->height())) + QPoint(0, 5));
+
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(anchor->popup(), nullptr) << "Escape closes the popover";
+    EXPECT_FALSE(anchor->isPresented());
+
+    QSignalSpy clicked(other, &QPushButton::clicked);
+    anchor->setPresented(true);
+    settle();
+    ASSERT_NE(anchor->popup(), nullptr);
+    clickWindow(window->windowHandle(), inWindow(other, other->rect().center()));
+    EXPECT_EQ(anchor->popup(), nullptr);
+    EXPECT_FALSE(anchor->isPresented());
+    EXPECT_EQ(clicked.count(), 1) << "the press outside still reached the button it was on";
+
+    anchor->setPresented(true);
+    settle();
+    ASSERT_NE(anchor->popup(), nullptr);
+    clickWindow(window->windowHandle(), inWindow(toggle, toggle->rect().center()));
+    settle();
+    EXPECT_EQ(anchor->popup(), nullptr) << "a press on the toggle closes the popover once, without reopening it";
+    EXPECT_FALSE(anchor->isPresented());
+}
+
+/// The launcher as the program makes it, with the real card host, in the keys view with the bindings cleared.
+class LauncherPanelOnWayland : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        requireWayland();
+        ASSERT_FALSE(HasFatalFailure());
+        DarireriConfiguration configuration;
+        configuration.bindings.clear();
+        configuration.settings.defaultView = DarireriDefaultView::keys;
+        configuration.settings.display = DisplayMode::full;
+        ConfigurationStore(fixture.configurationFile()).save(configuration);
+        DarireriControllerEnvironment environment = fixture.environment();
+        environment.hotKeyRegistry = &registry;
+        DarireriFallbackServices *services = &fallback;
+        const FakeApplicationProcesses *running = &processes;
+        environment.makeEditing = [services, running](DarireriController &made) -> std::unique_ptr<DarireriEditing> {
+            return DarireriEditorPlatform::makeHost(made, *made.services().targetResolver,
+                                                    *made.services().commandRunner, *running, services->fileManager(),
+                                                    services->applicationFolders());
+        };
+        controller = std::make_unique<DarireriController>(environment, fixture.dataDirectory());
+        controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
+        controller->startupActions().applicationDidFinishLaunching();
+        controller->show();
+        ASSERT_TRUE(controller->views().panel);
+        ASSERT_TRUE(serveUntil([&] { return exposed(*controller->views().panel); }))
+            << "the compositor never showed the panel";
+        // The compositor gives the new panel the keyboard; a press before that arrives races the activation.
+        ASSERT_TRUE(serveUntil([&] { return controller->views().panel->isActiveWindow(); }))
+            << "the compositor never gave the panel the keyboard";
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->quitActions().applicationWillTerminate();
+    }
+
+    DarireriPanel *panel() const { return controller->views().panel; }
+    DarireriEditorHost *host() const { return dynamic_cast<DarireriEditorHost *>(controller->views().editing.get()); }
+
+    KeyTile *tile(const QString &key) const
+    {
+        const auto tiles = panel()->findChildren<KeyTile *>();
+        for (KeyTile *candidate : tiles) {
+            if (QString::fromStdString(candidate->key()) == key && candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    DarireriLaunchFixture fixture;
+    FakeHotKeyRegistry registry;
+    DarireriFallbackServices fallback;
+    FakeApplicationProcesses processes;
+    std::unique_ptr<DarireriController> controller;
+};
+
+TEST_F(LauncherPanelOnWayland, ThePanelHasOneFixedSizeInEitherModeAndNoParent)
+{
+    const auto fixedAt = [](const QWidget &widget, QSize size) {
+        return widget.minimumSize() == size && widget.maximumSize() == size && widget.size() == size;
+    };
+    EXPECT_TRUE(fixedAt(*panel(), QSize(1080, 560)))
+        << "min " << panel()->minimumWidth() << "x" << panel()->minimumHeight() << ", max " << panel()->maximumWidth()
+        << "x" << panel()->maximumHeight() << ": a tiling compositor floats a window of one fixed size";
+    EXPECT_EQ(panel()->windowHandle()->transientParent(), nullptr) << "the panel is a top-level of its own";
+    // From the compositor's side: sway floats the panel whole, centred on its output.
+    const QRect output = panel()->screen()->geometry();
+    const QRect centred(output.center() - QPoint(540, 280) + QPoint(1, 1), QSize(1080, 560));
+    std::optional<SwayView> view;
+    EXPECT_TRUE(serveUntil([&] {
+        view = swayView(QStringLiteral("Quorvel 启动器"));
+        return view && view->floating && view->rect == centred;
+    })) << "sway has the panel "
+        << (view ? (view->floating ? "floating" : "tiled") : "nowhere") << " at "
+        << describe(view ? view->rect : QRect()) << ", not floating at " << describe(centred);
+
+    controller->presentationActions().toggleExpanded();
+    settle();
+    const QSize screen = panel()->screen()->availableGeometry().size();
+    EXPECT_TRUE(fixedAt(*panel(), screen)) << "expanded, the panel is fixed at its screen's size";
+    controller->presentationActions().toggleExpanded();
+    settle();
+    EXPECT_TRUE(fixedAt(*panel(), QSize(1080, 560)));
+}
+
+TEST_F(LauncherPanelOnWayland, TheChooserOfAnUnboundKeyIsAPopupOfThePanelUnderItsKey)
+{
+    ASSERT_TRUE(host());
+    // The panel stands centred on its output: a key at either edge of the board has room beside it for its card,
+    // as a key in the middle has.
+    for (const char *name : {"Q", "1", "0", "Z"}) {
+        SCOPED_TRACE(name);
+        KeyTile *key = tile(QString::fromLatin1(name));
+        ASSERT_TRUE(key) << "the keys view shows the key";
+        clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
+        QPointer<DarireriPanel> card = host()->editorPanel();
+        ASSERT_FALSE(card.isNull()) << "a click on an unbound key opens its chooser";
+        ASSERT_TRUE(qobject_cast<BindingTypeChooser *>(host()->openCard()));
+        ASSERT_TRUE(serveUntil([&] { return card && exposed(*card); })) << "the compositor never showed the chooser";
+        const PopupFacts facts = factsOf(*card, *panel());
+        EXPECT_EQ(facts.type, Qt::Popup);
+        EXPECT_TRUE(facts.parentedToWindow) << "the chooser is a pop-up of the launcher panel";
+        const QRect keyInPanel(inWindow(key, QPoint(0, 0)), key->size());
+        EXPECT_EQ(facts.offset.y(), keyInPanel.bottom() + 1 + 6) << "the chooser lies 6 px under its key";
+        EXPECT_LT(std::abs(facts.offset.x() + card->width() / 2 - keyInPanel.center().x()), 2)
+            << "centred on its key, at " << facts.offset.x() << " for the key's " << keyInPanel.center().x();
+        // The keys of the launcher reach the open card: Escape closes it.
+        QTest::keyClick(card->windowHandle(), Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(host()->hasOpenCard()) << "Escape closes the chooser";
+    }
+
+    // A press on the launcher outside the card closes it and does nothing else there (on another unbound key it
+    // would open that key's chooser).
+    KeyTile *key = tile(QStringLiteral("Q"));
+    clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
+    ASSERT_TRUE(host()->editorPanel());
+    KeyTile *far = tile(QStringLiteral("P"));
+    ASSERT_TRUE(far);
+    clickWindow(panel()->windowHandle(), inWindow(far, far->rect().center()));
+    EXPECT_FALSE(host()->hasOpenCard()) << "a press on the launcher closes the chooser and is swallowed";
+}
+
+} // namespace
+
+} // namespace PopupsOnWaylandTestCases
