@@ -77,6 +77,8 @@ void WorkbenchTopEntryRow::write(WorkbenchTopEntrySettingsController &controller
 WorkbenchTopEntryRow::WorkbenchTopEntryRow(WorkbenchTopEntrySettingsController &controller, QWidget *parent)
     : QWidget(parent), m_controller(&controller)
 {
+    // A row spans its card as every setting row does; the card lays a widget that does not expand at its own width.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/Fixtures/FakePointerInput.h"
@@ -9,6 +10,9 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLayout>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -66,6 +70,32 @@ TEST(WorkbenchTopEntryRowMendTest, WithoutAGlobalPointerTheRowSaysWhyAndTheChoic
     EXPECT_EQ(row.row()->subtitle(), QStringLiteral("当前桌面会话不提供全局指针位置，顶部感知入口不可用。"));
     ASSERT_NE(row.select(), nullptr);
     EXPECT_FALSE(row.select()->isEnabled());
+}
+
+// In its card on the settings page the row spans the card like every other row: its choice stands at the trailing
+// edge and its divider runs across, whatever its subtitle says (a long warning once squeezed the row to its own
+// width, its choice in the middle of the card).
+TEST(WorkbenchTopEntryRowMendTest, InItsCardTheRowSpansTheCardWithItsChoiceAtTheTrailingEdge)
+{
+    for (const bool unavailable : {false, true}) {
+        SCOPED_TRACE(unavailable ? "without a global pointer" : "available");
+        TemporaryFolder data;
+        FakePointerInput pointer;
+        WorkbenchTopEntryController controller(rowEnvironment(data, pointer, unavailable));
+        WBCard card(QStringLiteral("启动与入口"));
+        auto *row = new WorkbenchTopEntryRow(controller);
+        card.addContent(row);
+        card.resize(1200, 160);
+        card.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(row->select(), nullptr);
+        const QRect body = card.rect().marginsRemoved(card.layout()->contentsMargins());
+        const QRect rowFrame(row->row()->mapTo(&card, QPoint(0, 0)), row->row()->size());
+        const QRect choice(row->select()->mapTo(&card, QPoint(0, 0)), row->select()->size());
+        EXPECT_EQ(rowFrame.left(), body.left());
+        EXPECT_EQ(rowFrame.width(), body.width()) << "the row spans the card";
+        EXPECT_EQ(choice.right(), rowFrame.right()) << "the choice stands at the row's trailing edge";
+    }
 }
 
 } // namespace WorkbenchTopEntryRowMendTestCases
