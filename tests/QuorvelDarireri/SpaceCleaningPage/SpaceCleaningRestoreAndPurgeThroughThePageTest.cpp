@@ -80,6 +80,22 @@ TEST_P(SpaceCleaningRestoreThroughThePage, ATakenPlaceKeepsItsNewerFileAndTheCho
         dynamic_cast<SpaceCleaningSymbolText *>(shown(QStringLiteral("space-cleaning-restore-conflicts")));
     ASSERT_NE(conflicts, nullptr);
     EXPECT_EQ(conflicts->text(), QStringLiteral("原位置已有 1 个同名项目"));
+    // The card grows with the listed conflict: "取消" and the confirmation stand wholly on screen, no scrolling.
+    auto *confirmation = shown(QStringLiteral("space-cleaning-confirm-restore"));
+    ASSERT_NE(confirmation, nullptr);
+    QWidget *cancel = nullptr;
+    for (auto *button : confirmation->parentWidget()->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("取消"))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    const auto wholly = [](const QWidget *widget) { return widget->visibleRegion() == QRegion(widget->rect()); };
+    EXPECT_TRUE(CheckWait::until(
+        [&] {
+            QApplication::processEvents();
+            return wholly(confirmation) && wholly(cancel);
+        },
+        std::chrono::seconds(5)))
+        << "the actions are cut off the card";
     ASSERT_NE(choice("space-cleaning-restore-keep-both"), nullptr);
     ASSERT_NE(choice("space-cleaning-restore-skip"), nullptr);
     EXPECT_TRUE(choice("space-cleaning-restore-keep-both")->isSelected());
