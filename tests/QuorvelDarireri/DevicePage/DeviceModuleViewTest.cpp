@@ -36,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -43,6 +44,7 @@
 #include <QTimeZone>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -780,6 +782,28 @@ TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
     auto stored = *model->selectedInterfaceIDs();
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::string>{id, "gone0"}));
+}
+
+// A sheet's note keeps 4 points between its lines: wrapped to several lines at a narrow width, it stands 4 taller a
+// line than the same text set solid.
+TEST_F(DeviceModuleViewTest, SheetNotesKeepFourPointsBetweenTheirLines)
+{
+    makeView();
+    ASSERT_FALSE(model->snapshot().processes.empty());
+    std::unique_ptr<QWidget> sheet(view->makeSheet(DeviceSheet::ofProcess(model->snapshot().processes.front()), [] {}));
+    QLabel *note = nullptr;
+    for (QLabel *label : sheet->findChildren<QLabel *>())
+        if (label->accessibleName().startsWith(QStringLiteral("这是打开详情时的样本。")))
+            note = label;
+    ASSERT_NE(note, nullptr);
+    QLabel solid(note->accessibleName());
+    solid.setFont(note->font());
+    solid.setWordWrap(true);
+    const int width = 220;
+    const int lines = std::lround(double(solid.heightForWidth(width)) / QFontMetrics(note->font()).lineSpacing());
+    ASSERT_GE(lines, 3) << "the note wraps at this width";
+    EXPECT_NEAR(note->heightForWidth(width) - solid.heightForWidth(width), 4 * lines, 4)
+        << "the lines are not 4 points apart";
 }
 
 // The network options sheet's three actions stand together at the trailing end of its action row, in the order
