@@ -74,8 +74,17 @@ TEST_P(SpaceCleaningRestoreThroughThePage, ATakenPlaceKeepsItsNewerFileAndTheCho
     top.write(files[0], "a newer file at the same place");
 
     // The sub-page finds the taken place (on the model's worker), names it, and offers both answers with
-    // "保留两份" chosen; leaving by the return control restores nothing.
-    ASSERT_NO_FATAL_FAILURE(openRestore(batch));
+    // "保留两份" chosen; leaving by the return control restores nothing. Opened as a person opens it: the page
+    // answers the model on its own, without being told to synchronize.
+    const QString restore = historyIdentifier("space-cleaning-history-restore-", batch);
+    ASSERT_NE(waitShown(restore), nullptr);
+    ASSERT_TRUE(CheckProbe::press(shown(restore)));
+    ASSERT_TRUE(CheckWait::until(
+        [&] {
+            settle();
+            return shown(QStringLiteral("space-cleaning-restore-conflicts")) != nullptr;
+        },
+        std::chrono::seconds(10)));
     auto *conflicts =
         dynamic_cast<SpaceCleaningSymbolText *>(shown(QStringLiteral("space-cleaning-restore-conflicts")));
     ASSERT_NE(conflicts, nullptr);
