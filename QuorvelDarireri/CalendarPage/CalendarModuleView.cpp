@@ -450,6 +450,7 @@ void CalendarModuleView::synchronizeUpcoming(bool rangeChanged)
 void CalendarModuleView::synchronizeSources()
 {
     const bool shown = m_model.showSources();
+    const bool turned = shown != (m_sourcesPage != nullptr);
     setObjectName(shown ? QStringLiteral("qz.page.calendar.sources") : QStringLiteral("qz.page.calendar"));
     m_intro->setVisible(!shown);
     m_workspace->setVisible(!shown);
@@ -468,17 +469,17 @@ void CalendarModuleView::synchronizeSources()
             },
             m_environment.links, this);
         m_sourcesPage->show();
-        // The sources page opens at its top in the same page scroller, wherever the calendar was scrolled to.
-        for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget())
-            if (auto *scroll = qobject_cast<QAbstractScrollArea *>(ancestor)) {
-                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->minimum());
-                break;
-            }
     } else if (!shown && m_sourcesPage) {
         m_sourcesPage->hide();
         m_sourcesPage->deleteLater();
         m_sourcesPage = nullptr;
     }
+    // The sources page and the calendar take turns in the same page scroller: each opens at its top.
+    for (QWidget *ancestor = parentWidget(); turned && ancestor != nullptr; ancestor = ancestor->parentWidget())
+        if (auto *scroll = qobject_cast<QAbstractScrollArea *>(ancestor)) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->minimum());
+            break;
+        }
     if (m_sourcesPage)
         m_sourcesPage->synchronize();
 }

@@ -15,8 +15,8 @@ namespace QuorvelDarireri {
 
 namespace {
 
-/// What one widget carries: the values of a root, an owner for a pop-up window, a local on-backdrop override. A
-/// child object, so it goes with its widget.
+/// What one widget carries: the values of a root, an owner for a pop-up window, local overrides of on-backdrop, the
+/// control borders and the page layout. A child object, so it goes with its widget.
 class EnvironmentHolder final : public QObject
 {
 public:
@@ -28,6 +28,7 @@ public:
     std::optional<WorkbenchEnvironmentValues> values;
     QPointer<QWidget> owner;
     std::optional<bool> onBackdrop;
+    std::optional<bool> controlBorders;
     std::optional<WorkbenchPageLayout> page;
 };
 
@@ -127,6 +128,7 @@ void WorkbenchEnvironment::apply(QWidget *root, const WorkbenchEnvironmentValues
 WorkbenchEnvironmentValues WorkbenchEnvironment::of(const QWidget *widget)
 {
     std::optional<bool> onBackdrop;
+    std::optional<bool> controlBorders;
     std::optional<WorkbenchPageLayout> page;
     const QWidget *current = widget;
     // A guard against an owner cycle set up by mistake.
@@ -135,12 +137,16 @@ WorkbenchEnvironmentValues WorkbenchEnvironment::of(const QWidget *widget)
         if (const EnvironmentHolder *holder = holderOf(current)) {
             if (!onBackdrop && holder->onBackdrop)
                 onBackdrop = holder->onBackdrop;
+            if (!controlBorders && holder->controlBorders)
+                controlBorders = holder->controlBorders;
             if (!page && holder->page)
                 page = holder->page;
             if (holder->values) {
                 WorkbenchEnvironmentValues values = *holder->values;
                 if (onBackdrop)
                     values.onBackdrop = *onBackdrop;
+                if (controlBorders)
+                    values.controlBorders = *controlBorders;
                 if (page)
                     values.page = *page;
                 return values;
@@ -156,6 +162,8 @@ WorkbenchEnvironmentValues WorkbenchEnvironment::of(const QWidget *widget)
     defaults.systemLight = applicationPaletteIsLight();
     if (onBackdrop)
         defaults.onBackdrop = *onBackdrop;
+    if (controlBorders)
+        defaults.controlBorders = *controlBorders;
     if (page)
         defaults.page = *page;
     return defaults;
@@ -202,6 +210,17 @@ void WorkbenchEnvironment::setOnBackdrop(QWidget *widget, bool onBackdrop)
     if (holder->onBackdrop == onBackdrop)
         return;
     holder->onBackdrop = onBackdrop;
+    announceChange(widget);
+}
+
+void WorkbenchEnvironment::setControlBorders(QWidget *widget, bool controlBorders)
+{
+    if (widget == nullptr)
+        return;
+    EnvironmentHolder *holder = ensureHolder(widget);
+    if (holder->controlBorders == controlBorders)
+        return;
+    holder->controlBorders = controlBorders;
     announceChange(widget);
 }
 

@@ -87,6 +87,9 @@ public:
     /// One value changed beneath a root without changing the root (the page header sets on-backdrop true for its
     /// content, the page note sets it false): a local override that widgets beneath `widget` read.
     static void setOnBackdrop(QWidget *widget, bool onBackdrop);
+    /// A container that turns its controls' outlines off (the process explorer, the processes detail page): a local
+    /// value like on-backdrop, so the controls beneath `widget` draw no border whatever the root says.
+    static void setControlBorders(QWidget *widget, bool controlBorders);
     /// The page layout beneath `widget` (the workbench scene sets it on its page column and page area): a local
     /// value like on-backdrop, so a look change at the root keeps it.
     static void setPageLayout(QWidget *widget, const WorkbenchPageLayout &layout);

@@ -246,6 +246,10 @@ void DeviceModuleView::synchronize()
         m_processExplorer->setParent(nullptr);
     auto *content = new QWidget;
     content->setObjectName(m_page->pageIdentifier());
+    // A detail page draws its controls' outlines, except the processes page, whose header and explorer go without.
+    // Set while the content is still empty, so the news of it reaches no one.
+    if (detail)
+        WorkbenchEnvironment::setControlBorders(content, *detail != DeviceCardID::processes);
     auto *column = new QVBoxLayout(content);
     const WorkbenchPageLayout pageLayout = WorkbenchEnvironment::of(this).page;
     const QMarginsF insets = pageLayout.insets.isNull() ? QMarginsF(24, 24, 24, 24) : pageLayout.insets;

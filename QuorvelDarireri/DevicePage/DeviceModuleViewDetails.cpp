@@ -284,15 +284,22 @@ QWidget *DeviceModuleView::memoryDetail()
         composition->setShares(shares());
         composition->setAccessibleName(compositionName());
     });
-    usage->addItem(composition);
-    usage->addItem(makeDeviceRow(14, {legendItem(QStringLiteral("应用"), figure(&DeviceMemorySnapshot::application),
-                                                 [](const ThemePalette &p) { return p.accent(); }),
-                                      legendItem(QStringLiteral("固定"), figure(&DeviceMemorySnapshot::wired),
-                                                 [](const ThemePalette &p) { return p.info(); }),
-                                      legendItem(QStringLiteral("压缩"), figure(&DeviceMemorySnapshot::compressed),
-                                                 [](const ThemePalette &p) { return p.warning(); }),
-                                      legendItem(QStringLiteral("可用"), figure(&DeviceMemorySnapshot::available),
-                                                 [](const ThemePalette &p) { return p.selectedFill(); })}));
+    // The bar and the legend each stand 2 further down than the card's spacing.
+    auto *compositionFrame = new QWidget;
+    auto *compositionColumn = new QVBoxLayout(compositionFrame);
+    compositionColumn->setContentsMargins(0, 2, 0, 0);
+    compositionColumn->addWidget(composition);
+    usage->addItem(compositionFrame);
+    QWidget *legend = makeDeviceRow(14, {legendItem(QStringLiteral("应用"), figure(&DeviceMemorySnapshot::application),
+                                                    [](const ThemePalette &p) { return p.accent(); }),
+                                         legendItem(QStringLiteral("固定"), figure(&DeviceMemorySnapshot::wired),
+                                                    [](const ThemePalette &p) { return p.info(); }),
+                                         legendItem(QStringLiteral("压缩"), figure(&DeviceMemorySnapshot::compressed),
+                                                    [](const ThemePalette &p) { return p.warning(); }),
+                                         legendItem(QStringLiteral("可用"), figure(&DeviceMemorySnapshot::available),
+                                                    [](const ThemePalette &p) { return p.selectedFill(); })});
+    legend->layout()->setContentsMargins(0, 2, 0, 0);
+    usage->addItem(legend);
 
     auto *pressure = new DeviceDetailCard(QStringLiteral("内存压力"), QStringLiteral("waveform.path.ecg"), 8,
                                           QStringLiteral("qz.device.detail.card.memory-pressure"));

@@ -281,6 +281,9 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
             m_processProtection.reset();
     });
 
+    // The explorer's own controls are drawn without outlines: a dense list of flat cells and quiet buttons. Set once
+    // its content exists, whose widgets the news reaches (and the chrome it refreshes).
+    WorkbenchEnvironment::setControlBorders(this, false);
     refreshChrome();
     feedPresentation(false);
 }

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -8,10 +9,36 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionMenuItem>
 
 namespace QuorvelDarireri {
 
 using ZazovoruVoda::DeviceProcessActionMode;
+
+namespace {
+
+/// The actions menu: an enabled item marked `destructive` (forcing the end) has its title in the look's red.
+class DeviceProcessActionsMenu final : public QMenu
+{
+public:
+    DeviceProcessActionsMenu(const QString &title, QColor danger) : QMenu(title), m_danger(danger) {}
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (action == nullptr || !action->isEnabled() || !action->property("destructive").toBool())
+            return;
+        // The highlighted item keeps the highlight's own text colour, which reads on it.
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            option->palette.setColor(role, m_danger);
+    }
+
+private:
+    QColor m_danger;
+};
+
+} // namespace
 
 DeviceProcessMenuButton::DeviceProcessMenuButton(QWidget *parent) : ClickableButton(parent)
 {
@@ -39,7 +66,8 @@ void DeviceProcessMenuButton::setTextColor(const QColor &color)
 
 QMenu *DeviceProcessMenuButton::makeActionsMenu()
 {
-    auto *menu = new QMenu(m_processName + QStringLiteral(" 的进程操作"));
+    auto *menu = new DeviceProcessActionsMenu(m_processName + QStringLiteral(" 的进程操作"),
+                                              WorkbenchEnvironment::paletteOf(this).danger());
     menu->setObjectName(QStringLiteral("qz.device.process.menu"));
     QFont font = menu->font();
     font.setPixelSize(12);

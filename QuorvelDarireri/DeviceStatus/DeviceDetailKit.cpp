@@ -26,7 +26,7 @@ namespace QuorvelDarireri {
 namespace {
 
 constexpr int kCardPadding = 14;
-constexpr int kHeaderHeight = 20;
+constexpr int kHeaderHeight = 22;
 constexpr int kHeaderSpacing = 10;
 /// Between a fact's label and its value.
 constexpr int kFactSpacing = 12;
@@ -176,7 +176,7 @@ void DeviceDetailCard::paintEvent(QPaintEvent *)
         const QFont small = sizedFont(font(), 11);
         const double width = std::ceil(QFontMetricsF(small).horizontalAdvance(*m_trailing));
         painter.setFont(small);
-        painter.setPen(palette.secondaryText());
+        painter.setPen(palette.accent());
         painter.drawText(QRectF(right - width, header.top(), width, header.height()), Qt::AlignRight | Qt::AlignVCenter,
                          *m_trailing);
         right -= width + 7;
@@ -483,7 +483,7 @@ class LegendDot final : public QWidget
 public:
     explicit LegendDot(std::function<QColor(const ThemePalette &)> color) : m_color(std::move(color))
     {
-        setFixedSize(8, 8);
+        setFixedSize(6, 6);
     }
 
 protected:
@@ -510,8 +510,8 @@ QWidget *makeDeviceLegendItem(const QString &title, const QString &value,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     row->addWidget(new LegendDot(std::move(color)), 0, Qt::AlignVCenter);
-    row->addWidget(new DeviceKitLabel(title, 11, DeviceKitLabel::Role::secondary));
-    auto *figure = new DeviceKitLabel(value, 11, DeviceKitLabel::Role::text);
+    row->addWidget(new DeviceKitLabel(title, 11, DeviceKitLabel::Role::text));
+    auto *figure = new DeviceKitLabel(value, 11, DeviceKitLabel::Role::ink);
     figure->setMonospacedDigits();
     row->addWidget(figure);
     item->setAccessibleName(title + QStringLiteral(" ") + value);

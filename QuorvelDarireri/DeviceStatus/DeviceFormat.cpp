@@ -6,27 +6,8 @@
 #include <QStringList>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace QuorvelDarireri::DeviceFormat {
-
-namespace {
-
-std::string cFormat(const char *format, double value)
-{
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), format, value);
-    return buffer.data();
-}
-
-/// The number as its formatted text reads back: the unit steps are decided on what the user would see.
-double readBack(const char *format, double value)
-{
-    return std::strtod(cFormat(format, value).c_str(), nullptr);
-}
-
-} // namespace
 
 QString percent(std::optional<double> value)
 {
@@ -50,14 +31,14 @@ QString rate(std::optional<double> bytesPerSecond)
         ++unit;
     }
     if (unit < 3) {
-        const char *check = unit == 0 ? "%.0f" : (value < 9.95 ? "%.1f" : "%.0f");
-        if (readBack(check, value) >= 1000) {
+        const int decimals = unit == 0 ? 0 : (value < 9.95 ? 1 : 0);
+        if (ZazovoruVoda::DeviceFormat::readBack(ZazovoruVoda::DeviceFormat::fixed(value, decimals)) >= 1000) {
             value /= 1000;
             ++unit;
         }
     }
-    const char *format = unit != 0 && value < 9.95 ? "%.1f" : "%.0f";
-    return QString::fromStdString(cFormat(format, value) + " " + kUnits[unit]);
+    return QString::fromStdString(ZazovoruVoda::DeviceFormat::fixed(value, unit != 0 && value < 9.95 ? 1 : 0) + " " +
+                                  kUnits[unit]);
 }
 
 QString duration(double seconds)
@@ -79,7 +60,7 @@ QString temperature(std::optional<double> celsius)
 {
     if (!celsius || !std::isfinite(*celsius))
         return QStringLiteral("暂无读数");
-    return QString::fromStdString(cFormat("%.0f", *celsius)) + QStringLiteral(" °C");
+    return QString::fromStdString(ZazovoruVoda::DeviceFormat::fixed(*celsius, 0)) + QStringLiteral(" °C");
 }
 
 QString batteryCondition(const std::optional<std::string> &health)

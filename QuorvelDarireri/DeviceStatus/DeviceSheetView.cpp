@@ -35,6 +35,18 @@ QString recordDateText(const std::optional<ZazovoruVoda::Date> &date, const QTim
     return QLocale(QLocale::Chinese, QLocale::China).toString(at, QStringLiteral("yyyy年MM月dd日 HH:mm"));
 }
 
+/// A sheet's note: the small secondary caption, its lines 4 apart (the extra distance below each line); it reads
+/// its plain text to assistive technology.
+QLabel *sheetNote(const QString &text)
+{
+    DeviceKitLabel *label = makeDeviceCaption(QString());
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<div style=\"-qt-line-height-type:line-distance; line-height:4px;\">%1</div>")
+                       .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    label->setAccessibleName(text);
+    return label;
+}
+
 } // namespace
 
 QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model, const QTimeZone &displayZone,
@@ -46,7 +58,7 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
     column->setSpacing(12);
     const auto note = [column](const QString &text) {
         column->addSpacing(2);
-        column->addWidget(makeDeviceCaption(text));
+        column->addWidget(sheetNote(text));
     };
     const auto dateText = [displayZone](const std::optional<ZazovoruVoda::Date> &date) {
         return recordDateText(date, displayZone);
@@ -253,7 +265,8 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
             }
             dismiss();
         });
-        actions = {restart, nullptr, cancel, save};
+        // The three stand together at the trailing end, in this order.
+        actions = {nullptr, restart, cancel, save};
         break;
     }
     }

@@ -30,10 +30,34 @@ void CheckWait::settle(std::chrono::milliseconds duration)
     loop.exec(QEventLoop::AllEvents);
 }
 
+bool CheckWait::sanitized()
+{
+    // The compilers' own marks of -fsanitize=address (GCC's macro, Clang's feature test).
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 double CheckWait::timeScale()
 {
+    return timeScaleOf(qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE"), sanitized());
+}
+
+double CheckWait::timeScaleOf(const QString &setting, bool sanitizerBuild)
+{
+    // An optimized build holds every limit as designed, whatever the environment says.
+    if (!sanitizerBuild)
+        return 1.0;
     bool valid = false;
-    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&valid);
+    const double scale = setting.toDouble(&valid);
     return valid && std::isfinite(scale) && scale > 1 ? scale : 1.0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -38,9 +39,14 @@ public:
     /// Runs the loop for `duration` (animations, debounces that the check waits out on purpose).
     static void settle(std::chrono::milliseconds duration);
 
-    /// The factor that stretches the checks' real-time limits: QUORVEL_CHECK_TIME_SCALE when it is a number above 1
-    /// (sanitizer builds set it), else 1, so a release run holds every limit as designed and none is ever shortened.
+    /// Whether the sanitizers slow this build down: only then may a time limit stretch.
+    static bool sanitized();
+    /// The factor that stretches the checks' real-time limits: in a sanitizer build, QUORVEL_CHECK_TIME_SCALE when it
+    /// is a number above 1, else 1. An optimized build ignores the variable and holds every limit as designed; no
+    /// limit is ever shortened.
     static double timeScale();
+    /// The factor for a setting of the variable in a build with or without the sanitizers.
+    static double timeScaleOf(const QString &setting, bool sanitizerBuild);
     /// `limit` multiplied by timeScale().
     static std::chrono::milliseconds scaled(std::chrono::milliseconds limit);
 

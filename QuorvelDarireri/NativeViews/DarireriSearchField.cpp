@@ -84,13 +84,32 @@ void DarireriSearchField::paintEvent(QPaintEvent *event)
     }
     // The palette is read at drawing time like every launcher view: an appearance change shows at the next redraw.
     applyColours();
-    QLineEdit::paintEvent(event);
+    if (!paintsTruncatedText())
+        QLineEdit::paintEvent(event);
     if (showsCancelButton()) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         drawSymbol(painter, QStringLiteral("xmark.circle.fill"), cancelButtonRect(QRectF(rect())),
                    Palette::current().secondaryText());
     }
+}
+
+bool DarireriSearchField::paintsTruncatedText()
+{
+    // While it is being edited the line edit scrolls to the cursor; otherwise a text too long for the field shows
+    // its beginning and ends in "…", where the line edit would show whatever part the cursor left in view.
+    if (hasFocus() || text().isEmpty())
+        return false;
+    // Where the line edit lays its line out: inside the text margins and its own two points on each side.
+    const QRectF line = QRectF(contentsRect().marginsRemoved(textMargins())).adjusted(2, 0, -2, 0);
+    const QFontMetricsF metrics(font());
+    if (metrics.horizontalAdvance(text()) <= line.width())
+        return false;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text(), Qt::ElideRight, line.width()));
+    return true;
 }
 
 void DarireriSearchField::mousePressEvent(QMouseEvent *event)

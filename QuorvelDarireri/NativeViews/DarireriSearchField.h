@@ -34,6 +34,8 @@ protected:
 private:
     void applyColours();
     void placeText();
+    /// Draws a long text that is not being edited truncated at its tail; false when the line edit draws the text.
+    bool paintsTruncatedText();
 };
 
 } // namespace QuorvelDarireri

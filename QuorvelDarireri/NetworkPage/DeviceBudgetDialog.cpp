@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -415,11 +416,11 @@ void DeviceBudgetDialog::rebuildBody()
     alerts->addWidget(notify);
     sectionColumn->addLayout(alerts);
 
-    auto *preview = new QWidget;
-    preview->setAutoFillBackground(true);
-    QPalette wash = preview->palette();
-    wash.setColor(QPalette::Window, palette.accentWash());
-    preview->setPalette(wash);
+    WBRoundedSurface::Style washStyle;
+    washStyle.radius = 8;
+    washStyle.fill = [](const ThemePalette &look) { return look.accentWash(); };
+    washStyle.continuousCorners = true;
+    auto *preview = new WBRoundedSurface(washStyle);
     auto *previewColumn = new QVBoxLayout(preview);
     previewColumn->setContentsMargins(12, 12, 12, 12);
     previewColumn->setSpacing(7);

@@ -44,6 +44,39 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 };
 
+/// The layer the active day's tooltip is drawn on: a child of the window over everything, taking no pointer events,
+/// so a tooltip above the chart's top is not clipped by the chart or the card around it.
+class NetworkDailyBarsTooltip final : public QWidget
+{
+public:
+    NetworkDailyBarsTooltip(const NetworkDailyBars &bars, QWidget *host) : QWidget(host), m_bars(bars)
+    {
+        setObjectName(QStringLiteral("qt_network_daily_tooltip"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    /// Where the chart's origin lies in this layer.
+    void setOrigin(QPointF origin)
+    {
+        m_origin = origin;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(m_origin);
+        m_bars.paintTooltip(painter);
+    }
+
+private:
+    const NetworkDailyBars &m_bars;
+    QPointF m_origin;
+};
+
 } // namespace
 
 NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent)
@@ -62,6 +95,7 @@ void NetworkDailyBars::setSummary(const ZazovoruVoda::DeviceTrafficSummary &summ
     m_layout = NetworkDailyBarsLayout(summary);
     placeDayLabels();
     update();
+    placeTooltip();
 }
 
 QRectF NetworkDailyBars::labelRect(std::size_t index) const
@@ -113,16 +147,107 @@ void NetworkDailyBars::markActiveDay()
                                         active == days[i].date ? QStringLiteral("正在显示明细") : QString());
 }
 
+NetworkDailyBars::~NetworkDailyBars()
+{
+    delete m_tooltip.data();
+}
+
 void NetworkDailyBars::activeDayChanged()
 {
     markActiveDay();
     update();
+    placeTooltip();
+}
+
+void NetworkDailyBars::placeTooltip()
+{
+    const auto tooltip = tooltipRect();
+    const auto active = indexOf(activeDate());
+    QWidget *host = window();
+    if (!tooltip || !active || !isVisible() || host == this) {
+        if (m_tooltip)
+            m_tooltip->hide();
+        return;
+    }
+    // The pointer stands between the tooltip and the bar's top.
+    const QRectF anchor = barRect(*active);
+    const QRectF area = tooltip->united(QRectF(anchor.center().x() - 5, anchor.top() - 7, 10, 7));
+    const QPointF origin = QPointF(mapTo(host, QPoint(0, 0)));
+    const QRect frame = area.translated(origin).toAlignedRect();
+    if (!m_tooltip)
+        m_tooltip = new NetworkDailyBarsTooltip(*this, host);
+    else if (m_tooltip->parentWidget() != host)
+        m_tooltip->setParent(host);
+    auto *layer = static_cast<NetworkDailyBarsTooltip *>(m_tooltip.data());
+    layer->setGeometry(frame);
+    layer->setOrigin(origin - QPointF(frame.topLeft()));
+    layer->raise();
+    layer->show();
+}
+
+void NetworkDailyBars::watchAncestors()
+{
+    for (const QPointer<QWidget> &watched : m_watched)
+        if (watched)
+            watched->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        m_watched.emplace_back(ancestor);
+        if (ancestor->isWindow())
+            break;
+    }
+}
+
+bool NetworkDailyBars::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        placeTooltip();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool NetworkDailyBars::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        watchAncestors();
+        placeTooltip();
+    }
+    return QWidget::event(event);
+}
+
+void NetworkDailyBars::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchAncestors();
+    placeTooltip();
+}
+
+void NetworkDailyBars::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_tooltip)
+        m_tooltip->hide();
+}
+
+void NetworkDailyBars::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeTooltip();
 }
 
 void NetworkDailyBars::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeDayLabels();
+    placeTooltip();
 }
 
 std::optional<ZazovoruVoda::Date> NetworkDailyBars::activeDate() const
@@ -284,42 +409,49 @@ void NetworkDailyBars::paintEvent(QPaintEvent *)
             painter.setBrush(Qt::NoBrush);
         }
     }
+}
 
-    if (const auto tooltip = tooltipRect(); tooltip && active) {
-        const QRectF anchor = barRect(*active);
-        QPainterPath pointer;
-        pointer.moveTo(anchor.center().x(), anchor.top());
-        pointer.lineTo(anchor.center().x() - 5, anchor.top() - 7);
-        pointer.lineTo(anchor.center().x() + 5, anchor.top() - 7);
-        pointer.closeSubpath();
-        painter.fillPath(pointer, palette.panelBackground());
-        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 8).paint(painter, *tooltip, palette);
-        const auto &day = days[*active];
-        const QRectF inner = tooltip->adjusted(9, 6, -9, -6);
-        const QFontMetricsF metrics(dailyBarsFont(11));
-        QFont title = dailyBarsFont(11, true);
-        painter.setFont(title);
-        painter.setPen(palette.ink());
-        painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), metrics.height()), Qt::AlignLeft,
-                         m_layout.monthDay(day));
-        painter.setFont(dailyBarsFont(11));
-        double y = inner.top() + metrics.height() + 4;
-        if (!day.recorded) {
+void NetworkDailyBars::paintTooltip(QPainter &painter) const
+{
+    const auto tooltip = tooltipRect();
+    const auto active = indexOf(activeDate());
+    if (!tooltip || !active)
+        return;
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const auto &days = m_layout.days();
+    const QRectF anchor = barRect(*active);
+    QPainterPath pointer;
+    pointer.moveTo(anchor.center().x(), anchor.top());
+    pointer.lineTo(anchor.center().x() - 5, anchor.top() - 7);
+    pointer.lineTo(anchor.center().x() + 5, anchor.top() - 7);
+    pointer.closeSubpath();
+    painter.fillPath(pointer, palette.panelBackground());
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 8).paint(painter, *tooltip, palette);
+    const auto &day = days[*active];
+    const QRectF inner = tooltip->adjusted(9, 6, -9, -6);
+    const QFontMetricsF metrics(dailyBarsFont(11));
+    QFont title = dailyBarsFont(11, true);
+    painter.setFont(title);
+    painter.setPen(palette.ink());
+    painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), metrics.height()), Qt::AlignLeft,
+                     m_layout.monthDay(day));
+    painter.setFont(dailyBarsFont(11));
+    double y = inner.top() + metrics.height() + 4;
+    if (!day.recorded) {
+        painter.setPen(palette.text());
+        painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft,
+                         QStringLiteral("未采集"));
+    } else {
+        const std::pair<QString, QString> rows[] = {
+            {QStringLiteral("下载"), NetworkTrafficText::bytes(day.recorded->received)},
+            {QStringLiteral("上传"), NetworkTrafficText::bytes(day.recorded->sent)},
+            {QStringLiteral("合计"), NetworkTrafficText::bytes(day.total())}};
+        for (const auto &row : rows) {
             painter.setPen(palette.text());
-            painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft,
-                             QStringLiteral("未采集"));
-        } else {
-            const std::pair<QString, QString> rows[] = {
-                {QStringLiteral("下载"), NetworkTrafficText::bytes(day.recorded->received)},
-                {QStringLiteral("上传"), NetworkTrafficText::bytes(day.recorded->sent)},
-                {QStringLiteral("合计"), NetworkTrafficText::bytes(day.total())}};
-            for (const auto &row : rows) {
-                painter.setPen(palette.text());
-                painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft, row.first);
-                painter.setPen(palette.ink());
-                painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignRight, row.second);
-                y += metrics.height() + 3;
-            }
+            painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft, row.first);
+            painter.setPen(palette.ink());
+            painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignRight, row.second);
+            y += metrics.height() + 3;
         }
     }
 }

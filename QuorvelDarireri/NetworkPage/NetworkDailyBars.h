@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBarsLayout.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -10,13 +11,15 @@ namespace QuorvelDarireri {
 
 /// The period card's day chart: one painted widget with an axis, a column per listed day (download under upload),
 /// the day numbers with a dot on the measurement day, and a tooltip above the active day. The active day is the
-/// hovered one, else the keyboard's, else the clicked one.
+/// hovered one, else the keyboard's, else the clicked one. The tooltip may stand above the chart's own top: it is
+/// drawn on a layer over the window, so nothing around the chart clips it.
 class NetworkDailyBars final : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent = nullptr);
+    ~NetworkDailyBars() override;
 
     void setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary);
     const ZazovoruVoda::DeviceTrafficSummary &summary() const { return m_summary; }
@@ -32,6 +35,10 @@ public:
     QRectF barRect(std::size_t index) const;
     /// The tooltip's rectangle while a listed day is active.
     std::optional<QRectF> tooltipRect() const;
+    /// The layer the tooltip is drawn on, a child of the window (none before a day was first active).
+    QWidget *tooltipLayer() const { return m_tooltip; }
+    /// Draws the active day's tooltip and its pointer in the chart's coordinates.
+    void paintTooltip(QPainter &painter) const;
     void toggleSelection(std::size_t index);
 
     QSize sizeHint() const override { return {420, 124}; }
@@ -44,6 +51,11 @@ protected:
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     double axisWidth() const;
@@ -58,6 +70,10 @@ private:
     void activeDayChanged();
     /// The rectangle of a listed day's number row.
     QRectF labelRect(std::size_t index) const;
+    /// Puts the tooltip layer over the active day (or hides it), following the chart wherever it moves.
+    void placeTooltip();
+    /// Watches the chart's ancestors: a scrolled page or a moved card moves the chart without telling it.
+    void watchAncestors();
 
     ZazovoruVoda::DeviceTrafficSummary m_summary;
     NetworkDailyBarsLayout m_layout;
@@ -65,6 +81,8 @@ private:
     std::optional<ZazovoruVoda::Date> m_hovered;
     std::optional<ZazovoruVoda::Date> m_focused;
     std::vector<QWidget *> m_dayLabels;
+    QPointer<QWidget> m_tooltip;
+    std::vector<QPointer<QWidget>> m_watched;
 };
 
 } // namespace QuorvelDarireri

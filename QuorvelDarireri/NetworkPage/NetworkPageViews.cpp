@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
@@ -28,15 +29,32 @@ QLabel *text(const QString &text, double pixels, const QColor &color, bool mediu
     return label;
 }
 
-QLabel *seriesKey(const QString &mark, const QString &name, const QColor &markColor, const QColor &nameColor,
-                  double pixels, QWidget *parent)
+QWidget *seriesKey(const QString &name, const QColor &markColor, const QColor &nameColor, double side, double radius,
+                   int spacing, double pixels, QWidget *parent)
 {
-    auto *label = text(QString(), pixels, nameColor, false, parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<span style=\"color:%1\">%2</span> %3")
-                       .arg(markColor.name(QColor::HexRgb), mark.toHtmlEscaped(), name.toHtmlEscaped()));
-    label->setAccessibleName(name);
-    return label;
+    auto *key = new QWidget(parent);
+    auto *row = new QHBoxLayout(key);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    row->addWidget(new SeriesKeySquare(side, radius, markColor), 0, Qt::AlignVCenter);
+    row->addWidget(text(name, pixels, nameColor), 0, Qt::AlignVCenter);
+    key->setAccessibleName(name);
+    return key;
+}
+
+SeriesKeySquare::SeriesKeySquare(double side, double radius, QColor color, QWidget *parent)
+    : QWidget(parent), m_side(side), m_radius(radius), m_color(color)
+{
+    const int box = static_cast<int>(std::ceil(side));
+    setFixedSize(box, box);
+}
+
+void SeriesKeySquare::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square((width() - m_side) / 2, (height() - m_side) / 2, m_side, m_side);
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(square, m_radius), m_color);
 }
 
 QWidget *separator(const QColor &color, bool vertical)

@@ -18,10 +18,10 @@ class ThemePalette;
 namespace NetworkPageViews {
 
 QLabel *text(const QString &text, double pixels, const QColor &color, bool medium = false, QWidget *parent = nullptr);
-/// A series' key: its mark ("■", "↑") in the series colour, which need not read as text, and its name in a text
-/// colour that does.
-QLabel *seriesKey(const QString &mark, const QString &name, const QColor &markColor, const QColor &nameColor,
-                  double pixels = 11, QWidget *parent = nullptr);
+/// A series' key: a rounded square `side` points wide (continuous corners of `radius`) in the series colour, which
+/// need not read as text, and `spacing` after it the name in a text colour that does.
+QWidget *seriesKey(const QString &name, const QColor &markColor, const QColor &nameColor, double side, double radius,
+                   int spacing, double pixels = 11, QWidget *parent = nullptr);
 void setTextColor(QLabel *label, const QColor &color);
 /// A 1-point line in `color` (the palette's separator): across a column, or down a row when `vertical`.
 QWidget *separator(const QColor &color, bool vertical = false);
@@ -85,6 +85,25 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+/// The square of a series' key, centred in its own box.
+class SeriesKeySquare final : public QWidget
+{
+public:
+    SeriesKeySquare(double side, double radius, QColor color, QWidget *parent = nullptr);
+
+    double side() const { return m_side; }
+    double radius() const { return m_radius; }
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_side;
+    double m_radius;
+    QColor m_color;
 };
 
 /// A thin bar of two colours, or of one when the split is none.

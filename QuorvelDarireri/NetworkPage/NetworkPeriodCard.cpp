@@ -104,9 +104,10 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     auto *legend = new QHBoxLayout;
     legend->addWidget(Views::text(QStringLiteral("每日已记录流量"), 11, palette.text()));
     legend->addStretch(1);
-    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("下载"), palette.accent(), palette.text()));
-    legend->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"),
-                                       WorkbenchSeriesColours::second(palette), palette.text()));
+    // Each key a 7-point rounded square 5 before its word.
+    legend->addWidget(Views::seriesKey(QStringLiteral("下载"), palette.accent(), palette.text(), 7, 2, 5));
+    legend->addWidget(
+        Views::seriesKey(QStringLiteral("上传"), WorkbenchSeriesColours::second(palette), palette.text(), 7, 2, 5));
     chartLayout->addLayout(legend);
     m_bars = new NetworkDailyBars(ZazovoruVoda::DeviceTrafficSummary{});
     m_bars->setFixedHeight(124);

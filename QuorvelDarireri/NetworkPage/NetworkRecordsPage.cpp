@@ -361,16 +361,15 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     auto *downloadColumn = new QVBoxLayout(download);
     downloadColumn->setContentsMargins(0, 0, 0, 0);
     downloadColumn->setSpacing(3);
-    downloadColumn->addWidget(
-        Views::seriesKey(QStringLiteral("■"), QStringLiteral("下载"), palette.accent(), palette.text()));
+    downloadColumn->addWidget(Views::seriesKey(QStringLiteral("下载"), palette.accent(), palette.text(), 6, 1.5, 4));
     downloadColumn->addWidget(Views::text(covered ? NetworkTrafficText::bytes(total.received) : QStringLiteral("—"), 13,
                                           palette.ink(), true));
     auto *upload = new QWidget;
     auto *uploadColumn = new QVBoxLayout(upload);
     uploadColumn->setContentsMargins(0, 0, 0, 0);
     uploadColumn->setSpacing(3);
-    uploadColumn->addWidget(Views::seriesKey(QStringLiteral("■"), QStringLiteral("上传"),
-                                             WorkbenchSeriesColours::second(palette), palette.text()));
+    uploadColumn->addWidget(
+        Views::seriesKey(QStringLiteral("上传"), WorkbenchSeriesColours::second(palette), palette.text(), 6, 1.5, 4));
     uploadColumn->addWidget(
         Views::text(covered ? NetworkTrafficText::bytes(total.sent) : QStringLiteral("—"), 13, palette.ink(), true));
     column->addWidget(recordsRow(download, upload));
@@ -459,10 +458,18 @@ QWidget *NetworkRecordsPage::makeRightPane()
     chipRow->addStretch(1);
     for (const auto mode :
          {NetworkTrafficActivityMode::day, NetworkTrafficActivityMode::week, NetworkTrafficActivityMode::cumulative}) {
-        auto *chip = new WBButton(NetworkTrafficActivityCells::rawValue(mode), WBButtonStyle(false, false, true));
+        // A plain text button: only its weight and colour tell the chosen mode from the others.
+        const bool chosen = mode == state.mode;
+        auto *chip = new WBButton(NetworkTrafficActivityCells::rawValue(mode), WBTextActionButtonStyle());
+        WBButtonLabel label = chip->label();
+        QFont font = chip->font();
+        font.setPixelSize(12);
+        font.setWeight(chosen ? QFont::DemiBold : QFont::Normal);
+        label.font = font;
+        label.color = chosen ? palette.ink() : palette.text();
+        chip->setLabel(label);
         chip->setObjectName(QStringLiteral("qz.network.history.mode.") + NetworkTrafficActivityCells::caseName(mode));
-        chip->setSelected(mode == state.mode);
-        chip->setAccessibleDescription(mode == state.mode ? QStringLiteral("已选择") : QString());
+        chip->setAccessibleDescription(chosen ? QStringLiteral("已选择") : QString());
         connect(chip, &WBButton::clicked, this, [this, mode] { selectMode(mode); });
         chipRow->addWidget(chip);
     }

@@ -240,11 +240,11 @@ void CleaningHistoryModel::reconcileHistory()
         return checked;
     };
     steps.finished = [self, records, cancellation, persistence](std::size_t index, const SpaceCleaningRecord &record) {
-        if (cancellation->isCancelled() || persistence->problem())
-            return false;
+        // A changed record came back only once it was saved: it is applied even after a stop or another item's
+        // failed save, so the history on disk and the records shown never differ.
         if (self && !(record == (*records)[index]))
             self->applyRecord(record);
-        return true;
+        return !cancellation->isCancelled() && !persistence->problem();
     };
     steps.ended = [self, task, cancellation, persistence] {
         if (!self) {

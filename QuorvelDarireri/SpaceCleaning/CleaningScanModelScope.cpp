@@ -16,20 +16,6 @@ using ZazovoruVoda::SpaceCleaningScope;
 using ZazovoruVoda::SpaceCleaningScopeKind;
 using ZazovoruVoda::SpaceCleaningURL;
 
-namespace {
-
-std::string_view trimmedText(std::string_view text)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 // ----- choosing the scope -----
 
 void CleaningScanModel::setDraftScope(CleaningScopeChoice choice)
@@ -336,9 +322,11 @@ void CleaningScanModel::commitScanOptions()
     saveScanPreference();
 }
 
-std::optional<std::uint64_t> CleaningScanModel::parseFileSize(std::string_view text, CleaningFileSizeUnit unit)
+std::optional<std::uint64_t> CleaningScanModel::parseFileSize(std::string_view given, CleaningFileSizeUnit unit)
 {
-    text = trimmedText(text);
+    // White space of any kind around the number goes: a full-width space from an input method, a no-break space.
+    const std::string trimmed = ZazovoruVoda::Text::trimmed(given);
+    const std::string_view text = trimmed;
     if (text.empty())
         return std::nullopt;
     int points = 0;
@@ -386,7 +374,7 @@ std::optional<std::string> CleaningScanModel::sizeRangeError() const
     const auto minimum = parsedFileSize(m_minimumFileSize);
     if (!minimum)
         return std::string("请输入大于 0 的有效最小大小。");
-    if (trimmedText(m_maximumFileSize).empty())
+    if (ZazovoruVoda::Text::trimmed(m_maximumFileSize).empty())
         return std::nullopt;
     const auto maximum = parsedFileSize(m_maximumFileSize);
     if (!maximum || *maximum < *minimum)

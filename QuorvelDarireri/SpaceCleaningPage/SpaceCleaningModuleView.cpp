@@ -306,9 +306,11 @@ QWidget *SpaceCleaningModuleView::processingPage()
             auto *row = new QHBoxLayout(bar);
             row->setContentsMargins(14, 14, 14, 14);
             row->setSpacing(12);
-            auto *note = new SpaceCleaningPill(
-                QString(), QStringLiteral("停止后保留已完成的操作，其余项目不会继续处理。"), QString(), bar);
-            row->addWidget(note, 1);
+            // A plain small note beside the button, wrapping to a second line rather than losing its middle.
+            auto *note = new WBText(QStringLiteral("停止后保留已完成的操作，其余项目不会继续处理。"), 11,
+                                    WBText::Role::secondary, true, bar);
+            note->setMaximumHeight(2 * note->fontMetrics().lineSpacing());
+            row->addWidget(note, 1, Qt::AlignVCenter);
             auto *stop = new WBButton(QStringLiteral("停止后续处理"), WBButtonStyle(), bar);
             stop->setObjectName(QStringLiteral("space-cleaning-cancel-processing"));
             stop->setAccessibleName(QStringLiteral("停止后续处理"));
@@ -344,6 +346,9 @@ QWidget *SpaceCleaningModuleView::dialogPage()
         m_dialogScroll->setWidget(content);
         // The scroll area fills a widget it adopts; the card shows through instead.
         content->setAutoFillBackground(false);
+        // The content grows after it is built (a restore's conflicting names come from a test on the model's
+        // worker): the card follows each new height.
+        content->installEventFilter(this);
         m_dialogContent = content;
     } else {
         m_dialogContent->synchronize();
@@ -567,6 +572,24 @@ bool SpaceCleaningModuleView::event(QEvent *event)
     if (event->type() == WorkbenchEnvironment::changeEventType())
         layoutRegions();
     return QWidget::event(event);
+}
+
+bool SpaceCleaningModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The sub-page's content asks for a new layout once its rows changed; it is measured after it has laid them
+    // out, on the next turn of the loop.
+    // The type first: the content hears other events while it is being destroyed, when it is no longer one.
+    if (event->type() == QEvent::LayoutRequest && !m_relayoutQueued && watched == m_dialogContent) {
+        m_relayoutQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_relayoutQueued = false;
+                layoutRegions();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace QuorvelDarireri

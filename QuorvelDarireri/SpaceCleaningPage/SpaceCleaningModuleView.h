@@ -80,6 +80,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scheduleSynchronize();
@@ -118,6 +119,7 @@ private:
     QWidget *m_dialogPage = nullptr;
     WorkbenchScrollView *m_dialogScroll = nullptr;
     QPointer<SpaceCleaningDialogContent> m_dialogContent;
+    bool m_relayoutQueued = false;
     QPointer<QWidget> m_shown;
     struct PreviewRequest
     {

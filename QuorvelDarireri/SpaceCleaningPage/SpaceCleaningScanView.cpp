@@ -479,10 +479,12 @@ SpaceCleaningScanView::SpaceCleaningScanView(SpaceCleaningModel &model, QWidget 
     synchronize();
 }
 
-QString SpaceCleaningScanView::groupedCount(long long count)
+QString SpaceCleaningScanView::groupedCount(long long count, const QLocale &locale)
 {
-    static const QLocale chinese(QLocale::Chinese, QLocale::China);
-    return chinese.toString(count);
+    // The C locale leaves its grouping out unless asked.
+    QLocale grouped = locale;
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(count);
 }
 
 bool SpaceCleaningScanView::totalKnown() const

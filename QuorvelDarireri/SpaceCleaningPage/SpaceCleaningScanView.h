@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageLayout.h"
 
+#include <QLocale>
 #include <QWidget>
 #include <optional>
 
@@ -35,8 +36,9 @@ public:
     /// The ring's accessible value.
     QString ringValueText() const;
     QString titleText() const;
-    /// "1,234" in the Chinese locale's grouping.
-    static QString groupedCount(long long count);
+    /// A count in the integer format of `locale` (the current one), always with its digit grouping: "12,345", or
+    /// "12.345" in a German session.
+    static QString groupedCount(long long count, const QLocale &locale = QLocale());
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -77,10 +77,15 @@ const std::map<std::string, std::string, std::less<>> &knownNames()
     return names;
 }
 
+bool isOwnProgram(const std::optional<std::string> &identifier)
+{
+    return identifier && (*identifier == ownBundleIdentifier || *identifier == installedEntryIdentifier);
+}
+
 std::string displayName(const ApplicationBundle &bundle, std::string_view locale)
 {
     const auto identifier = bundle.identifier();
-    if (identifier == ownBundleIdentifier)
+    if (isOwnProgram(identifier))
         return std::string(productName);
     if (identifier) {
         const auto &table = knownNames();
@@ -132,7 +137,7 @@ std::string keywords(const ApplicationBundle &bundle, std::string_view locale)
         candidates.push_back(bundle.fileName());
     }
     candidates.push_back(bundle.baseName());
-    if (bundle.identifier() == ownBundleIdentifier)
+    if (isOwnProgram(bundle.identifier()))
         candidates.push_back(std::string(legacyProductName));
     return keywordsFrom(candidates);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace ApplicationNames {
 
 /// This program's identifier (the desktop id of its own entry).
 inline constexpr std::string_view ownBundleIdentifier = "local.quorvel.darireri";
+/// The desktop id of the menu entry an install puts in share/applications (quorvel.desktop).
+inline constexpr std::string_view installedEntryIdentifier = "quorvel";
+/// Whether a desktop id names this program: its own identifier or the entry an install puts in the menu.
+bool isOwnProgram(const std::optional<std::string> &identifier);
 inline constexpr std::string_view productName = "Quorvel";
 /// The product's earlier name, still searchable.
 inline constexpr std::string_view legacyProductName = "佩尔维克";

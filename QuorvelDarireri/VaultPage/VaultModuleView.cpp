@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -176,7 +177,11 @@ void VaultModuleView::synchronize()
 
 void VaultModuleView::rebuild()
 {
+    const bool wasProtection = m_content == Content::protection;
     m_content = contentFor(m_model.sessionModel().isUnlocked(), m_model.protectionModel().showingProtection());
+    // The protection page and the space take turns in the same page scroller: each starts at its top.
+    if (wasProtection != (m_content == Content::protection))
+        WorkbenchScrollView::scrollEnclosingToTop(this);
     m_builtSession = m_model.sessionModel().sessionID();
     const auto drop = [this](QWidget *part) {
         if (!part)

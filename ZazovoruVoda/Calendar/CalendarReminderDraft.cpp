@@ -14,16 +14,21 @@ constexpr const char *kCalendarReminderDraftUnreadableDay = "无法读取提醒�
 CalendarReminderDraft::CalendarReminderDraft(ReminderItem item, bool creating, Date fallbackDate,
                                              const Calendar &calendar, Date deadlineAnchor)
     : id(Uuid::random()), item(std::move(item)), creating(creating), deadlineAnchor(deadlineAnchor), date(fallbackDate),
-      time(fallbackDate), calendar(calendar)
+      time(deadlineAnchor), calendar(calendar)
 {
+    // Without a due value (or with one that forms no date) the day is the fallback and the time of day now's.
     if (!this->item.due)
         return;
     const ReminderDue &due = *this->item.due;
-    this->calendar = Calendar(due.timeZoneIdentifier, calendar.firstWeekday(), calendar.minimumDaysInFirstWeek());
+    // The due value is read in its own zone, the machine's when it names none; the draft keeps the given
+    // calendar's zone unless the due value names a real one.
+    const Calendar dueCalendar(due.timeZoneIdentifier, calendar.firstWeekday(), calendar.minimumDaysInFirstWeek());
+    if (Calendar::isKnownTimeZone(due.timeZoneIdentifier))
+        this->calendar = dueCalendar;
     deadlineMode = ReminderDeadlineMode::date;
     hasTime = due.hasTime();
-    const auto civil = this->calendar.date(due.year, due.month, due.day, due.hasTime() ? *due.hour : 12,
-                                           due.hasTime() ? *due.minute : 0);
+    const auto civil =
+        dueCalendar.date(due.year, due.month, due.day, due.hasTime() ? *due.hour : 12, due.hasTime() ? *due.minute : 0);
     if (civil) {
         date = *civil;
         time = *civil;

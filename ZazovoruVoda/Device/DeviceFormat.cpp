@@ -1,21 +1,29 @@
 #include "ZazovoruVoda/Device/DeviceFormat.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 namespace ZazovoruVoda::DeviceFormat {
 
-namespace {
-
-std::string printed(const char *format, double value)
+std::string fixed(double value, int decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    // Room for the longest fixed text of a double (309 digits before the point).
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return "—";
+    return std::string(buffer.data(), result.ptr);
 }
 
-} // namespace
+double readBack(const std::string &text)
+{
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return value;
+}
 
 std::string bytes(std::optional<std::uint64_t> value)
 {
@@ -25,19 +33,19 @@ std::string bytes(std::optional<std::uint64_t> value)
     double amount = static_cast<double>(*value);
     std::size_t unit = 0;
     // Each step is decided on the text the user would see, so 999.6 MiB, which prints as "1000", reads 1.0 GB.
-    while (unit < 3 && std::stod(printed("%.0f", amount)) >= 1000) {
+    while (unit < 3 && readBack(fixed(amount, 0)) >= 1000) {
         amount /= 1024;
         ++unit;
     }
-    const char *format = "%.0f";
+    int decimals = 0;
     if (unit == 3) {
-        format = "%.1f";
-        if (std::stod(printed("%.1f", amount)) >= 1000) {
+        decimals = 1;
+        if (readBack(fixed(amount, 1)) >= 1000) {
             amount /= 1024;
             unit = 4;
         }
     }
-    return printed(format, amount) + " " + units[unit];
+    return fixed(amount, decimals) + " " + units[unit];
 }
 
 std::string rate(std::optional<double> bytesPerSecond)
@@ -52,9 +60,8 @@ std::string rate(std::optional<double> bytesPerSecond)
         ++unit;
     }
     for (;;) {
-        const char *format = unit == 0 || amount >= 9.95 ? "%.0f" : "%.1f";
-        const std::string number = printed(format, amount);
-        if (std::stod(number) >= 1000 && unit + 1 < units.size()) {
+        const std::string number = fixed(amount, unit == 0 || amount >= 9.95 ? 0 : 1);
+        if (readBack(number) >= 1000 && unit + 1 < units.size()) {
             amount /= 1000;
             ++unit;
             continue;

@@ -18,5 +18,11 @@ std::string bytes(std::optional<std::uint64_t> value);
 /// 9.95 on, else one decimal; a value that would read 1000 moves on to the next unit.
 std::string rate(std::optional<double> bytesPerSecond);
 
+/// `value` with `decimals` digits after a full stop and no grouping, whatever the process's locale (printf would
+/// follow LC_NUMERIC, which the application object takes from the desktop session).
+std::string fixed(double value, int decimals);
+/// The number a `fixed` text reads back as.
+double readBack(const std::string &text);
+
 } // namespace DeviceFormat
 } // namespace ZazovoruVoda

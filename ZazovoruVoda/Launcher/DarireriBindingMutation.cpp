@@ -40,7 +40,9 @@ DarireriConfiguration replacing(const std::optional<KeyBinding> &binding, const 
         if (const auto other = duplicateApplicationKey(*binding, key, configuration)) {
             if (!movingDuplicate)
                 throw DarireriError::invalidTarget("这个应用已绑定在 " + *other + "，需要确认移动。");
-            copy.bindings.erase(*other);
+            // The application ends on exactly this key: every other key that holds it is freed, not only the first.
+            for (auto held = other; held; held = duplicateApplicationKey(*binding, key, copy))
+                copy.bindings.erase(*held);
         }
         copy.bindings[key] = *binding;
     }

@@ -55,6 +55,28 @@ struct SubtreeFinding
     std::int64_t projectEntries = 0;
     /// A budget, a limit or a stop cut the subtree's walk short or marked the run: the run walks it again itself.
     bool again = true;
+    /// The entries of `checked` already shown while the subtree was walked.
+    std::int64_t reported = 0;
+};
+
+/// Progress while the subtrees are walked apart, reported as the run alone reports it, for every counted entry: the
+/// run's count and the entries its copies have counted that the run has not taken over yet. Every report goes out
+/// under the one lock, so the run's sink never hears two at once.
+struct SharedProgress
+{
+    std::mutex mutex;
+    std::int64_t inFlight = 0;
+
+    /// A copy's snapshot with the run's counts; the caller holds the lock.
+    static void send(const SpaceCleaningScanWorker &run, SpaceCleaningProgress snapshot, std::int64_t inFlight)
+    {
+        snapshot.checkedEntries = run.checked + inFlight;
+        snapshot.recordedCandidates = static_cast<std::int64_t>(run.candidates.size());
+        snapshot.logicalBytes = run.recordedBytes;
+        snapshot.completedScopes = run.completedScopes;
+        snapshot.totalScopes = run.totalScopes;
+        run.progress(snapshot);
+    }
 };
 
 /// Pops the folder on top of `stack` and lists it; false once the walk is to stop.
@@ -93,6 +115,7 @@ void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, cons
     std::size_t next = 0;
     {
         SpaceCleaningScanWorkerCopies walkers(worker, threads + 1);
+        SharedProgress shared;
         const std::int64_t startChecked = worker.phaseChecked;
         const std::int64_t startProject = worker.projectEntriesVisited;
         const bool startLimit = worker.limit;
@@ -103,8 +126,18 @@ void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, cons
             [&](std::size_t first, std::size_t last, SubtreeFinding *findings, const std::stop_token &stopping) {
                 auto walker = walkers.take();
                 walker->cancelled = [stopping] { return stopping.stop_requested(); };
+                // Counted within the subtree walked now, and of those already shown.
+                std::int64_t reported = 0;
+                if (worker.progress)
+                    walker->progress = [&worker, &shared, &reported](const SpaceCleaningProgress &seen) {
+                        std::lock_guard lock(shared.mutex);
+                        shared.inFlight += seen.checkedEntries - reported;
+                        reported = seen.checkedEntries;
+                        SharedProgress::send(worker, seen, shared.inFlight);
+                    };
                 for (std::size_t index = first; index < last; ++index) {
                     SubtreeFinding &finding = findings[index - first];
+                    reported = 0;
                     walker->foundInto = &finding.pending;
                     walker->issues.clear();
                     walker->checked = 0;
@@ -122,7 +155,10 @@ void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, cons
                     finding.projectEntries = walker->projectEntriesVisited - startProject;
                     finding.again =
                         !completed || walker->limit != startLimit || walker->phaseLimited || stopping.stop_requested();
+                    std::lock_guard lock(shared.mutex);
+                    finding.reported = reported;
                 }
+                walker->progress = nullptr;
                 walker->foundInto = nullptr;
                 walkers.give(std::move(walker));
             });
@@ -140,10 +176,19 @@ void walk(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, cons
             for (auto &pending : finding->pending)
                 worker.pendingCandidates.push_back(std::move(pending));
             std::move(finding->issues.begin(), finding->issues.end(), std::back_inserter(worker.issues));
+            std::lock_guard lock(shared.mutex);
+            // The subtree's entries leave the copies' share for the run's own count.
             worker.checked += finding->checked;
+            shared.inFlight -= finding->reported;
             worker.phaseChecked += finding->phaseChecked;
             worker.projectEntriesVisited += finding->projectEntries;
-            worker.emitProgress(&scope, &subtrees[next].directory);
+            if (worker.progress) {
+                // The run's own snapshot (its stage, place and candidates) with the copies' share still walking.
+                const std::int64_t own = worker.checked;
+                worker.checked += shared.inFlight;
+                worker.emitProgress(&scope, &subtrees[next].directory);
+                worker.checked = own;
+            }
         }
     }
     for (std::size_t index = subtrees.size(); index > next; --index)

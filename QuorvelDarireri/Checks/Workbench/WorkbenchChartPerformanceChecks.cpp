@@ -5,7 +5,8 @@
 
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -53,6 +54,15 @@ std::vector<std::size_t> chartCheckRunSizes(const std::vector<std::vector<Zazovo
 double chartCheckBudgetSeconds()
 {
     return 2.0 * CheckWait::timeScale();
+}
+
+/// Seconds on the clock that keeps counting while the machine sleeps (CLOCK_BOOTTIME): the loop is timed as a
+/// whole, a suspend in its middle included.
+double continuousSeconds()
+{
+    timespec value{};
+    ::clock_gettime(CLOCK_BOOTTIME, &value);
+    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_nsec) / 1e9;
 }
 
 DeviceHistoryChartData project(const std::vector<DeviceHistoryPoint> &points, DeviceChartKind kind, Date end)
@@ -165,7 +175,7 @@ CheckCounts WorkbenchChartPerformanceChecks::run()
 
     // 15–16: the redraw loop.
     std::size_t drawn = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = continuousSeconds();
     for (int i = 0; i < 200; ++i) {
         const DeviceHistoryChartData data = project(hour, DeviceChartKind::network, at(3600));
         for (std::size_t series = 0; series < 2; ++series) {
@@ -173,7 +183,7 @@ CheckCounts WorkbenchChartPerformanceChecks::run()
                 drawn += run.size();
         }
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed = continuousSeconds() - start;
     counts.record(drawn == 60'400, QStringLiteral("repeated chart projections preserve both complete network series"));
     counts.record(elapsed < chartCheckBudgetSeconds(),
                   QStringLiteral("200 redraw projections of an hour-long history stay below a two-second aggregate "

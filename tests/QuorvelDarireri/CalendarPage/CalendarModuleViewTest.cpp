@@ -689,7 +689,7 @@ TEST_F(CalendarModuleViewTest, TheColumnsFrameTheirTwoCardsOnlyInColumns)
     }
 }
 
-TEST_F(CalendarModuleViewTest, SourcesOpenAtTheTopOfTheScrolledPage)
+TEST_F(CalendarModuleViewTest, SourcesOpenAndCloseAtTheTopOfTheScrolledPage)
 {
     auto model = makeModel();
     settle();
@@ -707,6 +707,14 @@ TEST_F(CalendarModuleViewTest, SourcesOpenAtTheTopOfTheScrolledPage)
     model->openSources(false);
     page->synchronize();
     ASSERT_NE(page->sourcesPage(), nullptr);
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), 0);
+
+    // Leaving the sources page scrolls back to the top as well, wherever the sources page was scrolled to.
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    ASSERT_GT(scroll.verticalScrollBar()->value(), 0);
+    model->setShowSources(false);
+    page->synchronize();
+    ASSERT_EQ(page->sourcesPage(), nullptr);
     EXPECT_EQ(scroll.verticalScrollBar()->value(), 0);
 }
 

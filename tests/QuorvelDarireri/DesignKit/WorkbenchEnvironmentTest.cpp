@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,74 @@ TEST(WorkbenchEnvironmentTest, OnBackdropOverrideAppliesBeneathItsWidgetOnly)
     WorkbenchEnvironment::apply(&root, values(DarireriAppearance::dark));
     EXPECT_TRUE(WorkbenchEnvironment::of(header).onBackdrop);
     EXPECT_EQ(WorkbenchEnvironment::of(header).appearance, DarireriAppearance::dark);
+}
+
+// A container turns its controls' outlines off beneath it only, a nested one can turn them on again, and the
+// override outlives new values at the root, as on-backdrop does.
+TEST(WorkbenchEnvironmentTest, ControlBordersOverrideAppliesBeneathItsWidgetOnly)
+{
+    QWidget root;
+    auto *page = new QWidget(&root);
+    auto *inner = new QWidget(page);
+    auto *control = new Listener(page);
+    auto *nested = new Listener(inner);
+    auto *sibling = new QWidget(&root);
+    QWidget rootless;
+    auto *rootlessControl = new QWidget(&rootless);
+    WorkbenchEnvironment::apply(&root, values(DarireriAppearance::light));
+
+    WorkbenchEnvironment::setControlBorders(page, false);
+    WorkbenchEnvironment::setControlBorders(inner, true);
+    WorkbenchEnvironment::setControlBorders(&rootless, false);
+    struct Row
+    {
+        const char *name;
+        const QWidget *widget;
+        bool borders;
+    };
+    const Row rows[] = {
+        {"the container", page, false}, {"beneath it", control, false}, {"beneath a nested on", nested, true},
+        {"a sibling", sibling, true},   {"the root", &root, true},      {"outside any root", rootlessControl, false}};
+    for (const Row &row : rows)
+        EXPECT_EQ(WorkbenchEnvironment::of(row.widget).controlBorders, row.borders) << row.name;
+    EXPECT_GT(control->changes, 0) << "the controls beneath hear of it and repaint";
+    const int heard = control->changes;
+    WorkbenchEnvironment::setControlBorders(page, false);
+    EXPECT_EQ(control->changes, heard) << "the same value again is no change";
+
+    WorkbenchEnvironment::apply(&root, values(DarireriAppearance::dark));
+    EXPECT_FALSE(WorkbenchEnvironment::of(control).controlBorders);
+    EXPECT_EQ(WorkbenchEnvironment::of(control).appearance, DarireriAppearance::dark);
+}
+
+// A standard button beneath a container without borders is drawn exactly as under a root that has none: its face
+// and label without the outline.
+TEST(WorkbenchEnvironmentTest, AButtonBeneathABorderlessContainerDrawsNoOutline)
+{
+    const auto buttonIn = [](QWidget *host) {
+        auto *button = new WBButton(QStringLiteral("刷新"), WBButtonStyle(), host);
+        button->resize(button->sizeHint());
+        return button;
+    };
+    WorkbenchEnvironmentValues bordered = values(DarireriAppearance::light);
+    WorkbenchEnvironmentValues borderless = bordered;
+    borderless.controlBorders = false;
+
+    QWidget outlined;
+    WorkbenchEnvironment::apply(&outlined, bordered);
+    QWidget plainRoot;
+    WorkbenchEnvironment::apply(&plainRoot, borderless);
+    QWidget overridden;
+    WorkbenchEnvironment::apply(&overridden, bordered);
+    auto *container = new QWidget(&overridden);
+    WorkbenchEnvironment::setControlBorders(container, false);
+
+    const QImage withOutline = KitRender::grab(buttonIn(&outlined));
+    const QImage withoutOutline = KitRender::grab(buttonIn(&plainRoot));
+    const QImage beneathContainer = KitRender::grab(buttonIn(container));
+    ASSERT_FALSE(withOutline.isNull());
+    EXPECT_NE(withOutline, withoutOutline) << "the outline shows at all";
+    EXPECT_EQ(beneathContainer, withoutOutline);
 }
 
 TEST(WorkbenchEnvironmentTest, MotionHonoursEitherSwitch)

@@ -36,14 +36,19 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimeZone>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace DeviceModuleViewTestCases {
 
@@ -443,6 +448,73 @@ TEST_F(DeviceModuleViewTest, TheMemoryCompositionBarReadsItsSharesAndLiesOnTheSe
     EXPECT_DOUBLE_EQ(composition->shares()[2].fraction, 0.5 / 16);
 }
 
+// The usage card stacks its items 8 apart; the composition bar and the legend each stand 2 further down, inside
+// their own place in the stack.
+TEST_F(DeviceModuleViewTest, TheMemoryBarAndLegendStandTwoBelowTheCardsSpacing)
+{
+    makeView();
+    root->show();
+    show(DeviceCardID::memory);
+    auto *usage = view->content()->findChild<DeviceDetailCard *>(QStringLiteral("qz.device.detail.card.memory-usage"));
+    ASSERT_NE(usage, nullptr);
+    QCoreApplication::processEvents();
+    QVBoxLayout *body = usage->body();
+    ASSERT_GE(body->count(), 3);
+    const QRect headline = body->itemAt(0)->geometry();
+    const QRect barPlace = body->itemAt(1)->geometry();
+    const QRect legendPlace = body->itemAt(2)->geometry();
+    auto *bar = usage->findChild<DeviceShareBar *>();
+    QWidget *legend = body->itemAt(2)->widget();
+    ASSERT_TRUE(bar && legend);
+    const auto topIn = [usage](const QWidget *widget) { return widget->mapTo(usage, QPoint(0, 0)).y(); };
+    int legendTop = std::numeric_limits<int>::max();
+    for (const QWidget *item : legend->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        legendTop = std::min(legendTop, topIn(item));
+    EXPECT_EQ(barPlace.top() - (headline.bottom() + 1), 8);
+    EXPECT_EQ(legendPlace.top() - (barPlace.bottom() + 1), 8);
+    EXPECT_EQ(bar->height(), 5);
+    EXPECT_EQ(topIn(bar) - barPlace.top(), 2);
+    EXPECT_EQ(legendTop - legendPlace.top(), 2);
+}
+
+// The kit's card header is a 22-point row 10 above the body with its trailing note in the accent, and a legend
+// entry a 6-point dot, its title in the text colour and its value in ink.
+TEST(DeviceDetailKitTest, TheCardHeaderAndTheLegendEntryAreDrawnAsDesigned)
+{
+    QWidget root;
+    WorkbenchEnvironment::apply(&root, WorkbenchEnvironmentValues{});
+    auto *card = new DeviceDetailCard(QStringLiteral("内存占用最多"), QStringLiteral("macwindow"), 0,
+                                      QStringLiteral("qz.device.detail.card.memory-top"),
+                                      QStringLiteral("查看全部进程 ›"), &root);
+    card->resize(400, 120);
+    EXPECT_EQ(card->body()->contentsMargins().top(), 14 + 22 + 10);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(card);
+    const QImage drawn = KitRender::grab(card, 1);
+    // The note stands at the header's right end: some of its pixels are the accent.
+    int accent = 0;
+    for (int y = 14; y < 14 + 22; ++y)
+        for (int x = 400 - 14 - 90; x < 400 - 14; ++x) {
+            const QColor seen = drawn.pixelColor(x, y);
+            accent += std::abs(seen.red() - palette.accent().red()) < 24 &&
+                      std::abs(seen.green() - palette.accent().green()) < 24 &&
+                      std::abs(seen.blue() - palette.accent().blue()) < 24;
+        }
+    EXPECT_GT(accent, 10) << "the trailing note is not drawn in the accent";
+
+    QWidget *item = makeDeviceLegendItem(
+        QStringLiteral("应用"), QStringLiteral("6.0 GB"), [](const ThemePalette &look) { return look.accent(); },
+        &root);
+    const QList<QWidget *> parts = item->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0]->size(), QSize(6, 6));
+    const auto *title = qobject_cast<DeviceKitLabel *>(parts[1]);
+    const auto *value = qobject_cast<DeviceKitLabel *>(parts[2]);
+    ASSERT_TRUE(title && value);
+    EXPECT_EQ(title->text(), QStringLiteral("应用"));
+    EXPECT_EQ(title->role(), DeviceKitLabel::Role::text);
+    EXPECT_EQ(value->role(), DeviceKitLabel::Role::ink);
+}
+
 TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
 {
     makeView(1000);
@@ -478,6 +550,50 @@ TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
     other.page().closeDetail();
     other.synchronize();
     EXPECT_TRUE(explorer.isNull());
+}
+
+// Every detail page draws its controls' outlines but the processes page, whose header action and explorer go
+// without, though the window's look has them on; back on the dashboard they are the window's again.
+TEST_F(DeviceModuleViewTest, OnlyTheProcessesPageTurnsControlBordersOff)
+{
+    ProcfsProcessRereader rereader("/proc");
+    FakeApplicationWindowCloser windows;
+    const PosixProcessSignalling ownProcess;
+    DeviceProcessActionService service(
+        rereader, windows, DeviceProcessActionIdentity::of(ownProcess),
+        [&](std::int32_t pid, int signal) { return ownProcess.sendSignal(pid, signal); });
+    makeView(900, 1120, [&](DeviceModulePageModel &page) -> QWidget * {
+        return DeviceProcessExplorerView::forDeviceModel(*model, service, {}, {}, page.query(), page.processSort(),
+                                                         page.ascending());
+    });
+    ASSERT_TRUE(WorkbenchEnvironment::of(view).controlBorders);
+    struct Row
+    {
+        DeviceCardID card;
+        bool borders;
+    };
+    const Row rows[] = {{DeviceCardID::profile, true}, {DeviceCardID::cpu, true},       {DeviceCardID::memory, true},
+                        {DeviceCardID::thermal, true}, {DeviceCardID::storage, true},   {DeviceCardID::network, true},
+                        {DeviceCardID::traffic, true}, {DeviceCardID::processes, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(ZazovoruVoda::rawValue(row.card).data());
+        open(row.card);
+        const QList<WBButton *> buttons = view->content()->findChildren<WBButton *>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const WBButton *button : buttons)
+            EXPECT_EQ(WorkbenchEnvironment::of(button).controlBorders, row.borders)
+                << button->label().text.toStdString();
+    }
+    open(DeviceCardID::processes);
+    auto *explorer = view->content()->findChild<DeviceProcessExplorerView *>();
+    ASSERT_NE(explorer, nullptr);
+    bool refresh = false;
+    for (const WBButton *button : view->content()->findChildren<WBButton *>())
+        refresh = refresh || button->label().text == QStringLiteral("刷新");
+    EXPECT_TRUE(refresh) << "the header's action is drawn without its outline too";
+    show(std::nullopt);
+    for (const WBButton *button : view->content()->findChildren<WBButton *>())
+        EXPECT_TRUE(WorkbenchEnvironment::of(button).controlBorders) << button->label().text.toStdString();
 }
 
 TEST_F(DeviceModuleViewTest, SamplesLeaveTheProcessesPageAloneSoRowsUnderThePointerHoldStill)
@@ -617,7 +733,7 @@ TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
     // The process sheet's note says what the figures mean and where quitting is done, whole.
     QStringList texts;
     for (const QLabel *label : withoutPath->findChildren<QLabel *>())
-        texts << label->text();
+        texts << label->text() << label->accessibleName();
     EXPECT_TRUE(texts.contains(QStringLiteral(
         "这是打开详情时的样本。CPU 以整台设备的处理能力为 100%，不是单个核心百分比；驻留内存可能包含共享页。"
         "可从进程列表右侧的操作菜单请求退出；应用优先正常退出，强制结束需要另行确认。")))
@@ -666,6 +782,55 @@ TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
     auto stored = *model->selectedInterfaceIDs();
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::string>{id, "gone0"}));
+}
+
+// A sheet's note keeps 4 points between its lines: wrapped to several lines at a narrow width, it stands 4 taller a
+// line than the same text set solid.
+TEST_F(DeviceModuleViewTest, SheetNotesKeepFourPointsBetweenTheirLines)
+{
+    makeView();
+    ASSERT_FALSE(model->snapshot().processes.empty());
+    std::unique_ptr<QWidget> sheet(view->makeSheet(DeviceSheet::ofProcess(model->snapshot().processes.front()), [] {}));
+    QLabel *note = nullptr;
+    for (QLabel *label : sheet->findChildren<QLabel *>())
+        if (label->accessibleName().startsWith(QStringLiteral("这是打开详情时的样本。")))
+            note = label;
+    ASSERT_NE(note, nullptr);
+    QLabel solid(note->accessibleName());
+    solid.setFont(note->font());
+    solid.setWordWrap(true);
+    const int width = 220;
+    const int lines = std::lround(double(solid.heightForWidth(width)) / QFontMetrics(note->font()).lineSpacing());
+    ASSERT_GE(lines, 3) << "the note wraps at this width";
+    EXPECT_NEAR(note->heightForWidth(width) - solid.heightForWidth(width), 4 * lines, 4)
+        << "the lines are not 4 points apart";
+}
+
+// The network options sheet's three actions stand together at the trailing end of its action row, in the order
+// "开始新记录", "取消", "保存", evenly spaced.
+TEST_F(DeviceModuleViewTest, TheNetworkOptionsActionsStandTogetherAtTheTrailingEnd)
+{
+    makeView();
+    std::unique_ptr<QWidget> sheet(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [] {}));
+    sheet->resize(sheet->sizeHint().expandedTo(QSize(470, 0)));
+    sheet->show();
+    QCoreApplication::processEvents();
+    const auto button = [&sheet](const QString &title) -> QWidget * {
+        for (WBButton *each : sheet->findChildren<WBButton *>())
+            if (each->label().text == title)
+                return each;
+        return nullptr;
+    };
+    QWidget *restart = button(QStringLiteral("开始新记录"));
+    QWidget *cancel = button(QStringLiteral("取消"));
+    QWidget *save = button(QStringLiteral("保存"));
+    ASSERT_TRUE(restart && cancel && save);
+    const auto leftOf = [&sheet](const QWidget *widget) { return widget->mapTo(sheet.get(), QPoint(0, 0)).x(); };
+    const int firstGap = leftOf(cancel) - (leftOf(restart) + restart->width());
+    const int secondGap = leftOf(save) - (leftOf(cancel) + cancel->width());
+    EXPECT_GT(firstGap, 0);
+    EXPECT_EQ(firstGap, secondGap) << "a stretch stands between the actions";
+    EXPECT_GT(leftOf(restart), sheet->width() / 3) << "the first action is not at the trailing end";
 }
 
 // A sample reaches an open detail page in place: the page keeps its widgets, where it was scrolled to and the

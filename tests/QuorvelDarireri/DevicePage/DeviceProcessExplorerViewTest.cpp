@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
@@ -140,6 +141,24 @@ TEST_F(DeviceProcessExplorerViewTest, NarrowingShowsItsWayBackAndTheEmptyStateSa
         EXPECT_EQ(explorer->query(), "");
         EXPECT_FALSE(explorer->grouped());
     }
+}
+
+// The explorer draws its own controls without outlines wherever it stands, even beneath a look that has them on;
+// the look around it keeps them.
+TEST_F(DeviceProcessExplorerViewTest, ItsControlsDrawNoOutlines)
+{
+    QWidget root;
+    WorkbenchEnvironment::apply(&root, WorkbenchEnvironmentValues{});
+    auto *inside = new DeviceProcessExplorerView(*service, nullptr, nullptr, &root);
+    const QList<WBButton *> buttons = inside->findChildren<WBButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    bool showAll = false;
+    for (const WBButton *button : buttons) {
+        showAll = showAll || button->label().text == QStringLiteral("显示全部进程");
+        EXPECT_FALSE(WorkbenchEnvironment::of(button).controlBorders) << button->label().text.toStdString();
+    }
+    EXPECT_TRUE(showAll) << "the empty state's button is among them";
+    EXPECT_TRUE(WorkbenchEnvironment::of(&root).controlBorders);
 }
 
 TEST_F(DeviceProcessExplorerViewTest, FooterCountsAndColumnWidth)

@@ -2,11 +2,17 @@
 // one outside a window opens nothing.
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QTimer>
+#include <cstdlib>
+#include <memory>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcessActionMode;
@@ -65,6 +71,44 @@ TEST(DeviceProcessMenuButtonTest, ItemsFollowTheRowAndItsAvailability)
         }
         EXPECT_EQ(details, 1);
         EXPECT_EQ(requested, c.requested);
+    }
+}
+
+// The force item is drawn in the look's red while it can be used, and like the others while it cannot; no other
+// item is red.
+TEST(DeviceProcessMenuButtonTest, TheEnabledForceItemIsRed)
+{
+    for (const bool canForce : {true, false}) {
+        SCOPED_TRACE(canForce ? "force allowed" : "force refused");
+        DeviceProcessMenuButton button;
+        button.setProcessName(QStringLiteral("editor"));
+        button.setCanQuit(true);
+        button.setCanForce(canForce);
+        std::unique_ptr<QMenu> menu(button.makeActionsMenu());
+        menu->ensurePolished();
+        menu->adjustSize();
+        const QImage drawn = menu->grab().toImage();
+        const QColor danger = WorkbenchEnvironment::paletteOf(&button).danger();
+        const auto redPixels = [&](QAction *action) {
+            const QRect row = menu->actionGeometry(action).intersected(drawn.rect());
+            int count = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x) {
+                    const QColor seen = drawn.pixelColor(x, y);
+                    count += std::abs(seen.red() - danger.red()) < 40 && std::abs(seen.green() - danger.green()) < 40 &&
+                             std::abs(seen.blue() - danger.blue()) < 40;
+                }
+            return count;
+        };
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const bool force = action->objectName() == QStringLiteral("qz.device.process.force");
+            if (force && canForce)
+                EXPECT_GT(redPixels(action), 10) << action->text().toStdString();
+            else
+                EXPECT_EQ(redPixels(action), 0) << action->text().toStdString();
+        }
     }
 }
 

@@ -7,10 +7,17 @@
 
 #include "ZazovoruVoda/Device/DeviceFormat.h"
 
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace DeviceFormatTestCases {
 
@@ -75,6 +82,45 @@ TEST(DeviceFormatTest, RatesStepBy1000WithOneDecimalBelowTen)
           Case{999.6, "1.0 KB/s"}, Case{1234.5, "1.2 KB/s"}, Case{3300, "3.3 KB/s"}, Case{9949, "9.9 KB/s"},
           Case{126000, "126 KB/s"}, Case{999999, "1.0 MB/s"}, Case{1e9, "1.0 GB/s"}, Case{5e12, "5000 GB/s"}})
         EXPECT_EQ(DeviceFormat::rate(c.value), QString::fromUtf8(c.expected)) << (c.value ? *c.value : -99);
+}
+
+// In a session whose numbers use a decimal comma (LC_NUMERIC de_DE, as the application object takes it from the
+// desktop) the figures still read with a full stop and no grouping. The locale is built for the test in a private
+// folder, so the machine needs none installed.
+TEST(DeviceFormatTest, FiguresKeepTheFullStopWhateverTheLocale)
+{
+    ZazovoruVodaTests::TemporaryFolder locales;
+    const std::string build = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0) << "localedef could not build de_DE";
+    // Puts the process's locale and search path back however the test ends.
+    struct Restore
+    {
+        QByteArray path = qgetenv("LOCPATH");
+        std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+        ~Restore()
+        {
+            std::setlocale(LC_NUMERIC, numeric.c_str());
+            if (path.isNull())
+                qunsetenv("LOCPATH");
+            else
+                qputenv("LOCPATH", path);
+        }
+    } restore;
+    qputenv("LOCPATH", QByteArray::fromStdString(locales.path().string()));
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5") << "the locale in force writes a decimal comma";
+    const std::pair<QString, QString> rows[] = {
+        {DeviceFormat::bytes(3 * GiB / 2), QStringLiteral("1.5 GB")},
+        {DeviceFormat::bytes(std::uint64_t(2048) * GiB), QStringLiteral("2.0 TB")},
+        {DeviceFormat::rate(3300), QStringLiteral("3.3 KB/s")},
+        {DeviceFormat::rate(999'700), QStringLiteral("1.0 MB/s")},
+        {DeviceFormat::rate(1'234'567'890), QStringLiteral("1.2 GB/s")},
+        {DeviceFormat::temperature(52.6), QStringLiteral("53 °C")},
+    };
+    for (const auto &[shown, expected] : rows)
+        EXPECT_EQ(shown, expected);
 }
 
 TEST(DeviceFormatTest, DurationsNameTheirLargestUnits)

@@ -55,7 +55,35 @@ TEST(CheckWait, LayoutWaitRunsOnAManualClock)
     }
 }
 
-// The scale only ever stretches a limit: a release run (no variable) and a value that is no stretch keep the
+// The sanitizer build the tests run in knows itself as one.
+TEST(CheckWait, TheSanitizerBuildKnowsItself)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(CheckWait::sanitized());
+#endif
+}
+
+// Only a sanitizer build stretches a limit: an optimized build keeps the designed limit whatever the variable says.
+TEST(CheckWait, OnlyTheSanitizersStretchTheTimeLimits)
+{
+    struct Row
+    {
+        const char *name;
+        const char *setting;
+        bool sanitized;
+        double scale;
+    };
+    const Row rows[] = {
+        {"sanitizer build", "4", true, 4.0},           {"sanitizer build, fraction", "2.5", true, 2.5},
+        {"sanitizer build, unset", "", true, 1.0},     {"optimized build", "4", false, 1.0},
+        {"optimized build, large", "100", false, 1.0}, {"optimized build, unset", "", false, 1.0},
+    };
+    for (const Row &row : rows)
+        EXPECT_DOUBLE_EQ(CheckWait::timeScaleOf(QString::fromLatin1(row.setting), row.sanitized), row.scale)
+            << row.name;
+}
+
+// The scale only ever stretches a limit: a run without the variable and a value that is no stretch keep the
 // designed limit.
 TEST(CheckWait, TimeScaleOnlyStretches)
 {
@@ -81,9 +109,11 @@ TEST(CheckWait, TimeScaleOnlyStretches)
             qputenv("QUORVEL_CHECK_TIME_SCALE", *row.value);
         else
             qunsetenv("QUORVEL_CHECK_TIME_SCALE");
-        EXPECT_DOUBLE_EQ(CheckWait::timeScale(), row.scale) << row.name;
+        // This build's own answer: the row's in a sanitizer build, the designed limit in any other.
+        const double scale = CheckWait::sanitized() ? row.scale : 1.0;
+        EXPECT_DOUBLE_EQ(CheckWait::timeScale(), scale) << row.name;
         EXPECT_EQ(CheckWait::scaled(std::chrono::milliseconds(200)),
-                  std::chrono::milliseconds(std::llround(200 * row.scale)))
+                  std::chrono::milliseconds(std::llround(200 * scale)))
             << row.name;
     }
     if (saved)

@@ -523,7 +523,8 @@ TEST(DarireriControllerStartup, TheFirstScanAfterAnInstallNeverListsTheItemABuil
     std::vector<std::string> names;
     for (const LaunchTarget &target : controller->state().applications())
         names.push_back(target.name);
-    EXPECT_EQ(names, std::vector<std::string>{"quorvel"});
+    // The installed entry is the program's own: listed once, under the product's name.
+    EXPECT_EQ(names, std::vector<std::string>{"Quorvel"});
     EXPECT_FALSE(std::filesystem::exists(stale));
 }
 

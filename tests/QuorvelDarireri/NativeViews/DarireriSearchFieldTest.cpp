@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QWidget>
 #include <cmath>
 
 namespace DarireriSearchFieldTestCases {
@@ -47,6 +51,37 @@ TEST(DarireriSearchField, ClearButtonShowsWithTextAndClears)
     ASSERT_EQ(edits.count(), 1) << "the filter follows the clear button";
     EXPECT_TRUE(edits.front().front().toString().isEmpty());
     EXPECT_FALSE(field.showsCancelButton());
+}
+
+// A long filter that is not being edited shows its beginning and ends in "…", whatever its tail holds; while it
+// is edited the field follows the cursor to the end, and a text that fits is drawn as it is.
+TEST(DarireriSearchField, ALongTextAtRestIsTruncatedAtItsTail)
+{
+    const QString head = QStringLiteral("a folder of very long names and more names still ");
+    const auto drawn = [](const QString &text, bool focused) {
+        QWidget window;
+        window.resize(240, 60);
+        auto *field = new DarireriSearchField(QRect(0, 0, 240, 28), &window);
+        // Somewhere else the focus can rest.
+        auto *elsewhere = new QLineEdit(&window);
+        elsewhere->setGeometry(0, 32, 240, 28);
+        field->setText(text);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        (focused ? static_cast<QWidget *>(field) : elsewhere)->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->hasFocus(), focused);
+        return QuorvelDarireriTests::grabView(field);
+    };
+    const QImage restingEnd = drawn(head + QStringLiteral("END"), false);
+    const QImage restingTail = drawn(head + QStringLiteral("XYZ"), false);
+    EXPECT_EQ(restingEnd, restingTail) << "the tail of a long text at rest is hidden behind the ellipsis";
+    EXPECT_NE(drawn(head + QStringLiteral("END"), true), drawn(head + QStringLiteral("XYZ"), true))
+        << "an edited text shows where the cursor is";
+    EXPECT_NE(drawn(QStringLiteral("fire"), false), drawn(QStringLiteral("fira"), false))
+        << "a short text is drawn whole";
+    EXPECT_NE(restingEnd, drawn(QString(), false)) << "the truncated text is drawn";
 }
 
 TEST(DarireriSearchField, TintFollowsTheAppearance)

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 
@@ -137,6 +138,51 @@ TEST_F(DeviceBudgetDialogLookTest, TheDialogOpenedInALookReadsThatLook)
         presenter->setPresented(false);
         pump();
         ASSERT_EQ(host->topmostContent(), nullptr);
+    }
+}
+
+// The current period's preview stands on the accent wash in a box with rounded corners: filled along its edges, the
+// very corners left clear, in a light and a dark look.
+TEST_F(DeviceBudgetDialogLookTest, ThePreviewBoxIsARoundedAccentWash)
+{
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        WorkbenchEnvironmentValues values;
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), values);
+        presenter->setPresented(true);
+        pump();
+        auto *dialog = qobject_cast<DeviceBudgetDialog *>(host->topmostContent());
+        ASSERT_NE(dialog, nullptr);
+        QWidget *preview = nullptr;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("当前账期"))
+                preview = label->parentWidget();
+        ASSERT_NE(preview, nullptr);
+        const QColor wash = WorkbenchEnvironment::paletteOf(preview).accentWash();
+        // Drawn over white: the corners stay white, the edges show the wash laid over it.
+        QImage drawn(preview->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(2);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        preview->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        const double a = wash.alphaF();
+        const QColor over = QColor::fromRgbF(float(wash.redF() * a + (1 - a)), float(wash.greenF() * a + (1 - a)),
+                                             float(wash.blueF() * a + (1 - a)));
+        const int w = drawn.width();
+        const int h = drawn.height();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            EXPECT_EQ(drawn.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
+        for (const QPoint edge : {QPoint(w - 2, h / 2), QPoint(w / 2, h - 2), QPoint(1, h / 2)}) {
+            const QColor seen = drawn.pixelColor(edge);
+            EXPECT_NEAR(seen.redF(), over.redF(), 0.02) << edge.x() << "," << edge.y();
+            EXPECT_NEAR(seen.greenF(), over.greenF(), 0.02) << edge.x() << "," << edge.y();
+            EXPECT_NEAR(seen.blueF(), over.blueF(), 0.02) << edge.x() << "," << edge.y();
+        }
+        presenter->setPresented(false);
+        pump();
     }
 }
 

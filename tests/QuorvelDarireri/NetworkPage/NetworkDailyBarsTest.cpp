@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBarsLayout.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,51 @@ TEST(NetworkDailyBars, ClickSelectsAndEscapeClears)
     QApplication::sendEvent(&bars, &escape);
     EXPECT_FALSE(bars.selectedDate());
     EXPECT_FALSE(bars.tooltipRect());
+}
+
+// The largest day's bar reaches the chart's top, so its tooltip stands wholly above the chart: it is drawn there,
+// over the window, and follows the chart when the page around it moves (a scroll).
+TEST(NetworkDailyBars, ATooltipAboveTheChartIsDrawnWholeAndFollowsIt)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 2), 1000, 1000), usage(day(2026, 5, 4), 300000, 100000)};
+    QWidget window;
+    window.resize(600, 420);
+    auto *page = new QWidget(&window);
+    page->setGeometry(0, 0, 600, 420);
+    auto *bars = new NetworkDailyBars(s, page);
+    bars->setGeometry(60, 200, 420, 124);
+    window.show();
+    QCoreApplication::processEvents();
+    const auto &days = bars->layout().days();
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < days.size(); ++i)
+        if (days[i].recorded && days[i].total() > days[largest].total())
+            largest = i;
+    bars->toggleSelection(largest);
+    ASSERT_TRUE(bars->tooltipRect());
+    ASSERT_LT(bars->tooltipRect()->bottom(), 0.0) << "the fixture's tooltip stands above the chart";
+    QWidget *layer = bars->tooltipLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->isVisible());
+    const QRect expected = bars->tooltipRect()->translated(60, 200).toAlignedRect();
+    EXPECT_TRUE(layer->geometry().contains(expected)) << "the layer covers the whole tooltip";
+
+    // Drawn: the tooltip's panel covers the rows above the chart, where nothing else is.
+    const QImage drawn = KitRender::grab(&window, 1);
+    int covered = 0;
+    for (int y = expected.top() + 2; y < expected.bottom() - 2; ++y)
+        covered += drawn.pixelColor(expected.center().x(), y).alpha() > 0;
+    EXPECT_GT(covered, expected.height() / 2) << "the tooltip above the chart is not drawn";
+
+    const int before = layer->y();
+    page->move(0, -50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer->y(), before - 50) << "the layer did not follow the chart";
+    EXPECT_TRUE(layer->geometry().contains(bars->tooltipRect()->translated(60, 150).toAlignedRect()));
+
+    bars->toggleSelection(largest);
+    EXPECT_FALSE(layer->isVisible()) << "the layer goes with the tooltip";
 }
 
 TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)

@@ -3,11 +3,13 @@
 // the window's modal layer, whose "开始新记录" asks before it starts the record again; and renders of the page.
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBarShare.h"
@@ -118,6 +120,42 @@ TEST(NetworkPeriodCardBar, TheUsageBarFillsTheUsedShareOfItsWidth)
         // Two device pixels of antialiasing at the fill's end on a bar of some 400.
         EXPECT_NEAR(NetworkBarShare::filled(bar, empty), c.share, 0.01);
     }
+}
+
+// The daily chart's legend names its series with 7-point squares of radius 2 in the series colours, each 5 before
+// its word, not with a glyph.
+TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
+{
+    const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
+    const NetworkPeriodFigures figures = NetworkPeriodFigures::make(budgetReading(45));
+    NetworkPeriodCard card(NetworkPeriodCardShape::of(figures, 900), palette);
+    card.setFigures(figures);
+    card.resize(900, 420);
+    card.show();
+    QCoreApplication::processEvents();
+    // The squares have no meta-object of their own: they are told apart by their type.
+    QList<NetworkPageViews::SeriesKeySquare *> squares;
+    for (QWidget *child : card.findChildren<QWidget *>())
+        if (auto *square = dynamic_cast<NetworkPageViews::SeriesKeySquare *>(child))
+            squares.append(square);
+    ASSERT_EQ(squares.size(), 2);
+    const QColor colours[] = {palette.accent(), WorkbenchSeriesColours::second(palette)};
+    const QString names[] = {QStringLiteral("下载"), QStringLiteral("上传")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_DOUBLE_EQ(squares[i]->side(), 7);
+        EXPECT_DOUBLE_EQ(squares[i]->radius(), 2);
+        EXPECT_EQ(squares[i]->color(), colours[i]);
+        const auto *word = squares[i]->parentWidget()->findChild<QLabel *>();
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->text(), names[i]);
+        EXPECT_EQ(word->x() - (squares[i]->x() + squares[i]->width()), 5);
+        const QImage drawn = KitRender::grab(squares[i], 4);
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), colours[i].rgb());
+        EXPECT_LT(drawn.pixelColor(0, 0).alpha(), 128) << "the corners are rounded off";
+    }
+    for (const QLabel *label : card.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("■"))) << label->text().toStdString();
 }
 
 class NetworkMonitorViewTest : public DeviceStatusModelFixture

@@ -1,15 +1,18 @@
 // The records page: activity cells and their geometry, the six-row pager, and the page over a real device model
 // (drill-down, back, sorting, scope) with its window built on model changes, plus renders of the pages.
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsTablePage.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
@@ -507,6 +510,87 @@ TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)
         EXPECT_EQ(painted, KitRender::grab(&fresh, c.scale));
         EXPECT_EQ(painted.size(), grid.size() * c.scale);
     }
+}
+
+// The mode chips are plain text buttons: the state's mode in 12-point semibold ink, the others regular in the text
+// colour, whichever mode is chosen, by a click or by the model.
+TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1100, 1300);
+    page.show();
+    KitRender::applyEnvironment(&page, ZazovoruVoda::DarireriAppearance::light, true);
+    settle();
+    const NetworkTrafficActivityMode modes[] = {NetworkTrafficActivityMode::day, NetworkTrafficActivityMode::week,
+                                                NetworkTrafficActivityMode::cumulative};
+    const auto chip = [&page](NetworkTrafficActivityMode mode) {
+        return page.findChild<WBButton *>(QStringLiteral("qz.network.history.mode.") +
+                                          NetworkTrafficActivityCells::caseName(mode));
+    };
+    for (const NetworkTrafficActivityMode chosen :
+         {NetworkTrafficActivityMode::week, NetworkTrafficActivityMode::cumulative, NetworkTrafficActivityMode::day}) {
+        SCOPED_TRACE(NetworkTrafficActivityCells::caseName(chosen).toStdString());
+        WBButton *target = chip(chosen);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        settle();
+        ASSERT_EQ(model->networkHistoryPage().mode, chosen);
+        for (const NetworkTrafficActivityMode mode : modes) {
+            WBButton *each = chip(mode);
+            ASSERT_NE(each, nullptr);
+            const ThemePalette palette = WorkbenchEnvironment::paletteOf(each);
+            const bool selected = mode == chosen;
+            const WBButtonLabel label = each->label();
+            EXPECT_EQ(label.text, NetworkTrafficActivityCells::rawValue(mode));
+            ASSERT_TRUE(label.font && label.color);
+            EXPECT_EQ(label.font->pixelSize(), 12);
+            EXPECT_EQ(label.font->weight(), selected ? QFont::DemiBold : QFont::Normal);
+            EXPECT_EQ(*label.color, selected ? palette.ink() : palette.text());
+            EXPECT_EQ(each->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
+            // No box around the title: the corner of the chip shows what lies behind it.
+            const QImage drawn = KitRender::grab(each);
+            EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), 0);
+        }
+    }
+}
+
+// The two totals of the summary name their series with 6-point squares of radius 1.5 in the series colours, 4
+// before their words, not with a glyph.
+TEST_F(NetworkRecordsPageTest, TheTotalsKeysAreRoundedSquares)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1100, 1300);
+    page.show();
+    settle();
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(&page);
+    // The squares have no meta-object of their own: they are told apart by their type.
+    QList<NetworkPageViews::SeriesKeySquare *> squares;
+    for (QWidget *child : page.findChildren<QWidget *>())
+        if (auto *square = dynamic_cast<NetworkPageViews::SeriesKeySquare *>(child))
+            squares.append(square);
+    ASSERT_EQ(squares.size(), 2);
+    const QColor colours[] = {palette.accent(), WorkbenchSeriesColours::second(palette)};
+    const QString names[] = {QStringLiteral("下载"), QStringLiteral("上传")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_DOUBLE_EQ(squares[i]->side(), 6);
+        EXPECT_DOUBLE_EQ(squares[i]->radius(), 1.5);
+        EXPECT_EQ(squares[i]->color(), colours[i]);
+        QWidget *key = squares[i]->parentWidget();
+        EXPECT_EQ(key->accessibleName(), names[i]);
+        const auto *word = key->findChild<QLabel *>();
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->text(), names[i]);
+        EXPECT_EQ(word->x() - (squares[i]->x() + squares[i]->width()), 4);
+        // The square is filled in its middle and see-through at its very corner.
+        const QImage drawn = KitRender::grab(squares[i], 4);
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), colours[i].rgb());
+        EXPECT_LT(drawn.pixelColor(0, 0).alpha(), 128);
+    }
+    for (const QLabel *label : page.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("■"))) << label->text().toStdString();
 }
 
 TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)

@@ -192,6 +192,11 @@ TEST(SpaceCleaningSizeText, TypedSizesAreDecimalAndStrict)
     using Unit = CleaningFileSizeUnit;
     const SizeCase cases[] = {
         {"blanks around", " 100 \n", Unit::mb, 100'000'000},
+        {"a full-width space after", "100\u3000", Unit::mb, 100'000'000},
+        {"a full-width space before", "\u3000100", Unit::mb, 100'000'000},
+        {"a no-break space after", "100\u00a0", Unit::mb, 100'000'000},
+        {"only white space", "\u3000\u00a0 ", Unit::mb, std::nullopt},
+        {"a full-width space inside", "1\u30000", Unit::mb, std::nullopt},
         {"a fraction of GB", "1.5", Unit::gb, 1'500'000'000},
         {"the smallest fraction rounds up", "0.0000001", Unit::mb, 1},
         {"zero", "0", Unit::mb, std::nullopt},

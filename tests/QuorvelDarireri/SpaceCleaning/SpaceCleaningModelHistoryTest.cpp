@@ -2,6 +2,7 @@
 
 #include "SpaceCleaningRunFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace SpaceCleaningModelHistoryTestCases {
@@ -121,6 +122,45 @@ TEST_F(SpaceCleaningModelHistoryTest, aNewModelReconcilesATrashItemThatWasEmptie
         if (stored.state == SpaceCleaningRecordState::trashed)
             ++trashed;
     EXPECT_EQ(trashed, 1) << "the corrected record was saved";
+}
+
+// A stop pressed while a corrected record is being saved ends the check after that item, and the records shown take
+// what was saved: the history on disk and the page never differ, and the next check starts from the saved copy.
+TEST_F(SpaceCleaningModelHistoryTest, aStopDuringTheCheckKeepsTheShownRecordsAsSaved)
+{
+    writeDownloads({"a.cache", "b.cache"});
+    makeModel();
+    scanAndSelectReviewable(2);
+    model->processing().requestCleanup();
+    settle();
+    ASSERT_EQ(onlyBatch().restorableCount(), 2);
+    model.reset();
+    settle();
+    // Another program empties the Trash: both records are out of date.
+    fs::remove_all(dataHome / "Trash/files");
+    fs::remove_all(dataHome / "Trash/info");
+
+    // A new model checks its history at once: the first item is checked and its correction saved on the worker,
+    // and the stop comes before the page hears of it.
+    model = std::make_unique<SpaceCleaningModel>(storage, home, services());
+    ASSERT_TRUE(model->history().isReconcilingHistory());
+    ASSERT_TRUE(work.runNext());
+    model->history().cancelHistoryVerification();
+    settle();
+    EXPECT_FALSE(model->history().isReconcilingHistory());
+    const auto saved = storedRecords();
+    int savedTrashed = 0;
+    for (const auto &stored : saved)
+        savedTrashed += stored.state == SpaceCleaningRecordState::trashed;
+    EXPECT_EQ(savedTrashed, 1) << "only the first item was checked before the stop";
+    ASSERT_EQ(model->history().records().size(), saved.size());
+    for (const auto &shown : model->history().records()) {
+        const auto match = std::find_if(saved.begin(), saved.end(), [&](const auto &s) { return s.id == shown.id; });
+        ASSERT_NE(match, saved.end());
+        EXPECT_EQ(shown.state, match->state) << shown.candidate.title;
+        EXPECT_EQ(shown.explanation, match->explanation) << shown.candidate.title;
+    }
+    EXPECT_EQ(onlyBatch().restorableCount(), 1);
 }
 
 TEST_F(SpaceCleaningModelHistoryTest, historyNavigationAndTitles)

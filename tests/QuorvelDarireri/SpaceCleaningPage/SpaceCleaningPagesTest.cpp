@@ -34,6 +34,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -690,7 +691,19 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     EXPECT_FALSE(scan->ringPercentText());
     EXPECT_EQ(scan->ringValueText(), QStringLiteral("正在发现项目，总量尚未确定"));
     EXPECT_EQ(scan->titleText(), QStringLiteral("正在发现项目"));
-    EXPECT_EQ(SpaceCleaningScanView::groupedCount(12345), QStringLiteral("12,345"));
+    // The counts group their digits as the current locale does.
+    const std::pair<QLocale, QString> grouped[] = {
+        {QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("12,345")},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("12.345")},
+        {QLocale(QLocale::French, QLocale::France), QStringLiteral("12\u202f345")},
+        {QLocale::c(), QStringLiteral("12,345")},
+    };
+    for (const auto &[locale, text] : grouped)
+        EXPECT_EQ(SpaceCleaningScanView::groupedCount(12345, locale), text) << locale.name().toStdString();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(SpaceCleaningScanView::groupedCount(12345), QStringLiteral("12.345")) << "the current locale";
+    QLocale::setDefault(saved);
     EXPECT_FALSE(scan->track()->fraction());
 
     Fixture::setScan(*model,
@@ -807,6 +820,33 @@ TEST_F(SpaceCleaningPagesTest, RendersOfEachState)
     Fixture::setReconcilingHistory(*model, true);
     settle();
     renderBoth(QStringLiteral("rules-subpage"));
+}
+
+// The stop bar's note is a small secondary text that wraps onto a second line in a narrow page instead of losing its
+// middle, beside "停止后续处理".
+TEST_F(SpaceCleaningPagesTest, TheStopNoteWrapsWholeBesideItsButton)
+{
+    for (const int width : {1200, 400}) {
+        SCOPED_TRACE(width);
+        SpaceCleaningPageActions actions;
+        actions.cancelProcessing = [] {};
+        mountPage(QSize(width, 800), std::move(actions), pageEnvironment(true));
+        Fixture::setProcessing(*model, 3, 8, "~/Downloads/ubuntu-24.04-desktop-amd64.iso");
+        settle();
+        auto *stop = find<QWidget>("space-cleaning-cancel-processing");
+        ASSERT_NE(stop, nullptr);
+        WBText *note = nullptr;
+        for (WBText *text : stop->parentWidget()->findChildren<WBText *>())
+            if (text->text() == QStringLiteral("停止后保留已完成的操作，其余项目不会继续处理。"))
+                note = text;
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->role(), WBText::Role::secondary);
+        EXPECT_EQ(note->font().pixelSize(), 11);
+        const int lines = note->height() / note->fontMetrics().lineSpacing();
+        const bool fits = note->fontMetrics().horizontalAdvance(note->text()) <= note->width();
+        EXPECT_EQ(lines, fits ? 1 : 2) << "the note shows all its words on at most two lines";
+        EXPECT_LE(note->geometry().right(), stop->geometry().left()) << "the note stands before the button";
+    }
 }
 
 TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)

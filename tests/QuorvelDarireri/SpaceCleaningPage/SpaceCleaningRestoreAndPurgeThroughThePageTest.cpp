@@ -74,12 +74,37 @@ TEST_P(SpaceCleaningRestoreThroughThePage, ATakenPlaceKeepsItsNewerFileAndTheCho
     top.write(files[0], "a newer file at the same place");
 
     // The sub-page finds the taken place (on the model's worker), names it, and offers both answers with
-    // "保留两份" chosen; leaving by the return control restores nothing.
-    ASSERT_NO_FATAL_FAILURE(openRestore(batch));
+    // "保留两份" chosen; leaving by the return control restores nothing. Opened as a person opens it: the page
+    // answers the model on its own, without being told to synchronize.
+    const QString restore = historyIdentifier("space-cleaning-history-restore-", batch);
+    ASSERT_NE(waitShown(restore), nullptr);
+    ASSERT_TRUE(CheckProbe::press(shown(restore)));
+    ASSERT_TRUE(CheckWait::until(
+        [&] {
+            settle();
+            return shown(QStringLiteral("space-cleaning-restore-conflicts")) != nullptr;
+        },
+        std::chrono::seconds(10)));
     auto *conflicts =
         dynamic_cast<SpaceCleaningSymbolText *>(shown(QStringLiteral("space-cleaning-restore-conflicts")));
     ASSERT_NE(conflicts, nullptr);
     EXPECT_EQ(conflicts->text(), QStringLiteral("原位置已有 1 个同名项目"));
+    // The card grows with the listed conflict: "取消" and the confirmation stand wholly on screen, no scrolling.
+    auto *confirmation = shown(QStringLiteral("space-cleaning-confirm-restore"));
+    ASSERT_NE(confirmation, nullptr);
+    QWidget *cancel = nullptr;
+    for (auto *button : confirmation->parentWidget()->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("取消"))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    const auto wholly = [](const QWidget *widget) { return widget->visibleRegion() == QRegion(widget->rect()); };
+    EXPECT_TRUE(CheckWait::until(
+        [&] {
+            QApplication::processEvents();
+            return wholly(confirmation) && wholly(cancel);
+        },
+        std::chrono::seconds(5)))
+        << "the actions are cut off the card";
     ASSERT_NE(choice("space-cleaning-restore-keep-both"), nullptr);
     ASSERT_NE(choice("space-cleaning-restore-skip"), nullptr);
     EXPECT_TRUE(choice("space-cleaning-restore-keep-both")->isSelected());

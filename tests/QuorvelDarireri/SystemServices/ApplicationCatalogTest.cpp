@@ -269,14 +269,22 @@ TEST_F(ApplicationCatalogTest, NamesFollowTheInterfaceLocaleTheTableAndTheProduc
     EXPECT_EQ(find(ApplicationCatalog(folders, creationDates, "de_DE").scanNow({}), localized)->name, "Musik");
 }
 
+// The program is found by its earlier name under its own identifier and as installed (quorvel.desktop, whatever
+// the entry's Name says); another program's entry is not.
 TEST_F(ApplicationCatalogTest, OwnApplicationIsFoundByItsEarlierName)
 {
-    const auto own = write(system() + "/local.quorvel.darireri.desktop", entryText("Quorvel"));
-    const auto targets = ApplicationCatalog(folders, creationDates).scanNow({});
-    const auto entries = ZazovoruVoda::SearchEngine::entries(targets, {}, false);
-    const auto results = ZazovoruVoda::SearchEngine::search(entries, "佩尔维克", false);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results.front().target().location, own);
+    write(system() + "/quorvel-notes.desktop", entryText("Quorvel Notes"));
+    for (const char *file : {"local.quorvel.darireri.desktop", "quorvel.desktop"}) {
+        SCOPED_TRACE(file);
+        const auto own = write(system() + "/" + file, entryText("Darireri"));
+        const auto targets = ApplicationCatalog(folders, creationDates).scanNow({});
+        EXPECT_EQ(find(targets, own)->name, "Quorvel");
+        const auto entries = ZazovoruVoda::SearchEngine::entries(targets, {}, false);
+        const auto results = ZazovoruVoda::SearchEngine::search(entries, "佩尔维克", false);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front().target().location, own);
+        fs::remove(own);
+    }
 }
 
 TEST(ApplicationNamesTest, KeywordsHoldEachDistinctNameOnce)

@@ -43,6 +43,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
@@ -1009,6 +1010,46 @@ TEST(VaultModuleView, TheRestoreDialogAsksForATypedPasswordAndALockWipesIt)
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the restore dialog outlived the lock";
     EXPECT_FALSE(fixture.model->backupModel().restoreSourceName());
+}
+
+// The protection page and the space take turns in the page scroller: opening and leaving it each start at the top,
+// wherever the page was scrolled to.
+TEST(VaultModuleView, OpeningAndLeavingTheProtectionPageScrollToTheTop)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    auto *content = new QWidget;
+    content->setMinimumSize(1060, 3000);
+    auto *scroll = new WorkbenchScrollView(content, Qt::Vertical, true, fixture.window.get());
+    scroll->setGeometry(20, 20, 1060, 718);
+    fixture.page->setParent(content);
+    fixture.page->setGeometry(0, 0, 1060, 3000);
+    fixture.page->show();
+    fixture.pump();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        VaultModuleView::Content content;
+    };
+    const Step steps[] = {
+        {"opening", [&] { fixture.model->protectionModel().openProtectionSettings(false); },
+         VaultModuleView::Content::protection},
+        {"leaving", [&] { fixture.model->protectionModel().closeProtectionSettings(); },
+         VaultModuleView::Content::unlocked},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        bar->setValue(bar->maximum());
+        ASSERT_GT(bar->value(), 0);
+        step.act();
+        fixture.pump();
+        fixture.pump();
+        ASSERT_EQ(fixture.page->content(), step.content);
+        EXPECT_EQ(bar->value(), 0);
+    }
 }
 
 TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)

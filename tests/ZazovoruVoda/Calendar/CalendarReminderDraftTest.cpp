@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 using namespace ZazovoruVoda;
 
@@ -54,6 +55,41 @@ TEST(CalendarReminderDraftTest, WithoutADueTheFallbackDateAndNoDeadline)
     EXPECT_FALSE(draft.hasTime);
     EXPECT_EQ(draft.date, fallback);
     EXPECT_EQ(draft.makeItem().due, std::nullopt);
+}
+
+// The seeds of a draft: the day falls back to the given day and the time of day to now whenever the due value forms
+// no moment; a due value naming no real zone is read in the machine's zone but leaves the given calendar's zone.
+TEST(CalendarReminderDraftTest, TheSeedsOfDayTimeAndZone)
+{
+    const Date fallback = newYork(2026, 5, 4, 0);
+    const Date now = newYork(2026, 5, 6, 14, 25);
+    struct Row
+    {
+        const char *name;
+        std::optional<ReminderDue> due;
+        Date date;
+        Date time;
+        std::string zone;
+    };
+    const Row rows[] = {
+        {"no due value", std::nullopt, fallback, now, "America/New_York"},
+        {"a due value forming no date", ReminderDue{std::int64_t{1} << 40, 2, 1, 9, 0, "Asia/Tokyo"}, fallback, now,
+         "Asia/Tokyo"},
+        {"a due value in its zone", ReminderDue{2026, 11, 1, 9, 30, "Asia/Tokyo"},
+         *Calendar("Asia/Tokyo").date(2026, 11, 1, 9, 30), *Calendar("Asia/Tokyo").date(2026, 11, 1, 9, 30),
+         "Asia/Tokyo"},
+        {"a due value naming no zone", ReminderDue{2026, 11, 1, 9, 30, "Mars/Olympus_Mons"},
+         *Calendar::current().date(2026, 11, 1, 9, 30), *Calendar::current().date(2026, 11, 1, 9, 30),
+         "America/New_York"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const CalendarReminderDraft draft(reminderDueAt(row.due), false, fallback, kNewYork, now);
+        EXPECT_EQ(draft.date, row.date);
+        EXPECT_EQ(draft.time, row.time);
+        EXPECT_EQ(draft.deadlineAnchor, now);
+        EXPECT_EQ(draft.calendar.timeZoneIdentifier(), row.zone);
+    }
 }
 
 struct DraftEditCase

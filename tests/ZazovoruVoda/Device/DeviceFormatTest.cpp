@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 using namespace ZazovoruVoda;
@@ -45,6 +47,20 @@ TEST(DeviceFormatTest, BytesStepBy1024AndMoveOnBeforeReading1000)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DeviceFormat::bytes(c.bytes), c.text);
     }
+}
+
+// The locale-free text rounds exactly as C's printf does in the C locale, halves and binary neighbours included.
+TEST(DeviceFormatTest, FixedTextsRoundAsCsPrintf)
+{
+    const double values[] = {0,     0.05,  0.15,   0.25, 0.45, 1.5,       2.5,  9.95,      9.949999, 99.95,
+                             999.5, 999.6, 1000.5, -0.4, -2.5, 1.0 / 3.0, 1e15, 123456.78, 5e-324,   1e300};
+    for (const double value : values)
+        for (const int decimals : {0, 1, 2}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            EXPECT_EQ(DeviceFormat::fixed(value, decimals), expected) << value << " to " << decimals;
+            EXPECT_DOUBLE_EQ(DeviceFormat::readBack(expected), std::strtod(expected, nullptr)) << expected;
+        }
 }
 
 TEST(DeviceFormatTest, RatesStepBy1000WithOneDecimalBelowTen)

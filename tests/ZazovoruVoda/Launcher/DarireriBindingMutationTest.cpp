@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -127,6 +128,35 @@ TEST(DarireriBindingMutationTest, MovingAnApplicationTakesItsOldKeyAndHotKeyAway
     EXPECT_FALSE(moved.bindingHotKeys.contains("Q"));
     EXPECT_EQ(moved.bindings.at("W"), binding(calendar(), "日程"));
     EXPECT_EQ(moved.bindings.at("F"), original.bindings.at("F"));
+}
+
+// An application found on several keys (a configuration written before the rule, or by hand) ends on exactly the
+// key it is saved on: every other key, with its hot key, is freed.
+TEST(DarireriBindingMutationTest, AMovedApplicationEndsOnExactlyOneKey)
+{
+    DarireriConfiguration twice = configurationWithCalendarOnQ();
+    twice.bindings["E"] = binding(calendar());
+    twice.bindings["Z"] = binding(calendar(), "又一个");
+    twice.bindingHotKeys["Z"] = kCommandE;
+    struct Row
+    {
+        const char *name;
+        std::string key;
+    };
+    const Row rows[] = {{"to a free key", "W"}, {"onto one of its keys", "E"}, {"onto the last of them", "Z"}};
+    for (const Row &row : rows) {
+        const DarireriConfiguration moved =
+            DarireriBindingMutation::replacing(binding(calendar(), "日程"), row.key, twice, true);
+        std::vector<std::string> holding;
+        for (const auto &[key, each] : moved.bindings)
+            if (each.target.id() == calendar().id())
+                holding.push_back(key);
+        EXPECT_EQ(holding, std::vector<std::string>{row.key}) << row.name;
+        EXPECT_EQ(moved.bindings.at(row.key), binding(calendar(), "日程")) << row.name;
+        EXPECT_EQ(moved.bindings.at("F"), twice.bindings.at("F")) << row.name;
+        for (const auto &[key, hotKey] : moved.bindingHotKeys)
+            EXPECT_TRUE(moved.bindings.contains(key)) << row.name << ": hot key left on " << key;
+    }
 }
 
 TEST(DarireriBindingMutationTest, ReplacingInPlaceAndSharingFolders)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,8 +75,11 @@ public:
     }
 
     SpaceCleaningReport scan(int threads, std::int64_t maximumEntries, std::int64_t maximumDepth,
-                             SpaceCleaningScanMode mode) const
+                             SpaceCleaningScanMode mode,
+                             std::function<void(const SpaceCleaningProgress &)> progress = {}) const
     {
+        if (!progress)
+            progress = [](const SpaceCleaningProgress &) {};
         SpaceCleaningContext context;
         context.homeDirectory = SpaceCleaningURL::fileURL(m_home.string(), true);
         auto options =
@@ -85,7 +89,7 @@ public:
                                        SpaceCleaningURL::fileURL((m_home / "Documents" / "Tree").string(), true),
                                        SpaceCleaningScopeKind::custom, "Tree"};
         return SpaceCleaningScanner::scan(
-            {scope}, context, options, Date::now(), [] { return false; }, [](const SpaceCleaningProgress &) {});
+            {scope}, context, options, Date::now(), [] { return false; }, progress);
     }
 
 private:
@@ -128,6 +132,42 @@ TEST(SpaceCleaningScanThreads, OneThreadAndEightFindTheSameCandidatesSizesAndIss
         ASSERT_GT(alone.candidates.size(), 0U);
         EXPECT_EQ(findings(eight), findings(alone));
         EXPECT_EQ(findings(three), findings(alone));
+    }
+}
+
+// While the tree is walked apart, discovery still reports every counted entry as one thread does: the shown count
+// climbs without falling back and without leaping a subtree at a time, and the reports are as many.
+TEST(SpaceCleaningScanThreads, DiscoveryReportsEveryCountedEntryWhateverTheThreads)
+{
+    const GeneratedHome home;
+    struct Seen
+    {
+        std::size_t reports = 0;
+        std::int64_t largestStep = 0;
+        bool fellBack = false;
+        std::int64_t last = 0;
+    };
+    const auto watch = [&home](int threads) {
+        Seen seen;
+        home.scan(threads, 100'000, 32, SpaceCleaningScanMode::cleanup, [&seen](const SpaceCleaningProgress &p) {
+            if (p.phase != SpaceCleaningScanPhase::discovering)
+                return;
+            ++seen.reports;
+            seen.fellBack = seen.fellBack || p.checkedEntries < seen.last;
+            seen.largestStep = std::max(seen.largestStep, p.checkedEntries - seen.last);
+            seen.last = p.checkedEntries;
+        });
+        return seen;
+    };
+    const Seen alone = watch(1);
+    ASSERT_GT(alone.reports, 1000U) << "the fixture's tree is counted entry by entry";
+    for (const int threads : {3, 8}) {
+        SCOPED_TRACE(threads);
+        const Seen apart = watch(threads);
+        EXPECT_GE(apart.reports, alone.reports);
+        EXPECT_FALSE(apart.fellBack);
+        EXPECT_LE(apart.largestStep, alone.largestStep) << "a subtree's entries arrive at once";
+        EXPECT_EQ(apart.last, alone.last);
     }
 }
 
