@@ -207,6 +207,22 @@ void WorkbenchMaterialSurface::forgetOtherLooks(ZazovoruVoda::DarireriAppearance
     });
 }
 
+quint64 WorkbenchMaterialSurface::cacheClock()
+{
+    return surfacePictureCache().clock;
+}
+
+void WorkbenchMaterialSurface::forgetPicturesUnusedSince(quint64 clock)
+{
+    SurfacePictureCache &cache = surfacePictureCache();
+    std::erase_if(cache.pictures, [&cache, clock](const SurfacePicture &kept) {
+        if (kept.lastUse > clock)
+            return false;
+        cache.bytes -= surfacePictureBytes(kept.image);
+        return true;
+    });
+}
+
 bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette,
                                            const QRectF *exposed) const
 {

@@ -82,6 +82,12 @@ public:
     /// Lets go of the pictures painted in any other look than `appearance` in `light`: once a new look shows, the
     /// old look's pictures (up to the whole budget after a tour of the pages) are never copied again.
     static void forgetOtherLooks(ZazovoruVoda::DarireriAppearance appearance, bool light);
+    /// The cache's clock: a picture painted after this reading is newer than it.
+    static quint64 cacheClock();
+    /// Lets go of the pictures not painted since `clock` (an earlier `cacheClock()`): those of a page left before
+    /// it are never copied again unless the page comes back, and a tour of the pages would otherwise keep the whole
+    /// budget of them.
+    static void forgetPicturesUnusedSince(quint64 clock);
 
 private:
     bool paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette, const QRectF *exposed) const;

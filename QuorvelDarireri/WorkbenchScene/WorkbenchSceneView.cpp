@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -283,6 +284,12 @@ void WorkbenchSceneView::rebuildPage()
     }
     m_page = nullptr;
     m_pageScroll = nullptr;
+    // The surface pictures of the pages left earlier are never copied again unless their page comes back, and a
+    // tour of the pages kept the cache's whole budget of them (48 MB at 2x) until the next change of look. Only what
+    // was painted since the page being left was made stays: its pictures, until the next change of page, and the
+    // window's chrome, which repaints its own with every page.
+    WorkbenchMaterialSurface::forgetPicturesUnusedSince(m_previousPageClock);
+    m_previousPageClock = WorkbenchMaterialSurface::cacheClock();
 
     const ZazovoruVoda::WorkbenchRoute route = m_model.route();
     const WorkbenchPageRegistry::Factory *factory = m_registry.factory(route);

@@ -89,6 +89,8 @@ private:
     QWidget *m_pageArea = nullptr;
     QPointer<QScrollArea> m_pageScroll;
     QPointer<QWidget> m_page;
+    /// The surface cache's clock when the page shown before this one was made (see `rebuildPage`).
+    quint64 m_previousPageClock = 0;
     WorkbenchModalHost *m_modalHost = nullptr;
     WorkbenchStatusMessages *m_statusMessages = nullptr;
     QPointer<WorkbenchQuitConfirmation> m_quitConfirmation;

@@ -12,6 +12,10 @@ namespace QuorvelBench {
 /// The real executable of this build, which the start-up, status-line, transport and presentation benchmarks start.
 const char *executablePath();
 
+/// The source folder bench/IdleProbe, whose scripts the rest benchmark runs beside the program: its round through
+/// the program's pages and the status area it gives the program on the session bus.
+const char *idleProbeScriptFolder();
+
 /// Whether a started program's single-instance socket at `path` takes a connection yet: the sign it has reached
 /// its event loop.
 inline bool instanceAnswers(const std::string &path)

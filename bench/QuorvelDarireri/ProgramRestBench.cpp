@@ -7,6 +7,14 @@
 // the timer events and paints its main thread delivered, counted by a probe preloaded into it
 // (bench/IdleProbe). The goal is at most 0.5 % of a core open and 0.2 % hidden.
 //
+// A fresh program is not what a person leaves running: the open state is also measured after the round of a first
+// session (AfterRound): every page shown, the look changed to a light one and back, a sheet opened and closed, the
+// launcher opened by a second start and closed, ending on the home page. The round is driven from outside, as a
+// screen reader does, through AT-SPI (bench/IdleProbe/program-round.py) on an accessibility bus that ends with the
+// round, so that the rest is measured with the program's accessibility off again, as on a desktop without a reader.
+// Each program rests on a desktop with a status area (a StatusNotifierWatcher with its host, on the session bus) and
+// a notification service (python3-dbusmock's notification daemon), as on a panel with a tray.
+//
 // The rest is QUORVEL_BENCH_REST_SECONDS (default 60 s; one second in the smoke run, after a settling of
 // QUORVEL_BENCH_SETTLE_SECONDS, default 20 s, one in the smoke run). QUORVEL_BENCH_REST_SOURCES=1 also prints each
 // source of timer events and paints with its rate to standard error.
@@ -33,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -120,6 +129,135 @@ struct Reading
     IdleWakeupCounts counts{};
 };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+/// Starts `arguments` with the benchmark's environment and `environment` over it, its output into `log` (or
+/// nowhere); answers its process id, or -1.
+pid_t spawn(const std::vector<std::string> &arguments, const Environment &environment, const std::string &log = {})
+{
+    // Everything the child needs is made before the fork: the benchmark's process has threads.
+    std::map<std::string, std::string> variables;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto &[name, value] : environment)
+        variables[name] = value;
+    std::vector<std::string> texts;
+    for (const auto &[name, value] : variables)
+        texts.push_back(name + "=" + value);
+    std::vector<char *> envp;
+    for (std::string &text : texts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copies = arguments;
+    std::vector<char *> argv;
+    for (std::string &argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int output = ::open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(output, STDERR_FILENO);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(output);
+    return pid;
+}
+
+/// Ends a child the benchmark started: asked first, then forced.
+void end(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    for (int wait = 0; wait < 100 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+/// Whether `name` has an owner on the session bus.
+bool nameOwned(const std::string &name)
+{
+    const std::string command = "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+                                "--method org.freedesktop.DBus.NameHasOwner " +
+                                name + " 2>/dev/null";
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    char answer[64] = {};
+    const bool read = std::fgets(answer, sizeof(answer), pipe) != nullptr;
+    ::pclose(pipe);
+    return read && std::strstr(answer, "true") != nullptr;
+}
+
+/// Waits until each of `names` has an owner on the session bus, at most `seconds`.
+bool waitForNames(const std::vector<std::string> &names, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (const std::string &name : names)
+        while (!nameOwned(name)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    return true;
+}
+
+/// The desktop the program rests on, beyond the display and its window manager: a status area and a notification
+/// service on the session bus, and for a round the accessibility bus its driver reads the program through. Ended
+/// with it; without a session bus there is none of them.
+class DesktopServices
+{
+public:
+    explicit DesktopServices(bool accessibility)
+    {
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
+            return;
+        // Debian's dbusmock module lives with the system interpreter, not with the first python3 on PATH.
+        m_tray = spawn({"/usr/bin/python3", "-m", "dbusmock", "--template",
+                        std::string(QuorvelBench::idleProbeScriptFolder()) + "/status-notifier-watcher.py"},
+                       {});
+        m_notifications = spawn({"/usr/bin/python3", "-m", "dbusmock", "--template", "notification_daemon"}, {});
+        std::vector<std::string> names = {"org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications"};
+        if (accessibility) {
+            m_accessibility = spawn({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, {});
+            names.emplace_back("org.a11y.Bus");
+        }
+        m_ready = waitForNames(names, 30);
+    }
+    ~DesktopServices()
+    {
+        endAccessibility();
+        end(m_notifications);
+        end(m_tray);
+    }
+    DesktopServices(const DesktopServices &) = delete;
+    DesktopServices &operator=(const DesktopServices &) = delete;
+
+    bool ready() const { return m_ready; }
+
+    /// Ends the accessibility bus: the program's toolkit sees its name go and turns its accessibility off.
+    void endAccessibility()
+    {
+        end(m_accessibility);
+        m_accessibility = -1;
+    }
+
+private:
+    pid_t m_tray = -1;
+    pid_t m_notifications = -1;
+    pid_t m_accessibility = -1;
+    bool m_ready = false;
+};
+
 /// Asks every shown window of the process that the window manager lists to close, as its close button does
 /// (only counts them when `countOnly`); answers how many there are.
 int closeWindowsOf(pid_t pid, bool countOnly)
@@ -185,7 +323,7 @@ int closeWindowsOf(pid_t pid, bool countOnly)
 class RestingProgram
 {
 public:
-    explicit RestingProgram(bool cardsShown)
+    RestingProgram(bool cardsShown, bool accessible)
     {
         char folderTemplate[] = "/tmp/quorvel-bench-rest-XXXXXX";
         m_folder = ::mkdtemp(folderTemplate);
@@ -205,39 +343,17 @@ public:
         ::close(fd);
         m_counts = mapped == MAP_FAILED ? nullptr : static_cast<const IdleWakeupCounts *>(mapped);
 
-        const std::string probe = probePath();
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const std::filesystem::path home = m_folder / "home";
-            ::setenv("HOME", home.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", (m_folder / "runtime").c_str(), 1);
-            ::setenv("QUORVEL_DATA_DIRECTORY", (m_folder / "data").c_str(), 1);
-            ::setenv("QUORVEL_IDLE_PROBE_FILE", m_probeFile.c_str(), 1);
-            ::setenv("LD_PRELOAD", probe.c_str(), 1);
-            // The benchmarks' own screen is offscreen (BenchMain.cpp); the program rests on the session's display,
-            // where its status item, cards and top-edge entry really run. The smoke run keeps whatever it was given.
-            if (std::getenv("DISPLAY") != nullptr && !QuorvelBench::smokeRun())
-                ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::dup2(quiet, STDERR_FILENO);
-            ::execl(QuorvelBench::executablePath(), QuorvelBench::executablePath(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
+        Environment environment = programEnvironment();
+        environment.emplace_back("QUORVEL_IDLE_PROBE_FILE", m_probeFile);
+        environment.emplace_back("LD_PRELOAD", probePath());
+        // Qt's accessibility bridge reads the program for the round's driver while the accessibility bus runs.
+        if (accessible)
+            environment.emplace_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        m_pid = spawn({QuorvelBench::executablePath()}, environment);
     }
     ~RestingProgram()
     {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            for (int wait = 0; wait < 100 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (::kill(m_pid, 0) == 0) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-        }
+        end(m_pid);
         if (m_counts != nullptr)
             ::munmap(const_cast<IdleWakeupCounts *>(m_counts), sizeof(IdleWakeupCounts));
         std::error_code error;
@@ -272,6 +388,52 @@ public:
         if (m_counts != nullptr)
             std::memcpy(&reading.counts, m_counts, sizeof(IdleWakeupCounts));
         return reading;
+    }
+
+    /// The program's folders and display, for it and for what starts it a second time.
+    Environment programEnvironment() const
+    {
+        const std::filesystem::path home = m_folder / "home";
+        Environment environment = {{"HOME", home.string()},
+                                   {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                   {"XDG_DATA_HOME", (home / ".local/share").string()},
+                                   {"XDG_RUNTIME_DIR", (m_folder / "runtime").string()},
+                                   {"QUORVEL_DATA_DIRECTORY", (m_folder / "data").string()}};
+        // The benchmarks' own screen is offscreen (BenchMain.cpp); the program rests on the session's display,
+        // where its status item, cards and top-edge entry really run. The smoke run keeps whatever it was given.
+        if (std::getenv("DISPLAY") != nullptr && !QuorvelBench::smokeRun())
+            environment.emplace_back("QT_QPA_PLATFORM", "xcb");
+        return environment;
+    }
+
+    /// Takes the program through the round of a first session (program-round.py); answers the steps that did not
+    /// happen, or nothing when the round could not run at all.
+    std::optional<int> makeRound() const
+    {
+        const std::string log = (m_folder / "round.log").string();
+        const pid_t driver = spawn({"/usr/bin/python3", "-W", "ignore::DeprecationWarning",
+                                    std::string(QuorvelBench::idleProbeScriptFolder()) + "/program-round.py",
+                                    std::to_string(m_pid), QuorvelBench::executablePath()},
+                                   programEnvironment(), log);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (::waitpid(driver, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                end(driver);
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::ifstream lines(log);
+        int missed = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("round: missed", 0) == 0)
+                ++missed;
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return std::nullopt;
+        return missed;
     }
 
 private:
@@ -314,15 +476,42 @@ void printSources(const char *state, const Reading &before, const Reading &after
         std::fprintf(stderr, "  %8.3f  %s\n", rate, name.c_str());
 }
 
-void rest(benchmark::State &state, bool open)
+/// What the program goes through before its rest.
+enum class Before { start, round };
+
+void rest(benchmark::State &state, bool open, Before preceding = Before::start)
 {
     const double settle = secondsFromEnvironment("QUORVEL_BENCH_SETTLE_SECONDS", 20, 1);
     const double restFor = secondsFromEnvironment("QUORVEL_BENCH_REST_SECONDS", 60, 1);
+    const bool round = preceding == Before::round;
+    // The round presses through the accessible tree Qt's X platform gives: offscreen (the smoke run) has none.
+    if (round && (std::getenv("DISPLAY") == nullptr || QuorvelBench::smokeRun())) {
+        state.SkipWithError("needs the X platform: the round is driven through the program's accessible tree");
+        return;
+    }
     for (auto _ : state) {
-        RestingProgram program(open);
+        DesktopServices desktop(round);
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr && !desktop.ready()) {
+            state.SkipWithError("the status area, the notification service or the accessibility bus did not start");
+            return;
+        }
+        RestingProgram program(open, round);
         if (!program.waitUntilRunning()) {
             state.SkipWithError("the program did not reach its event loop");
             return;
+        }
+        if (round) {
+            // The workbench opens at start; the round begins once the window manager lists it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (closeWindowsOf(program.pid(), true) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::optional<int> missed = program.makeRound();
+            desktop.endAccessibility();
+            if (!missed) {
+                state.SkipWithError("the round through the program's pages did not run (its lines are above)");
+                return;
+            }
+            state.counters["round_steps_missed"] = *missed;
         }
         if (!open) {
             // The workbench opens at start; once the window manager lists it and it has drawn, it is closed as its
@@ -372,7 +561,7 @@ void rest(benchmark::State &state, bool open)
         state.counters["probed"] = program.probed() ? 1 : 0;
         state.counters["rest_s"] = seconds;
         if (const char *sources = std::getenv("QUORVEL_BENCH_REST_SOURCES"); sources != nullptr && *sources == '1')
-            printSources(open ? "open" : "hidden", before, after, seconds);
+            printSources(round ? "open after a round" : open ? "open" : "hidden", before, after, seconds);
     }
 }
 
@@ -381,6 +570,12 @@ void BM_ProgramRestOpenWithCards(benchmark::State &state)
     rest(state, true);
 }
 BENCHMARK(BM_ProgramRestOpenWithCards)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ProgramRestOpenWithCardsAfterRound(benchmark::State &state)
+{
+    rest(state, true, Before::round);
+}
+BENCHMARK(BM_ProgramRestOpenWithCardsAfterRound)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_ProgramRestHidden(benchmark::State &state)
 {

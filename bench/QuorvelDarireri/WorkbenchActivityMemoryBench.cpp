@@ -12,7 +12,9 @@
 // over the reminder list), the file dialog, a scan and a cleaning of what it found, the private space with an export
 // and a restore of its backup, the island with its editor, the three desktop cards shown and hidden, and all
 // six looks. After the first round the process should be at most 200 MiB resident and grow by at most 5 % over the next
-// ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke run).
+// ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke run). Its peak within each round (VmHWM, started
+// over at each round) should stay at most 200 MiB too, and the second round, the first to come back to a look
+// already shown, should leave it within 5 % of the first.
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
@@ -64,7 +66,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThreadPool>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -92,15 +96,34 @@ int cycles()
     return repeats("QUORVEL_BENCH_CYCLES", 50, 2);
 }
 
-/// VmRSS of /proc/self/status, in megabytes.
-double residentMegabytes()
+/// A size of /proc/self/status (`field` with its colon), in megabytes.
+double statusMegabytes(const char *field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::size_t length = std::strlen(field);
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(length)) / 1024.0;
     return 0;
+}
+
+/// VmRSS of /proc/self/status, in megabytes.
+double residentMegabytes()
+{
+    return statusMegabytes("VmRSS:");
+}
+
+/// The highest resident size since the last `resetPeakResidentSize` (VmHWM), in megabytes.
+double peakResidentMegabytes()
+{
+    return statusMegabytes("VmHWM:");
+}
+
+/// Starts the peak resident size over from the present one, as writing 5 to /proc/self/clear_refs does.
+void resetPeakResidentSize()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 /// Runs what the event loop would, the deletions asked for included.
@@ -571,8 +594,12 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
     const int count = rounds();
     for (auto _ : state) {
         double first = 0;
+        double second = 0;
         double last = 0;
+        double highest = 0;
         for (int round = 1; round <= count; ++round) {
+            // Each round's own peak: a short one (a scan's list, a look's pictures) is gone by the round's end.
+            resetPeakResidentSize();
             state.counters["dialogs_per_round"] = everyPageAndItsDialogs(bench) + itemDialogs(bench);
             openAndCloseFileDialog(bench);
             state.counters["items_cleaned_per_round"] = double(scanCleanAndLeave(bench));
@@ -582,12 +609,24 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
             showAndHideDesktopCards(bench);
             changeTheLook(bench);
             last = residentMegabytes();
-            if (round == 1)
+            const double peak = peakResidentMegabytes();
+            highest = std::max(highest, peak);
+            if (round == 1) {
                 first = last;
+                state.counters["peak_MiB_first_round"] = peak;
+            } else if (round == 2) {
+                second = last;
+                state.counters["peak_MiB_second_round"] = peak;
+            }
         }
         state.counters["rss_MiB_first_round"] = first;
         state.counters["rss_MiB_last_round"] = last;
         state.counters["growth_percent"] = first > 0 ? (last - first) / first * 100.0 : 0.0;
+        state.counters["peak_MiB_highest_round"] = highest;
+        if (count >= 2) {
+            state.counters["rss_MiB_second_round"] = second;
+            state.counters["second_round_growth_percent"] = first > 0 ? (second - first) / first * 100.0 : 0.0;
+        }
     }
     state.counters["rounds"] = count;
 }

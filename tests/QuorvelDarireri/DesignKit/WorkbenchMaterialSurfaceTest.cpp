@@ -232,6 +232,38 @@ TEST(WorkbenchMaterialSurfaceTest, ANewLookLetsGoOfTheOtherLooksPictures)
     WorkbenchMaterialSurface::clearCache();
 }
 
+// The pictures not painted since a reading of the cache's clock go with their bytes; one painted since stays, and
+// a surface whose picture went is painted as before into a new one.
+TEST(WorkbenchMaterialSurfaceTest, PicturesNotPaintedSinceAClockReadingGo)
+{
+    WorkbenchMaterialSurface::clearCache();
+    const WorkbenchMaterialSurface card(Kind::card, 15);
+    const QRectF left(20, 16, 300, 180);
+    const QRectF right(20, 16, 260, 220);
+    const QImage before = paintedSurface(card, left, kDark, 2, false);
+    const qint64 leftBytes = WorkbenchMaterialSurface::cachedPictureBytes();
+    const quint64 leaving = WorkbenchMaterialSurface::cacheClock();
+    paintedSurface(card, right, kDark, 2, false);
+    const qint64 rightBytes = WorkbenchMaterialSurface::cachedPictureBytes() - leftBytes;
+    ASSERT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 2);
+
+    WorkbenchMaterialSurface::forgetPicturesUnusedSince(leaving);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1) << "the picture painted since stays";
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureBytes(), rightBytes);
+
+    // A picture copied again after the reading is as new as one made after it.
+    const quint64 again = WorkbenchMaterialSurface::cacheClock();
+    paintedSurface(card, right, kDark, 2, false);
+    const QImage after = paintedSurface(card, left, kDark, 2, false);
+    EXPECT_EQ(largestDifference(before, after), 0);
+    WorkbenchMaterialSurface::forgetPicturesUnusedSince(again);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 2) << "both were painted since";
+
+    WorkbenchMaterialSurface::forgetPicturesUnusedSince(WorkbenchMaterialSurface::cacheClock());
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 0);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureBytes(), 0);
+}
+
 TEST(WorkbenchMaterialSurfaceTest, PaintersThatDoMoreThanScaleAndLargeSurfacesPaintTheLayers)
 {
     WorkbenchMaterialSurface::clearCache();

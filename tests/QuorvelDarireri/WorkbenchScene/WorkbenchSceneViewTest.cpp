@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/HomePage/HomeGreetingText.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace WorkbenchSceneViewTestCases {
@@ -167,6 +169,41 @@ TEST(WorkbenchSceneViewTest, EmptyStatesStandAtTheSameHeightOnEveryPage)
                                                  QStringLiteral("empty-state-") + QString::fromLatin1(page.name));
         }
     }
+}
+
+// The surface pictures of the pages left before the last one go when a page is made: a tour of the pages keeps what
+// its last two pages and the chrome painted, as much as a visit of those two pages alone, not the pictures of every
+// page it passed (each page here is one card of its own size, whose picture no other page shares).
+TEST(WorkbenchSceneViewTest, ATourOfThePagesKeepsTheSurfacePicturesOfItsLastTwoPages)
+{
+    const std::vector<WorkbenchRoute> tour = {WorkbenchRoute::device, WorkbenchRoute::cleaning,
+                                              WorkbenchRoute::calendar, WorkbenchRoute::network};
+    WorkbenchPageRegistry registry;
+    for (std::size_t index = 0; index < tour.size(); ++index)
+        registry.add(tour[index], [index](WorkbenchAppModel &) -> QWidget * {
+            auto *card =
+                new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15));
+            card->setMinimumHeight(240 + 40 * int(index));
+            return card;
+        });
+    Workbench w(std::move(registry), QSize(1120, 758));
+    const auto visit = [&w](const std::vector<WorkbenchRoute> &routes) {
+        for (const WorkbenchRoute route : routes) {
+            w.model.navigate(route);
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QuorvelDarireriTests::grabView(w.root.get(), 1.0);
+        }
+    };
+    WorkbenchMaterialSurface::clearCache();
+    visit({tour[2], tour[3]});
+    const qint64 lastTwo = WorkbenchMaterialSurface::cachedPictureBytes();
+    ASSERT_GT(lastTwo, 0);
+
+    WorkbenchMaterialSurface::clearCache();
+    visit(tour);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureBytes(), lastTwo);
+    WorkbenchMaterialSurface::clearCache();
 }
 
 TEST(WorkbenchSceneViewTest, TheSettingsRouteShowsItsCategoryBarUnderTheChromeSpacer)
