@@ -45,6 +45,8 @@ packages=(
     # and a client of its clipboard (wl-paste)
     sway wtype wl-clipboard
     trash-cli
+    # the locale sources: the figures' test builds a German locale of its own with localedef
+    locales
     # the accessibility test: the session's accessibility bus and the AT-SPI client library screen readers use
     at-spi2-core python3-pyatspi
     # a Secret Service for the keyring stores' tests, and a second client of it that reads what they wrote
