@@ -58,6 +58,14 @@ double secondsFromEnvironment(const char *name, double full, double smoke)
     return QuorvelBench::smokeRun() ? smoke : full;
 }
 
+/// Whether the program rests on the session's X display: it does when there is one, except in the smoke run, which
+/// keeps the offscreen platform it was given even inside a desktop session (there no window of it is ever listed,
+/// and waiting for one would only wait out the deadline).
+bool onTheDisplay()
+{
+    return std::getenv("DISPLAY") != nullptr && !QuorvelBench::smokeRun();
+}
+
 /// The probe's library, built beside the benchmark.
 std::string probePath()
 {
@@ -401,7 +409,7 @@ public:
                                    {"QUORVEL_DATA_DIRECTORY", (m_folder / "data").string()}};
         // The benchmarks' own screen is offscreen (BenchMain.cpp); the program rests on the session's display,
         // where its status item, cards and top-edge entry really run. The smoke run keeps whatever it was given.
-        if (std::getenv("DISPLAY") != nullptr && !QuorvelBench::smokeRun())
+        if (onTheDisplay())
             environment.emplace_back("QT_QPA_PLATFORM", "xcb");
         return environment;
     }
@@ -485,7 +493,7 @@ void rest(benchmark::State &state, bool open, Before preceding = Before::start)
     const double restFor = secondsFromEnvironment("QUORVEL_BENCH_REST_SECONDS", 60, 1);
     const bool round = preceding == Before::round;
     // The round presses through the accessible tree Qt's X platform gives: offscreen (the smoke run) has none.
-    if (round && (std::getenv("DISPLAY") == nullptr || QuorvelBench::smokeRun())) {
+    if (round && !onTheDisplay()) {
         state.SkipWithError("needs the X platform: the round is driven through the program's accessible tree");
         return;
     }
@@ -517,7 +525,7 @@ void rest(benchmark::State &state, bool open, Before preceding = Before::start)
             // The workbench opens at start; once the window manager lists it and it has drawn, it is closed as its
             // close button does. Off a display (the smoke run) there is nothing to close.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (closeWindowsOf(program.pid(), true) == 0 && std::getenv("DISPLAY") != nullptr &&
+            while (closeWindowsOf(program.pid(), true) == 0 && onTheDisplay() &&
                    std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(settle, 3.0)));
