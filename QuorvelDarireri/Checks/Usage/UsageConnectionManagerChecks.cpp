@@ -16,6 +16,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
@@ -476,7 +477,12 @@ private:
     {
         const auto display = f.appearanceDirectory() / "display-preferences.json";
         const UsageCardAppearance cardA = f.cards->appearance("ai.codex");
-        edit(plan, [](auto &draft) { draft.declaredPlan = AIAccountPlan::max; });
+        // A plan and a name: the name is what the save writes into the card, so a card left changed by the failed
+        // save shows.
+        edit(plan, [](auto &draft) {
+            draft.declaredPlan = AIAccountPlan::plus;
+            draft.name = "Unsaved name";
+        });
         const std::string bytes = readText(display);
         // A folder where the display document goes makes its atomic replacement fail.
         std::filesystem::remove(display);
@@ -486,6 +492,8 @@ private:
         record(plan.error() && f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
                    f.cards->appearance("ai.codex") == cardA && plan.hasUnsavedChanges(),
                "display-storage failure restores the previous plan and preserves the edit draft");
+        std::filesystem::remove_all(display);
+        writeFile(display, bytes);
 
         m_fixtures.push_back(makeFixture(m_root / "partial", false, m_options));
         Fixture &partial = *m_fixtures.back();
@@ -493,15 +501,16 @@ private:
         UsageConnectionManager &retry = keep(partial.open(std::nullopt));
         retry.selectService(UsageConnectionService::deepseek);
         edit(retry, [](auto &draft) {
-            draft.secret = kFirstKey;
+            draft.name = "Retry fixture";
+            draft.secret = "owl-fig-moss-ab";
             draft.appearance.icon = UsageCardIcon::brand(UsageBrandIcon::deepseek);
         });
         std::filesystem::create_directories(partialDisplay);
         retry.save();
         record(waitUntilIdle(retry), "partial API save finishes");
-        const std::string apiKey = partial.api->sources().empty()
-                                       ? std::string()
-                                       : UsagePresentationSourceID::api(partial.api->sources()[0].id());
+        if (partial.api->sources().empty())
+            throw ZazovoruVoda::APIBalanceFailure::invalidResponse();
+        const std::string apiKey = UsagePresentationSourceID::api(partial.api->sources()[0].id());
         record(retry.error() && partial.api->sources().size() == 1 && retry.selectedSourceID() == apiKey &&
                    retry.draft().secret.empty(),
                "a verified connection is retained when only its display settings fail");
@@ -519,9 +528,9 @@ private:
         const auto guardedDisplay = guarded.appearanceDirectory() / "display-preferences.json";
         UsageConnectionManager &blocked = keep(guarded.open(std::nullopt));
         blocked.selectService(UsageConnectionService::deepseek);
-        edit(blocked, [](auto &draft) { draft.secret = kFirstKey; });
+        edit(blocked, [](auto &draft) { draft.secret = "elk-in-drowsy-pines"; });
+        // No wait: the refusal is synchronous, so a save that started any work would still be busy here.
         blocked.save();
-        waitUntilIdle(blocked);
         std::error_code missing;
         const bool untouched = std::filesystem::is_regular_file(guardedDisplay, missing) &&
                                readText(guardedDisplay) == "invalid display fixture";
@@ -529,8 +538,6 @@ private:
                    guarded.balanceClient.calls == 0 && guarded.api->sources().empty() &&
                    guarded.balanceKeys.current.empty() && untouched,
                "known corrupt display storage blocks connection writes before contacting a service");
-        std::filesystem::remove_all(display);
-        writeFile(display, bytes);
     }
 
     CheckCounts &m_counts;
