@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -28,6 +29,7 @@ namespace QuorvelDarireri {
 class AIUsageModule;
 class CalendarModel;
 class DarireriController;
+class DeviceStatusModule;
 class SpaceCleaningModel;
 class SpaceCleaningModule;
 class WorkbenchAppModel;
@@ -72,6 +74,10 @@ struct SpaceCleaningNativeRun
     /// the desktop: the shell checks hover its provider cards.
     FakeAIQuotaNotifications aiNotifications;
     std::shared_ptr<AIUsageModule> ai;
+    /// The device module over the fixture's folder, with notifications that never reach the desktop: the
+    /// cleaning page must never make it sample.
+    FakeDeviceNotifications deviceNotifications;
+    std::shared_ptr<DeviceStatusModule> device;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *launcher = nullptr;
