@@ -79,14 +79,15 @@ const char *quitCheckErrorCase(QuitCheckError error)
 }
 
 /// One reminder due tomorrow at this time, notifications on: the calendar plans exactly one notification.
-void quitFixturesSeedReminders(const std::filesystem::path &calendarFolder)
+void quitFixturesSeedReminders(const std::filesystem::path &calendarFolder, const std::string &id,
+                               const std::string &title)
 {
     using namespace ZazovoruVoda;
     ReminderSnapshot snapshot;
     ReminderItem item;
-    item.id = "exit-reminder";
+    item.id = id;
     item.origin = ReminderOrigin::local;
-    item.title = "隔离退出提醒";
+    item.title = title;
     item.due = ReminderDue::from(Date::now().addingSeconds(86400), true, Calendar::current());
     item.isCompleted = false;
     item.createdAt = Date::now();
@@ -268,7 +269,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     app->notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::granted,
                                                                               true, quitCheckClearFailure());
     const std::filesystem::path calendarFolder = folder / "Calendar";
-    quitFixturesSeedReminders(calendarFolder);
+    quitFixturesSeedReminders(calendarFolder, options.reminderID, options.reminderTitle);
     app->calendar = std::make_shared<CalendarModel>(calendarFolder, app->system, app->notifier);
 
     // 6. The AI usage sources, both disabled.

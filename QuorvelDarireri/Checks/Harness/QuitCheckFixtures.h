@@ -164,6 +164,9 @@ struct QuitCheckAppOptions
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     /// The page the workbench opens on.
     ZazovoruVoda::WorkbenchRoute route = ZazovoruVoda::WorkbenchRoute::settings;
+    /// The id and the title of the one reminder the stack's calendar holds.
+    std::string reminderID = "exit-reminder";
+    std::string reminderTitle = "隔离退出提醒";
 };
 
 using QuitCheckApps = std::vector<std::unique_ptr<QuitCheckApp>>;
