@@ -104,7 +104,16 @@ void runIsolatedProgramChecks(CheckCounts &counts)
 {
     CheckCounts segment;
     WorkbenchTopEntryStack stack;
+    const auto printResult = [&segment] {
+        const std::int64_t passed = segment.checks - segment.failures;
+        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
+                    static_cast<long long>(segment.checks));
+        std::fflush(stdout);
+    };
     if (!stack.build(segment)) {
+        // A fixture that could not be set up still says what the segment came to; a missing screen says nothing.
+        if (stack.fixtureSetupFailed)
+            printResult();
         counts += segment;
         return;
     }
@@ -122,12 +131,8 @@ void runIsolatedProgramChecks(CheckCounts &counts)
     }
     stack.tearDown();
     counts += segment;
-    if (complete) {
-        const std::int64_t passed = segment.checks - segment.failures;
-        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
-                    static_cast<long long>(segment.checks));
-        std::fflush(stdout);
-    }
+    if (complete)
+        printResult();
 }
 
 } // namespace WorkbenchTopEntryChecksDetail

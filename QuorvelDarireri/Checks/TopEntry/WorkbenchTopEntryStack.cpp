@@ -113,6 +113,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                                               vaultEnvironmentOnThisMachine(std::move(vaultEnvironment)));
     } catch (const std::exception &error) {
         counts.record(false, QString::fromUtf8(naming.setupFailed) + QString::fromUtf8(error.what()));
+        fixtureSetupFailed = true;
         tearDown();
         return false;
     }

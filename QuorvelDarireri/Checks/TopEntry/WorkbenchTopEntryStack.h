@@ -129,6 +129,8 @@ struct WorkbenchTopEntryStack
     /// Builds the stack; false after recording the one guard check that failed (no screen, a folder that cannot be
     /// written), with the folder removed and the policy put back.
     bool build(CheckCounts &counts, const Faults &faults = {});
+    /// Set when the last build failed in setting the fixture up (not for want of a screen).
+    bool fixtureSetupFailed = false;
     /// Ends the entry and the workbench, removes the folder and puts the activation policy back.
     void tearDown();
 
