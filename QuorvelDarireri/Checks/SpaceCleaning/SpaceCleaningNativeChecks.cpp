@@ -215,6 +215,7 @@ void buildStack(SpaceCleaningNativeRun &run)
     devicePlatform.notifications = &run.deviceNotifications;
     run.device = std::make_shared<DeviceStatusModule>(run.fixtureRoot / "Device", devicePlatform);
     modules.device = run.device;
+    run.usageSources.mount(run.fixtureRoot, modules);
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
@@ -260,6 +261,7 @@ void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &fai
     if (run.device)
         run.device->model().stopSampling();
     run.device.reset();
+    run.usageSources.reset();
     if (run.cleaning)
         run.cleaning->shutdown();
     run.cleaning.reset();

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -78,6 +79,8 @@ struct SpaceCleaningNativeRun
     /// cleaning page must never make it sample.
     FakeDeviceNotifications deviceNotifications;
     std::shared_ptr<DeviceStatusModule> device;
+    /// The service-traffic and API-balance modules inside the fixture, services off.
+    QuietUsageSources usageSources;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *launcher = nullptr;
