@@ -264,8 +264,8 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     owner.siblings().replaceUpdates(std::move(updateController));
 
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
-    app->system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
-                                                                     "退出检查不写系统提醒", "退出检查不删系统提醒");
+    app->system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
+        ZazovoruVoda::CalendarAccess::notDetermined, options.systemWriteRefusal, options.systemDeleteRefusal);
     app->notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::granted,
                                                                               true, quitCheckClearFailure());
     const std::filesystem::path calendarFolder = folder / "Calendar";
@@ -431,9 +431,10 @@ QuitCheckApp &QuitCheckStacks::build(const std::filesystem::path &folder, QuitCh
     return *apps.back();
 }
 
-QuitCheckCleaning &QuitCheckStacks::makeCleaning(const std::filesystem::path &tree)
+QuitCheckCleaning &QuitCheckStacks::makeCleaning(const std::filesystem::path &tree,
+                                                 std::optional<std::chrono::milliseconds> gate)
 {
-    auto mover = QuitCheckMover::make(tree, tree / "fake-trash", QuitCheckFixtures::gateTimeout());
+    auto mover = QuitCheckMover::make(tree, tree / "fake-trash", gate.value_or(QuitCheckFixtures::gateTimeout()));
     movers.push_back(mover);
     cleanings.push_back(std::make_unique<QuitCheckCleaning>(mover, tree / "storage", tree / "home"));
     return *cleanings.back();

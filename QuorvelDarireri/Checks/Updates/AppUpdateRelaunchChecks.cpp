@@ -88,6 +88,8 @@ struct RelaunchRun : QuitCheckStacks
         made.route = ZazovoruVoda::WorkbenchRoute::overview;
         made.reminderID = "update-relaunch";
         made.reminderTitle = "Synthetic update reminder";
+        made.systemWriteRefusal = "Synthetic update check";
+        made.systemDeleteRefusal = "Synthetic update check";
         return build(folder, std::move(made));
     }
 };
@@ -281,7 +283,8 @@ void gatedProcessing(RelaunchRun &run)
     if (!tree)
         throw UpdateCheckFailure(UpdateCheckError::missingFixture);
     const std::filesystem::path &r = *tree;
-    QuitCheckCleaning &parts = run.makeCleaning(r);
+    // The relaunch's mover holds a move for at most 12 s.
+    QuitCheckCleaning &parts = run.makeCleaning(r, CheckWait::scaled(std::chrono::milliseconds(12000)));
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = *parts.mover;
     SpaceCleaningModel &cleaning = parts.model();
     bool entered = false;
