@@ -35,6 +35,7 @@ namespace {
 
 constexpr const char *kFirstKey = "owl-is-mild-tea-go";
 constexpr const char *kSecondKey = "fox-quill-amber-dune";
+constexpr const char *kReplacementKey = "elm-so-quiet-brook-yw";
 
 /// A step that cannot go on: the run records it once and finishes.
 struct FixtureFailure : std::runtime_error
@@ -318,7 +319,7 @@ private:
 
         const auto kept = f.api->state(source.id()).snapshot;
         record(f.api->setEnabled(false, source.id()), "API source pauses with its editor still open");
-        edit(form, [](auto &draft) { draft.secret = kSecondKey; });
+        edit(form, [](auto &draft) { draft.secret = kReplacementKey; });
         form.save();
         const bool refused = waitUntilIdle(form);
         record(refused && form.error() == UsageConnectionManager::kPausedMessage && f.balanceClient.calls == 1 &&
@@ -336,12 +337,15 @@ private:
                    f.api->state(source.id()).snapshot == kept && f.cards->appearance(key).displayName == "Paused API",
                "a paused API source accepts display edits and keeps its last balance and credential");
 
-        edit(form, [](auto &draft) {
+        // A new connection, not the paused one: only the unknown category can refuse it, and at once.
+        UsageConnectionManager &rejection = keep(f.open(std::nullopt));
+        rejection.selectService(UsageConnectionService::deepseek);
+        edit(rejection, [](auto &draft) {
             draft.secret = kSecondKey;
             draft.appearance.categoryID = "deleted-category";
         });
-        form.save();
-        record(!form.busy() && form.error() && f.balanceClient.calls == 1 && f.api->sources().size() == 1,
+        rejection.save();
+        record(!rejection.busy() && rejection.error() && f.balanceClient.calls == 1 && f.api->sources().size() == 1,
                "an invalid category is rejected before service validation");
     }
 
