@@ -355,11 +355,11 @@ private:
     {
         const std::string key = UsagePresentationSourceID::service(f.traffic.id);
         UsageConnectionManager &form = keep(f.open(key));
-        edit(form, [](auto &draft) {
-            draft.name = "Traffic renamed";
-            draft.minimumHours = "2";
-            draft.maximumHours = "12";
-        });
+        // Each value a draft assignment of its own, as a person types them one after the other.
+        edit(form, [](auto &draft) { draft.name = "Renamed traffic fixture"; });
+        edit(form, [](auto &draft) { draft.minimumHours = "2"; });
+        edit(form, [](auto &draft) { draft.maximumHours = "12"; });
+        edit(form, [](auto &draft) { draft.appearance.icon = UsageCardIcon::symbol("network"); });
         form.save();
         record(waitUntilIdle(form), "existing traffic settings save finishes");
         const auto &sources = f.provider->sources();
@@ -387,17 +387,18 @@ private:
         record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage && f.browser.requests.empty(),
                "the old editor cannot start another Chrome read while IPRoyal is paused");
 
-        UsageConnectionManager &other = keep(f.open(key));
-        edit(other, [](auto &draft) { draft.name = "Paused traffic"; });
-        other.save();
-        const bool saved = waitUntilIdle(other);
-        record(saved && !other.error() && !f.provider->sources().empty() && !f.provider->sources().front().enabled &&
+        // The same editor, opened before the pause: its earlier draft must not turn the source back on.
+        edit(form, [](auto &draft) { draft.name = "Paused traffic"; });
+        edit(form, [](auto &draft) { draft.appearance.icon = UsageCardIcon::symbol("globe"); });
+        form.save();
+        const bool saved = waitUntilIdle(form);
+        record(saved && !form.error() && !f.provider->sources().empty() && !f.provider->sources().front().enabled &&
                    f.cards->appearance(key).displayName == "Paused traffic",
                "saving appearance from an earlier traffic draft preserves the current pause");
-        edit(other, [](auto &draft) { draft.resourceID = "9999"; });
-        other.save();
-        const bool refused = waitUntilIdle(other);
-        record(refused && other.error() == UsageConnectionManager::kPausedMessage &&
+        edit(form, [](auto &draft) { draft.resourceID = "9999"; });
+        form.save();
+        const bool refused = waitUntilIdle(form);
+        record(refused && form.error() == UsageConnectionManager::kPausedMessage &&
                    f.provider->sources().front().resourceID == f.traffic.resourceID,
                "a paused order cannot be replaced through a different connection window");
     }
