@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
@@ -53,6 +54,9 @@ QFont sized(QFont font, int pixels, bool medium = false)
 AIDailyQuotaChart::AIDailyQuotaChart(Inputs inputs, QWidget *parent, double quotaHeight, double tokenHeight, double gap)
     : QWidget(parent), m_quotaHeight(quotaHeight), m_tokenHeight(tokenHeight), m_gap(gap)
 {
+    // A chart to assistive technology, whose value is the focused day's summary; the role before any name, since Qt
+    // keeps the first interface it makes.
+    DarireriAccessibility::setRole(this, QAccessible::Chart);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setInputs(std::move(inputs));
@@ -330,7 +334,7 @@ void AIDailyQuotaChart::deriveDetail()
     for (QString &text : m_detail)
         text.clear();
     if (!index) {
-        setAccessibleDescription(QString());
+        DarireriAccessibility::setValue(this, QString());
         return;
     }
     QStringList parts;
@@ -338,8 +342,8 @@ void AIDailyQuotaChart::deriveDetail()
     for (std::size_t s = 0; s < m_inputs.series.size(); ++s)
         parts << percentPart(s, *index);
     m_detail[0] = parts.join(QStringLiteral(" · "));
-    // The detail is painted; assistive technology reads the focused day's summary from the description.
-    setAccessibleDescription(m_detail[0]);
+    // The detail is painted; assistive technology reads the focused day's summary as the chart's value.
+    DarireriAccessibility::setValue(this, m_detail[0]);
     const auto total = m_totals[std::size_t(*index)];
     m_detail[1] =
         total ? QLocale().toString(qlonglong(*total)) + QStringLiteral(" Token") : QStringLiteral("Token 无记录");

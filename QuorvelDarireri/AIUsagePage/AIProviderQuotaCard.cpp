@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
@@ -170,6 +171,8 @@ AIProviderQuotaCard::AIProviderQuotaCard(AIProviderQuotaCardPresentation::Input 
     if (m_input.showsAction) {
         const QString name = utf8(ZazovoruVoda::displayName(m_input.summary.provider));
         setObjectName(QStringLiteral("qz.ai.provider.") + provider);
+        // The whole card opens the detail: a button to assistive technology, pressed as a click presses it.
+        DarireriAccessibility::setRole(this, QAccessible::Button);
         setAccessibleName(QStringLiteral("查看 ") + name + QStringLiteral(" 用量详情"));
         setToolTip(accessibleName());
         setCursor(Qt::PointingHandCursor);
@@ -381,6 +384,12 @@ void AIProviderQuotaCard::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void AIProviderQuotaCard::accessiblePress()
+{
+    if (m_input.showsAction && m_actions.action && isEnabled())
+        m_actions.action();
 }
 
 void AIProviderQuotaCard::keyPressEvent(QKeyEvent *event)

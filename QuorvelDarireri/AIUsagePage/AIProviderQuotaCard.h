@@ -98,6 +98,8 @@ public:
                         QWidget *parent = nullptr);
 
     const AIProviderQuotaCardPresentation &presentation() const { return m_presentation; }
+    /// What an assistive client's press runs: the card's action, as a click does.
+    Q_INVOKABLE void accessiblePress();
 
 protected:
     bool event(QEvent *event) override;

@@ -54,6 +54,8 @@ public:
             names.prepend(control->isCheckable() && role() != QAccessible::RadioButton && role() != QAccessible::PageTab
                               ? toggleAction()
                               : pressAction());
+        else if (pressable())
+            names.prepend(pressAction());
         return names;
     }
 
@@ -64,10 +66,25 @@ public:
             control->click();
             return;
         }
+        if (name == pressAction() && pressable()) {
+            QMetaObject::invokeMethod(widget(), kPressMethod);
+            return;
+        }
         QAccessibleWidget::doAction(name);
     }
 
 private:
+    static constexpr const char *kPressMethod = "accessiblePress";
+
+    /// A drawn control that is no button (a whole card given the button role) presses through its own invokable
+    /// `accessiblePress()`, the same action its click and its keys run.
+    bool pressable() const
+    {
+        const QWidget *shown = widget();
+        return role() == QAccessible::Button && button() == nullptr && shown->isEnabled() &&
+               shown->metaObject()->indexOfMethod("accessiblePress()") >= 0;
+    }
+
     QAbstractButton *button() const
     {
         // Only the roles a user presses: a button shown as a picture or a text stays one element to read.

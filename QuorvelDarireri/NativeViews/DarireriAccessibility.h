@@ -10,7 +10,8 @@ namespace QuorvelDarireri::DarireriAccessibility {
 /// window that Qt would describe as a generic client area (a frame, or a dialog). Called once at start.
 void installFactory();
 /// Gives a plain launcher view an accessibility role of its own (an image, a static text), with the accessible
-/// name and tooltip it carries. Qt describes every plain widget as a generic client area otherwise.
+/// name and tooltip it carries. Qt describes every plain widget as a generic client area otherwise. A widget that is
+/// no button but given the button role offers the press action when it has an invokable `accessiblePress()`.
 void setRole(QWidget *widget, QAccessible::Role role);
 /// The role `setRole` gave, or none (`NoRole`).
 QAccessible::Role role(const QWidget *widget);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsagePage/UsageCardGrid.h"
 
 #include <QMouseEvent>
@@ -18,6 +19,15 @@ UsageCardSurface::UsageCardSurface(QWidget *parent) : QWidget(parent), m_column(
     m_column->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // The whole card is one control: a button to assistive technology, whose press is the card's click. The role
+    // comes before the card's name, since Qt keeps the first interface it makes.
+    DarireriAccessibility::setRole(this, QAccessible::Button);
+}
+
+void UsageCardSurface::accessiblePress()
+{
+    if (isEnabled())
+        Q_EMIT clicked();
 }
 
 QSize UsageCardSurface::sizeHint() const

@@ -26,6 +26,8 @@ public:
     bool hits(const QPointF &point) const;
 
     QSize sizeHint() const override;
+    /// What an assistive client's press runs: the card's click.
+    Q_INVOKABLE void accessiblePress();
 
 Q_SIGNALS:
     void clicked();

@@ -197,11 +197,18 @@ void WorkbenchWindowController::wireModelClosures()
         if (guard)
             guard->dismissWindow(nullptr, true);
     };
-    m_model->hostWindowHasSheet = [guard] { return guard && guard->attachedSheet() != nullptr; };
+    // A sheet hidden with the closed window is still its sheet: the page beneath it waits just the same, and the
+    // window comes back with it instead.
+    m_model->hostWindowHasSheet = [guard] {
+        return guard && (guard->attachedSheet() != nullptr || !guard->sheetsHiddenWithWindow().empty());
+    };
     m_model->frontSheet = [guard] {
-        if (guard)
-            if (QWidget *sheet = guard->attachedSheet())
-                guard->frontAttachedSheet(sheet);
+        if (!guard)
+            return;
+        if (QWidget *sheet = guard->attachedSheet())
+            guard->frontAttachedSheet(sheet);
+        else if (!guard->sheetsHiddenWithWindow().empty())
+            guard->show(std::nullopt, std::nullopt);
     };
 }
 

@@ -12,10 +12,10 @@
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 #include <chrono>
@@ -76,7 +76,10 @@ QStringList dailyTextsMentioning(QWidget *root, const QString &title)
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!widget->isVisible())
             continue;
-        for (const QString &text : {widget->accessibleName(), widget->accessibleDescription()})
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        if (face == nullptr)
+            continue;
+        for (const QString &text : {face->text(QAccessible::Name), face->text(QAccessible::Value)})
             if (dailyFolded(text).contains(title) && found.size() < 12)
                 found << QString::fromUtf8(widget->metaObject()->className()) + QStringLiteral("=") + dailyQuoted(text);
     }
@@ -111,10 +114,11 @@ bool AIUsageNativeChecks::pageShowsText(QWidget *root, const QString &text)
     for (QWidget *widget : widgets) {
         if (!widget->isVisible())
             continue;
-        QStringList texts{widget->accessibleName(), widget->accessibleDescription()};
-        if (auto *label = qobject_cast<QLabel *>(widget))
-            texts << label->text();
-        for (const QString &shown : texts)
+        // The element's label and value as a client reads them; the description is help, never what is shown.
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        if (face == nullptr)
+            continue;
+        for (const QString &shown : {face->text(QAccessible::Name), face->text(QAccessible::Value)})
             if (!shown.isEmpty() && dailyFolded(shown).contains(wanted))
                 return true;
     }

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageModuleView.h"
 #include "QuorvelDarireri/Checks/AIUsage/AIUsageNativeChecks.h"
+#include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
@@ -132,6 +133,8 @@ void AIUsageNativeFixture::mount()
     m_coordinator = std::make_unique<WorkbenchModalCoordinator>();
     m_window = std::make_unique<NativeUIFixtureWindow>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     m_window->resize(kWindowSizes[0].width, kWindowSizes[0].height);
+    // The page is driven and drawn in the checks' own look, whatever the user's: dark arWorld at 0.7, no motion.
+    WorkbenchEnvironment::apply(m_window.get(), checkFixtureLook());
     m_inspection = std::make_unique<AIQuotaLayoutInspection>();
     AIQuotaLayoutInspection::install(m_window.get(), m_inspection.get());
     WorkbenchModalEnvironment::setCoordinator(m_window.get(), m_coordinator.get());

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
+#include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
@@ -84,9 +85,35 @@ struct DeadlineEditorRun
     /// The dialog host as it stands, kept for review; a render that cannot be written ends the run.
     void render(const char *fileName) { writeFixtureRender(window.get(), QString::fromUtf8(fileName), arguments); }
 
+    /// Lays the window out and delivers what the editor queued.
+    void layOut() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
+    /// Eight layouts, each followed by 10 ms of the loop, before anything is read.
+    void settle() const
+    {
+        for (int pass = 0; pass < 8; ++pass) {
+            layOut();
+            CheckWait::settle(CheckWait::scaled(std::chrono::milliseconds(10)));
+        }
+    }
+
+    /// At most 80 polls 10 ms apart, each a layout and a test; a condition that holds lets the layout settle before
+    /// the answer. After the last poll one more test without layout is the answer.
     bool waitUntil(const std::function<bool()> &condition)
     {
-        return CheckWait::until(condition, std::chrono::milliseconds(1600));
+        for (int poll = 0; poll < 80; ++poll) {
+            layOut();
+            if (condition()) {
+                settle();
+                return true;
+            }
+            CheckWait::settle(CheckWait::scaled(std::chrono::milliseconds(10)));
+        }
+        return condition();
     }
 
     template <class Widget = QWidget> Widget *find(const QString &identifier) const
@@ -149,6 +176,11 @@ struct DeadlineEditorRun
         return inputs;
     }
 
+    bool noDateOrTimeInput() const
+    {
+        return dateInputs(WBDateInputComponents::date).isEmpty() && dateInputs(WBDateInputComponents::time).isEmpty();
+    }
+
     QStringList timeTexts() const
     {
         QStringList texts;
@@ -160,7 +192,19 @@ struct DeadlineEditorRun
         return texts;
     }
 
-    QLineEdit *daysField() const { return find<QLineEdit>(QStringLiteral("qz.calendar.editor.deadline-days")); }
+    /// The first shown field that takes typing and carries the days field's placeholder "10" or its identifier: a
+    /// read-only field is never the days field, whatever it is called.
+    QLineEdit *daysField() const
+    {
+        for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+            if (!field->isVisible() || field->isReadOnly())
+                continue;
+            if (field->placeholderText() == QStringLiteral("10") ||
+                field->objectName() == QStringLiteral("qz.calendar.editor.deadline-days"))
+                return field;
+        }
+        return nullptr;
+    }
 
     void typeDays(const QString &text)
     {
@@ -318,12 +362,10 @@ void DeadlineEditorRun::reopenAndDiscard()
 {
     model->beginEditing(model->localReminders().front());
     waitUntil([this] { return presentations() == 1 && dateInputs(WBDateInputComponents::date).size() == 1; });
-    const CalendarReminderEditor *open = editor();
-    bool fixed = open && open->draft().deadlineMode == ZazovoruVoda::ReminderDeadlineMode::date;
-    if (fixed) {
-        const auto day = calendar.components(open->draft().date);
-        fixed = day && day->year == 2026 && day->month == 10 && day->day == 20;
-    }
+    // The mounted editor, not only its draft: a date mode with no day-count field, and the date in its summary.
+    const bool fixed = model->editor() && model->editor()->deadlineMode == ZazovoruVoda::ReminderDeadlineMode::date &&
+                       !daysField() &&
+                       text(QStringLiteral("qz.calendar.editor.deadline-summary")).contains(QStringLiteral("10月20日"));
     record(fixed, "reopening a saved relative deadline uses its fixed specified date rather than rolling it forward");
     const QByteArray reference = readAll(folder / "reminders.json");
     press(QStringLiteral("qz.calendar.editor.mode.days"));
@@ -382,8 +424,8 @@ void DeadlineEditorRun::longTermAndHolidayYear()
 void DeadlineEditorRun::timedRoundTrips()
 {
     ReminderItem timed;
-    timed.id = "timed";
-    timed.title = "指定时刻隔离样本";
+    timed.id = "timed-mode-roundtrip";
+    timed.title = "保留指定时刻";
     timed.createdAt = Date::now();
     timed.updatedAt = timed.createdAt;
     timed.notificationsEnabled = false;
@@ -398,11 +440,11 @@ void DeadlineEditorRun::timedRoundTrips()
     bool saved = false;
     model->save(CalendarReminderDraft(timed, true, start, calendar, start), [&saved](bool ok) { saved = ok; });
     waitUntil([this] { return !model->isWorking(); });
-    if (!saved || !stored("timed"))
+    if (!saved || !stored("timed-mode-roundtrip"))
         throw ReminderError::unavailable("指定时刻隔离样本未保存");
 
     const auto reopen = [this] {
-        model->beginEditing(*stored("timed"));
+        model->beginEditing(*stored("timed-mode-roundtrip"));
         waitUntil([this] { return presentations() == 1 && dateInputs(WBDateInputComponents::time).size() == 1; });
     };
     const auto saveAndClose = [this] {
@@ -413,15 +455,18 @@ void DeadlineEditorRun::timedRoundTrips()
     reopen();
     record(timeTexts() == clock, "editing an existing timed reminder mounts its original hour and minute");
     press(QStringLiteral("qz.calendar.editor.mode.none"));
-    waitUntil([this] { return dateInputs(WBDateInputComponents::time).isEmpty(); });
+    waitUntil([this] { return noDateOrTimeInput(); });
     press(QStringLiteral("qz.calendar.editor.mode.date"));
-    waitUntil([this] { return dateInputs(WBDateInputComponents::time).size() == 1; });
+    waitUntil([this] {
+        return dateInputs(WBDateInputComponents::date).size() == 1 &&
+               dateInputs(WBDateInputComponents::time).size() == 1;
+    });
     record(timeTexts() == clock,
            "switching an existing timed reminder through no deadline back to a specified date retains its time");
     saveAndClose();
-    if (!stored("timed"))
+    if (!stored("timed-mode-roundtrip"))
         throw ReminderError::unavailable("指定日期切换后记录丢失");
-    record(stored("timed")->due == due,
+    record(stored("timed-mode-roundtrip")->due == due,
            "saving after the no-deadline/date roundtrip preserves the exact stored deadline and timezone");
 
     reopen();
@@ -435,10 +480,10 @@ void DeadlineEditorRun::timedRoundTrips()
     record(timeTexts() == clock,
            "switching an existing timed reminder through no deadline to specified days retains its time");
     saveAndClose();
-    if (!stored("timed"))
+    if (!stored("timed-mode-roundtrip"))
         throw ReminderError::unavailable("指定天数切换后记录丢失");
     bool counted = false;
-    const std::optional<ReminderItem> afterDays = stored("timed");
+    const std::optional<ReminderItem> afterDays = stored("timed-mode-roundtrip");
     if (const auto &saved2 = afterDays->due) {
         const auto anchorDay = calendar.components(anchor);
         const auto expectedDay =
@@ -452,9 +497,9 @@ void DeadlineEditorRun::timedRoundTrips()
 
     reopen();
     press(QStringLiteral("qz.calendar.editor.mode.none"));
-    waitUntil([this] { return dateInputs(WBDateInputComponents::time).isEmpty(); });
+    waitUntil([this] { return noDateOrTimeInput(); });
     saveAndClose();
-    record(!stored("timed") || !stored("timed")->due,
+    record(!stored("timed-mode-roundtrip") || !stored("timed-mode-roundtrip")->due,
            "saving final no-deadline mode removes the persisted deadline despite retaining latent time while editing");
 }
 
@@ -502,8 +547,8 @@ void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &a
     new CalendarDialogs(*run.model, nullptr, run.window.get());
     auto *host = new WorkbenchModalHost(run.coordinator, run.window.get());
     host->setGeometry(0, 0, 900, 760);
-    WorkbenchEnvironmentValues look;
-    look.appearance = ZazovoruVoda::DarireriAppearance::dark;
+    // The look the editor is driven and drawn in: the arWorld theme, dark, glass at 0.7, no background motion.
+    WorkbenchEnvironmentValues look = checkFixtureLook();
     look.systemLight = false;
     WorkbenchEnvironment::apply(run.window.get(), look);
     run.coordinator.setHostWindow(run.window.get());

@@ -80,7 +80,6 @@ void calendarEventEntryWithoutPermissionChecks(CalendarLayoutRun &run)
     run.system->calendarAccess = CalendarAccess::notDetermined;
     run.system->remindersAccess = CalendarAccess::denied;
     run.refreshAndSettle();
-    const int requests = run.system->permissionRequests;
 
     run.calendar->setShowSources(false);
     Probe::waitUntil(window, 2000ms, [&] { return Probe::hasElement(kNew, run.root()); });
@@ -93,7 +92,8 @@ void calendarEventEntryWithoutPermissionChecks(CalendarLayoutRun &run)
     run.record(Probe::press(kEventKind, run.root()), QStringLiteral("the same editor can switch to an event"));
     const bool offered = Probe::waitUntil(
         window, 2000ms, [&] { return Probe::hasElement(QStringLiteral("qz.calendar.event.connect"), run.root()); });
-    run.record(offered && run.system->permissionRequests == requests,
+    // No request at all so far: neither the disconnects, the refresh, New nor the event form may have asked.
+    run.record(offered && run.system->permissionRequests == 0,
                QStringLiteral("event mode offers connection without requesting permission automatically"));
     run.record(Probe::press(QStringLiteral("qz.calendar.event.connect"), run.root()),
                QStringLiteral("the event connection accepts an explicit request"));

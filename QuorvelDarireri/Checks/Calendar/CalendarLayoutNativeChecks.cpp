@@ -14,6 +14,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -100,6 +102,10 @@ void buildFixture(CalendarLayoutRun &run)
     run.ai = makeCalendarFixtureAIUsageModule(run);
     modules.ai = run.ai;
     run.usageSources.mount(run.fixtureRoot, modules);
+    DeviceStatusModule::Platform devicePlatform;
+    devicePlatform.notifications = &run.deviceNotifications;
+    run.device = std::make_shared<DeviceStatusModule>(run.fixtureRoot / "Device", devicePlatform);
+    modules.device = run.device;
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
@@ -127,6 +133,9 @@ void tearDown(CalendarLayoutRun &run)
         run.calendar->shutdown();
     run.calendar.reset();
     run.usageSources.reset();
+    if (run.device)
+        run.device->model().stopSampling();
+    run.device.reset();
     Palette::setTheme(run.savedTheme);
     Palette::setLight(run.savedLight);
     Palette::setOpacity(run.savedOpacity);
@@ -185,8 +194,9 @@ bool calendarDraftDueOnSelectedDay(const CalendarModel &model)
 
 void calendarIsolationCheck(CalendarLayoutRun &run)
 {
-    // The fixture mounts no device module, so nothing of it can sample; the AI and usage modules are the fixture's
-    // own, with their services off.
+    // The device module must not sample for the calendar page; the AI and usage modules are the fixture's own, with
+    // their services off.
+    const bool deviceQuiet = run.device != nullptr && !run.device->model().isSampling();
     const bool aiQuiet = run.ai != nullptr && !run.ai->model().isRefreshing();
     const bool usageQuiet =
         run.usageSources.providerUsage != nullptr && run.usageSources.providerUsage->model().refreshing().empty();
@@ -194,7 +204,7 @@ void calendarIsolationCheck(CalendarLayoutRun &run)
         run.usageSources.apiBalance != nullptr && run.usageSources.apiBalance->model().refreshing().empty();
     const bool calendarQuiet = run.system->permissionRequests == 0 && run.system->writes == 0;
     const bool notifierQuiet = run.notifier->permissionRequests == 0 && run.notifier->nonemptyDeliveries == 0;
-    run.record(aiQuiet && usageQuiet && balancesQuiet && calendarQuiet && notifierQuiet,
+    run.record(deviceQuiet && aiQuiet && usageQuiet && balancesQuiet && calendarQuiet && notifierQuiet,
                QStringLiteral("calendar fixture never accesses real sources, requests permissions or schedules real "
                               "notifications"));
 }

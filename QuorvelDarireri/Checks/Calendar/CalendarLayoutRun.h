@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
@@ -38,6 +39,7 @@
 namespace QuorvelDarireri {
 
 class AIUsageModule;
+class DeviceStatusModule;
 
 /// The system calendar of the fixture: both kinds granted, one calendar that takes new events and one reminder
 /// list, every access request and write counted, and nothing passed on.
@@ -75,6 +77,10 @@ struct CalendarLayoutRun
     /// The service-traffic and API-balance modules inside the fixture, services off.
     QuietUsageSources usageSources;
     std::shared_ptr<AIUsageModule> ai;
+    /// The workbench's device module over the fixture's folder, with notifications that never reach the desktop:
+    /// the calendar page must never make it sample.
+    FakeDeviceNotifications deviceNotifications;
+    std::shared_ptr<DeviceStatusModule> device;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *controller = nullptr;

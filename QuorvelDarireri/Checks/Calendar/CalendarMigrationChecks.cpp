@@ -44,10 +44,11 @@ QByteArray readDocument(const std::filesystem::path &path)
     return file.readAll();
 }
 
-/// Visible widgets with this identifier whose text contains `text` and that lie inside the window.
+/// Visible widgets with this identifier whose text contains `text` and that lie wholly inside the window grown by
+/// one point: a modal drawn partly outside the host is not shown there.
 bool showsText(QWidget *root, const QString &identifier, const QString &text)
 {
-    const QRect inside = root->rect();
+    const QRect inside = root->rect().adjusted(-1, -1, 1, 1);
     for (QWidget *widget : root->findChildren<QWidget *>(identifier)) {
         if (!widget->isVisible())
             continue;
@@ -58,7 +59,7 @@ bool showsText(QWidget *root, const QString &identifier, const QString &text)
             if (label->isVisible())
                 texts << label->text();
         const QRect area(widget->mapTo(root, QPoint(0, 0)), widget->size());
-        if (texts.join(QLatin1Char(' ')).contains(text) && inside.intersects(area))
+        if (texts.join(QLatin1Char(' ')).contains(text) && !area.isEmpty() && inside.contains(area))
             return true;
     }
     return false;
@@ -220,8 +221,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         } catch (const ReminderError &) {
         }
         record(closed && !model->editor() && !model->errorMessage() &&
-                   !anyVisible(window.get(), QStringLiteral("qz.calendar.error.dialog")) && !afterCancel.isEmpty() &&
-                   afterCancel == afterRetry,
+                   window->findChild<QWidget *>(QStringLiteral("qz.calendar.error.dialog")) == nullptr &&
+                   !afterCancel.isEmpty() && afterCancel == afterRetry,
                "cancelling calendar editing clears its error without saving the invalid draft or opening an orphan "
                "error modal");
 

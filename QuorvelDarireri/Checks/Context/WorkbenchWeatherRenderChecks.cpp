@@ -261,10 +261,10 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
             const bool celsius = unit == WeatherTemperatureUnit::celsius;
             for (const int width : {340, 600, 1000}) {
                 const std::optional<QByteArray> png = renderWeatherHeader(fixture, width);
-                counts.record(png.has_value(),
-                              QStringLiteral("production weather and time header renders at %1 pt with %2")
-                                  .arg(width)
-                                  .arg(celsius ? QStringLiteral("°C") : QStringLiteral("°F")));
+                counts.record(
+                    png.has_value(),
+                    QStringLiteral("production weather and time header renders at %1 pt with %2")
+                        .arg(weatherRenderNumber(width), celsius ? QStringLiteral("°C") : QStringLiteral("°F")));
                 weatherRenderWrite(png, QStringLiteral("weather-header-%1-%2.png")
                                             .arg(width)
                                             .arg(celsius ? QStringLiteral("celsius") : QStringLiteral("fahrenheit")));

@@ -103,11 +103,12 @@ void DeviceModuleChecks::runFrame(const Options &options, CheckCounts &counts, b
 
         counts = run.counts;
     }
-    // The run's models go first: their recorders may still be writing into the fixture folder until their
-    // executors are drained, and a folder removed before that would come back with the late files.
-    removeFixtureItem(fixtureDirectory);
+    // The run's models are gone by now: their recorders may still be writing into the fixture folder until their
+    // executors are drained, and a folder removed before that would come back with the late files. The summary
+    // comes before the folder goes.
     if (printsSummary)
         writeLine(summaryLine(counts));
+    removeFixtureItem(fixtureDirectory);
 }
 
 std::string DeviceModuleChecks::summaryLine(const CheckCounts &counts)

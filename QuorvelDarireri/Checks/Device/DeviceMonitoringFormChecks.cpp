@@ -116,7 +116,7 @@ void DeviceMonitoringFormGroups::runBudgetDraftChecks(FormFixture &fixture, Coun
 {
     auto &drafts = fixture.drafts;
     auto &model = fixture.model();
-    record(!drafts.budgetHasChanges(),
+    record(!drafts.budgetHasChanges() && !drafts.temperatureHasChanges(),
            QStringLiteral("monitoring forms start from persisted rules without a dirty state"));
     record(fixture.notifications.authorizationRequests == 0,
            QStringLiteral("loading form drafts never prompts for notification permission"));

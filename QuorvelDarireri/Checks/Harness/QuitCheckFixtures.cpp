@@ -79,14 +79,15 @@ const char *quitCheckErrorCase(QuitCheckError error)
 }
 
 /// One reminder due tomorrow at this time, notifications on: the calendar plans exactly one notification.
-void quitFixturesSeedReminders(const std::filesystem::path &calendarFolder)
+void quitFixturesSeedReminders(const std::filesystem::path &calendarFolder, const std::string &id,
+                               const std::string &title)
 {
     using namespace ZazovoruVoda;
     ReminderSnapshot snapshot;
     ReminderItem item;
-    item.id = "exit-reminder";
+    item.id = id;
     item.origin = ReminderOrigin::local;
-    item.title = "隔离退出提醒";
+    item.title = title;
     item.due = ReminderDue::from(Date::now().addingSeconds(86400), true, Calendar::current());
     item.isCompleted = false;
     item.createdAt = Date::now();
@@ -263,12 +264,12 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     owner.siblings().replaceUpdates(std::move(updateController));
 
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
-    app->system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
-                                                                     "退出检查不写系统提醒", "退出检查不删系统提醒");
+    app->system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
+        ZazovoruVoda::CalendarAccess::notDetermined, options.systemWriteRefusal, options.systemDeleteRefusal);
     app->notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::granted,
                                                                               true, quitCheckClearFailure());
     const std::filesystem::path calendarFolder = folder / "Calendar";
-    quitFixturesSeedReminders(calendarFolder);
+    quitFixturesSeedReminders(calendarFolder, options.reminderID, options.reminderTitle);
     app->calendar = std::make_shared<CalendarModel>(calendarFolder, app->system, app->notifier);
 
     // 6. The AI usage sources, both disabled.
@@ -430,9 +431,10 @@ QuitCheckApp &QuitCheckStacks::build(const std::filesystem::path &folder, QuitCh
     return *apps.back();
 }
 
-QuitCheckCleaning &QuitCheckStacks::makeCleaning(const std::filesystem::path &tree)
+QuitCheckCleaning &QuitCheckStacks::makeCleaning(const std::filesystem::path &tree,
+                                                 std::optional<std::chrono::milliseconds> gate)
 {
-    auto mover = QuitCheckMover::make(tree, tree / "fake-trash", QuitCheckFixtures::gateTimeout());
+    auto mover = QuitCheckMover::make(tree, tree / "fake-trash", gate.value_or(QuitCheckFixtures::gateTimeout()));
     movers.push_back(mover);
     cleanings.push_back(std::make_unique<QuitCheckCleaning>(mover, tree / "storage", tree / "home"));
     return *cleanings.back();

@@ -164,6 +164,12 @@ struct QuitCheckAppOptions
     ZazovoruVoda::VaultFileSystem *vaultFileSystem = nullptr;
     /// The page the workbench opens on.
     ZazovoruVoda::WorkbenchRoute route = ZazovoruVoda::WorkbenchRoute::settings;
+    /// The id and the title of the one reminder the stack's calendar holds.
+    std::string reminderID = "exit-reminder";
+    std::string reminderTitle = "隔离退出提醒";
+    /// What the fake system calendar answers a write and a removal of a system reminder with.
+    std::string systemWriteRefusal = "退出检查不写系统提醒";
+    std::string systemDeleteRefusal = "退出检查不删系统提醒";
 };
 
 using QuitCheckApps = std::vector<std::unique_ptr<QuitCheckApp>>;
@@ -237,8 +243,10 @@ struct QuitCheckStacks
 
     /// A stack on root/`folder`, kept with the others.
     QuitCheckApp &build(const std::filesystem::path &folder, QuitCheckAppOptions options = {});
-    /// The gated mover and cleaning module of a tree made by `makeCleaningTree`, kept with the others.
-    QuitCheckCleaning &makeCleaning(const std::filesystem::path &tree);
+    /// The gated mover and cleaning module of a tree made by `makeCleaningTree`, kept with the others; the gate
+    /// gives up after `gate` (the quit suite's own when none is given).
+    QuitCheckCleaning &makeCleaning(const std::filesystem::path &tree,
+                                    std::optional<std::chrono::milliseconds> gate = std::nullopt);
     /// Runs once, after the last scenario or the first error: opens every gate and held clear, silences the hooks,
     /// lets running preparations end, shuts every stack down and removes the root.
     void tearDown();

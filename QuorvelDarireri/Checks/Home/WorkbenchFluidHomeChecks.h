@@ -145,8 +145,12 @@ public:
     /// equally wide ones).
     static QObject *findElement(const QString &identifier, QObject *root);
     /// "identifier", "role", "label" or "value" of an element; none when it has no such attribute. The role is the
-    /// accessible role's name ("button" for a push button).
+    /// accessible role's name ("button" for a push button); the value is the value text an assistive client reads,
+    /// never the description, which carries help only.
     static std::optional<QString> accessibilityString(const QString &attribute, QObject *element);
+    /// Whether the element reads as selected to an assistive client: its accessible state is selected or checked
+    /// (the "已选择" a selected day or a chosen look carries).
+    static bool accessibilitySelected(QObject *element);
     /// Performs the element's press action; false when it has none or refuses it (a disabled control).
     static bool performAccessibilityPress(QObject *element);
     static bool pressElement(const QString &identifier, QObject *root);

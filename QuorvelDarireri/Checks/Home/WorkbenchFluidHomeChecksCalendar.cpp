@@ -113,8 +113,7 @@ void WorkbenchFluidHomeChecks::checkHomeCalendar(Run &run)
                                      findElement(QStringLiteral("qz.home.calendar.dayDetails"), root) == nullptr)
                                      return false;
                                  QObject *day = findElement(dayID, root);
-                                 return day != nullptr &&
-                                        accessibilityString(QStringLiteral("value"), day) == QStringLiteral("已选择");
+                                 return day != nullptr && accessibilitySelected(day);
                              }),
                QStringLiteral("date selection updates the selected state and mounts the compact agenda inside Home"));
     run.record(fluidVisibleWindowSet() == windowsBefore && !model.modals().isPresenting() && !calendar->editor() &&

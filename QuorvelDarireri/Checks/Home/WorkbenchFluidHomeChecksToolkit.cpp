@@ -141,18 +141,21 @@ std::optional<QString> WorkbenchFluidHomeChecks::accessibilityString(const QStri
         return std::nullopt;
     }
     if (attribute == QLatin1String("value")) {
-        // Controls keep their value in one of three places; the first that says something is the value.
+        // Only what a client reads as the value: a property of the widget's own or its description is not it.
         if (interface != nullptr && !interface->text(QAccessible::Value).isEmpty())
             return interface->text(QAccessible::Value);
-        if (const QString value = DarireriAccessibility::value(widget); !value.isEmpty())
-            return value;
-        if (const QVariant property = widget->property("accessibleValue"); property.isValid())
-            return property.toString();
-        if (!widget->accessibleDescription().isEmpty())
-            return widget->accessibleDescription();
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool WorkbenchFluidHomeChecks::accessibilitySelected(QObject *element)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(element);
+    if (interface == nullptr)
+        return false;
+    const QAccessible::State state = interface->state();
+    return state.selected || state.checked;
 }
 
 bool WorkbenchFluidHomeChecks::performAccessibilityPress(QObject *element)

@@ -160,7 +160,7 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
                 QObject *choice =
                     findElement(QStringLiteral("qz.theme.choice.") + pickerRaw(entry.first), popup->content());
                 const std::optional<QRectF> frame = accessibilityFrame(choice);
-                const bool marked = accessibilityString(QStringLiteral("value"), choice) == QStringLiteral("已选择");
+                const bool marked = accessibilitySelected(choice);
                 if (choice == nullptr || !frame || !popupFrame.contains(*frame) || marked != (entry.first == saved)) {
                     choicesFit = false;
                     break;

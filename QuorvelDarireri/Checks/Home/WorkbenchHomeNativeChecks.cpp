@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
 
+#include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
@@ -66,6 +69,10 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     }
     const QRect savedFrame = window->geometry();
     const WorkbenchRoute savedRoute = model.route();
+    // Every size opens the usage overview: the AI page's own place is given back at the end.
+    const std::shared_ptr<AIUsageModule> usage = checkWorkbenchModule<AIUsageModule>(model);
+    const std::optional<ZazovoruVoda::AIUsageDestination> savedDestination =
+        usage ? std::optional(usage->model().navigation().destination()) : std::nullopt;
 
     Native::NativeRunState state(model, window, root);
     state.counts = runPersistentHomeResize(model, window, root);
@@ -88,6 +95,8 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("Responsive layout checks: %1/%2 passed")
                                              .arg(state.counts.checks - state.counts.failures)
                                              .arg(state.counts.checks));
+    if (usage && savedDestination)
+        usage->model().navigation().navigate(*savedDestination);
     model.navigate(savedRoute);
     if (window->isMaximized() || window->isFullScreen())
         window->showNormal();

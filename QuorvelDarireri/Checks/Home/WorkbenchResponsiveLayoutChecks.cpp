@@ -25,8 +25,6 @@ namespace Probes = WorkbenchResponsiveLayoutProbes;
 
 namespace {
 
-const QString kSelected = QStringLiteral("已选择");
-
 QString rectText(const std::optional<QRectF> &frame)
 {
     if (!frame)
@@ -105,7 +103,7 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
     const QDate target = today.addDays(1).isValid() ? today.addDays(1) : today;
     const QString dayIdentifier = homeCalendarDayIdentifier(target);
     const QString todayIdentifier = homeCalendarDayIdentifier(today);
-    const auto daySelected = [&] { return Probes::accessibilityText(dayIdentifier, root).contains(kSelected); };
+    const auto daySelected = [&] { return Probes::accessibilitySelected(dayIdentifier, root); };
     const auto homeLaidOut = [&] { return Probes::homeLayoutMatchesWindow(window, root); };
 
     counts.record(Probes::performAccessibilityPress(dayIdentifier, root),

@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
 
-#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QWidget>
@@ -62,15 +64,22 @@ QList<QRectF> framesWhere(const std::function<bool(const QString &)> &matches, Q
     return frames;
 }
 
-QString accessibleValue(const QWidget *widget)
+/// The scrolled document of a scroll area: a scroll area's widget, an item view's viewport; none for a scroll area
+/// that holds nothing.
+QWidget *documentView(QAbstractScrollArea *area)
 {
-    const QString value = DarireriAccessibility::value(widget);
-    if (!value.isEmpty())
-        return value;
-    const QVariant property = widget->property("accessibleValue");
-    if (property.isValid())
-        return property.toString();
-    return widget->accessibleDescription();
+    if (auto *scroll = qobject_cast<QScrollArea *>(area))
+        return scroll->widget();
+    return area->viewport();
+}
+
+/// How wide the scrolled document is: its own width, or for an item view the viewport and what scrolls beside it.
+double documentWidth(QAbstractScrollArea *area)
+{
+    QWidget *document = documentView(area);
+    if (qobject_cast<QScrollArea *>(area) != nullptr)
+        return document->width();
+    return document->width() + (area->horizontalScrollBar() != nullptr ? area->horizontalScrollBar()->maximum() : 0);
 }
 
 } // namespace
@@ -100,15 +109,34 @@ QString accessibilityText(const QString &identifier, QWidget *root)
     if (root == nullptr)
         return {};
     walk(root, [&](QWidget *widget) {
-        if (widget->objectName() == identifier) {
-            texts << widget->accessibleName();
-            const QString value = accessibleValue(widget);
-            if (!value.isEmpty())
-                texts << value;
-        }
+        if (widget->objectName() != identifier)
+            return false;
+        // What a client reads: the name (kept even when empty, so the value keeps its place) and the value text,
+        // which Qt gives every element and an empty one means none; the description is help, never a value.
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+        if (interface == nullptr)
+            return false;
+        texts << interface->text(QAccessible::Name);
+        if (const QString value = interface->text(QAccessible::Value); !value.isEmpty())
+            texts << value;
         return false;
     });
     return texts.join(QLatin1Char(' '));
+}
+
+bool accessibilitySelected(const QString &identifier, QWidget *root)
+{
+    bool selected = false;
+    if (root == nullptr)
+        return false;
+    walk(root, [&](QWidget *widget) {
+        if (widget->objectName() != identifier)
+            return false;
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+        selected = interface != nullptr && (interface->state().selected || interface->state().checked);
+        return selected;
+    });
+    return selected;
 }
 
 bool performAccessibilityPress(const QString &identifier, QWidget *root)
@@ -142,7 +170,7 @@ QAbstractScrollArea *primaryScrollView(QWidget *root)
                 pending.append(childWidget);
         auto *area = qobject_cast<QAbstractScrollArea *>(widget);
         if (area == nullptr || area->window() != root->window() || !area->isVisible() || area->width() <= 0 ||
-            area->height() <= 0)
+            area->height() <= 0 || documentView(area) == nullptr)
             continue;
         bool nested = false;
         for (QWidget *parent = area->parentWidget(); parent != nullptr && parent != root;
@@ -170,7 +198,9 @@ double pageColumnWidth(double rootWidth)
 
 bool homeLayoutMatchesWindow(const QWidget *window, QWidget *root)
 {
-    if (window == nullptr || root == nullptr || root->window() != window)
+    // The root must be the window's own content, not some view inside it or in another window.
+    const auto *host = qobject_cast<const WorkbenchCancelWindow *>(window);
+    if (host == nullptr || root == nullptr || host->contentView() != root)
         return false;
     if (std::abs(root->width() - window->width()) >= 1)
         return false;
@@ -191,15 +221,16 @@ bool homeLayoutMatchesWindow(const QWidget *window, QWidget *root)
     for (const QRectF &frame : {*device, *storage, *network})
         if (frame.left() < left - 1 || frame.left() + frame.width() > left + column + 1)
             return false;
-    // Sideways overflow shows as a horizontal range in the scroll area.
-    if (scroll->horizontalScrollBar() != nullptr && scroll->horizontalScrollBar()->maximum() > 1)
+    // No sideways overflow: the scrolled document is no wider than the area shows.
+    if (documentWidth(scroll) > scroll->viewport()->width() + 1)
         return false;
     if (column < 840)
         return true;
     const auto near = [](double a, double b) { return std::abs(a - b) < 1; };
     const double third = (column - 24) / 3;
     return near(storage->left(), left) && near(storage->width(), third) && near(network->width(), third) &&
-           near(network->left() - (storage->left() + storage->width()), 12) && near(network->top(), storage->top()) &&
+           near(network->left() - (storage->left() + storage->width()), 12) &&
+           near(network->top() + network->height(), storage->top() + storage->height()) &&
            near(device->left(), storage->left()) && near(device->width(), storage->width()) &&
            device->top() + device->height() + 11 <= storage->top();
 }

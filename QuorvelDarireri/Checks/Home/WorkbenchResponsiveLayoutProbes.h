@@ -26,8 +26,12 @@ QList<QRectF> accessibilityFrames(const QString &identifier, QWidget *root);
 QList<QRectF> accessibilityFramesWithPrefix(const QString &prefix, QWidget *root);
 /// The frame of greatest area; the first visited wins a tie.
 std::optional<QRectF> largestAccessibilityFrame(const QString &identifier, QWidget *root);
-/// The accessible name, then the accessible value, of every match, joined with one blank.
+/// The accessible name, then the accessible value (when it has one), of every match, joined with one blank; never
+/// the description.
 QString accessibilityText(const QString &identifier, QWidget *root);
+/// Whether a match reads as selected to an assistive client (its accessible state is selected or checked): the
+/// "已选择" of a selected day.
+bool accessibilitySelected(const QString &identifier, QWidget *root);
 /// Presses the first match that can be pressed (a button); false when none was pressed.
 bool performAccessibilityPress(const QString &identifier, QWidget *root);
 /// The largest visible scroll area of the root's window under the root that lies in no other scroll area under
@@ -36,7 +40,8 @@ QAbstractScrollArea *primaryScrollView(QWidget *root);
 /// The page column the shell gives a page for a root of this width: the width less 2 and the 24-point gutters,
 /// kept between 0 and 1360.
 double pageColumnWidth(double rootWidth);
-/// Whether the mounted home page lays out from the window's current width: the root fills the window, the device,
+/// Whether the mounted home page lays out from the window's current width: the root is the workbench window's
+/// content and fills it, the device,
 /// storage and network cards lie inside the centred page column, nothing overflows sideways, and from a column of
 /// 840 points the storage and network cards stand side by side in thirds with the device card above the storage
 /// card.

@@ -62,12 +62,12 @@ struct MiniDataRun
     }
 };
 
-/// How long a wait gives the models to get where they always get (a read answered, a write done, the loop idle):
-/// a sound model ends the wait as soon as it is there, so only one that never gets there waits it out, and the
-/// check that follows judges what it sees. A loaded machine may take seconds for what an idle one does at once.
-constexpr std::chrono::milliseconds kMiniWaitLimit{10000};
+/// A wait gives the fakes and the models 100 passes of the loop, 5 ms each (about half a second), to get where they
+/// always get (a read answered, a write done); it never fails a check itself: the check that follows judges what it
+/// sees.
+constexpr int kMiniWaitPasses = 100;
+constexpr std::chrono::milliseconds kMiniWaitPass{5};
 
-/// Until the models get there, at most kMiniWaitLimit.
 /// The city both runs choose, far from the system's zone, so that a Mini that follows it is told apart.
 inline ZazovoruVoda::WeatherCity miniNewYork()
 {
@@ -82,7 +82,14 @@ inline ZazovoruVoda::WeatherCity miniNewYork()
 
 inline bool miniWaitUntil(const std::function<bool()> &condition)
 {
-    return CheckWait::until(condition, CheckWait::scaled(kMiniWaitLimit));
+    if (condition())
+        return true;
+    for (int pass = 0; pass < kMiniWaitPasses; ++pass) {
+        CheckWait::settle(CheckWait::scaled(kMiniWaitPass));
+        if (condition())
+            return true;
+    }
+    return false;
 }
 
 /// Scenario 10: the calendar model's Mini read and the cached agenda, over the context model of scenario 9.

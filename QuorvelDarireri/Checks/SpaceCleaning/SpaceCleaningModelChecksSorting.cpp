@@ -10,6 +10,9 @@ using Paths = std::vector<std::string>;
 struct SortOrder
 {
     CleaningSortKey key;
+    /// The direction a first choice of the key sorts in: names, folders and types from A, dates and sizes from the
+    /// newest and largest.
+    bool startsAscending;
     Paths ascending;
     Paths descending;
 };
@@ -17,18 +20,23 @@ struct SortOrder
 // Equal keys always fall back to the ascending relative path, in both directions.
 const SortOrder kOrders[] = {
     {CleaningSortKey::name,
+     true,
      {"A/alpha.txt", "Z/beta.data", "A/same.data", "Z/same.data"},
      {"A/same.data", "Z/same.data", "Z/beta.data", "A/alpha.txt"}},
     {CleaningSortKey::directory,
+     true,
      {"A/alpha.txt", "A/same.data", "Z/beta.data", "Z/same.data"},
      {"Z/beta.data", "Z/same.data", "A/alpha.txt", "A/same.data"}},
     {CleaningSortKey::type,
+     true,
      {"A/same.data", "Z/beta.data", "Z/same.data", "A/alpha.txt"},
      {"A/alpha.txt", "A/same.data", "Z/beta.data", "Z/same.data"}},
     {CleaningSortKey::modified,
+     false,
      {"A/same.data", "Z/same.data", "A/alpha.txt", "Z/beta.data"},
      {"Z/beta.data", "A/alpha.txt", "A/same.data", "Z/same.data"}},
     {CleaningSortKey::size,
+     false,
      {"A/same.data", "Z/same.data", "A/alpha.txt", "Z/beta.data"},
      {"Z/beta.data", "A/alpha.txt", "A/same.data", "Z/same.data"}},
 };
@@ -74,8 +82,7 @@ void checkSorting(CheckRun &run)
     for (const SortOrder &order : kOrders) {
         const QString raw = QString::fromUtf8(rawValue(order.key).data(), int(rawValue(order.key).size()));
         model.results().setSortKey(order.key);
-        run.record(model.results().sortKey() == order.key &&
-                       model.results().sortAscending() == defaultAscending(order.key),
+        run.record(model.results().sortKey() == order.key && model.results().sortAscending() == order.startsAscending,
                    QStringLiteral("choosing ") + raw + QStringLiteral(" uses its expected initial sort direction"));
         if (!model.results().sortAscending())
             model.results().setSortKey(order.key);

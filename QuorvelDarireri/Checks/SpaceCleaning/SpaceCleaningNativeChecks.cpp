@@ -11,6 +11,8 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -158,7 +160,7 @@ void buildWorkspace(SpaceCleaningNativeRun &run)
 
 void buildStack(SpaceCleaningNativeRun &run)
 {
-    for (const char *folder : {"Cleaning", "Trash", "Calendar", "Context", "AI", "Darireri"})
+    for (const char *folder : {"Cleaning", "Trash", "Calendar", "Context", "AI", "Darireri", "Device"})
         std::filesystem::create_directories(run.fixtureRoot / folder);
     run.trash = SpaceCleaningFixtureTrash::make(run.fixtureRoot, run.fixtureRoot / "Trash");
     run.work = ModelWork::newExecutor();
@@ -209,6 +211,11 @@ void buildStack(SpaceCleaningNativeRun &run)
     SpaceCleaningFixtureFakes::isolate(run.aiNotifications);
     run.ai = makeDisabledAIUsageModule(run.fixtureRoot, run.aiNotifications);
     modules.ai = run.ai;
+    DeviceStatusModule::Platform devicePlatform;
+    devicePlatform.notifications = &run.deviceNotifications;
+    run.device = std::make_shared<DeviceStatusModule>(run.fixtureRoot / "Device", devicePlatform);
+    modules.device = run.device;
+    run.usageSources.mount(run.fixtureRoot, modules);
     run.windowController = run.program->attachWorkbench(modules);
     run.appModel = &run.windowController->model();
 }
@@ -251,6 +258,10 @@ void tearDown(SpaceCleaningNativeRun &run, const std::optional<std::string> &fai
     run.calendar.reset();
     run.context.reset();
     run.ai.reset();
+    if (run.device)
+        run.device->model().stopSampling();
+    run.device.reset();
+    run.usageSources.reset();
     if (run.cleaning)
         run.cleaning->shutdown();
     run.cleaning.reset();

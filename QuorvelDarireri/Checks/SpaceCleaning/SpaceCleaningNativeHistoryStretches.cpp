@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeProbes.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeRun.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeVerdicts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -196,8 +198,8 @@ void spaceCleaningPurgeAndRestoreStretch(SpaceCleaningNativeRun &run)
                    recordingListed,
                QStringLiteral("restoration never re-offers the restored file under its stale identity and keeps "
                               "unrelated results"));
-    // The fixture workbench has no device module, so nothing of it can sample.
-    run.record(run.calendarSystem->permissionRequests == 0 && run.calendarNotifications->permissionRequests == 0,
+    run.record(run.calendarSystem->permissionRequests == 0 && run.calendarNotifications->permissionRequests == 0 &&
+                   run.device && !run.device->model().isSampling(),
                QStringLiteral("cleaning UI fixtures do not request calendar access or start device sampling"));
     run.appModel->navigate(ZazovoruVoda::WorkbenchRoute::cleaning);
     bool prepared = false;

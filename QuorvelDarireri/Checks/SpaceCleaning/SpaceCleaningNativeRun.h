@@ -6,7 +6,9 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeFixtures.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningNativeLayout.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -28,6 +30,7 @@ namespace QuorvelDarireri {
 class AIUsageModule;
 class CalendarModel;
 class DarireriController;
+class DeviceStatusModule;
 class SpaceCleaningModel;
 class SpaceCleaningModule;
 class WorkbenchAppModel;
@@ -72,6 +75,12 @@ struct SpaceCleaningNativeRun
     /// the desktop: the shell checks hover its provider cards.
     FakeAIQuotaNotifications aiNotifications;
     std::shared_ptr<AIUsageModule> ai;
+    /// The device module over the fixture's folder, with notifications that never reach the desktop: the
+    /// cleaning page must never make it sample.
+    FakeDeviceNotifications deviceNotifications;
+    std::shared_ptr<DeviceStatusModule> device;
+    /// The service-traffic and API-balance modules inside the fixture, services off.
+    QuietUsageSources usageSources;
     /// The check's own program (an application root over no platform service) and its launcher.
     std::unique_ptr<CheckIsolatedProgram> program;
     DarireriController *launcher = nullptr;

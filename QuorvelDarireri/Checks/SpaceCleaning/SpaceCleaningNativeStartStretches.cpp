@@ -65,13 +65,20 @@ void setWorkbenchLook(SpaceCleaningNativeRun &run, std::optional<ZazovoruVoda::D
     run.appModel->applyAppearance();
 }
 
-/// Brings the element into the scroll view's sight when it is not there yet: a quarter of the way down.
-void revealElement(SpaceCleaningNativeRun &run, const QString &identifier, QAbstractScrollArea *scroll)
+/// Brings the element into the scroll view's sight when it is not there yet: a quarter, half, three quarters and
+/// all the way down in turn, until it has a frame. Whether it has one in the end.
+bool revealElement(SpaceCleaningNativeRun &run, const QString &identifier, QAbstractScrollArea *scroll)
 {
-    if (Probes::accessibilityFrame(identifier, run.root()) || scroll == nullptr)
-        return;
-    Probes::scrollDocument(scroll, 0.25);
-    CheckWait::untilLaidOut(run.window(), Probes::shows(identifier, run.root()));
+    if (Probes::accessibilityFrame(identifier, run.root()))
+        return true;
+    if (scroll == nullptr)
+        return false;
+    for (const double fraction : {0.25, 0.5, 0.75, 1.0}) {
+        Probes::scrollDocument(scroll, fraction);
+        if (CheckWait::untilLaidOut(run.window(), Probes::shows(identifier, run.root())))
+            return true;
+    }
+    return false;
 }
 
 void removeEveryDraftFolder(SpaceCleaningModel &model)

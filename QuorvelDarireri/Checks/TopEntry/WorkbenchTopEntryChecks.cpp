@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -104,7 +105,16 @@ void runIsolatedProgramChecks(CheckCounts &counts)
 {
     CheckCounts segment;
     WorkbenchTopEntryStack stack;
+    const auto printResult = [&segment] {
+        const std::int64_t passed = segment.checks - segment.failures;
+        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
+                    static_cast<long long>(segment.checks));
+        std::fflush(stdout);
+    };
     if (!stack.build(segment)) {
+        // A fixture that could not be set up still says what the segment came to; a missing screen says nothing.
+        if (stack.fixtureSetupFailed)
+            printResult();
         counts += segment;
         return;
     }
@@ -122,12 +132,8 @@ void runIsolatedProgramChecks(CheckCounts &counts)
     }
     stack.tearDown();
     counts += segment;
-    if (complete) {
-        const std::int64_t passed = segment.checks - segment.failures;
-        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
-                    static_cast<long long>(segment.checks));
-        std::fflush(stdout);
-    }
+    if (complete)
+        printResult();
 }
 
 } // namespace WorkbenchTopEntryChecksDetail
@@ -177,7 +183,7 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
         counts.record(false, QStringLiteral("canonical top entry has its ordinary native window"));
         return false;
     }
-    const auto *const setupContent = stack.workbench->rootView();
+    const auto *const setupContent = stack.setupContentView;
     counts.record(onSettings() && W->isVisible() && stack.workbench->activeWindow() == W,
                   QStringLiteral("top-edge dwell reveals the same ordinary workbench and preserves its selected page"));
     counts.record(stack.launcher->startupActions().isRegularActivationPolicy() && !stack.modelTopEntryPresentation() &&
@@ -215,6 +221,7 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     W->move(W->pos() + QPoint(12, 8));
     WorkbenchTopEntryStack::waitUntil([W, setupFrame] { return W->geometry() != setupFrame; });
     const QRect M = W->geometry();
+    stack.movedFrame = M;
     stack.launcher->menuActions().openWorkbench();
     stack.launcher->menuActions().requestWorkbench();
     stack.pause();
@@ -305,7 +312,8 @@ void WorkbenchTopEntryChecks::runSwitchesAndAutomaticPolling(WorkbenchTopEntrySt
     QWidget *W = stack.workbench->window();
     if (W == nullptr)
         return;
-    const QRect M = W->geometry();
+    // The frame the window was moved to in the canonical-window stretch, not whatever it has now.
+    const QRect M = stack.movedFrame;
     const auto C = stack.centre;
     const auto T = stack.top;
     const auto noWorkbench = [&stack] { return !stack.workbenchOpen(); };
@@ -391,8 +399,9 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
     QWidget *W = windows.window();
     if (W == nullptr)
         return;
-    const QRect M = W->geometry();
-    const auto *const content = windows.rootView();
+    // The moved frame and the fixture's own content view, not what the window has after the stretches before.
+    const QRect M = stack.movedFrame;
+    const auto *const content = stack.setupContentView;
     const auto C = stack.centre;
     const auto T = stack.top;
 

@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -390,8 +391,9 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
     QWidget *W = windows.window();
     if (W == nullptr)
         return;
-    const auto *const content = windows.rootView();
-    const QRect moved = W->geometry();
+    // The fixture's own content view and the frame the window was moved to, not what it has now.
+    const auto *const content = stack.setupContentView;
+    const QRect moved = stack.movedFrame;
     const auto C = stack.centre;
     const auto T = stack.top;
     const auto sameWindow = [&stack, &record] { return stack.summaryWindowNumber() == record.window; };

@@ -24,6 +24,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -113,6 +114,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
                                               vaultEnvironmentOnThisMachine(std::move(vaultEnvironment)));
     } catch (const std::exception &error) {
         counts.record(false, QString::fromUtf8(naming.setupFailed) + QString::fromUtf8(error.what()));
+        fixtureSetupFailed = true;
         tearDown();
         return false;
     }
@@ -124,6 +126,9 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     modules.device = device;
     modules.vault = vault;
     workbench = attachIsolatedCheckWorkbench(*launcher, folder, modules);
+    setupContentView = workbench->rootView();
+    if (const QWidget *window = workbench->window())
+        movedFrame = window->geometry();
     workbench->model().navigate(ZazovoruVoda::WorkbenchRoute::settings);
     DarireriController *owner = launcher.get();
     WorkbenchAppModel *model = &workbench->model();

@@ -15,6 +15,7 @@
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
 
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <chrono>
 #include <filesystem>
@@ -129,6 +130,12 @@ struct WorkbenchTopEntryStack
     /// Builds the stack; false after recording the one guard check that failed (no screen, a folder that cannot be
     /// written), with the folder removed and the policy put back.
     bool build(CheckCounts &counts, const Faults &faults = {});
+    /// Set when the last build failed in setting the fixture up (not for want of a screen).
+    bool fixtureSetupFailed = false;
+    /// The workbench's content view when the fixture was built, and the frame the canonical-window stretch moved the
+    /// window to (its setup frame until then): what the later stretches compare the one window with.
+    const QWidget *setupContentView = nullptr;
+    QRect movedFrame;
     /// Ends the entry and the workbench, removes the folder and puts the activation policy back.
     void tearDown();
 

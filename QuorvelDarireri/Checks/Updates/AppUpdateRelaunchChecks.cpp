@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -19,6 +20,7 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QUuid>
@@ -32,6 +34,20 @@ namespace UpdateRelaunchRun {
 
 using Reply = DarireriController::TerminateReply;
 using Replies = std::shared_ptr<std::vector<bool>>;
+
+/// The relaunch run's one wait: the condition looked at every 2 ms for at most 4 s, and once more at the end.
+bool relaunchWait(const std::function<bool()> &condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadline = CheckWait::scaled(std::chrono::milliseconds(4000)).count();
+    while (clock.elapsed() < deadline) {
+        if (condition())
+            return true;
+        CheckWait::settle(std::chrono::milliseconds(2));
+    }
+    return condition();
+}
 
 /// The relaunch suite's own fixture failures. They carry no sentence of their own: their text names the kind and
 /// the case number, as an error value without a description does.
@@ -70,6 +86,10 @@ struct RelaunchRun : QuitCheckStacks
         made.adjustUpdates = options.adjustController;
         made.vaultFileSystem = options.vaultFileSystem;
         made.route = ZazovoruVoda::WorkbenchRoute::overview;
+        made.reminderID = "update-relaunch";
+        made.reminderTitle = "Synthetic update reminder";
+        made.systemWriteRefusal = "Synthetic update check";
+        made.systemDeleteRefusal = "Synthetic update check";
         return build(folder, std::move(made));
     }
 };
@@ -84,7 +104,7 @@ Replies recordReplies(DarireriController &owner)
 /// The reply wait: true when the replies are exactly [true] before the deadline (or at the last look after it).
 bool waitForSingleApproval(const Replies &replies)
 {
-    return QuitCheckFixtures::polledWait([replies] { return *replies == std::vector<bool>{true}; });
+    return relaunchWait([replies] { return *replies == std::vector<bool>{true}; });
 }
 
 bool sameFile(const std::filesystem::path &path, const QByteArray &bytes)
@@ -204,7 +224,7 @@ void pendingVault(RelaunchRun &run)
     auto created = std::make_shared<std::optional<bool>>();
     vault.sessionModel().createVault(QString::fromLatin1(kVaultPassword), QString::fromLatin1(kVaultPassword),
                                      std::nullopt, [created](bool done) { *created = done; });
-    QuitCheckFixtures::polledWait([created] { return created->has_value(); });
+    relaunchWait([created] { return created->has_value(); });
     if (!created->value_or(false))
         throw UpdateCheckFailure(UpdateCheckError::missingFixture);
     vault.documentsModel().newDocument();
@@ -263,7 +283,8 @@ void gatedProcessing(RelaunchRun &run)
     if (!tree)
         throw UpdateCheckFailure(UpdateCheckError::missingFixture);
     const std::filesystem::path &r = *tree;
-    QuitCheckCleaning &parts = run.makeCleaning(r);
+    // The relaunch's mover holds a move for at most 12 s.
+    QuitCheckCleaning &parts = run.makeCleaning(r, CheckWait::scaled(std::chrono::milliseconds(12000)));
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = *parts.mover;
     SpaceCleaningModel &cleaning = parts.model();
     bool entered = false;
@@ -278,7 +299,7 @@ void gatedProcessing(RelaunchRun &run)
     CalendarModel &calendar = *g.calendar;
     ZazovoruVoda::FakeReminderNotifications &notifier = *g.notifier;
 
-    QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
+    relaunchWait([&notifier] { return notifier.pendingCount() > 0; });
     notifier.armClearHold();
     const Replies replies = recordReplies(owner);
     auto terminations = std::make_shared<int>(0);
@@ -286,7 +307,7 @@ void gatedProcessing(RelaunchRun &run)
     owner.state().setPreparingUpdateRelaunch(true);
 
     const Reply first = owner.quitActions().applicationShouldTerminate();
-    QuitCheckFixtures::polledWait([&calendar] { return calendar.ownNotificationsSuspendedForQuit(); });
+    relaunchWait([&calendar] { return calendar.ownNotificationsSuspendedForQuit(); });
     run.record(first == Reply::later && model.quitting() && !model.confirmingQuit() &&
                    owner.quitActions().systemTerminationPending() && replies->empty() && !notifier.clearEntered() &&
                    cleaning.isBusy(),
@@ -299,7 +320,7 @@ void gatedProcessing(RelaunchRun &run)
                               "confirmation or reply early"));
 
     mover.openGate();
-    if (!QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); }))
+    if (!relaunchWait([&notifier] { return notifier.clearEntered(); }))
         throw UpdateCheckFailure(UpdateCheckError::missingFixture);
     const ZazovoruVoda::SpaceCleaningHistoryStore history(
         ZazovoruVoda::SpaceCleaningURL::fileURL((r / "storage" / "history.json").string()));

@@ -16,6 +16,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
+#include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr const char *kFirstKey = "owl-is-mild-tea-go";
 constexpr const char *kSecondKey = "fox-quill-amber-dune";
+constexpr const char *kReplacementKey = "elm-so-quiet-brook-yw";
 
 /// A step that cannot go on: the run records it once and finishes.
 struct FixtureFailure : std::runtime_error
@@ -317,7 +319,7 @@ private:
 
         const auto kept = f.api->state(source.id()).snapshot;
         record(f.api->setEnabled(false, source.id()), "API source pauses with its editor still open");
-        edit(form, [](auto &draft) { draft.secret = kSecondKey; });
+        edit(form, [](auto &draft) { draft.secret = kReplacementKey; });
         form.save();
         const bool refused = waitUntilIdle(form);
         record(refused && form.error() == UsageConnectionManager::kPausedMessage && f.balanceClient.calls == 1 &&
@@ -335,12 +337,15 @@ private:
                    f.api->state(source.id()).snapshot == kept && f.cards->appearance(key).displayName == "Paused API",
                "a paused API source accepts display edits and keeps its last balance and credential");
 
-        edit(form, [](auto &draft) {
+        // A new connection, not the paused one: only the unknown category can refuse it, and at once.
+        UsageConnectionManager &rejection = keep(f.open(std::nullopt));
+        rejection.selectService(UsageConnectionService::deepseek);
+        edit(rejection, [](auto &draft) {
             draft.secret = kSecondKey;
             draft.appearance.categoryID = "deleted-category";
         });
-        form.save();
-        record(!form.busy() && form.error() && f.balanceClient.calls == 1 && f.api->sources().size() == 1,
+        rejection.save();
+        record(!rejection.busy() && rejection.error() && f.balanceClient.calls == 1 && f.api->sources().size() == 1,
                "an invalid category is rejected before service validation");
     }
 
@@ -350,11 +355,11 @@ private:
     {
         const std::string key = UsagePresentationSourceID::service(f.traffic.id);
         UsageConnectionManager &form = keep(f.open(key));
-        edit(form, [](auto &draft) {
-            draft.name = "Traffic renamed";
-            draft.minimumHours = "2";
-            draft.maximumHours = "12";
-        });
+        // Each value a draft assignment of its own, as a person types them one after the other.
+        edit(form, [](auto &draft) { draft.name = "Renamed traffic fixture"; });
+        edit(form, [](auto &draft) { draft.minimumHours = "2"; });
+        edit(form, [](auto &draft) { draft.maximumHours = "12"; });
+        edit(form, [](auto &draft) { draft.appearance.icon = UsageCardIcon::symbol("network"); });
         form.save();
         record(waitUntilIdle(form), "existing traffic settings save finishes");
         const auto &sources = f.provider->sources();
@@ -382,17 +387,18 @@ private:
         record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage && f.browser.requests.empty(),
                "the old editor cannot start another Chrome read while IPRoyal is paused");
 
-        UsageConnectionManager &other = keep(f.open(key));
-        edit(other, [](auto &draft) { draft.name = "Paused traffic"; });
-        other.save();
-        const bool saved = waitUntilIdle(other);
-        record(saved && !other.error() && !f.provider->sources().empty() && !f.provider->sources().front().enabled &&
+        // The same editor, opened before the pause: its earlier draft must not turn the source back on.
+        edit(form, [](auto &draft) { draft.name = "Paused traffic"; });
+        edit(form, [](auto &draft) { draft.appearance.icon = UsageCardIcon::symbol("globe"); });
+        form.save();
+        const bool saved = waitUntilIdle(form);
+        record(saved && !form.error() && !f.provider->sources().empty() && !f.provider->sources().front().enabled &&
                    f.cards->appearance(key).displayName == "Paused traffic",
                "saving appearance from an earlier traffic draft preserves the current pause");
-        edit(other, [](auto &draft) { draft.resourceID = "9999"; });
-        other.save();
-        const bool refused = waitUntilIdle(other);
-        record(refused && other.error() == UsageConnectionManager::kPausedMessage &&
+        edit(form, [](auto &draft) { draft.resourceID = "9999"; });
+        form.save();
+        const bool refused = waitUntilIdle(form);
+        record(refused && form.error() == UsageConnectionManager::kPausedMessage &&
                    f.provider->sources().front().resourceID == f.traffic.resourceID,
                "a paused order cannot be replaced through a different connection window");
     }
@@ -476,7 +482,12 @@ private:
     {
         const auto display = f.appearanceDirectory() / "display-preferences.json";
         const UsageCardAppearance cardA = f.cards->appearance("ai.codex");
-        edit(plan, [](auto &draft) { draft.declaredPlan = AIAccountPlan::max; });
+        // A plan and a name: the name is what the save writes into the card, so a card left changed by the failed
+        // save shows.
+        edit(plan, [](auto &draft) {
+            draft.declaredPlan = AIAccountPlan::plus;
+            draft.name = "Unsaved name";
+        });
         const std::string bytes = readText(display);
         // A folder where the display document goes makes its atomic replacement fail.
         std::filesystem::remove(display);
@@ -486,6 +497,8 @@ private:
         record(plan.error() && f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
                    f.cards->appearance("ai.codex") == cardA && plan.hasUnsavedChanges(),
                "display-storage failure restores the previous plan and preserves the edit draft");
+        std::filesystem::remove_all(display);
+        writeFile(display, bytes);
 
         m_fixtures.push_back(makeFixture(m_root / "partial", false, m_options));
         Fixture &partial = *m_fixtures.back();
@@ -493,15 +506,16 @@ private:
         UsageConnectionManager &retry = keep(partial.open(std::nullopt));
         retry.selectService(UsageConnectionService::deepseek);
         edit(retry, [](auto &draft) {
-            draft.secret = kFirstKey;
+            draft.name = "Retry fixture";
+            draft.secret = "owl-fig-moss-ab";
             draft.appearance.icon = UsageCardIcon::brand(UsageBrandIcon::deepseek);
         });
         std::filesystem::create_directories(partialDisplay);
         retry.save();
         record(waitUntilIdle(retry), "partial API save finishes");
-        const std::string apiKey = partial.api->sources().empty()
-                                       ? std::string()
-                                       : UsagePresentationSourceID::api(partial.api->sources()[0].id());
+        if (partial.api->sources().empty())
+            throw ZazovoruVoda::APIBalanceFailure::invalidResponse();
+        const std::string apiKey = UsagePresentationSourceID::api(partial.api->sources()[0].id());
         record(retry.error() && partial.api->sources().size() == 1 && retry.selectedSourceID() == apiKey &&
                    retry.draft().secret.empty(),
                "a verified connection is retained when only its display settings fail");
@@ -519,9 +533,9 @@ private:
         const auto guardedDisplay = guarded.appearanceDirectory() / "display-preferences.json";
         UsageConnectionManager &blocked = keep(guarded.open(std::nullopt));
         blocked.selectService(UsageConnectionService::deepseek);
-        edit(blocked, [](auto &draft) { draft.secret = kFirstKey; });
+        edit(blocked, [](auto &draft) { draft.secret = "elk-in-drowsy-pines"; });
+        // No wait: the refusal is synchronous, so a save that started any work would still be busy here.
         blocked.save();
-        waitUntilIdle(blocked);
         std::error_code missing;
         const bool untouched = std::filesystem::is_regular_file(guardedDisplay, missing) &&
                                readText(guardedDisplay) == "invalid display fixture";
@@ -529,8 +543,6 @@ private:
                    guarded.balanceClient.calls == 0 && guarded.api->sources().empty() &&
                    guarded.balanceKeys.current.empty() && untouched,
                "known corrupt display storage blocks connection writes before contacting a service");
-        std::filesystem::remove_all(display);
-        writeFile(display, bytes);
     }
 
     CheckCounts &m_counts;

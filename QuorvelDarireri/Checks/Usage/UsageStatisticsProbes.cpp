@@ -6,7 +6,6 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -42,30 +41,31 @@ QString accessibleText(const QWidget *widget, QAccessible::Text which)
     return face != nullptr ? face->text(which) : QString();
 }
 
-QWidget *firstShown(const QWidget *root, const std::function<bool(QWidget *)> &matches)
-{
-    for (QWidget *element : elements(const_cast<QWidget *>(root)))
-        if (element->isEnabled() && matches(element))
-            return element;
-    return nullptr;
-}
-
+/// Presses `widget` when it can be pressed: a button is clicked, any other element performs its accessible press
+/// action. False for an element that offers no press (a label, a plain container), whatever it is called.
 bool pressWidget(QWidget *widget)
 {
-    if (widget == nullptr)
+    if (widget == nullptr || !widget->isEnabled())
         return false;
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         button->click();
         return true;
     }
-    // A control that is no button (a whole card) hears the click a pointer would give it at its centre.
-    const QPointF centre = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(centre);
-    QMouseEvent down(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &up);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleActionInterface *actions = face != nullptr ? face->actionInterface() : nullptr;
+    if (actions == nullptr || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
     return true;
+}
+
+/// The first element of the walk that matches and takes the press; a match that cannot press is passed over.
+bool pressFirst(const QWidget *root, const std::function<bool(QWidget *)> &matches)
+{
+    for (QWidget *element : elements(const_cast<QWidget *>(root)))
+        if (matches(element) && pressWidget(element))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -151,18 +151,17 @@ QString identifiedText(const QString &identifier, const std::vector<QWidget *> &
 
 bool press(const QString &identifier, QWidget *root)
 {
-    return pressWidget(
-        firstShown(root, [&identifier](QWidget *element) { return element->objectName() == identifier; }));
+    return pressFirst(root, [&identifier](QWidget *element) { return element->objectName() == identifier; });
 }
 
 bool pressLabelled(const QString &label, QWidget *root)
 {
-    return pressWidget(firstShown(root, [&label](QWidget *element) {
+    return pressFirst(root, [&label](QWidget *element) {
         auto *button = qobject_cast<QAbstractButton *>(element);
         // A kit button keeps its identifier as its accessible name and its spoken label beside it.
         return button != nullptr && (button->accessibleName() == label || button->text() == label ||
                                      button->property("accessibleLabel").toString() == label);
-    }));
+    });
 }
 
 std::vector<QAbstractScrollArea *> visibleWideScrollViews(const std::vector<QWidget *> &elements)

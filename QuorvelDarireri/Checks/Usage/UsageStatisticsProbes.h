@@ -30,8 +30,9 @@ std::optional<QRect> frameUnion(const QString &identifier, const std::vector<QWi
 QString transcript(const std::vector<QWidget *> &elements);
 /// The same over the elements with this identifier and everything they show; "" when there is none.
 QString identifiedText(const QString &identifier, const std::vector<QWidget *> &elements);
-/// Presses the first shown, enabled element with the identifier as a user's click would: a button is clicked, any
-/// other control gets a left press and release at its centre. False when there is none.
+/// Presses the first shown, enabled element with the identifier that can be pressed: a button is clicked, any other
+/// element performs its accessible press action. An element that offers no press (a label, a plain container) is
+/// passed over; false when no element took the press.
 bool press(const QString &identifier, QWidget *root);
 /// The same for the first shown button whose spoken label (its accessible name, its "accessibleLabel" beside an
 /// identifier, or its text) equals `label`.

@@ -5,12 +5,12 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -78,25 +78,14 @@ ControlSurfaceDayCell::ControlSurfaceDayCell(bool selected, bool today, QWidget 
 
 void ControlSurfaceDayCell::paintEvent(QPaintEvent *)
 {
+    // The production day style, as every calendar of the workbench draws a day: the checks measure its fill and ring.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    QPainterPath cell;
-    cell.addRoundedRect(QRectF(rect()), 8, 8);
-    if (m_selected) {
-        painter.fillPath(cell, palette.accent());
-        return;
-    }
-    if (isDown() || underMouse())
-        painter.fillPath(cell, palette.controlFill());
-    if (m_today) {
-        // The outline lies inside the cell, so its outer edge is the cell's edge.
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 7.25, 7.25);
-        painter.setPen(QPen(palette.accent(), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(outline);
-    }
+    const WorkbenchCalendarDayStyle style{m_selected, m_today};
+    const QRectF cell(rect());
+    style.paintBackground(painter, cell, palette, isEnabled(), isDown(), underMouse());
+    style.paintOverlay(painter, cell, palette, isEnabled(), isDown(), underMouse());
 }
 
 namespace {

@@ -66,9 +66,9 @@ public:
     QString name;
 };
 
-/// One cell of a month grid as the calendar draws it: a selected cell, today or not, is filled with the accent;
-/// an unselected today cell gets an accent outline along its edge over the ordinary background, which stays clear
-/// unless the cell is hovered or pressed.
+/// One cell of a month grid drawn with the calendars' own `WorkbenchCalendarDayStyle`: a selected cell, today or not,
+/// is filled with the accent; an unselected today cell gets the accent ring along its edge over the ordinary
+/// background, which stays clear unless the cell is hovered or pressed.
 class ControlSurfaceDayCell : public QAbstractButton
 {
     Q_OBJECT

@@ -49,8 +49,9 @@ void WorkbenchNativeChecks::checkSheetNavigation(WorkbenchNativeChecksStack &sta
     if (model.closeWindow)
         model.closeWindow();
     pause(12);
-    // Hidden with its parent, the sheet stays the window's own window-modal dialog, ready to come back with it.
-    const bool sheetKept = sheet && sheet->parentWidget() == window && sheet->windowModality() == Qt::WindowModal;
+    // Hidden with its parent, the window's sheet is still the test sheet, kept to come back with it.
+    const bool sheetKept = sheet && windowController.sheetsHiddenWithWindow() == std::vector<QWidget *>{sheet.data()} &&
+                           model.hostWindowHasSheet && model.hostWindowHasSheet();
     stack.record(!window->isVisible() && sheetKept && model.route() == WorkbenchRoute::calendar &&
                      !model.windowVisible(),
                  QStringLiteral("custom close hides the native parent and attached form without discarding its route"));

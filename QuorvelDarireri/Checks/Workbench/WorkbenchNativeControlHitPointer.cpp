@@ -130,7 +130,8 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
             record(!PointerCheckKit::systemCursorMatches(Qt::PointingHandCursor),
                    QStringLiteral("disabled buttons retain a non-hand system cursor"));
         else
-            record(PointerCheckKit::systemCursorBecomes(Qt::PointingHandCursor),
+            // Read at once: the move above already gave the pointer its 0.12 s.
+            record(PointerCheckKit::systemCursorMatches(Qt::PointingHandCursor),
                    QStringLiteral("OS pointer over ") + key +
                        QStringLiteral(" button padding displays the pointing hand"));
 

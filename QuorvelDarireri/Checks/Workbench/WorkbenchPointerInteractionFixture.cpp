@@ -255,13 +255,6 @@ bool PointerCheckKit::systemCursorMatches(Qt::CursorShape expected)
     return shown && shown->sameAs(*reference);
 }
 
-bool PointerCheckKit::systemCursorBecomes(Qt::CursorShape expected)
-{
-    using namespace std::chrono_literals;
-    return systemCursorMatches(expected) ||
-           CheckWait::until([expected] { return systemCursorMatches(expected); }, CheckWait::scaled(300ms));
-}
-
 void PointerCheckKit::forgetCursorImages()
 {
     learnedHand().reset();

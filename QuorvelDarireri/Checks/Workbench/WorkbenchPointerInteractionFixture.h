@@ -110,9 +110,6 @@ public:
     static bool learnCursorImages(QWidget *window, QPointF marginPoint);
     /// The visible system cursor has the hot spot and pixels of the expected shape (hand or arrow).
     static bool systemCursorMatches(Qt::CursorShape expected);
-    /// Whether the cursor the desktop shows turns into `expected` within a short bounded wait: the window sets its
-    /// cursor when it handles the pointer's arrival, and a busy machine can take a few frames to get there.
-    static bool systemCursorBecomes(Qt::CursorShape expected);
     /// Forgets the learned images (tests).
     static void forgetCursorImages();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -202,6 +203,13 @@ TEST(AIDailyQuotaChartTest, TheDetailAndTheSpokenLabels)
     EXPECT_TRUE(view->detailSummary().endsWith(QStringLiteral(" · 5 小时窗口 42%")));
     EXPECT_EQ(view->detailTokens(), QStringLiteral("Token 无记录"));
     EXPECT_TRUE(view->detailNote().endsWith(QStringLiteral(" · Codex 本地会话额度 · 非当日消耗比例")));
+    // A client reads the focused day's summary as the chart's value; the description is left for help.
+    QAccessibleInterface *readout = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->role(), QAccessible::Chart);
+    EXPECT_EQ(readout->text(QAccessible::Value), view->detailSummary());
+    EXPECT_EQ(readout->text(QAccessible::Name), QStringLiteral("额度与 Token 每日记录"));
+    EXPECT_TRUE(view->accessibleDescription().isEmpty());
 
     const auto *reading = view->dayButtons()[3];
     EXPECT_EQ(reading->objectName(),

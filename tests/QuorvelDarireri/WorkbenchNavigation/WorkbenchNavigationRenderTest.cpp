@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -196,7 +197,7 @@ TEST(WorkbenchNavigationRender, AppearancePopover)
         EXPECT_TRUE(saveRender(image, QStringLiteral("appearance-popover-") + QString::fromLatin1(look.name)));
         auto *choices = content->findChild<WorkbenchThemeChoices *>();
         ASSERT_NE(choices, nullptr);
-        EXPECT_EQ(choices->choice(look.appearance)->accessibleDescription(), QStringLiteral("已选择"));
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(choices->choice(look.appearance))->state().checked);
         popup.onDismiss = [] {};
     }
 }

@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -490,7 +492,13 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
             EXPECT_EQ(button->objectName(),
                       QString::fromUtf8(item.prefix) + QString::fromLatin1(raw.data(), raw.size()));
             const bool selected = appearance == DarireriAppearance::system;
-            EXPECT_EQ(button->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
+            // The chosen look is the checked radio button of the group; its description says nothing of it.
+            QAccessibleInterface *readout = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(readout, nullptr);
+            EXPECT_EQ(readout->role(), QAccessible::RadioButton);
+            EXPECT_EQ(readout->state().checked, selected);
+            EXPECT_EQ(readout->state().selected, selected);
+            EXPECT_EQ(button->accessibleDescription(), QString());
             if (appearance != DarireriAppearance::system) {
                 EXPECT_EQ(button->height(), item.previewHeight + 32);
             }
@@ -501,8 +509,11 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
         // The view changes nothing until its parent hands in a new selection.
         EXPECT_EQ(choices.selection(), DarireriAppearance::system);
         choices.setSelection(DarireriAppearance::indigoTide);
-        EXPECT_EQ(choices.choice(DarireriAppearance::indigoTide)->accessibleDescription(), QStringLiteral("已选择"));
-        EXPECT_EQ(choices.choice(DarireriAppearance::system)->accessibleDescription(), QString());
+        EXPECT_TRUE(WorkbenchAccessibleChoice::isChosen(choices.choice(DarireriAppearance::indigoTide)));
+        EXPECT_TRUE(
+            QAccessible::queryAccessibleInterface(choices.choice(DarireriAppearance::indigoTide))->state().checked);
+        EXPECT_FALSE(
+            QAccessible::queryAccessibleInterface(choices.choice(DarireriAppearance::system))->state().checked);
     }
 }
 

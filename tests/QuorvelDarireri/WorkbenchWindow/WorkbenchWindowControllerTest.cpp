@@ -1251,6 +1251,14 @@ TEST_F(WorkbenchWindowControllerTest, ASheetGoesWithTheClosedWindowAndComesBackW
         EXPECT_EQ(controller.sheetsHiddenWithWindow(), std::vector<QWidget *>{&sheet});
         EXPECT_EQ(finished, 0) << "hidden, not ended";
 
+        // The page under the hidden sheet waits as it does while the sheet shows: the window comes back with it.
+        const auto other = page == ZazovoruVoda::WorkbenchRoute::overview ? ZazovoruVoda::WorkbenchRoute::device
+                                                                          : ZazovoruVoda::WorkbenchRoute::overview;
+        controller.model().navigate(other);
+        EXPECT_EQ(controller.model().route(), page);
+        EXPECT_TRUE(controller.window()->isVisible());
+        EXPECT_EQ(controller.attachedSheet(), &sheet);
+
         controller.show(row.reopenedOn, std::nullopt);
         EXPECT_TRUE(controller.window()->isVisible());
         EXPECT_TRUE(sheet.isVisible());

@@ -111,7 +111,7 @@ TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartRendersAtThreeWidthsIntoPNGs
     for (const auto &[symbol, word] : {std::pair{"°C", "celsius"}, std::pair{"°F", "fahrenheit"}}) {
         for (const int width : {340, 600, 1000}) {
             const std::string title =
-                "production weather and time header renders at " + std::to_string(width) + " pt with " + symbol;
+                "production weather and time header renders at " + std::to_string(width) + ".0 pt with " + symbol;
             ASSERT_TRUE(verdicts.count(title)) << title << "\n" << text;
             EXPECT_EQ(verdicts.at(title), "PASS");
             const QImage render(output + QStringLiteral("/weather-header-%1-%2.png").arg(width).arg(word));

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -104,6 +105,44 @@ TEST(WorkbenchFluidHomeChecksToolkit, LabelledButtonsAndTheCancelButtonNeedTheBu
     refusing->show();
     EXPECT_FALSE(Checks::pressCancelButton(&root));
     EXPECT_EQ(clicks, 1);
+}
+
+// The selected marker and the value are what a client reads: a description that says "已选择" is help, not state.
+TEST(WorkbenchFluidHomeChecksToolkit, SelectionIsTheAccessibleStateAndTheValueNeverTheDescription)
+{
+    QWidget root;
+    root.resize(400, 300);
+    QPushButton *described = button(&root, QStringLiteral("described"), QRect(0, 0, 80, 30));
+    described->setAccessibleDescription(QStringLiteral("已选择"));
+    described->setProperty("accessibleValue", QStringLiteral("已选择"));
+    QPushButton *checked = button(&root, QStringLiteral("checked"), QRect(0, 40, 80, 30));
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    QPushButton *choice = button(&root, QStringLiteral("choice"), QRect(0, 80, 80, 30));
+    WorkbenchAccessibleChoice::mark(choice, WorkbenchAccessibleChoice::Kind::oneOfGroup);
+    QPushButton *valued = button(&root, QStringLiteral("valued"), QRect(0, 120, 80, 30));
+    DarireriAccessibility::setRole(valued, QAccessible::Button);
+    DarireriAccessibility::setValue(valued, QStringLiteral("杏桃云砂"));
+    root.show();
+    QCoreApplication::processEvents();
+
+    struct Case
+    {
+        QPushButton *element;
+        bool selected;
+        std::optional<QString> value;
+    };
+    for (const Case &item : {Case{described, false, std::nullopt}, Case{checked, true, std::nullopt},
+                             Case{choice, false, std::nullopt}, Case{valued, false, QStringLiteral("杏桃云砂")}}) {
+        SCOPED_TRACE(item.element->objectName().toStdString());
+        EXPECT_EQ(Checks::accessibilitySelected(item.element), item.selected);
+        EXPECT_EQ(Checks::accessibilityString(QStringLiteral("value"), item.element), item.value);
+    }
+    WorkbenchAccessibleChoice::setChosen(choice, true);
+    EXPECT_TRUE(Checks::accessibilitySelected(choice));
+    checked->setChecked(false);
+    EXPECT_FALSE(Checks::accessibilitySelected(checked));
+    EXPECT_FALSE(Checks::accessibilitySelected(nullptr));
 }
 
 TEST(WorkbenchFluidHomeChecksToolkit, DayCellsMustBeFortyTwoReadableCellsInsideTheWindow)

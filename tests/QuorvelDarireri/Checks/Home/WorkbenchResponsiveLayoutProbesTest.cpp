@@ -5,6 +5,7 @@
 
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,33 @@ TEST(WorkbenchResponsiveLayoutProbes, TextJoinsNameAndValueAndAPressReachesOnlyB
     auto *day = new QPushButton(&root);
     day->setObjectName(QStringLiteral("qz.home.calendar.day.2031-03-09"));
     day->setAccessibleName(QStringLiteral("3月9日"));
-    DarireriAccessibility::setValue(day, QStringLiteral("已选择"));
+    // Help in the description is not what the element reads as its value or its state.
+    day->setAccessibleDescription(QStringLiteral("已选择"));
+    day->setProperty("accessibleValue", QStringLiteral("已选择"));
     int clicks = 0;
     QObject::connect(day, &QPushButton::clicked, [&] { ++clicks; });
     child(&root, QStringLiteral("plain"), QRect(0, 0, 10, 10));
+    auto *reading = new QWidget(&root);
+    reading->setObjectName(QStringLiteral("reading"));
+    DarireriAccessibility::setRole(reading, QAccessible::StaticText);
+    DarireriAccessibility::setValue(reading, QStringLiteral("下载 1 KB/s"));
 
-    EXPECT_EQ(Probes::accessibilityText(QStringLiteral("qz.home.calendar.day.2031-03-09"), &root),
-              QStringLiteral("3月9日 已选择"));
-    EXPECT_EQ(Probes::accessibilityText(QStringLiteral("missing"), &root), QString());
+    struct Case
+    {
+        const char *identifier;
+        QString text;
+    };
+    for (const Case &item : {Case{"qz.home.calendar.day.2031-03-09", QStringLiteral("3月9日")},
+                             Case{"reading", QStringLiteral(" 下载 1 KB/s")}, Case{"missing", QString()}})
+        EXPECT_EQ(Probes::accessibilityText(QString::fromLatin1(item.identifier), &root), item.text) << item.identifier;
+
+    const QString dayID = QStringLiteral("qz.home.calendar.day.2031-03-09");
+    EXPECT_FALSE(Probes::accessibilitySelected(dayID, &root));
+    day->setCheckable(true);
+    day->setChecked(true);
+    EXPECT_TRUE(Probes::accessibilitySelected(dayID, &root));
+    EXPECT_FALSE(Probes::accessibilitySelected(QStringLiteral("missing"), &root));
+    day->setChecked(false);
     EXPECT_TRUE(Probes::performAccessibilityPress(QStringLiteral("qz.home.calendar.day.2031-03-09"), &root));
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(Probes::performAccessibilityPress(QStringLiteral("plain"), &root));
@@ -85,6 +105,47 @@ TEST(WorkbenchResponsiveLayoutProbes, ThePrimaryScrollAreaIsTheLargestVisibleOne
     root.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(Probes::primaryScrollView(&root), page);
+}
+
+// A 1120-point workbench window whose content holds the page's scroll area and the three home cards in the
+// three-column arrangement (column 1070 wide from x 25, thirds of 348.7): each case breaks one rule.
+TEST(WorkbenchResponsiveLayoutProbes, HomeLayoutNeedsTheWindowContentBottomAlignedCardsAndNoOverflow)
+{
+    enum class Fault { none, notTheContent, networkBottomHigher, documentOverflows };
+    for (const Fault fault :
+         {Fault::none, Fault::notTheContent, Fault::networkBottomHigher, Fault::documentOverflows}) {
+        SCOPED_TRACE(int(fault));
+        WorkbenchCancelWindow window(false);
+        auto *content = new QWidget;
+        window.setContentView(content);
+        window.resize(1120, 758);
+        auto *scroll = new QScrollArea(content);
+        scroll->setGeometry(0, 0, 1120, 758);
+        auto *document = new QWidget;
+        document->resize(fault == Fault::documentOverflows ? 1400 : 1100, 900);
+        scroll->setWidget(document);
+        child(content, QStringLiteral("home-device-detail"), QRect(25, 10, 349, 100));
+        child(content, QStringLiteral("home-open-cleaning"), QRect(25, 130, 349, 200));
+        // The same top edge; in the faulty case a shorter card, whose lower edge stands above the storage card's.
+        child(content, QStringLiteral("home-network-detail"),
+              QRect(386, 130, 349, fault == Fault::networkBottomHigher ? 180 : 200));
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(content->width(), 1120);
+        QWidget *root = content;
+        if (fault == Fault::notTheContent) {
+            root = new QWidget(content);
+            root->setGeometry(content->rect());
+            for (QWidget *widget : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (widget != root)
+                    widget->setParent(root);
+            root->show();
+            for (QWidget *widget : root->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                widget->show();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(Probes::homeLayoutMatchesWindow(&window, root), fault == Fault::none);
+    }
 }
 
 TEST(WorkbenchResponsiveLayoutProbes, PageColumnAndDayIdentifiers)

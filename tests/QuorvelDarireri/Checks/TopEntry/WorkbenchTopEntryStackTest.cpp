@@ -64,6 +64,8 @@ TEST(WorkbenchTopEntryStackTest, AMissingScreenOrAnUnwritableFolderRecordsItsOne
         {
             WorkbenchTopEntryStack stack;
             EXPECT_FALSE(stack.build(counts, faults));
+            // Only a fixture that failed to set up prints the segment's result line; a missing screen does not.
+            EXPECT_EQ(stack.fixtureSetupFailed, item.unwritable);
             EXPECT_EQ(stack.launcher, nullptr);
             EXPECT_EQ(stack.controller, nullptr);
         }

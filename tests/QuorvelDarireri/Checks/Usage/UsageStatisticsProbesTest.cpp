@@ -1,0 +1,57 @@
+// The usage suite's press: only an element that can be pressed takes it (a button, or a whole card offering the
+// accessible press action); a label or a plain container with the identifier is passed over and answers nothing.
+
+#include "QuorvelDarireri/Checks/Usage/UsageStatisticsProbes.h"
+
+#include "QuorvelDarireri/UsagePage/UsageCardSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+namespace QuorvelDarireri {
+namespace UsageStatisticsProbesTestCases {
+
+namespace Probes = UsageStatisticsProbes;
+
+TEST(UsageStatisticsProbes, APressReachesOnlyAnElementThatCanBePressed)
+{
+    QWidget root;
+    auto *label = new QLabel(QStringLiteral("用量"), &root);
+    label->setObjectName(QStringLiteral("only-label"));
+    auto *plain = new QWidget(&root);
+    plain->setObjectName(QStringLiteral("only-plain"));
+    // A label first in tree order, then the button that carries the same identifier.
+    auto *shadow = new QLabel(QStringLiteral("卡片"), &root);
+    shadow->setObjectName(QStringLiteral("shared"));
+    auto *button = new QPushButton(QStringLiteral("打开"), &root);
+    button->setObjectName(QStringLiteral("shared"));
+    auto *card = new UsageCardSurface(&root);
+    card->setObjectName(QStringLiteral("card"));
+    auto *disabled = new UsageCardSurface(&root);
+    disabled->setObjectName(QStringLiteral("disabled-card"));
+    disabled->setEnabled(false);
+    int buttonClicks = 0;
+    int cardClicks = 0;
+    int disabledClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++buttonClicks; });
+    QObject::connect(card, &UsageCardSurface::clicked, [&] { ++cardClicks; });
+    QObject::connect(disabled, &UsageCardSurface::clicked, [&] { ++disabledClicks; });
+
+    struct Case
+    {
+        const char *identifier;
+        bool pressed;
+    };
+    for (const Case &item : {Case{"only-label", false}, Case{"only-plain", false}, Case{"missing", false},
+                             Case{"shared", true}, Case{"card", true}, Case{"disabled-card", false}})
+        EXPECT_EQ(Probes::press(QString::fromLatin1(item.identifier), &root), item.pressed) << item.identifier;
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(cardClicks, 1);
+    EXPECT_EQ(disabledClicks, 0);
+}
+
+} // namespace UsageStatisticsProbesTestCases
+} // namespace QuorvelDarireri
