@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ public:
             return widget()->property(kDarireriValueProperty).toString();
         if (kind == QAccessible::Name && button() != nullptr && QAccessibleWidget::text(kind).isEmpty())
             return button()->text();
+        if (kind == QAccessible::Name && pressable() && QAccessibleWidget::text(kind).isEmpty())
+            return shownTexts();
         return QAccessibleWidget::text(kind);
     }
 
@@ -83,6 +86,17 @@ private:
         const QWidget *shown = widget();
         return role() == QAccessible::Button && button() == nullptr && shown->isEnabled() &&
                shown->metaObject()->indexOfMethod("accessiblePress()") >= 0;
+    }
+
+    /// A whole card pressed as one button is named by what it shows, as a button whose face is the card reads: the
+    /// texts of its labels on screen, in their order, joined with "，".
+    QString shownTexts() const
+    {
+        QStringList texts;
+        for (const QLabel *label : widget()->findChildren<QLabel *>())
+            if (label->isVisibleTo(widget()) && !label->text().trimmed().isEmpty())
+                texts.append(label->text().trimmed());
+        return texts.join(QStringLiteral("，"));
     }
 
     QAbstractButton *button() const

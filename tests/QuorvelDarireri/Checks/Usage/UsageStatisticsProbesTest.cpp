@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -51,6 +52,27 @@ TEST(UsageStatisticsProbes, APressReachesOnlyAnElementThatCanBePressed)
     EXPECT_EQ(buttonClicks, 1);
     EXPECT_EQ(cardClicks, 1);
     EXPECT_EQ(disabledClicks, 0);
+}
+
+// A whole card pressed as a button is named by what it shows: a screen reader says the card's texts on screen, not
+// an empty button; a name given to the card stays its name.
+TEST(UsageStatisticsProbes, AWholeCardButtonIsNamedByTheTextsItShows)
+{
+    QWidget root;
+    auto *card = new UsageCardSurface(&root);
+    new QLabel(QStringLiteral("Claude"), card);
+    auto *hidden = new QLabel(QStringLiteral("尚未读取"), card);
+    hidden->hide();
+    new QLabel(QStringLiteral("剩余 58%"), card);
+    new QLabel(QStringLiteral("  "), card);
+    root.show();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Claude，剩余 58%"));
+
+    card->setAccessibleName(QStringLiteral("Claude 订阅"));
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Claude 订阅"));
 }
 
 } // namespace UsageStatisticsProbesTestCases
