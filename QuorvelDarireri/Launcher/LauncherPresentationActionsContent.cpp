@@ -355,9 +355,12 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     auto *layout = new DarireriLayoutButton({}, contentRect(width - 146 - inset, bottom, 72, 32), content);
     layout->setObjectName(QStringLiteral("darireri-layout"));
     QPointer<DarireriLayoutButton> layoutGuard(layout);
+    // The button draws only "布局" while its name says what it opens: the description carries the drawn word too,
+    // so a reader told to press 布局 finds it.
     if (applicationsView) {
         layout->setAccessibleName(QStringLiteral("应用显示选项"));
         layout->setToolTip(QStringLiteral("视图、排序与搜索方式"));
+        layout->setAccessibleDescription(QStringLiteral("布局：视图、排序与搜索方式"));
         const auto openMenu = [guard, layoutGuard] {
             if (guard && layoutGuard)
                 guard->menuActions().showApplicationsMenu(layoutGuard);
@@ -369,6 +372,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
                          [openMenu](const QPoint &) { openMenu(); });
     } else {
         layout->setAccessibleName(QStringLiteral("按键显示方式"));
+        layout->setAccessibleDescription(QStringLiteral("布局"));
         layout->setActivate([guard, layoutGuard] {
             if (guard && layoutGuard && guard->views().editing)
                 guard->views().editing->showKeyDisplayMenu(layoutGuard);
