@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 
@@ -178,6 +179,10 @@ void VaultModuleView::rebuild()
 {
     m_content = contentFor(m_model.sessionModel().isUnlocked(), m_model.protectionModel().showingProtection());
     m_builtSession = m_model.sessionModel().sessionID();
+    // The parts below are made anew: a focus held by one of them (the password field Return unlocked from, the back
+    // button) would go with it and land on nothing, so the new page takes it over.
+    QWidget *focus = QApplication::focusWidget();
+    const bool heldFocus = isAncestorOf(focus) || (focus == nullptr && isVisible() && window()->isActiveWindow());
     const auto drop = [this](QWidget *part) {
         if (!part)
             return;
@@ -231,6 +236,10 @@ void VaultModuleView::rebuild()
         m_body = m_unlocked;
         m_layout->addWidget(m_unlocked, 0);
         m_layout->addStretch(1);
+        if (heldFocus && isVisible()) {
+            m_unlocked->show();
+            m_unlocked->searchField()->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     if (m_model.documentsModel().hasPendingSave()) {
