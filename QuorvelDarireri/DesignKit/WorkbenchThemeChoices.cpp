@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
@@ -35,6 +36,7 @@ public:
     {
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(WorkbenchThemeChoices::displayName(appearance));
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(tile ? previewHeight + kCaptionHeight : kCaptionHeight);
     }
@@ -44,7 +46,8 @@ public:
     void setSelectedChoice(bool selected)
     {
         m_selected = selected;
-        setAccessibleDescription(selected ? QStringLiteral("已选择") : QString());
+        // The chosen look is the checked state; the description carries help only.
+        WorkbenchAccessibleChoice::setChosen(this, selected);
         update();
     }
     bool isSelectedChoice() const { return m_selected; }

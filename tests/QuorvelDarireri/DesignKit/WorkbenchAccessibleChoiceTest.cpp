@@ -6,7 +6,9 @@
 #include "QuorvelDarireri/CalendarPage/CalendarCountingRuleEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDeadlineModes.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -132,6 +134,13 @@ const ChoiceCase kChoices[] = {
          return more;
      },
      QAccessible::Button, false, false, true, "已展开", "已折叠"},
+    {"row of a select's list",
+     [](QWidget &host, bool chosen) {
+         const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, true,
+                                    ZazovoruVoda::DarireriAppearance::light);
+         return new WBChoiceRow(QStringLiteral("2 秒"), palette, chosen, true, {}, {}, &host);
+     },
+     QAccessible::ListItem, false, true, false, "已选择", "未选择"},
     {"kit switch",
      [](QWidget &host, bool chosen) {
          auto *button = new ClickableButton(QStringLiteral("粗体"), &host);

@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -490,7 +491,8 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
             EXPECT_EQ(button->objectName(),
                       QString::fromUtf8(item.prefix) + QString::fromLatin1(raw.data(), raw.size()));
             const bool selected = appearance == DarireriAppearance::system;
-            EXPECT_EQ(button->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
+            EXPECT_EQ(bool(QAccessible::queryAccessibleInterface(button)->state().checked), selected);
+            EXPECT_TRUE(button->accessibleDescription().isEmpty());
             if (appearance != DarireriAppearance::system) {
                 EXPECT_EQ(button->height(), item.previewHeight + 32);
             }
@@ -501,8 +503,10 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
         // The view changes nothing until its parent hands in a new selection.
         EXPECT_EQ(choices.selection(), DarireriAppearance::system);
         choices.setSelection(DarireriAppearance::indigoTide);
-        EXPECT_EQ(choices.choice(DarireriAppearance::indigoTide)->accessibleDescription(), QStringLiteral("已选择"));
-        EXPECT_EQ(choices.choice(DarireriAppearance::system)->accessibleDescription(), QString());
+        EXPECT_TRUE(
+            QAccessible::queryAccessibleInterface(choices.choice(DarireriAppearance::indigoTide))->state().checked);
+        EXPECT_FALSE(
+            QAccessible::queryAccessibleInterface(choices.choice(DarireriAppearance::system))->state().checked);
     }
 }
 
