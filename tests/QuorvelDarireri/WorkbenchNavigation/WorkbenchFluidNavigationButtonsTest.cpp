@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QImage>
@@ -268,7 +269,7 @@ TEST_F(WorkbenchFluidAppearanceButtonTest, ChoosingAnAppearanceClosesThePopoverB
     EXPECT_TRUE(choices->isCompact());
     EXPECT_EQ(choices->selection(), DarireriAppearance::mistJade);
     EXPECT_EQ(choices->choice(DarireriAppearance::mistJade)->objectName(), QStringLiteral("qz.theme.choice.mist-jade"));
-    EXPECT_EQ(choices->choice(DarireriAppearance::mistJade)->accessibleDescription(), QStringLiteral("已选择"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(choices->choice(DarireriAppearance::mistJade))->state().checked);
     EXPECT_EQ(choices->choice(DarireriAppearance::amethystNight)->accessibleDescription(), QString());
     choices->choice(DarireriAppearance::amethystNight)->click();
     EXPECT_FALSE(button->presented());
