@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
@@ -346,6 +347,8 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         auto *pagination = new QWidget(content);
         pagination->setObjectName(QStringLiteral("darireri-pagination"));
         pagination->setGeometry(contentRect(width / 2 - 130, bottom + 4, 260, 26));
+        // The role first: naming the view while assistive technology listens makes its element at once.
+        DarireriAccessibility::setRole(pagination, QAccessible::Grouping);
         pagination->setAccessibleName(QStringLiteral("应用分页"));
         pagination->show();
         m_views.paginationView = pagination;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char *kDarireriRoleProperty = "darireriAccessibleRole";
 constexpr const char *kDarireriValueProperty = "darireriAccessibleValue";
+constexpr const char *kDarireriSelectedProperty = "darireriAccessibleSelected";
 
 /// A widget interface with the role and value the view asked for. A button given a role of its own keeps what a
 /// button offers assistive technology: its press and its checked state.
@@ -43,6 +44,11 @@ public:
             state.selectable = true;
             state.checked = state.checked || chosen;
             state.selected = state.checked;
+        }
+        // A view marked as one of several (a page dot) says whether it is the current one.
+        if (const QVariant selected = widget()->property(kDarireriSelectedProperty); selected.isValid()) {
+            state.selectable = true;
+            state.selected = selected.toBool();
         }
         return state;
     }
@@ -151,6 +157,10 @@ void setRole(QWidget *widget, QAccessible::Role role)
 {
     installDarireriAccessibleFactory();
     widget->setProperty(kDarireriRoleProperty, int(role));
+    // An element Qt made before (a shown or named view while assistive technology listens) is made again.
+    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(widget);
+    if (existing != nullptr && dynamic_cast<DarireriAccessibleView *>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
 }
 
 QAccessible::Role role(const QWidget *widget)
@@ -178,6 +188,18 @@ void setValue(QWidget *widget, const QString &value)
 QString value(const QWidget *widget)
 {
     return widget->property(kDarireriValueProperty).toString();
+}
+
+void setSelected(QWidget *widget, bool selected)
+{
+    const QVariant stored = widget->property(kDarireriSelectedProperty);
+    widget->setProperty(kDarireriSelectedProperty, selected);
+    if ((stored.isValid() && stored.toBool() == selected) || !QAccessible::isActive())
+        return;
+    QAccessible::State states;
+    states.selected = true;
+    QAccessibleStateChangeEvent event(widget, states);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace QuorvelDarireri::DarireriAccessibility

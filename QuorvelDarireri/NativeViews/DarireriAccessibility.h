@@ -17,5 +17,8 @@ QAccessible::Role role(const QWidget *widget);
 /// Marks a control's accessibility value ("1" for the selected segment, "0" for the other).
 void setValue(QWidget *widget, const QString &value);
 QString value(const QWidget *widget);
+/// Marks a view with a role of its own as selectable, and whether it is the selected one (the shown page's dot);
+/// tells assistive technology when it changes.
+void setSelected(QWidget *widget, bool selected);
 
 } // namespace QuorvelDarireri::DarireriAccessibility
