@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCou
     for (const ReminderDayBasis basis : kBases) {
         auto *button = new WBButton(basisTitle(basis), WBSelectableButtonStyle());
         button->setObjectName(QStringLiteral("qz.calendar.counting.basis.") + basisSuffix(basis));
+        // One basis of the three: the current one reads as chosen, as the style draws it.
+        WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::oneOfGroup);
         button->setFixedHeight(32);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, basis] {
@@ -105,6 +108,7 @@ void CalendarCountingRuleEditor::refresh()
         style.selected = kBases[index] == m_rule.daysBasis;
         style.cornerRadius = 8;
         m_basis[index]->setButtonStyle(style);
+        WorkbenchAccessibleChoice::setChosen(m_basis[index], style.selected);
         WBButtonLabel label;
         label.text = basisTitle(kBases[index]);
         QFont font = m_basis[index]->font();

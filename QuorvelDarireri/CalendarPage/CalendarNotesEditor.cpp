@@ -29,6 +29,8 @@ CalendarNotesEditor::CalendarNotesEditor(const QString &text, QWidget *parent) :
     m_scroller = new WorkbenchOverlayScrollbars(Qt::Vertical, verticalScrollBar(), this);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(true);
+    // The scroll view and the text view it shows are one widget here: the text view's identifier is its viewport's.
+    viewport()->setObjectName(QStringLiteral("qz.calendar.editor.notes.text"));
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));

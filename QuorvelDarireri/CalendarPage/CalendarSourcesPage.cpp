@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
@@ -370,6 +371,9 @@ void CalendarSourcesPage::rebuild()
         disclosure->setProperty("accessibleLabel", QStringLiteral("系统日历列表"));
         disclosure->setProperty("accessibleValue", m_expanded ? QStringLiteral("已展开") : QStringLiteral("已折叠"));
         disclosure->setAccessibleName(QStringLiteral("系统日历列表"));
+        WorkbenchAccessibleChoice::mark(disclosure, WorkbenchAccessibleChoice::Kind::disclosure, m_expanded);
+        WorkbenchAccessibleChoice::setValue(disclosure,
+                                            m_expanded ? QStringLiteral("已展开") : QStringLiteral("已折叠"));
         connect(disclosure, &QAbstractButton::clicked, this, [this] { setCalendarsExpanded(!m_expanded); });
         calendarOptions.leading = disclosure;
     }

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
@@ -178,6 +179,7 @@ public:
     DayHeader(CalendarWeekGrid *grid, QWidget *parent) : ClickableButton(parent), m_grid(grid)
     {
         setAttribute(Qt::WA_Hover, true);
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::currentButton);
         connect(this, &QAbstractButton::clicked, grid, [this] { m_grid->m_model.selectDay(m_day); });
     }
 
@@ -201,6 +203,8 @@ public:
         setProperty("accessibleLabel", label);
         setProperty("accessibleValue", value);
         setProperty("accessibleSelected", selected);
+        WorkbenchAccessibleChoice::setChosen(this, selected);
+        WorkbenchAccessibleChoice::setValue(this, value);
         update();
     }
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
@@ -47,6 +48,7 @@ WorkbenchCalendarDayButton::WorkbenchCalendarDayButton(const ZazovoruVoda::Calen
 {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, true);
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::currentButton);
 }
 
 void WorkbenchCalendarDayButton::setDay(const Day &day, const ZazovoruVoda::Calendar &calendar, ZazovoruVoda::Date now)
@@ -92,6 +94,9 @@ void WorkbenchCalendarDayButton::refreshAccessibility()
     keep("accessibleLabel", m_day.label);
     keep("accessibleValue", accessibilityValue());
     keep("accessibleSelected", m_day.selected);
+    // What a screen reader hears: the value as the value, the selected day as the selected state.
+    WorkbenchAccessibleChoice::setChosen(this, m_day.selected);
+    WorkbenchAccessibleChoice::setValue(this, accessibilityValue());
 }
 
 double WorkbenchCalendarDayButton::equalWidthDigitsWidth(const QString &text, const QFont &font)

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -92,7 +93,9 @@ WBChoiceRow::WBChoiceRow(const QString &title, const ThemePalette &palette, bool
     setFocusPolicy(Qt::NoFocus);
     setFlat(true);
     setAccessibleName(title);
-    setAccessibleDescription(chosen ? QStringLiteral("已选择") : QStringLiteral("未选择"));
+    // The chosen row is the selected state, with its value; never a description.
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::listRow, chosen);
+    WorkbenchAccessibleChoice::setValue(this, chosen ? QStringLiteral("已选择") : QStringLiteral("未选择"));
     setFont(listFont(this));
     connect(this, &QPushButton::clicked, this, &WBChoiceRow::pick);
 }

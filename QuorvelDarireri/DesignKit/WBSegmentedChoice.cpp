@@ -34,6 +34,9 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
+        // The chosen segment's "已选择" is its value; the description carries help only.
+        if (kind == QAccessible::Value)
+            return segment()->property("accessibleValue").toString();
         const QString own = QAccessibleWidget::text(kind);
         return kind == QAccessible::Name && own.isEmpty() ? segment()->text() : own;
     }
@@ -43,6 +46,8 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.checkable = true;
         state.checked = segment()->isChecked();
+        state.selectable = true;
+        state.selected = state.checked;
         return state;
     }
 
@@ -169,7 +174,6 @@ void WBSegmentOptionButton::setSelectedSegment(bool selected)
         QAccessible::updateAccessibility(&event);
     }
     setProperty("accessibleValue", selected ? kSelectedValue : QString());
-    setAccessibleDescription(selected ? kSelectedValue : QString());
     updateGeometry();
     update();
 }

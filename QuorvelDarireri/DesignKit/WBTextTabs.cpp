@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
@@ -25,6 +26,7 @@ WBTextTab::WBTextTab(const QString &title, QWidget *parent) : ClickableButton(ti
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::tab);
 }
 
 QFont WBTextTab::titleFont() const
@@ -57,7 +59,9 @@ void WBTextTab::setSelectedTab(bool selected)
 {
     m_selected = selected;
     setProperty("accessibleValue", selected ? kSelectedValue : QString());
-    setAccessibleDescription(selected ? kSelectedValue : QString());
+    // The current tab is the selected state and its value, never a description.
+    WorkbenchAccessibleChoice::setChosen(this, selected);
+    WorkbenchAccessibleChoice::setValue(this, selected ? kSelectedValue : QString());
     update();
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char *kChoiceKindProperty = "workbenchAccessibleChoiceKind";
 constexpr const char *kChoiceChosenProperty = "workbenchAccessibleChoiceChosen";
+constexpr const char *kChoiceValueProperty = "workbenchAccessibleChoiceValue";
 
 QAccessible::Role choiceRoleOf(Kind kind)
 {
@@ -18,10 +19,26 @@ QAccessible::Role choiceRoleOf(Kind kind)
         return QAccessible::RadioButton;
     case Kind::onOff:
         return QAccessible::CheckBox;
+    case Kind::tab:
+        return QAccessible::PageTab;
+    case Kind::currentButton:
+    case Kind::disclosure:
+        return QAccessible::Button;
     case Kind::listRow:
         break;
     }
     return QAccessible::ListItem;
+}
+
+/// The states a kind carries its chosen state in.
+QAccessible::State chosenStates(Kind kind)
+{
+    QAccessible::State states;
+    states.checked = kind == Kind::oneOfGroup || kind == Kind::onOff;
+    states.selected =
+        kind == Kind::oneOfGroup || kind == Kind::listRow || kind == Kind::tab || kind == Kind::currentButton;
+    states.expanded = kind == Kind::disclosure;
+    return states;
 }
 
 /// A painted choice as a radio button, a check box or a list item whose checked or selected state is the choice
@@ -35,6 +52,8 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
+        if (kind == QAccessible::Value)
+            return button()->property(kChoiceValueProperty).toString();
         const QString own = QAccessibleWidget::text(kind);
         return kind == QAccessible::Name && own.isEmpty() ? button()->text() : own;
     }
@@ -43,13 +62,19 @@ public:
     {
         QAccessible::State state = QAccessibleWidget::state();
         const bool chosen = isChosen(button());
-        if (m_kind != Kind::listRow) {
+        const QAccessible::State carried = chosenStates(m_kind);
+        if (carried.checked) {
             state.checkable = true;
             state.checked = chosen;
         }
-        if (m_kind != Kind::onOff) {
+        if (carried.selected) {
             state.selectable = true;
             state.selected = chosen;
+        }
+        if (carried.expanded) {
+            state.expandable = true;
+            state.expanded = chosen;
+            state.collapsed = !chosen;
         }
         return state;
     }
@@ -121,10 +146,18 @@ void setChosen(QAbstractButton *button, bool chosen)
     const QVariant kind = button->property(kChoiceKindProperty);
     if (!changed || !kind.isValid() || !QAccessible::isActive())
         return;
-    QAccessible::State states;
-    states.checked = Kind(kind.toInt()) != Kind::listRow;
-    states.selected = Kind(kind.toInt()) != Kind::onOff;
-    QAccessibleStateChangeEvent event(button, states);
+    QAccessibleStateChangeEvent event(button, chosenStates(Kind(kind.toInt())));
+    QAccessible::updateAccessibility(&event);
+}
+
+void setValue(QAbstractButton *button, const QString &value)
+{
+    if (button == nullptr || button->property(kChoiceValueProperty).toString() == value)
+        return;
+    button->setProperty(kChoiceValueProperty, value);
+    if (!QAccessible::isActive() || !button->property(kChoiceKindProperty).isValid())
+        return;
+    QAccessibleValueChangeEvent event(button, value);
     QAccessible::updateAccessibility(&event);
 }
 

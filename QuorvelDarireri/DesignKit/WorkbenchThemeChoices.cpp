@@ -47,7 +47,9 @@ public:
     void setSelectedChoice(bool selected)
     {
         m_selected = selected;
+        // The chosen look is the checked state; the description carries help only.
         WorkbenchAccessibleChoice::setChosen(this, selected);
+        WorkbenchAccessibleChoice::setValue(this, selected ? QStringLiteral("已选择") : QString());
         update();
     }
     bool isSelectedChoice() const { return m_selected; }

@@ -72,19 +72,13 @@ private:
     std::size_t m_index;
 };
 
-/// The card drawing: its child widgets (chart, badge) first, then its painted parts. The parts' interfaces live as
-/// long as this one, which Qt keeps until the card is destroyed.
+/// The card drawing: its child widgets (chart, badge) first, then its painted parts. Their number follows the card
+/// (a process card lists as many rows as it shows): a part's interface is made when the card first shows that many
+/// and lives as long as this one, which Qt keeps until the card is destroyed.
 class DeviceCardContentAccessible final : public QAccessibleWidget
 {
 public:
-    explicit DeviceCardContentAccessible(DeviceCardContent *card) : QAccessibleWidget(card, QAccessible::Grouping)
-    {
-        const std::size_t count = card->accessibleParts().size();
-        for (std::size_t index = 0; index < count; ++index) {
-            auto *part = new DeviceCardPartAccessible(card, index);
-            m_parts.push_back(QAccessible::registerAccessibleInterface(part));
-        }
-    }
+    explicit DeviceCardContentAccessible(DeviceCardContent *card) : QAccessibleWidget(card, QAccessible::Grouping) {}
     ~DeviceCardContentAccessible() override
     {
         for (const QAccessible::Id id : m_parts)
@@ -95,29 +89,42 @@ public:
     {
         const QString own = QAccessibleWidget::text(kind);
         if (kind == QAccessible::Description && own.isEmpty())
-            return static_cast<DeviceCardContent *>(widget())->drawnSummary();
+            return card()->drawnSummary();
         return own;
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + int(m_parts.size()); }
+    int childCount() const override { return QAccessibleWidget::childCount() + int(shownParts()); }
     QAccessibleInterface *child(int index) const override
     {
         const int widgets = QAccessibleWidget::childCount();
         if (index < widgets)
             return QAccessibleWidget::child(index);
         const std::size_t part = std::size_t(index - widgets);
-        return part < m_parts.size() ? QAccessible::accessibleInterface(m_parts[part]) : nullptr;
+        return part < shownParts() ? QAccessible::accessibleInterface(m_parts[part]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (std::size_t index = 0; index < m_parts.size(); ++index)
+        const std::size_t shown = shownParts();
+        for (std::size_t index = 0; index < shown; ++index)
             if (QAccessible::accessibleInterface(m_parts[index]) == child)
                 return QAccessibleWidget::childCount() + int(index);
         return QAccessibleWidget::indexOfChild(child);
     }
 
 private:
-    std::vector<QAccessible::Id> m_parts;
+    DeviceCardContent *card() const { return static_cast<DeviceCardContent *>(widget()); }
+    /// How many parts the card shows now, with an interface made for each.
+    std::size_t shownParts() const
+    {
+        const std::size_t count = card()->accessibleParts().size();
+        while (m_parts.size() < count) {
+            auto *part = new DeviceCardPartAccessible(card(), m_parts.size());
+            m_parts.push_back(QAccessible::registerAccessibleInterface(part));
+        }
+        return count;
+    }
+
+    mutable std::vector<QAccessible::Id> m_parts;
 };
 
 QAccessibleInterface *makeDeviceCardAccessible(const QString &className, QObject *object)

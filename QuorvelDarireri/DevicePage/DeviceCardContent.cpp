@@ -438,9 +438,9 @@ QRectF DeviceCardContent::contentRect() const
 std::vector<DeviceCardAccessiblePart> DeviceCardContent::accessibleParts() const
 {
     const bool memory = m_card == DeviceCardID::memory;
-    if (!memory && m_card != DeviceCardID::storage)
-        return {};
     const QRectF content = contentRect();
+    if (!memory && m_card != DeviceCardID::storage)
+        return readingParts(content);
     const ZazovoruVoda::DeviceSnapshot &current = snapshot();
     const std::vector<DeviceCardFact> facts =
         memory ? memoryFacts(current, content.height()) : storageFacts(current, content.height(), m_context.palette);

@@ -123,11 +123,16 @@ public:
     static DeviceCapacityLayout capacityLayout(const QRectF &content, bool ring, std::size_t facts);
     /// The painted parts of this card exposed as accessibility elements: the capacity block's primary line,
     /// caption, value, bar and first three fact rows ("qz.device.capacity.memory.value" and so on) on the memory
-    /// and storage cards; none on the others.
+    /// and storage cards; the readings (`readingParts`) on the processor, thermal and process cards; none on the
+    /// others. Their number follows what the card shows (a process card lists as many rows as it draws).
     std::vector<DeviceCardAccessiblePart> accessibleParts() const;
-    /// The texts the processor and profile cards draw (the current share; the machine and its facts), as the
-    /// card's accessible description: a screen reader reads what the card shows. Empty on the other cards, whose
-    /// readings are elements or child views of their own.
+    /// The painted readings of the processor card (the current share, "用户进程 12%", "系统 5%"), the thermal card
+    /// (each temperature, each fan and its speed or "散热方式 无风扇", the power line) and the process card (each
+    /// row's name with its share, or its waiting line), each framed where it is painted in `content`.
+    std::vector<DeviceCardAccessiblePart> readingParts(const QRectF &content) const;
+    /// The texts the profile card draws (the machine and its facts), as the card's accessible description: a
+    /// screen reader reads what the card shows. Empty on the other cards, whose readings are elements or child
+    /// views of their own.
     QString drawnSummary() const;
     /// Rows per column and columns of the process card.
     static std::pair<int, int> processGrid(const QSizeF &content);

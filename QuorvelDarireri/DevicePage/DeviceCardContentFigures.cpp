@@ -1,12 +1,15 @@
 // The cards' texts, fact rows and layout figures: computed from a snapshot and a size alone, so the painter, the
 // accessibility parts and the tests read the same figures.
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+#include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 
 #include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -103,8 +106,6 @@ QString DeviceCardContent::drawnSummary() const
 {
     const ZazovoruVoda::DeviceSnapshot &current = snapshot();
     QStringList drawn;
-    if (m_card == ZazovoruVoda::DeviceCardID::cpu)
-        drawn << QStringLiteral("当前使用率 ") + WorkbenchReadingText::percent(current.cpuPercent);
     if (m_card == ZazovoruVoda::DeviceCardID::profile) {
         drawn << QString::fromStdString(current.deviceName) << QString::fromStdString(current.chipName);
         for (const auto &facts : {profileHardwareFacts(current), profileSystemFacts(current)})
@@ -113,6 +114,80 @@ QString DeviceCardContent::drawnSummary() const
     }
     drawn.removeAll(QString());
     return drawn.join(QStringLiteral("，"));
+}
+
+std::vector<DeviceCardAccessiblePart> DeviceCardContent::readingParts(const QRectF &content) const
+{
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    std::vector<DeviceCardAccessiblePart> parts;
+    // Nothing painted outside the card's clip is shown.
+    const QRectF visible = content.adjusted(-2, -2, 2, 2);
+    const auto add = [&](const QString &identifier, const QRectF &frame, const QString &text) {
+        parts.push_back({identifier, visible.contains(frame) ? frame : QRectF(), QAccessible::StaticText, text});
+    };
+    const QFont small = WorkbenchFonts::pixelFont(11);
+    const QFontMetricsF smallMetrics(small);
+    if (m_card == DeviceCardID::cpu) {
+        // As `paintProcessor` lays them out: the share on the left, the split right-aligned beside it.
+        const QString share = WorkbenchReadingText::percent(current.cpuPercent);
+        const double shareWidth =
+            std::min(content.width(), std::max(smallMetrics.horizontalAdvance(QStringLiteral("当前使用率")),
+                                               DeviceReading::width(share, 24)));
+        add(QStringLiteral("qz.device.cpu.share"), QRectF(content.left(), content.top(), shareWidth, 52),
+            QStringLiteral("当前使用率 ") + share);
+        const double lineHeight = smallMetrics.height();
+        const double splitTop = content.top() + (52 - (2 * lineHeight + 5)) / 2;
+        const QString split[] = {QStringLiteral("用户进程 ") + WorkbenchReadingText::percent(current.cpuUserPercent),
+                                 QStringLiteral("系统 ") + WorkbenchReadingText::percent(current.cpuSystemPercent)};
+        const char *names[] = {"qz.device.cpu.user", "qz.device.cpu.system"};
+        for (std::size_t i = 0; i < std::size(split); ++i) {
+            const double width = std::min(content.width(), smallMetrics.horizontalAdvance(split[i]));
+            add(QString::fromLatin1(names[i]),
+                QRectF(content.right() - width, splitTop + static_cast<double>(i) * (lineHeight + 5), width,
+                       lineHeight),
+                split[i]);
+        }
+    } else if (m_card == DeviceCardID::thermal) {
+        // As `paintThermal` lays them out: the two temperatures, the fans below, the power line last.
+        const double column = std::max(0.0, (content.width() - 16) / 2);
+        add(QStringLiteral("qz.device.thermal.cpu"), QRectF(content.left(), content.top(), column, 52),
+            QStringLiteral("CPU 温度 ") + DeviceTemperatureReadings::valueText(current.cpuTemperature));
+        add(QStringLiteral("qz.device.thermal.gpu"), QRectF(content.right() - column, content.top(), column, 52),
+            QStringLiteral("GPU 温度 ") + DeviceTemperatureReadings::valueText(current.gpuTemperature));
+        const QRectF fans(content.left(), content.top() + 60, content.width(), 40);
+        if (current.fanRPM && current.fanRPM->empty()) {
+            add(QStringLiteral("qz.device.thermal.fan.0"), QRectF(fans.left(), fans.top(), fans.width(), 16),
+                QStringLiteral("散热方式 无风扇"));
+        } else {
+            const std::vector<DeviceFanReading> shown = DeviceFanRows::fans(current);
+            const double count = static_cast<double>(shown.size());
+            const double width = std::max(0.0, (fans.width() - 12 * (count - 1)) / count);
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                add(QStringLiteral("qz.device.thermal.fan.") + QString::number(i),
+                    QRectF(fans.left() + static_cast<double>(i) * (width + 12), fans.top(), width, fans.height()),
+                    shown[i].name + QLatin1Char(' ') + shown[i].speed);
+        }
+        add(QStringLiteral("qz.device.thermal.power"), QRectF(content.left(), content.top() + 110, content.width(), 18),
+            DevicePowerLine::text(current, true));
+    } else if (m_card == DeviceCardID::processes) {
+        // As `paintProcesses` lays them out: down the first column, then the second.
+        const auto [rows, columns] = processGrid(content.size());
+        const std::vector<ZazovoruVoda::DeviceProcess> list = shownProcesses(current, content.size());
+        const double columnWidth = (content.width() - 24 * (columns - 1)) / columns;
+        if (list.empty())
+            add(QStringLiteral("qz.device.processes.waiting"),
+                QRectF(content.left(), content.top() + 20, content.width(), 16),
+                QStringLiteral("正在读取可访问的进程"));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const double column = static_cast<double>(i / static_cast<std::size_t>(rows));
+            const double row = static_cast<double>(i % static_cast<std::size_t>(rows));
+            add(QStringLiteral("qz.device.processes.row.") + QString::number(i),
+                QRectF(content.left() + column * (columnWidth + 24), content.top() + 20 + row * 24, columnWidth, 24),
+                QString::fromStdString(list[i].displayName()) + QStringLiteral("，CPU 占用 ") +
+                    WorkbenchReadingText::percent(list[i].cpuPercent));
+        }
+    }
+    return parts;
 }
 
 std::vector<DeviceCardFact> DeviceCardContent::memoryFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height)

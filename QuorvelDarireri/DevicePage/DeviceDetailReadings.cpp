@@ -177,14 +177,7 @@ void DevicePowerLineView::setSnapshot(const ZazovoruVoda::DeviceSnapshot &snapsh
 
 QString DevicePowerLineView::text() const
 {
-    if (!m_snapshot.battery)
-        return QStringLiteral("外部供电 无内置电池");
-    const auto &battery = *m_snapshot.battery;
-    QString line =
-        DevicePowerLine::chargeText(battery.percent) + QLatin1Char(' ') + DevicePowerLine::statusText(battery);
-    if (battery.isCharging)
-        line += QStringLiteral(" 电源适配器");
-    return line;
+    return DevicePowerLine::text(m_snapshot, false);
 }
 
 QSize DevicePowerLineView::sizeHint() const

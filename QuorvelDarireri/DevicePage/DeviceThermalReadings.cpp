@@ -133,6 +133,17 @@ QString DevicePowerLine::statusText(const ZazovoruVoda::DeviceBatterySnapshot &b
     return QStringLiteral("电池供电");
 }
 
+QString DevicePowerLine::text(const ZazovoruVoda::DeviceSnapshot &snapshot, bool compact)
+{
+    if (!snapshot.battery)
+        return QStringLiteral("外部供电 无内置电池");
+    const ZazovoruVoda::DeviceBatterySnapshot &battery = *snapshot.battery;
+    QString line = chargeText(battery.percent) + QLatin1Char(' ') + statusText(battery);
+    if (battery.isCharging && !compact)
+        line += QStringLiteral(" 电源适配器");
+    return line;
+}
+
 void DevicePowerLine::paint(QPainter &painter, const QRectF &rect, const ZazovoruVoda::DeviceSnapshot &snapshot,
                             bool compact, bool prominent, const ThemePalette &palette)
 {

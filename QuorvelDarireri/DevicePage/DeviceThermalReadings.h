@@ -61,6 +61,9 @@ public:
     static QString chargeText(double percent);
     /// "正在充电", "已接电源" or "电池供电".
     static QString statusText(const ZazovoruVoda::DeviceBatterySnapshot &battery);
+    /// The line's texts in order as `paint` draws them: "外部供电 无内置电池", "81% 电池供电", and while charging
+    /// "57% 正在充电", with " 电源适配器" unless compact.
+    static QString text(const ZazovoruVoda::DeviceSnapshot &snapshot, bool compact);
     static void paint(QPainter &painter, const QRectF &rect, const ZazovoruVoda::DeviceSnapshot &snapshot, bool compact,
                       bool prominent, const ThemePalette &palette);
 };

@@ -172,6 +172,7 @@ void BindingForm::buildHeader()
 {
     const int w = width();
     new EditorSymbolView(TargetKindStyle::symbol(m_kind), QRect(12, 24, 16, 16), this);
+    setAccessibleName(QStringLiteral("绑定") + TargetKindStyle::title(m_kind));
     EditorControls::makeLabel(this, QStringLiteral("绑定") + TargetKindStyle::title(m_kind), QRect(33, 23, w - 145, 22),
                               13, Palette::ink(), QFont::Medium);
     QPointer<BindingForm> self(this);

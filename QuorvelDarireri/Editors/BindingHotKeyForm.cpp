@@ -39,6 +39,7 @@ BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing 
 
     resize(kWidth, kHeight);
     setRadius(20);
+    setAccessibleName(QStringLiteral("设置快捷键"));
     new EditorSymbolView(QStringLiteral("keyboard"), QRect(13, 20, 18, 18), this);
     EditorControls::makeLabel(this, QStringLiteral("设置快捷键"), QRect(39, 18, 235, 22), 15, Palette::ink(),
                               QFont::Medium);

@@ -17,6 +17,8 @@ BindingTypeChooser::BindingTypeChooser(DarireriPanelOwner &owner, DarireriEditor
     : m_key(std::move(key))
 {
     setObjectName(QStringLiteral("BindingTypeChooser"));
+    // The chooser draws no title: its key names it, as the launcher's footer names the key under the pointer.
+    setAccessibleName(QStringLiteral("键位 ") + QString::fromStdString(m_key));
     m_bound = owner.editingBindings().count(m_key) > 0;
     const int w = m_bound ? 264 : 184;
     const int h = m_bound ? 300 : 216;

@@ -323,6 +323,8 @@ void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPl
 
     auto *panel = new DarireriPanel(launcher);
     panel->setObjectName(QStringLiteral("DarireriEditorPanel"));
+    // The card's window is a window of its own for assistive technology: it carries the card's name.
+    panel->setWindowTitle(card->accessibleName());
     panel->setGeometry(QRect(placed.origin.toPoint(), surface->size()));
     panel->setContentView(surface);
     m_editorPanel = panel;

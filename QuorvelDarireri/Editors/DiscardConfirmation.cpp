@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
@@ -29,6 +30,8 @@ DiscardConfirmation DiscardConfirmation::show(QWidget *over, const Layout &layou
         EditorControls::makeButton(card, confirmTitle, {}, layout.confirm, true, false, std::move(confirmAction));
     shade->show();
     shade->raise();
+    // The card's own controls are hidden from assistive technology while the question stands over them.
+    DarireriAccessibility::showOnlyChild(over, shade);
     confirmation.back->setFocus(Qt::OtherFocusReason);
     confirmation.shade = shade;
     confirmation.card = card;
@@ -59,6 +62,8 @@ bool DiscardConfirmation::dismiss()
     ShadeView *shown = shade;
     if (shown == nullptr)
         return false;
+    if (QWidget *over = shown->parentWidget())
+        DarireriAccessibility::showOnlyChild(over, nullptr);
     shown->hide();
     shown->deleteLater();
     *this = {};

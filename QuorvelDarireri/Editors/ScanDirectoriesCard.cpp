@@ -43,6 +43,7 @@ ScanDirectoriesCard::ScanDirectoriesCard(DarireriPanelOwner &owner, DarireriEdit
 {
     resize(kWidth, kHeight);
     setRadius(20);
+    setAccessibleName(QStringLiteral("管理扫描范围"));
     EditorControls::makeLabel(this, QStringLiteral("管理扫描范围"), QRect(16, 18, 330, 24), 14, Palette::ink());
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;

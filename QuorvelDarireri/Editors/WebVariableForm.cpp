@@ -34,6 +34,7 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
     resize(kWidth, 128 + listHeight);
     setRadius(20);
 
+    setAccessibleName(QStringLiteral("填写网址变量"));
     new EditorSymbolView(QStringLiteral("globe"), QRect(13, 20, 18, 18), this);
     EditorControls::makeLabel(this, QStringLiteral("填写网址变量"), QRect(39, 18, 235, 22), 15, Palette::ink(),
                               QFont::Medium);

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
@@ -346,6 +347,8 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
         auto *pagination = new QWidget(content);
         pagination->setObjectName(QStringLiteral("darireri-pagination"));
         pagination->setGeometry(contentRect(width / 2 - 130, bottom + 4, 260, 26));
+        // The role first: naming the view while assistive technology listens makes its element at once.
+        DarireriAccessibility::setRole(pagination, QAccessible::Grouping);
         pagination->setAccessibleName(QStringLiteral("应用分页"));
         pagination->show();
         m_views.paginationView = pagination;
@@ -355,9 +358,12 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     auto *layout = new DarireriLayoutButton({}, contentRect(width - 146 - inset, bottom, 72, 32), content);
     layout->setObjectName(QStringLiteral("darireri-layout"));
     QPointer<DarireriLayoutButton> layoutGuard(layout);
+    // The button draws only "布局" while its name says what it opens: the description carries the drawn word too,
+    // so a reader told to press 布局 finds it.
     if (applicationsView) {
         layout->setAccessibleName(QStringLiteral("应用显示选项"));
         layout->setToolTip(QStringLiteral("视图、排序与搜索方式"));
+        layout->setAccessibleDescription(QStringLiteral("布局：视图、排序与搜索方式"));
         const auto openMenu = [guard, layoutGuard] {
             if (guard && layoutGuard)
                 guard->menuActions().showApplicationsMenu(layoutGuard);
@@ -369,6 +375,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
                          [openMenu](const QPoint &) { openMenu(); });
     } else {
         layout->setAccessibleName(QStringLiteral("按键显示方式"));
+        layout->setAccessibleDescription(QStringLiteral("布局"));
         layout->setActivate([guard, layoutGuard] {
             if (guard && layoutGuard && guard->views().editing)
                 guard->views().editing->showKeyDisplayMenu(layoutGuard);

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -265,10 +266,13 @@ void LauncherSearchActions::updatePagination()
     const DarireriResultArea::Pagination plan =
         DarireriResultArea::pagination(state.configuration().settings.resultLayout,
                                        static_cast<int>(state.results().size()), state.selection().page, width);
+    // The role before the name: naming the view while assistive technology listens makes its element at once.
+    if (DarireriAccessibility::role(paginationView) == QAccessible::NoRole)
+        DarireriAccessibility::setRole(paginationView, QAccessible::Grouping);
     setIfChanged(*paginationView, &QWidget::accessibleName, &QWidget::setAccessibleName,
                  QString::fromStdString(plan.accessibilityLabel));
-    setIfChanged(*paginationView, &QWidget::accessibleDescription, &QWidget::setAccessibleDescription,
-                 QString::fromStdString(plan.accessibilityValue));
+    // "第 2 页，共 3 页" is the view's value, and the shown page's dot is the selected one: never descriptions.
+    DarireriAccessibility::setValue(paginationView, QString::fromStdString(plan.accessibilityValue));
     if (plan.dots.empty()) {
         for (PageIndicatorButton *dot : dots)
             dot->hide();
@@ -313,8 +317,6 @@ void LauncherSearchActions::updatePagination()
             button->setObjectName(QStringLiteral("pageIndicator"));
         setIfChanged(*button, &QWidget::accessibleName, &QWidget::setAccessibleName,
                      QString::fromStdString(dot.accessibilityLabel));
-        setIfChanged(*button, &QWidget::accessibleDescription, &QWidget::setAccessibleDescription,
-                     QString::fromStdString(dot.accessibilityValue));
         setIfChanged(*button, &QWidget::toolTip, &QWidget::setToolTip, QString::fromStdString(dot.toolTip));
         if (button->property("page").toInt() != page)
             button->setProperty("page", page);

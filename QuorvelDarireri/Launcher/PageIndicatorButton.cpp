@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,7 @@ PageIndicatorButton::PageIndicatorButton(int page, int count, bool selected, std
     setFlat(true);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    DarireriAccessibility::setRole(this, QAccessible::Button);
     connect(this, &QPushButton::clicked, this, &PageIndicatorButton::selectPage);
     bind(page, count, selected, std::move(activate), frame);
 }
@@ -32,8 +34,9 @@ void PageIndicatorButton::bind(int page, int count, bool selected, std::function
         setToolTip(QStringLiteral("第 ") + number + QStringLiteral(" 页"));
         setObjectName(QStringLiteral("page-indicator-") + number);
     }
-    if (page != m_page || count != m_count || selected != m_selectedPage)
-        setAccessibleDescription(selected ? QStringLiteral("当前页") : QString());
+    // The shown page's dot is the selected one, with the value "当前页"; never a description.
+    DarireriAccessibility::setValue(this, selected ? QStringLiteral("当前页") : QString());
+    DarireriAccessibility::setSelected(this, selected);
     if (selected != m_selectedPage)
         update();
     m_page = page;

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -13,6 +14,14 @@ namespace {
 
 constexpr const char *kDarireriRoleProperty = "darireriAccessibleRole";
 constexpr const char *kDarireriValueProperty = "darireriAccessibleValue";
+constexpr const char *kDarireriSelectedProperty = "darireriAccessibleSelected";
+constexpr const char *kDarireriOnlyChildProperty = "darireriAccessibleOnlyChild";
+
+/// The one child a view shows assistive technology while it asks something over its own controls; none.
+QWidget *onlyChildOf(const QWidget *view)
+{
+    return qobject_cast<QWidget *>(view->property(kDarireriOnlyChildProperty).value<QObject *>());
+}
 
 /// A widget interface with the role and value the view asked for. A button given a role of its own keeps what a
 /// button offers assistive technology: its press and its checked state.
@@ -47,7 +56,28 @@ public:
             state.checked = state.checked || chosen;
             state.selected = state.checked;
         }
+        // A view marked as one of several (a page dot) says whether it is the current one.
+        if (const QVariant selected = widget()->property(kDarireriSelectedProperty); selected.isValid()) {
+            state.selectable = true;
+            state.selected = selected.toBool();
+        }
         return state;
+    }
+
+    // While a view asks something over its own controls (a card's discard question), those controls are hidden from
+    // assistive technology: the question is its only child.
+    int childCount() const override { return onlyChildOf(widget()) != nullptr ? 1 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (QWidget *only = onlyChildOf(widget()))
+            return index == 0 ? QAccessible::queryAccessibleInterface(only) : nullptr;
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (QWidget *only = onlyChildOf(widget()))
+            return child != nullptr && child->object() == only ? 0 : -1;
+        return QAccessibleWidget::indexOfChild(child);
     }
 
     QStringList actionNames() const override
@@ -182,6 +212,10 @@ void setRole(QWidget *widget, QAccessible::Role role)
 {
     installDarireriAccessibleFactory();
     widget->setProperty(kDarireriRoleProperty, int(role));
+    // An element Qt made before (a shown or named view while assistive technology listens) is made again.
+    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(widget);
+    if (existing != nullptr && dynamic_cast<DarireriAccessibleView *>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
 }
 
 QAccessible::Role role(const QWidget *widget)
@@ -209,6 +243,37 @@ void setValue(QWidget *widget, const QString &value)
 QString value(const QWidget *widget)
 {
     return widget->property(kDarireriValueProperty).toString();
+}
+
+void showOnlyChild(QWidget *view, QWidget *child)
+{
+    if (role(view) == QAccessible::NoRole)
+        setRole(view, QAccessible::Grouping);
+    view->setProperty(kDarireriOnlyChildProperty, QVariant::fromValue<QObject *>(child));
+    if (child != nullptr) {
+        QPointer<QWidget> viewAlive(view);
+        // A question deleted without being dismissed leaves no pointer behind.
+        QObject::connect(child, &QObject::destroyed, view, [viewAlive, child] {
+            if (viewAlive && viewAlive->property(kDarireriOnlyChildProperty).value<QObject *>() == child)
+                viewAlive->setProperty(kDarireriOnlyChildProperty, QVariant());
+        });
+    }
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(view, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void setSelected(QWidget *widget, bool selected)
+{
+    const QVariant stored = widget->property(kDarireriSelectedProperty);
+    widget->setProperty(kDarireriSelectedProperty, selected);
+    if ((stored.isValid() && stored.toBool() == selected) || !QAccessible::isActive())
+        return;
+    QAccessible::State states;
+    states.selected = true;
+    QAccessibleStateChangeEvent event(widget, states);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace QuorvelDarireri::DarireriAccessibility

@@ -18,5 +18,11 @@ QAccessible::Role role(const QWidget *widget);
 /// Marks a control's accessibility value ("1" for the selected segment, "0" for the other).
 void setValue(QWidget *widget, const QString &value);
 QString value(const QWidget *widget);
+/// Marks a view with a role of its own as selectable, and whether it is the selected one (the shown page's dot);
+/// tells assistive technology when it changes.
+void setSelected(QWidget *widget, bool selected);
+/// While `child` is given, `view` shows assistive technology that one child and hides its other controls (a card
+/// asking a question over them); none shows them all again. A view without a role of its own becomes a group.
+void showOnlyChild(QWidget *view, QWidget *child);
 
 } // namespace QuorvelDarireri::DarireriAccessibility

@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 
@@ -183,6 +184,10 @@ void VaultModuleView::rebuild()
     if (wasProtection != (m_content == Content::protection))
         WorkbenchScrollView::scrollEnclosingToTop(this);
     m_builtSession = m_model.sessionModel().sessionID();
+    // The parts below are made anew: a focus held by one of them (the password field Return unlocked from, the back
+    // button) would go with it and land on nothing, so the new page takes it over.
+    QWidget *focus = QApplication::focusWidget();
+    const bool heldFocus = isAncestorOf(focus) || (focus == nullptr && isVisible() && window()->isActiveWindow());
     const auto drop = [this](QWidget *part) {
         if (!part)
             return;
@@ -236,6 +241,10 @@ void VaultModuleView::rebuild()
         m_body = m_unlocked;
         m_layout->addWidget(m_unlocked, 0);
         m_layout->addStretch(1);
+        if (heldFocus && isVisible()) {
+            m_unlocked->show();
+            m_unlocked->searchField()->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     if (m_model.documentsModel().hasPendingSave()) {

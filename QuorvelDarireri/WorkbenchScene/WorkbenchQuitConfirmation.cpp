@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogAccessibility.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -61,6 +62,8 @@ WorkbenchQuitConfirmation::WorkbenchQuitConfirmation(WorkbenchAppModel &model, Q
     setObjectName(QStringLiteral("window-quit-confirmation"));
     setAccessibleName(title());
     setAccessibleDescription(stopsText() + closeWindowText());
+    // Backdrop and panel are one modal dialog: a screen reader announces it and knows the window behind is inert.
+    WorkbenchDialogAccessibility::markDialog(this);
     setFocusPolicy(Qt::StrongFocus);
 
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle(), this);

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -96,6 +97,7 @@ WorkbenchBindingTargetForm::WorkbenchBindingTargetForm(WorkbenchBindingEditor &e
         button->setObjectName(QStringLiteral("qz.darireri.binding.group.") +
                               QString::fromLatin1(WorkbenchBindingGroups::rawValue(group).data()));
         button->setAccessibleName(WorkbenchBindingGroups::label(group));
+        WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::currentButton);
         button->setFixedHeight(24);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, group] { m_editor.selectGroup(group); });
@@ -402,9 +404,9 @@ void WorkbenchBindingTargetForm::synchronise()
         const WBButtonLabel &shown = button->label();
         if (shown.text != label.text || shown.font != label.font || shown.color != label.color)
             button->setLabel(label);
-        const QString description = current ? QStringLiteral("已选择") : QString();
-        if (button->accessibleDescription() != description)
-            button->setAccessibleDescription(description);
+        // The current group is the selected state and the value "已选择", never a description.
+        WorkbenchAccessibleChoice::setChosen(button, current);
+        WorkbenchAccessibleChoice::setValue(button, current ? QStringLiteral("已选择") : QString());
     }
     if (m_optionsShown != m_editor.moreOptions() ||
         (m_editor.moreOptions() && m_optionFields.size() != (m_editor.kind() == TargetKind::web ? 3u : 2u)))

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriMoreButton.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -22,7 +23,8 @@ WorkbenchDarireriMoreButton::WorkbenchDarireriMoreButton(QWidget *parent) : Clic
 {
     setObjectName(QStringLiteral("qz.settings.darireri.more"));
     setAccessibleName(moreButtonTitle);
-    setAccessibleDescription(accessibleValue());
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::disclosure, m_open);
+    WorkbenchAccessibleChoice::setValue(this, accessibleValue());
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
@@ -31,7 +33,8 @@ WorkbenchDarireriMoreButton::WorkbenchDarireriMoreButton(QWidget *parent) : Clic
 void WorkbenchDarireriMoreButton::setOpen(bool open)
 {
     m_open = open;
-    setAccessibleDescription(accessibleValue());
+    WorkbenchAccessibleChoice::setChosen(this, open);
+    WorkbenchAccessibleChoice::setValue(this, accessibleValue());
     update();
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Reads Quorvel's accessible tree through AT-SPI, as a screen reader does, and fails on what such a user meets.
 
-Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus): it starts the
-session's accessibility bus, the program with Qt's AT-SPI bridge on, opens the launcher panel (both views) and every
-workbench page through AT-SPI actions, and on each fails on:
+Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus and home folder): it
+writes filled data into that home (bound keys, reminders, AI session logs), starts the session's accessibility bus,
+the program with Qt's AT-SPI bridge on, opens the launcher panel (both views) and every workbench page through AT-SPI
+actions, sets up the private space through its own dialog and writes a text in it, and on each fails on:
   - an enabled, shown interactive element whose name is empty, only symbols, or an internal identifier
     ("qz.…", "workbench-…"), and a Tab stop that says nothing (a container without a name);
   - any element whose name is an internal identifier;
@@ -14,11 +15,15 @@ workbench page through AT-SPI actions, and on each fails on:
   - a sheet (opened from the keyboard) that is not a modal dialog, leaves the focus outside itself, or gives it back
     anywhere but to the control that opened it when Escape closes it;
   - a launcher panel that does not answer its arrows, a letter key and Escape while this reader listens (for focus
-    changes and, as Orca does, for every key press).
+    changes and, as Orca does, for every key press);
+  - a choice whose checked or selected state is not its state (the scan type, the calendar's month view, today);
+  - a reading of the device page (the processor split, temperatures, fans, power, the process rows) not in the tree;
+  - a key card whose window has no name, and an unlock with Return that leaves the focus off the unlocked space.
 It prints per page the interactive elements, the unnamed ones, those Tab does not reach and the Tab stops.
 Usage: atspi-tree-check.py PROGRAM
 """
 
+import json
 import os
 import re
 import signal
@@ -32,18 +37,90 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-# Texts each page draws that a screen reader must be able to read (as a name, a description or a label). Only texts
-# that first-start data shows on any machine.
+# Texts each page draws that a screen reader must be able to read (as a name, a description or a label): texts the
+# fixture's data shows on any machine.
 DRAWN_TEXTS = {
-    "首页": ["这台电脑", "磁盘空间", "已用空间", "立即空闲", "实时网络", "今日已记录", "待办事项", "暂时没有待办"],
-    "设备状态": ["操作系统", "总容量", "当前使用率"],
+    "首页": ["这台电脑", "磁盘空间", "已用空间", "立即空闲", "实时网络", "今日已记录", "待办事项", "交水电费"],
+    "设备状态": ["操作系统", "总容量", "当前使用率", "用户进程", "CPU 温度", "GPU 温度", "CPU 占用"],
     "空间清理": ["检查内容", "处理提示", "当前用户所在卷"],
+    "日历与提醒": ["交水电费"],
+    "私密空间 · 已解锁": ["bank card"],
+    "启动器 · 动作": ["布局", "记账"],
+}
+# Readings of which one of several forms is drawn, by what the machine has.
+DRAWN_ONE_OF = {
+    "设备状态": [("RPM", "无风扇"), ("外部供电", "电池供电", "已接电源", "正在充电")],
 }
 
-# Sheets each page opens on first-start data, by the name of the control that opens them.
+# Sheets each page opens, by the name of the control that opens them.
 SHEETS = {
+    "首页": ["日期与时间"],
+    "设备状态": ["数据来源"],
+    "日历与提醒": ["新建"],
+    "网络监控": ["设置预算"],
+    "设置": ["设置工作台快捷键"],
     "私密空间": ["设置独立密码"],
 }
+
+# Choices whose state a screen reader must hear as the state, not as a description: (role, name, state, held).
+STATES = {
+    "首页": [(Atspi.Role.CHECK_BOX, "TODAY", Atspi.StateType.CHECKED, True)],
+    "空间清理": [
+        (Atspi.Role.RADIO_BUTTON, "常规扫描，检查缓存与待整理文件", Atspi.StateType.CHECKED, True),
+        (Atspi.Role.RADIO_BUTTON, "大文件扫描，按体积寻找占用较大的文件", Atspi.StateType.CHECKED, False),
+        (Atspi.Role.RADIO_BUTTON, "全部范围", Atspi.StateType.CHECKED, True),
+    ],
+    "日历与提醒": [
+        (Atspi.Role.RADIO_BUTTON, "月", Atspi.StateType.CHECKED, True),
+        (Atspi.Role.RADIO_BUTTON, "周", Atspi.StateType.CHECKED, False),
+    ],
+    "设置": [(Atspi.Role.CHECK_BOX, "显示托盘图标", Atspi.StateType.CHECKED, True),
+           (Atspi.Role.CHECK_BOX, "记住窗口大小", Atspi.StateType.CHECKED, False)],
+}
+
+VAULT_PASSWORD = "correct horse battery"
+
+
+def write_fixture(home):
+    """Filled data in the session's own home folder, written before the program starts: two bound keys, two
+    reminders (one due today at 13:30) and a Claude Code session log."""
+    data = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(home, ".local", "share")), "Quorvel", "Darireri")
+    os.makedirs(data, exist_ok=True)
+    script = os.path.join(home, "note.sh")
+    with open(script, "w") as file:
+        file.write("#!/bin/sh\nexit 0\n")
+    os.chmod(script, 0o755)
+    bindings = {key: {"target": {"kind": "shell", "name": name, "location": script, "keywords": ""}, "alias": ""}
+                for key, name in (("Q", "记账"), ("W", "周报"))}
+    with open(os.path.join(data, "configuration.json"), "w") as file:
+        json.dump({"schemaVersion": 1, "settings": {}, "bindings": bindings, "bindingHotKeys": {}}, file,
+                  ensure_ascii=False)
+    calendar = os.path.join(data, "Workbench", "Calendar")
+    os.makedirs(calendar, exist_ok=True)
+    today = time.localtime()
+    now = time.time() - 978307200  # seconds since 2001-01-01, as the stores write dates
+
+    def reminder(identifier, title, due):
+        item = {"id": identifier, "origin": "local", "title": title, "notes": "", "isCompleted": False,
+                "createdAt": now, "updatedAt": now, "isWritable": True}
+        if due:
+            item["due"] = {"year": today.tm_year, "month": today.tm_mon, "day": today.tm_mday, "hour": 13,
+                           "minute": 30, "timeZoneIdentifier": "UTC"}
+        return item
+
+    with open(os.path.join(calendar, "reminders.json"), "w") as file:
+        json.dump({"preferences": {"calendarConnected": False, "notificationsEnabled": False,
+                                   "remindersConnected": False},
+                   "reminders": [reminder("6F1D2C3B-4A59-4E6F-8A7B-9C0D1E2F3A4B", "交水电费", True),
+                                 reminder("0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D", "整理发票", False)],
+                   "version": 1}, file, ensure_ascii=False)
+    logs = os.path.join(home, ".claude", "projects", "-home-lin-work-app")
+    os.makedirs(logs, exist_ok=True)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ZazovoruVoda", "AIUsage", "fixtures",
+                          "claude-session.jsonl")
+    with open(source, encoding="utf-8") as original, \
+            open(os.path.join(logs, "3f6b1c2a-9d84-4e7a-b1f0-5c2d8e9a7b61.jsonl"), "w", encoding="utf-8") as copy:
+        copy.write(original.read())
 
 INTERACTIVE_ROLES = {
     Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON,
@@ -244,7 +321,7 @@ def tab_cycle(program, window_title, nodes, lead_keys=(), step="Tab"):
 
 def judge(page, window, program, window_title, lead_keys=(), step="Tab"):
     nodes = walk(window)
-    problems = []
+    problems = check_states(page, nodes) + check_one_of(page, nodes)
     interactive = []
     for node in nodes[1:]:
         if INTERNAL_NAME.search(node.name):
@@ -296,6 +373,16 @@ def grab(node):
     return component is not None and component.grab_focus()
 
 
+def dialogs_within(window, shown, seconds=5.0):
+    """The dialogs shown in `window` once one shows (`shown`) or once none does, waiting at most `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        pump(0.15)
+        dialogs = [node for node in walk(window) if node.role == Atspi.Role.DIALOG]
+        if bool(dialogs) == shown or time.monotonic() > deadline:
+            return dialogs
+
+
 def drive_sheet(program, workbench, page, opener_name):
     """Opens a sheet from the keyboard (Space on its opener), reads it, and closes it with Escape."""
     problems = []
@@ -309,8 +396,7 @@ def drive_sheet(program, workbench, page, opener_name):
     if not grab(opener) or focus_lands(program, [opener]) is None:
         return [f"{opener_name}: the opener takes no focus"]
     key("space")
-    settle(workbench, 0.6)
-    dialogs = [node for node in walk(workbench) if node.role == Atspi.Role.DIALOG]
+    dialogs = dialogs_within(workbench, True)
     if not dialogs:
         return [f"{opener_name}: the sheet is no dialog"]
     dialog = dialogs[0]
@@ -323,11 +409,126 @@ def drive_sheet(program, workbench, page, opener_name):
         problems.append(f"{opener_name}: the focus is not inside the dialog {dialog.name!r}")
     program.focused.clear()
     key("Escape")
-    settle(workbench, 0.4)
-    if any(node.role == Atspi.Role.DIALOG for node in walk(workbench)):
+    if dialogs_within(workbench, False):
         problems.append(f"{opener_name}: Escape leaves the dialog open")
     elif focus_lands(program, [opener]) is None:
         problems.append(f"{opener_name}: Escape leaves the focus off the opener")
+    return problems
+
+
+def check_states(page, nodes):
+    """The choices of STATES hold their state as the state."""
+    problems = []
+    today = time.localtime()
+    for role, name, state, held in STATES.get(page, []):
+        wanted = f"{today.tm_year}年{today.tm_mon}月{today.tm_mday}日" if name == "TODAY" else name
+        found = [node for node in nodes if node.role == role and (node.name == wanted or (
+            name == "TODAY" and node.name.startswith(wanted + " ")))]
+        if not found:
+            problems.append(f"no {role.value_nick} {wanted!r} to read the state of")
+        elif found[0].accessible.get_state_set().contains(state) != held:
+            problems.append(f"{role.value_nick} {wanted!r}: {state.value_nick} is {not held}, drawn {held} "
+                            f"(description {found[0].description!r})")
+    return problems
+
+
+def check_one_of(page, nodes):
+    everything = " ".join(node.name + " " + node.description for node in nodes)
+    return [f"drawn text not in the tree: one of {forms}" for forms in DRAWN_ONE_OF.get(page, [])
+            if not any(form in everything for form in forms)]
+
+
+def wait_for_name(window, text, seconds):
+    """Waits until some shown element's name holds `text`; answers whether one does."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if any(text in node.name for node in walk(window)):
+            return True
+        pump(0.3)
+    return False
+
+
+def type_into(node, text):
+    """Types `text` into the focused field key by key, as a user does."""
+    subprocess.run(["xdotool", "type", "--delay", "20", text], check=False)
+
+
+def fill_private_space(program, workbench):
+    """Sets the private space up through its dialog, writes a text in it, locks it and unlocks it with Return in
+    the password field: the focus must land on the unlocked space's search field."""
+    problems = []
+    opener = [node for node in walk(workbench) if node.name == "设置独立密码" and node.role in BUTTON_ROLES]
+    if not opener or not press([opener[0]], "设置独立密码"):
+        return ["no control sets the private space up"]
+    settle(workbench, 0.6)
+    fields = [node for node in walk(workbench) if node.role == Atspi.Role.PASSWORD_TEXT and node.enabled]
+    if len(fields) < 2:
+        return [f"the set-up dialog shows {len(fields)} password fields"]
+    for field in fields[:2]:
+        grab(field)
+        pump(0.2)
+        type_into(field, VAULT_PASSWORD)
+    pump(0.3)
+    if not press(walk(workbench), "设置密码"):
+        return ["the set-up dialog has no 设置密码 button"]
+    if not wait_for_name(workbench, "搜索标题", 30):
+        return ["the private space never opened after its set-up"]
+    settle(workbench, 0.5)
+    if not press(walk(workbench), "新建文本"):
+        return ["the unlocked space offers no 新建文本"]
+    settle(workbench, 0.5)
+    titles = [node for node in walk(workbench) if node.editable and node.name == "标题"]
+    if titles:
+        grab(titles[0])
+        pump(0.2)
+        type_into(titles[0], "bank card")
+    else:
+        problems.append("the new text has no field named 标题")
+    pump(1.0)
+    if not press(walk(workbench), "锁定"):
+        return problems + ["the unlocked space offers no 锁定"]
+    if not wait_for_name(workbench, "私密空间密码", 15):
+        return problems + ["the space shows no password field once locked"]
+    settle(workbench, 0.5)
+    password = [node for node in walk(workbench) if node.name == "私密空间密码" and node.enabled]
+    activate_window("Quorvel")
+    grab(password[0])
+    pump(0.3)
+    subprocess.run(["xdotool", "type", "--delay", "20", VAULT_PASSWORD], check=False)
+    program.focused.clear()
+    key("Return")
+    if not wait_for_name(workbench, "搜索标题", 30):
+        return problems + ["Return in the password field does not unlock the space"]
+    settle(workbench, 0.5)
+    search = [node for node in walk(workbench) if node.name == "搜索标题"]
+    if focus_lands(program, search) is None:
+        problems.append("unlocking with Return leaves the focus off the space's search field")
+    return problems
+
+
+def drive_key_card(program, panel):
+    """An unbound key's tile opens the key card, a window named by its key; Escape closes it."""
+    problems = []
+    if not press(walk(panel), "M · 未绑定"):
+        return ["no tile 'M · 未绑定' to open the key card from"]
+    deadline = time.monotonic() + 10
+    card = None
+    while time.monotonic() < deadline and card is None:
+        for window in program.windows():
+            if window.get_state_set().contains(Atspi.StateType.SHOWING) and window.get_name() != "Quorvel" and \
+                    window.get_name() != "Quorvel 启动器" and window.get_role() in WINDOW_ROLES | {Atspi.Role.WINDOW}:
+                card = window
+        pump(0.2)
+    if card is None:
+        return ["the key card never opened"]
+    if card.get_name() != "键位 M":
+        problems.append(f"the key card's window is named {card.get_name()!r}, not '键位 M'")
+    if card.get_role() not in WINDOW_ROLES:
+        problems.append(f"the key card's window has the role {card.get_role().value_nick}")
+    key("Escape")
+    pump(0.5)
+    if card.get_state_set().contains(Atspi.StateType.SHOWING):
+        problems.append("Escape leaves the key card open")
     return problems
 
 
@@ -378,6 +579,7 @@ def main():
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)
+    write_fixture(os.environ["HOME"])
     Atspi.init()
     program = Program(program_path)
     results = []
@@ -401,10 +603,18 @@ def main():
                                 "problems": [f"no control opens the page {page}"]})
                 continue
             settle(workbench, 1.2 if in_navigation else 1.5)
+            if page == "设备状态":
+                # The process rows follow the first process sample.
+                wait_for_name(workbench, "CPU 占用", 10)
             results.append(judge(page, workbench, program, "Quorvel"))
             for opener in SHEETS.get(page, []):
                 results.append({"page": f"{page} · {opener}", "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": drive_sheet(program, workbench, page, opener)})
+            if page == "私密空间":
+                filled = f"{page} · 已解锁"
+                results.append({"page": f"{page} · 设置与解锁", "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": fill_private_space(program, workbench)})
+                results.append(judge(filled, workbench, program, "Quorvel"))
             if page == "设置":
                 press(walk(workbench), "返回首页")
                 settle(workbench)
@@ -421,6 +631,8 @@ def main():
                              tuple(os.environ.get("ATSPI_CHECK_LEAD", "Down").split()), "shift+Tab"))
         results.append({"page": "启动器 · 方向键", "interactive": 0, "unnamed": 0, "unreached": 0,
                         "problems": drive_arrows(program, panel)})
+        results.append({"page": "启动器 · 键位卡片", "interactive": 0, "unnamed": 0, "unreached": 0,
+                        "problems": drive_key_card(program, panel)})
         if press(walk(panel), "应用") or press(walk(panel), "应用", Atspi.Role.RADIO_BUTTON) or press(
                 walk(panel), "应用", Atspi.Role.PAGE_TAB):
             settle(panel)

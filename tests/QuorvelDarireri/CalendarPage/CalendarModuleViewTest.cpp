@@ -167,6 +167,19 @@ TEST_F(CalendarModuleViewTest, MonthGridShowsTheGridDaysWithTheirMarkersAndLabel
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->day().selected);
     EXPECT_EQ(second->accessibilityValue(), QStringLiteral("已选择"));
+    // A screen reader hears the value as the value and the selected day as the selected state, never as words of a
+    // description.
+    const auto reads = [](const QWidget *button, const char *value, bool selected) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(button));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Value), QString::fromUtf8(value)) << button->objectName().toStdString();
+        EXPECT_TRUE(read->state().selectable);
+        EXPECT_EQ(bool(read->state().selected), selected) << button->objectName().toStdString();
+        for (const char *word : {"已选择", "未选择", "今天"})
+            EXPECT_FALSE(read->text(QAccessible::Description).contains(QString::fromUtf8(word)));
+    };
+    reads(second, "已选择", true);
+    reads(first, "不在当前月份", false);
     // Agenda order: the date-only to-do at 12:00 sits between the 10:00 to-do and the 14:00 event.
     EXPECT_EQ(second->day().eventMarkers, (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(second->day().label.endsWith(QStringLiteral("，3 项安排")));
@@ -176,6 +189,10 @@ TEST_F(CalendarModuleViewTest, MonthGridShowsTheGridDaysWithTheirMarkersAndLabel
     EXPECT_FALSE(page->selectedCard()->isEmpty());
     const_cast<WorkbenchCalendarDayButton *>(buttons[10])->click();
     EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai").isSameDay(model->selectedDay(), buttons[10]->day().date));
+    page->synchronize();
+    reads(buttons[10], "已选择", true);
+    // The fixture's today.
+    reads(second, "今天", false);
 }
 
 // The month grid is one Tab stop, the selected day; the arrows move the focus from day to day within the month, and
@@ -782,6 +799,20 @@ TEST_F(CalendarModuleViewTest, WeekModeShowsTheWeekGrid)
     ASSERT_NE(week, nullptr);
     EXPECT_EQ(week->shownRange(), (CalendarWeekGrid::HourRange{8, 20}));
     EXPECT_NE(week->findChild<QWidget *>(QStringLiteral("qz.calendar.weekday.2026-03-05")), nullptr);
+    // Each day header reads its value and, for the selected day alone, the selected state.
+    int selectedHeaders = 0;
+    for (QAbstractButton *header : week->findChildren<QAbstractButton *>()) {
+        if (!header->objectName().startsWith(QStringLiteral("qz.calendar.weekday.")))
+            continue;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(header);
+        ASSERT_NE(read, nullptr);
+        const bool selected = header->property("accessibleSelected").toBool();
+        selectedHeaders += read->state().selected ? 1 : 0;
+        EXPECT_EQ(bool(read->state().selected), selected) << header->objectName().toStdString();
+        EXPECT_EQ(read->text(QAccessible::Value), header->property("accessibleValue").toString());
+        EXPECT_FALSE(read->text(QAccessible::Value).isEmpty());
+    }
+    EXPECT_EQ(selectedHeaders, 1);
     EXPECT_NE(week->findChild<QWidget *>(QStringLiteral("qz.calendar.week.entry.local:a")), nullptr);
     page->monthCard()->nextButton()->click();
     EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai")

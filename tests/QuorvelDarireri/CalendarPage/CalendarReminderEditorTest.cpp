@@ -522,6 +522,16 @@ TEST_F(CalendarReminderEditorTest, DeletingFromTheEditorDeletesTheEntryAsOpened)
     EXPECT_EQ(host->topmostContent(), nullptr);
 }
 
+TEST(CalendarNotesEditorTest, TheScrollViewAndTheTextViewCarryTheirIdentifiers)
+{
+    QWidget host;
+    auto *notes = new CalendarNotesEditor(QStringLiteral("备忘"), &host);
+    EXPECT_EQ(host.findChild<QWidget *>(QStringLiteral("qz.calendar.editor.notes")), notes);
+    QWidget *text = host.findChild<QWidget *>(QStringLiteral("qz.calendar.editor.notes.text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text, notes->viewport()) << "the widget the text is drawn in";
+}
+
 TEST(CalendarNotesEditorTest, TheFieldGrowsFromTwoToSixLines)
 {
     CalendarNotesEditor notes{QString()};

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QVariantAnimation>
 
 namespace CalendarSourcesDisclosureTestCases {
@@ -64,8 +65,25 @@ TEST_F(CalendarSourcesDisclosureTest, TheListAnimatesOnlyWhileMotionIsAllowed)
         CalendarSourcesPage &page = *mounted.page;
         auto *disclosure = page.findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"));
         ASSERT_NE(disclosure, nullptr);
+        // The disclosure reads open or closed as its expanded state and its value.
+        const auto reads = [&page](bool expanded) {
+            // The page builds the row again: the button read is the one it shows now.
+            QAbstractButton *shown = nullptr;
+            for (QAbstractButton *made :
+                 page.findChildren<QAbstractButton *>(QStringLiteral("calendar-source-disclosure")))
+                if (!made->isHidden())
+                    shown = made;
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(shown);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("系统日历列表"));
+            EXPECT_TRUE(read->state().expandable);
+            EXPECT_EQ(bool(read->state().expanded), expanded);
+            EXPECT_EQ(read->text(QAccessible::Value), expanded ? QStringLiteral("已展开") : QStringLiteral("已折叠"));
+        };
+        reads(false);
         disclosure->click();
         EXPECT_TRUE(page.calendarsExpanded());
+        reads(true);
         QCoreApplication::processEvents();
         if (reduces) {
             EXPECT_EQ(page.disclosureAnimation(), nullptr);

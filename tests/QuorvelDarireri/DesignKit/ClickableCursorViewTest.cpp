@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +74,23 @@ TEST_F(ClickableCursorViewTest, RegionsFillTheirHostAndRegisterWhenShown)
     EXPECT_TRUE(policy.isRegistered(firstRegion));
     EXPECT_TRUE(firstRegion->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(ownCursor(firstRegion), Qt::PointingHandCursor) << "the region's cursor rectangle";
+}
+
+// The region is hidden from assistive technology: never shown, never a stop, saying nothing; its host is read as
+// before.
+TEST_F(ClickableCursorViewTest, TheRegionIsHiddenFromAssistiveTechnology)
+{
+    for (ClickableCursorView *region : {firstRegion, secondRegion}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(region);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().invisible);
+        EXPECT_FALSE(read->state().focusable);
+        EXPECT_TRUE(read->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(read->text(QAccessible::Description).isEmpty());
+    }
+    QAccessibleInterface *host = QAccessible::queryAccessibleInterface(first);
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->state().invisible);
 }
 
 TEST_F(ClickableCursorViewTest, EnteringTakesTheCursorAndLeavingForEmptySpaceDropsTheHand)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,7 +156,13 @@ TEST(WBTextTabs, ActivatingATabWritesItsItemAndUnderlinesOnlyTheSelection)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(tabs.selection().toString(), QStringLiteral("details"));
     EXPECT_TRUE(tabs.tabs().at(1)->isSelectedTab());
-    EXPECT_EQ(tabs.tabs().at(1)->accessibleDescription(), QStringLiteral("已选择"));
+    // The current tab is read as the selected tab, its value "已选择"; the description stays empty.
+    QAccessibleInterface *current = QAccessible::queryAccessibleInterface(tabs.tabs().at(1));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->state().selected);
+    EXPECT_EQ(current->text(QAccessible::Value), QStringLiteral("已选择"));
+    EXPECT_TRUE(tabs.tabs().at(1)->accessibleDescription().isEmpty());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(tabs.tabs().at(0))->state().selected);
     EXPECT_FALSE(tabs.tabs().at(0)->isSelectedTab());
 
     QTest::mouseClick(tabs.tabs().at(1), Qt::LeftButton);

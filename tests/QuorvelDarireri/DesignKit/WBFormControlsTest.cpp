@@ -35,7 +35,16 @@ TEST(WBSegmentedChoice, ChoosingWritesTheValueAndMovesTheSelectionAtOnce)
     EXPECT_EQ(choice.segments().at(0)->objectName(), QStringLiteral("qz.calendar.editor.kind.0"));
     EXPECT_EQ(choice.segments().at(1)->objectName(), QStringLiteral("qz.calendar.editor.kind.1"));
     EXPECT_TRUE(choice.segments().at(0)->isSelectedSegment());
-    EXPECT_EQ(choice.segments().at(0)->accessibleDescription(), QStringLiteral("已选择"));
+    // The chosen segment reads checked and selected with the value "已选择"; the description stays for help.
+    const auto reads = [&choice](int index, bool chosen) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(choice.segments().at(index));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(bool(read->state().checked), chosen) << index;
+        EXPECT_EQ(bool(read->state().selected), chosen) << index;
+        EXPECT_EQ(read->text(QAccessible::Value), chosen ? QStringLiteral("已选择") : QString()) << index;
+        EXPECT_TRUE(read->text(QAccessible::Description).isEmpty()) << index;
+    };
+    reads(0, true);
     EXPECT_EQ(choice.height(), 32);
 
     QTest::mouseClick(choice.segments().at(2), Qt::LeftButton);
@@ -44,7 +53,8 @@ TEST(WBSegmentedChoice, ChoosingWritesTheValueAndMovesTheSelectionAtOnce)
     EXPECT_EQ(choice.selection().toString(), QStringLiteral("deadline"));
     EXPECT_FALSE(choice.segments().at(0)->isSelectedSegment());
     EXPECT_TRUE(choice.segments().at(2)->isSelectedSegment());
-    EXPECT_TRUE(choice.segments().at(0)->accessibleDescription().isEmpty());
+    reads(0, false);
+    reads(2, true);
 
     // The chosen segment writes its value again and nothing on screen changes.
     const QImage before = choice.grab().toImage();

@@ -3,18 +3,23 @@
 // its label and valued by its choice.
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 
+#include "QuorvelDarireri/CalendarPage/CalendarCountingRuleEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDeadlineModes.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBTextTabs.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeSections.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModeChoice.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
 #include "QuorvelDarireri/VaultPage/VaultTextList.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriMoreButton.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +57,10 @@ struct ChoiceCase
     QAccessible::Role role;
     bool checkable;
     bool selectable;
+    bool expandable = false;
+    /// The value read while chosen and while not; none: the choice gives no value.
+    const char *chosenValue = "";
+    const char *otherValue = "";
 };
 
 const ChoiceCase kChoices[] = {
@@ -102,6 +111,36 @@ const ChoiceCase kChoices[] = {
                                  chosen, &host);
      },
      QAccessible::ListItem, false, true},
+    {"counting basis",
+     [](QWidget &host, bool chosen) -> QAbstractButton * {
+         ZazovoruVoda::ReminderCountingRule rule;
+         rule.daysBasis = chosen ? ZazovoruVoda::ReminderDayBasis::weekdays : ZazovoruVoda::ReminderDayBasis::everyday;
+         auto *editor = new CalendarCountingRuleEditor(
+             rule, [] {}, [](ZazovoruVoda::ReminderCountingRule) {}, &host);
+         return editor->basisButtons().at(1);
+     },
+     QAccessible::RadioButton, true, true},
+    {"text tab",
+     [](QWidget &host, bool chosen) -> QAbstractButton * {
+         auto *tabs = new WBTextTabs(
+             {1, 2}, chosen ? 2 : 1, [](const QVariant &item) { return item.toString() + "月"; }, &host);
+         return tabs->tabs().at(1);
+     },
+     QAccessible::PageTab, false, true, false, "已选择", ""},
+    {"more launcher options disclosure",
+     [](QWidget &host, bool chosen) {
+         auto *more = new WorkbenchDarireriMoreButton(&host);
+         more->setOpen(chosen);
+         return more;
+     },
+     QAccessible::Button, false, false, true, "已展开", "已折叠"},
+    {"row of a select's list",
+     [](QWidget &host, bool chosen) {
+         const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, true,
+                                    ZazovoruVoda::DarireriAppearance::light);
+         return new WBChoiceRow(QStringLiteral("2 秒"), palette, chosen, true, {}, {}, &host);
+     },
+     QAccessible::ListItem, false, true, false, "已选择", "未选择"},
     {"kit switch",
      [](QWidget &host, bool chosen) {
          auto *button = new ClickableButton(QStringLiteral("粗体"), &host);
@@ -129,9 +168,12 @@ TEST(WorkbenchAccessibleChoice, AChoiceReadsItsChosenStateAsAStateAndNotAsADescr
             EXPECT_EQ(bool(state.checked), c.checkable && chosen);
             EXPECT_EQ(bool(state.selectable), c.selectable);
             EXPECT_EQ(bool(state.selected), c.selectable && chosen);
+            EXPECT_EQ(bool(state.expandable), c.expandable);
+            EXPECT_EQ(bool(state.expanded), c.expandable && chosen);
+            EXPECT_EQ(interface->text(QAccessible::Value), QString::fromUtf8(chosen ? c.chosenValue : c.otherValue));
             EXPECT_FALSE(interface->text(QAccessible::Name).isEmpty());
             // The description carries help only: the state is never spoken twice as a word.
-            for (const char *word : {"已选择", "未选择", "已开启", "未开启"})
+            for (const char *word : {"已选择", "未选择", "已开启", "未开启", "已展开", "已折叠"})
                 EXPECT_FALSE(interface->text(QAccessible::Description).contains(QString::fromUtf8(word))) << word;
             QAccessibleActionInterface *actions = interface->actionInterface();
             ASSERT_NE(actions, nullptr);

@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
 #include <QSet>
 #include <QToolTip>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 namespace DeviceCardContentTestCases {
@@ -509,6 +511,109 @@ TEST_F(DeviceCardRenderTest, TheProfileCardExplainsItsCoreKindsAndModelLine)
         }
         EXPECT_EQ(tooltipAt(QPointF(20, 14 + 22 + 10 + 8)), QString());
     }
+}
+
+/// The processor, thermal and process cards paint their readings: each reading is an element of the card's
+/// accessibility tree, named by what it shows and framed where it is painted (text lies inside its frame), and a
+/// process card made before the first processes arrive lists every row once they do.
+TEST_F(DeviceCardRenderTest, TheCardsReadingsAreElementsWhereTheyArePainted)
+{
+    const auto show = [&](DeviceCardID id, QSize tile, QWidget &host) {
+        host.resize(tile);
+        KitRender::applyEnvironment(&host, DarireriAppearance::light, true);
+        auto *card = static_cast<DeviceCardContent *>(DeviceCards::make(id, &host));
+        card->resize(tile);
+        DeviceCardContext context;
+        context.card.id = id;
+        context.model = this->model.get();
+        context.palette = WorkbenchEnvironment::paletteOf(&host);
+        card->updateCard(context);
+        host.show();
+        QApplication::processEvents();
+        return card;
+    };
+    // The names of the card's painted elements, each checked to be shown where text is painted.
+    const auto readings = [](DeviceCardContent *card) {
+        const QImage image = KitRender::grab(card, 1.0);
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(card);
+        QStringList names;
+        for (int index = 0; index < element->childCount(); ++index) {
+            QAccessibleInterface *child = element->child(index);
+            if (child == nullptr || child->object() != nullptr)
+                continue;
+            const QString name = child->text(QAccessible::Name);
+            names << name;
+            const QRect frame(card->mapFromGlobal(child->rect().topLeft()), child->rect().size());
+            EXPECT_FALSE(child->state().invisible) << name.toStdString();
+            EXPECT_TRUE(card->rect().contains(frame)) << name.toStdString();
+            QSet<QRgb> colours;
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                for (int x = frame.left(); x <= frame.right(); ++x)
+                    colours.insert(image.pixel(x, y));
+            EXPECT_GT(colours.size(), 3) << "text is painted where " << name.toStdString() << " is";
+        }
+        return names;
+    };
+    const struct
+    {
+        const char *name;
+        DeviceCardID id;
+        QSize tile;
+        std::function<void(ZazovoruVoda::DeviceSnapshot &)> change;
+        QStringList expected;
+    } cases[] = {
+        {"processor", DeviceCardID::cpu, {360, 250}, {}, {"当前使用率 15%", "用户进程 10%", "系统 5%"}},
+        {"two fans, charging",
+         DeviceCardID::thermal,
+         {360, 250},
+         {},
+         {"CPU 温度 50 °C", "GPU 温度 47 °C", "左风扇 1,850 RPM", "右风扇 2,100 RPM", "57% 正在充电"}},
+        {"no fans, no battery",
+         DeviceCardID::thermal,
+         {360, 250},
+         [](ZazovoruVoda::DeviceSnapshot &next) {
+             next.fanRPM = std::vector<std::optional<double>>{};
+             next.battery.reset();
+             next.gpuTemperature.reset();
+         },
+         {"CPU 温度 50 °C", "GPU 温度 — °C", "散热方式 无风扇", "外部供电 无内置电池"}},
+        {"processes in two columns",
+         DeviceCardID::processes,
+         {740, 250},
+         {},
+         {"firefox，CPU 占用 30%", "code，CPU 占用 15%", "Xorg，CPU 占用 10%", "pipewire，CPU 占用 7%",
+          "quorvel，CPU 占用 6%", "kworker，CPU 占用 5%"}},
+        {"processes not read yet",
+         DeviceCardID::processes,
+         {740, 250},
+         [](ZazovoruVoda::DeviceSnapshot &next) { next.processes.clear(); },
+         {"正在读取可访问的进程"}},
+    };
+    const ZazovoruVoda::DeviceSnapshot busy = sampler.next;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        sampler.next = busy;
+        if (row.change)
+            row.change(sampler.next);
+        advance(4);
+        QWidget host;
+        DeviceCardContent *card = show(row.id, row.tile, host);
+        EXPECT_EQ(readings(card), row.expected);
+    }
+
+    // A process card read before any process arrived lists each row once they are sampled.
+    sampler.next = busy;
+    sampler.next.processes.resize(1);
+    advance(4);
+    QWidget host;
+    DeviceCardContent *card = show(DeviceCardID::processes, {740, 250}, host);
+    EXPECT_EQ(readings(card), QStringList{"firefox，CPU 占用 30%"});
+    sampler.next = busy;
+    advance(4);
+    DeviceCardContext context = card->context();
+    card->updateCard(context);
+    QApplication::processEvents();
+    EXPECT_EQ(readings(card).size(), 6);
 }
 
 /// The process card draws each application's own icon from the icon theme or its file; the first letter stands in

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 
 using namespace QuorvelDarireri;
 namespace BindingHotKeyFormTestCases {
@@ -239,10 +242,23 @@ TEST_F(BindingHotKeyFormTest, TheDiscardConfirmationTakesEscapeAndTheTabOrder)
     EXPECT_EQ(static_cast<ActionButton *>(confirming[0])->text(), QStringLiteral("返回"));
     EXPECT_EQ(static_cast<ActionButton *>(confirming[1])->text(), QStringLiteral("放弃修改"));
 
+    // While it asks, the form's own controls are hidden from assistive technology: the question is all it holds.
+    const auto readChildren = [&form] {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&form);
+        std::vector<QObject *> children;
+        for (int index = 0; read != nullptr && index < read->childCount(); ++index)
+            children.push_back(read->child(index) ? read->child(index)->object() : nullptr);
+        return children;
+    };
+    EXPECT_EQ(readChildren(), (std::vector<QObject *>{form.findChild<ShadeView *>()}));
+
     EXPECT_FALSE(send(form, Qt::Key_K, Qt::ControlModifier)); // not recorded while asking
     EXPECT_TRUE(send(form, Qt::Key_Escape));
     EXPECT_FALSE(form.confirmation());
     EXPECT_FALSE(form.value()); // the edit is still pending
+    // Dismissed, the controls are read again.
+    const std::vector<QObject *> again = readChildren();
+    EXPECT_NE(std::find(again.begin(), again.end(), form.recorder()), again.end());
 
     form.showDiscardConfirmation();
     static_cast<ActionButton *>(form.keyboardControls()[1])->invoke();

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -828,6 +829,44 @@ TEST_F(DarireriEditorHostTest, ScanDirectoriesCardOpensCentred)
     EXPECT_FALSE(host->hasUnsavedChanges());
     EXPECT_TRUE(press(Qt::Key_Escape));
     EXPECT_FALSE(host->hasOpenCard());
+}
+
+/// Each card opens in a window of its own, which a screen reader names by the card: the key for the chooser, the
+/// title the card draws for the others.
+TEST_F(DarireriEditorHostTest, EveryCardsWindowIsNamedByItsCard)
+{
+    installCards();
+    owner.configuration.bindings["W"] =
+        KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+        const char *expected;
+    } cases[] = {
+        {"chooser of an unbound key", [&] { host->showKeyCard("Q", topAnchor); }, "键位 Q"},
+        {"chooser of a bound key", [&] { host->showKeyCard("W", topAnchor); }, "键位 W"},
+        {"web form", [&] { host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor); }, "绑定网页"},
+        {"application form", [&] { host->showBindingEditor("Q", TargetKind::app, std::nullopt, topAnchor); },
+         "绑定应用"},
+        {"hot key form", [&] { host->showBindingHotKeyEditor("W"); }, "设置快捷键"},
+        {"scan folders", [&] { host->showScanDirectories(); }, "管理扫描范围"},
+        {"web variables",
+         [&] {
+             host->presentWebVariableForm(editorTarget(TargetKind::web, "search", "https://s.example.com/?q={词}"),
+                                          [](std::optional<std::string>) {});
+         },
+         "填写网址变量"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        ASSERT_TRUE(host->editorPanel());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(host->editorPanel());
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->text(QAccessible::Name), QString::fromUtf8(row.expected));
+        host->closeEditor(false);
+    }
 }
 
 } // namespace

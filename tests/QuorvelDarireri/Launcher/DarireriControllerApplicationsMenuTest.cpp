@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -385,7 +386,12 @@ TEST(DarireriControllerApplicationsMenu, TheViewsButtonsOpenTheirMenusOnClickAnd
         EXPECT_EQ(f.editing->lastMenuAnchor, c.anchor) << c.name;
         EXPECT_EQ(f.editing->lastMenu.size(), c.items) << c.name;
     }
-    EXPECT_EQ(layout->accessibleName(), QStringLiteral("应用显示选项"));
+    // Named by what it opens, and the word it draws is read too.
+    const auto read = [](DarireriLayoutButton *button, QAccessible::Text kind) {
+        return QAccessible::queryAccessibleInterface(button)->text(kind);
+    };
+    EXPECT_EQ(read(layout, QAccessible::Name), QStringLiteral("应用显示选项"));
+    EXPECT_EQ(read(layout, QAccessible::Description), QStringLiteral("布局：视图、排序与搜索方式"));
 
     // In the keys view the same button opens the key display menu instead.
     f.controller->state().setSearchView(false);
@@ -395,6 +401,8 @@ TEST(DarireriControllerApplicationsMenu, TheViewsButtonsOpenTheirMenusOnClickAnd
     f.editing->calls.clear();
     layout->invoke();
     EXPECT_EQ(f.editing->calls, (std::vector<std::string>{"showKeyDisplayMenu"}));
+    EXPECT_EQ(read(layout, QAccessible::Name), QStringLiteral("按键显示方式"));
+    EXPECT_EQ(read(layout, QAccessible::Description), QStringLiteral("布局"));
 }
 
 TEST(DarireriControllerApplicationsMenu, SwitchingToTheListRebuildsTheResultAreaOnTheFirstItem)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -106,7 +107,9 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
     ASSERT_EQ(dots.size(), 2);
     EXPECT_EQ(dots[0]->width(), 13);
     EXPECT_EQ(dots[1]->width(), 25);
-    EXPECT_EQ(fixture.controller->views().paginationView->accessibleDescription(), QStringLiteral("第 2 页，共 2 页"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(fixture.controller->views().paginationView)->text(QAccessible::Value),
+        QStringLiteral("第 2 页，共 2 页"));
 
     // A page beyond the results is brought back to the last one.
     fixture.controller->state().setSelection({7, fixture.controller->state().selection().selected});
@@ -179,7 +182,10 @@ TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
     const std::vector<PageIndicatorButton *> two = shownDots();
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[1], four[1]);
-    EXPECT_EQ(fixture.controller->views().paginationView->accessibleDescription(), QStringLiteral("第 1 页，共 2 页"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(fixture.controller->views().paginationView)->text(QAccessible::Value),
+        QStringLiteral("第 1 页，共 2 页"));
+    EXPECT_TRUE(fixture.controller->views().paginationView->accessibleDescription().isEmpty());
     EXPECT_EQ(two[1]->accessibleName(), QStringLiteral("第 2 页，共 2 页"));
     two[1]->click();
     EXPECT_EQ(fixture.controller->state().selection().page, 1);

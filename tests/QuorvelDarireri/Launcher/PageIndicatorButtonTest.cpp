@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -26,9 +27,27 @@ TEST(PageIndicatorButton, NamesItsPageAndDrawsTheCurrentPageWider)
         2, 3, false, [&] { ++activations; }, QRect(25, 0, 13, 26));
 
     EXPECT_EQ(current.accessibleName(), QStringLiteral("第 2 页，共 3 页"));
-    EXPECT_EQ(current.accessibleDescription(), QStringLiteral("当前页"));
     EXPECT_EQ(current.toolTip(), QStringLiteral("第 2 页"));
-    EXPECT_EQ(other.accessibleDescription(), QString());
+    // The current page's dot reads as the selected one, its value "当前页"; the description is no state.
+    for (PageIndicatorButton *dot : {&current, &other}) {
+        const bool shown = dot == &current;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(dot);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Button);
+        EXPECT_TRUE(read->state().selectable);
+        EXPECT_EQ(bool(read->state().selected), shown);
+        EXPECT_EQ(read->text(QAccessible::Value), shown ? QStringLiteral("当前页") : QString());
+        EXPECT_FALSE(read->text(QAccessible::Description).contains(QStringLiteral("当前页")));
+        EXPECT_TRUE(read->actionInterface() &&
+                    read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    // A dot bound again to the shown page turns selected.
+    PageIndicatorButton later(
+        0, 3, false, [] {}, QRect(0, 0, 13, 26));
+    later.bind(
+        0, 3, true, [] {}, QRect(0, 0, 25, 26));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&later)->state().selected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&later)->text(QAccessible::Value), QStringLiteral("当前页"));
     EXPECT_EQ(current.text(), QString());
 
     EXPECT_EQ(current.dotRect(), QRectF(3.5, 10, 18, 6));

@@ -738,6 +738,38 @@ VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
 
 } // namespace
 
+/// Return in the password field unlocks the space and the focus goes on to the unlocked space's search field, never
+/// to nothing; so does the way back from the protection page, and a lock gives it to the password field again.
+TEST(VaultModuleView, UnlockingWithReturnPutsTheFocusOnTheSearchField)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    QApplication::setActiveWindow(fixture.window.get());
+    fixture.page->lockedView()->passwordField()->setFocus(Qt::OtherFocusReason);
+    fixture.pump();
+    ASSERT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+    fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
+    fixture.pump();
+    ASSERT_NE(fixture.page->unlockedView(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), fixture.page->unlockedView()->searchField());
+
+    fixture.button(QStringLiteral("qz.vault.protection.open"))->setFocus(Qt::OtherFocusReason);
+    fixture.button(QStringLiteral("qz.vault.protection.open"))->click();
+    fixture.pump();
+    ASSERT_EQ(fixture.page->unlockedView(), nullptr);
+    fixture.model->protectionModel().closeProtectionSettings();
+    fixture.pump();
+    ASSERT_NE(fixture.page->unlockedView(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), fixture.page->unlockedView()->searchField());
+
+    fixture.button(QStringLiteral("qz.vault.lock.now"))->setFocus(Qt::OtherFocusReason);
+    fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
+    fixture.pump();
+    fixture.pump();
+    ASSERT_NE(fixture.page->lockedView(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+}
+
 TEST(VaultModuleView, TheFieldsAreNamedAndTabMovesOnWithoutLosingAKeystroke)
 {
     const auto spokenName = [](QWidget *widget) {

@@ -272,6 +272,7 @@ TEST_F(WorkbenchFluidAppearanceButtonTest, ChoosingAnAppearanceClosesThePopoverB
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(choices->choice(DarireriAppearance::mistJade))->state().checked);
     EXPECT_FALSE(
         QAccessible::queryAccessibleInterface(choices->choice(DarireriAppearance::amethystNight))->state().checked);
+    EXPECT_EQ(choices->choice(DarireriAppearance::amethystNight)->accessibleDescription(), QString());
     choices->choice(DarireriAppearance::amethystNight)->click();
     EXPECT_FALSE(button->presented());
     EXPECT_FALSE(button->popover()->isPresented());

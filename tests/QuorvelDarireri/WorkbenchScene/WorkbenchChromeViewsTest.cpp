@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
@@ -39,6 +40,22 @@ TEST(WorkbenchChromeViewsTest, CancelAndEscapeOnlyHideTheQuitConfirmation)
         QCoreApplication::sendEvent(&confirmation(w), &escape);
         EXPECT_FALSE(w.model.confirmingQuit());
     }
+}
+
+TEST(WorkbenchChromeViewsTest, TheQuitConfirmationIsOneModalDialogForAssistiveTechnology)
+{
+    Workbench w;
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&confirmation(w));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Dialog);
+    EXPECT_TRUE(read->state().modal);
+    EXPECT_EQ(read->text(QAccessible::Name), WorkbenchQuitConfirmation::title());
+    EXPECT_EQ(read->text(QAccessible::Description),
+              WorkbenchQuitConfirmation::stopsText() + WorkbenchQuitConfirmation::closeWindowText());
+    // Its buttons are inside it.
+    QAccessibleInterface *cancel = QAccessible::queryAccessibleInterface(confirmation(w).cancelButton());
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->parent()->object(), &confirmation(w));
 }
 
 TEST(WorkbenchChromeViewsTest, CloseWindowHidesThePanelThenClosesTheWindow)

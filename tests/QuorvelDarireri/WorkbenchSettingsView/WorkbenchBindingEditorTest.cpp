@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 namespace QuorvelDarireri {
@@ -189,16 +190,25 @@ TEST_F(WorkbenchBindingEditorTest, DraftsOfOtherKindsSurviveSwitchingAndKeepTheE
     EXPECT_EQ(fixture.snapshot()->location, "https://example.com/draft");
     EXPECT_EQ(fixture.snapshot()->id, identity);
 
-    // Exactly one group button reads selected, in the control's order.
+    // Exactly one group button reads selected, in the control's order: as its selected state and its value "已选择",
+    // never as a description.
     QStringList labels;
-    int selected = 0;
+    QStringList selected;
     for (WBButton *button : editor->form()->groupButtons()) {
         labels << button->text();
-        selected += button->accessibleDescription() == QStringLiteral("已选择") ? 1 : 0;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().selectable);
+        EXPECT_TRUE(read->text(QAccessible::Description).isEmpty());
+        if (read->state().selected) {
+            selected << button->text();
+            EXPECT_EQ(read->text(QAccessible::Value), QStringLiteral("已选择"));
+        } else {
+            EXPECT_EQ(read->text(QAccessible::Value), QString());
+        }
     }
     EXPECT_EQ(labels, (QStringList{"应用", "网址", "文件", "动作"}));
-    EXPECT_EQ(selected, 1);
-    EXPECT_EQ(editor->form()->groupButtons()[1]->accessibleDescription(), QStringLiteral("已选择"));
+    EXPECT_EQ(selected, QStringList{"网址"});
 }
 
 TEST_F(WorkbenchBindingEditorTest, AKindChangeClearsTheErrorLine)

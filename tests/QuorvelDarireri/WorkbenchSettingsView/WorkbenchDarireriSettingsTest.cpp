@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -254,12 +255,22 @@ TEST(WorkbenchDarireriSettingsTest, TheDisclosureStartsClosedAndTogglesItsRowsAn
     WorkbenchDarireriMoreButton *more = s.section->moreButton();
     EXPECT_FALSE(s.section->moreOpen());
     EXPECT_FALSE(s.section->moreContent()->isVisibleTo(s.host.get()));
-    EXPECT_EQ(more->accessibleDescription(), QStringLiteral("已折叠"));
+    // Open or closed is the button's value and its expanded state, not its description.
+    const auto reads = [more](bool open) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(more);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Value), open ? QStringLiteral("已展开") : QStringLiteral("已折叠"));
+        EXPECT_EQ(bool(read->state().expanded), open);
+        EXPECT_TRUE(read->state().expandable);
+        EXPECT_TRUE(read->text(QAccessible::Description).isEmpty());
+    };
+    reads(false);
     more->click();
     EXPECT_TRUE(s.section->moreContent()->isVisibleTo(s.host.get()));
-    EXPECT_EQ(more->accessibleDescription(), QStringLiteral("已展开"));
+    reads(true);
     more->click();
     EXPECT_FALSE(s.section->moreContent()->isVisibleTo(s.host.get()));
+    reads(false);
 }
 
 TEST(WorkbenchDarireriSettingsTest, ManageBindingsPresentsTheManagerAndItsCloseRequestCloses)
