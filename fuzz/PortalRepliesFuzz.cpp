@@ -4,6 +4,7 @@
 // then sends the interface's signals, each with values of types and contents the input picks. The interface says what
 // each value is; a portal may send anything, and nothing it sends may crash the program.
 #include "QuorvelDarireri/Platform/Linux/PortalHotKeyRegistry.h"
+#include "QuorvelDarireri/Platform/Linux/PortalShortcutEntry.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/prctl.h>
@@ -26,35 +27,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
-struct FuzzShortcut
-{
-    QString id;
-    QVariantMap options;
-};
-using FuzzShortcuts = QList<FuzzShortcut>;
-
-QDBusArgument &operator<<(QDBusArgument &argument, const FuzzShortcut &entry)
-{
-    argument.beginStructure();
-    argument << entry.id << entry.options;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, FuzzShortcut &entry)
-{
-    argument.beginStructure();
-    argument >> entry.id >> entry.options;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(FuzzShortcut)
-Q_DECLARE_METATYPE(FuzzShortcuts)
+using FuzzShortcut = QuorvelDarireri::PortalShortcutEntry;
+using FuzzShortcuts = QuorvelDarireri::PortalShortcutEntries;
 
 namespace {
 

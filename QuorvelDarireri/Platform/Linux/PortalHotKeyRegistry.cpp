@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/PortalHotKeyRegistry.h"
 
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
+#include "QuorvelDarireri/Platform/Linux/PortalShortcutEntry.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -14,37 +15,6 @@
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 #include <QTimer>
-
-namespace {
-
-/// One entry of the portal's `a(sa{sv})` shortcut lists.
-struct PortalShortcutEntry
-{
-    QString id;
-    QVariantMap options;
-};
-using PortalShortcutEntries = QList<PortalShortcutEntry>;
-
-QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcutEntry &entry)
-{
-    argument.beginStructure();
-    argument << entry.id << entry.options;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcutEntry &entry)
-{
-    argument.beginStructure();
-    argument >> entry.id >> entry.options;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(PortalShortcutEntry)
-Q_DECLARE_METATYPE(PortalShortcutEntries)
 
 namespace QuorvelDarireri {
 

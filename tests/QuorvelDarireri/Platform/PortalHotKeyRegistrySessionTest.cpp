@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Platform/Linux/PortalHotKeyRegistry.h"
+#include "QuorvelDarireri/Platform/Linux/PortalShortcutEntry.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutDesktopNote.h"
@@ -31,36 +32,8 @@
 namespace PortalHotKeyRegistrySessionTestCases {
 
 /// One shortcut as the fake portal answers it: `(sa{sv})`.
-struct FakePortalShortcut
-{
-    QString id;
-    QVariantMap options;
-};
-
-} // namespace PortalHotKeyRegistrySessionTestCases
-
-using PortalHotKeyRegistrySessionTestCases::FakePortalShortcut;
-using FakePortalShortcuts = QList<FakePortalShortcut>;
-Q_DECLARE_METATYPE(FakePortalShortcut)
-Q_DECLARE_METATYPE(FakePortalShortcuts)
-
-namespace PortalHotKeyRegistrySessionTestCases {
-
-QDBusArgument &operator<<(QDBusArgument &argument, const FakePortalShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.options;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, FakePortalShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.options;
-    argument.endStructure();
-    return argument;
-}
+using FakePortalShortcut = QuorvelDarireri::PortalShortcutEntry;
+using FakePortalShortcuts = QuorvelDarireri::PortalShortcutEntries;
 
 } // namespace PortalHotKeyRegistrySessionTestCases
 
