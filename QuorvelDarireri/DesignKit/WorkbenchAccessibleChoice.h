@@ -1,14 +1,16 @@
 #pragma once
 
 class QAbstractButton;
+class QString;
 class QWidget;
 
 namespace QuorvelDarireri::WorkbenchAccessibleChoice {
 
-/// How a drawn choice reads to assistive technology: one option of a group (a radio button, checked and selected
-/// while chosen), a switch of its own (a check box, checked while on), or a row of a list (a list item, selected
-/// while it is the current one).
-enum class Kind { oneOfGroup, onOff, listRow };
+/// How a drawn control reads to assistive technology: one option of a group (a radio button, checked and selected
+/// while chosen), a switch of its own (a check box, checked while on), a row of a list (a list item, selected while
+/// it is the current one), a plain button (pressed; a value of its own, no chosen state), or a button that shows and
+/// hides something (expanded while chosen, collapsed otherwise).
+enum class Kind { oneOfGroup, onOff, listRow, press, disclosure };
 
 /// Gives `button` the role of `kind` and the chosen state `chosen`; its press chooses as a click does. The button
 /// keeps its name, and its description stays for help: the state is never a text. An interface Qt made for the
@@ -18,5 +20,13 @@ void mark(QAbstractButton *button, Kind kind, bool chosen = false);
 void setChosen(QAbstractButton *button, bool chosen);
 /// Whether `button` is marked and chosen.
 bool isChosen(const QWidget *button);
+
+/// Gives `widget` the accessibility value `value` (a sort direction, the chosen method of a group, the name of the
+/// chosen picture): what a screen reader reads after the name, never its description. A button not marked yet
+/// becomes a plain button that keeps its press; any other widget a group that keeps its children. Assistive
+/// technology hears of a change.
+void setValue(QWidget *widget, const QString &value);
+/// The value `setValue` gave, or the empty text.
+QString value(const QWidget *widget);
 
 } // namespace QuorvelDarireri::WorkbenchAccessibleChoice
