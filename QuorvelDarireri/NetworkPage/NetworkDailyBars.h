@@ -17,6 +17,7 @@ class NetworkDailyBars final : public QWidget
 
 public:
     explicit NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent = nullptr);
+    ~NetworkDailyBars() override;
 
     void setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary);
     const ZazovoruVoda::DeviceTrafficSummary &summary() const { return m_summary; }
@@ -43,17 +44,21 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     double axisWidth() const;
     std::optional<std::size_t> indexOf(std::optional<ZazovoruVoda::Date> date) const;
     QSizeF tooltipSize() const;
-    /// The day numbers are painted, but each also stands as an element of its own (identifier, name and frame), so
-    /// that assistive tools and the layout checks find a day's label where it is drawn.
+    /// The day numbers and bars are painted, but each also stands as an element of its own (identifier, name and
+    /// frame), so that assistive tools and the layout checks find a day's label and bar where they are drawn; the
+    /// bars are the chart's focus stops.
     void placeDayLabels();
-    /// The accessibility value of each day element: "正在显示明细" on the active day, empty elsewhere.
+    /// A bar element took or lost the keyboard focus: the focused day follows it.
+    void barFocusChanged(QWidget *bar, bool focused);
+    /// The accessibility value of each bar: "正在显示明细" on the active day, empty elsewhere; and the tooltip's
+    /// element over the painted tooltip.
     void markActiveDay();
+    void placeTooltipElement();
     /// Redraws after the hovered, focused or selected day changed, and tells readers the new active day.
     void activeDayChanged();
     /// The rectangle of a listed day's number row.
@@ -65,6 +70,8 @@ private:
     std::optional<ZazovoruVoda::Date> m_hovered;
     std::optional<ZazovoruVoda::Date> m_focused;
     std::vector<QWidget *> m_dayLabels;
+    std::vector<QWidget *> m_dayBars;
+    QWidget *m_tooltip = nullptr;
 };
 
 } // namespace QuorvelDarireri
