@@ -3,10 +3,12 @@
 // exist, scrolling hands rows to other items, a new projection rebinds them), the rows' identifiers and texts, the
 // search field, and pictures in a light and a dark look at 2x (renders/space-cleaning).
 
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
@@ -585,6 +587,35 @@ TEST_F(SpaceCleaningResultsPageTest, TheMethodOptionsCarryTheChosenOneAsTheirSel
             EXPECT_TRUE(option->accessibleDescription().isEmpty());
         }
     }
+}
+
+TEST_F(SpaceCleaningResultsPageTest, WhileTheResultsAreSortedAgainTheUpdatingRowTurnsAProgressIndicator)
+{
+    // Enough results in the shown tab (a third of them) that a new projection is made off the main thread.
+    results(int(CleaningResultsIndex::kSynchronousProjectionLimit) * 6);
+    mount(QSize(1248, 860));
+    ASSERT_FALSE(view->findChild<QWidget *>(QStringLiteral("space-cleaning-results-updating")));
+    // The new projection is queued, not run: the list shows it is being updated.
+    model->results().setSearchText("report");
+    QApplication::processEvents();
+    view->synchronize();
+    QApplication::processEvents();
+    ASSERT_TRUE(model->results().isUpdatingResults());
+    auto *row = view->findChild<QWidget *>(QStringLiteral("space-cleaning-results-updating"));
+    ASSERT_NE(row, nullptr);
+    auto *indicator = row->findChild<WBActivityIndicator *>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_TRUE(indicator->isTurning());
+    EXPECT_EQ(indicator->accessibleName(), QStringLiteral("正在整理结果…"));
+    EXPECT_NEAR(indicator->geometry().center().y(), row->height() / 2.0, 1);
+    saveLightAndDark(host.get(), QStringLiteral("results-updating"), [this] {
+        QApplication::processEvents();
+        view->synchronize();
+    });
+    settle();
+    EXPECT_FALSE(model->results().isUpdatingResults());
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("space-cleaning-results-updating")));
 }
 
 TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsActionsOutWithoutOne)
