@@ -62,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -1058,6 +1059,36 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
             EXPECT_DOUBLE_EQ(saved.manualSnapshot->weeklyWindow->usedPercent, *row.savedWeekly);
         }
         EXPECT_EQ(saved.manualNote, row.note.isEmpty() ? std::nullopt : std::optional(row.note.toStdString()));
+    }
+}
+
+TEST_F(AIUsageModuleViewTest, TheTimesDisclosureTellsItsExpandedStateAsAState)
+{
+    make();
+    model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+    pump();
+    ASSERT_NE(dialogContent(), nullptr);
+    AIManualQuotaForm *form = dialogContent()->manualForm();
+    ASSERT_NE(form, nullptr);
+    auto *disclosure = inDialog<QWidget>(QStringLiteral("qz.ai.manual.times"));
+    ASSERT_NE(disclosure, nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(disclosure);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("采集时间与重置时间"));
+    for (const bool expanded : {false, true, false}) {
+        SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+        if (form->timesExpanded() != expanded) {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            pump();
+        }
+        ASSERT_EQ(form->timesExpanded(), expanded);
+        const QAccessible::State state = accessible->state();
+        EXPECT_TRUE(state.expandable);
+        EXPECT_EQ(bool(state.expanded), expanded);
+        EXPECT_EQ(bool(state.collapsed), !expanded);
+        EXPECT_TRUE(accessible->text(QAccessible::Description).isEmpty());
     }
 }
 
