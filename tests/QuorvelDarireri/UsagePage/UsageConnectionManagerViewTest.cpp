@@ -50,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -833,7 +834,15 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
     pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("deepseek"));
     auto *picker = window->findChild<UsageIconPicker *>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->button()->accessibleDescription(), QStringLiteral("服务默认图标"));
+    // The selection's title is what a screen reader reads as the button's value, never as its help.
+    const auto value = [picker] {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(picker->button());
+        return accessible != nullptr ? accessible->text(QAccessible::Value) : QString();
+    };
+    EXPECT_EQ(value(), QStringLiteral("服务默认图标"));
+    EXPECT_TRUE(picker->button()->accessibleDescription().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(picker->button())->text(QAccessible::Name),
+              QStringLiteral("选择卡片图标"));
     click(picker->button());
     ASSERT_TRUE(picker->showingChoices());
     QWidget *panel = nullptr;
@@ -850,7 +859,7 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
     pump();
     EXPECT_EQ(manager().draft().appearance.icon, UsageCardIcon::symbol("cpu"));
     EXPECT_FALSE(picker->showingChoices());
-    EXPECT_EQ(picker->button()->accessibleDescription(), QStringLiteral("芯片"));
+    EXPECT_EQ(value(), QStringLiteral("芯片"));
 }
 
 TEST(UsageAIEditorTest, ChangesCountTheNameAsTypedTheDisplayAndThePlan)
