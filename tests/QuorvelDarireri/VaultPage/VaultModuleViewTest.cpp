@@ -5,6 +5,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -649,6 +650,59 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
         fixture.pump();
         EXPECT_FALSE(fixture.coordinator.isPresenting());
     }
+}
+
+TEST(VaultModuleView, TheLockedCardSaysWhetherTheHintIsShownAndTurnsAnIndicatorWhileItUnlocks)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->protectionModel().setPasswordHint(QStringLiteral("老地方")));
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    WBButton *hint = fixture.button(QStringLiteral("qz.vault.lock.hintButton"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisibleTo(fixture.page));
+    QAccessibleInterface *hintAccessible = QAccessible::queryAccessibleInterface(hint);
+    ASSERT_NE(hintAccessible, nullptr);
+    for (const char *expected : {"已隐藏", "已显示", "已隐藏"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(hintAccessible->text(QAccessible::Value), QString::fromUtf8(expected));
+        EXPECT_EQ(hintAccessible->text(QAccessible::Name), QStringLiteral("密码提示"));
+        // The description is the help text "密码提示" only.
+        EXPECT_FALSE(hintAccessible->text(QAccessible::Description).contains(QStringLiteral("已")));
+        hint->click();
+        fixture.pump();
+    }
+
+    // A wrong password keeps the card: the attempt is held until the derivation runs.
+    VaultPageFixture::type(card->passwordField(), QStringLiteral("not the password"));
+    WBButton *unlock = card->unlockButton();
+    const auto indicator = [unlock] {
+        return unlock->findChild<WBActivityIndicator *>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    EXPECT_TRUE(indicator() == nullptr || !indicator()->isVisible()) << "no attempt runs yet";
+    EXPECT_EQ(unlock->label().text, QStringLiteral("解锁"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(card->passwordField(), &enter);
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->sessionModel().busy());
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_TRUE(indicator()->isVisible());
+    EXPECT_TRUE(indicator()->isTurning());
+    EXPECT_NEAR(indicator()->geometry().center().x(), unlock->width() / 2.0, 1);
+    EXPECT_TRUE(unlock->label().text.isEmpty()) << "the indicator stands in place of the title";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(unlock)->text(QAccessible::Name), QStringLiteral("解锁"));
+    fixture.renderBoth(QStringLiteral("locked-unlocking"));
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    fixture.pump();
+    ASSERT_EQ(fixture.page->lockedView(), card);
+    EXPECT_FALSE(indicator()->isVisible());
+    EXPECT_EQ(unlock->label().text, QStringLiteral("解锁"));
+    EXPECT_EQ(unlock->label().symbol, QStringLiteral("lock.open"));
 }
 
 TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprintDialogSaysItIsUnavailable)
