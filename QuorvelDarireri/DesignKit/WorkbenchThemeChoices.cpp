@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
@@ -37,6 +38,7 @@ public:
         setAccessibleName(WorkbenchThemeChoices::displayName(appearance));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(tile ? previewHeight + kCaptionHeight : kCaptionHeight);
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     }
 
     DarireriAppearance appearance() const { return m_appearance; }
@@ -44,7 +46,7 @@ public:
     void setSelectedChoice(bool selected)
     {
         m_selected = selected;
-        setAccessibleDescription(selected ? QStringLiteral("已选择") : QString());
+        WorkbenchAccessibleChoice::setChosen(this, selected);
         update();
     }
     bool isSelectedChoice() const { return m_selected; }

@@ -144,6 +144,9 @@ std::optional<QString> WorkbenchFluidHomeChecks::accessibilityString(const QStri
         // Controls keep their value in one of three places; the first that says something is the value.
         if (interface != nullptr && !interface->text(QAccessible::Value).isEmpty())
             return interface->text(QAccessible::Value);
+        // A chosen option carries "已选择" as its selected state, not as a text.
+        if (interface != nullptr && interface->state().selectable && interface->state().selected)
+            return QStringLiteral("已选择");
         if (const QString value = DarireriAccessibility::value(widget); !value.isEmpty())
             return value;
         if (const QVariant property = widget->property("accessibleValue"); property.isValid())

@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -473,6 +474,12 @@ TEST(WorkbenchSettingsAppearanceTab, ChoicesSaveThroughTheOwnerAndARefusalKeepsT
 
 TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
 {
+    // The choice a screen reader hears as selected: one radio button of the group, checked and selected.
+    const auto readsChosen = [](QWidget *button) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        EXPECT_EQ(accessible->role(), QAccessible::RadioButton);
+        return bool(accessible->state().selected) && bool(accessible->state().checked);
+    };
     struct Case
     {
         bool compact;
@@ -490,7 +497,8 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
             EXPECT_EQ(button->objectName(),
                       QString::fromUtf8(item.prefix) + QString::fromLatin1(raw.data(), raw.size()));
             const bool selected = appearance == DarireriAppearance::system;
-            EXPECT_EQ(button->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
+            EXPECT_EQ(readsChosen(button), selected);
+            EXPECT_TRUE(button->accessibleDescription().isEmpty());
             if (appearance != DarireriAppearance::system) {
                 EXPECT_EQ(button->height(), item.previewHeight + 32);
             }
@@ -501,8 +509,8 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
         // The view changes nothing until its parent hands in a new selection.
         EXPECT_EQ(choices.selection(), DarireriAppearance::system);
         choices.setSelection(DarireriAppearance::indigoTide);
-        EXPECT_EQ(choices.choice(DarireriAppearance::indigoTide)->accessibleDescription(), QStringLiteral("已选择"));
-        EXPECT_EQ(choices.choice(DarireriAppearance::system)->accessibleDescription(), QString());
+        EXPECT_TRUE(readsChosen(choices.choice(DarireriAppearance::indigoTide)));
+        EXPECT_FALSE(readsChosen(choices.choice(DarireriAppearance::system)));
     }
 }
 
