@@ -1062,6 +1062,45 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
     }
 }
 
+TEST_F(AIUsageModuleViewTest, TheDialogsHeaderAndFooterAreContainersOfTheirControls)
+{
+    make();
+    model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+    pump();
+    ASSERT_NE(dialogContent(), nullptr);
+    auto *header = inDialog<QWidget>(QStringLiteral("qz.ai.dialog.header"));
+    auto *body = inDialog<QWidget>(QStringLiteral("qz.ai.dialog.body"));
+    auto *footer = inDialog<QWidget>(QStringLiteral("qz.ai.dialog.footer"));
+    ASSERT_TRUE(header && body && footer);
+    auto *save = inDialog<QWidget>(QStringLiteral("qz.ai.manual.save"));
+    ASSERT_NE(save, nullptr);
+    QWidget *close = nullptr;
+    for (auto *button : header->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("关闭弹窗"))
+            close = button;
+    ASSERT_NE(close, nullptr) << "the close button stands in the header";
+    struct Case
+    {
+        const char *name;
+        QWidget *container;
+        QWidget *control;
+    };
+    const Case cases[] = {{"the close button in the header", header, close},
+                          {"the save button in the footer", footer, save}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.container->isAncestorOf(c.control));
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(c.container);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_GE(group->indexOfChild(QAccessible::queryAccessibleInterface(c.control)), 0);
+        EXPECT_TRUE(group->rect().contains(QAccessible::queryAccessibleInterface(c.control)->rect()));
+    }
+    // Top to bottom: header, body, footer.
+    EXPECT_LE(header->geometry().bottom(), body->mapTo(header->parentWidget(), QPoint()).y());
+    EXPECT_LT(body->mapTo(header->parentWidget(), QPoint(0, body->height())).y(), footer->geometry().bottom());
+}
+
 TEST_F(AIUsageModuleViewTest, TheTimesDisclosureTellsItsExpandedStateAsAState)
 {
     make();
