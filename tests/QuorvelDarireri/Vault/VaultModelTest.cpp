@@ -264,8 +264,8 @@ TEST(VaultModel, RefusesBeforeDerivingAnyKey)
     const Case cases[] = {
         {"confirmation with a trailing space", kPassword, kPassword + QLatin1Char(' '), std::nullopt,
          QStringLiteral("两次输入的密码不一致。")},
-        // The two forms look alike but give different keys: taking one for the other would lock the user out.
-        {"composed against decomposed", composed, decomposed, std::nullopt, QStringLiteral("两次输入的密码不一致。")},
+        {"composed against another letter", composed, QStringLiteral("密码è12345"), std::nullopt,
+         QStringLiteral("两次输入的密码不一致。")},
         {"a 61-character hint", kPassword, kPassword, QString(61, QLatin1Char('h')),
          QStringLiteral("密码提示最多 60 个字符。")},
         {"seven characters", QStringLiteral("马厩7号门牌锁"), QStringLiteral("马厩7号门牌锁"), std::nullopt,
@@ -287,6 +287,31 @@ TEST(VaultModel, RefusesBeforeDerivingAnyKey)
         EXPECT_EQ(model.sessionModel().errorMessage(), c.message);
         EXPECT_FALSE(std::filesystem::exists(fixture.vaultFolder()));
     }
+}
+
+TEST(VaultModel, AConfirmationInAnotherNormalFormIsTheSamePassword)
+{
+    // What the set-up and password dialogs accept, the model accepts: "é" composed or as "e" and an accent.
+    const QString composed = QStringLiteral("密码é12345");
+    const QString decomposed = QStringLiteral("密码e\u030112345");
+    VaultFixture fixture;
+    VaultModel &model = fixture.make();
+    std::optional<bool> created;
+    model.sessionModel().createVault(composed, decomposed, std::nullopt, [&](bool done) { created = done; });
+    ASSERT_TRUE(fixture.await(created));
+    EXPECT_EQ(model.sessionModel().errorMessage(), std::nullopt);
+    ASSERT_TRUE(model.sessionModel().isUnlocked());
+
+    std::optional<bool> changed;
+    const QString next = QStringLiteral("新密码ü-battery");
+    const QString nextDecomposed = QStringLiteral("新密码u\u0308-battery");
+    model.sessionModel().changePassword(composed, next, nextDecomposed, std::nullopt,
+                                        [&](bool done) { changed = done; });
+    ASSERT_TRUE(fixture.await(changed));
+    EXPECT_NE(model.sessionModel().errorMessage(), std::optional<QString>(QStringLiteral("两次输入的新密码不一致。")));
+    EXPECT_FALSE(model.sessionModel().isUnlocked()) << "a changed password locks the space";
+    // The key came from the password as it was typed.
+    EXPECT_TRUE(fixture.unlock(next));
 }
 
 TEST(VaultModel, CountsWrongPasswordsAndRevealsTheHintFromTheThird)
