@@ -593,7 +593,7 @@ TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks
     EXPECT_TRUE(model.protectionModel().biometricEnabled());
     EXPECT_FALSE(model.protectionModel().biometricAvailable());
     EXPECT_EQ(model.protectionModel().biometricUnavailableReason(),
-              QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+              QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
     std::optional<bool> enabled;
     model.protectionModel().enableFingerprint([&](bool done) { enabled = done; });
     EXPECT_EQ(enabled, false);
@@ -606,7 +606,7 @@ TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks
               true);
 }
 
-TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFirst)
+TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatSaysOffOnceTheKeyIsGone)
 {
     VaultFixture fixture;
     auto store = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
@@ -632,17 +632,24 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     ASSERT_TRUE(fixture.await(unlocked));
     EXPECT_TRUE(model.sessionModel().isUnlocked());
 
-    // The off switch cannot write its preferences: it stays on, as the file still says.
+    // The off switch cannot write its preferences: the key is removed, so the switch says off at once and the
+    // failure is told; the file still says on until the next save of the preferences.
     const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
     std::filesystem::rename(fixture.vaultFolder(), aside);
     fixture.folder.write("Vault", "not a folder");
     EXPECT_FALSE(model.protectionModel().disableFingerprint());
-    EXPECT_TRUE(model.protectionModel().biometricEnabled());
+    EXPECT_FALSE(model.protectionModel().biometricEnabled());
+    EXPECT_EQ(model.protectionModel().preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
     EXPECT_TRUE(model.sessionModel().errorMessage());
+    EXPECT_TRUE(fake.record().isEmpty()) << "the key went before the write was tried";
     std::filesystem::remove(fixture.vaultFolder());
     std::filesystem::rename(aside, fixture.vaultFolder());
-    EXPECT_TRUE(model.protectionModel().disableFingerprint());
-    EXPECT_FALSE(model.protectionModel().biometricEnabled());
+    EXPECT_NE(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": true"),
+              std::string::npos);
+    EXPECT_FALSE(model.protectionModel().disableFingerprint()) << "already off";
+    model.protectionModel().setIdleMinutes(10);
+    EXPECT_NE(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": false"),
+              std::string::npos);
 }
 
 TEST(VaultModel, AVersionOneVaultIsWrittenAsVersionTwoAtItsUnlockAndTheFingerprintKeyFollows)

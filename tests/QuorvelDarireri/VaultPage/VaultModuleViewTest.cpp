@@ -747,8 +747,7 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     fixture.pump();
     auto *touch = fixture.window->findChild<VaultFingerprintDefaultSheet *>();
     ASSERT_NE(touch, nullptr);
-    EXPECT_EQ(touch->unavailableLabel()->text(),
-              QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+    EXPECT_EQ(touch->unavailableLabel()->text(), QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
     EXPECT_TRUE(touch->unavailableLabel()->isVisibleTo(touch));
     EXPECT_FALSE(touch->confirmButton()->isEnabled());
     fixture.renderBoth(QStringLiteral("sheet-touch-id-default"));
