@@ -393,7 +393,7 @@ TEST_F(UsageConnectionManagerTest, ClosingAsksWhileAnythingIsUnsaved)
     settle();
 }
 
-TEST_F(UsageConnectionManagerTest, AfterASaveClosingAsksOnlyAboutWhatTheUserGave)
+TEST_F(UsageConnectionManagerTest, AfterASaveClosingAsksAboutEveryParkedFormThatDiffersFromItsStart)
 {
     struct Case
     {
@@ -402,14 +402,15 @@ TEST_F(UsageConnectionManagerTest, AfterASaveClosingAsksOnlyAboutWhatTheUserGave
         bool asks;
     };
     const Case cases[] = {
-        {"a new form where only a service was chosen",
-         [](UsageConnectionManager &m) { m.selectService(UsageConnectionService::iproyal); }, false},
+        {"a new form where only a service was chosen, as the current form would count it",
+         [](UsageConnectionManager &m) { m.selectService(UsageConnectionService::iproyal); }, true},
         {"services tried one after another",
          [](UsageConnectionManager &m) {
              m.selectService(UsageConnectionService::deepseek);
              m.selectService(UsageConnectionService::bandwagon);
          },
-         false},
+         true},
+        {"a new form left blank", [](UsageConnectionManager &) {}, false},
         {"a typed key left in the new form",
          [](UsageConnectionManager &m) {
              m.selectService(UsageConnectionService::deepseek);
