@@ -887,11 +887,12 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     EXPECT_TRUE(exporting->exportedRow()->isVisibleTo(exporting));
     EXPECT_EQ(fileBytes(backup), fileBytes(fixture.model->sessionModel().vaultDataURL()))
         << "the backup is the vault file unchanged";
-    // Exported: nothing is left to cancel or to export, one button closes the dialog.
-    EXPECT_FALSE(exporting->cancelButton()->isVisibleTo(exporting));
-    EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("完成"));
+    // Exported: the dialog keeps its two actions, "取消" closing it and "导出加密备份" ready for another copy.
+    EXPECT_TRUE(exporting->cancelButton()->isVisibleTo(exporting));
+    EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("导出加密备份"));
+    EXPECT_TRUE(exporting->exportButton()->isEnabled());
     fixture.renderBoth(QStringLiteral("sheet-backup"));
-    exporting->exportButton()->click();
+    exporting->cancelButton()->click();
     fixture.pump();
     EXPECT_FALSE(fixture.model->sessionModel().sheet());
     EXPECT_FALSE(fixture.panels->isOpen());
