@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
@@ -779,6 +780,24 @@ void unlockWithOneText(VaultPageFixture &fixture, const std::string &title)
     fixture.model->documentsModel().setSelectedDocumentBody(QStringLiteral("E1234567"));
     ASSERT_TRUE(fixture.model->documentsModel().savePendingChanges());
     fixture.pump();
+}
+
+TEST(VaultModuleView, TheSidebarSearchLeadsWithAMagnifyingGlassBeforeItsText)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    auto *search = fixture.window->findChild<QLineEdit *>(QStringLiteral("qz.vault.search"));
+    ASSERT_NE(search, nullptr);
+    auto *glass = search->findChild<WBSymbolView *>(QStringLiteral("qz.vault.search.symbol"));
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->symbol(), QStringLiteral("magnifyingglass"));
+    EXPECT_TRUE(glass->isVisible());
+    EXPECT_TRUE(glass->testAttribute(Qt::WA_TransparentForMouseEvents)) << "a click on the glass reaches the field";
+    EXPECT_TRUE(search->rect().contains(glass->geometry()));
+    EXPECT_NEAR(glass->geometry().center().y(), search->rect().center().y(), 1);
+    // The text (and the placeholder) starts 7 points after the glass.
+    EXPECT_EQ(search->textMargins().left(), glass->geometry().right() + 1 + 7);
+    fixture.renderBoth(QStringLiteral("unlocked-search-field"));
 }
 
 VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
