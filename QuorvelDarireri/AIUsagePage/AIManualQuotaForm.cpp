@@ -155,8 +155,11 @@ void AIManualQuotaForm::setTimesExpanded(bool expanded)
 {
     m_timesExpanded = expanded;
     m_times->setVisible(expanded);
+    // The disclosure's label is drawn at 11 points, as the group it opens.
+    QFont labelFont = m_disclosure->font();
+    labelFont.setPixelSize(11);
     m_disclosure->setLabel({QStringLiteral("采集时间与重置时间"),
-                            expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), std::nullopt,
+                            expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), labelFont,
                             std::nullopt});
     WorkbenchAccessibleChoice::setChosen(m_disclosure, expanded);
 }

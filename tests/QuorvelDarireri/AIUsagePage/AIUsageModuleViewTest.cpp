@@ -1131,6 +1131,41 @@ TEST_F(AIUsageModuleViewTest, TheTimesDisclosureTellsItsExpandedStateAsAState)
     }
 }
 
+TEST_F(AIUsageModuleViewTest, TheDialogsDisclosuresDrawTheirLabelAt11PointsAndTellTheirState)
+{
+    struct Case
+    {
+        const char *name;
+        AIUsageDialog dialog;
+        const char *disclosure;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"the Claude connection's further ways", AIUsageDialog::claudeConnect(), "qz.ai.claude.advanced",
+         "高级连接方式"},
+        {"the manual reading's times", AIUsageDialog::manual(), "qz.ai.manual.times", "采集时间与重置时间"},
+    };
+    make();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->dialogs().presentDialog(c.dialog, AIProvider::claude);
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        auto *disclosure = inDialog<WBButton>(QString::fromLatin1(c.disclosure));
+        ASSERT_NE(disclosure, nullptr);
+        for (const bool expanded : {false, true}) {
+            ASSERT_EQ(bool(QAccessible::queryAccessibleInterface(disclosure)->state().expanded), expanded);
+            EXPECT_EQ(disclosure->label().text, QString::fromUtf8(c.label));
+            ASSERT_TRUE(disclosure->label().font.has_value());
+            EXPECT_EQ(disclosure->label().font->pixelSize(), 11);
+            disclosure->click();
+            pump();
+        }
+        model->dialogs().discardDialogChanges();
+        pump();
+    }
+}
+
 TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
 {
     make();
