@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -568,6 +569,26 @@ TEST_F(UsageConnectionManagerViewTest, ConfigureOpensTheSheetAndClosingAsksOnlyW
     click(named(QStringLiteral("qz.usage.manager.discard")));
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(presentation->connectionManager(), nullptr);
+}
+
+TEST_F(UsageConnectionManagerViewTest, WhileTheManagerWorksItsFooterTurnsAProgressIndicator)
+{
+    make();
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
+    UsageConnectionDraft draft = manager().draft();
+    draft.resourceID = "778899";
+    manager().setDraft(draft);
+    pump();
+    auto *progress = named<WBActivityIndicator>(QStringLiteral("qz.usage.manager.progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    // The connector polled but answers no order: the reading waits, and the manager is busy.
+    manager().readOrder();
+    pump();
+    ASSERT_TRUE(manager().busy());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(progress->isTurning());
 }
 
 TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineAndSaveTitle)
