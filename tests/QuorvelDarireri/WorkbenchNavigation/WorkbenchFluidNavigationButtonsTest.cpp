@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QImage>
@@ -268,8 +269,10 @@ TEST_F(WorkbenchFluidAppearanceButtonTest, ChoosingAnAppearanceClosesThePopoverB
     EXPECT_TRUE(choices->isCompact());
     EXPECT_EQ(choices->selection(), DarireriAppearance::mistJade);
     EXPECT_EQ(choices->choice(DarireriAppearance::mistJade)->objectName(), QStringLiteral("qz.theme.choice.mist-jade"));
-    EXPECT_EQ(choices->choice(DarireriAppearance::mistJade)->accessibleDescription(), QStringLiteral("已选择"));
-    EXPECT_EQ(choices->choice(DarireriAppearance::amethystNight)->accessibleDescription(), QString());
+    // The chosen look is the selected option to assistive technology, the others are not.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(choices->choice(DarireriAppearance::mistJade))->state().selected);
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(choices->choice(DarireriAppearance::amethystNight))->state().selected);
     choices->choice(DarireriAppearance::amethystNight)->click();
     EXPECT_FALSE(button->presented());
     EXPECT_FALSE(button->popover()->isPresented());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -160,7 +161,7 @@ TEST(WorkbenchNavigationRender, AppearancePopover)
         EXPECT_TRUE(saveRender(image, QStringLiteral("appearance-popover-") + QString::fromLatin1(look.name)));
         auto *choices = content->findChild<WorkbenchThemeChoices *>();
         ASSERT_NE(choices, nullptr);
-        EXPECT_EQ(choices->choice(look.appearance)->accessibleDescription(), QStringLiteral("已选择"));
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(choices->choice(look.appearance))->state().selected);
         popup.onDismiss = [] {};
     }
 }
