@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeConnectionPresentation.h"
 
@@ -66,6 +67,7 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     column->addSpacing(16);
     m_disclosure = new WBButton(QStringLiteral("高级连接方式"), WBTextActionButtonStyle());
     m_disclosure->setObjectName(QStringLiteral("qz.ai.claude.advanced"));
+    WorkbenchAccessibleChoice::mark(m_disclosure, WorkbenchAccessibleChoice::Kind::disclosure);
     connect(m_disclosure, &WBButton::clicked, this, [this] { setAdvancedExpanded(!m_advancedExpanded); });
     column->addWidget(m_disclosure, 0, Qt::AlignLeft);
 
@@ -202,8 +204,12 @@ void AIClaudeConnectionForm::setAdvancedExpanded(bool expanded)
 {
     m_advancedExpanded = expanded;
     m_advanced->setVisible(expanded);
+    WorkbenchAccessibleChoice::setChosen(m_disclosure, expanded);
+    // The disclosure's label is drawn at 11 points, as the group it opens.
+    QFont labelFont = m_disclosure->font();
+    labelFont.setPixelSize(11);
     m_disclosure->setLabel({QStringLiteral("高级连接方式"),
-                            expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), std::nullopt,
+                            expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), labelFont,
                             std::nullopt});
 }
 

@@ -13,7 +13,9 @@ AIDialogShell::AIDialogShell(const QString &title, std::function<void()> dismiss
                              const QList<QWidget *> &actions, std::optional<double> contentHeight, QWidget *parent)
     : WorkbenchDialogFrame(title, std::move(dismiss), content, actions, bodyLimit(contentHeight), parent)
 {
+    header()->setObjectName(QStringLiteral("qz.ai.dialog.header"));
     body()->setObjectName(QStringLiteral("qz.ai.dialog.body"));
+    footer()->setObjectName(QStringLiteral("qz.ai.dialog.footer"));
     // The AI dialogs' close button is named for what it closes in every one of them.
     closeButton()->setAccessibleName(QStringLiteral("关闭弹窗"));
 }
@@ -35,11 +37,9 @@ void AIDialogShell::registerRegions()
     AIQuotaLayoutInspection *inspection = AIQuotaLayoutInspection::of(this);
     if (inspection == nullptr)
         return;
-    const QRect body = this->body()->geometry();
-    inspection->registerRegion(QStringLiteral("qz.ai.dialog.header"), this, QRectF(0, 0, width(), body.top()));
+    inspection->registerWidget(QStringLiteral("qz.ai.dialog.header"), header());
     inspection->registerWidget(QStringLiteral("qz.ai.dialog.body"), this->body());
-    inspection->registerRegion(QStringLiteral("qz.ai.dialog.footer"), this,
-                               QRectF(0, body.bottom() + 1, width(), height() - body.bottom() - 1));
+    inspection->registerWidget(QStringLiteral("qz.ai.dialog.footer"), footer());
 }
 
 double AIDialogShell::bodyLimit(std::optional<double> contentHeight)

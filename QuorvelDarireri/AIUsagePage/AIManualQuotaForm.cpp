@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -93,6 +94,7 @@ AIManualQuotaForm::AIManualQuotaForm(AIUsageModel &model, const WorkbenchDateInp
 
     m_disclosure = new WBButton(QStringLiteral("采集时间与重置时间"), WBTextActionButtonStyle());
     m_disclosure->setObjectName(QStringLiteral("qz.ai.manual.times"));
+    WorkbenchAccessibleChoice::mark(m_disclosure, WorkbenchAccessibleChoice::Kind::disclosure);
     connect(m_disclosure, &WBButton::clicked, this, [this] { setTimesExpanded(!m_timesExpanded); });
     column->addWidget(m_disclosure, 0, Qt::AlignLeft);
 
@@ -153,10 +155,13 @@ void AIManualQuotaForm::setTimesExpanded(bool expanded)
 {
     m_timesExpanded = expanded;
     m_times->setVisible(expanded);
+    // The disclosure's label is drawn at 11 points, as the group it opens.
+    QFont labelFont = m_disclosure->font();
+    labelFont.setPixelSize(11);
     m_disclosure->setLabel({QStringLiteral("采集时间与重置时间"),
-                            expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), std::nullopt,
+                            expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), labelFont,
                             std::nullopt});
-    m_disclosure->setAccessibleDescription(expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"));
+    WorkbenchAccessibleChoice::setChosen(m_disclosure, expanded);
 }
 
 void AIManualQuotaForm::showModel()

@@ -64,6 +64,51 @@ void WBText::setContent(const QString &text)
     fitWrappedHeight();
 }
 
+void WBText::setLineSpacing(qreal points)
+{
+    if (m_lineSpacing == points)
+        return;
+    m_lineSpacing = points;
+    m_layout.reset();
+    updateGeometry();
+    fitWrappedHeight();
+    update();
+}
+
+int WBText::spacedHeight(int lineWidth) const
+{
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, QFont(font(), this));
+    const qreal leading = QFontMetricsF(font()).leading() + m_lineSpacing;
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth >= 0 ? lineWidth : 0x01000000);
+        height = std::ceil(height + leading);
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    const QMargins contents = contentsMargins();
+    return int(std::ceil(std::max<qreal>(height, 0))) + 2 * margin() + contents.top() + contents.bottom();
+}
+
+int WBText::heightForWidth(int width) const
+{
+    if (m_lineSpacing <= 0 || !wordWrap())
+        return QLabel::heightForWidth(width);
+    const QMargins contents = contentsMargins();
+    return spacedHeight(width - 2 * margin() - contents.left() - contents.right());
+}
+
+QSize WBText::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    if (m_lineSpacing > 0)
+        hint.setHeight(std::max(hint.height(), wordWrap() ? heightForWidth(hint.width()) : spacedHeight(-1)));
+    return hint;
+}
+
 void WBText::fitWrappedHeight()
 {
     // A wrapping text asks for the height its lines need at its width. The label's own height for a width is never
@@ -77,8 +122,9 @@ void WBText::fitWrappedHeight()
         (int(QStyle::visualAlignment(layoutDirection(), alignment())) & ~int(Qt::AlignVCenter | Qt::AlignHCenter)) |
         int(Qt::TextWordWrap);
     const int lineWidth = width() - extra - contents.left() - contents.right();
-    const int needed = fontMetrics().boundingRect(0, 0, lineWidth, 2000, flags, text()).height() + extra +
-                       contents.top() + contents.bottom();
+    const int needed = m_lineSpacing > 0 ? spacedHeight(lineWidth)
+                                         : fontMetrics().boundingRect(0, 0, lineWidth, 2000, flags, text()).height() +
+                                               extra + contents.top() + contents.bottom();
     if (needed > 0 && needed != minimumHeight())
         setMinimumHeight(needed);
 }
@@ -144,7 +190,7 @@ const QTextLayout &WBText::keptLayout(const LayoutKey &key)
     m_layout->setTextOption(option);
     m_layout->setCacheEnabled(true);
     const qreal lineWidth = (key.flags & Qt::TextWordWrap) ? std::max<qreal>(0, key.area.width()) : 0x01000000;
-    const qreal leading = QFontMetricsF(key.font).leading();
+    const qreal leading = QFontMetricsF(key.font).leading() + key.lineSpacing;
     qreal height = -leading;
     qreal width = 0;
     m_layout->beginLayout();
@@ -177,7 +223,8 @@ void WBText::paintEvent(QPaintEvent *event)
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const int flags =
         int(QStyle::visualAlignment(Qt::LeftToRight, alignment())) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    const QTextLayout &layout = keptLayout({text(), QFont(font(), this), logicalDpiY(), area.size(), flags});
+    const QTextLayout &layout =
+        keptLayout({text(), QFont(font(), this), logicalDpiY(), area.size(), flags, m_lineSpacing});
 
     const QRectF r(area);
     const QPointF offset = WorkbenchKeptLine::alignedOffset(r.size(), QSizeF(m_layoutWidth, m_layoutHeight), flags);

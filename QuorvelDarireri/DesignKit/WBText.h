@@ -34,6 +34,13 @@ public:
     void setSelectable(bool selectable);
     /// Replaces the text and the accessible name together.
     void setContent(const QString &text);
+    /// Extra points between the lines of the text, on top of the font's own leading (the kept lines are drawn that
+    /// far apart, and the height the text asks for counts them).
+    void setLineSpacing(qreal points);
+    qreal lineSpacing() const { return m_lineSpacing; }
+
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
     /// How many times the text was laid out for painting: a repaint of an unchanged label adds none.
     int layoutCount() const { return m_layoutCount; }
@@ -53,6 +60,7 @@ private:
         int dotsPerInch = 0;
         QSize area;
         int flags = 0;
+        qreal lineSpacing = 0;
 
         friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
     };
@@ -62,9 +70,12 @@ private:
     bool paintsKeptLayout() const;
     const QTextLayout &keptLayout(const LayoutKey &key);
     void fitWrappedHeight();
+    /// The height of the text's lines at `lineWidth` (no wrapping when negative) with the extra line spacing.
+    int spacedHeight(int lineWidth) const;
     void applyColour();
 
     Role m_role;
+    qreal m_lineSpacing = 0;
     /// Made to wrap: its minimum height follows the lines its width needs.
     bool m_fitsWrappedHeight;
     LayoutKey m_layoutKey;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QString>
 #include <QVariant>
 
 namespace QuorvelDarireri::WorkbenchAccessibleChoice {
@@ -12,7 +13,7 @@ constexpr const char *kChoiceKindProperty = "workbenchAccessibleChoiceKind";
 constexpr const char *kChoiceChosenProperty = "workbenchAccessibleChoiceChosen";
 constexpr const char *kChoiceValueProperty = "workbenchAccessibleChoiceValue";
 
-QAccessible::Role choiceRoleOf(Kind kind)
+QAccessible::Role choiceRoleOf(Kind kind, bool button)
 {
     switch (kind) {
     case Kind::oneOfGroup:
@@ -21,13 +22,14 @@ QAccessible::Role choiceRoleOf(Kind kind)
         return QAccessible::CheckBox;
     case Kind::tab:
         return QAccessible::PageTab;
-    case Kind::currentButton:
-    case Kind::disclosure:
-        return QAccessible::Button;
     case Kind::listRow:
+        return QAccessible::ListItem;
+    case Kind::currentButton:
+    case Kind::press:
+    case Kind::disclosure:
         break;
     }
-    return QAccessible::ListItem;
+    return button ? QAccessible::Button : QAccessible::Grouping;
 }
 
 /// The states a kind carries its chosen state in.
@@ -38,30 +40,34 @@ QAccessible::State chosenStates(Kind kind)
     states.selected =
         kind == Kind::oneOfGroup || kind == Kind::listRow || kind == Kind::tab || kind == Kind::currentButton;
     states.expanded = kind == Kind::disclosure;
+    states.collapsed = kind == Kind::disclosure;
     return states;
 }
 
-/// A painted choice as a radio button, a check box or a list item whose checked or selected state is the choice
-/// the button draws.
+/// A drawn control as a radio button, a check box, a list item, a tab or a button whose checked, selected or
+/// expanded state is the choice the control draws, and whose value is the one the page gave. A widget that is no
+/// button is a group with a value, which keeps its children.
 class ChoiceAccessible final : public QAccessibleWidget
 {
 public:
-    ChoiceAccessible(QAbstractButton *button, Kind kind) : QAccessibleWidget(button, choiceRoleOf(kind)), m_kind(kind)
+    ChoiceAccessible(QWidget *widget, Kind kind)
+        : QAccessibleWidget(widget, choiceRoleOf(kind, qobject_cast<QAbstractButton *>(widget) != nullptr)),
+          m_kind(kind)
     {
     }
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return button()->property(kChoiceValueProperty).toString();
+            return value(widget());
         const QString own = QAccessibleWidget::text(kind);
-        return kind == QAccessible::Name && own.isEmpty() ? button()->text() : own;
+        return kind == QAccessible::Name && own.isEmpty() && button() != nullptr ? button()->text() : own;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        const bool chosen = isChosen(button());
+        const bool chosen = isChosen(widget());
         const QAccessible::State carried = chosenStates(m_kind);
         if (carried.checked) {
             state.checkable = true;
@@ -82,14 +88,14 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (button()->isEnabled())
+        if (button() != nullptr && button()->isEnabled())
             names.prepend(m_kind == Kind::onOff ? toggleAction() : pressAction());
         return names;
     }
 
     void doAction(const QString &name) override
     {
-        if ((name == pressAction() || name == toggleAction()) && button()->isEnabled()) {
+        if ((name == pressAction() || name == toggleAction()) && button() != nullptr && button()->isEnabled()) {
             button()->click();
             return;
         }
@@ -98,12 +104,13 @@ public:
 
     QStringList keyBindingsForAction(const QString &name) const override
     {
-        return name == pressAction() || name == toggleAction() ? QStringList{QStringLiteral("Space")}
-                                                               : QAccessibleWidget::keyBindingsForAction(name);
+        return button() != nullptr && (name == pressAction() || name == toggleAction())
+                   ? QStringList{QStringLiteral("Space")}
+                   : QAccessibleWidget::keyBindingsForAction(name);
     }
 
 private:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+    QAbstractButton *button() const { return qobject_cast<QAbstractButton *>(widget()); }
 
     Kind m_kind;
 };
@@ -113,15 +120,12 @@ QAccessibleInterface *choiceAccessibleFactory(const QString &, QObject *object)
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
     const QVariant kind = object->property(kChoiceKindProperty);
-    auto *button = qobject_cast<QAbstractButton *>(object);
-    if (!kind.isValid() || button == nullptr)
+    if (!kind.isValid())
         return nullptr;
-    return new ChoiceAccessible(button, Kind(kind.toInt()));
+    return new ChoiceAccessible(static_cast<QWidget *>(object), Kind(kind.toInt()));
 }
 
-} // namespace
-
-void mark(QAbstractButton *button, Kind kind, bool chosen)
+void markWidget(QWidget *widget, Kind kind)
 {
     // Installed on first use, after Qt's and the program's own factories: the last installed is asked first.
     static const bool installed = [] {
@@ -129,12 +133,19 @@ void mark(QAbstractButton *button, Kind kind, bool chosen)
         return true;
     }();
     (void)installed;
-    button->setProperty(kChoiceKindProperty, int(kind));
-    button->setProperty(kChoiceChosenProperty, chosen);
+    widget->setProperty(kChoiceKindProperty, int(kind));
     // An interface Qt made before (a name set while assistive technology listens asks for one) is replaced.
-    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(button);
+    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(widget);
     if (existing != nullptr && dynamic_cast<ChoiceAccessible *>(existing) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}
+
+} // namespace
+
+void mark(QAbstractButton *button, Kind kind, bool chosen)
+{
+    button->setProperty(kChoiceChosenProperty, chosen);
+    markWidget(button, kind);
 }
 
 void setChosen(QAbstractButton *button, bool chosen)
@@ -150,21 +161,29 @@ void setChosen(QAbstractButton *button, bool chosen)
     QAccessible::updateAccessibility(&event);
 }
 
-void setValue(QAbstractButton *button, const QString &value)
-{
-    if (button == nullptr || button->property(kChoiceValueProperty).toString() == value)
-        return;
-    button->setProperty(kChoiceValueProperty, value);
-    if (!QAccessible::isActive() || !button->property(kChoiceKindProperty).isValid())
-        return;
-    QAccessibleValueChangeEvent event(button, value);
-    QAccessible::updateAccessibility(&event);
-}
-
 bool isChosen(const QWidget *button)
 {
     return button != nullptr && button->property(kChoiceKindProperty).isValid() &&
            button->property(kChoiceChosenProperty).toBool();
+}
+
+void setValue(QWidget *widget, const QString &value)
+{
+    if (widget == nullptr)
+        return;
+    if (!widget->property(kChoiceKindProperty).isValid())
+        markWidget(widget, Kind::press);
+    const bool changed = widget->property(kChoiceValueProperty).toString() != value;
+    widget->setProperty(kChoiceValueProperty, value);
+    if (!changed || !QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(widget, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString value(const QWidget *widget)
+{
+    return widget != nullptr ? widget->property(kChoiceValueProperty).toString() : QString();
 }
 
 } // namespace QuorvelDarireri::WorkbenchAccessibleChoice

@@ -7,12 +7,13 @@ class QWidget;
 
 namespace QuorvelDarireri::WorkbenchAccessibleChoice {
 
-/// How a drawn choice reads to assistive technology: one option of a group (a radio button, checked and selected
-/// while chosen), a switch of its own (a check box, checked while on), a row of a list (a list item, selected
-/// while it is the current one), a tab of a tab row (a page tab, selected while current), a button that marks the
-/// current one of several (a day of a calendar, a group: a push button, selected while current), or a disclosure
-/// (a push button, expanded while open).
-enum class Kind { oneOfGroup, onOff, listRow, tab, currentButton, disclosure };
+/// How a drawn control reads to assistive technology: one option of a group (a radio button, checked and selected
+/// while chosen), a switch of its own (a check box, checked while on), a row of a list (a list item, selected while
+/// it is the current one), a tab of a tab row (a page tab, selected while current), a button that marks the current
+/// one of several (a day of a calendar, a group: a push button, selected while current), a plain button (pressed; a
+/// value of its own, no chosen state), or a disclosure (a push button that shows and hides something, expanded while
+/// chosen, collapsed otherwise).
+enum class Kind { oneOfGroup, onOff, listRow, tab, currentButton, press, disclosure };
 
 /// Gives `button` the role of `kind` and the chosen state `chosen`; its press chooses as a click does. The button
 /// keeps its name, and its description stays for help: the state is never a text. An interface Qt made for the
@@ -22,8 +23,13 @@ void mark(QAbstractButton *button, Kind kind, bool chosen = false);
 void setChosen(QAbstractButton *button, bool chosen);
 /// Whether `button` is marked and chosen.
 bool isChosen(const QWidget *button);
-/// Gives a marked button the accessibility value a Part names for it ("已展开", "今天"): read as its value, never
-/// as its description. Tells assistive technology when it changes.
-void setValue(QAbstractButton *button, const QString &value);
+
+/// Gives `widget` the accessibility value `value` (a sort direction, the chosen method of a group, the name of the
+/// chosen picture, "已展开", "今天"): what a screen reader reads after the name, never its description. A button not
+/// marked yet becomes a plain button that keeps its press; any other widget a group that keeps its children.
+/// Assistive technology hears of a change.
+void setValue(QWidget *widget, const QString &value);
+/// The value `setValue` gave, or the empty text.
+QString value(const QWidget *widget);
 
 } // namespace QuorvelDarireri::WorkbenchAccessibleChoice

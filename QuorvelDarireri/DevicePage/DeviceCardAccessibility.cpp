@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DevicePaintedElementAccessible.h"
 
 #include <QAccessibleWidget>
@@ -127,8 +128,48 @@ private:
     mutable std::vector<QAccessible::Id> m_parts;
 };
 
+/// A dashboard tile: one button that opens its card in normal mode; while the layout is edited, a group of the
+/// card and its hide and style buttons, which no press opens.
+class DeviceDashboardTileAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DeviceDashboardTileAccessible(DeviceDashboardTile *tile) : QAccessibleWidget(tile, QAccessible::Button) {}
+
+    QAccessible::Role role() const override { return pressable() ? QAccessible::Button : QAccessible::Grouping; }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction()) {
+            tile()->performPress();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        return name == pressAction() ? QStringList{QStringLiteral("Space"), QStringLiteral("Return")}
+                                     : QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+private:
+    DeviceDashboardTile *tile() const { return static_cast<DeviceDashboardTile *>(widget()); }
+    bool pressable() const { return !tile()->editing() && !tile()->isGhost(); }
+};
+
 QAccessibleInterface *makeDeviceCardAccessible(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("QuorvelDarireri::DeviceDashboardTile") && object != nullptr &&
+        object->isWidgetType())
+        return new DeviceDashboardTileAccessible(static_cast<DeviceDashboardTile *>(object));
     if (className == QLatin1String("QuorvelDarireri::DeviceCardContent") && object != nullptr && object->isWidgetType())
         return new DeviceCardContentAccessible(static_cast<DeviceCardContent *>(object));
     return nullptr;

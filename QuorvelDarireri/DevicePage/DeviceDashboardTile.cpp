@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 
@@ -74,6 +75,7 @@ DeviceDashboardTile::DeviceDashboardTile(DeviceCardID id, const DeviceCardFactor
     m_styleButton->setToolTip(QStringLiteral("进度显示设置"));
 
     ButtonCursorPolicy::shared().registerView(this);
+    installDeviceCardAccessibility();
 }
 
 DeviceDashboardTile::~DeviceDashboardTile() = default;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerStyle.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuledBar.h"
@@ -36,6 +37,7 @@ DeviceProcessExplorerView::FilterColumn::Entry::Entry(const Choice &entry, QWidg
     setFixedHeight(36);
     setObjectName(QStringLiteral("process-filter-") + rawName(entry.filter));
     setFont(pixelFont(font(), 12));
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
 }
 
 void DeviceProcessExplorerView::FilterColumn::Entry::setState(bool selected, bool grouped, bool snapshotGrouped,
@@ -51,7 +53,7 @@ void DeviceProcessExplorerView::FilterColumn::Entry::setState(bool selected, boo
         label += QString::number(count.groupCount) + QStringLiteral(" 组，包含");
     label += QString::number(count.processCount) + QStringLiteral(" 个进程，") + note;
     setAccessibleName(label);
-    setAccessibleDescription(selected ? QStringLiteral("已选择") : QString());
+    WorkbenchAccessibleChoice::setChosen(this, selected);
     update();
 }
 

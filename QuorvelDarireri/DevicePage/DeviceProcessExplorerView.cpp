@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerFilterColumn.h"
@@ -516,8 +517,8 @@ void DeviceProcessExplorerView::refreshChrome()
             label.color = palette.text();
             cell->setLabel(label);
         }
-        cell->setAccessibleDescription(sort == m_sort ? (m_ascending ? QStringLiteral("升序") : QStringLiteral("降序"))
-                                                      : QString());
+        WorkbenchAccessibleChoice::setValue(
+            cell, sort == m_sort ? (m_ascending ? QStringLiteral("升序") : QStringLiteral("降序")) : QString());
     }
     const bool empty = m_presentation->snapshot().rows.empty();
     m_listStack->setCurrentIndex(empty ? 1 : 0);

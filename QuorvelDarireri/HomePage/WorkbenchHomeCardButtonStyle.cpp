@@ -71,7 +71,7 @@ WorkbenchHomeCardButton::WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle st
 
 QColor WorkbenchHomeCardButton::currentTint() const
 {
-    return m_style.tint(WorkbenchEnvironment::paletteOf(this), isDown(), m_hoverAmount);
+    return m_style.tint(WorkbenchEnvironment::paletteOf(this), isDown() || m_pressing, m_hoverAmount);
 }
 
 void WorkbenchHomeCardButton::paintEvent(QPaintEvent *)
@@ -84,7 +84,7 @@ void WorkbenchHomeCardButton::paintEvent(QPaintEvent *)
         WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, m_style.radius, false, std::nullopt)
             .paint(painter, bounds, palette);
     paintFace(painter, bounds, palette);
-    m_style.paintTint(painter, bounds, palette, isDown(), m_hoverAmount);
+    m_style.paintTint(painter, bounds, palette, isDown() || m_pressing, m_hoverAmount);
 }
 
 void WorkbenchHomeCardButton::setHovering(bool hovering)
@@ -115,6 +115,26 @@ void WorkbenchHomeCardButton::leaveEvent(QEvent *event)
 {
     setHovering(false);
     ClickableButton::leaveEvent(event);
+}
+
+void WorkbenchHomeCardButton::mousePressEvent(QMouseEvent *event)
+{
+    ClickableButton::mousePressEvent(event);
+    // The press tint stays until the button is let go, also while the pointer is dragged off the card (where Qt
+    // no longer counts the button as down).
+    if (isDown() && !m_pressing) {
+        m_pressing = true;
+        update();
+    }
+}
+
+void WorkbenchHomeCardButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressing = m_pressing;
+    m_pressing = false;
+    ClickableButton::mouseReleaseEvent(event);
+    if (wasPressing)
+        update();
 }
 
 bool WorkbenchHomeCardButton::event(QEvent *event)

@@ -56,6 +56,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool hitButton(const QPoint &position) const override;
     /// A tooltip of a reading the face draws (`HomeAccessibleRegion`) under the pointer, else the button's own.
     bool event(QEvent *event) override;
@@ -66,6 +68,8 @@ private:
     WorkbenchHomeCardButtonStyle m_style;
     bool m_drawsSurface = true;
     bool m_hovering = false;
+    /// A pointer press began on the card and has not been let go.
+    bool m_pressing = false;
     qreal m_hoverAmount = 0;
     QVariantAnimation m_hoverFade;
 };

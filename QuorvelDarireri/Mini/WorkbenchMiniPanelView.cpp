@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QGridLayout>
@@ -133,17 +134,20 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     m_dropPlaceholder->setAccessibleName(QStringLiteral("放置位置"));
     m_dropPlaceholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dropPlaceholder->hide();
+    // The two header wings hold their controls, so that assistive technology finds each group as one container.
     for (QWidget **wing : {&m_dateWing, &m_actionsWing}) {
         *wing = new QWidget(this);
-        (*wing)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        DarireriAccessibility::setRole(*wing, QAccessible::Grouping);
     }
     m_dateWing->setObjectName(QStringLiteral("mini-header-date"));
     m_actionsWing->setObjectName(QStringLiteral("mini-header-actions"));
-    for (const char *name : {"mini-previous-page", "mini-next-page", "mini-show-configuration",
-                             "mini-open-context-date", "mini-open-context-weather", "mini-configure", "mini-cancel"})
-        headerButton(QString::fromLatin1(name));
-    m_productName = miniPanelLabel(QStringLiteral("Quorvel"), 12, this);
-    m_pageText = miniPanelLabel(QString(), 11, this);
+    for (const char *name :
+         {"mini-previous-page", "mini-next-page", "mini-show-configuration", "mini-open-context-date"})
+        headerButton(QString::fromLatin1(name))->setParent(m_dateWing);
+    for (const char *name : {"mini-open-context-weather", "mini-configure", "mini-cancel"})
+        headerButton(QString::fromLatin1(name))->setParent(m_actionsWing);
+    m_productName = miniPanelLabel(QStringLiteral("Quorvel"), 12, m_dateWing);
+    m_pageText = miniPanelLabel(QString(), 11, m_dateWing);
     connect(m_header[QStringLiteral("mini-previous-page")], &QAbstractButton::clicked, this,
             [this] { m_model.setPage(m_model.layout().shownPage - 1); });
     connect(m_header[QStringLiteral("mini-next-page")], &QAbstractButton::clicked, this,

@@ -32,6 +32,11 @@ void WorkbenchMiniPanelView::layoutHeader()
         label->setPalette(colours);
     }
 
+    // Every control is placed in the panel's coordinates and stands inside its wing.
+    const auto place = [](QWidget *control, double left, double top, double width, double height) {
+        control->setGeometry(
+            QRect(int(left), int(top), int(width), int(height)).translated(-control->parentWidget()->pos()));
+    };
     double x = std::max(rowLeft, leftStart);
     m_dateWing->setGeometry(int(x), int(rowTop), int(std::max(28.0, leftStart + wing - x)), 28);
     m_dateWing->lower();
@@ -48,7 +53,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         previous->symbol = QStringLiteral("chevron.left");
         previous->setAccessibleName(QStringLiteral("上一页卡片"));
         previous->setEnabled(layout.shownPage > 0);
-        previous->setGeometry(int(x), int(rowTop), int(chevron), 28);
+        place(previous, int(x), int(rowTop), int(chevron), 28);
         previous->show();
         x += chevron;
         const QString pageHelp = QStringLiteral("第 %1 页，共 %2 页").arg(layout.shownPage + 1).arg(layout.pageCount);
@@ -56,7 +61,7 @@ void WorkbenchMiniPanelView::layoutHeader()
             m_pageText->setText(QStringLiteral("%1/%2").arg(layout.shownPage + 1).arg(layout.pageCount));
             m_pageText->setAccessibleName(pageHelp);
             m_pageText->adjustSize();
-            m_pageText->setGeometry(int(x), int(rowTop), m_pageText->width(), 28);
+            place(m_pageText, int(x), int(rowTop), m_pageText->width(), 28);
             m_pageText->show();
             x += m_pageText->width();
         }
@@ -64,7 +69,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         next->symbol = QStringLiteral("chevron.right");
         next->setAccessibleName(QStringLiteral("下一页卡片"));
         next->setEnabled(layout.pageCount != layout.shownPage + 1);
-        next->setGeometry(int(x), int(rowTop), int(chevron), 28);
+        place(next, int(x), int(rowTop), int(chevron), 28);
         next->setToolTip(pageHelp);
         next->show();
         x += chevron + spacing;
@@ -77,7 +82,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         toggle->setText(m_model.isConfiguring() ? QStringLiteral("编辑 Mini") : QStringLiteral("添加卡片"));
         toggle->setAccessibleName(m_model.isConfiguring() ? QStringLiteral("返回编辑 Mini")
                                                           : QStringLiteral("添加卡片"));
-        toggle->setGeometry(int(x), int(rowTop), int(std::min(leftRoom, toggle->idealWidth() + 4)), 28);
+        place(toggle, int(x), int(rowTop), int(std::min(leftRoom, toggle->idealWidth() + 4)), 28);
         toggle->show();
     } else if (prefs.showDate) {
         auto *date = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-open-context-date")]);
@@ -94,31 +99,31 @@ void WorkbenchMiniPanelView::layoutHeader()
         }
         date->setToolTip(c.date + QStringLiteral(" · ") + c.zoneHelp + QStringLiteral("\n打开首页"));
         date->setAccessibleName(QStringLiteral("打开首页，") + c.time + QStringLiteral("，") + c.date);
-        date->setGeometry(int(x), int(rowTop), int(std::min(leftRoom, date->idealWidth())), 28);
+        place(date, int(x), int(rowTop), int(std::min(leftRoom, date->idealWidth())), 28);
         date->show();
     } else {
-        m_productName->setGeometry(int(x), int(rowTop), int(leftRoom), 28);
+        place(m_productName, int(x), int(rowTop), int(leftRoom), 28);
         m_productName->show();
     }
 
     // The right wing, from its trailing edge.
     double right = W - rowLeft;
-    auto place = [&](const QString &name, const QString &symbol, const QString &label) {
+    auto placeButton = [&](const QString &name, const QString &symbol, const QString &label) {
         auto *button = WorkbenchMiniHeaderButton::of(m_header[name]);
         button->symbol = symbol;
         button->setText(QString());
         button->setToolTip(label);
         button->setAccessibleName(label);
         right -= 26;
-        button->setGeometry(int(right), int(rowTop + 1), 26, 26);
+        place(button, int(right), int(rowTop + 1), 26, 26);
         button->show();
         right -= 8;
     };
     if (editing) {
-        place(QStringLiteral("mini-configure"), QStringLiteral("checkmark"), QStringLiteral("保存布局"));
-        place(QStringLiteral("mini-cancel"), QStringLiteral("xmark"), QStringLiteral("取消编辑"));
+        placeButton(QStringLiteral("mini-configure"), QStringLiteral("checkmark"), QStringLiteral("保存布局"));
+        placeButton(QStringLiteral("mini-cancel"), QStringLiteral("xmark"), QStringLiteral("取消编辑"));
     } else {
-        place(QStringLiteral("mini-configure"), QStringLiteral("gearshape"), QStringLiteral("编辑布局"));
+        placeButton(QStringLiteral("mini-configure"), QStringLiteral("gearshape"), QStringLiteral("编辑布局"));
     }
     if (prefs.showWeather && !editing) {
         const double rightStart = W - rowLeft - wing;
@@ -140,7 +145,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         weather->setAccessibleName(QStringLiteral("前往日历与提醒，选择城市，") + c.city + QStringLiteral("，") +
                                    c.temperature + QStringLiteral("，") + c.condition);
         const double shown = std::min(room, weather->idealWidth());
-        weather->setGeometry(int(right - shown), int(rowTop), int(shown), 28);
+        place(weather, int(right - shown), int(rowTop), int(shown), 28);
         weather->show();
     }
 }

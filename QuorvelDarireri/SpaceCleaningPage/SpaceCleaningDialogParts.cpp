@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -42,7 +43,7 @@ SpaceCleaningChoiceRow::SpaceCleaningChoiceRow(QString title, QString subtitle, 
 {
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_title + QStringLiteral("，") + m_subtitle);
-    setAccessibleDescription(value());
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -57,7 +58,7 @@ void SpaceCleaningChoiceRow::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setAccessibleDescription(value());
+    WorkbenchAccessibleChoice::setChosen(this, selected);
     update();
 }
 

@@ -20,7 +20,7 @@ class WorkbenchScrollView;
 
 /// One option of a cleaning dialog: a radio glyph, a title and a subtitle; the whole row takes the click, with the
 /// selectable style's hover wash. Drawn at 0.45 opacity and not clickable while disabled; to assistive technology it
-/// is one button named "title，subtitle" whose value is "已选择" or "未选择".
+/// is one option of its group named "title，subtitle", selected while it is the chosen one.
 class SpaceCleaningChoiceRow final : public ClickableButton
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultList.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -110,32 +112,36 @@ private:
 
 namespace {
 
-/// "正在整理结果…" with a small spinner-like mark, 40 clear above and below.
+/// "正在整理结果…" after the kit's turning progress indicator, 40 clear above and below.
 class UpdatingRow final : public QWidget
 {
 public:
-    explicit UpdatingRow(QWidget *parent) : QWidget(parent)
+    explicit UpdatingRow(QWidget *parent) : QWidget(parent), m_indicator(new WBActivityIndicator(16, this))
     {
         setObjectName(QStringLiteral("space-cleaning-results-updating"));
-        setAccessibleName(QStringLiteral("正在整理结果…"));
+        setAccessibleName(kText);
+        m_indicator->setAccessibleName(kText);
     }
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_indicator->move(int(std::round(left())), int(std::round(height() / 2.0 - 8)));
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const QString text = QStringLiteral("正在整理结果…");
-        const QFont font = Paint::font(12);
-        const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
-        const double left = (width() - (16 + 8 + textWidth)) / 2;
-        painter.setPen(QPen(Paint::withOpacity(palette.secondaryText(), 0.35), 2));
-        painter.drawEllipse(QRectF(left + 1, height() / 2.0 - 7, 14, 14));
-        painter.setPen(QPen(palette.accent(), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(left + 1, height() / 2.0 - 7, 14, 14), 90 * 16, 100 * 16);
-        Paint::line(painter, QRectF(left + 24, 0, textWidth + 2, height()), text, font, palette.text());
+        Paint::line(painter, QRectF(left() + 24, 0, textWidth() + 2, height()), kText, Paint::font(12), palette.text());
     }
+
+private:
+    static inline const QString kText = QStringLiteral("正在整理结果…");
+    double textWidth() const { return QFontMetricsF(Paint::font(12)).horizontalAdvance(kText); }
+    double left() const { return (width() - (16 + 8 + textWidth())) / 2; }
+
+    WBActivityIndicator *m_indicator;
 };
 
 constexpr int kUpdatingHeight = 40 + 20 + 40;

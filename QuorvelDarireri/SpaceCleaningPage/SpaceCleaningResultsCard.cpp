@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -43,7 +44,7 @@ public:
     void set(QString title, QString figure, bool current, QString accessible)
     {
         setAccessibleName(accessible);
-        setAccessibleDescription(current ? QStringLiteral("当前分类") : QStringLiteral("切换查看"));
+        WorkbenchAccessibleChoice::setValue(this, current ? QStringLiteral("当前分类") : QStringLiteral("切换查看"));
         // The card rebinds every tab on each change of the model; a tab that reads the same is not drawn again.
         if (title == m_title && figure == m_figure && current == m_current)
             return;
@@ -98,8 +99,8 @@ public:
     }
     void set(bool current, bool ascending)
     {
-        setAccessibleDescription(current ? (ascending ? QStringLiteral("升序") : QStringLiteral("降序"))
-                                         : QStringLiteral("未排序"));
+        WorkbenchAccessibleChoice::setValue(
+            this, current ? (ascending ? QStringLiteral("升序") : QStringLiteral("降序")) : QStringLiteral("未排序"));
         if (current == m_current && ascending == m_ascending)
             return;
         m_current = current;
@@ -227,6 +228,12 @@ bool SpaceCleaningResultsCard::wideColumns() const
     return Layout::wideColumns(width());
 }
 
+QString SpaceCleaningResultsCard::tabFigure(CleaningResultTab tab) const
+{
+    const auto found = m_tabs.find(tab);
+    return found != m_tabs.end() ? found->second->figure() : QString();
+}
+
 int SpaceCleaningResultsCard::summaryHeight() const
 {
     return summarySideBySide() ? 14 + 32 + 14 : 14 + 28 + 10 + 32 + 14;
@@ -238,7 +245,8 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     m_confirming = confirming;
     const bool busy = m_model.isBusy();
     const bool largeFiles = m_model.scan().scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
-    const QLocale locale(QLocale::Chinese, QLocale::China);
+    // The figure is grouped as the user's locale groups integers; the spoken count stays plain decimal.
+    const QLocale locale;
     for (auto &[tab, button] : m_tabs) {
         std::size_t count = 0;
         std::uint64_t bytes = 0;
@@ -301,7 +309,7 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
                                Paint::font(11), std::nullopt});
     m_sortDirection->setToolTip(ascending ? QStringLiteral("当前升序，点击改为降序")
                                           : QStringLiteral("当前降序，点击改为升序"));
-    m_sortDirection->setAccessibleDescription(ascending ? QStringLiteral("升序") : QStringLiteral("降序"));
+    WorkbenchAccessibleChoice::setValue(m_sortDirection, ascending ? QStringLiteral("升序") : QStringLiteral("降序"));
     m_sortDirection->setEnabled(!busy && !confirming);
 
     QString status = Texts::status(m_model);

@@ -35,6 +35,8 @@ public:
     bool summarySideBySide() const;
     bool wideColumns() const;
     int summaryHeight() const;
+    /// The figure a result tab draws beside its title (the count, and the size where one is shown).
+    QString tabFigure(CleaningResultTab tab) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

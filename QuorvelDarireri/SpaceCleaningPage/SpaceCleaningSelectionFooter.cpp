@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -109,11 +110,13 @@ SpaceCleaningSelectionFooter::SpaceCleaningSelectionFooter(SpaceCleaningModel &m
     m_trash = new WBButton(QStringLiteral("移入废纸篓"), WBSelectableButtonStyle(), m_methodSelector);
     m_trash->setObjectName(QStringLiteral("space-cleaning-method-trash"));
     m_trash->setAccessibleName(QStringLiteral("移入废纸篓"));
+    WorkbenchAccessibleChoice::mark(m_trash, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     connect(m_trash, &QAbstractButton::clicked, this,
             [this] { m_model.processing().setMethod(SpaceCleaningMethod::trash); });
     m_permanent = new WBButton(QStringLiteral("永久删除"), WBSelectableButtonStyle(), m_methodSelector);
     m_permanent->setObjectName(QStringLiteral("space-cleaning-method-permanent"));
     m_permanent->setAccessibleName(QStringLiteral("永久删除"));
+    WorkbenchAccessibleChoice::mark(m_permanent, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     connect(m_permanent, &QAbstractButton::clicked, this,
             [this] { m_model.processing().setMethod(SpaceCleaningMethod::permanent); });
     m_remember = new WBCheckbox(QStringLiteral("记住处理方式"), m_methodActions);
@@ -173,11 +176,12 @@ void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confi
     }
 
     const bool methodLocked = busy || confirming;
-    m_methodSelector->setAccessibleDescription(permanent ? QStringLiteral("永久删除") : QStringLiteral("移入废纸篓"));
+    WorkbenchAccessibleChoice::setValue(m_methodSelector,
+                                        permanent ? QStringLiteral("永久删除") : QStringLiteral("移入废纸篓"));
     m_trash->setSelected(!permanent);
     m_permanent->setSelected(permanent);
-    m_trash->setAccessibleDescription(!permanent ? QStringLiteral("已选择") : QStringLiteral("未选择"));
-    m_permanent->setAccessibleDescription(permanent ? QStringLiteral("已选择") : QStringLiteral("未选择"));
+    WorkbenchAccessibleChoice::setChosen(m_trash, !permanent);
+    WorkbenchAccessibleChoice::setChosen(m_permanent, permanent);
     m_trash->setLabel({QStringLiteral("移入废纸篓"), QString(),
                        Paint::font(12, !permanent ? QFont::Medium : QFont::Normal),
                        !permanent ? palette.ink() : palette.text()});

@@ -46,6 +46,7 @@ QWidget *WorkbenchUpdatePresentation::makeModeChoiceDialog(AppUpdateControlling 
     const UpdateMode alternative = alternativeMode(preselected);
     auto *message = new WBText(modeChoiceMessage(preselected), 12, WBText::Role::text);
     message->setObjectName(QStringLiteral("updates-mode-choice-message"));
+    message->setLineSpacing(4);
 
     QPointer<AppUpdateControlling> controller(&updates);
     auto *other = new WBButton(modeTitle(alternative), WBButtonStyle());

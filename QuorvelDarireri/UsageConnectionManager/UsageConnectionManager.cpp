@@ -173,21 +173,9 @@ bool UsageConnectionManager::hasAnyUnsavedChanges() const
 {
     if (hasUnsavedChanges())
         return true;
-    return std::any_of(m_sessionDrafts.begin(), m_sessionDrafts.end(), [](const auto &entry) {
-        const SessionDraft &parked = entry.second;
-        if (parked.value == parked.original)
-            return false;
-        // A new form left after only choosing its service holds nothing the user gave: what the choice filled in
-        // is no edit, so closing after saving another connection must not ask about it.
-        if (entry.first.rfind("new:", 0) == 0 && parked.value.service) {
-            UsageConnectionDraft chosen;
-            chosen.service = parked.value.service;
-            chosen.name = std::string(defaultName(*parked.value.service));
-            if (parked.value == chosen)
-                return false;
-        }
-        return true;
-    });
+    // A parked form counts as the current one does: any difference from its baseline, a chosen service included.
+    return std::any_of(m_sessionDrafts.begin(), m_sessionDrafts.end(),
+                       [](const auto &entry) { return entry.second.value != entry.second.original; });
 }
 
 std::optional<std::string> UsageConnectionManager::newSubscriptionServiceID() const

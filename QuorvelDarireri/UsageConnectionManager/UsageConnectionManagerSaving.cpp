@@ -22,13 +22,22 @@ using namespace ZazovoruVoda;
 
 namespace {
 
-/// The whole text as a C-locale decimal number, nothing around it.
+/// The whole text as a C-locale decimal number with an optional sign, nothing around it.
 std::optional<double> number(const std::string &text)
 {
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    // from_chars takes a minus but no plus; the plus of a signed number is read here, once.
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '+' || *begin == '-'))
+            return std::nullopt;
+    }
+    if (begin == end)
+        return std::nullopt;
     double value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    if (text.empty() || error != std::errc() || stop != end)
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end)
         return std::nullopt;
     return value;
 }

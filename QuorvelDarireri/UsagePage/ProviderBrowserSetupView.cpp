@@ -33,6 +33,7 @@ ProviderBrowserSetupView::ProviderBrowserSetupView(Actions actions, QWidget *par
                                   "4. 在 Quorvel 添加订单编号，执行首次查询并核对额度。"),
                    12, WBText::Role::ink, true, this);
     steps->setObjectName(QStringLiteral("qz.usage.browser.steps"));
+    steps->setLineSpacing(5);
     column->addWidget(steps);
     column->addWidget(new WBText(
         QStringLiteral("安装本机连接只写入当前用户的连接配置，不需要管理员权限；移动 Quorvel App 后请再次安装。"), 11,

@@ -11,6 +11,7 @@
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/UsageResetTime.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
+#include "ZazovoruVoda/ServiceUsage/UsageConsumptionLevel.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,23 @@ QString sourceLabel(const ZazovoruVoda::AIProviderSummary &summary)
     return {};
 }
 
+/// The kit text role of a used share's level colour, so that the text follows a change of look as the bar's colour
+/// does: no reading in the secondary text colour, then success, warning and danger.
+WBText::Role usageLevelRole(std::optional<double> percent)
+{
+    switch (ZazovoruVoda::UsageConsumptionLevels::fromPercent(percent)) {
+    case ZazovoruVoda::UsageConsumptionLevel::unknown:
+        break;
+    case ZazovoruVoda::UsageConsumptionLevel::normal:
+        return WBText::Role::success;
+    case ZazovoruVoda::UsageConsumptionLevel::warning:
+        return WBText::Role::warning;
+    case ZazovoruVoda::UsageConsumptionLevel::critical:
+        return WBText::Role::danger;
+    }
+    return WBText::Role::secondary;
+}
+
 /// One quota window: its length and used share, the bar, the reset and what is left.
 QWidget *windowRow(const ZazovoruVoda::AIQuotaWindow &window, UsageResetClock *clock, const std::string &timeZone,
                    ZazovoruVoda::Date now, QWidget *parent)
@@ -83,8 +101,8 @@ QWidget *windowRow(const ZazovoruVoda::AIQuotaWindow &window, UsageResetClock *c
     reset->addWidget(
         new UsageResetLabel(ZazovoruVoda::UsageResetTime::fromWindow(window), clock, timeZone, fixed, row));
     reset->addStretch(1);
-    reset->addWidget(
-        new WBText(UsageAIQuotaCard::remainingText(window.usedPercent), 11, WBText::Role::secondary, false, row));
+    reset->addWidget(new WBText(UsageAIQuotaCard::remainingText(window.usedPercent), 11,
+                                usageLevelRole(window.usedPercent), false, row));
     column->addLayout(reset);
     return row;
 }
@@ -255,7 +273,7 @@ void UsageAIQuotaCard::fill(ZazovoruVoda::Date now)
                            WBText::Role::text, false, note));
             texts->addWidget(
                 new WBText(lacking ? QStringLiteral("每周用量以实际读数为准") : QStringLiteral("其余周期暂未提供读数"),
-                           11, WBText::Role::text, false, note));
+                           11, WBText::Role::secondary, false, note));
             row->addLayout(texts, 1);
             m_bodyColumn->addWidget(note);
         }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
@@ -20,9 +21,8 @@ UsageConnectionFooterView::UsageConnectionFooterView(UsageConnectionManagerView 
 {
     setObjectName(QStringLiteral("qz.usage.manager.footer"));
     auto *row = Kit::row(this, 8, {22, 13, 22, 13});
-    m_progress = new WBSymbolView(
-        QStringLiteral("arrow.triangle.2.circlepath"), 12, [](const ThemePalette &palette) { return palette.text(); },
-        this);
+    m_progress = new WBActivityIndicator(12, this);
+    m_progress->setObjectName(QStringLiteral("qz.usage.manager.progress"));
     row->addWidget(m_progress);
     m_status = Kit::text(QString(), 11, WBText::Role::text, false, this);
     m_status->setObjectName(QStringLiteral("qz.usage.manager.status"));

@@ -6,7 +6,7 @@ namespace QuorvelDarireri {
 
 class UsageConnectionManagerView;
 class WBButton;
-class WBSymbolView;
+class WBActivityIndicator;
 class WBText;
 
 /// The footer of the sheet "配置用量" (`qz.usage.manager.footer`): the progress glyph while the manager works,
@@ -23,7 +23,7 @@ public:
 
 private:
     UsageConnectionManagerView &m_sheet;
-    WBSymbolView *m_progress = nullptr;
+    WBActivityIndicator *m_progress = nullptr;
     WBText *m_status = nullptr;
     WBButton *m_cancelLogin = nullptr;
     WBButton *m_cancel = nullptr;

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/UsagePage/UsageBrandLogo.h"
 #include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
@@ -109,8 +110,7 @@ void UsageIconPicker::rebuildButton()
         button->addContent(new WBSymbolView(
             QStringLiteral("chevron.down"), 10, [](const ThemePalette &palette) { return palette.text(); }, button));
     }
-    // The accessible value: the selection's title.
-    button->setAccessibleDescription(title(m_selection));
+    WorkbenchAccessibleChoice::setValue(button, title(m_selection));
     button->setToolTip(title(m_selection));
     button->updateGeometry();
 }

@@ -383,6 +383,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
             if (toggle) {
                 toggle->setOn(source.enabled);
                 toggle->setDisabled(inputs.refreshing);
+                toggle->setSourceTitle(QString::fromStdString(display.displayName.value_or(source.name)));
             }
         }
     } else if (auto *balanceCard = qobject_cast<UsageAPIBalanceCard *>(widget)) {
@@ -401,6 +402,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
             if (toggle) {
                 toggle->setOn(source.enabled);
                 toggle->setDisabled(inputs.refreshing);
+                toggle->setSourceTitle(QString::fromStdString(display.displayName.value_or(source.name)));
             }
         }
     }

@@ -45,8 +45,6 @@ public:
     const std::optional<VaultRestorePreview> &restorePreview() const { return m_restorePreview; }
     const std::optional<QString> &restoreSourceName() const { return m_restoreSourceName; }
     const std::optional<QString> &lastBackupPath() const { return m_lastBackupPath; }
-    /// How many backups this model has written; a dialog compares it with the count it opened with.
-    std::uint64_t backupsWritten() const { return m_backupsWritten; }
     const std::optional<QString> &lastPreservedPath() const { return m_lastPreservedPath; }
 
     // ----- backup -----
@@ -87,7 +85,6 @@ private:
     std::optional<QString> m_restoreSourceName;
     std::optional<std::string> m_restoreData;
     std::optional<QString> m_lastBackupPath;
-    std::uint64_t m_backupsWritten = 0;
     std::optional<QString> m_lastPreservedPath;
     bool m_panelShown = false;
 };

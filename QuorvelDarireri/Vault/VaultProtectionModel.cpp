@@ -257,8 +257,11 @@ bool VaultProtectionModel::disableFingerprint()
         announce();
         return false;
     }
-    // The switch is published only after protection.json says off too, so the page never shows a state the file
-    // does not hold.
+    // The key is gone: the switch says off at once, whatever becomes of the preferences file. A failed write
+    // leaves protection.json saying on until the next save of the preferences, which writes off.
+    m_biometricEnabled = false;
+    m_preferredUnlockMethod = VaultUnlockMethod::password;
+    announce();
     try {
         saveProtectionPreferences(m_idleMinutes, false, VaultUnlockMethod::password);
     } catch (const std::exception &error) {

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Vault/VaultProtectionModel.h"
 #include "QuorvelDarireri/Vault/VaultSecretText.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Vault/VaultContents.h"
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 #include "ZazovoruVoda/Vault/VaultPasswordHints.h"
@@ -339,9 +340,9 @@ void VaultSessionModel::createVault(const QString &password, const QString &conf
     if (!protectedDataCheck())
         return finish(false);
     auto secret = std::make_shared<VaultSecretText>(password);
-    // The key comes from these bytes: two texts that merely look alike (composed and decomposed forms) would give
-    // two keys, so only the same bytes count as the same password.
-    if (secret->bytes != VaultSecretText(confirmation).bytes) {
+    // Equal texts are equal however they are composed, as the set-up dialog that enabled the button compares them;
+    // the key then comes from the password as typed.
+    if (!ZazovoruVoda::Text::canonicallyEqual(secret->bytes, VaultSecretText(confirmation).bytes)) {
         m_errorMessage = QStringLiteral("两次输入的密码不一致。");
         announce();
         return finish(false);
@@ -557,8 +558,8 @@ void VaultSessionModel::changePassword(const QString &current, const QString &ne
     if (!protectedDataCheck())
         return finish(false);
     auto secrets = std::make_shared<std::pair<VaultSecretText, VaultSecretText>>(current, newPassword);
-    // The new key comes from these bytes; two look-alike texts are two passwords.
-    if (secrets->second.bytes != VaultSecretText(confirmation).bytes) {
+    // Compared as the password dialog compares them: canonically equivalent texts are the same new password.
+    if (!ZazovoruVoda::Text::canonicallyEqual(secrets->second.bytes, VaultSecretText(confirmation).bytes)) {
         m_errorMessage = QStringLiteral("两次输入的新密码不一致。");
         announce();
         return finish(false);

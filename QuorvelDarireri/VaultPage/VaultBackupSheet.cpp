@@ -62,26 +62,15 @@ VaultBackupSheet::VaultBackupSheet(VaultSessionModel &session, VaultBackupModel 
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.dismissSheet(); });
     m_export = new WBButton(QStringLiteral("导出加密备份"), WBButtonStyle(true));
     m_export->setObjectName(QStringLiteral("qz.vault.export.confirm"));
-    connect(m_export, &QAbstractButton::clicked, this, [this] {
-        if (exported())
-            m_session.dismissSheet();
-        else
-            m_backup.beginExport();
-    });
+    connect(m_export, &QAbstractButton::clicked, this, [this] { m_backup.beginExport(); });
     m_frame = new WorkbenchDialogFrame(QStringLiteral("导出加密备份"), [this] { m_session.dismissSheet(); }, content,
                                        {nullptr, m_cancel, m_export});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
-    m_backupsAtOpen = m_backup.backupsWritten();
     m_session.observeSpace(this, [this] { synchronize(); });
     synchronize();
-}
-
-bool VaultBackupSheet::exported() const
-{
-    return m_backup.backupsWritten() > m_backupsAtOpen;
 }
 
 VaultBackupSheet::~VaultBackupSheet() = default;
@@ -102,11 +91,9 @@ void VaultBackupSheet::synchronize()
     const std::optional<QString> &last = m_backup.lastBackupPath();
     m_exportedRow->setVisible(last.has_value());
     m_exported->setText(last ? exportedText(*last) : QString());
-    // After the export there is nothing left to cancel: one button closes the dialog.
-    const bool done = exported();
-    m_cancel->setVisible(!done);
-    m_export->setText(done ? QStringLiteral("完成") : QStringLiteral("导出加密备份"));
-    m_export->setEnabled(done || (!m_session.busy() && m_session.isUnlocked()));
+    // The dialog keeps no state of its own: after an export it offers the same two actions, the exported file
+    // named above them.
+    m_export->setEnabled(!m_session.busy() && m_session.isUnlocked());
     m_error->setState(m_session.busy(), m_session.errorMessage());
 }
 

@@ -36,10 +36,8 @@ public:
     VaultFormLabel *exportedLabel() const { return m_exported; }
     VaultSheetError *errorRows() const { return m_error; }
     WBButton *cancelButton() const { return m_cancel; }
-    /// "导出加密备份", or "完成" after an export from this dialog.
+    /// "导出加密备份", before and after an export alike.
     WBButton *exportButton() const { return m_export; }
-    /// A backup was written since the dialog opened.
-    bool exported() const;
 
 private:
     void synchronize();
@@ -54,7 +52,6 @@ private:
     VaultSheetError *m_error = nullptr;
     WBButton *m_cancel = nullptr;
     WBButton *m_export = nullptr;
-    std::uint64_t m_backupsAtOpen = 0;
 };
 
 } // namespace QuorvelDarireri

@@ -21,7 +21,7 @@ class VaultFingerprintDefaultSheet final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr const char *kUnavailableText = "这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。";
+    static constexpr const char *kUnavailableText = "这台电脑当前无法使用指纹。请继续使用私密空间密码。";
 
     VaultFingerprintDefaultSheet(VaultSessionModel &session, VaultProtectionModel &protection,
                                  std::function<void(const QString &)> postToast, QWidget *parent = nullptr);

@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Vault/VaultBackupModel.h"
@@ -22,6 +24,25 @@
 namespace QuorvelDarireri {
 
 namespace {
+
+/// The unlock label of a button: while an attempt runs, a small turning progress indicator in place of the title
+/// and its symbol; the button keeps its name for assistive technology.
+void showUnlockLabel(WBButton *button, const QString &title, const QString &symbol, bool busy)
+{
+    auto *indicator = button->findChild<WBActivityIndicator *>(QString(), Qt::FindDirectChildrenOnly);
+    if (indicator == nullptr) {
+        indicator = new WBActivityIndicator(WBActivityIndicator::kDefaultSize, button);
+        auto *centre = new QHBoxLayout(button);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(indicator, 0, Qt::AlignCenter);
+        button->setAccessibleName(title);
+    }
+    indicator->setVisible(busy);
+    const WBButtonLabel shown =
+        busy ? WBButtonLabel{QString(), QString(), {}, {}} : WBButtonLabel{title, symbol, {}, {}};
+    if (button->label() != shown)
+        button->setLabel(shown);
+}
 
 VaultFormLabel *centredLabel(VaultFormLabel::Role role, double size, QWidget *parent)
 {
@@ -201,9 +222,11 @@ void VaultLockedView::synchronize()
     m_entryFace->setVisible(entry);
 
     m_touchFirst->setEnabled(!busy);
+    showUnlockLabel(m_touchFirst, QStringLiteral("使用指纹解锁"), QStringLiteral("touchid"), busy);
     m_usePassword->setEnabled(!busy);
     m_passwordRow->setEnabled(!busy);
     m_unlock->setEnabled(!busy && !m_password->text().isEmpty());
+    showUnlockLabel(m_unlock, QStringLiteral("解锁"), QStringLiteral("lock.open"), busy);
     m_touchFallback->setEnabled(!busy);
     m_touchFallback->setVisible(m_protection.biometricEnabled() && m_protection.biometricAvailable());
 
@@ -211,7 +234,8 @@ void VaultLockedView::synchronize()
     if (m_session.shouldRevealPasswordHint() && hint)
         m_showPasswordHint = true;
     m_hintButton->setVisible(hint.has_value());
-    m_hintButton->setAccessibleDescription(m_showPasswordHint ? QStringLiteral("已显示") : QStringLiteral("已隐藏"));
+    WorkbenchAccessibleChoice::setValue(m_hintButton,
+                                        m_showPasswordHint ? QStringLiteral("已显示") : QStringLiteral("已隐藏"));
     m_hint->setVisible(m_showPasswordHint && hint);
     m_hint->setText(hint ? QStringLiteral("提示：") + *hint : QString());
     const std::optional<QString> &reason = m_protection.biometricUnavailableReason();

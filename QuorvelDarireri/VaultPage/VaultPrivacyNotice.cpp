@@ -46,6 +46,12 @@ VaultPrivacyNotice::VaultPrivacyNotice(const QString &text, bool warning, QWidge
     row->setSpacing(8);
     m_text = new VaultFormLabel(text, warning ? VaultFormLabel::Role::warning : VaultFormLabel::Role::text, 11, this);
     m_text->setWordWrap(true);
+    // 4 points between the lines: the extra distance goes below each line of the wrapped text.
+    m_text->setTextFormat(Qt::RichText);
+    m_text->setText(QStringLiteral("<div style=\"-qt-line-height-type:line-distance; line-height:%1px;\">%2</div>")
+                        .arg(kLineSpacing)
+                        .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    m_text->setAccessibleName(text);
     m_symbol = new NoticeSymbol(symbolName(), m_text, this);
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     row->addWidget(m_text, 1);

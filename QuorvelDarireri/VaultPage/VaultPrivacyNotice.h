@@ -21,6 +21,8 @@ public:
     /// The fill under the current look.
     QColor fillColor() const;
     VaultFormLabel *textLabel() const { return m_text; }
+    /// Extra points between the lines of the notice's text.
+    static constexpr int kLineSpacing = 4;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

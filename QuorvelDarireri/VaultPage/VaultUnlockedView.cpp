@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -136,6 +137,12 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
     m_search->setAccessibleName(QStringLiteral("搜索标题"));
     m_search->setObjectName(QStringLiteral("qz.vault.search"));
     m_search->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    // The magnifying glass at the field's leading edge, 7 points before the text; clicks on it reach the field.
+    m_search->setTextMargins(10 + 14 + 7, 0, 10, 0);
+    auto *glass = new WBSymbolView(QStringLiteral("magnifyingglass"), 14, &ThemePalette::secondaryText, m_search);
+    glass->setObjectName(QStringLiteral("qz.vault.search.symbol"));
+    glass->setAttribute(Qt::WA_TransparentForMouseEvents);
+    glass->move(10, 9);
     connect(m_search, &QLineEdit::textChanged, this, &VaultUnlockedView::queryDidChange);
     searchRow->addWidget(m_search, 1);
     m_new = WBButton::icon(QStringLiteral("plus"), WBIconButtonStyle(32), sidebar);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 
 #include <QAbstractButton>
@@ -70,7 +71,10 @@ WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<v
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *titleRow = new QHBoxLayout;
+    // The title row and the actions row are containers of their own, which assistive technology reads as groups.
+    m_header = new QWidget(this);
+    DarireriAccessibility::setRole(m_header, QAccessible::Grouping);
+    auto *titleRow = new QHBoxLayout(m_header);
     m_titleRow = titleRow;
     titleRow->setContentsMargins(18, 18, 18, 13);
     titleRow->setSpacing(8);
@@ -89,16 +93,18 @@ WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<v
     titleRow->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     titleRow->addWidget(m_close, 0, Qt::AlignVCenter);
-    column->addLayout(titleRow);
+    column->addWidget(m_header);
 
     m_body = new WorkbenchDialogBody(content, maximumBodyHeight, 18, 18, this);
     column->addWidget(m_body);
     column->addWidget(new WorkbenchDialogFrameSeparator(this));
 
-    m_actions = new QHBoxLayout;
+    m_footer = new QWidget(this);
+    DarireriAccessibility::setRole(m_footer, QAccessible::Grouping);
+    m_actions = new QHBoxLayout(m_footer);
     m_actions->setContentsMargins(18, 13, 18, 13);
     m_actions->setSpacing(8);
-    column->addLayout(m_actions);
+    column->addWidget(m_footer);
     for (QWidget *action : actions)
         addAction(action);
     if (content)
@@ -214,7 +220,7 @@ void WorkbenchDialogFrame::setLeadingMark(QWidget *mark)
 {
     if (mark == nullptr)
         return;
-    mark->setParent(this);
+    mark->setParent(m_header);
     m_titleRow->insertWidget(0, mark, 0, Qt::AlignVCenter);
     m_titleRow->insertSpacing(1, 4);
 }

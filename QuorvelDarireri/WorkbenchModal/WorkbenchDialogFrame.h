@@ -39,6 +39,9 @@ public:
     WBButton *closeButton() const { return m_close; }
     QLabel *titleLabel() const { return m_titleLabel; }
     QHBoxLayout *actionsLayout() const { return m_actions; }
+    /// The title row (title, close button) and the actions row, each a container of its own.
+    QWidget *header() const { return m_header; }
+    QWidget *footer() const { return m_footer; }
     /// Appends a view to the actions row; nullptr appends a flexible space.
     void addAction(QWidget *action);
     /// Puts `mark` (a brand mark or a symbol) before the title, 12 points from it; the frame takes ownership.
@@ -70,9 +73,11 @@ private:
     int m_returnTries = 0;
     bool m_returnPending = false;
     QLabel *m_titleLabel = nullptr;
+    QWidget *m_header = nullptr;
     QHBoxLayout *m_titleRow = nullptr;
     WBButton *m_close = nullptr;
     WorkbenchDialogBody *m_body = nullptr;
+    QWidget *m_footer = nullptr;
     QHBoxLayout *m_actions = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/Text.h"
 
 #include <sys/stat.h>
 
@@ -15,9 +16,11 @@ namespace ZazovoruVoda::AIUsageDocuments {
 
 namespace {
 
+/// Blank as a person sees it: nothing but Unicode white space and line breaks (an ideographic space typed with a
+/// Chinese input method, a no-break space, a line separator).
 bool isBlank(const std::string &text)
 {
-    return text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
+    return Text::trimmed(text).empty();
 }
 
 template <class T, class Decode> Loaded<T> load(const std::filesystem::path &file, Decode decode)

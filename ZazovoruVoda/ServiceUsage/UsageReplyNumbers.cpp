@@ -45,9 +45,13 @@ bool isLeapYear(int year)
 
 std::optional<double> strictDecimal(std::string_view text)
 {
-    if (!text.empty() && text.front() == '+')
+    // One sign at most: "+5" is 5, while "+-5" and "++5" are no number at all.
+    bool plus = false;
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || text.front() == ' ')
+        plus = true;
+    }
+    if (text.empty() || text.front() == '+' || text.front() == ' ' || (plus && text.front() == '-'))
         return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -222,11 +222,13 @@ std::optional<QString> selectedMethodTitle(QWidget *root)
     };
     for (const auto &[identifier, title] : options)
         if (QWidget *option = findElement(QString::fromLatin1(identifier), root))
-            if (option->accessibleDescription() == QStringLiteral("已选择"))
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(option);
+                accessible != nullptr && accessible->state().selected)
                 return title;
     if (QWidget *selector = findElement(QStringLiteral("space-cleaning-method-selector"), root))
-        if (!selector->accessibleDescription().isEmpty())
-            return selector->accessibleDescription();
+        if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(selector);
+            accessible != nullptr && !accessible->text(QAccessible::Value).isEmpty())
+            return accessible->text(QAccessible::Value);
     return std::nullopt;
 }
 

@@ -33,7 +33,7 @@ public:
     /// What the store answers when the capability gives no reason.
     static QString unavailableSentence()
     {
-        return QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。");
+        return QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。");
     }
 
 private:

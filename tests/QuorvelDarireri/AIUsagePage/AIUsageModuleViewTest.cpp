@@ -62,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -1058,6 +1059,110 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
             EXPECT_DOUBLE_EQ(saved.manualSnapshot->weeklyWindow->usedPercent, *row.savedWeekly);
         }
         EXPECT_EQ(saved.manualNote, row.note.isEmpty() ? std::nullopt : std::optional(row.note.toStdString()));
+    }
+}
+
+TEST_F(AIUsageModuleViewTest, TheDialogsHeaderAndFooterAreContainersOfTheirControls)
+{
+    make();
+    model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+    pump();
+    ASSERT_NE(dialogContent(), nullptr);
+    auto *header = inDialog<QWidget>(QStringLiteral("qz.ai.dialog.header"));
+    auto *body = inDialog<QWidget>(QStringLiteral("qz.ai.dialog.body"));
+    auto *footer = inDialog<QWidget>(QStringLiteral("qz.ai.dialog.footer"));
+    ASSERT_TRUE(header && body && footer);
+    auto *save = inDialog<QWidget>(QStringLiteral("qz.ai.manual.save"));
+    ASSERT_NE(save, nullptr);
+    QWidget *close = nullptr;
+    for (auto *button : header->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("关闭弹窗"))
+            close = button;
+    ASSERT_NE(close, nullptr) << "the close button stands in the header";
+    struct Case
+    {
+        const char *name;
+        QWidget *container;
+        QWidget *control;
+    };
+    const Case cases[] = {{"the close button in the header", header, close},
+                          {"the save button in the footer", footer, save}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.container->isAncestorOf(c.control));
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(c.container);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_GE(group->indexOfChild(QAccessible::queryAccessibleInterface(c.control)), 0);
+        EXPECT_TRUE(group->rect().contains(QAccessible::queryAccessibleInterface(c.control)->rect()));
+    }
+    // Top to bottom: header, body, footer.
+    EXPECT_LE(header->geometry().bottom(), body->mapTo(header->parentWidget(), QPoint()).y());
+    EXPECT_LT(body->mapTo(header->parentWidget(), QPoint(0, body->height())).y(), footer->geometry().bottom());
+}
+
+TEST_F(AIUsageModuleViewTest, TheTimesDisclosureTellsItsExpandedStateAsAState)
+{
+    make();
+    model->dialogs().presentDialog(AIUsageDialog::manual(), AIProvider::codex);
+    pump();
+    ASSERT_NE(dialogContent(), nullptr);
+    AIManualQuotaForm *form = dialogContent()->manualForm();
+    ASSERT_NE(form, nullptr);
+    auto *disclosure = inDialog<QWidget>(QStringLiteral("qz.ai.manual.times"));
+    ASSERT_NE(disclosure, nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(disclosure);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("采集时间与重置时间"));
+    for (const bool expanded : {false, true, false}) {
+        SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+        if (form->timesExpanded() != expanded) {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            pump();
+        }
+        ASSERT_EQ(form->timesExpanded(), expanded);
+        const QAccessible::State state = accessible->state();
+        EXPECT_TRUE(state.expandable);
+        EXPECT_EQ(bool(state.expanded), expanded);
+        EXPECT_EQ(bool(state.collapsed), !expanded);
+        EXPECT_TRUE(accessible->text(QAccessible::Description).isEmpty());
+    }
+}
+
+TEST_F(AIUsageModuleViewTest, TheDialogsDisclosuresDrawTheirLabelAt11PointsAndTellTheirState)
+{
+    struct Case
+    {
+        const char *name;
+        AIUsageDialog dialog;
+        const char *disclosure;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"the Claude connection's further ways", AIUsageDialog::claudeConnect(), "qz.ai.claude.advanced",
+         "高级连接方式"},
+        {"the manual reading's times", AIUsageDialog::manual(), "qz.ai.manual.times", "采集时间与重置时间"},
+    };
+    make();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->dialogs().presentDialog(c.dialog, AIProvider::claude);
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        auto *disclosure = inDialog<WBButton>(QString::fromLatin1(c.disclosure));
+        ASSERT_NE(disclosure, nullptr);
+        for (const bool expanded : {false, true}) {
+            ASSERT_EQ(bool(QAccessible::queryAccessibleInterface(disclosure)->state().expanded), expanded);
+            EXPECT_EQ(disclosure->label().text, QString::fromUtf8(c.label));
+            ASSERT_TRUE(disclosure->label().font.has_value());
+            EXPECT_EQ(disclosure->label().font->pixelSize(), 11);
+            disclosure->click();
+            pump();
+        }
+        model->dialogs().discardDialogChanges();
+        pump();
     }
 }
 

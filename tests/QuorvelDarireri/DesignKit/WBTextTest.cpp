@@ -65,6 +65,61 @@ TEST(WBText, AWrappedTextIsAsTallAsItsLinesAtItsLastWidth)
     }
 }
 
+TEST(WBText, ALineSpacingSetsTheLinesThatFarFurtherApartAndTheTextAsksForTheRoom)
+{
+    // The rows of a grab that hold ink, as the tops of the painted lines.
+    const auto lineTops = [](WBText &text) {
+        QImage image(text.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        text.render(&image);
+        std::vector<int> tops;
+        bool inLine = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 160;
+            if (ink && !inLine)
+                tops.push_back(y);
+            inLine = ink;
+        }
+        return tops;
+    };
+    struct Case
+    {
+        const char *name;
+        bool wraps;
+        qreal spacing;
+    };
+    const Case cases[] = {
+        {"four steps, wrapping, 5 apart", true, 5},
+        {"four steps, one line each, 4 apart", false, 4},
+    };
+    const QString steps = QStringLiteral("1. 安装连接\n2. 导出连接包\n3. 登录并打开订单\n4. 执行首次查询");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget plainHost;
+        QWidget spacedHost;
+        auto *plain = new WBText(steps, 12, WBText::Role::ink, c.wraps, &plainHost);
+        auto *spaced = new WBText(steps, 12, WBText::Role::ink, c.wraps, &spacedHost);
+        spaced->setLineSpacing(c.spacing);
+        for (WBText *text : {plain, spaced})
+            text->resize(300, c.wraps ? text->heightForWidth(300) : text->sizeHint().height());
+        plainHost.show();
+        spacedHost.show();
+        QApplication::processEvents();
+        // Three gaps between four lines, each the spacing taller.
+        EXPECT_NEAR(spaced->height() - plain->height(), 3 * c.spacing, 1.5);
+        const std::vector<int> plainTops = lineTops(*plain);
+        const std::vector<int> spacedTops = lineTops(*spaced);
+        ASSERT_EQ(plainTops.size(), 4u);
+        ASSERT_EQ(spacedTops.size(), 4u);
+        for (std::size_t line = 1; line < 4; ++line)
+            EXPECT_NEAR((spacedTops[line] - spacedTops[line - 1]) - (plainTops[line] - plainTops[line - 1]), c.spacing,
+                        1.01)
+                << "line " << line;
+    }
+}
+
 TEST(WBText, AnUnwrappedTextKeepsOneLine)
 {
     WBText text(QStringLiteral("文件大小"), 11, WBText::Role::secondary, false);

@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBTextTabs.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogParts.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeSections.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModeChoice.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
@@ -141,6 +142,14 @@ const ChoiceCase kChoices[] = {
          return new WBChoiceRow(QStringLiteral("2 秒"), palette, chosen, true, {}, {}, &host);
      },
      QAccessible::ListItem, false, true, false, "已选择", "未选择"},
+    {"cleaning dialog option",
+     [](QWidget &host, bool chosen) {
+         auto *row =
+             new SpaceCleaningChoiceRow(QStringLiteral("保留两者"), QStringLiteral("恢复的项目另起名称"), {}, &host);
+         row->setSelected(chosen);
+         return row;
+     },
+     QAccessible::RadioButton, true, true},
     {"kit switch",
      [](QWidget &host, bool chosen) {
          auto *button = new ClickableButton(QStringLiteral("粗体"), &host);
@@ -203,6 +212,82 @@ TEST(WorkbenchAccessibleChoice, PressingAChoiceThroughItsActionClicksItAndTheNew
     // Disabled, it offers no press.
     button->setEnabled(false);
     EXPECT_FALSE(interface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+}
+
+TEST(WorkbenchAccessibleChoice, AGivenValueIsTheValueAndNeverTheDescription)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *(QWidget &host)> make;
+        QAccessible::Role role;
+        bool pressable;
+    };
+    const Case cases[] = {
+        {"a plain button", [](QWidget &host) { return new ClickableButton(QStringLiteral("按名称排序"), &host); },
+         QAccessible::Button, true},
+        {"a kit button",
+         [](QWidget &host) { return new WBButton(QStringLiteral("按大小排序"), WBButtonStyle(), &host); },
+         QAccessible::Button, true},
+        {"a group of options", [](QWidget &host) { return new QWidget(&host); }, QAccessible::Grouping, false},
+        {"a chosen option keeps its role",
+         [](QWidget &host) {
+             auto *button = new ClickableButton(QStringLiteral("移入废纸篓"), &host);
+             WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::oneOfGroup, true);
+             return button;
+         },
+         QAccessible::RadioButton, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        QWidget *widget = c.make(host);
+        widget->setAccessibleName(QStringLiteral("名称"));
+        host.show();
+        settle();
+        // Asked before the value is given: the interface Qt made then is replaced.
+        ASSERT_NE(accessible(widget), nullptr);
+        WorkbenchAccessibleChoice::setValue(widget, QStringLiteral("升序"));
+        QAccessibleInterface *interface = accessible(widget);
+        ASSERT_NE(interface, nullptr);
+        EXPECT_EQ(interface->role(), c.role);
+        EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("名称"));
+        EXPECT_EQ(interface->text(QAccessible::Value), QStringLiteral("升序"));
+        EXPECT_TRUE(interface->text(QAccessible::Description).isEmpty());
+        WorkbenchAccessibleChoice::setValue(widget, QString());
+        EXPECT_TRUE(interface->text(QAccessible::Value).isEmpty());
+        WorkbenchAccessibleChoice::setValue(widget, QStringLiteral("降序"));
+        EXPECT_EQ(interface->text(QAccessible::Value), QStringLiteral("降序"));
+        QAccessibleActionInterface *actions = interface->actionInterface();
+        const bool presses =
+            actions != nullptr && (actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_EQ(presses, c.pressable);
+    }
+}
+
+TEST(WorkbenchAccessibleChoice, ADisclosureReadsExpandedOrCollapsedAsItsState)
+{
+    QWidget host;
+    auto *button = new ClickableButton(QStringLiteral("设置重置时间"), &host);
+    WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::disclosure, false);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+        WorkbenchAccessibleChoice::setChosen(button, !WorkbenchAccessibleChoice::isChosen(button));
+    });
+    host.show();
+    settle();
+    QAccessibleInterface *interface = accessible(button);
+    ASSERT_NE(interface, nullptr);
+    EXPECT_EQ(interface->role(), QAccessible::Button);
+    for (const bool expanded : {true, false}) {
+        SCOPED_TRACE(expanded ? "opened" : "closed again");
+        interface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const QAccessible::State state = interface->state();
+        EXPECT_TRUE(state.expandable);
+        EXPECT_EQ(bool(state.expanded), expanded);
+        EXPECT_EQ(bool(state.collapsed), !expanded);
+        EXPECT_FALSE(state.checkable);
+        EXPECT_FALSE(state.selectable);
+    }
 }
 
 /// One pop-up button as a page places it, and what a screen reader must hear of it.

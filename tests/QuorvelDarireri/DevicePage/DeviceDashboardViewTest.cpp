@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCursor>
 #include <QPaintEvent>
 #include <QScrollArea>
@@ -562,6 +563,42 @@ TEST_F(DeviceDashboardViewTest, TheHideButtonHidesTheCardThroughTheModelAndThePr
     configure(false);
     EXPECT_TRUE(grid->tile(DeviceCardID::thermal)->performPress());
     EXPECT_EQ(opened, std::vector<DeviceCardID>{DeviceCardID::thermal});
+}
+
+TEST_F(DeviceDashboardViewTest, AssistiveTechnologyPressesATileAsAButtonAndFindsAGroupWhileEditing)
+{
+    struct Case
+    {
+        const char *name;
+        bool editing;
+        QAccessible::Role role;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"normal mode: a button that opens its card", false, QAccessible::Button, true},
+        {"editing: a group that no press opens", true, QAccessible::Grouping, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeDashboard(c.editing);
+        opened.clear();
+        DeviceDashboardTile *tile = grid->tile(DeviceCardID::memory);
+        ASSERT_TRUE(tile);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(tile);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), c.role);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("内存卡片"));
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), c.opens);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(opened, c.opens ? std::vector<DeviceCardID>{DeviceCardID::memory} : std::vector<DeviceCardID>{});
+        // The mode changes in place: the same tile reads as the other role.
+        configure(!c.editing);
+        EXPECT_EQ(accessible->role(), c.editing ? QAccessible::Button : QAccessible::Grouping);
+        window.reset();
+        model.reset();
+    }
 }
 
 TEST_F(DeviceDashboardViewTest, EdgesAndCursorsFollowTheBandsAndCornersWhileEditing)

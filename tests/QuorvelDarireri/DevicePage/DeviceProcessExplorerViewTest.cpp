@@ -104,6 +104,61 @@ TEST_F(DeviceProcessExplorerViewTest, SortHeadersStartInTheirNaturalDirectionAnd
     }
 }
 
+TEST_F(DeviceProcessExplorerViewTest, TheSortCellsTellTheDirectionAndTheFilterEntriesTheChoiceToAssistiveTechnology)
+{
+    explorer->setReading({process(2, "alpha", 1), process(3, "beta", 20)}, 2);
+    settle();
+    const auto cell = [this](DeviceProcessSort sort) -> QAccessibleInterface * {
+        for (QWidget *widget : explorer->findChildren<QWidget *>())
+            if (widget->property("quorvelSort").isValid() && widget->property("quorvelSort").toInt() == int(sort))
+                return QAccessible::queryAccessibleInterface(widget);
+        return nullptr;
+    };
+    struct Step
+    {
+        const char *name;
+        DeviceProcessSort sort;
+        bool ascending;
+        DeviceProcessFilter filter;
+        const char *filterName;
+    };
+    const Step steps[] = {
+        {"name ascending, all", DeviceProcessSort::name, true, DeviceProcessFilter::all, "process-filter-all"},
+        {"CPU descending, high CPU", DeviceProcessSort::cpu, false, DeviceProcessFilter::highCPU,
+         "process-filter-highCPU"},
+        {"PID ascending, background", DeviceProcessSort::pid, true, DeviceProcessFilter::background,
+         "process-filter-background"},
+    };
+    const DeviceProcessSort sorts[] = {DeviceProcessSort::name, DeviceProcessSort::cpu, DeviceProcessSort::memory,
+                                       DeviceProcessSort::pid};
+    const char *filters[] = {"process-filter-all", "process-filter-applications", "process-filter-highCPU",
+                             "process-filter-highMemory", "process-filter-background"};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        explorer->setSort(step.sort, step.ascending);
+        explorer->setFilter(step.filter);
+        settle();
+        QApplication::processEvents();
+        for (const DeviceProcessSort sort : sorts) {
+            QAccessibleInterface *header = cell(sort);
+            ASSERT_NE(header, nullptr);
+            const QString expected =
+                sort == step.sort ? (step.ascending ? QStringLiteral("升序") : QStringLiteral("降序")) : QString();
+            EXPECT_EQ(header->text(QAccessible::Value), expected) << int(sort);
+            EXPECT_TRUE(header->text(QAccessible::Description).isEmpty()) << int(sort);
+        }
+        for (const char *name : filters) {
+            auto *entry = explorer->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(entry, nullptr) << name;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(entry);
+            const bool chosen = QLatin1String(name) == QLatin1String(step.filterName);
+            EXPECT_EQ(bool(accessible->state().selected), chosen) << name;
+            EXPECT_EQ(bool(accessible->state().checked), chosen) << name;
+            EXPECT_FALSE(accessible->text(QAccessible::Description).contains(QStringLiteral("已选择"))) << name;
+        }
+    }
+}
+
 TEST_F(DeviceProcessExplorerViewTest, NarrowingShowsItsWayBackAndTheEmptyStateSaysWhy)
 {
     struct Case

@@ -659,6 +659,23 @@ TEST_F(WorkbenchOverviewViewTest, HoverTintsFadeInAndOutUnlessTheDesktopReducesM
         EXPECT_EQ(button->currentTint().rgb(), accent.rgb());
         EXPECT_NEAR(tintAlpha(), 0.075, 0.004);
         button->setDown(false);
+        // A pointer pressed on the card and dragged off it keeps the press tint until it is let go.
+        const QPointF inside(8, 8);
+        const QPointF outside(-40, -40);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, button->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        EXPECT_EQ(button->currentTint().rgb(), accent.rgb());
+        QMouseEvent drag(QEvent::MouseMove, outside, button->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &drag);
+        EXPECT_FALSE(button->isDown()) << "Qt counts the button as up off the card";
+        EXPECT_EQ(button->currentTint().rgb(), accent.rgb());
+        EXPECT_NEAR(tintAlpha(), 0.075, 0.004);
+        QMouseEvent release(QEvent::MouseButtonRelease, outside, button->mapToGlobal(outside), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        EXPECT_EQ(button->currentTint().rgb(), full.rgb()) << "let go, the hover tint is back";
 
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(button, &leave);

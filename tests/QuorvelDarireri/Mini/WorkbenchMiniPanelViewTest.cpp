@@ -392,6 +392,52 @@ TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActO
     EXPECT_FALSE(panel.model.isEditing());
 }
 
+TEST(WorkbenchMiniPanelViewTest, TheHeaderWingsGroupTheirControlsWhereTheyAreDrawn)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    QCoreApplication::processEvents();
+    struct Case
+    {
+        const char *name;
+        bool editing;
+        const char *wing;
+        std::vector<const char *> controls;
+    };
+    const Case cases[] = {
+        {"date side", false, "mini-header-date", {"mini-open-context-date"}},
+        {"actions side", false, "mini-header-actions", {"mini-configure", "mini-open-context-weather"}},
+        {"date side while editing", true, "mini-header-date", {"mini-show-configuration"}},
+        {"actions side while editing", true, "mini-header-actions", {"mini-configure", "mini-cancel"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.editing && !panel.model.isEditing())
+            panel.model.beginEditing();
+        QCoreApplication::processEvents();
+        auto *wing = panel.view.findChild<QWidget *>(QString::fromLatin1(c.wing));
+        ASSERT_NE(wing, nullptr);
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(wing);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        for (const char *name : c.controls) {
+            SCOPED_TRACE(name);
+            auto *control = panel.view.findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(control->isVisible());
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->parent(), group);
+            EXPECT_GE(group->indexOfChild(accessible), 0);
+            EXPECT_TRUE(group->rect().contains(accessible->rect())) << "the control stands inside its wing";
+        }
+    }
+    // A press still reaches the controls inside the wings.
+    QTest::mouseClick(panel.view.findChild<QWidget *>(QStringLiteral("mini-cancel")), Qt::LeftButton);
+    EXPECT_FALSE(panel.model.isEditing());
+}
+
 // The network card's curve stands to assistive technology as a picture of its own inside the card, named for its
 // two lines, where the card draws it; while the area shows a status line there is no such picture.
 TEST(WorkbenchMiniPanelViewTest, TheNetworkCurveIsAPictureOfItsOwnOnlyWhileItIsDrawn)

@@ -304,12 +304,15 @@ TEST_F(NetworkBudgetModelTest, TheTitleAndActionsKeepTheirHeightAndTheLongBodySc
         auto *cancel = frame->findChild<QWidget *>(QStringLiteral("qz.network.budget.cancel"));
         ASSERT_NE(cancel, nullptr);
         // The title row: 18 above, the 32-point close button, 13 below; the actions: 13, the buttons, 13.
-        EXPECT_EQ(frame->closeButton()->geometry().top(), 18);
+        // Measured in the frame: the title row and the actions row are containers of their own.
+        const QRect closeFrame(frame->closeButton()->mapTo(frame, QPoint(0, 0)), frame->closeButton()->size());
+        const QRect cancelFrame(cancel->mapTo(frame, QPoint(0, 0)), cancel->size());
+        EXPECT_EQ(closeFrame.top(), 18);
         EXPECT_EQ(body->geometry().top(), 18 + WorkbenchDialogFrame::kCloseButtonSize + 13);
         EXPECT_EQ(body->height(), 470) << "the body stops at its maximum height";
         const int actionsTop = body->geometry().bottom() + 1 + 1;
-        EXPECT_EQ(cancel->geometry().top(), actionsTop + 13);
-        EXPECT_EQ(frame->height() - 1 - cancel->geometry().bottom(), 13);
+        EXPECT_EQ(cancelFrame.top(), actionsTop + 13);
+        EXPECT_EQ(frame->height() - 1 - cancelFrame.bottom(), 13);
         // The frame stays at its own height, centred in the room it has.
         const QRect placed(frame->mapTo(&host, QPoint(0, 0)), frame->size());
         EXPECT_LE(std::abs(placed.top() - (host.height() - placed.bottom() - 1)), 1);

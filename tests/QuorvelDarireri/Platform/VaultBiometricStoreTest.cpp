@@ -132,7 +132,7 @@ TEST(UnavailableVaultBiometrics, NeverHoldsAKeyAndNeverBlocksARemoval)
     UnavailableVaultBiometrics store(UnavailableVaultBiometrics::runningBuildCapability());
     EXPECT_FALSE(store.isAvailable());
     EXPECT_FALSE(store.canRemoveKey());
-    EXPECT_EQ(store.unavailableReason(), QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+    EXPECT_EQ(store.unavailableReason(), QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
 
     std::optional<std::optional<VaultBiometricFailure>> stored;
     store.storeKey(QByteArray(32, 'k'), QByteArray(16, 's'), [&](auto failure) { stored = failure; });

@@ -3,10 +3,12 @@
 // exist, scrolling hands rows to other items, a new projection rebinds them), the rows' identifiers and texts, the
 // search field, and pictures in a light and a dark look at 2x (renders/space-cleaning).
 
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -146,6 +149,12 @@ TEST(SpaceCleaningResultTextsTest, SizeAndDiskUseFollowTheMeasurementThenTheItem
 }
 
 // ===== the page over the model =====
+
+QString accessibleValue(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible != nullptr ? accessible->text(QAccessible::Value) : QString();
+}
 
 class SpaceCleaningResultsPageTest : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
 {
@@ -468,16 +477,145 @@ TEST_F(SpaceCleaningResultsPageTest, SortHeadersCallTheModelAndShowTheDirection)
     settle();
     EXPECT_EQ(model->results().sortKey(), CleaningSortKey::name);
     EXPECT_TRUE(model->results().sortAscending());
-    EXPECT_EQ(name->accessibleDescription(), QStringLiteral("升序"));
-    EXPECT_EQ(modified->accessibleDescription(), QStringLiteral("未排序"));
+    EXPECT_EQ(accessibleValue(name), QStringLiteral("升序"));
+    EXPECT_EQ(accessibleValue(modified), QStringLiteral("未排序"));
     QTest::mouseClick(name, Qt::LeftButton);
     settle();
     EXPECT_FALSE(model->results().sortAscending());
-    EXPECT_EQ(name->accessibleDescription(), QStringLiteral("降序"));
+    EXPECT_EQ(accessibleValue(name), QStringLiteral("降序"));
     QTest::mouseClick(modified, Qt::LeftButton);
     settle();
     EXPECT_EQ(model->results().sortKey(), CleaningSortKey::modified);
     EXPECT_FALSE(model->results().sortAscending());
+    EXPECT_EQ(accessibleValue(modified), QStringLiteral("降序"));
+    EXPECT_EQ(accessibleValue(name), QStringLiteral("未排序"));
+    // The direction is the headers' value, never a description read as help.
+    EXPECT_TRUE(name->accessibleDescription().isEmpty());
+    EXPECT_TRUE(modified->accessibleDescription().isEmpty());
+}
+
+TEST_F(SpaceCleaningResultsPageTest, TheNarrowDirectionButtonAndTheTabsTellTheirStateAsTheirValue)
+{
+    results(12);
+    mount(QSize(700, 860));
+    auto *direction = find<QAbstractButton>(QStringLiteral("space-cleaning-sort-direction"));
+    auto *recommended = find<QAbstractButton>(QStringLiteral("space-cleaning-tab-recommended"));
+    auto *reviewable = find<QAbstractButton>(QStringLiteral("space-cleaning-tab-reviewable"));
+    ASSERT_TRUE(direction && recommended && reviewable);
+    const bool ascending = model->results().sortAscending();
+    EXPECT_EQ(accessibleValue(direction), ascending ? QStringLiteral("升序") : QStringLiteral("降序"));
+    QTest::mouseClick(direction, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->results().sortAscending(), !ascending);
+    EXPECT_EQ(accessibleValue(direction), !ascending ? QStringLiteral("升序") : QStringLiteral("降序"));
+    EXPECT_EQ(accessibleValue(recommended), QStringLiteral("当前分类"));
+    EXPECT_EQ(accessibleValue(reviewable), QStringLiteral("切换查看"));
+    QTest::mouseClick(reviewable, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(accessibleValue(recommended), QStringLiteral("切换查看"));
+    EXPECT_EQ(accessibleValue(reviewable), QStringLiteral("当前分类"));
+    for (QAbstractButton *control : {direction, recommended, reviewable})
+        EXPECT_TRUE(control->accessibleDescription().isEmpty()) << control->objectName().toStdString();
+}
+
+TEST_F(SpaceCleaningResultsPageTest, TheTabFiguresGroupTheCountAsTheUsersLocaleDoes)
+{
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+    };
+    const Case cases[] = {
+        {"German groups with a point", QLocale(QLocale::German, QLocale::Germany)},
+        {"English groups with a comma", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"French groups with a narrow space", QLocale(QLocale::French, QLocale::France)},
+    };
+    const QLocale before;
+    results(3000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.locale);
+        mount(QSize(1248, 860));
+        const std::size_t reviewable = model->results().otherItems().size();
+        ASSERT_GE(reviewable, 1000u);
+        const QString figure = view->resultsView()->card()->tabFigure(CleaningResultTab::reviewable);
+        EXPECT_TRUE(figure.startsWith(c.locale.toString(qulonglong(reviewable)))) << figure.toStdString();
+        // What a screen reader says keeps the plain decimal count.
+        EXPECT_TRUE(find<QWidget>(QStringLiteral("space-cleaning-tab-reviewable"))
+                        ->accessibleName()
+                        .contains(QString::number(reviewable) + QStringLiteral(" 项")));
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(SpaceCleaningResultsPageTest, TheMethodOptionsCarryTheChosenOneAsTheirSelectedStateAndTheSelectorItsValue)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    model->results().toggleItemSelection(model->results().visibleItems().front().id);
+    settle();
+    auto *trash = find<QAbstractButton>(QStringLiteral("space-cleaning-method-trash"));
+    auto *permanent = find<QAbstractButton>(QStringLiteral("space-cleaning-method-permanent"));
+    auto *selector = find<QWidget>(QStringLiteral("space-cleaning-method-selector"));
+    ASSERT_TRUE(trash && permanent && selector);
+    struct Case
+    {
+        const char *name;
+        QAbstractButton *press;
+        ZazovoruVoda::SpaceCleaningMethod method;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"permanent chosen", permanent, ZazovoruVoda::SpaceCleaningMethod::permanent, "永久删除"},
+        {"back to the trash", trash, ZazovoruVoda::SpaceCleaningMethod::trash, "移入废纸篓"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Pressed through its accessibility action, as a screen reader's user chooses it.
+        QAccessibleInterface *pressed = QAccessible::queryAccessibleInterface(c.press);
+        ASSERT_NE(pressed, nullptr);
+        ASSERT_NE(pressed->actionInterface(), nullptr);
+        pressed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        EXPECT_EQ(model->processing().method(), c.method);
+        EXPECT_EQ(accessibleValue(selector), QString::fromUtf8(c.value));
+        EXPECT_TRUE(selector->accessibleDescription().isEmpty());
+        for (QAbstractButton *option : {trash, permanent}) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(option);
+            EXPECT_EQ(accessible->role(), QAccessible::RadioButton);
+            EXPECT_EQ(bool(accessible->state().selected), option == c.press) << option->objectName().toStdString();
+            EXPECT_TRUE(option->accessibleDescription().isEmpty());
+        }
+    }
+}
+
+TEST_F(SpaceCleaningResultsPageTest, WhileTheResultsAreSortedAgainTheUpdatingRowTurnsAProgressIndicator)
+{
+    // Enough results in the shown tab (a third of them) that a new projection is made off the main thread.
+    results(int(CleaningResultsIndex::kSynchronousProjectionLimit) * 6);
+    mount(QSize(1248, 860));
+    ASSERT_FALSE(view->findChild<QWidget *>(QStringLiteral("space-cleaning-results-updating")));
+    // The new projection is queued, not run: the list shows it is being updated.
+    model->results().setSearchText("report");
+    QApplication::processEvents();
+    view->synchronize();
+    QApplication::processEvents();
+    ASSERT_TRUE(model->results().isUpdatingResults());
+    auto *row = view->findChild<QWidget *>(QStringLiteral("space-cleaning-results-updating"));
+    ASSERT_NE(row, nullptr);
+    auto *indicator = row->findChild<WBActivityIndicator *>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_TRUE(indicator->isTurning());
+    EXPECT_EQ(indicator->accessibleName(), QStringLiteral("正在整理结果…"));
+    EXPECT_NEAR(indicator->geometry().center().y(), row->height() / 2.0, 1);
+    saveLightAndDark(host.get(), QStringLiteral("results-updating"), [this] {
+        QApplication::processEvents();
+        view->synchronize();
+    });
+    settle();
+    EXPECT_FALSE(model->results().isUpdatingResults());
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("space-cleaning-results-updating")));
 }
 
 TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsActionsOutWithoutOne)

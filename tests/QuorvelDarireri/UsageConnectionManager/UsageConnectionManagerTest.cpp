@@ -393,7 +393,7 @@ TEST_F(UsageConnectionManagerTest, ClosingAsksWhileAnythingIsUnsaved)
     settle();
 }
 
-TEST_F(UsageConnectionManagerTest, AfterASaveClosingAsksOnlyAboutWhatTheUserGave)
+TEST_F(UsageConnectionManagerTest, AfterASaveClosingAsksAboutEveryParkedFormThatDiffersFromItsStart)
 {
     struct Case
     {
@@ -402,14 +402,15 @@ TEST_F(UsageConnectionManagerTest, AfterASaveClosingAsksOnlyAboutWhatTheUserGave
         bool asks;
     };
     const Case cases[] = {
-        {"a new form where only a service was chosen",
-         [](UsageConnectionManager &m) { m.selectService(UsageConnectionService::iproyal); }, false},
+        {"a new form where only a service was chosen, as the current form would count it",
+         [](UsageConnectionManager &m) { m.selectService(UsageConnectionService::iproyal); }, true},
         {"services tried one after another",
          [](UsageConnectionManager &m) {
              m.selectService(UsageConnectionService::deepseek);
              m.selectService(UsageConnectionService::bandwagon);
          },
-         false},
+         true},
+        {"a new form left blank", [](UsageConnectionManager &) {}, false},
         {"a typed key left in the new form",
          [](UsageConnectionManager &m) {
              m.selectService(UsageConnectionService::deepseek);
@@ -632,9 +633,10 @@ TEST_F(UsageConnectionManagerTest, BrokenRefreshFieldsFailBeforeAnyRequest)
         std::string hours;
     };
     const Case cases[] = {
-        {"half a megabyte", "0.5", "1"}, {"twenty terabytes", "20000000", "1"},
-        {"not a number", "viel", "1"},   {"a decimal comma", "1000", "1,5"},
-        {"padded", " 1000", "1"},
+        {"half a megabyte", "0.5", "1"},   {"twenty terabytes", "20000000", "1"},
+        {"not a number", "viel", "1"},     {"a decimal comma", "1000", "1,5"},
+        {"padded", " 1000", "1"},          {"two signs", "+-1000", "1"},
+        {"two plus signs", "1000", "++1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -654,6 +656,23 @@ TEST_F(UsageConnectionManagerTest, BrokenRefreshFieldsFailBeforeAnyRequest)
     }
     EXPECT_TRUE(orders.empty());
     EXPECT_TRUE(usageModel->sources().empty());
+}
+
+TEST_F(UsageConnectionManagerTest, RefreshFieldsTakeAnOptionalSign)
+{
+    UsageConnectionManager &m = open();
+    m.selectService(UsageConnectionService::iproyal);
+    UsageConnectionDraft draft = m.draft();
+    draft.resourceID = "778899";
+    draft.thresholdMB = "+1000";
+    draft.minimumHours = "+1";
+    draft.maximumHours = "+6";
+    m.setDraft(draft);
+    m.readOrder();
+    EXPECT_NE(m.error(), ProviderUsageFailure::invalidConfiguration().message());
+    ASSERT_TRUE(drain([&] { return !orders.empty(); })) << "the signed figures reach the request";
+    answerOrder();
+    settle();
 }
 
 TEST_F(UsageConnectionManagerTest, PausingAnOrderWhileItIsReadCancelsIt)

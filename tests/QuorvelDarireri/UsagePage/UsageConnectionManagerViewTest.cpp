@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -50,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -569,6 +571,26 @@ TEST_F(UsageConnectionManagerViewTest, ConfigureOpensTheSheetAndClosingAsksOnlyW
     EXPECT_EQ(presentation->connectionManager(), nullptr);
 }
 
+TEST_F(UsageConnectionManagerViewTest, WhileTheManagerWorksItsFooterTurnsAProgressIndicator)
+{
+    make();
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
+    UsageConnectionDraft draft = manager().draft();
+    draft.resourceID = "778899";
+    manager().setDraft(draft);
+    pump();
+    auto *progress = named<WBActivityIndicator>(QStringLiteral("qz.usage.manager.progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    // The connector polled but answers no order: the reading waits, and the manager is busy.
+    manager().readOrder();
+    pump();
+    ASSERT_TRUE(manager().busy());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(progress->isTurning());
+}
+
 TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineAndSaveTitle)
 {
     make();
@@ -833,7 +855,15 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
     pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("deepseek"));
     auto *picker = window->findChild<UsageIconPicker *>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->button()->accessibleDescription(), QStringLiteral("服务默认图标"));
+    // The selection's title is what a screen reader reads as the button's value, never as its help.
+    const auto value = [picker] {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(picker->button());
+        return accessible != nullptr ? accessible->text(QAccessible::Value) : QString();
+    };
+    EXPECT_EQ(value(), QStringLiteral("服务默认图标"));
+    EXPECT_TRUE(picker->button()->accessibleDescription().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(picker->button())->text(QAccessible::Name),
+              QStringLiteral("选择卡片图标"));
     click(picker->button());
     ASSERT_TRUE(picker->showingChoices());
     QWidget *panel = nullptr;
@@ -850,7 +880,7 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
     pump();
     EXPECT_EQ(manager().draft().appearance.icon, UsageCardIcon::symbol("cpu"));
     EXPECT_FALSE(picker->showingChoices());
-    EXPECT_EQ(picker->button()->accessibleDescription(), QStringLiteral("芯片"));
+    EXPECT_EQ(value(), QStringLiteral("芯片"));
 }
 
 TEST(UsageAIEditorTest, ChangesCountTheNameAsTypedTheDisplayAndThePlan)

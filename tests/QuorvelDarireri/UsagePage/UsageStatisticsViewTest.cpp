@@ -9,6 +9,8 @@
 
 #include "UsageStatisticsViewFixture.h"
 
+#include <QAccessible>
+
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
@@ -36,14 +38,19 @@ TEST_F(UsageStatisticsViewTest, TheGridShowsEveryVisibleCardByTitleWithItsIdenti
         std::string key;
         QString identifier;
         QString hint;
+        QString switchLabel;
     };
     const Row rows[] = {
-        {"ai.codex", QStringLiteral("qz.ai.provider.codex"), QStringLiteral("查看Codex额度详情")},
-        {"ai.claude", QStringLiteral("qz.ai.provider.claude"), QStringLiteral("查看Claude额度详情")},
+        {"ai.codex", QStringLiteral("qz.ai.provider.codex"), QStringLiteral("查看Codex额度详情"),
+         QStringLiteral("Codex用量更新")},
+        {"ai.claude", QStringLiteral("qz.ai.provider.claude"), QStringLiteral("查看Claude额度详情"),
+         QStringLiteral("Claude用量更新")},
         {tokyoKey, QStringLiteral("qz.usage.source.6F1C2B3A-0D4E-4F5A-8B6C-000000000010"),
-         QStringLiteral("查看服务流量详情")},
+         QStringLiteral("查看服务流量详情"), QStringLiteral("线路 10用量更新")},
+        {serverKey, QStringLiteral("qz.usage.source.6F1C2B3A-0D4E-4F5A-8B6C-000000000003"),
+         QStringLiteral("查看服务流量详情"), QStringLiteral("搬瓦工用量更新")},
         {balanceKey, QStringLiteral("qz.usage.api.0A1B2C3D-4E5F-4061-8273-000000000001"),
-         QStringLiteral("查看 API 余额详情")},
+         QStringLiteral("查看 API 余额详情"), QStringLiteral("DeepSeek用量更新")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.key);
@@ -54,8 +61,11 @@ TEST_F(UsageStatisticsViewTest, TheGridShowsEveryVisibleCardByTitleWithItsIdenti
         EXPECT_TRUE(card->isVisible());
         auto *toggle = card->findChild<UsageEnableToggle *>();
         ASSERT_NE(toggle, nullptr);
-        EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("qz.usage.enabled.") + QString::fromStdString(row.key)),
-                  nullptr);
+        auto *enable =
+            window->findChild<QWidget *>(QStringLiteral("qz.usage.enabled.") + QString::fromStdString(row.key));
+        ASSERT_NE(enable, nullptr);
+        // The switch names the card it turns on or off, never a bare "用量更新".
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(enable)->text(QAccessible::Name), row.switchLabel);
     }
 
     // A hidden card leaves the grid; its source and reading stay.

@@ -264,8 +264,8 @@ TEST(VaultModel, RefusesBeforeDerivingAnyKey)
     const Case cases[] = {
         {"confirmation with a trailing space", kPassword, kPassword + QLatin1Char(' '), std::nullopt,
          QStringLiteral("两次输入的密码不一致。")},
-        // The two forms look alike but give different keys: taking one for the other would lock the user out.
-        {"composed against decomposed", composed, decomposed, std::nullopt, QStringLiteral("两次输入的密码不一致。")},
+        {"composed against another letter", composed, QStringLiteral("密码è12345"), std::nullopt,
+         QStringLiteral("两次输入的密码不一致。")},
         {"a 61-character hint", kPassword, kPassword, QString(61, QLatin1Char('h')),
          QStringLiteral("密码提示最多 60 个字符。")},
         {"seven characters", QStringLiteral("马厩7号门牌锁"), QStringLiteral("马厩7号门牌锁"), std::nullopt,
@@ -287,6 +287,31 @@ TEST(VaultModel, RefusesBeforeDerivingAnyKey)
         EXPECT_EQ(model.sessionModel().errorMessage(), c.message);
         EXPECT_FALSE(std::filesystem::exists(fixture.vaultFolder()));
     }
+}
+
+TEST(VaultModel, AConfirmationInAnotherNormalFormIsTheSamePassword)
+{
+    // What the set-up and password dialogs accept, the model accepts: "é" composed or as "e" and an accent.
+    const QString composed = QStringLiteral("密码é12345");
+    const QString decomposed = QStringLiteral("密码e\u030112345");
+    VaultFixture fixture;
+    VaultModel &model = fixture.make();
+    std::optional<bool> created;
+    model.sessionModel().createVault(composed, decomposed, std::nullopt, [&](bool done) { created = done; });
+    ASSERT_TRUE(fixture.await(created));
+    EXPECT_EQ(model.sessionModel().errorMessage(), std::nullopt);
+    ASSERT_TRUE(model.sessionModel().isUnlocked());
+
+    std::optional<bool> changed;
+    const QString next = QStringLiteral("新密码ü-battery");
+    const QString nextDecomposed = QStringLiteral("新密码u\u0308-battery");
+    model.sessionModel().changePassword(composed, next, nextDecomposed, std::nullopt,
+                                        [&](bool done) { changed = done; });
+    ASSERT_TRUE(fixture.await(changed));
+    EXPECT_NE(model.sessionModel().errorMessage(), std::optional<QString>(QStringLiteral("两次输入的新密码不一致。")));
+    EXPECT_FALSE(model.sessionModel().isUnlocked()) << "a changed password locks the space";
+    // The key came from the password as it was typed.
+    EXPECT_TRUE(fixture.unlock(next));
 }
 
 TEST(VaultModel, CountsWrongPasswordsAndRevealsTheHintFromTheThird)
@@ -568,7 +593,7 @@ TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks
     EXPECT_TRUE(model.protectionModel().biometricEnabled());
     EXPECT_FALSE(model.protectionModel().biometricAvailable());
     EXPECT_EQ(model.protectionModel().biometricUnavailableReason(),
-              QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+              QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
     std::optional<bool> enabled;
     model.protectionModel().enableFingerprint([&](bool done) { enabled = done; });
     EXPECT_EQ(enabled, false);
@@ -581,7 +606,7 @@ TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks
               true);
 }
 
-TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFirst)
+TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatSaysOffOnceTheKeyIsGone)
 {
     VaultFixture fixture;
     auto store = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
@@ -607,17 +632,24 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     ASSERT_TRUE(fixture.await(unlocked));
     EXPECT_TRUE(model.sessionModel().isUnlocked());
 
-    // The off switch cannot write its preferences: it stays on, as the file still says.
+    // The off switch cannot write its preferences: the key is removed, so the switch says off at once and the
+    // failure is told; the file still says on until the next save of the preferences.
     const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
     std::filesystem::rename(fixture.vaultFolder(), aside);
     fixture.folder.write("Vault", "not a folder");
     EXPECT_FALSE(model.protectionModel().disableFingerprint());
-    EXPECT_TRUE(model.protectionModel().biometricEnabled());
+    EXPECT_FALSE(model.protectionModel().biometricEnabled());
+    EXPECT_EQ(model.protectionModel().preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
     EXPECT_TRUE(model.sessionModel().errorMessage());
+    EXPECT_TRUE(fake.record().isEmpty()) << "the key went before the write was tried";
     std::filesystem::remove(fixture.vaultFolder());
     std::filesystem::rename(aside, fixture.vaultFolder());
-    EXPECT_TRUE(model.protectionModel().disableFingerprint());
-    EXPECT_FALSE(model.protectionModel().biometricEnabled());
+    EXPECT_NE(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": true"),
+              std::string::npos);
+    EXPECT_FALSE(model.protectionModel().disableFingerprint()) << "already off";
+    model.protectionModel().setIdleMinutes(10);
+    EXPECT_NE(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": false"),
+              std::string::npos);
 }
 
 TEST(VaultModel, AVersionOneVaultIsWrittenAsVersionTwoAtItsUnlockAndTheFingerprintKeyFollows)

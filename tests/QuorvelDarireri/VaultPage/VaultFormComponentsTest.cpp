@@ -159,6 +159,24 @@ TEST(VaultFormComponentsTest, ANoticeTakesTheSymbolColourAndFillOfItsKind)
     EXPECT_NEAR(warning.fillColor().alphaF(), 0.07, 0.005);
 }
 
+TEST(VaultFormComponentsTest, ANoticeSetsItsWrappedLines4PointsFurtherApart)
+{
+    const QString words =
+        QStringLiteral("备份文件使用当前密码加密。忘记密码将无法恢复，请把备份和密码分开保存在安全的地方。");
+    VaultPrivacyNotice notice(words, false);
+    VaultFormLabel plain(words, VaultFormLabel::Role::text, 11);
+    plain.setWordWrap(true);
+    for (const int width : {120, 200}) {
+        SCOPED_TRACE(width);
+        const int lines = plain.heightForWidth(width) / plain.fontMetrics().lineSpacing();
+        ASSERT_GE(lines, 2);
+        EXPECT_NEAR(notice.textLabel()->heightForWidth(width) - plain.heightForWidth(width),
+                    lines * VaultPrivacyNotice::kLineSpacing, VaultPrivacyNotice::kLineSpacing + 1);
+        EXPECT_GT(notice.textLabel()->heightForWidth(width), plain.heightForWidth(width));
+    }
+    EXPECT_EQ(notice.textLabel()->accessibleName(), words);
+}
+
 /// A dialog's worth of plaintext: a hint field and a password pair, cleared through the sensitive state.
 struct SensitiveDialog
 {

@@ -5,10 +5,12 @@
 
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
@@ -652,6 +654,59 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
     }
 }
 
+TEST(VaultModuleView, TheLockedCardSaysWhetherTheHintIsShownAndTurnsAnIndicatorWhileItUnlocks)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->protectionModel().setPasswordHint(QStringLiteral("老地方")));
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    WBButton *hint = fixture.button(QStringLiteral("qz.vault.lock.hintButton"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisibleTo(fixture.page));
+    QAccessibleInterface *hintAccessible = QAccessible::queryAccessibleInterface(hint);
+    ASSERT_NE(hintAccessible, nullptr);
+    for (const char *expected : {"已隐藏", "已显示", "已隐藏"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(hintAccessible->text(QAccessible::Value), QString::fromUtf8(expected));
+        EXPECT_EQ(hintAccessible->text(QAccessible::Name), QStringLiteral("密码提示"));
+        // The description is the help text "密码提示" only.
+        EXPECT_FALSE(hintAccessible->text(QAccessible::Description).contains(QStringLiteral("已")));
+        hint->click();
+        fixture.pump();
+    }
+
+    // A wrong password keeps the card: the attempt is held until the derivation runs.
+    VaultPageFixture::type(card->passwordField(), QStringLiteral("not the password"));
+    WBButton *unlock = card->unlockButton();
+    const auto indicator = [unlock] {
+        return unlock->findChild<WBActivityIndicator *>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    EXPECT_TRUE(indicator() == nullptr || !indicator()->isVisible()) << "no attempt runs yet";
+    EXPECT_EQ(unlock->label().text, QStringLiteral("解锁"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(card->passwordField(), &enter);
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->sessionModel().busy());
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_TRUE(indicator()->isVisible());
+    EXPECT_TRUE(indicator()->isTurning());
+    EXPECT_NEAR(indicator()->geometry().center().x(), unlock->width() / 2.0, 1);
+    EXPECT_TRUE(unlock->label().text.isEmpty()) << "the indicator stands in place of the title";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(unlock)->text(QAccessible::Name), QStringLiteral("解锁"));
+    fixture.renderBoth(QStringLiteral("locked-unlocking"));
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    fixture.pump();
+    ASSERT_EQ(fixture.page->lockedView(), card);
+    EXPECT_FALSE(indicator()->isVisible());
+    EXPECT_EQ(unlock->label().text, QStringLiteral("解锁"));
+    EXPECT_EQ(unlock->label().symbol, QStringLiteral("lock.open"));
+}
+
 TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprintDialogSaysItIsUnavailable)
 {
     VaultPageFixture fixture;
@@ -694,8 +749,7 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     fixture.pump();
     auto *touch = fixture.window->findChild<VaultFingerprintDefaultSheet *>();
     ASSERT_NE(touch, nullptr);
-    EXPECT_EQ(touch->unavailableLabel()->text(),
-              QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+    EXPECT_EQ(touch->unavailableLabel()->text(), QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
     EXPECT_TRUE(touch->unavailableLabel()->isVisibleTo(touch));
     EXPECT_FALSE(touch->confirmButton()->isEnabled());
     fixture.renderBoth(QStringLiteral("sheet-touch-id-default"));
@@ -727,6 +781,24 @@ void unlockWithOneText(VaultPageFixture &fixture, const std::string &title)
     fixture.model->documentsModel().setSelectedDocumentBody(QStringLiteral("E1234567"));
     ASSERT_TRUE(fixture.model->documentsModel().savePendingChanges());
     fixture.pump();
+}
+
+TEST(VaultModuleView, TheSidebarSearchLeadsWithAMagnifyingGlassBeforeItsText)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    auto *search = fixture.window->findChild<QLineEdit *>(QStringLiteral("qz.vault.search"));
+    ASSERT_NE(search, nullptr);
+    auto *glass = search->findChild<WBSymbolView *>(QStringLiteral("qz.vault.search.symbol"));
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->symbol(), QStringLiteral("magnifyingglass"));
+    EXPECT_TRUE(glass->isVisible());
+    EXPECT_TRUE(glass->testAttribute(Qt::WA_TransparentForMouseEvents)) << "a click on the glass reaches the field";
+    EXPECT_TRUE(search->rect().contains(glass->geometry()));
+    EXPECT_NEAR(glass->geometry().center().y(), search->rect().center().y(), 1);
+    // The text (and the placeholder) starts 7 points after the glass.
+    EXPECT_EQ(search->textMargins().left(), glass->geometry().right() + 1 + 7);
+    fixture.renderBoth(QStringLiteral("unlocked-search-field"));
 }
 
 VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
@@ -867,11 +939,12 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     EXPECT_TRUE(exporting->exportedRow()->isVisibleTo(exporting));
     EXPECT_EQ(fileBytes(backup), fileBytes(fixture.model->sessionModel().vaultDataURL()))
         << "the backup is the vault file unchanged";
-    // Exported: nothing is left to cancel or to export, one button closes the dialog.
-    EXPECT_FALSE(exporting->cancelButton()->isVisibleTo(exporting));
-    EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("完成"));
+    // Exported: the dialog keeps its two actions, "取消" closing it and "导出加密备份" ready for another copy.
+    EXPECT_TRUE(exporting->cancelButton()->isVisibleTo(exporting));
+    EXPECT_EQ(exporting->exportButton()->text(), QStringLiteral("导出加密备份"));
+    EXPECT_TRUE(exporting->exportButton()->isEnabled());
     fixture.renderBoth(QStringLiteral("sheet-backup"));
-    exporting->exportButton()->click();
+    exporting->cancelButton()->click();
     fixture.pump();
     EXPECT_FALSE(fixture.model->sessionModel().sheet());
     EXPECT_FALSE(fixture.panels->isOpen());
