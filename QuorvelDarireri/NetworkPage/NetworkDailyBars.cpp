@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
@@ -17,8 +16,6 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -36,48 +33,15 @@ QFont dailyBarsFont(double pixels, bool medium = false)
     return font;
 }
 
-/// One day's bar as assistive technology and the keyboard reach it: a button over the bar that draws nothing and
-/// takes no pointer events (the chart answers those), a focus stop whose focus makes its day the chart's focused
-/// one, and whose press (Space on the focused bar) shows or hides that day's figures as a click on the bar does.
+/// One day's bar as assistive technology reads it: a button over the bar that draws nothing and takes no pointer
+/// events (the chart answers those), whose press shows or hides that day's figures as a click on the bar does.
 class NetworkDayBarElement final : public QAbstractButton
 {
 public:
-    NetworkDayBarElement(QWidget *parent, std::function<void(NetworkDayBarElement *, bool)> focusChanged)
-        : QAbstractButton(parent), m_focusChanged(std::move(focusChanged))
-    {
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    using QAbstractButton::QAbstractButton;
 
 protected:
     void paintEvent(QPaintEvent *) override {}
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // A button moves the focus with the arrows; the bars add no keys of their own beyond the press.
-        switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            event->ignore();
-            return;
-        default:
-            QAbstractButton::keyPressEvent(event);
-        }
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusInEvent(event);
-        m_focusChanged(this, true);
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusOutEvent(event);
-        m_focusChanged(this, false);
-    }
-
-private:
-    std::function<void(NetworkDayBarElement *, bool)> m_focusChanged;
 };
 
 /// The layer the active day's tooltip is drawn on: a child of the window over everything, taking no pointer events,
@@ -119,26 +83,10 @@ NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &sum
     : QWidget(parent), m_summary(summary), m_layout(summary)
 {
     setMouseTracking(true);
-    // The bars are the focus stops; the chart only hears the Escape that leaves them.
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(124);
     setAccessibleName(QStringLiteral("每日已记录流量"));
-    m_tooltipElement = new QWidget(this);
-    m_tooltipElement->setObjectName(QStringLiteral("qz.network.day-tooltip"));
-    m_tooltipElement->setAttribute(Qt::WA_TransparentForMouseEvents);
-    DarireriAccessibility::setRole(m_tooltipElement, QAccessible::Grouping);
-    m_tooltipElement->hide();
     placeDayLabels();
-}
-
-NetworkDailyBars::~NetworkDailyBars()
-{
-    // The bars go before the chart does: a focused one reports losing the focus to a chart that still exists.
-    const std::vector<QWidget *> bars = std::exchange(m_dayBars, {});
-    for (QWidget *bar : bars)
-        delete bar;
-    // The drawn layer lives on the window, which may outlast the chart.
-    delete m_tooltip.data();
 }
 
 void NetworkDailyBars::setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary)
@@ -166,57 +114,27 @@ void NetworkDailyBars::placeDayLabels()
     while (m_dayLabels.size() > days.size()) {
         delete m_dayLabels.back();
         m_dayLabels.pop_back();
-        // Out of the list first: a bar that had the focus reports losing it while it goes.
-        QWidget *bar = m_dayBars.back();
-        m_dayBars.pop_back();
-        delete bar;
     }
     while (m_dayLabels.size() < days.size()) {
-        auto *label = new QWidget(this);
+        auto *label = new NetworkDayBarElement(this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        DarireriAccessibility::setRole(label, QAccessible::StaticText);
+        label->setFocusPolicy(Qt::NoFocus);
+        DarireriAccessibility::setRole(label, QAccessible::Button);
+        connect(label, &QAbstractButton::clicked, this, [this, label] {
+            const auto found = std::find(m_dayLabels.begin(), m_dayLabels.end(), label);
+            if (found != m_dayLabels.end())
+                toggleSelection(std::size_t(found - m_dayLabels.begin()));
+        });
         label->show();
         m_dayLabels.push_back(label);
-        auto *bar = new NetworkDayBarElement(
-            this, [this](NetworkDayBarElement *element, bool focused) { barFocusChanged(element, focused); });
-        connect(bar, &QAbstractButton::clicked, this, [this, bar] {
-            const auto found = std::find(m_dayBars.begin(), m_dayBars.end(), bar);
-            if (found != m_dayBars.end())
-                toggleSelection(std::size_t(found - m_dayBars.begin()));
-        });
-        bar->show();
-        m_dayBars.push_back(bar);
     }
     for (std::size_t i = 0; i < days.size(); ++i) {
         QWidget *label = m_dayLabels[i];
         label->setObjectName(m_layout.labelIdentifier(days[i]));
-        const auto parts = m_layout.calendar().yearMonthDay(days[i].date);
-        label->setAccessibleName(QString::number(parts ? parts->day : 0));
+        label->setAccessibleName(m_layout.accessibilityLabel(days[i]));
         label->setGeometry(labelRect(i).toRect());
-        QWidget *bar = m_dayBars[i];
-        bar->setObjectName(NetworkDailyBarsLayout::barIdentifier(days[i]));
-        bar->setAccessibleName(m_layout.accessibilityLabel(days[i]));
-        bar->setGeometry(barRect(i).toAlignedRect());
     }
-    // Traversal follows the days from the first to the last.
-    for (std::size_t i = 1; i < m_dayBars.size(); ++i)
-        setTabOrder(m_dayBars[i - 1], m_dayBars[i]);
     markActiveDay();
-}
-
-void NetworkDailyBars::barFocusChanged(QWidget *bar, bool focused)
-{
-    const auto found = std::find(m_dayBars.begin(), m_dayBars.end(), bar);
-    if (found == m_dayBars.end())
-        return;
-    const auto date = m_layout.days()[std::size_t(found - m_dayBars.begin())].date;
-    if (focused)
-        m_focused = date;
-    else if (m_focused == date)
-        m_focused.reset();
-    else
-        return;
-    activeDayChanged();
 }
 
 void NetworkDailyBars::markActiveDay()
@@ -224,49 +142,14 @@ void NetworkDailyBars::markActiveDay()
     // A reader hears which day the chart details, the same day the tooltip and the ink colour follow.
     const auto active = activeDate();
     const auto &days = m_layout.days();
-    for (std::size_t i = 0; i < days.size() && i < m_dayBars.size(); ++i)
-        WorkbenchAccessibleChoice::setValue(m_dayBars[i],
-                                            active == days[i].date ? QStringLiteral("正在显示明细") : QString());
-    placeTooltipElement();
+    for (std::size_t i = 0; i < days.size() && i < m_dayLabels.size(); ++i)
+        DarireriAccessibility::setValue(m_dayLabels[i],
+                                        active == days[i].date ? QStringLiteral("正在显示明细") : QString());
 }
 
-void NetworkDailyBars::placeTooltipElement()
+NetworkDailyBars::~NetworkDailyBars()
 {
-    const auto frame = tooltipRect();
-    const auto index = indexOf(activeDate());
-    if (!frame || !index) {
-        m_tooltipElement->hide();
-        return;
-    }
-    // The painted tooltip as elements of its own: a container over the box holding one text per painted line.
-    const auto &day = m_layout.days()[*index];
-    QStringList lines{m_layout.monthDay(day)};
-    if (!day.recorded) {
-        lines << QStringLiteral("未采集");
-    } else {
-        lines << QStringLiteral("下载 ") + NetworkTrafficText::bytes(day.recorded->received)
-              << QStringLiteral("上传 ") + NetworkTrafficText::bytes(day.recorded->sent)
-              << QStringLiteral("合计 ") + NetworkTrafficText::bytes(day.total());
-    }
-    m_tooltipElement->setGeometry(frame->toAlignedRect());
-    const double line = QFontMetricsF(dailyBarsFont(11)).height();
-    QList<QWidget *> texts = m_tooltipElement->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    while (texts.size() < lines.size()) {
-        auto *text = new QWidget(m_tooltipElement);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        DarireriAccessibility::setRole(text, QAccessible::StaticText);
-        texts << text;
-    }
-    double y = 6;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        texts[i]->setVisible(i < lines.size());
-        if (i >= lines.size())
-            continue;
-        texts[i]->setAccessibleName(lines[i]);
-        texts[i]->setGeometry(QRectF(9, y, std::max(frame->width() - 18, 1.0), line).toAlignedRect());
-        y += line + (i == 0 ? 4 : 3);
-    }
-    m_tooltipElement->show();
+    delete m_tooltip.data();
 }
 
 void NetworkDailyBars::activeDayChanged()
@@ -602,16 +485,40 @@ void NetworkDailyBars::leaveEvent(QEvent *)
 
 void NetworkDailyBars::keyPressEvent(QKeyEvent *event)
 {
-    // Escape from a focused bar (a bar passes every key it does not press on) clears the selection and the focus.
+    const auto &days = m_layout.days();
     if (event->key() == Qt::Key_Escape && (m_selected || m_focused)) {
         m_selected.reset();
-        if (QWidget *focused = focusWidget(); focused != nullptr && isAncestorOf(focused))
-            focused->clearFocus();
         m_focused.reset();
         activeDayChanged();
         return;
     }
+    if (days.empty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const auto current = indexOf(m_focused);
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        std::size_t next = days.size() - 1;
+        if (current)
+            next = event->key() == Qt::Key_Left ? (*current == 0 ? 0 : *current - 1)
+                                                : std::min(*current + 1, days.size() - 1);
+        m_focused = days[next].date;
+        activeDayChanged();
+        return;
+    }
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && current) {
+        toggleSelection(*current);
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void NetworkDailyBars::focusOutEvent(QFocusEvent *)
+{
+    if (m_focused) {
+        m_focused.reset();
+        activeDayChanged();
+    }
 }
 
 } // namespace QuorvelDarireri

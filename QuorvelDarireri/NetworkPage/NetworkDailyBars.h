@@ -61,16 +61,11 @@ private:
     double axisWidth() const;
     std::optional<std::size_t> indexOf(std::optional<ZazovoruVoda::Date> date) const;
     QSizeF tooltipSize() const;
-    /// The day numbers and bars are painted, but each also stands as an element of its own (identifier, name and
-    /// frame), so that assistive tools and the layout checks find a day's label and bar where they are drawn; the
-    /// bars are the chart's focus stops.
+    /// The day numbers are painted, but each also stands as an element of its own (identifier, name and frame), so
+    /// that assistive tools and the layout checks find a day's label where it is drawn.
     void placeDayLabels();
-    /// A bar element took or lost the keyboard focus: the focused day follows it.
-    void barFocusChanged(QWidget *bar, bool focused);
-    /// The accessibility value of each bar: "正在显示明细" on the active day, empty elsewhere; and the tooltip's
-    /// element over the painted tooltip.
+    /// The accessibility value of each day element: "正在显示明细" on the active day, empty elsewhere.
     void markActiveDay();
-    void placeTooltipElement();
     /// Redraws after the hovered, focused or selected day changed, and tells readers the new active day.
     void activeDayChanged();
     /// The rectangle of a listed day's number row.
@@ -86,10 +81,6 @@ private:
     std::optional<ZazovoruVoda::Date> m_hovered;
     std::optional<ZazovoruVoda::Date> m_focused;
     std::vector<QWidget *> m_dayLabels;
-    std::vector<QWidget *> m_dayBars;
-    /// The painted tooltip as elements for assistive technology: a group over the box, one text a line.
-    QWidget *m_tooltipElement = nullptr;
-    /// The tooltip as it is drawn: a layer over the window, so that no part of it is clipped by the chart.
     QPointer<QWidget> m_tooltip;
     std::vector<QPointer<QWidget>> m_watched;
 };

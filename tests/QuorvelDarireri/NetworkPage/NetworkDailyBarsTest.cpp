@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTest>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::Date;
@@ -270,15 +269,8 @@ TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
         EXPECT_EQ(label->height(), 16);
         EXPECT_EQ(label->geometry().bottom(), 123) << "the number row is the chart's last";
         EXPECT_NEAR(QRectF(label->geometry()).center().x(), bars.barRect(i).center().x(), 1) << i;
-        EXPECT_EQ(label->accessibleName(), QString::number(7 - 5 + int(i) - 1)) << "the painted day number";
+        EXPECT_EQ(label->accessibleName(), bars.layout().accessibilityLabel(days[i]));
         EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
-        // The bar over the drawn column: a focus stop named with the day's figures.
-        QWidget *bar = bars.findChild<QWidget *>(NetworkDailyBarsLayout::barIdentifier(days[i]));
-        ASSERT_NE(bar, nullptr) << i;
-        EXPECT_EQ(bar->accessibleName(), bars.layout().accessibilityLabel(days[i]));
-        EXPECT_EQ(bar->geometry(), bars.barRect(i).toAlignedRect()) << i;
-        EXPECT_EQ(bar->focusPolicy(), Qt::TabFocus);
-        EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
     const int firstWidth = labels().first()->width();
     bars.resize(840, 124);
@@ -295,76 +287,40 @@ TEST(NetworkDailyBars, TheActiveDayTellsReadersItsDetailsAreShown)
     bars.resize(420, 124);
     bars.show();
     QApplication::processEvents();
-    // Shown as a window of its own, the chart's first bar took the window's focus; the page starts with none.
-    if (QWidget *focused = bars.focusWidget())
-        focused->clearFocus();
     const auto &days = bars.layout().days();
-    const auto bar = [&](std::size_t index) {
-        return bars.findChild<QWidget *>(NetworkDailyBarsLayout::barIdentifier(days[index]));
-    };
-    // The value each day's bar reads out through the accessibility interface, in day order.
+    // The value each day's element reads out through the accessibility interface, in day order.
     const auto values = [&] {
         QStringList read;
-        for (std::size_t index = 0; index < days.size(); ++index) {
-            QAccessibleInterface *interface = bar(index) ? QAccessible::queryAccessibleInterface(bar(index)) : nullptr;
+        for (const auto &listed : days) {
+            QWidget *element = bars.findChild<QWidget *>(bars.layout().labelIdentifier(listed));
+            QAccessibleInterface *interface = element ? QAccessible::queryAccessibleInterface(element) : nullptr;
             read << (interface ? interface->text(QAccessible::Value) : QStringLiteral("<none>"));
         }
         return read;
     };
-    auto *tooltip = bars.findChild<QWidget *>(QStringLiteral("qz.network.day-tooltip"));
-    ASSERT_NE(tooltip, nullptr);
-    const auto tooltipTexts = [&] {
-        QStringList texts;
-        for (QWidget *text : tooltip->findChildren<QWidget *>())
-            if (text->isVisibleTo(tooltip))
-                texts << text->accessibleName();
-        return texts;
-    };
     const QString shown = QStringLiteral("正在显示明细");
     ASSERT_EQ(days.size(), 5u);
     EXPECT_EQ(values(), (QStringList{"", "", "", "", ""})) << "no day is active";
-    EXPECT_FALSE(tooltip->isVisible());
 
     const auto at = [&](std::size_t index) { return QPointF(bars.barRect(index).center().x(), 60); };
     QMouseEvent press(QEvent::MouseButtonPress, at(2), bars.mapToGlobal(at(2)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(&bars, &press);
     EXPECT_EQ(values(), (QStringList{"", "", shown, "", ""})) << "the selected day";
-    ASSERT_TRUE(bars.tooltipRect());
-    EXPECT_TRUE(tooltip->isVisible());
-    EXPECT_EQ(tooltip->geometry(), bars.tooltipRect()->toAlignedRect());
-    EXPECT_EQ(tooltipTexts(),
-              (QStringList{bars.layout().monthDay(days[2]), QStringLiteral("下载 ") + NetworkTrafficText::bytes(3000),
-                           QStringLiteral("上传 ") + NetworkTrafficText::bytes(1000),
-                           QStringLiteral("合计 ") + NetworkTrafficText::bytes(4000)}));
 
     QMouseEvent move(QEvent::MouseMove, at(0), bars.mapToGlobal(at(0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&bars, &move);
     EXPECT_EQ(values(), (QStringList{shown, "", "", "", ""})) << "hovering wins over the selection";
-    EXPECT_EQ(tooltipTexts(), (QStringList{bars.layout().monthDay(days[0]), "未采集"}));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&bars, &leave);
     EXPECT_EQ(values(), (QStringList{"", "", shown, "", ""})) << "back to the selection";
 
-    // Tab traversal reaches the bars in day order; the focused bar is the focused day.
-    QApplication::setActiveWindow(&bars);
-    bar(0)->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(bar(0)->hasFocus());
-    EXPECT_EQ(bars.focusedDate(), days[0].date);
-    QTest::keyClick(bar(0), Qt::Key_Tab);
-    ASSERT_TRUE(bar(1)->hasFocus());
-    EXPECT_EQ(bars.focusedDate(), days[1].date);
-    EXPECT_EQ(values(), (QStringList{"", shown, "", "", ""})) << "the focused day wins over the selection";
-    // The arrows are not the bars' keys; Space on a focused bar toggles its day as a click does.
-    QTest::keyClick(bar(1), Qt::Key_Right);
-    EXPECT_EQ(bars.focusedDate(), days[1].date);
-    QTest::keyClick(bar(1), Qt::Key_Space);
-    EXPECT_EQ(bars.selectedDate(), days[1].date);
-    QTest::keyClick(bar(1), Qt::Key_Escape);
-    EXPECT_FALSE(bars.selectedDate());
-    EXPECT_FALSE(bars.focusedDate());
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&bars, &left);
+    EXPECT_EQ(values(), (QStringList{"", "", "", "", shown})) << "the focused day, the last at first";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&bars, &escape);
     EXPECT_EQ(values(), (QStringList{"", "", "", "", ""}));
-    EXPECT_FALSE(tooltip->isVisible());
 }
 
 } // namespace NetworkDailyBarsTestCases
