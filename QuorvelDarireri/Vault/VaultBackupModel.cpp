@@ -127,6 +127,7 @@ bool VaultBackupModel::exportBackup(const std::filesystem::path &path)
         return false;
     }
     m_lastBackupPath = QString::fromStdString(path.string());
+    ++m_backupsWritten;
     session.setError(std::nullopt);
     session.recordActivity();
     announce();

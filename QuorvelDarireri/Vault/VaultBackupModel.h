@@ -45,6 +45,9 @@ public:
     const std::optional<VaultRestorePreview> &restorePreview() const { return m_restorePreview; }
     const std::optional<QString> &restoreSourceName() const { return m_restoreSourceName; }
     const std::optional<QString> &lastBackupPath() const { return m_lastBackupPath; }
+    /// How many backups this model has written: whoever started an export tells by it that this one is written,
+    /// also when it goes to the same path as the last.
+    std::uint64_t backupsWritten() const { return m_backupsWritten; }
     const std::optional<QString> &lastPreservedPath() const { return m_lastPreservedPath; }
 
     // ----- backup -----
@@ -85,6 +88,7 @@ private:
     std::optional<QString> m_restoreSourceName;
     std::optional<std::string> m_restoreData;
     std::optional<QString> m_lastBackupPath;
+    std::uint64_t m_backupsWritten = 0;
     std::optional<QString> m_lastPreservedPath;
     bool m_panelShown = false;
 };
