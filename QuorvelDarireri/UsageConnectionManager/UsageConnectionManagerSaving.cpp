@@ -11,9 +11,9 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationError.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
+#include "ZazovoruVoda/ServiceUsage/UsageReplyNumbers.h"
 
 #include <QCoreApplication>
-#include <charconv>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -21,26 +21,6 @@ namespace QuorvelDarireri {
 using namespace ZazovoruVoda;
 
 namespace {
-
-/// The whole text as a C-locale decimal number with an optional sign, nothing around it.
-std::optional<double> number(const std::string &text)
-{
-    const char *begin = text.data();
-    const char *end = begin + text.size();
-    // from_chars takes a minus but no plus; the plus of a signed number is read here, once.
-    if (begin != end && *begin == '+') {
-        ++begin;
-        if (begin != end && (*begin == '+' || *begin == '-'))
-            return std::nullopt;
-    }
-    if (begin == end)
-        return std::nullopt;
-    double value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
-}
 
 std::string describe(std::exception_ptr failure)
 {
@@ -193,9 +173,9 @@ UsageConnectionManager::trafficConfiguration(const std::vector<ProviderUsageConf
     const auto kind = providerUsageKind(*m_draft.service);
     if (!kind)
         throw ProviderUsageFailure::invalidConfiguration();
-    const auto threshold = number(m_draft.thresholdMB);
-    const auto minimum = number(m_draft.minimumHours);
-    const auto maximum = number(m_draft.maximumHours);
+    const auto threshold = UsageReplyNumbers::strictDecimal(m_draft.thresholdMB);
+    const auto minimum = UsageReplyNumbers::strictDecimal(m_draft.minimumHours);
+    const auto maximum = UsageReplyNumbers::strictDecimal(m_draft.maximumHours);
     if (!threshold || !std::isfinite(*threshold) || *threshold < 1 || *threshold > 10'000'000 || !minimum || !maximum)
         throw ProviderUsageFailure::invalidConfiguration();
     ProviderUsageConfiguration made;

@@ -3,10 +3,10 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFormatting.h"
+#include "ZazovoruVoda/ServiceUsage/UsageReplyNumbers.h"
 
 #include <string.h>
 
-#include <charconv>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -30,28 +30,6 @@ QString thresholdText(const ZazovoruVoda::ProviderUsageConfiguration &configurat
 QString hoursText(double seconds)
 {
     return QString::fromStdString(Formatting::numberText(seconds / kSecondsPerHour));
-}
-
-/// The whole text as a number in the C notation (a sign, digits with "." and an exponent; "inf" and "nan" read as
-/// what they name); none for a blank anywhere, a decimal comma or anything left over.
-std::optional<double> plainNumber(const QString &text)
-{
-    const std::string utf8 = text.toStdString();
-    const char *begin = utf8.data();
-    const char *end = begin + utf8.size();
-    // from_chars takes a minus but no plus; the plus of a signed number is read here, once.
-    if (begin != end && *begin == '+') {
-        ++begin;
-        if (begin != end && (*begin == '+' || *begin == '-'))
-            return std::nullopt;
-    }
-    if (begin == end)
-        return std::nullopt;
-    double value = 0;
-    const auto [rest, error] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (error != std::errc() || rest != end)
-        return std::nullopt;
-    return value;
 }
 
 void overwrite(std::string &secret)
@@ -217,13 +195,13 @@ QString ProviderUsageEditor::progressText() const
 
 ZazovoruVoda::ProviderUsageConfiguration ProviderUsageEditor::makeConfiguration() const
 {
-    const std::optional<double> threshold = plainNumber(m_thresholdMB);
+    const std::optional<double> threshold = ZazovoruVoda::UsageReplyNumbers::strictDecimal(m_thresholdMB.toStdString());
     if (!threshold || !std::isfinite(*threshold) || *threshold < kLowestThresholdMB || *threshold > kHighestThresholdMB)
         throw ProviderUsageFailure::invalidConfiguration();
-    const std::optional<double> minimum = plainNumber(m_minimumHours);
+    const std::optional<double> minimum = ZazovoruVoda::UsageReplyNumbers::strictDecimal(m_minimumHours.toStdString());
     if (!minimum)
         throw ProviderUsageFailure::invalidConfiguration();
-    const std::optional<double> maximum = plainNumber(m_maximumHours);
+    const std::optional<double> maximum = ZazovoruVoda::UsageReplyNumbers::strictDecimal(m_maximumHours.toStdString());
     if (!maximum)
         throw ProviderUsageFailure::invalidConfiguration();
 
