@@ -9,6 +9,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,9 +17,15 @@
 namespace ZazovoruVoda::ProviderUsageFormatting {
 namespace {
 
-icu::Locale localeNamed(const std::string &name)
+// The interface speaks Chinese in every session, so ICU's default is the interface's language; amounts and dates
+// still follow the formats the user chose for the session, which the C library took from the environment.
+icu::Locale localeNamed(const std::string &name, int category)
 {
-    return name.empty() ? icu::Locale::getDefault() : icu::Locale(name.c_str());
+    if (!name.empty())
+        return icu::Locale(name.c_str());
+    const char *session = std::setlocale(category, nullptr);
+    const std::string own = icuLocaleOfSession(session ? session : "");
+    return own.empty() ? icu::Locale::getDefault() : icu::Locale(own.c_str());
 }
 
 std::string utf8(const icu::UnicodeString &text)
@@ -40,10 +47,18 @@ std::string formatted(const icu::number::LocalizedNumberFormatter &formatter, do
 
 } // namespace
 
+std::string icuLocaleOfSession(const std::string &cLocaleName)
+{
+    const std::string name = cLocaleName.substr(0, cLocaleName.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX")
+        return {};
+    return name;
+}
+
 std::string gigabytes(std::uint64_t bytes, ProviderUsageDisplayUnit unit, const std::string &locale)
 {
     const double amount = static_cast<double>(bytes) / bytesPerGigabyte(unit);
-    const auto formatter = icu::number::NumberFormatter::withLocale(localeNamed(locale))
+    const auto formatter = icu::number::NumberFormatter::withLocale(localeNamed(locale, LC_NUMERIC))
                                .precision(icu::number::Precision::minMaxFraction(0, 2));
     return formatted(formatter, amount);
 }
@@ -51,7 +66,7 @@ std::string gigabytes(std::uint64_t bytes, ProviderUsageDisplayUnit unit, const 
 std::string dateTimeWithZone(Date date, const std::string &timeZoneIdentifier, const std::string &locale)
 {
     std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, localeNamed(locale)));
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, localeNamed(locale, LC_TIME)));
     std::string text;
     if (formatter) {
         formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZoneIdentifier)));

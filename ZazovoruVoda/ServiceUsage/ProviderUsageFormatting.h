@@ -12,8 +12,13 @@ struct ProviderUsageSnapshot;
 
 /// The texts the traffic views share: amounts in GB, reset moments, time zones and the plain numbers of the
 /// refresh settings. Pure functions; none fails. A `locale` argument is an ICU locale name ("zh_CN", "de_DE"); the
-/// empty name stands for the user's current locale (ICU's default, which follows the environment).
+/// empty name stands for the user's own formats: the session's LC_NUMERIC for amounts and LC_TIME for dates, as the
+/// C library holds them, and ICU's default (the interface's language) where the session sets none ("C", "POSIX").
 namespace ProviderUsageFormatting {
+
+/// The ICU locale name of a C library locale name: "de_DE.UTF-8" and "de_DE@euro" give "de_DE", "C", "POSIX" and
+/// the empty name give "" (no formats of the user's own).
+std::string icuLocaleOfSession(const std::string &cLocaleName);
 
 /// The amount of `bytes` in the provider's gigabytes (10^9 or 2^30 bytes), with the locale's grouping and decimal
 /// separator and zero to two fraction digits, without a unit: "1.5", "1", "1.23".

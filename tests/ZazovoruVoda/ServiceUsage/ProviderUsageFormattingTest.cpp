@@ -2,8 +2,14 @@
 
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
 
+#include "tests/Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
 
 using namespace ZazovoruVoda;
 
@@ -49,6 +55,70 @@ TEST(ProviderUsageFormattingTest, TheEmptyLocaleNameIsTheUsersCurrentLocale)
         ProviderUsageFormatting::gigabytes(1'500'000'000ULL, ProviderUsageDisplayUnit::decimalGB);
     icu::Locale::setDefault(before, status);
     EXPECT_EQ(german, "1,5");
+}
+
+TEST(ProviderUsageFormattingTest, SessionLocaleNamesBecomeICUNames)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"de_DE.UTF-8", "de_DE"},
+        {"de_DE@euro", "de_DE"},
+        {"fr_CA.ISO-8859-1@x", "fr_CA"},
+        {"zh_CN", "zh_CN"},
+        {"C", ""},
+        {"C.UTF-8", ""},
+        {"POSIX", ""},
+        {"", ""},
+    };
+    for (const auto &[session, expected] : rows)
+        EXPECT_EQ(ProviderUsageFormatting::icuLocaleOfSession(session), expected) << session;
+}
+
+// The interface's language is ICU's default (zh_CN in the program), while a session whose numbers and dates are
+// German shows German amounts and dates. The locale is built for the test in a private folder, so the machine needs
+// none installed.
+TEST(ProviderUsageFormattingTest, AmountsAndDatesFollowTheSessionsFormatsNotTheInterfacesLanguage)
+{
+    ZazovoruVodaTests::TemporaryFolder locales;
+    const std::string build = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0) << "localedef could not build de_DE";
+    // Puts the process's locales, search path and ICU's default back however the test ends.
+    struct Restore
+    {
+        std::optional<std::string> path =
+            std::getenv("LOCPATH") ? std::optional<std::string>(std::getenv("LOCPATH")) : std::nullopt;
+        std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+        std::string time = std::setlocale(LC_TIME, nullptr);
+        icu::Locale icuDefault = icu::Locale::getDefault();
+        ~Restore()
+        {
+            std::setlocale(LC_NUMERIC, numeric.c_str());
+            std::setlocale(LC_TIME, time.c_str());
+            if (path)
+                setenv("LOCPATH", path->c_str(), 1);
+            else
+                unsetenv("LOCPATH");
+            UErrorCode status = U_ZERO_ERROR;
+            icu::Locale::setDefault(icuDefault, status);
+        }
+    } restore;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("zh_CN"), status);
+    const Date summer = Date::fromUnixSeconds(1'783'036'800); // 2026-07-03 00:00 UTC
+    const std::string chineseDate = ProviderUsageFormatting::dateTimeWithZone(summer, "UTC");
+    EXPECT_EQ(ProviderUsageFormatting::gigabytes(1'234'560'000'000ULL, ProviderUsageDisplayUnit::decimalGB), "1,234.56")
+        << "a session without formats of its own keeps the interface's";
+
+    setenv("LOCPATH", locales.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_NE(std::setlocale(LC_TIME, "de_DE.UTF-8"), nullptr);
+    EXPECT_EQ(ProviderUsageFormatting::gigabytes(1'234'560'000'000ULL, ProviderUsageDisplayUnit::decimalGB),
+              "1.234,56");
+    const std::string germanDate = ProviderUsageFormatting::dateTimeWithZone(summer, "UTC");
+    EXPECT_EQ(germanDate, ProviderUsageFormatting::dateTimeWithZone(summer, "UTC", "de_DE"));
+    EXPECT_NE(germanDate, chineseDate);
+    EXPECT_EQ(ProviderUsageFormatting::numberText(1234.5), "1234.5") << "plain numbers stay locale-independent";
+    EXPECT_EQ(ProviderUsageFormatting::gigabytes(1'500'000'000ULL, ProviderUsageDisplayUnit::decimalGB, "en_US"), "1.5")
+        << "a named locale still wins";
 }
 
 TEST(ProviderUsageFormattingTest, ResetTextsNameTheInstantOrTheProvidersDateAndNeverInventATime)
