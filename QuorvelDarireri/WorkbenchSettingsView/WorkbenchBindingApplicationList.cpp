@@ -1,14 +1,21 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationList.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyleFeedback.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationRowAccessibility.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingIcon.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +32,12 @@ WorkbenchBindingApplicationList::WorkbenchBindingApplicationList(std::function<v
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The rows take the keyboard as buttons do; with no row there is nothing to stop on. The ring is the focused
+    // row's, drawn here, never one around the whole list.
+    setFocusPolicy(Qt::NoFocus);
+    setProperty(WorkbenchFocusRing::ownRingProperty, true);
     setAccessibleName(QStringLiteral("应用列表"));
+    WorkbenchBindingApplicationRowAccessibility::install(this);
     setFixedHeight(contentHeight());
 }
 
@@ -35,18 +47,44 @@ void WorkbenchBindingApplicationList::setApplications(std::vector<LaunchTarget> 
     findSelectedRow();
     m_hovered.reset();
     m_pressed.reset();
+    // The keyboard stays on its application when the new list still holds it, else on the row at the same place.
+    if (m_current) {
+        const auto same =
+            std::find_if(m_applications.begin(), m_applications.end(),
+                         [this](const LaunchTarget &application) { return application.id() == m_currentIdentity; });
+        if (same != m_applications.end())
+            m_current = int(same - m_applications.begin());
+        else if (m_applications.empty())
+            m_current.reset();
+        else
+            m_current = std::min(*m_current, int(m_applications.size()) - 1);
+        m_currentIdentity = m_current ? m_applications[std::size_t(*m_current)].id() : std::string();
+    }
+    setFocusPolicy(m_applications.empty() ? Qt::NoFocus : Qt::StrongFocus);
     setFixedHeight(contentHeight());
     updateGeometry();
     update();
+    noteRowsInView();
+    if (hasFocus() && m_current) {
+        setCurrentRow(*m_current, true);
+        WorkbenchBindingApplicationRowAccessibility::notifyFocus(this);
+    }
 }
 
 void WorkbenchBindingApplicationList::setSelectedIdentity(std::optional<std::string> identity)
 {
     if (identity == m_selected)
         return;
+    const std::optional<int> before = m_selectedRow;
     m_selected = std::move(identity);
     findSelectedRow();
     update();
+    if (before != m_selectedRow) {
+        if (before)
+            WorkbenchBindingApplicationRowAccessibility::notifySelection(this, *before);
+        if (m_selectedRow)
+            WorkbenchBindingApplicationRowAccessibility::notifySelection(this, *m_selectedRow);
+    }
 }
 
 std::optional<int> WorkbenchBindingApplicationList::selectedRow() const
@@ -93,6 +131,75 @@ std::optional<int> WorkbenchBindingApplicationList::rowAt(const QPoint &point) c
     if (index >= int(m_applications.size()) || !rowRect(index).contains(point))
         return std::nullopt;
     return index;
+}
+
+std::pair<int, int> WorkbenchBindingApplicationList::rowsInView() const
+{
+    if (m_applications.empty())
+        return {0, 0};
+    const QRect seen = visibleRegion().boundingRect();
+    if (seen.isEmpty())
+        return {0, 0};
+    const int pitch = kRowHeight + kRowSpacing;
+    int first = std::max(0, seen.top()) / pitch;
+    // A top edge in the gap below a row leaves that row out of view.
+    if (seen.top() - first * pitch >= kRowHeight)
+        ++first;
+    const int last = std::min(int(m_applications.size()) - 1, seen.bottom() / pitch);
+    return {first, std::max(0, last - first + 1)};
+}
+
+std::optional<int> WorkbenchBindingApplicationList::focusedRow() const
+{
+    return hasFocus() ? m_current : std::nullopt;
+}
+
+bool WorkbenchBindingApplicationList::pressRow(int index)
+{
+    if (!isEnabled() || index < 0 || index >= int(m_applications.size()))
+        return false;
+    // The pick may save and close the editor: hand over a copy, not a reference into this list.
+    const LaunchTarget application = m_applications[std::size_t(index)];
+    if (m_pick)
+        m_pick(application);
+    return true;
+}
+
+void WorkbenchBindingApplicationList::focusRow(int index)
+{
+    if (!isEnabled() || index < 0 || index >= int(m_applications.size()))
+        return;
+    if (!hasFocus()) {
+        // The focus arriving puts the keyboard on the row (now, or when the window becomes active).
+        m_current = index;
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_keyboardFocus = true;
+    setCurrentRow(index, true);
+    WorkbenchBindingApplicationRowAccessibility::notifyFocus(this);
+}
+
+void WorkbenchBindingApplicationList::setCurrentRow(int row, bool reveal)
+{
+    m_current = row;
+    m_currentIdentity = m_applications[std::size_t(row)].id();
+    // The list lies in the editor's scroll view: the row the keyboard moved to is brought into it.
+    if (auto *scroll = qobject_cast<QScrollArea *>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+        scroll && reveal)
+        scroll->ensureVisible(rowRect(row).center().x(), rowRect(row).center().y(), 0, kRowHeight / 2 + 1);
+    update();
+}
+
+void WorkbenchBindingApplicationList::noteRowsInView()
+{
+    if (!QAccessible::isActive())
+        return;
+    const std::pair<int, int> rows = rowsInView();
+    if (rows == m_announcedRows)
+        return;
+    m_announcedRows = rows;
+    WorkbenchBindingApplicationRowAccessibility::notifyRowsChanged(this);
 }
 
 QString WorkbenchBindingApplicationList::emptyText() const
@@ -148,6 +255,7 @@ void WorkbenchBindingApplicationList::paintEvent(QPaintEvent *event)
         if (checked)
             WorkbenchSymbol::paint(painter, QRectF(row.right() - 10 - 11, row.center().y() - 5.5, 11, 11),
                                    QStringLiteral("checkmark"), palette.accent());
+        WBKeyboardFocusRing{8, palette.accent()}.paint(painter, row, m_keyboardFocus && focusedRow() == index);
         ++m_lastPaintedRows;
     }
 }
@@ -196,6 +304,14 @@ void WorkbenchBindingApplicationList::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_pressed = rowAt(event->position().toPoint());
+    // A click puts the keyboard on the row it presses, without the ring.
+    if (m_pressed && hasFocus()) {
+        const bool moved = m_current != m_pressed;
+        m_keyboardFocus = false;
+        setCurrentRow(*m_pressed, false);
+        if (moved)
+            WorkbenchBindingApplicationRowAccessibility::notifyFocus(this);
+    }
     update();
 }
 
@@ -206,10 +322,7 @@ void WorkbenchBindingApplicationList::mouseReleaseEvent(QMouseEvent *event)
     update();
     if (event->button() != Qt::LeftButton || !pressed || rowAt(event->position().toPoint()) != pressed)
         return;
-    // The pick may save and close the editor: hand over a copy, not a reference into this list.
-    const LaunchTarget application = m_applications[std::size_t(*pressed)];
-    if (m_pick)
-        m_pick(application);
+    pressRow(*pressed);
 }
 
 void WorkbenchBindingApplicationList::leaveEvent(QEvent *event)
@@ -218,11 +331,124 @@ void WorkbenchBindingApplicationList::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
+void WorkbenchBindingApplicationList::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    // The arrows move on as they do over a row of buttons: to the next or the previous one.
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        if (plain) {
+            focusNextPrevChild(event->key() == Qt::Key_Down || event->key() == Qt::Key_Right);
+            return;
+        }
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        if (plain && m_current && isEnabled()) {
+            if (!event->isAutoRepeat()) {
+                m_pressed = m_current;
+                update();
+            }
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WorkbenchBindingApplicationList::keyReleaseEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && !event->isAutoRepeat() && m_pressed) {
+        const int pressed = *m_pressed;
+        m_pressed.reset();
+        update();
+        if (m_current == pressed)
+            pressRow(pressed);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void WorkbenchBindingApplicationList::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_applications.empty())
+        return;
+    const int count = int(m_applications.size());
+    switch (event->reason()) {
+    // Tab arrives on the first row, Shift+Tab on the last, as on the first and the last of a column of buttons.
+    case Qt::TabFocusReason:
+        m_keyboardFocus = true;
+        m_current = 0;
+        break;
+    case Qt::BacktabFocusReason:
+        m_keyboardFocus = true;
+        m_current = count - 1;
+        break;
+    case Qt::MouseFocusReason:
+        // The press that follows puts the keyboard on the row it lands on; nothing scrolls under the pointer.
+        m_keyboardFocus = false;
+        setCurrentRow(std::clamp(m_current.value_or(0), 0, count - 1), false);
+        return;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        m_keyboardFocus = true;
+        break;
+    }
+    setCurrentRow(std::clamp(m_current.value_or(0), 0, count - 1), true);
+    WorkbenchBindingApplicationRowAccessibility::notifyFocus(this);
+}
+
+void WorkbenchBindingApplicationList::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_keyboardFocus = false;
+    if (m_pressed && !underMouse())
+        m_pressed.reset();
+    update();
+}
+
+bool WorkbenchBindingApplicationList::focusNextPrevChild(bool next)
+{
+    // Inside the list the keyboard steps from row to row; past the first or the last it leaves as from a button.
+    if (hasFocus() && m_current) {
+        const int target = *m_current + (next ? 1 : -1);
+        if (target >= 0 && target < int(m_applications.size())) {
+            m_keyboardFocus = true;
+            m_pressed.reset();
+            setCurrentRow(target, true);
+            WorkbenchBindingApplicationRowAccessibility::notifyFocus(this);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void WorkbenchBindingApplicationList::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The scroll view moves the list under its viewport: other rows come into view.
+    noteRowsInView();
+}
+
 bool WorkbenchBindingApplicationList::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType())
         update();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        noteRowsInView();
+    if (event->type() == QEvent::ParentChange)
+        WorkbenchBindingApplicationRowAccessibility::install(this);
+    return handled;
 }
 
 } // namespace QuorvelDarireri

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -18,6 +19,9 @@ class ThemePalette;
 /// on the draft's selected application) with 7 points between rows, on control surfaces; "没有匹配的应用" when
 /// empty. A click on a row hands its application to `pick`. Rows are painted, not built, and only those in view:
 /// thousands of applications cost what the visible handful costs, so a keystroke in the search repaints at once.
+/// Each row still behaves as the button it stands for: Tab, Shift+Tab and the arrows move the keyboard from row to
+/// row (and out of the list past its first or last row), Space presses the row the keyboard is on, and assistive
+/// technology sees the rows in view as buttons of their own (`WorkbenchBindingApplicationRowAccessibility`).
 class WorkbenchBindingApplicationList final : public QWidget
 {
     Q_OBJECT
@@ -45,6 +49,14 @@ public:
     QString emptyText() const;
     /// How many rows the last paint drew (for tests and benches).
     int lastPaintedRows() const { return m_lastPaintedRows; }
+    /// The rows the list shows now, first and count: those its scroll view lets be seen, none while it is hidden.
+    std::pair<int, int> rowsInView() const;
+    /// The row the keyboard is on while the list has the focus, else none.
+    std::optional<int> focusedRow() const;
+    /// Presses row `index` as a click on it does; false when there is no such row or the list is disabled.
+    bool pressRow(int index);
+    /// Moves the keyboard to row `index` (the list takes the focus, the row comes into view).
+    void focusRow(int index);
 
     QSize sizeHint() const override;
 
@@ -54,6 +66,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void moveEvent(QMoveEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -63,6 +81,18 @@ private:
     const QPixmap &rowSurface(const QPainter &painter, const ThemePalette &palette);
     void findSelectedRow();
     void setHovered(std::optional<int> row);
+    /// Puts the keyboard on `row`, and brings it into view when `reveal` (a move of the keyboard, never a click).
+    void setCurrentRow(int row, bool reveal);
+    /// Tells assistive technology when the rows in view are others than before (a filter, a scroll).
+    void noteRowsInView();
+
+    /// The row the keyboard is on (kept while the focus is elsewhere) and its application's identity, which a new
+    /// list of applications follows.
+    std::optional<int> m_current;
+    std::string m_currentIdentity;
+    /// Whether the keyboard, not a click, put the focus here: only then the current row shows the ring.
+    bool m_keyboardFocus = false;
+    std::pair<int, int> m_announcedRows{0, 0};
 
     std::function<void(const ZazovoruVoda::LaunchTarget &)> m_pick;
     std::vector<ZazovoruVoda::LaunchTarget> m_applications;

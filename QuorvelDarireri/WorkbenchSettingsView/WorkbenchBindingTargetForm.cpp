@@ -268,6 +268,8 @@ void WorkbenchBindingTargetForm::buildSection()
 
         m_list = new WorkbenchBindingApplicationList([this](const LaunchTarget &target) { m_editor.pick(target); });
         m_listScroll = new WorkbenchScrollView(m_list, Qt::Vertical);
+        // The keyboard stops on the rows, not on the view around them: the view follows the row it is on.
+        m_listScroll->setFocusPolicy(Qt::NoFocus);
         m_listScroll->setFixedHeight(200);
         column->addWidget(m_listScroll);
         m_listedQuery = m_editor.query();

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationRowAccessibility.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingTargetForm.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingText.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace QuorvelDarireri {
@@ -484,6 +488,210 @@ TEST_F(WorkbenchBindingEditorTest, TypingInTheSearchNeverTouchesTheDraftAndTheMa
     EXPECT_EQ(list->selectedRow(), std::optional<int>(0));
     EXPECT_TRUE(fixture.snapshot()->dirty);
     EXPECT_EQ(fixture.presented(), 2) << "nothing saved, the editor stays";
+}
+
+/// The binding editor with twelve applications and the key's binding on one of them; the list's rows read as
+/// assistive technology reads them.
+class WorkbenchBindingApplicationRowsTest : public WorkbenchBindingEditorTest
+{
+protected:
+    static constexpr const char *kNames[] = {"Amber",  "Birch",  "Cobalt", "Dahlia",  "Ember",   "Fjord",
+                                             "Garnet", "Harbor", "Indigo", "Juniper", "Kestrel", "Lagoon"};
+
+    void SetUp() override
+    {
+        for (const char *name : kNames)
+            applications.push_back(fixture.launcher.application(name));
+        fixture.launcher.controller->state().testing().setApplications(applications);
+        fixture.bind("B", KeyBinding(applications[2], ""));
+        fixture.openManager();
+        open("B");
+        ASSERT_NE(fixture.editor(), nullptr);
+        list = fixture.editor()->form()->applicationList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->applications().size(), applications.size());
+        scroll = qobject_cast<QScrollArea *>(list->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        QApplication::setActiveWindow(fixture.window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window.get()));
+    }
+
+    QAccessibleInterface *element() const { return QAccessible::queryAccessibleInterface(list); }
+
+    /// The names of the list's elements, in order.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> shown;
+        for (int index = 0; index < element()->childCount(); ++index)
+            shown.push_back(element()->child(index)->text(QAccessible::Name).toStdString());
+        return shown;
+    }
+
+    std::vector<std::string> namesOf(int first, int count) const
+    {
+        return {std::begin(kNames) + first, std::begin(kNames) + first + count};
+    }
+
+    std::vector<LaunchTarget> applications;
+    QPointer<WorkbenchBindingApplicationList> list;
+    QPointer<QScrollArea> scroll;
+};
+
+TEST_F(WorkbenchBindingApplicationRowsTest, TheRowsInViewAreButtonsNamedByTheirApplication)
+{
+    // Rows 32 high with 7 between them in a view 200 high: six rows are seen at a time; a view whose top lies in the
+    // gap below a row leaves that row out.
+    struct Case
+    {
+        const char *name;
+        std::string query;
+        int scrolledTo;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"the top of the whole list", "", 0, namesOf(0, 6)},
+        {"scrolled into the fifth row", "", 200, namesOf(5, 6)},
+        {"scrolled into the gap below the fifth row", "", 230, namesOf(6, 6)},
+        {"scrolled to the end", "", 10000, namesOf(6, 6)},
+        {"a search for one application", "Kestrel", 0, {"Kestrel"}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fixture.editor()->setQuery(testCase.query);
+        fixture.settle();
+        scroll->verticalScrollBar()->setValue(testCase.scrolledTo);
+        fixture.settle();
+        QAccessibleInterface *shown = element();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("应用列表"));
+        EXPECT_EQ(names(), testCase.rows);
+        const auto [first, count] = list->rowsInView();
+        ASSERT_EQ(count, int(testCase.rows.size()));
+        for (int index = 0; index < count; ++index) {
+            QAccessibleInterface *row = shown->child(index);
+            const LaunchTarget &application = list->applications()[std::size_t(first + index)];
+            EXPECT_EQ(row->role(), QAccessible::Button);
+            EXPECT_EQ(row->parent(), shown);
+            EXPECT_EQ(shown->indexOfChild(row), index);
+            EXPECT_EQ(row->text(WorkbenchBindingApplicationRowAccessibility::kIdentifierText).toStdString(),
+                      application.id());
+            EXPECT_EQ(row->state().selected, application == applications[2]) << application.name;
+            EXPECT_TRUE(row->state().selectable);
+            EXPECT_TRUE(row->state().focusable);
+            EXPECT_EQ(row->rect(), QRect(list->mapToGlobal(list->rowRect(first + index).topLeft()),
+                                         list->rowRect(first + index).size()));
+            EXPECT_EQ(shown->childAt(row->rect().center().x(), row->rect().center().y()), row);
+            ASSERT_NE(row->actionInterface(), nullptr);
+            EXPECT_EQ(row->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+        }
+    }
+
+    // A search that matches nothing holds only its sentence.
+    fixture.editor()->setQuery("zzzz");
+    fixture.settle();
+    ASSERT_EQ(element()->childCount(), 1);
+    EXPECT_EQ(element()->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(element()->child(0)->text(QAccessible::Name), QStringLiteral("没有匹配的应用"));
+    EXPECT_EQ(element()->child(0)->actionInterface(), nullptr);
+}
+
+TEST_F(WorkbenchBindingApplicationRowsTest, TheKeyboardStepsThroughTheRowsAsThroughButtons)
+{
+    QLineEdit *search = fixture.editor()->form()->searchField();
+    search->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(search->hasFocus());
+
+    // Each step: a key pressed where the focus is, and the row the keyboard is on after it (none: it left the list).
+    struct Step
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<int> row;
+    };
+    const Step steps[] = {
+        {"Tab from the search arrives on the first row", Qt::Key_Tab, {}, 0},
+        {"Tab steps to the next row", Qt::Key_Tab, {}, 1},
+        {"down steps on", Qt::Key_Down, {}, 2},
+        {"up steps back", Qt::Key_Up, {}, 1},
+        {"Shift+Tab steps back", Qt::Key_Backtab, Qt::ShiftModifier, 0},
+        {"Shift+Tab from the first row leaves the list", Qt::Key_Backtab, Qt::ShiftModifier, std::nullopt},
+        {"Tab comes back on the first row", Qt::Key_Tab, {}, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, step.key, step.modifiers);
+        fixture.settle();
+        EXPECT_EQ(list->hasFocus(), step.row.has_value());
+        EXPECT_EQ(list->focusedRow(), step.row);
+        QAccessibleInterface *focusedRow = element()->focusChild();
+        ASSERT_EQ(focusedRow != nullptr, step.row.has_value());
+        if (focusedRow) {
+            EXPECT_EQ(focusedRow->text(QAccessible::Name).toStdString(), kNames[*step.row]);
+            EXPECT_TRUE(focusedRow->state().focused);
+        }
+    }
+
+    // Moving down past the view brings each row into it; Tab past the last row leaves for "选择应用".
+    for (int row = 1; row < int(applications.size()); ++row) {
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->focusedRow(), std::optional<int>(row));
+        const auto [first, count] = list->rowsInView();
+        EXPECT_TRUE(row >= first && row < first + count) << row;
+        ASSERT_NE(element()->focusChild(), nullptr);
+        EXPECT_EQ(element()->focusChild()->text(QAccessible::Name).toStdString(), kNames[row]);
+    }
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_FALSE(list->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qz.darireri.binding.chooseApplication"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(list->focusedRow(), std::optional<int>(int(applications.size()) - 1));
+
+    // With the options open, Space on a row picks it: the checkmark moves, nothing is saved.
+    fixture.editor()->setMoreOptions(true);
+    fixture.settle();
+    list = fixture.editor()->form()->applicationList();
+    list->focusRow(4);
+    ASSERT_EQ(list->focusedRow(), std::optional<int>(4));
+    QTest::keyClick(list, Qt::Key_Space);
+    fixture.settle();
+    EXPECT_EQ(fixture.editor()->currentDraft().selected, std::optional<LaunchTarget>(applications[4]));
+    EXPECT_EQ(list->selectedRow(), std::optional<int>(4));
+    EXPECT_TRUE(fixture.snapshot()->dirty);
+    EXPECT_EQ(fixture.presented(), 2);
+}
+
+TEST_F(WorkbenchBindingApplicationRowsTest, AssistiveTechnologyPressesAndFocusesARow)
+{
+    // The focus action puts the keyboard on the row.
+    QAccessibleInterface *third = element()->child(3);
+    ASSERT_NE(third, nullptr);
+    third->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    fixture.settle();
+    EXPECT_EQ(list->focusedRow(), std::optional<int>(3));
+    EXPECT_TRUE(third->state().focused);
+
+    // While the file chooser is open the form is disabled: no row offers an action or takes one.
+    fixture.editor()->chooseWithPanel();
+    fixture.settle();
+    ASSERT_TRUE(fixture.model->pickerBusy());
+    EXPECT_TRUE(element()->child(4)->state().disabled);
+    EXPECT_TRUE(element()->child(4)->actionInterface()->actionNames().isEmpty());
+    element()->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    fixture.settle();
+    EXPECT_EQ(fixture.editor()->currentDraft().selected, std::optional<LaunchTarget>(applications[2]));
+    fixture.chooser->answer(std::nullopt);
+    fixture.settle();
+    ASSERT_FALSE(fixture.model->pickerBusy());
+
+    // With the options closed, pressing a row saves the binding at once and closes the editor, as a click does.
+    element()->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    fixture.settle();
+    EXPECT_EQ(fixture.presented(), 1);
+    ASSERT_TRUE(fixture.launcher.controller->configuration().bindings.count("B"));
+    EXPECT_EQ(fixture.launcher.controller->configuration().bindings.at("B").target.location, applications[4].location);
 }
 
 } // namespace WorkbenchBindingEditorTestCases
