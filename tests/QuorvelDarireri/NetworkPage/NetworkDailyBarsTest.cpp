@@ -411,6 +411,13 @@ TEST(NetworkDailyBars, TheBarsAreFocusStopsInDayOrderAndEscapeLeavesThem)
     QCoreApplication::processEvents();
     EXPECT_EQ(chart.tooltipTexts(), (QStringList{bars.layout().monthDay(days[1]), "未采集"}));
 
+    // The arrows move between the bars as they move between any of the platform's buttons.
+    QTest::keyClick(chart.bar(1), Qt::Key_Right);
+    ASSERT_TRUE(chart.bar(2)->hasFocus());
+    QTest::keyClick(chart.bar(2), Qt::Key_Left);
+    ASSERT_TRUE(chart.bar(1)->hasFocus());
+    EXPECT_EQ(bars.focusedDate(), days[1].date);
+
     // The activation key on a focused bar toggles its day as a click does.
     QTest::keyClick(chart.bar(1), Qt::Key_Space);
     EXPECT_EQ(bars.selectedDate(), days[1].date);
