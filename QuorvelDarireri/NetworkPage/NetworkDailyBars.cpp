@@ -1,10 +1,12 @@
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBarsElements.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
 
@@ -16,6 +18,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -33,67 +36,34 @@ QFont dailyBarsFont(double pixels, bool medium = false)
     return font;
 }
 
-/// One day's bar as assistive technology reads it: a button over the bar that draws nothing and takes no pointer
-/// events (the chart answers those), whose press shows or hides that day's figures as a click on the bar does.
-class NetworkDayBarElement final : public QAbstractButton
-{
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-/// The layer the active day's tooltip is drawn on: a child of the window over everything, taking no pointer events,
-/// so a tooltip above the chart's top is not clipped by the chart or the card around it.
-class NetworkDailyBarsTooltip final : public QWidget
-{
-public:
-    NetworkDailyBarsTooltip(const NetworkDailyBars &bars, QWidget *host) : QWidget(host), m_bars(bars)
-    {
-        setObjectName(QStringLiteral("qt_network_daily_tooltip"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-    /// Where the chart's origin lies in this layer.
-    void setOrigin(QPointF origin)
-    {
-        m_origin = origin;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(m_origin);
-        m_bars.paintTooltip(painter);
-    }
-
-private:
-    const NetworkDailyBars &m_bars;
-    QPointF m_origin;
-};
-
 } // namespace
 
 NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent)
     : QWidget(parent), m_summary(summary), m_layout(summary)
 {
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // The bars are the focus stops; the chart only hears the Escape that leaves them.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumHeight(124);
     setAccessibleName(QStringLiteral("每日已记录流量"));
-    placeDayLabels();
+    rebuildDayElements();
+}
+
+NetworkDailyBars::~NetworkDailyBars()
+{
+    // A window closing around the chart takes the focus from a bar after this body has run.
+    for (QWidget *bar : m_dayBars)
+        static_cast<NetworkDayBarElement *>(bar)->forgetChart();
+    m_dayBars.clear();
+    // The drawn layer lives on the window, which may outlast the chart.
+    delete m_tooltip.data();
 }
 
 void NetworkDailyBars::setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary)
 {
     m_summary = summary;
     m_layout = NetworkDailyBarsLayout(summary);
-    placeDayLabels();
+    rebuildDayElements();
     update();
     placeTooltip();
 }
@@ -108,7 +78,7 @@ QRectF NetworkDailyBars::labelRect(std::size_t index) const
     return {x, slot + kLabelGap, column, kLabelHeight};
 }
 
-void NetworkDailyBars::placeDayLabels()
+void NetworkDailyBars::rebuildDayElements()
 {
     const auto &days = m_layout.days();
     while (m_dayLabels.size() > days.size()) {
@@ -116,25 +86,78 @@ void NetworkDailyBars::placeDayLabels()
         m_dayLabels.pop_back();
     }
     while (m_dayLabels.size() < days.size()) {
-        auto *label = new NetworkDayBarElement(this);
+        auto *label = new QWidget(this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setFocusPolicy(Qt::NoFocus);
-        DarireriAccessibility::setRole(label, QAccessible::Button);
-        connect(label, &QAbstractButton::clicked, this, [this, label] {
-            const auto found = std::find(m_dayLabels.begin(), m_dayLabels.end(), label);
-            if (found != m_dayLabels.end())
-                toggleSelection(std::size_t(found - m_dayLabels.begin()));
-        });
+        DarireriAccessibility::setRole(label, QAccessible::StaticText);
         label->show();
         m_dayLabels.push_back(label);
     }
+
+    // A listed day keeps its bar; the bars of days no longer listed go, out of the list first so that their focus
+    // loss reports nothing.
+    std::vector<QWidget *> previous = std::exchange(m_dayBars, {});
+    for (const auto &listed : days) {
+        const auto kept = std::find_if(previous.begin(), previous.end(), [&](QWidget *bar) {
+            return bar != nullptr && static_cast<NetworkDayBarElement *>(bar)->date() == listed.date;
+        });
+        if (kept != previous.end()) {
+            m_dayBars.push_back(std::exchange(*kept, nullptr));
+            continue;
+        }
+        auto *bar = new NetworkDayBarElement(
+            listed.date, [this](QWidget *element, bool focused) { barFocusChanged(element, focused); }, this);
+        connect(bar, &QAbstractButton::clicked, this, [this, bar] {
+            const auto found = std::find(m_dayBars.begin(), m_dayBars.end(), bar);
+            if (found != m_dayBars.end())
+                toggleSelection(std::size_t(found - m_dayBars.begin()));
+        });
+        bar->show();
+        m_dayBars.push_back(bar);
+    }
+    for (QWidget *gone : previous) {
+        if (gone == nullptr)
+            continue;
+        static_cast<NetworkDayBarElement *>(gone)->forgetChart();
+        delete gone;
+    }
+
     for (std::size_t i = 0; i < days.size(); ++i) {
         QWidget *label = m_dayLabels[i];
         label->setObjectName(m_layout.labelIdentifier(days[i]));
-        label->setAccessibleName(m_layout.accessibilityLabel(days[i]));
-        label->setGeometry(labelRect(i).toRect());
+        const auto parts = m_layout.calendar().yearMonthDay(days[i].date);
+        label->setAccessibleName(QString::number(parts ? parts->day : 0));
+        QWidget *bar = m_dayBars[i];
+        bar->setObjectName(NetworkDailyBarsLayout::barIdentifier(days[i]));
+        bar->setAccessibleName(m_layout.accessibilityLabel(days[i]));
     }
+    // Traversal follows the days from the first to the last.
+    for (std::size_t i = 1; i < m_dayBars.size(); ++i)
+        setTabOrder(m_dayBars[i - 1], m_dayBars[i]);
+    placeDayElements();
     markActiveDay();
+}
+
+void NetworkDailyBars::placeDayElements()
+{
+    for (std::size_t i = 0; i < m_dayBars.size(); ++i) {
+        m_dayLabels[i]->setGeometry(labelRect(i).toRect());
+        m_dayBars[i]->setGeometry(barRect(i).toAlignedRect());
+    }
+}
+
+void NetworkDailyBars::barFocusChanged(QWidget *bar, bool focused)
+{
+    const auto found = std::find(m_dayBars.begin(), m_dayBars.end(), bar);
+    if (found == m_dayBars.end())
+        return;
+    const auto date = m_layout.days()[std::size_t(found - m_dayBars.begin())].date;
+    if (focused)
+        m_focused = date;
+    else if (m_focused == date)
+        m_focused.reset();
+    else
+        return;
+    activeDayChanged(LayerChange::deferred);
 }
 
 void NetworkDailyBars::markActiveDay()
@@ -142,45 +165,68 @@ void NetworkDailyBars::markActiveDay()
     // A reader hears which day the chart details, the same day the tooltip and the ink colour follow.
     const auto active = activeDate();
     const auto &days = m_layout.days();
-    for (std::size_t i = 0; i < days.size() && i < m_dayLabels.size(); ++i)
-        DarireriAccessibility::setValue(m_dayLabels[i],
-                                        active == days[i].date ? QStringLiteral("正在显示明细") : QString());
+    for (std::size_t i = 0; i < days.size() && i < m_dayBars.size(); ++i)
+        WorkbenchAccessibleChoice::setValue(m_dayBars[i],
+                                            active == days[i].date ? QStringLiteral("正在显示明细") : QString());
 }
 
-NetworkDailyBars::~NetworkDailyBars()
-{
-    delete m_tooltip.data();
-}
-
-void NetworkDailyBars::activeDayChanged()
+void NetworkDailyBars::activeDayChanged(LayerChange change)
 {
     markActiveDay();
     update();
-    placeTooltip();
+    placeTooltip(change);
 }
 
-void NetworkDailyBars::placeTooltip()
+QStringList NetworkDailyBars::tooltipLines(std::size_t index) const
+{
+    const auto &day = m_layout.days()[index];
+    QStringList lines{m_layout.monthDay(day)};
+    if (!day.recorded)
+        return lines << QStringLiteral("未采集");
+    return lines << QStringLiteral("下载 ") + NetworkTrafficText::bytes(day.recorded->received)
+                 << QStringLiteral("上传 ") + NetworkTrafficText::bytes(day.recorded->sent)
+                 << QStringLiteral("合计 ") + NetworkTrafficText::bytes(day.total());
+}
+
+void NetworkDailyBars::placeTooltip(LayerChange change)
 {
     const auto tooltip = tooltipRect();
     const auto active = indexOf(activeDate());
     QWidget *host = window();
-    if (!tooltip || !active || !isVisible() || host == this) {
+    // A window that is closing (hidden, not yet told its children) gets no tooltip.
+    if (!tooltip || !active || !isVisible() || host == this || host->isHidden()) {
         if (m_tooltip)
             m_tooltip->hide();
         return;
+    }
+    if (!m_tooltip || m_tooltip->parentWidget() != host) {
+        if (change == LayerChange::deferred) {
+            if (m_tooltip)
+                m_tooltip->hide();
+            if (!std::exchange(m_placementPending, true))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_placementPending = false;
+                        placeTooltip();
+                    },
+                    Qt::QueuedConnection);
+            return;
+        }
+        if (!m_tooltip)
+            m_tooltip = new NetworkDailyBarsTooltip(*this, host);
+        else
+            m_tooltip->setParent(host);
     }
     // The pointer stands between the tooltip and the bar's top.
     const QRectF anchor = barRect(*active);
     const QRectF area = tooltip->united(QRectF(anchor.center().x() - 5, anchor.top() - 7, 10, 7));
     const QPointF origin = QPointF(mapTo(host, QPoint(0, 0)));
     const QRect frame = area.translated(origin).toAlignedRect();
-    if (!m_tooltip)
-        m_tooltip = new NetworkDailyBarsTooltip(*this, host);
-    else if (m_tooltip->parentWidget() != host)
-        m_tooltip->setParent(host);
     auto *layer = static_cast<NetworkDailyBarsTooltip *>(m_tooltip.data());
     layer->setGeometry(frame);
     layer->setOrigin(origin - QPointF(frame.topLeft()));
+    layer->setContent(*tooltip, tooltipLines(*active), QFontMetricsF(dailyBarsFont(11)).height());
     layer->raise();
     layer->show();
 }
@@ -206,7 +252,7 @@ bool NetworkDailyBars::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        placeTooltip();
+        placeTooltip(LayerChange::deferred);
         break;
     default:
         break;
@@ -218,7 +264,7 @@ bool NetworkDailyBars::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange) {
         watchAncestors();
-        placeTooltip();
+        placeTooltip(LayerChange::deferred);
     }
     return QWidget::event(event);
 }
@@ -227,7 +273,7 @@ void NetworkDailyBars::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     watchAncestors();
-    placeTooltip();
+    placeTooltip(LayerChange::deferred);
 }
 
 void NetworkDailyBars::hideEvent(QHideEvent *event)
@@ -240,14 +286,14 @@ void NetworkDailyBars::hideEvent(QHideEvent *event)
 void NetworkDailyBars::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    placeTooltip();
+    placeTooltip(LayerChange::deferred);
 }
 
 void NetworkDailyBars::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeDayLabels();
-    placeTooltip();
+    placeDayElements();
+    placeTooltip(LayerChange::deferred);
 }
 
 std::optional<ZazovoruVoda::Date> NetworkDailyBars::activeDate() const
@@ -485,40 +531,17 @@ void NetworkDailyBars::leaveEvent(QEvent *)
 
 void NetworkDailyBars::keyPressEvent(QKeyEvent *event)
 {
-    const auto &days = m_layout.days();
+    // A focused bar passes on every key a button does not take, so Escape from a bar arrives here: it clears the
+    // selection and leaves the bars without focus.
     if (event->key() == Qt::Key_Escape && (m_selected || m_focused)) {
         m_selected.reset();
+        if (QWidget *focused = focusWidget(); focused != nullptr && isAncestorOf(focused))
+            focused->clearFocus();
         m_focused.reset();
         activeDayChanged();
-        return;
-    }
-    if (days.empty()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const auto current = indexOf(m_focused);
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-        std::size_t next = days.size() - 1;
-        if (current)
-            next = event->key() == Qt::Key_Left ? (*current == 0 ? 0 : *current - 1)
-                                                : std::min(*current + 1, days.size() - 1);
-        m_focused = days[next].date;
-        activeDayChanged();
-        return;
-    }
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && current) {
-        toggleSelection(*current);
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void NetworkDailyBars::focusOutEvent(QFocusEvent *)
-{
-    if (m_focused) {
-        m_focused.reset();
-        activeDayChanged();
-    }
 }
 
 } // namespace QuorvelDarireri

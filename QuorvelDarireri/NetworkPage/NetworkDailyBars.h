@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBarsLayout.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -12,7 +13,8 @@ namespace QuorvelDarireri {
 /// The period card's day chart: one painted widget with an axis, a column per listed day (download under upload),
 /// the day numbers with a dot on the measurement day, and a tooltip above the active day. The active day is the
 /// hovered one, else the keyboard's, else the clicked one. The tooltip may stand above the chart's own top: it is
-/// drawn on a layer over the window, so nothing around the chart clips it.
+/// drawn on a layer over the window, so nothing around the chart clips it. Each day's bar is a focus stop of its own
+/// (the chart itself takes no focus) that assistive technology reads with the day's figures.
 class NetworkDailyBars final : public QWidget
 {
     Q_OBJECT
@@ -35,7 +37,8 @@ public:
     QRectF barRect(std::size_t index) const;
     /// The tooltip's rectangle while a listed day is active.
     std::optional<QRectF> tooltipRect() const;
-    /// The layer the tooltip is drawn on, a child of the window (none before a day was first active).
+    /// The layer the tooltip is drawn on, a child of the window (none before a day was first active). It also holds
+    /// the tooltip's element, `qz.network.day-tooltip`, with one text per drawn line.
     QWidget *tooltipLayer() const { return m_tooltip; }
     /// Draws the active day's tooltip and its pointer in the chart's coordinates.
     void paintTooltip(QPainter &painter) const;
@@ -50,7 +53,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -61,17 +63,29 @@ private:
     double axisWidth() const;
     std::optional<std::size_t> indexOf(std::optional<ZazovoruVoda::Date> date) const;
     QSizeF tooltipSize() const;
-    /// The day numbers are painted, but each also stands as an element of its own (identifier, name and frame), so
-    /// that assistive tools and the layout checks find a day's label where it is drawn.
-    void placeDayLabels();
-    /// The accessibility value of each day element: "正在显示明细" on the active day, empty elsewhere.
+    /// How a change may treat the tooltip layer: a change the user made directly may create the layer or move it onto
+    /// another window at once; one that arrives inside Qt's own focus, visibility or parent changes (a window closing
+    /// takes the focus from a bar) leaves that to the event loop, because adding or moving a widget there corrupts the
+    /// window's focus chain.
+    enum class LayerChange { now, deferred };
+    /// The day numbers and bars are painted, but each also stands as an element of its own (identifier, name and
+    /// frame), so that assistive tools and the layout checks find them where they are drawn. A day keeps its bar
+    /// across summaries, so the keyboard focus stays on its day; only new days get new bars.
+    void rebuildDayElements();
+    /// Gives the day elements the frames of the current columns.
+    void placeDayElements();
+    /// A bar took or lost the keyboard focus: the focused day follows it.
+    void barFocusChanged(QWidget *bar, bool focused);
+    /// The accessibility value of each bar: "正在显示明细" on the active day, empty elsewhere.
     void markActiveDay();
     /// Redraws after the hovered, focused or selected day changed, and tells readers the new active day.
-    void activeDayChanged();
+    void activeDayChanged(LayerChange change = LayerChange::now);
     /// The rectangle of a listed day's number row.
     QRectF labelRect(std::size_t index) const;
     /// Puts the tooltip layer over the active day (or hides it), following the chart wherever it moves.
-    void placeTooltip();
+    void placeTooltip(LayerChange change = LayerChange::now);
+    /// The lines the tooltip draws, as its element reads them.
+    QStringList tooltipLines(std::size_t index) const;
     /// Watches the chart's ancestors: a scrolled page or a moved card moves the chart without telling it.
     void watchAncestors();
 
@@ -81,7 +95,9 @@ private:
     std::optional<ZazovoruVoda::Date> m_hovered;
     std::optional<ZazovoruVoda::Date> m_focused;
     std::vector<QWidget *> m_dayLabels;
+    std::vector<QWidget *> m_dayBars;
     QPointer<QWidget> m_tooltip;
+    bool m_placementPending = false;
     std::vector<QPointer<QWidget>> m_watched;
 };
 

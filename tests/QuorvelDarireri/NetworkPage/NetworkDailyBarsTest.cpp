@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::Date;
@@ -216,6 +217,9 @@ TEST(NetworkDailyBars, ATooltipAboveTheChartIsDrawnWholeAndFollowsIt)
     bars->setGeometry(60, 200, 420, 124);
     window.show();
     QCoreApplication::processEvents();
+    // The window gave its first focus stop, a bar, the focus; the page starts with the focus elsewhere.
+    if (QWidget *focused = window.focusWidget())
+        focused->clearFocus();
     const auto &days = bars->layout().days();
     std::size_t largest = 0;
     for (std::size_t i = 0; i < days.size(); ++i)
@@ -269,9 +273,21 @@ TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
         EXPECT_EQ(label->height(), 16);
         EXPECT_EQ(label->geometry().bottom(), 123) << "the number row is the chart's last";
         EXPECT_NEAR(QRectF(label->geometry()).center().x(), bars.barRect(i).center().x(), 1) << i;
-        EXPECT_EQ(label->accessibleName(), bars.layout().accessibilityLabel(days[i]));
+        EXPECT_EQ(label->accessibleName(), QString::number(int(i) + 1)) << "the painted day number";
         EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // The bar over the drawn column: a focus stop named with the day's figures.
+        QWidget *bar = bars.findChild<QWidget *>(NetworkDailyBarsLayout::barIdentifier(days[i]));
+        ASSERT_NE(bar, nullptr) << i;
+        EXPECT_EQ(bar->accessibleName(), bars.layout().accessibilityLabel(days[i]));
+        EXPECT_EQ(bar->geometry(), bars.barRect(i).toAlignedRect()) << i;
+        EXPECT_EQ(bar->focusPolicy(), Qt::TabFocus);
+        EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_NE(interface, nullptr);
+        EXPECT_EQ(interface->role(), QAccessible::Button);
+        EXPECT_EQ(interface->text(QAccessible::Name), bars.layout().accessibilityLabel(days[i]));
     }
+    EXPECT_EQ(bars.focusPolicy(), Qt::NoFocus) << "the bars are the stops, not the chart";
     const int firstWidth = labels().first()->width();
     bars.resize(840, 124);
     EXPECT_GT(labels().first()->width(), firstWidth) << "labels follow the chart's columns";
@@ -279,48 +295,220 @@ TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
     EXPECT_EQ(labels().size(), 2);
 }
 
+// The chart inside a window, as the page holds it; the window starts with the focus nowhere.
+struct ChartWindow
+{
+    explicit ChartWindow(const ZazovoruVoda::DeviceTrafficSummary &s)
+    {
+        window.resize(600, 420);
+        bars = new NetworkDailyBars(s, &window);
+        bars->setGeometry(60, 200, 420, 124);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+        if (QWidget *focused = window.focusWidget())
+            focused->clearFocus();
+    }
+
+    QWidget *bar(std::size_t index) const
+    {
+        return bars->findChild<QWidget *>(NetworkDailyBarsLayout::barIdentifier(bars->layout().days()[index]));
+    }
+
+    /// The value each day's bar reads out through the accessibility interface, in day order.
+    QStringList values() const
+    {
+        QStringList read;
+        for (std::size_t index = 0; index < bars->layout().days().size(); ++index) {
+            QAccessibleInterface *interface = bar(index) ? QAccessible::queryAccessibleInterface(bar(index)) : nullptr;
+            read << (interface ? interface->text(QAccessible::Value) : QStringLiteral("<none>"));
+        }
+        return read;
+    }
+
+    /// The tooltip's element and the texts it reads, while it is shown.
+    QWidget *tooltip() const { return window.findChild<QWidget *>(QStringLiteral("qz.network.day-tooltip")); }
+    QStringList tooltipTexts() const
+    {
+        QStringList texts;
+        if (QWidget *element = tooltip(); element != nullptr && element->isVisible())
+            for (QWidget *text : element->findChildren<QWidget *>())
+                if (text->isVisibleTo(element))
+                    texts << text->accessibleName();
+        return texts;
+    }
+
+    QWidget window;
+    NetworkDailyBars *bars = nullptr;
+};
+
 TEST(NetworkDailyBars, TheActiveDayTellsReadersItsDetailsAreShown)
 {
     auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
     s.dailyUsage = {usage(day(2026, 5, 3), 3000, 1000)};
-    NetworkDailyBars bars(s);
-    bars.resize(420, 124);
-    bars.show();
-    QApplication::processEvents();
+    ChartWindow chart(s);
+    NetworkDailyBars &bars = *chart.bars;
     const auto &days = bars.layout().days();
-    // The value each day's element reads out through the accessibility interface, in day order.
-    const auto values = [&] {
-        QStringList read;
-        for (const auto &listed : days) {
-            QWidget *element = bars.findChild<QWidget *>(bars.layout().labelIdentifier(listed));
-            QAccessibleInterface *interface = element ? QAccessible::queryAccessibleInterface(element) : nullptr;
-            read << (interface ? interface->text(QAccessible::Value) : QStringLiteral("<none>"));
-        }
-        return read;
-    };
     const QString shown = QStringLiteral("正在显示明细");
     ASSERT_EQ(days.size(), 5u);
-    EXPECT_EQ(values(), (QStringList{"", "", "", "", ""})) << "no day is active";
+    EXPECT_EQ(chart.values(), (QStringList{"", "", "", "", ""})) << "no day is active";
+    EXPECT_EQ(chart.tooltipTexts(), QStringList{}) << "no tooltip, no element";
 
     const auto at = [&](std::size_t index) { return QPointF(bars.barRect(index).center().x(), 60); };
     QMouseEvent press(QEvent::MouseButtonPress, at(2), bars.mapToGlobal(at(2)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(&bars, &press);
-    EXPECT_EQ(values(), (QStringList{"", "", shown, "", ""})) << "the selected day";
+    EXPECT_EQ(chart.values(), (QStringList{"", "", shown, "", ""})) << "the selected day";
+    ASSERT_NE(chart.tooltip(), nullptr);
+    ASSERT_TRUE(bars.tooltipRect());
+    EXPECT_EQ(QRect(chart.tooltip()->mapTo(&chart.window, QPoint(0, 0)), chart.tooltip()->size()),
+              bars.tooltipRect()->translated(60, 200).toAlignedRect())
+        << "the element stands over the drawn box";
+    EXPECT_EQ(chart.tooltipTexts(),
+              (QStringList{bars.layout().monthDay(days[2]), QStringLiteral("下载 ") + NetworkTrafficText::bytes(3000),
+                           QStringLiteral("上传 ") + NetworkTrafficText::bytes(1000),
+                           QStringLiteral("合计 ") + NetworkTrafficText::bytes(4000)}));
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(chart.tooltip());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
 
     QMouseEvent move(QEvent::MouseMove, at(0), bars.mapToGlobal(at(0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&bars, &move);
-    EXPECT_EQ(values(), (QStringList{shown, "", "", "", ""})) << "hovering wins over the selection";
+    EXPECT_EQ(chart.values(), (QStringList{shown, "", "", "", ""})) << "hovering wins over the selection";
+    EXPECT_EQ(chart.tooltipTexts(), (QStringList{bars.layout().monthDay(days[0]), "未采集"}));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&bars, &leave);
-    EXPECT_EQ(values(), (QStringList{"", "", shown, "", ""})) << "back to the selection";
+    EXPECT_EQ(chart.values(), (QStringList{"", "", shown, "", ""})) << "back to the selection";
+    QApplication::sendEvent(&bars, &press);
+    EXPECT_EQ(chart.tooltipTexts(), QStringList{}) << "the element goes with the tooltip";
+}
 
-    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
-    QApplication::sendEvent(&bars, &left);
-    EXPECT_EQ(values(), (QStringList{"", "", "", "", shown})) << "the focused day, the last at first";
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&bars, &escape);
-    EXPECT_EQ(values(), (QStringList{"", "", "", "", ""}));
+TEST(NetworkDailyBars, TheBarsAreFocusStopsInDayOrderAndEscapeLeavesThem)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 3), 3000, 1000)};
+    ChartWindow chart(s);
+    NetworkDailyBars &bars = *chart.bars;
+    const auto &days = bars.layout().days();
+    const QString shown = QStringLiteral("正在显示明细");
+    bars.toggleSelection(2);
+
+    // Tab traversal reaches the bars in day order; the focused bar is the focused day and shows its tooltip.
+    chart.bar(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(chart.bar(0)->hasFocus());
+    EXPECT_EQ(bars.focusedDate(), days[0].date);
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(chart.bar(i)->hasFocus()) << i;
+        EXPECT_EQ(bars.focusedDate(), days[i].date) << i;
+    }
+    QTest::keyClick(chart.bar(4), Qt::Key_Backtab);
+    QTest::keyClick(chart.bar(3), Qt::Key_Backtab);
+    ASSERT_TRUE(chart.bar(2)->hasFocus());
+    QTest::keyClick(chart.bar(2), Qt::Key_Backtab);
+    ASSERT_TRUE(chart.bar(1)->hasFocus());
+    EXPECT_EQ(chart.values(), (QStringList{"", shown, "", "", ""})) << "the focused day wins over the selection";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.tooltipTexts(), (QStringList{bars.layout().monthDay(days[1]), "未采集"}));
+
+    // The arrows move between the bars as they move between any of the platform's buttons.
+    QTest::keyClick(chart.bar(1), Qt::Key_Right);
+    ASSERT_TRUE(chart.bar(2)->hasFocus());
+    QTest::keyClick(chart.bar(2), Qt::Key_Left);
+    ASSERT_TRUE(chart.bar(1)->hasFocus());
+    EXPECT_EQ(bars.focusedDate(), days[1].date);
+
+    // The activation key on a focused bar toggles its day as a click does.
+    QTest::keyClick(chart.bar(1), Qt::Key_Space);
+    EXPECT_EQ(bars.selectedDate(), days[1].date);
+    QTest::keyClick(chart.bar(1), Qt::Key_Space);
+    EXPECT_FALSE(bars.selectedDate());
+    QTest::keyClick(chart.bar(1), Qt::Key_Space);
+
+    // Escape clears the selection and the focus; the hovered day stays.
+    const QPointF over(bars.barRect(4).center().x(), 60);
+    QMouseEvent move(QEvent::MouseMove, over, bars.mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&bars, &move);
+    QTest::keyClick(chart.bar(1), Qt::Key_Escape);
+    EXPECT_FALSE(bars.selectedDate());
+    EXPECT_FALSE(bars.focusedDate());
+    EXPECT_FALSE(chart.bar(1)->hasFocus());
+    EXPECT_EQ(bars.hoveredDate(), days[4].date);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&bars, &leave);
+    EXPECT_EQ(chart.values(), (QStringList{"", "", "", "", ""}));
+    EXPECT_EQ(chart.tooltipTexts(), QStringList{});
+}
+
+// A day keeps its bar when a new sample moves the listed days on, so the focus stays on the day the user chose.
+TEST(NetworkDailyBars, ANewSummaryKeepsTheFocusOnItsDay)
+{
+    ChartWindow chart(summary(day(2026, 6, 1), day(2026, 7, 1), day(2026, 6, 20, 9)));
+    NetworkDailyBars &bars = *chart.bars;
+    ASSERT_EQ(bars.layout().days().size(), 14u);
+    QWidget *tenth = chart.bar(3);
+    tenth->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(bars.focusedDate(), day(2026, 6, 10));
+
+    bars.setSummary(summary(day(2026, 6, 1), day(2026, 7, 1), day(2026, 6, 21, 9)));
+    ASSERT_EQ(bars.layout().days().size(), 14u);
+    EXPECT_EQ(chart.bar(2), tenth) << "the tenth keeps its bar, now the third";
+    EXPECT_TRUE(tenth->hasFocus());
+    EXPECT_EQ(bars.focusedDate(), day(2026, 6, 10));
+    EXPECT_EQ(tenth->geometry(), bars.barRect(2).toAlignedRect());
+    QTest::keyClick(tenth, Qt::Key_Tab);
+    EXPECT_TRUE(chart.bar(3)->hasFocus()) << "traversal still follows the days";
+    EXPECT_EQ(bars.findChildren<QAbstractButton *>().size(), 14);
+}
+
+// Qt takes the focus from a bar while it closes or moves a window, and adding a widget to a window then corrupts
+// its focus chain: closing with a focused bar and its tooltip shown, and moving the chart to another window, leave
+// the chart whole and its tooltip on the window it now lies in.
+TEST(NetworkDailyBars, AFocusedBarSurvivesItsWindowClosingOrTheChartMoving)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 4), 300000, 100000)};
+    {
+        ChartWindow chart(s);
+        chart.bar(3)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_NE(chart.bars->tooltipLayer(), nullptr);
+        EXPECT_TRUE(chart.bars->tooltipLayer()->isVisible());
+    }
+    {
+        // Chosen before the window shows, the day has no layer yet when the window closes on its focused bar.
+        QWidget window;
+        window.resize(600, 420);
+        auto *bars = new NetworkDailyBars(s, &window);
+        bars->setGeometry(60, 200, 420, 124);
+        bars->toggleSelection(3);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        bars->findChild<QWidget *>(NetworkDailyBarsLayout::barIdentifier(bars->layout().days()[1]))
+            ->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(bars->focusedDate(), bars->layout().days()[1].date);
+    }
+    auto *moving = new ChartWindow(s);
+    QWidget other;
+    other.resize(600, 420);
+    other.show();
+    moving->bars->toggleSelection(3);
+    moving->bar(3)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    NetworkDailyBars *bars = moving->bars;
+    bars->setParent(&other);
+    bars->setGeometry(60, 200, 420, 124);
+    bars->show();
+    delete moving;
+    QCoreApplication::processEvents();
+    ASSERT_NE(bars->tooltipLayer(), nullptr);
+    EXPECT_EQ(bars->tooltipLayer()->window(), &other) << "the tooltip moved with the chart";
+    EXPECT_TRUE(bars->tooltipLayer()->isVisible()) << "the selected day still shows";
+    QApplication::setActiveWindow(&other);
+    bars->findChild<QWidget *>(NetworkDailyBarsLayout::barIdentifier(bars->layout().days()[0]))
+        ->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(bars->focusedDate(), bars->layout().days()[1].date) << "the focus chain moved whole";
 }
 
 } // namespace NetworkDailyBarsTestCases
