@@ -264,12 +264,17 @@ void WorkbenchMiniPanelModel::saveEditing()
     cancelDrag();
     if (!m_draft)
         return;
-    // The draft is only ever stored whole: a refusal keeps it and shows why in the pane.
-    const bool stored = m_callbacks.saveLayout && m_callbacks.saveLayout(*m_draft);
-    if (!stored) {
-        m_configuring = true;
-        Q_EMIT changed();
-        return;
+    if (m_callbacks.saveLayout) {
+        // The whole draft at once: a refusal keeps it and shows why in the pane.
+        if (!m_callbacks.saveLayout(*m_draft)) {
+            m_configuring = true;
+            Q_EMIT changed();
+            return;
+        }
+    } else {
+        // A copy: each single setting may publish new preferences back to this panel while the rest follow.
+        const Preferences draft = *m_draft;
+        applyItemByItem(draft);
     }
     m_draft.reset();
     m_editing = false;
@@ -278,6 +283,22 @@ void WorkbenchMiniPanelModel::saveEditing()
     Q_EMIT changed();
     if (m_callbacks.finishConfiguration)
         m_callbacks.finishConfiguration();
+}
+
+void WorkbenchMiniPanelModel::applyItemByItem(const Preferences &draft)
+{
+    if (m_callbacks.setVisible)
+        for (const CardID &card : m_available)
+            m_callbacks.setVisible(card, std::find(draft.visibleCards.begin(), draft.visibleCards.end(), card) !=
+                                             draft.visibleCards.end());
+    // Each card placed after the one before it rebuilds the whole order, whatever order the store held.
+    if (m_callbacks.reorder)
+        for (std::size_t index = 0; index + 1 < draft.cardOrder.size(); ++index)
+            m_callbacks.reorder(draft.cardOrder[index + 1], draft.cardOrder[index], true);
+    if (m_callbacks.setHeaderVisible)
+        m_callbacks.setHeaderVisible(draft.showDate, draft.showWeather);
+    if (m_callbacks.setSeconds)
+        m_callbacks.setSeconds(draft.showSeconds);
 }
 
 void WorkbenchMiniPanelModel::cancelEditing()

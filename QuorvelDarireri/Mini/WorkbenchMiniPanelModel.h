@@ -37,7 +37,8 @@ struct WorkbenchMiniPageLayout
 
 /// The Mini panel's state and its edit mode, without widgets: the saved preferences it shows, the draft every edit
 /// changes, the drag, the page and the focused card. Nothing is written until `saveEditing`, which hands the whole
-/// draft to the save callback; a refused save keeps the draft and opens the configuration pane with the error.
+/// draft to the save callback (or, without one, each setting to its own callback); a refused save keeps the draft
+/// and opens the configuration pane with the error.
 /// Main thread only.
 class WorkbenchMiniPanelModel final : public QObject
 {
@@ -59,6 +60,12 @@ public:
         std::function<void()> finishConfiguration;
         /// A card was clicked outside edit mode.
         std::function<void(const CardID &)> open;
+        /// Without `saveLayout` the save applies the draft one setting at a time through these: a card shown or
+        /// hidden, a card placed after (true) or before another, the date and weather, the seconds.
+        std::function<void(const CardID &, bool)> setVisible = {};
+        std::function<void(const CardID &, const CardID &, bool)> reorder = {};
+        std::function<void(bool, bool)> setHeaderVisible = {};
+        std::function<void(bool)> setSeconds = {};
     };
 
     explicit WorkbenchMiniPanelModel(Callbacks callbacks, QObject *parent = nullptr);
@@ -115,6 +122,7 @@ public:
     /// The pane's "恢复默认": the default layout in the draft, nothing stored.
     void restoreDraftDefaults();
     /// Gives the whole draft to `saveLayout`; refused: the pane opens and the draft stays; stored: edit mode ends.
+    /// Without `saveLayout` the draft goes through the single-setting callbacks and edit mode ends.
     void saveEditing();
     void cancelEditing();
 
@@ -131,6 +139,8 @@ Q_SIGNALS:
 
 private:
     void setDragPageDirection(int direction);
+    /// Every card's visibility, the order pair by pair, the header and the seconds, in that order.
+    void applyItemByItem(const Preferences &draft);
     /// After a change of the displayed cards or of the columns per page, the page is clamped to the last one.
     void settleLayout();
     std::optional<ZazovoruVoda::WorkbenchMiniPlacement> placementOf(const CardID &card) const;

@@ -26,6 +26,23 @@ WorkbenchMiniView::WorkbenchMiniView(Environment environment, QWidget *parent)
     callbacks.saveLayout = [this](const ZazovoruVoda::WorkbenchTopEntryPreferences &draft) {
         return m_environment.controller && m_environment.controller->saveMiniLayout(draft);
     };
+    callbacks.setVisible = [this](const ZazovoruVoda::WorkbenchMiniCardID &card, bool visible) {
+        if (m_environment.controller)
+            m_environment.controller->setCard(QString::fromStdString(card.rawValue), visible);
+    };
+    callbacks.reorder = [this](const ZazovoruVoda::WorkbenchMiniCardID &card,
+                               const ZazovoruVoda::WorkbenchMiniCardID &relativeTo, bool after) {
+        if (m_environment.controller)
+            m_environment.controller->moveCard(card, relativeTo, after);
+    };
+    callbacks.setHeaderVisible = [this](bool showDate, bool showWeather) {
+        if (m_environment.controller)
+            m_environment.controller->setHeader(showDate, showWeather);
+    };
+    callbacks.setSeconds = [this](bool showSeconds) {
+        if (m_environment.controller)
+            m_environment.controller->setShowSeconds(showSeconds);
+    };
     callbacks.finishConfiguration = [this] {
         if (m_environment.finishConfiguration)
             m_environment.finishConfiguration();

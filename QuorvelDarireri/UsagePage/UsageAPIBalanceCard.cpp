@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsagePage/UsageCardHeader.h"
 
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
 
 #include <QHBoxLayout>
@@ -47,6 +48,14 @@ QString UsageAPIBalanceCard::footerText(const Inputs &inputs, ZazovoruVoda::Date
     if (inputs.state.message)
         return QStringLiteral("更新失败 · 上次读数 ") + age;
     return QStringLiteral("更新于 ") + age;
+}
+
+std::optional<QString> UsageAPIBalanceCard::footerToolTip(const Inputs &inputs)
+{
+    if (inputs.refreshing || !inputs.state.snapshot)
+        return std::nullopt;
+    return QString::fromStdString(ZazovoruVoda::UsageDatePresentation::clockAndZoneText(
+        inputs.state.snapshot->observedAt, inputs.timeZone, inputs.location));
 }
 
 std::optional<QString> UsageAPIBalanceCard::reasonText(const Inputs &inputs, ZazovoruVoda::Date now)
@@ -137,6 +146,7 @@ void UsageAPIBalanceCard::fill(ZazovoruVoda::Date now)
                                               WBText::Role::secondary, false, m_reading));
     }
     column()->insertWidget(2, m_reading);
+    m_footer->setToolTip(footerToolTip(m_inputs).value_or(QString()));
     tick(now);
 }
 

@@ -7,9 +7,11 @@
 #include "ZazovoruVoda/ServiceUsage/APIBalanceConfiguration.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceSourceState.h"
 #include "ZazovoruVoda/ServiceUsage/UsageCardAppearance.h"
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
 #include <QString>
 #include <optional>
+#include <string>
 
 class QVBoxLayout;
 
@@ -34,11 +36,18 @@ public:
         ZazovoruVoda::UsageCardAppearance display{};
         QString categoryTitle = QStringLiteral("API");
         QString categoryID = QStringLiteral("api-balance");
+        /// The workbench's display time zone and the name of its place: the footer's tooltip gives the reading's
+        /// time in them.
+        std::string timeZone = "UTC";
+        std::string location = ZazovoruVoda::UsageDatePresentation::kDefaultLocation;
     };
 
     /// "读取中" while refreshing, "已暂停" when switched off, "读取失败" with a message; none otherwise.
     static std::optional<QString> pillText(const Inputs &inputs);
     static QString footerText(const Inputs &inputs, ZazovoruVoda::Date now);
+    /// The time of the reading whose age the footer shows, with the zone's caption ("2026年07月03日 07:58 · 北京 ·
+    /// GMT+8 · Asia/Shanghai"); none while the footer shows no age.
+    static std::optional<QString> footerToolTip(const Inputs &inputs);
     /// Why the last read failed, under the reading: the failure's own sentence and, while the provider's rate
     /// limit lasts, how long until the next automatic read ("3分钟后再自动读取。", the footer's words of time). None
     /// while refreshing, for a paused source or without a failure.

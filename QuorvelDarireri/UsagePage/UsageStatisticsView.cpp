@@ -140,6 +140,12 @@ std::string UsageStatisticsView::zone() const
     return zone.empty() ? std::string("UTC") : zone;
 }
 
+std::string UsageStatisticsView::place() const
+{
+    const std::string place = m_models.zone ? m_models.zone->locationTitle() : std::string();
+    return place.empty() ? std::string(ZazovoruVoda::UsageDatePresentation::kDefaultLocation) : place;
+}
+
 std::optional<QString> UsageStatisticsView::noticeMessage() const
 {
     return m_dialogs->noticeMessage();
@@ -366,9 +372,7 @@ void UsageStatisticsView::showDetail(Route route)
     UsageDetailPages::Context context{
         m_models.presentation, m_models.traffic,  m_models.api, m_models.appearance, zone(), now(),
         m_models.clock,        m_models.urlOpener};
-    const std::string place = m_models.zone ? m_models.zone->locationTitle() : std::string();
-    if (!place.empty())
-        context.location = place;
+    context.location = place();
     if (route == Route::apiDetail) {
         for (const auto &source : m_models.api->sources())
             if (source.id() == *m_models.presentation->selectedAPIID())

@@ -91,6 +91,8 @@ private:
     void offerBalanceEditing(QWidget *card, const ZazovoruVoda::APIBalanceConfiguration &source);
     ZazovoruVoda::Date now() const;
     std::string zone() const;
+    /// The workbench's place that the times name: its city, else "系统时间".
+    std::string place() const;
 
     Models m_models;
     Route m_route = Route::overview;

@@ -394,10 +394,13 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
             inputs.refreshing = m_models.api->refreshing().contains(source.id());
             inputs.display = display;
             std::tie(inputs.categoryTitle, inputs.categoryID) = category(kAPIBalance);
+            inputs.timeZone = zone();
+            inputs.location = place();
             const UsageAPIBalanceCard::Inputs &shown = balanceCard->inputs();
             if (!(shown.source == inputs.source && shown.state == inputs.state &&
                   shown.refreshing == inputs.refreshing && shown.display == inputs.display &&
-                  shown.categoryTitle == inputs.categoryTitle && shown.categoryID == inputs.categoryID))
+                  shown.categoryTitle == inputs.categoryTitle && shown.categoryID == inputs.categoryID &&
+                  shown.timeZone == inputs.timeZone && shown.location == inputs.location))
                 balanceCard->setInputs(inputs, at);
             if (toggle) {
                 toggle->setOn(source.enabled);

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Platform/RetryTimer.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
@@ -17,6 +18,7 @@
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
@@ -351,10 +353,23 @@ private:
 
     // ----- the traffic source and its order -----
 
+    /// An editor whose order reads go into the workbench's own mailbox folder, the one the browser connector serves,
+    /// in place of the fixture's hand-answered browser.
+    std::unique_ptr<UsageConnectionManager> openOnMailbox(Fixture &f, std::string sourceID)
+    {
+        m_mailboxBridge =
+            std::make_unique<ProviderUsageBrowserBridge>(f.folder / "Darireri/Workbench/ProviderUsage/BrowserBridge");
+        UsageConnectionModels models = f.models();
+        models.browser = m_mailboxBridge.get();
+        auto manager = std::make_unique<UsageConnectionManager>(models, std::move(sourceID));
+        manager->prepare();
+        return manager;
+    }
+
     void traffic(Fixture &f)
     {
         const std::string key = UsagePresentationSourceID::service(f.traffic.id);
-        UsageConnectionManager &form = keep(f.open(key));
+        UsageConnectionManager &form = keep(openOnMailbox(f, key));
         // Each value a draft assignment of its own, as a person types them one after the other.
         edit(form, [](auto &draft) { draft.name = "Renamed traffic fixture"; });
         edit(form, [](auto &draft) { draft.minimumHours = "2"; });
@@ -369,22 +384,25 @@ private:
                    sources.front().refreshPolicy.maximumInterval == 43200 && f.trafficClient.calls == 0,
                "editing traffic name and frequency retains its order and performs no credential query");
 
+        // The mailbox as the browser connector sees it: a fresh heartbeat, as a running connector leaves one.
+        const ProviderUsageBrowserMailbox mailbox(m_mailboxBridge->directory());
+        mailbox.writeHeartbeat(Date::now());
         form.readOrder();
-        CheckWait::until([&] { return !f.browser.requests.empty(); }, std::chrono::seconds(2));
-        record(f.browser.requests.size() == 1,
+        // About a second for the request to arrive; once it is there the remaining looks follow at once.
+        for (int poll = 0; poll < 100; ++poll)
+            if (mailbox.pendingRequests(Date::now()).empty())
+                CheckWait::settle(std::chrono::milliseconds(10));
+        record(mailbox.pendingRequests(Date::now()).size() == 1,
                "the enabled editor issues one order request to its isolated browser mailbox");
+        // No answer comes: the source is paused while the read still waits for one.
         record(f.provider->setEnabled(false, f.traffic.id), "traffic source pauses during order validation");
-        for (auto &held : f.browser.requests) {
-            ProviderUsageSnapshot reading = FakeProviderUsageQuerying::reading(f.traffic);
-            held.done(reading, nullptr);
-        }
         const bool cancelled = waitUntilIdle(form);
-        record(cancelled && form.error() && !f.browser.requests.empty() &&
-                   f.browser.requests.front().cancellation.isCancelled() && !f.provider->state(f.traffic.id).snapshot,
+        record(cancelled && form.error() && mailbox.pendingRequests(Date::now()).empty() &&
+                   !f.provider->state(f.traffic.id).snapshot,
                "pausing during browser validation cancels the request and rejects its observation");
-        f.browser.requests.clear();
         form.readOrder();
-        record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage && f.browser.requests.empty(),
+        record(!form.busy() && form.error() == UsageConnectionManager::kPausedMessage &&
+                   mailbox.pendingRequests(Date::now()).empty(),
                "the old editor cannot start another Chrome read while IPRoyal is paused");
 
         // The same editor, opened before the pause: its earlier draft must not turn the source back on.
@@ -548,6 +566,8 @@ private:
     CheckCounts &m_counts;
     const UsageConnectionManagerChecks::Options &m_options;
     std::filesystem::path m_root;
+    /// The traffic editor's mailbox; it goes after the editors and the fixtures.
+    std::unique_ptr<ProviderUsageBrowserBridge> m_mailboxBridge;
     std::int64_t m_checks = 0;
     std::int64_t m_failures = 0;
     std::vector<std::unique_ptr<Fixture>> m_fixtures;

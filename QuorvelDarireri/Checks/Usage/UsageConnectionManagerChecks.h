@@ -12,8 +12,9 @@ class UsageConnectionManager;
 
 /// The self-check suite of the usage connection manager: whole stacks of the AI usage, service-usage, API-balance
 /// and card display models in a temporary folder, with the one fake of each balance and traffic service, key
-/// store and subscription flow and a hand-answered order request; no window, every step calls the manager. Its
-/// lines read "PASS connection manager: …"; it ends with "Connection manager checks: N checks, F failures".
+/// store and subscription flow, and the workbench's browser mailbox folder for the order reads; no window, every
+/// step calls the manager. Its lines read "PASS connection manager: …"; it ends with "Connection manager checks: N
+/// checks, F failures".
 class UsageConnectionManagerChecks
 {
 public:

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace QuorvelDarireri {
 namespace {
@@ -233,6 +234,112 @@ TEST(WorkbenchMiniPanelModelTest, ARefusedSaveKeepsTheDraftAndTheFileAndOpensThe
     EXPECT_FALSE(controller.error().has_value());
     const auto shown = controller.preferences().visibleCards;
     EXPECT_EQ(std::count(shown.begin(), shown.end(), WorkbenchMiniCardID::cpu), 0);
+}
+
+TEST(WorkbenchMiniPanelModelTest, WithoutAWholeLayoutSaveTheDraftGoesThroughTheSingleSettings)
+{
+    using Model = WorkbenchMiniPanelModel;
+    const struct
+    {
+        const char *name;
+        std::function<void(Model &)> edit;
+    } rows[] = {
+        {"a card hidden and the hidden one shown",
+         [](Model &model) {
+             model.setDraftCard(WorkbenchMiniCardID::cpu, false);
+             model.setDraftCard(WorkbenchMiniCardID::traffic, true);
+         }},
+        {"the first card moved three places on, the last one to the front",
+         [](Model &model) {
+             const WorkbenchMiniCardID first = model.displayedCards().front();
+             for (int step = 0; step < 3; ++step)
+                 model.moveCard(first, true);
+             const WorkbenchMiniCardID last = model.displayedCards().back();
+             while (model.displayedCards().front() != last)
+                 model.moveCard(last, false);
+         }},
+        {"weather off and seconds on", [](Model &model) { model.setDraftHeader(std::nullopt, false, true); }},
+        {"date off", [](Model &model) { model.setDraftHeader(false, std::nullopt, std::nullopt); }},
+        {"the defaults after other edits",
+         [](Model &model) {
+             model.setDraftCard(WorkbenchMiniCardID::network, false);
+             model.moveCard(WorkbenchMiniCardID::traffic, false);
+             model.setDraftHeader(false, false, false);
+             model.restoreDraftDefaults();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ZazovoruVodaTests::TemporaryFolder data;
+        FakePointerInput pointer;
+        WorkbenchTopEntryEnvironment environment;
+        environment.configurationFolder = data.path();
+        environment.pointer = &pointer;
+        environment.heldBack = [] { return false; };
+        WorkbenchTopEntryController controller(std::move(environment));
+        // A stored layout that differs from the defaults, so that every setting has something to change.
+        controller.moveCard(WorkbenchMiniCardID::traffic, WorkbenchMiniCardID::builtIn().front(), false);
+        controller.setCard(QString::fromStdString(WorkbenchMiniCardID::traffic.rawValue), true);
+        controller.setShowSeconds(true);
+
+        int finished = 0;
+        int calls = 0;
+        Model::Callbacks callbacks;
+        callbacks.finishConfiguration = [&] { ++finished; };
+        callbacks.setVisible = [&](const WorkbenchMiniCardID &card, bool visible) {
+            ++calls;
+            controller.setCard(QString::fromStdString(card.rawValue), visible);
+        };
+        callbacks.reorder = [&](const WorkbenchMiniCardID &card, const WorkbenchMiniCardID &relativeTo, bool after) {
+            ++calls;
+            controller.moveCard(card, relativeTo, after);
+        };
+        callbacks.setHeaderVisible = [&](bool showDate, bool showWeather) {
+            ++calls;
+            controller.setHeader(showDate, showWeather);
+        };
+        callbacks.setSeconds = [&](bool showSeconds) {
+            ++calls;
+            controller.setShowSeconds(showSeconds);
+        };
+        Model model(std::move(callbacks));
+        model.setAvailableCards(controller.availableCards(), controller.availableProviderCards());
+        model.setPanelWidth(978);
+        model.setPreferences(controller.preferences());
+        model.beginEditing();
+        row.edit(model);
+        const auto draft = *model.draft();
+        const auto shown = model.displayedCards();
+        const auto before = controller.preferences();
+        ASSERT_TRUE(controller.displayedCardIDs() != shown || before.cardOrder != draft.cardOrder ||
+                    before.showDate != draft.showDate || before.showWeather != draft.showWeather ||
+                    before.showSeconds != draft.showSeconds)
+            << "the edit changes what is stored";
+
+        model.saveEditing();
+        EXPECT_FALSE(model.isEditing());
+        EXPECT_FALSE(model.isConfiguring());
+        EXPECT_FALSE(model.draft());
+        EXPECT_EQ(finished, 1);
+        // Every card's visibility, the order pair by pair, then the header and the seconds.
+        EXPECT_EQ(calls, static_cast<int>(controller.availableCards().size() + draft.cardOrder.size() - 1 + 2));
+        const auto stored = controller.preferences();
+        EXPECT_EQ(controller.displayedCardIDs(), shown);
+        EXPECT_EQ(stored.cardOrder, draft.cardOrder);
+        EXPECT_EQ(stored.showDate, draft.showDate);
+        EXPECT_EQ(stored.showWeather, draft.showWeather);
+        EXPECT_EQ(stored.showSeconds, draft.showSeconds);
+        EXPECT_FALSE(controller.error().has_value());
+    }
+
+    // With no way to store anything at all, the save still ends edit mode, once.
+    int finished = 0;
+    Model bare(Model::Callbacks{{}, [&] { ++finished; }, {}});
+    bare.beginEditing();
+    bare.setDraftCard(WorkbenchMiniCardID::cpu, false);
+    bare.saveEditing();
+    EXPECT_FALSE(bare.isEditing());
+    EXPECT_EQ(finished, 1);
 }
 
 } // namespace

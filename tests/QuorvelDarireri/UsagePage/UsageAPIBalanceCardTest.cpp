@@ -46,6 +46,61 @@ TEST(UsageAPIBalanceCardTest, ThePillAndTheFooterFollowTheReadingAndTheSource)
     }
 }
 
+TEST(UsageAPIBalanceCardTest, TheFootersAgeGivesTheReadingTimeInTheWorkbenchZoneAsItsTooltip)
+{
+    // The reading was taken at 2026-07-02 23:58:30 UTC.
+    const auto read = balances({{"CNY", "110.00", "10.00", "100.00"}}, true, 90);
+    const struct
+    {
+        const char *name;
+        std::optional<APIBalanceSnapshot> snapshot;
+        bool refreshing;
+        bool enabled;
+        std::optional<std::string> message;
+        const char *timeZone;
+        const char *location;
+        std::optional<QString> tooltip;
+    } rows[] = {
+        {"read, in Beijing", read, false, true, std::nullopt, "Asia/Shanghai", "北京",
+         "2026年07月03日 07:58 · 北京 · GMT+8 · Asia/Shanghai"},
+        {"read, a day earlier in Los Angeles", read, false, true, std::nullopt, "America/Los_Angeles", "洛杉矶",
+         "2026年07月02日 16:58 · 洛杉矶 · GMT−7 · America/Los_Angeles"},
+        {"paused with a reading, half-hour zone", read, false, false, std::nullopt, "Asia/Kolkata", "系统时间",
+         "2026年07月03日 05:28 · 系统时间 · GMT+5:30 · Asia/Kolkata"},
+        {"failed with a kept reading", read, false, true, "超时", "UTC", "系统时间",
+         "2026年07月02日 23:58 · 系统时间 · GMT+0 · UTC"},
+        {"never read", std::nullopt, false, true, std::nullopt, "Asia/Shanghai", "北京", std::nullopt},
+        {"never read, with a message", std::nullopt, false, true, "密钥无效", "Asia/Shanghai", "北京", std::nullopt},
+        {"refreshing a reading", read, true, true, std::nullopt, "Asia/Shanghai", "北京", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto inputs = balance("DeepSeek", row.snapshot, row.enabled);
+        inputs.refreshing = row.refreshing;
+        inputs.state.message = row.message;
+        inputs.timeZone = row.timeZone;
+        inputs.location = row.location;
+        EXPECT_EQ(UsageAPIBalanceCard::footerToolTip(inputs), row.tooltip);
+        UsageAPIBalanceCard card(inputs, kNow);
+        EXPECT_EQ(card.footer()->toolTip(), row.tooltip.value_or(QString()));
+    }
+
+    // A new zone or place reaches the shown footer; the clock's ticks leave the tooltip as it is.
+    auto inputs = balance("DeepSeek", read);
+    UsageAPIBalanceCard card(inputs, kNow);
+    EXPECT_EQ(card.footer()->toolTip(), QStringLiteral("2026年07月02日 23:58 · 系统时间 · GMT+0 · UTC"));
+    inputs.timeZone = "Europe/Berlin";
+    inputs.location = "柏林";
+    card.setInputs(inputs, kNow);
+    card.tick(kNow.addingSeconds(3600));
+    EXPECT_EQ(card.footer()->toolTip(), QStringLiteral("2026年07月03日 01:58 · 柏林 · GMT+2 · Europe/Berlin"));
+    EXPECT_EQ(card.footer()->text(), QStringLiteral("更新于 1小时1分钟前"));
+    // Refreshing, the footer shows no age and so no reading time.
+    inputs.refreshing = true;
+    card.setInputs(inputs, kNow);
+    EXPECT_TRUE(card.footer()->toolTip().isEmpty());
+}
+
 TEST(UsageAPIBalanceCardTest, EveryCurrencyShowsItsBalanceExactlyAsStored)
 {
     UsageAPIBalanceCard card(

@@ -7,6 +7,8 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
+
 #include "UsageStatisticsViewFixture.h"
 
 #include <QAccessible>
@@ -153,6 +155,24 @@ TEST_F(UsageStatisticsViewTest, AServiceResetNamesTheWorkbenchPlaceAndFollowsIts
     EXPECT_TRUE(resetText().contains(QStringLiteral("洛杉矶 · "))) << resetText().toStdString();
     EXPECT_TRUE(resetText().contains(QStringLiteral("America/Los_Angeles")));
     EXPECT_FALSE(resetText().contains(QStringLiteral("Asia/Shanghai")));
+}
+
+TEST_F(UsageStatisticsViewTest, TheBalanceCardsReadingTimeNamesTheWorkbenchPlaceAndFollowsItsChange)
+{
+    storeSources();
+    make();
+    auto *card = qobject_cast<UsageAPIBalanceCard *>(page->card(SourceID::api(balance.id())));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->inputs().state.snapshot.has_value());
+    const auto expected = [&](const char *zoneName, const char *location) {
+        return ZazovoruVoda::UsageDatePresentation::clockAndZoneText(card->inputs().state.snapshot->observedAt,
+                                                                     zoneName, location);
+    };
+    EXPECT_EQ(card->footer()->toolTip().toStdString(), expected("Asia/Shanghai", "系统时间"));
+    workbenchZone.move("America/Los_Angeles", "洛杉矶");
+    pump();
+    EXPECT_EQ(card->footer()->toolTip().toStdString(), expected("America/Los_Angeles", "洛杉矶"));
+    EXPECT_TRUE(card->footer()->toolTip().contains(QStringLiteral("洛杉矶 · GMT−")));
 }
 
 TEST_F(UsageStatisticsViewTest, TheEmptyCardOpensTheManagerOrClearsTheFilterAndNothingElse)
