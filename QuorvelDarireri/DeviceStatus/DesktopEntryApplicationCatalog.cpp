@@ -56,6 +56,11 @@ DesktopEntryApplicationCatalog::application(const std::string &path, const std::
     application.name = *name;
     if (const auto icon = entry->value("Icon"))
         application.iconName = *icon;
+    // How a window manager, panel or session service says what it is to the session that starts it (openbox,
+    // metacity, i3, the GNOME shell and its daemons): the programs below such a process are the user's own.
+    for (const char *key : {"X-GNOME-Provides", "X-GNOME-WMName", "X-GNOME-Autostart-Phase"})
+        if (const auto declared = entry->value(key); declared && !declared->empty())
+            application.isSessionComponent = true;
     if (const auto command = entry->commandLine(path, locale);
         command && !command->empty() && !isLauncher(command->front()))
         application.executablePath = command->front();

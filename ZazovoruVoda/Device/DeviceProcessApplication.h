@@ -18,6 +18,10 @@ struct DeviceProcessApplication
     /// The entry's `Icon`: an icon theme name or an absolute image path, as written; empty without one. Only the
     /// interface resolves it (`DeviceProcessIcons`), never the sampler.
     std::string iconName{};
+    /// The entry declares itself a part of the desktop session (a window manager, panel or session service). The
+    /// programs such a process starts are the user's, started from its menu or its autostart list, not helpers of
+    /// its own, so it lends its application to no process below it.
+    bool isSessionComponent = false;
 
     /// `bundlePath` "|" `bundleIdentifier`: processes whose applications share both belong together.
     std::string key() const { return bundlePath + "|" + bundleIdentifier; }

@@ -98,7 +98,10 @@ void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes)
             if (parent.startedMicroseconds == 0 || parent.startedMicroseconds > child->startedMicroseconds)
                 break;
             if (parent.application) {
-                lender[index] = parentIndex;
+                // A window manager or session process starts the user's programs (from its menu, its autostart
+                // list): they are not its helpers, and the session above it is nobody's application either.
+                if (!parent.application->isSessionComponent)
+                    lender[index] = parentIndex;
                 break;
             }
             child = &parent;

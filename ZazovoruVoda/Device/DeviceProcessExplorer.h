@@ -28,7 +28,8 @@ std::vector<std::string> stableOrder(const std::vector<std::string> &current, co
 
 /// The same processes, in the same order, where each process without an application takes the application of its
 /// nearest ancestor in the list that has the same owner and did not start after its child. The walk stops at a
-/// missing parent, a cycle, an unknown owner or start time.
+/// missing parent, a cycle, an unknown owner or start time, and at an ancestor whose application is a part of the
+/// desktop session (`DeviceProcessApplication::isSessionComponent`), which lends it to no one.
 std::vector<DeviceProcess> inheritApplications(const std::vector<DeviceProcess> &processes);
 /// `inheritApplications` on the list itself, without copying it.
 void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes);

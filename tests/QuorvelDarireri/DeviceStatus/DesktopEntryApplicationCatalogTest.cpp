@@ -3,6 +3,10 @@
 // removals.
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 
+#include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
+#include "ZazovoruVoda/Device/DeviceProcessSampling.h"
+
+#include "Fakes/FakeDeviceReaders.h"
 #include "Support/TemporaryFolder.h"
 
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <map>
 #include <thread>
 
 using namespace QuorvelDarireri;
@@ -193,6 +198,72 @@ TEST(DesktopEntryApplicationCatalogTest, FollowsInstallsAndRemovals)
     apps.write("sub2/fourth.desktop", entry("Name=Fourth\nExec=/usr/bin/fourth\n"));
     EXPECT_TRUE(catalogs.catalog().byIdentifier("sub2-fourth"));
     EXPECT_EQ(catalogs.buildCount(), builds + 1);
+}
+
+/// An openbox session as the sampler reads it: openbox starts the user's programs from its menu and its autostart
+/// list, so they are its children, and each is grouped under its own application, never under the window manager's.
+TEST(DesktopEntryApplicationCatalogTest, ProgramsTheWindowManagerStartedAreNotGroupedUnderIt)
+{
+    TemporaryFolder apps;
+    // openbox.desktop as Debian installs it.
+    apps.write("openbox.desktop", entry("Name=Openbox\nExec=openbox\nIcon=openbox\nNoDisplay=true\n"
+                                        "X-GNOME-WMName=Openbox\nX-GNOME-Autostart-Phase=WindowManager\n"
+                                        "X-GNOME-Provides=windowmanager\nX-GNOME-Autostart-Notify=true\n"));
+    apps.write("tint2.desktop", entry("Name=Tint2\nExec=tint2\nCategories=Utility;\n"));
+    apps.write("firefox-esr.desktop", entry("Name=Firefox ESR\nExec=/usr/lib/firefox-esr/firefox-esr %u\n"));
+    apps.write("debian-xterm.desktop", entry("Name=XTerm\nExec=xterm\n"));
+    DesktopEntryApplicationCatalog catalogs([&] { return std::vector<std::string>{apps.path().string()}; });
+    ASSERT_TRUE(catalogs.catalog().byIdentifier("openbox")->isSessionComponent);
+    ASSERT_FALSE(catalogs.catalog().byIdentifier("tint2")->isSessionComponent);
+
+    struct Process
+    {
+        std::int32_t pid;
+        std::int32_t parent;
+        const char *executable;
+        /// The application row it is grouped under; empty for a row of its own.
+        const char *expected;
+    };
+    const Process table[] = {
+        {900, 1, "/usr/sbin/lightdm", ""}, // the display manager's session child, root's
+        {1000, 900, "/usr/bin/openbox", "Openbox"},
+        {1010, 1000, "/usr/bin/tint2", "Tint2"},
+        {1020, 1000, "/usr/bin/dunst", ""}, // from the autostart list, no entry of its own
+        {1030, 1000, "/usr/lib/firefox-esr/firefox-esr", "Firefox ESR"},
+        {1031, 1030, "/usr/lib/firefox-esr/firefox-esr", "Firefox ESR"},
+        {1032, 1030, "/usr/lib/firefox-esr/crashreporter", "Firefox ESR"}, // its helper
+        {1040, 1000, "/usr/bin/xterm", "XTerm"},
+        {1041, 1040, "/usr/bin/bash", "XTerm"},
+        {1042, 1041, "/usr/bin/vim.basic", "XTerm"},
+        {1050, 1000, "/usr/bin/dash", ""}, // a menu entry's script
+        {1051, 1050, "/usr/bin/rsync", ""},
+    };
+    ZazovoruVodaTests::FakeDeviceProcessListReading reader;
+    reader.listing = ZazovoruVoda::DeviceProcessListing{};
+    for (const Process &row : table) {
+        ZazovoruVoda::DeviceProcessRecord record;
+        record.pid = row.pid;
+        record.parentPID = row.parent;
+        record.executablePath = row.executable;
+        record.name = std::filesystem::path(row.executable).filename().string();
+        record.ownerUID = row.pid == 900 ? 0 : 1000;
+        record.startedMicroseconds = static_cast<std::uint64_t>(row.pid) * 1000;
+        record.residentBytes = 1 << 20;
+        reader.listing->records.push_back(record);
+    }
+    reader.listing->total = static_cast<std::int64_t>(reader.listing->records.size());
+    ZazovoruVoda::DeviceProcessSampling sampling;
+    const auto sampled =
+        sampling.read(reader, ZazovoruVoda::Date::fromUnixSeconds(1.7e9), std::nullopt, 4, catalogs.catalog());
+    const auto presentation =
+        ZazovoruVoda::DeviceProcessExplorer::groups(sampled.processes, true, ZazovoruVoda::DeviceProcessFilter::all, "",
+                                                    ZazovoruVoda::DeviceProcessSort::pid, true);
+    std::map<std::int32_t, std::string> groupOf;
+    for (const auto &group : presentation.rows)
+        for (const auto &process : group.processes)
+            groupOf[process.pid] = group.id.starts_with("app:") ? group.name : std::string();
+    for (const Process &row : table)
+        EXPECT_EQ(groupOf.at(row.pid), row.expected) << row.executable << " (pid " << row.pid << ")";
 }
 
 } // namespace DesktopEntryApplicationCatalogTestCases

@@ -1,3 +1,4 @@
+#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
@@ -150,6 +151,45 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     }
     EXPECT_EQ(rows.size() + static_cast<std::size_t>(model->scan().summarizedProtectedCount()),
               model->results().candidates().size());
+}
+
+/// A scope's line among the scope notes says what its walk went through and what of it is listed: a project folder
+/// whose source files are all kept unlisted still shows it was read, and a folder with rows names their number and
+/// size.
+TEST_F(CleaningScanTest, EveryScopesNoteSaysWhatItsWalkFound)
+{
+    for (int file = 0; file < 40; ++file)
+        writeFile(home / "Developer" / "tool" / "src" / ("part" + std::to_string(file) + ".c"), "int x;\n");
+    writeFile(home / "Developer" / "tool" / "README", "tool\n");
+    auto model = makeModel();
+    model->scan().openScopeEditor(true);
+    model->scan().setDraftScopeGroup(CleaningScopeGroup::development, true);
+    model->scan().addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
+    model->scan().applyScopeDraft();
+    model->scan().startScan();
+    settle();
+    ASSERT_EQ(model->screen(), CleaningScreen::results);
+    const auto &notes = model->scan().coverageNotes();
+    const auto noteOf = [&](const std::string &start) -> std::string {
+        for (const std::string &note : notes)
+            if (note.rfind(start, 0) == 0)
+                return note;
+        return "no note begins with " + start;
+    };
+    // tool, src, README and the forty sources; nothing of it is a row.
+    EXPECT_EQ(noteOf("Developer · ~/Developer"), "Developer · ~/Developer · 已检查 43 项");
+    std::uint64_t listed = 0;
+    int rows = 0;
+    for (const auto &item : model->results().items())
+        if (item.url.path().rfind(tree.string() + "/", 0) == 0) {
+            listed += item.allocatedBytes;
+            rows += 1;
+        }
+    EXPECT_EQ(rows, 3) << "the link is summarized, and the file's second name is the same file";
+    EXPECT_EQ(noteOf("Stuff · "),
+              "Stuff · ~/Stuff · 已检查 5 项，找到 3 项 · " + ZazovoruVoda::DeviceStorageCapacity::formatted(listed));
+    // A scope that is not there is named as before, with its issue among the notes.
+    EXPECT_EQ(noteOf("本地开发构建 · "), "本地开发构建 · ~/Developer/Builds");
 }
 
 TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)

@@ -126,6 +126,14 @@ protected:
         return process;
     }
 
+    /// A window manager's process: its application is a part of the session.
+    DeviceProcess sessionComponent(DeviceProcess process)
+    {
+        process.application = makeApplication("Openbox");
+        process.application->isSessionComponent = true;
+        return process;
+    }
+
     static std::vector<bool> attributed(const std::vector<DeviceProcess> &processes)
     {
         std::vector<bool> flags;
@@ -168,6 +176,13 @@ TEST_F(InheritApplicationsFixture, NearestAncestorOfTheSameOwnerThatStartedEarli
         {"parent not in the list", {node(200, 100, 2000)}, {false}},
         {"cycle without application", {node(200, 300, 2000), node(300, 200, 1000)}, {false, false}},
         {"own parent", {node(200, 200, 2000)}, {false}},
+        {"started by the window manager", {sessionComponent(node(100, 1, 1000)), node(200, 100, 2000)}, {true, false}},
+        {"below a program the window manager started",
+         {sessionComponent(node(50, 1, 500)), withApplication(node(100, 50, 1000)), node(200, 100, 2000)},
+         {true, true, true}},
+        {"through a child without application up to the window manager",
+         {sessionComponent(node(100, 1, 1000)), node(200, 100, 2000), node(300, 200, 3000)},
+         {true, false, false}},
     };
     for (const Row &row : rows) {
         const auto result = DeviceProcessExplorer::inheritApplications(row.processes);
@@ -175,7 +190,7 @@ TEST_F(InheritApplicationsFixture, NearestAncestorOfTheSameOwnerThatStartedEarli
         EXPECT_EQ(pidsOf(result), pidsOf(row.processes)) << row.label;
         EXPECT_EQ(attributed(result), row.attributed) << row.label;
         for (const DeviceProcess &process : result) {
-            if (process.application) {
+            if (process.application && !process.application->isSessionComponent) {
                 EXPECT_EQ(process.application, app) << row.label;
             }
         }
