@@ -22,27 +22,34 @@ bool isNewline(UChar32 c)
     return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-/// The keyword text's lines; a CR LF pair and blank lines leave no empty line behind.
-std::vector<std::string> nonEmptyLines(std::string_view text, std::size_t limit)
+/// The first `limit` lines of the keyword text, blank lines counted among them (a CR LF pair is one line break);
+/// the blank ones are left out of the result, as they name nothing.
+std::vector<std::string> firstLines(std::string_view text, std::size_t limit)
 {
     std::vector<std::string> lines;
+    std::size_t counted = 0;
     std::size_t lineStart = 0;
     int32_t offset = 0;
     const auto length = static_cast<int32_t>(text.size());
     auto finishLine = [&](std::size_t end) {
-        if (end > lineStart && lines.size() < limit)
+        ++counted;
+        if (end > lineStart)
             lines.emplace_back(text.substr(lineStart, end - lineStart));
     };
-    while (offset < length && lines.size() < limit) {
+    UChar32 previous = 0;
+    while (offset < length && counted < limit) {
         const auto start = static_cast<std::size_t>(offset);
         UChar32 c;
         U8_NEXT(text.data(), offset, length, c);
         if (isNewline(c)) {
-            finishLine(start);
+            if (!(c == 0x0A && previous == 0x0D))
+                finishLine(start);
             lineStart = static_cast<std::size_t>(offset);
         }
+        previous = c;
     }
-    finishLine(text.size());
+    if (counted < limit)
+        finishLine(text.size());
     return lines;
 }
 
@@ -138,7 +145,7 @@ std::string SearchEntry::normalize(std::string_view text)
 std::vector<std::string> SearchEntry::extraNames(const LaunchTarget &target)
 {
     std::vector<std::string> names;
-    for (std::string &line : nonEmptyLines(target.keywords, kMaximumKeywordLines))
+    for (std::string &line : firstLines(target.keywords, kMaximumKeywordLines))
         names.push_back(firstCharacters(line, kMaximumEntryNameCharacters));
     if (isFileSystem(target.kind))
         names.push_back(fileNameWithoutExtension(target.location));

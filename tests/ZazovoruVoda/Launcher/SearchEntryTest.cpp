@@ -199,11 +199,17 @@ TEST(SearchEntryTest, FileSystemTargetsAreNamedAfterTheirFileWithoutExtension)
 
 TEST(SearchEntryTest, NamesAreCappedCutTrimmedAndDistinct)
 {
-    // Only the first 32 keyword lines count; blank lines and CR LF pairs do not use up the count.
-    const SearchEntry lines = entryFor(tool("Tool", "\r\n\n" + numberedLines("kw", 40)));
+    // Only the first 32 keyword lines count.
+    const SearchEntry lines = entryFor(tool("Tool", numberedLines("kw", 40)));
     EXPECT_EQ(lines.score("kw01"), 980);
     EXPECT_EQ(lines.score("kw32"), 980);
     EXPECT_EQ(lines.score("kw33"), std::nullopt);
+    // Blank lines are lines of the 32 too; a CR LF pair is one line break, so two blank lines come first here.
+    const SearchEntry blank = entryFor(tool("Tool", "\r\n\n" + numberedLines("kw", 40)));
+    EXPECT_EQ(blank.score("kw30"), 980);
+    EXPECT_EQ(blank.score("kw31"), std::nullopt);
+    EXPECT_EQ(normalizedNames(entryFor(tool("Tool", std::string(31, '\n') + "last\nafter"))),
+              (std::vector<std::string>{"tool", "last"}));
     const SearchEntry crlf = entryFor(tool("Tool", "alpha\r\nbeta\u2028gamma"));
     EXPECT_EQ(normalizedNames(crlf), (std::vector<std::string>{"tool", "alpha", "beta", "gamma"}));
 
