@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageCredentialStoring.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -14,14 +15,35 @@
 
 namespace ZazovoruVoda {
 
+/// The items of one secret store of usage keys; the API-balance and service-usage faces of a fixture's one store
+/// share them.
+struct FakeUsageCredentialItems
+{
+    std::map<Uuid, std::string> current;
+    std::map<Uuid, std::string> legacy;
+    std::set<Uuid> markers;
+    bool unavailable = false;
+    std::mutex mutex;
+};
+
 /// The secret store of usage keys held in memory, with the keyring's rules: the current item, the earlier
 /// identity's item read as a fallback until a deletion marker hides it, no overwrite of a current item, a key
 /// checked by the store's rule. Answers at once on the calling thread. With `unavailable` set every operation fails
-/// as a machine without a Secret Service does. Safe from any thread.
+/// as a machine without a Secret Service does. Safe from any thread. A store made over items another store holds is
+/// that store seen through this interface: the keys either saves are the keys both read and count.
 template <class Storing, class Failure, bool (*acceptsKey)(std::string_view)>
 class FakeUsageCredentialStore final : public Storing
 {
 public:
+    FakeUsageCredentialStore() : FakeUsageCredentialStore(std::make_shared<FakeUsageCredentialItems>()) {}
+    explicit FakeUsageCredentialStore(std::shared_ptr<FakeUsageCredentialItems> items)
+        : current(items->current), legacy(items->legacy), markers(items->markers), unavailable(items->unavailable),
+          m_items(std::move(items)), m_mutex(m_items->mutex)
+    {
+    }
+    FakeUsageCredentialStore(const FakeUsageCredentialStore &) = delete;
+    FakeUsageCredentialStore &operator=(const FakeUsageCredentialStore &) = delete;
+
     void readSecret(const Uuid &credentialID, typename Storing::SecretCompletion completion) override
     {
         std::unique_lock lock(m_mutex);
@@ -64,10 +86,10 @@ public:
     }
 
     /// The items by credential id; tests may fill them before the store is used.
-    std::map<Uuid, std::string> current;
-    std::map<Uuid, std::string> legacy;
-    std::set<Uuid> markers;
-    bool unavailable = false;
+    std::map<Uuid, std::string> &current;
+    std::map<Uuid, std::string> &legacy;
+    std::set<Uuid> &markers;
+    bool &unavailable;
 
 private:
     template <class Completion> void unlockAndFail(std::unique_lock<std::mutex> &lock, Completion &completion)
@@ -76,7 +98,8 @@ private:
         completion(std::nullopt, Failure::credentials());
     }
 
-    std::mutex m_mutex;
+    std::shared_ptr<FakeUsageCredentialItems> m_items;
+    std::mutex &m_mutex;
 };
 
 /// The one fake of `APIBalanceCredentialStoring`.

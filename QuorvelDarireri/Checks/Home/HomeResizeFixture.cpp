@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -203,6 +204,9 @@ void restoreHomeResizeHost(HomeResizeFixture &run)
     Palette::setLight(run.savedLight);
     Palette::setOpacity(run.savedOpacity);
     setApplicationActivationPolicy(run.savedPolicy);
+    // The window that was active before the run gets the focus back when it is another program's.
+    if (run.savedFrontmost && run.savedFrontmost->pid && *run.savedFrontmost->pid != QCoreApplication::applicationPid())
+        XcbWindowActivation().activate(*run.savedFrontmost, 0);
     std::error_code ignored;
     std::filesystem::remove_all(run.root, ignored);
 }
@@ -237,6 +241,8 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
     run.savedLight = Palette::light();
     run.savedOpacity = Palette::opacity();
     run.savedPolicy = applicationActivationPolicy();
+    // Read once: a connection kept open for the run would hear every focus change of the run's windows.
+    run.savedFrontmost = XcbWindowActivation().activeWindow();
     try {
         buildHomeResizeFixture(run, scenario);
     } catch (const std::exception &error) {
@@ -254,12 +260,12 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
         return;
     }
     run.windowController->show(ZazovoruVoda::WorkbenchRoute::overview, std::nullopt);
-    const bool ready = CheckWait::until(
-        [&] {
-            window->activateWindow();
-            return window->isVisible() && homeResizeFixtureReady(root);
-        },
-        std::chrono::milliseconds(3000));
+    NativeUIFixturePresentation presentation;
+    // The run this fixture serves is the check run, whatever process hosts it.
+    presentation.arguments = {QStringLiteral("quorvel"), QString::fromUtf8(scenario.checkSwitch)};
+    presentation.timeout = CheckWait::scaled(presentation.timeout);
+    const bool ready = presentNativeUIFixture(
+        window, [root] { return homeResizeFixtureReady(root); }, presentation);
     if (!ready) {
         counts.record(false, QStringLiteral(
                                  "isolated Home resize fixture becomes foreground with its actual accessibility tree"));

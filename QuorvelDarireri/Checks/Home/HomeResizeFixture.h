@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fixtures/MachineDeviceServices.h"
 #include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -108,6 +110,8 @@ struct HomeResizeFixture
     double savedOpacity = 0.7;
     ZazovoruVoda::DarireriTheme savedTheme = ZazovoruVoda::DarireriTheme::qingbiMist;
     ActivationPolicy savedPolicy = ActivationPolicy::regular;
+    /// The desktop's active window before the run, which gets the focus back at its end.
+    std::optional<ActiveWindow> savedFrontmost;
 
     /// The folder the calendar model keeps its documents in.
     std::filesystem::path calendarFolder() const { return root / "Calendar"; }

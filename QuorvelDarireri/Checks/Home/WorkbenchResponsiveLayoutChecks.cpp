@@ -189,6 +189,9 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
 void WorkbenchResponsiveLayoutChecks::runFixed(CheckCounts &counts, const QStringList &)
 {
     HomeResizeScenario scenario;
+    // The whole stack of the program's workbench: the device model never samples, the cleaning model never scans.
+    scenario.withDevice = true;
+    scenario.withCleaning = true;
     scenario.run = &WorkbenchResponsiveLayoutChecks::runPersistentHomeResize;
     runHomeResizeFixture(counts, scenario);
 }

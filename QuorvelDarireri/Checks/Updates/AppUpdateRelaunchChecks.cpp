@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace QuorvelDarireri {
@@ -49,17 +50,18 @@ bool relaunchWait(const std::function<bool()> &condition)
     return condition();
 }
 
-/// The relaunch suite's own fixture failures. They carry no sentence of their own: their text names the kind and
-/// the case number, as an error value without a description does.
-enum class UpdateCheckError { missingFixture, timedOut };
+/// The update suites' own fixture failures, in their order: an engine that refused to start, a fixture object the
+/// relaunch checks need that is absent, a move outside the mover's root, a mover's gate that was not opened in time.
+/// They carry no sentence of their own: their text names the kind and the case's number, as an error value without
+/// a description does.
+enum class UpdateCheckError { engineStart, missingFixture, unsafePath, timedOut };
 
 class UpdateCheckFailure final : public std::runtime_error
 {
 public:
     explicit UpdateCheckFailure(UpdateCheckError error)
-        : std::runtime_error(std::string("The operation could not be completed. (QuorvelDarireri.UpdateCheckError "
-                                         "error ") +
-                             (error == UpdateCheckError::missingFixture ? "0" : "1") + ".)")
+        : std::runtime_error("The operation could not be completed. (QuorvelDarireri.UpdateCheckError error " +
+                             std::to_string(static_cast<int>(error)) + ".)")
     {
     }
 };
@@ -285,6 +287,11 @@ void gatedProcessing(RelaunchRun &run)
     const std::filesystem::path &r = *tree;
     // The relaunch's mover holds a move for at most 12 s.
     QuitCheckCleaning &parts = run.makeCleaning(r, CheckWait::scaled(std::chrono::milliseconds(12000)));
+    // This suite's mover refuses and gives up with this suite's own failures.
+    parts.mover->refuse = [](const ZazovoruVoda::SpaceCleaningURL &) {
+        throw UpdateCheckFailure(UpdateCheckError::unsafePath);
+    };
+    parts.mover->expire = [] { throw UpdateCheckFailure(UpdateCheckError::timedOut); };
     ZazovoruVoda::FakeSpaceCleaningFileOperator &mover = *parts.mover;
     SpaceCleaningModel &cleaning = parts.model();
     bool entered = false;

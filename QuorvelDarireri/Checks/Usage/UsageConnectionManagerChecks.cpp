@@ -1,20 +1,40 @@
 #include "QuorvelDarireri/Checks/Usage/UsageConnectionManagerChecks.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
+#include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/AIUsage/ClaudeClientMissingSubscription.h"
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRootSiblings.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Harness/QuitCheckFixtures.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/FakeAIQuotaNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
+#include "QuorvelDarireri/Fixtures/UsagePageModules.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/Platform/RetryTimer.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
+#include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserBridge.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
 #include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
@@ -64,37 +84,53 @@ std::string readText(const std::filesystem::path &file)
     return bytes.str();
 }
 
-/// One whole stack in folder F: the models a connection writes into, over fakes at every outside edge.
+/// One whole application stack in folder F, as the program composes it, with fakes at every outside edge: the
+/// launcher controller (constructed, never launched) and the workbench model over the AI usage, service-usage,
+/// API-balance, calendar, device and cleaning modules and the card displays beside the launcher's configuration.
+/// No window is made; the checks call the models the workbench holds.
 struct Fixture
 {
+    // Fakes first: they outlive every model that calls them.
     std::filesystem::path folder;
     FakeAIQuotaNotifications aiNotifications;
+    FakeDeviceNotifications deviceNotifications = FakeDeviceNotifications::refusing();
+    std::shared_ptr<FakeCalendarSystem> calendarSystem;
+    std::shared_ptr<FakeReminderNotifications> reminderNotifications;
     FakeAPIBalanceQuerying balanceClient;
     FakeProviderUsageQuerying trafficClient;
-    FakeAPIBalanceCredentialStore balanceKeys;
-    FakeProviderUsageCredentialStore trafficKeys;
+    /// The one key store of the stack, seen by the balance and the traffic model through their own interfaces.
+    std::shared_ptr<FakeUsageCredentialItems> credentials = std::make_shared<FakeUsageCredentialItems>();
+    FakeAPIBalanceCredentialStore balanceKeys{credentials};
+    FakeProviderUsageCredentialStore trafficKeys{credentials};
     FakeUsageSubscriptionConnecting subscriptions;
     /// No connector polls; each order waits for the check to answer it.
     FakeProviderUsageBrowser browser;
     ProviderUsageConfiguration traffic;
     /// The Claude reader of a machine without the official client.
     ClaudeClientMissingSubscription missingClaude;
-    std::unique_ptr<AIUsageModel> ai;
-    std::unique_ptr<ProviderUsageModel> provider;
-    std::unique_ptr<APIBalanceModel> api;
-    std::unique_ptr<UsagePresentationModel> cards;
+    std::unique_ptr<QuitCheckCleaning> cleaning;
+    std::unique_ptr<DarireriController> owner;
+    WorkbenchModules modules;
+    std::shared_ptr<DarireriWorkbenchOwner> workbenchOwner;
+    std::unique_ptr<WorkbenchAppModel> app;
+    // The workbench's own models, which the scenarios check.
+    AIUsageModel *ai = nullptr;
+    ProviderUsageModel *provider = nullptr;
+    APIBalanceModel *api = nullptr;
+    UsagePresentationModel *cards = nullptr;
+    std::filesystem::path appearance;
 
     std::filesystem::path apiDirectory() const { return folder / "APIBalance"; }
-    std::filesystem::path appearanceDirectory() const { return folder / "Darireri/Workbench/UsagePresentation"; }
+    std::filesystem::path appearanceDirectory() const { return appearance; }
 
     UsageConnectionModels models()
     {
         UsageConnectionModels made;
         made.ai = ai ? &ai->statisticsSource() : nullptr;
         made.subscriptions = &subscriptions;
-        made.apiBalance = api.get();
-        made.providerUsage = provider.get();
-        made.usageAppearance = cards.get();
+        made.apiBalance = api;
+        made.providerUsage = provider;
+        made.usageAppearance = cards;
         made.browser = &browser;
         return made;
     }
@@ -108,6 +144,8 @@ struct Fixture
 
     void prepareForQuit()
     {
+        if (!ai || !provider || !api)
+            return;
         bool aiDone = false;
         ai->prepareForQuit([&] { aiDone = true; });
         bool providerDone = false;
@@ -116,14 +154,16 @@ struct Fixture
         api->prepareForQuit([&](auto) { apiDone = true; });
         CheckWait::until([&] { return aiDone && providerDone && apiDone; }, std::chrono::seconds(5));
     }
+
+    void shutdown()
+    {
+        if (app)
+            app->shutdown();
+    }
 };
 
-std::unique_ptr<Fixture> makeFixture(const std::filesystem::path &folder, bool corruptDisplay,
-                                     const UsageConnectionManagerChecks::Options &options)
+void writeAISources(const std::filesystem::path &folder)
 {
-    auto fixture = std::make_unique<Fixture>();
-    Fixture &f = *fixture;
-    f.folder = folder;
     std::filesystem::create_directories(folder / "AI/AIUsage");
     std::vector<AIUsageSourceConfiguration> sources;
     for (const AIProvider provider : allCases<AIProvider>())
@@ -131,18 +171,29 @@ std::unique_ptr<Fixture> makeFixture(const std::filesystem::path &folder, bool c
                            std::nullopt, std::nullopt, std::nullopt,
                            provider == AIProvider::codex ? std::optional(AIAccountPlan::pro) : std::nullopt});
     writeFile(folder / "AI/AIUsage/sources.json", AIUsageDocuments::encodeConfigurations(sources));
-    AIUsageModel::Environment ai;
-    ai.claudeSubscription = &f.missingClaude;
-    ai.automaticStart = false;
+}
+
+/// Builds the stack in `folder` and appends it to `fixtures`, whose finish quits its models and shuts it down.
+Fixture &makeFixture(std::vector<std::unique_ptr<Fixture>> &fixtures, const std::filesystem::path &folder,
+                     bool corruptDisplay, const UsageConnectionManagerChecks::Options &options)
+{
+    auto made = std::make_unique<Fixture>();
+    Fixture &f = *made;
+    f.folder = folder;
+    // Constructed over its own data folder, with an application scan counted as running; never launched.
+    f.owner = makeIsolatedCheckLauncher(folder, "--usage-ui-check");
+    writeAISources(folder);
     f.aiNotifications.permission = AIQuotaNotificationPermission::denied;
     f.aiNotifications.answer = AIQuotaNotificationPermission::denied;
     f.aiNotifications.failure = QStringLiteral("Isolated fixture");
+    AIUsageModule::Platform ai;
     ai.notifications = &f.aiNotifications;
+    ai.claudeSubscription = &f.missingClaude;
+    ai.automaticStart = false;
     ai.claudeSettingsDirectory = folder / "isolated-claude";
-    ai.homeDirectory = folder / "isolated-home";
     ai.claudeConfigVariable = std::string();
-    ai.scanWorkers = 1;
-    f.ai = std::make_unique<AIUsageModel>(folder / "AI", std::move(ai));
+    f.modules.ai = std::make_shared<AIUsageModule>(folder / "AI", std::move(ai));
+    f.ai = &f.modules.ai->model();
 
     f.balanceClient.reply = [](const APIBalanceConfiguration &source) {
         return APIBalanceSnapshot{source.id(), Date::now(), true, {{"CNY", "12.30", "2.00", "10.30"}}};
@@ -160,22 +211,57 @@ std::unique_ptr<Fixture> makeFixture(const std::filesystem::path &folder, bool c
     document.sources = {f.traffic};
     std::filesystem::create_directories(folder / "Provider");
     ProviderUsageStore{folder / "Provider/provider-usage.json"}.save(document);
-    ProviderUsageModel::Environment provider;
+    ProviderUsageModule::Platform provider;
     provider.client = &f.trafficClient;
     provider.credentials = &f.trafficKeys;
-    f.provider = std::make_unique<ProviderUsageModel>(folder / "Provider", std::move(provider));
+    f.modules.providerUsage = std::make_shared<ProviderUsageModule>(folder / "Provider", std::move(provider));
+    f.provider = &f.modules.providerUsage->model();
     if (f.provider->isProtected())
         throw FixtureFailure(f.provider->storageError().value_or("provider-usage.json"));
-    APIBalanceModel::Environment api;
+    APIBalanceModule::Platform api;
     api.client = &f.balanceClient;
     api.credentials = &f.balanceKeys;
-    f.api = std::make_unique<APIBalanceModel>(f.apiDirectory(), std::move(api));
+    f.modules.apiBalance = std::make_shared<APIBalanceModule>(f.apiDirectory(), std::move(api));
+    f.api = &f.modules.apiBalance->model();
+
+    // The card displays live beside the launcher's configuration, as the workbench keeps them.
+    f.appearance = f.owner->store().url().parent_path() / "Workbench" / "UsagePresentation";
     if (corruptDisplay)
-        writeFile(f.appearanceDirectory() / "display-preferences.json", "invalid display fixture");
+        writeFile(f.appearance / "display-preferences.json", "invalid display fixture");
     if (options.beforeDisplayModel)
-        options.beforeDisplayModel(f.appearanceDirectory());
-    f.cards = std::make_unique<UsagePresentationModel>(f.appearanceDirectory());
-    return fixture;
+        options.beforeDisplayModel(f.appearance);
+
+    // A calendar that grants nothing and shows nothing; events are refused with the store's own sentence,
+    // reminder writes with "Isolated fixture"; reminder notifications never reach the desktop.
+    f.calendarSystem =
+        std::make_shared<FakeCalendarSystem>(CalendarAccess::notDetermined, "Isolated fixture", "Isolated fixture");
+    f.calendarSystem->onRequest = FakeCalendarSystem::RequestAnswer::refuse;
+    f.calendarSystem->keeping = FakeCalendarSystem::Keeping::nothing;
+    f.reminderNotifications = std::make_shared<FakeReminderNotifications>(CalendarAccess::notDetermined, false);
+    std::filesystem::create_directories(folder / "Calendar");
+    f.modules.calendar = std::make_shared<CalendarModule>(std::make_shared<CalendarModel>(
+        folder / "Calendar", f.calendarSystem, f.reminderNotifications, CalendarModelEnvironment{}));
+    // A device model that reads nothing of this machine and never samples.
+    DeviceStatusModule::Platform device;
+    device.notifications = &f.deviceNotifications;
+    f.modules.device = std::make_shared<DeviceStatusModule>(folder / "Device", device);
+    // The cleaning model over the fixture folder as its home; its mover refuses anything outside it.
+    f.cleaning = std::make_unique<QuitCheckCleaning>(
+        std::make_shared<FakeSpaceCleaningFileOperator>(folder, folder / "fake-trash"), folder / "Cleaning", folder);
+    f.modules.cleaning = f.cleaning->module;
+    mountUsagePageModules(f.modules, f.appearance);
+    f.cards = &f.modules.usageAppearance->model();
+
+    f.workbenchOwner = std::make_shared<DarireriWorkbenchOwner>(*f.owner);
+    WorkbenchAppModelEnvironment environment;
+    environment.homeDirectory = folder;
+    environment.configHome = folder / "config";
+    environment.notifications = &f.owner->pageNotifications();
+    handCheckRootSiblings(environment, *f.owner);
+    f.app = std::make_unique<WorkbenchAppModel>(f.workbenchOwner.get(),
+                                                workbenchRegistrations(f.modules, f.owner.get()), false, environment);
+    fixtures.push_back(std::move(made));
+    return f;
 }
 
 class Run
@@ -191,8 +277,7 @@ public:
     void run()
     {
         try {
-            m_fixtures.push_back(makeFixture(m_root / "normal", false, m_options));
-            Fixture &f = *m_fixtures.front();
+            Fixture &f = makeFixture(m_fixtures, m_root / "normal", false, m_options);
             drafts(f);
             apiKeys(f);
             traffic(f);
@@ -207,6 +292,8 @@ public:
                     static_cast<long long>(m_failures));
         std::fflush(stdout);
         m_managers.clear();
+        for (auto &fixture : m_fixtures)
+            fixture->shutdown();
         m_fixtures.clear();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
@@ -518,8 +605,7 @@ private:
         std::filesystem::remove_all(display);
         writeFile(display, bytes);
 
-        m_fixtures.push_back(makeFixture(m_root / "partial", false, m_options));
-        Fixture &partial = *m_fixtures.back();
+        Fixture &partial = makeFixture(m_fixtures, m_root / "partial", false, m_options);
         const auto partialDisplay = partial.appearanceDirectory() / "display-preferences.json";
         UsageConnectionManager &retry = keep(partial.open(std::nullopt));
         retry.selectService(UsageConnectionService::deepseek);
@@ -546,8 +632,7 @@ private:
                    partial.cards->appearance(apiKey).icon == UsageCardIcon::brand(UsageBrandIcon::deepseek),
                "retry repairs display metadata without another connection, key or validation request");
 
-        m_fixtures.push_back(makeFixture(m_root / "protected", true, m_options));
-        Fixture &guarded = *m_fixtures.back();
+        Fixture &guarded = makeFixture(m_fixtures, m_root / "protected", true, m_options);
         const auto guardedDisplay = guarded.appearanceDirectory() / "display-preferences.json";
         UsageConnectionManager &blocked = keep(guarded.open(std::nullopt));
         blocked.selectService(UsageConnectionService::deepseek);

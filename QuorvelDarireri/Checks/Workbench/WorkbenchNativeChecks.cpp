@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchMessageRefreshChecks.h"
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
@@ -15,12 +16,14 @@
 #include "QuorvelDarireri/Fixtures/DisabledAIUsageModule.h"
 #include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
+#include "QuorvelDarireri/Fixtures/UsagePageModules.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
@@ -111,6 +114,13 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     WorkbenchModules modules;
     modules.vault = stack.vault;
     stack.isolated->mount(modules);
+    stack.cleaning = std::make_unique<QuitCheckCleaning>(
+        std::make_shared<ZazovoruVoda::FakeSpaceCleaningFileOperator>(stack.root, stack.root / "fake-trash"),
+        stack.root / "Darireri" / "Workbench" / "SpaceCleaning", stack.root / "home");
+    modules.cleaning = stack.cleaning->module;
+    stack.usageSources.mount(stack.root, modules);
+    // The usage route shows the service usage page around the AI page, as the program does.
+    mountUsagePageModules(modules, stack.root / "Darireri" / "Workbench" / "UsagePresentation");
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);
     stack.appModel = model.get();
@@ -180,13 +190,10 @@ WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(co
     environment.nestedSuites["DeviceProcessDialogChecks.run"] = &DeviceProcessDialogChecks::run;
     environment.nestedSuites["WorkbenchCancelOperationChecks.run"] = &WorkbenchCancelOperationChecks::run;
     environment.nestedSuites["DeviceDetailLayoutChecks.run"] = &DeviceDetailLayoutChecks::runNested;
-    // The responsive layout walk visits every route, so it runs on the home fixture, which mounts each module the
-    // routes show (a device that never samples, a cleaning that never scans, the private space, the usage page);
-    // this run's own workbench holds only the private space, the calendar, the device and the AI sources.
+    // The responsive layout walk visits every route of this run's own workbench, which carries each module the
+    // routes show (a device that never samples, a cleaning that never scans, the private space, the usage page).
     environment.nestedSuites["WorkbenchResponsiveLayoutChecks.runNative"] = [](WorkbenchNativeChecksStack &stack) {
-        CheckCounts counts;
-        WorkbenchHomeNativeChecks::runOnHomeFixture(counts, stack.arguments);
-        return counts;
+        return WorkbenchResponsiveLayoutChecks::runNative(*stack.appModel, stack.window());
     };
     return environment;
 }

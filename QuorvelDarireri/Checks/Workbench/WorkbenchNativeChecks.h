@@ -1,7 +1,9 @@
 #pragma once
 
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedModules.h"
+#include "QuorvelDarireri/Checks/Harness/QuitCheckFixtures.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Fixtures/QuietUsageSources.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -75,6 +77,11 @@ struct WorkbenchNativeChecksStack
     /// into folders of the run that never exist; nothing is scanned until a check asks. Outlives the controller,
     /// which owns the workbench.
     std::unique_ptr<CheckIsolatedModules> isolated;
+    /// The cleaning module the routes show, over a home of the run's own with a mover that refuses anything
+    /// outside the run's folder; nothing scans it unless a check asks.
+    std::unique_ptr<QuitCheckCleaning> cleaning;
+    /// The service-traffic and API-balance modules of the usage page, services off, answering from fakes.
+    QuietUsageSources usageSources;
     std::unique_ptr<DarireriController> controller;
     /// Owned by the controller's `workbenchController` once set-up step 15 has run.
     WorkbenchWindowController *windowController = nullptr;

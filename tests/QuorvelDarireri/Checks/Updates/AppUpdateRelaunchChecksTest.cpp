@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace QuorvelDarireri {
 namespace AppUpdateRelaunchChecksTestCases {
@@ -74,6 +76,16 @@ public:
         if (std::filesystem::is_directory(to))
             std::filesystem::remove_all(to);
         PosixVaultFileSystem::rename(from, to);
+    }
+};
+
+/// Private-space file calls that can make no new file, so no private space can be created.
+class NoNewFilesFileSystem final : public ZazovoruVoda::PosixVaultFileSystem
+{
+public:
+    ZazovoruVoda::FileDescriptor createExclusively(const std::filesystem::path &) override
+    {
+        throw std::system_error(EACCES, std::generic_category());
     }
 };
 
@@ -171,6 +183,24 @@ TEST(AppUpdateRelaunchChecksTest, AFixtureThatCannotBeBuiltEndsTheSuiteWithOneLi
     EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
                             [](const std::string &line) { return line.rfind("PASS ", 0) == 0; }),
               0);
+}
+
+// A private space that cannot be created is a missing fixture of the "pending-vault" stack: the run ends there with
+// the one fixture line, which names that failure by its own case.
+TEST(AppUpdateRelaunchChecksTest, AMissingFixtureIsNamedByItsOwnCase)
+{
+    TemporaryFolder folder;
+    NoNewFilesFileSystem noNewFiles;
+    AppUpdateChecks::RelaunchOptions options;
+    options.temporaryFolder = folder.path();
+    options.vaultFileSystem = &noNewFiles;
+
+    const auto run = printedRelaunch(options);
+
+    ASSERT_FALSE(run.failed().empty());
+    EXPECT_EQ(run.failed().back(), "update relaunch fixture: The operation could not be completed. "
+                                   "(QuorvelDarireri.UpdateCheckError error 1.)");
+    EXPECT_TRUE(isEmptyFolder(folder.path()));
 }
 
 // The flow suite adds the relaunch suite's counts before its one summary line.
