@@ -17,7 +17,8 @@ std::string text(std::optional<double> percent)
         return kUnavailable;
     if (*percent > 0 && *percent < 1)
         return "<1";
-    const double whole = std::floor(*percent);
+    // Negative zero is a reading of nothing used, and "%.0f" would write its sign.
+    const double whole = *percent == 0 ? 0.0 : std::floor(*percent);
     // "%.0f" of a very large value is long (up to 309 digits) but exact; size the buffer from the first pass.
     const int length = std::snprintf(nullptr, 0, "%.0f", whole);
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);

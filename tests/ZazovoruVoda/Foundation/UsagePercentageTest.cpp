@@ -25,17 +25,12 @@ struct PercentCase
 };
 
 const PercentCase kPercentCases[] = {
-    {"zero", 0.0, "0", "0%"},
-    {"a sliver", 0.0001, "<1", "<1%"},
-    {"half a percent", 0.5, "<1", "<1%"},
-    {"one", 1.0, "1", "1%"},
-    {"rounded down, never up", 1.99, "1", "1%"},
-    {"almost all", 99.9, "99", "99%"},
-    {"over the allowance, no grouping", 1500.0, "1500", "1500%"},
-    {"negative", -1.0, "—", "—"},
-    {"not a number", kNaN, "—", "—"},
-    {"infinite", kInfinity, "—", "—"},
-    {"absent", std::nullopt, "—", "—"},
+    {"zero", 0.0, "0", "0%"},          {"negative zero, a valid reading of nothing used", -0.0, "0", "0%"},
+    {"a sliver", 0.0001, "<1", "<1%"}, {"half a percent", 0.5, "<1", "<1%"},
+    {"one", 1.0, "1", "1%"},           {"rounded down, never up", 1.99, "1", "1%"},
+    {"almost all", 99.9, "99", "99%"}, {"over the allowance, no grouping", 1500.0, "1500", "1500%"},
+    {"negative", -1.0, "—", "—"},      {"not a number", kNaN, "—", "—"},
+    {"infinite", kInfinity, "—", "—"}, {"absent", std::nullopt, "—", "—"},
 };
 
 } // namespace
