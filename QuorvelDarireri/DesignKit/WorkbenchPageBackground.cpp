@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,30 +20,6 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::DarireriAppearance;
 
 namespace {
-
-/// The artwork as assistive technology meets it: not at all. It is decoration behind the pages, so a screen reader
-/// neither reads it nor stops on it among the page's elements.
-class FluidBackgroundAccessible final : public QAccessibleWidget
-{
-public:
-    explicit FluidBackgroundAccessible(QWidget *background) : QAccessibleWidget(background, QAccessible::Client) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = true;
-        state.focusable = false;
-        return state;
-    }
-    QString text(QAccessible::Text) const override { return {}; }
-};
-
-QAccessibleInterface *fluidBackgroundAccessibleFactory(const QString &, QObject *object)
-{
-    if (auto *background = qobject_cast<WorkbenchFluidBackground *>(object))
-        return new FluidBackgroundAccessible(background);
-    return nullptr;
-}
 
 /// How many decoded pictures are kept: the look shown and the one before it, which a cross-fade draws and a
 /// switch back shows again at once. Each is a full-size picture (1920 x 1200, 9 MB), so keeping all six for the
@@ -183,11 +159,8 @@ WorkbenchFluidBackground::WorkbenchFluidBackground(QWidget *parent) : QWidget(pa
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    static const bool hiddenFromAccessibility = [] {
-        QAccessible::installFactory(fluidBackgroundAccessibleFactory);
-        return true;
-    }();
-    (void)hiddenFromAccessibility;
+    // Decoration behind the pages: never an element of their own among the page's elements.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 WorkbenchFluidBackground::WorkbenchFluidBackground(DarireriAppearance preview, QWidget *parent)
