@@ -294,6 +294,21 @@ TEST_F(WorkbenchWeatherDialogTest, ChangedDraftAsksBeforeDiscardAndEscapeKeepsEd
     EXPECT_FALSE(dialogs->closeCoordinator().confirmingDiscard());
 }
 
+// The confirmation's message sets its lines 4 points further apart than the font alone would.
+TEST(WorkbenchDiscardConfirmationTest, TheMessageLinesStandFourPointsApart)
+{
+    WorkbenchDiscardConfirmation confirmation(
+        QString::fromUtf8(WorkbenchDiscardConfirmation::kDefaultMessage), [] {}, [] {});
+    QLabel *message = confirmation.messageLabel();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("你的更改尚未保存，放弃后将保留之前的设置。"));
+    EXPECT_EQ(message->font().pixelSize(), 12);
+    const int oneLine = message->heightForWidth(600);
+    const int twoLines = message->heightForWidth(150);
+    ASSERT_GT(oneLine, 0);
+    EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
+}
+
 TEST_F(WorkbenchWeatherDialogTest, SaveHandsTheWholeDraftToTheModelAndCloses)
 {
     WorkbenchWeatherDialog *dialog = open();
