@@ -309,6 +309,20 @@ TEST(WorkbenchDiscardConfirmationTest, TheMessageLinesStandFourPointsApart)
     EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
 }
 
+// The issue line under the city list sets its lines 4 points further apart than the font alone would.
+TEST_F(WorkbenchWeatherDialogTest, TheIssueLineSetsItsLinesFourPointsApart)
+{
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    QLabel *issue = dialog->issueLabel();
+    ASSERT_NE(issue, nullptr);
+    issue->setText(QStringLiteral("在线城市搜索暂不可用，请稍后重试。"));
+    const int oneLine = issue->heightForWidth(600);
+    const int twoLines = issue->heightForWidth(120);
+    ASSERT_GT(oneLine, 0);
+    EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
+}
+
 TEST_F(WorkbenchWeatherDialogTest, SaveHandsTheWholeDraftToTheModelAndCloses)
 {
     WorkbenchWeatherDialog *dialog = open();
