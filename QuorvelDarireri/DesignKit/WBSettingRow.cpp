@@ -157,14 +157,11 @@ WBSettingRow::WBSettingRow(const QString &title, const QString &subtitle, QWidge
     }
     m_textBlock = new WBSettingRowText(this);
     m_textBlock->setToolTip(m_subtitle);
-    if (m_options.textIdentifier) {
+    if (m_options.textIdentifier)
         m_textBlock->setObjectName(*m_options.textIdentifier);
-        m_textBlock->setAccessibleDescription(m_title + QLatin1Char('\n') + m_subtitle);
-    } else {
-        // Title and subtitle are painted: the block reads as the title, explained by the subtitle.
-        m_textBlock->setAccessibleName(m_title);
-        m_textBlock->setAccessibleDescription(m_subtitle);
-    }
+    // Title and subtitle are painted: the block is one element that reads as the title, explained by the subtitle.
+    m_textBlock->setAccessibleName(m_title);
+    m_textBlock->setAccessibleDescription(m_subtitle);
     row->addWidget(m_textBlock, 1);
     if (trailing != nullptr) {
         row->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -179,10 +176,7 @@ void WBSettingRow::setSubtitle(const QString &subtitle)
 {
     m_subtitle = subtitle;
     m_textBlock->setToolTip(subtitle);
-    if (!m_options.textIdentifier)
-        m_textBlock->setAccessibleDescription(subtitle);
-    else
-        m_textBlock->setAccessibleDescription(m_title + QLatin1Char('\n') + subtitle);
+    m_textBlock->setAccessibleDescription(subtitle);
     m_textBlock->update();
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -13,6 +14,8 @@ WBSymbolView::WBSymbolView(const QString &symbol, int size, ColorRole color, QWi
     : QWidget(parent), m_symbol(symbol), m_color(std::move(color))
 {
     setFixedSize(size, size);
+    // A symbol beside a label or in a control decorates: the words around it are what a screen reader reads.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 void WBSymbolView::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -91,6 +92,8 @@ WorkbenchNavigationIcon::WorkbenchNavigationIcon(const QString &symbol, qreal si
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // The control around the icon carries the label.
+    WorkbenchDecoration::hideFromAccessibility(this);
     const int side = qCeil(size);
     setFixedSize(side, side);
 }

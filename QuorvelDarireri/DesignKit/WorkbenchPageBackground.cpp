@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
@@ -158,6 +159,8 @@ WorkbenchFluidBackground::WorkbenchFluidBackground(QWidget *parent) : QWidget(pa
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // Decoration behind the pages: never an element of their own among the page's elements.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 WorkbenchFluidBackground::WorkbenchFluidBackground(DarireriAppearance preview, QWidget *parent)

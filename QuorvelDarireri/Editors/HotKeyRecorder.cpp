@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Editors/HotKeyRecorder.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 
@@ -14,12 +15,22 @@ HotKeyRecorder::HotKeyRecorder(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // A control a screen reader presses to record; the combination it shows is its value.
+    DarireriAccessibility::setRole(this, QAccessible::Button);
+    DarireriAccessibility::setValue(this, QString());
 }
 
 void HotKeyRecorder::setValue(std::optional<QString> value)
 {
     m_value = std::move(value);
+    DarireriAccessibility::setValue(this, m_value.value_or(QString()));
     update();
+}
+
+void HotKeyRecorder::accessiblePress()
+{
+    setFocus(Qt::OtherFocusReason);
+    setRecording(true);
 }
 
 void HotKeyRecorder::setRecording(bool recording)

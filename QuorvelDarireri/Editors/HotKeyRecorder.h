@@ -29,6 +29,8 @@ public:
     void setValue(std::optional<QString> value);
     bool recording() const { return m_recording; }
     void setRecording(bool recording);
+    /// Assistive technology's press: the same as a click, recording starts.
+    Q_INVOKABLE void accessiblePress();
 
     /// Called with every key press that reaches the recorder while it records (the form decides what it means);
     /// answers whether the press was taken.

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
@@ -118,6 +119,8 @@ std::unique_ptr<QMenu> LauncherMenuActions::makeStatusMenu()
     menu->setObjectName(statusMenuIdentifier);
     menu->setAccessibleName(QStringLiteral("Quorvel 菜单"));
     menu->setMinimumWidth(180);
+    // The menu font at 13, as every menu of the launcher.
+    menu->setFont(darireriFont(13));
 
     const auto addItem = [this, &menu](const QString &title, const QString &name,
                                        void (LauncherMenuActions::*action)()) {

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -255,9 +256,12 @@ void WorkbenchWeatherDialog::build()
     list->addWidget(scroll);
     stack->addLayout(list);
 
-    m_issueLabel = weatherDialogLabel(QString());
+    auto *issue = new WBText(QString(), 11, WBText::Role::warning, true);
+    // A two-line issue sets its lines 4 points further apart than the font does.
+    issue->setLineSpacing(4);
+    issue->setTextFormat(Qt::PlainText);
+    m_issueLabel = issue;
     m_issueLabel->setObjectName(QStringLiteral("context-city-issue"));
-    m_issueLabel->setWordWrap(true);
     stack->addWidget(m_issueLabel);
 
     m_selectedBlock = new QWidget;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
@@ -21,9 +22,11 @@ WorkbenchDiscardConfirmation::WorkbenchDiscardConfirmation(const QString &messag
     setObjectName(QStringLiteral("workbench-discard-confirmation"));
     setAccessibleName(QStringLiteral("放弃更改？"));
 
-    m_message = new QLabel(message);
+    auto *text = new WBText(message, 12, WBText::Role::text, true);
+    // The message's lines stand 4 points further apart than the font sets them.
+    text->setLineSpacing(4);
+    m_message = text;
     m_message->setObjectName(QStringLiteral("workbench-discard-confirmation-message"));
-    m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
 
     m_continue = new WBButton(QStringLiteral("继续编辑"), WBButtonStyle(false, false, false));
@@ -81,11 +84,7 @@ void WorkbenchDiscardConfirmation::keyPressEvent(QKeyEvent *event)
 void WorkbenchDiscardConfirmation::applyLook()
 {
     const WorkbenchEnvironmentValues environment = WorkbenchEnvironment::of(this);
-    const ThemePalette palette = environment.palette();
     m_message->setFont(WBButtonStyleLabel::font(font(), 12 * environment.scale, QFont::Normal));
-    QPalette colours = m_message->palette();
-    colours.setColor(QPalette::WindowText, palette.text());
-    m_message->setPalette(colours);
 }
 
 } // namespace QuorvelDarireri

@@ -39,7 +39,8 @@ WorkbenchToastPill::WorkbenchToastPill(QWidget *parent) : QWidget(parent)
 void WorkbenchToastPill::setContent(const QString &text, const std::optional<QString> &actionTitle)
 {
     m_text = text;
-    setAccessibleDescription(text);
+    // The pill paints its words itself: they are what a screen reader says for it, uncut.
+    setAccessibleName(text);
     if (actionTitle) {
         WBButtonLabel label;
         label.text = *actionTitle;

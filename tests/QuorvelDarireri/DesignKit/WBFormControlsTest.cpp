@@ -223,6 +223,19 @@ TEST(WBSettingRow, KeepsFiftyTwoPointsCutsTheSubtitleAndDrawsTheDividerOnlyWhenA
     EXPECT_EQ(first.height(), 52);
     EXPECT_EQ(row.textBlock()->objectName(), QStringLiteral("settings-data-folder"));
     EXPECT_EQ(row.textBlock()->toolTip(), subtitle);
+    // With an identifier or without, the block is one element that speaks the title and explains it with the
+    // subtitle.
+    for (WBSettingRow *each : {rowWidget, firstWidget}) {
+        QAccessibleInterface *block = QAccessible::queryAccessibleInterface(each->textBlock());
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->text(QAccessible::Name),
+                  each == rowWidget ? QStringLiteral("数据位置") : QStringLiteral("启动"));
+        EXPECT_EQ(block->text(QAccessible::Description), each == rowWidget ? subtitle : QStringLiteral("登录时打开"));
+    }
+    row.setSubtitle(QStringLiteral("/tmp"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row.textBlock())->text(QAccessible::Description),
+              QStringLiteral("/tmp"));
+    row.setSubtitle(subtitle);
     EXPECT_NE(row.shownSubtitle(), subtitle);
     EXPECT_TRUE(row.shownSubtitle().contains(QChar(0x2026)));
     EXPECT_FALSE(row.shownSubtitle().endsWith(QChar(0x2026))) << "cut in the middle as asked";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QSet>
 
@@ -55,6 +56,20 @@ TEST(WBSymbolViewTest, OneSymbolInOneColourFillingItsSquare)
         ASSERT_FALSE(colours.isEmpty());
         EXPECT_EQ(colours, QSet<QRgb>{red.rgb()});
     }
+}
+
+// A symbol decorates the label or control beside it: assistive technology never meets it as an element of its own.
+TEST(WBSymbolViewTest, TheSymbolIsHiddenFromAssistiveTechnology)
+{
+    QWidget row;
+    auto *symbol = new WBSymbolView(
+        QStringLiteral("info.circle"), 14, [](const ThemePalette &) { return Qt::black; }, &row);
+    row.show();
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(symbol);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->state().invisible);
+    EXPECT_FALSE(read->state().focusable);
+    EXPECT_TRUE(read->text(QAccessible::Name).isEmpty());
 }
 
 TEST(WBSymbolViewTest, ThePaletteRoleFollowsTheLookShown)

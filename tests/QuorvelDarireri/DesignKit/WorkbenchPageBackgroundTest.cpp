@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -284,6 +285,30 @@ TEST_F(WorkbenchPageBackgroundTest, PreviewDrawsItsOwnAppearanceInsideAnyWindow)
     KitRender::applyEnvironment(&host, DarireriAppearance::light, true);
     const QImage light = KitRender::grab(&host, 1.0);
     EXPECT_GT(qGray(light.pixel(80, 120)), qGray(light.pixel(240, 120)));
+}
+
+// The artwork is decoration: assistive technology never meets it, neither as a stop nor as an unnamed element
+// beside the pages; the page drawn over it is read as before.
+TEST_F(WorkbenchPageBackgroundTest, TheArtworkIsHiddenFromAssistiveTechnology)
+{
+    QWidget host;
+    host.resize(320, 200);
+    auto *background = new WorkbenchFluidBackground(&host);
+    background->resize(320, 200);
+    auto *preview = new WorkbenchFluidBackground(DarireriAppearance::dark, &host);
+    auto *page = new QWidget(&host);
+    page->setAccessibleName(QStringLiteral("页面"));
+    host.show();
+    for (WorkbenchFluidBackground *artwork : {background, preview}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(artwork);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().invisible);
+        EXPECT_FALSE(read->state().focusable);
+        EXPECT_TRUE(read->text(QAccessible::Name).isEmpty());
+    }
+    QAccessibleInterface *pageRead = QAccessible::queryAccessibleInterface(page);
+    ASSERT_NE(pageRead, nullptr);
+    EXPECT_FALSE(pageRead->state().invisible);
 }
 
 } // namespace WorkbenchPageBackgroundTestCases

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace QuorvelDarireri {
@@ -218,6 +219,28 @@ TEST(WorkbenchNavigationIconTest, IconAlwaysTakesItsSquareAndUnknownSymbolsStayE
             KitRender::renderAndSave(&strip, QStringLiteral("navigation-icons"), c.appearance, c.systemLight);
         EXPECT_GT(paintedPixels(image), drawn * 40);
     }
+}
+
+// Icons decorate: the control around them carries the label, so assistive technology never meets the icon itself.
+TEST(WorkbenchNavigationIconTest, IconsAreHiddenFromAssistiveTechnology)
+{
+    QWidget button;
+    button.setAccessibleName(QStringLiteral("设备状态"));
+    auto *route = new WorkbenchNavigationIcon(QStringLiteral("waveform.path.ecg"), 18, &button);
+    auto *drawn = new WorkbenchNavigationIcon(QStringLiteral("calendar"), 18, &button);
+    auto *content = new WorkbenchContentIcon(QStringLiteral("server.rack"), 16, &button);
+    button.show();
+    for (QWidget *icon : std::initializer_list<QWidget *>{route, drawn, content}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(icon);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().invisible);
+        EXPECT_FALSE(read->state().focusable);
+        EXPECT_TRUE(read->text(QAccessible::Name).isEmpty());
+    }
+    QAccessibleInterface *control = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->state().invisible);
+    EXPECT_EQ(control->text(QAccessible::Name), QStringLiteral("设备状态"));
 }
 
 } // namespace WorkbenchSymbolTestCases

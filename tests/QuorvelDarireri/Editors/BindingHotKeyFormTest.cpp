@@ -51,6 +51,30 @@ struct CombinationCase
     BindingHotKey expected;
 };
 
+// A screen reader meets the recorder as a control it can press to record, whose value is the combination it shows.
+TEST(HotKeyRecorderTest, AssistiveTechnologyReadsTheCombinationAsItsValueAndPressesItToRecord)
+{
+    HotKeyRecorder recorder;
+    recorder.setAccessibleName(QStringLiteral("录制快捷键"));
+    recorder.resize(306, 46);
+    recorder.show();
+    recorder.setValue(QStringLiteral("Ctrl+Alt+K"));
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&recorder);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("录制快捷键"));
+    EXPECT_EQ(read->text(QAccessible::Value), QStringLiteral("Ctrl+Alt+K"));
+    recorder.setValue(std::nullopt);
+    EXPECT_TRUE(read->text(QAccessible::Value).isEmpty());
+
+    QAccessibleActionInterface *actions = read->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(recorder.recording());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(recorder.recording());
+}
+
 TEST(HotKeyRecorderTest, AKeyPressBecomesTheStoredCodeOfItsPlaceAndTheFourFlags)
 {
     const CombinationCase cases[] = {

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
@@ -51,6 +52,9 @@ TEST(DarireriControllerMenus, StatusMenuItemsAndShortcuts)
     QMenu *menu = controller->menuActions().statusMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->objectName(), QStringLiteral("qz.status.menu"));
+    EXPECT_EQ(menu->accessibleName(), QStringLiteral("Quorvel 菜单"));
+    EXPECT_EQ(menu->minimumWidth(), 180);
+    EXPECT_DOUBLE_EQ(menu->font().pointSizeF(), darireriFont(13).pointSizeF());
     QStringList titles;
     for (QAction *item : menu->actions())
         titles << (item->isSeparator() ? QStringLiteral("-") : item->text());

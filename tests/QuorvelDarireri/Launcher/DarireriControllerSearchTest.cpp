@@ -412,6 +412,27 @@ TEST(DarireriControllerSearch, DraggingReordersOnlyInCustomOrderWithoutAQuery)
     EXPECT_TRUE(refused.controller->configuration().applicationOrder.empty());
 }
 
+TEST(DarireriControllerSearch, ALaunchFromTheShownResultsListsThemAgainInTheOrderItsUseMade)
+{
+    // Under the recency order the application just opened comes first, on the tiles the panel still shows.
+    ResultsFixture fixture(ResultLayout::grid, 3);
+    fixture.setSettings([](DarireriSettings &settings) {
+        settings.appSort = AppSortMode::usedNewest;
+        settings.hideOnLaunch = false;
+    });
+    fixture.controller->searchActions().rebuildIndex();
+    fixture.controller->searchActions().reloadResults();
+    fixture.showPanel();
+    const LaunchTarget last = fixture.tiles().back()->entry().target();
+    ASSERT_NE(fixture.tiles().front()->entry().id(), last.id());
+
+    fixture.controller->launch(last);
+    ASSERT_TRUE(fixture.settle());
+    ASSERT_EQ(fixture.controller->toasts.back().first, "已打开 " + last.name);
+    EXPECT_EQ(fixture.controller->state().results().front().id(), last.id());
+    EXPECT_EQ(fixture.tiles().front()->entry().id(), last.id());
+}
+
 TEST(DarireriControllerSearch, ScanStoresApplicationsMetadataAndTellsTheViews)
 {
     DarireriControllerFixture fixture;

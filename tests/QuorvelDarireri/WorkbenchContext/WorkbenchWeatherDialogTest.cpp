@@ -294,6 +294,35 @@ TEST_F(WorkbenchWeatherDialogTest, ChangedDraftAsksBeforeDiscardAndEscapeKeepsEd
     EXPECT_FALSE(dialogs->closeCoordinator().confirmingDiscard());
 }
 
+// The confirmation's message sets its lines 4 points further apart than the font alone would.
+TEST(WorkbenchDiscardConfirmationTest, TheMessageLinesStandFourPointsApart)
+{
+    WorkbenchDiscardConfirmation confirmation(
+        QString::fromUtf8(WorkbenchDiscardConfirmation::kDefaultMessage), [] {}, [] {});
+    QLabel *message = confirmation.messageLabel();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("你的更改尚未保存，放弃后将保留之前的设置。"));
+    EXPECT_EQ(message->font().pixelSize(), 12);
+    const int oneLine = message->heightForWidth(600);
+    const int twoLines = message->heightForWidth(150);
+    ASSERT_GT(oneLine, 0);
+    EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
+}
+
+// The issue line under the city list sets its lines 4 points further apart than the font alone would.
+TEST_F(WorkbenchWeatherDialogTest, TheIssueLineSetsItsLinesFourPointsApart)
+{
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    QLabel *issue = dialog->issueLabel();
+    ASSERT_NE(issue, nullptr);
+    issue->setText(QStringLiteral("在线城市搜索暂不可用，请稍后重试。"));
+    const int oneLine = issue->heightForWidth(600);
+    const int twoLines = issue->heightForWidth(120);
+    ASSERT_GT(oneLine, 0);
+    EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
+}
+
 TEST_F(WorkbenchWeatherDialogTest, SaveHandsTheWholeDraftToTheModelAndCloses)
 {
     WorkbenchWeatherDialog *dialog = open();

@@ -261,5 +261,25 @@ TEST(WorkbenchChromeViewsTest, ThePillShowsAButtonOnlyWhenGivenOneAndCutsLongTex
     EXPECT_EQ(pill.objectName(), QStringLiteral("workbench-toast"));
 }
 
+// The toast's words are what a screen reader says for it, the whole text even where the pill cuts it; its button is
+// read by its own title.
+TEST(WorkbenchChromeViewsTest, ThePillSpeaksItsWholeTextAndItsButtonItsTitle)
+{
+    WorkbenchToastPill pill;
+    const QString longText = QString(QStringLiteral("很长的提示")).repeated(40);
+    pill.setMaximumPillWidth(300);
+    pill.setContent(longText, QStringLiteral("撤销"));
+    pill.show();
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&pill);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), longText);
+    EXPECT_TRUE(read->text(QAccessible::Description).isEmpty());
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(pill.actionButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("撤销"));
+    pill.setContent(QStringLiteral("已保存"), std::nullopt);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&pill)->text(QAccessible::Name), QStringLiteral("已保存"));
+}
+
 } // namespace WorkbenchChromeViewsTestCases
 } // namespace QuorvelDarireri
