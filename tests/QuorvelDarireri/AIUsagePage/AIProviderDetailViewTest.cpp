@@ -578,6 +578,29 @@ TEST_F(AIProviderDetailViewTest, TheRecoveryCardStandsOnThePageOnlyWhileAFileFai
             EXPECT_LT(recovery->mapTo(page, QPoint(0, recovery->height())).y(), quota->mapTo(page, QPoint()).y());
             EXPECT_GT(recovery->mapTo(page, QPoint()).y(),
                       page->section()->findChild<WBPageHeader *>()->mapTo(page, QPoint()).y());
+            // The file names and the guidance are 11-point lines 2.75 points apart, each at least 15.95 high, here
+            // and on the overview.
+            for (const bool overview : {false, true}) {
+                SCOPED_TRACE(overview ? "overview" : "detail");
+                if (overview) {
+                    model->navigation().resetNavigation();
+                    pump();
+                }
+                QWidget *card = named(QStringLiteral("qz.ai.recovery"));
+                ASSERT_NE(card, nullptr);
+                int spaced = 0;
+                for (const WBText *text : card->findChildren<WBText *>()) {
+                    if (text->text() != QString::fromStdString(model->sources().storageRecoveryInstructions()) &&
+                        !text->text().endsWith(QStringLiteral(" 读取失败，原件已保留，对应文件的写入已暂停。")))
+                        continue;
+                    ++spaced;
+                    EXPECT_EQ(text->fontInfo().pixelSize(), 11) << text->text().toStdString();
+                    EXPECT_EQ(text->lineSpacing(), 2.75) << text->text().toStdString();
+                    EXPECT_GE(text->minimumHeight(), 15.95) << text->text().toStdString();
+                    EXPECT_TRUE(text->wordWrap());
+                }
+                EXPECT_EQ(spaced, 2);
+            }
         }
     }
 }
