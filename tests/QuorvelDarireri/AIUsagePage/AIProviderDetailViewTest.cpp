@@ -624,6 +624,30 @@ TEST_F(AIProviderDetailViewTest, TheDailyCardIsMeasuredWhereItLiesForTheChecksOn
     AIQuotaLayoutInspection::install(window.get(), nullptr);
 }
 
+// The notes of the daily, token and coverage cards are 11-point lines 2.75 points apart, at least 15.95 high: the
+// long chart note runs over two lines on a narrow page, set apart as reading text.
+TEST_F(AIProviderDetailViewTest, TheCardNotesAreSpacedReadingLines)
+{
+    writeCodexLog("2026/12/16/rollout-a.jsonl", codexSession(kNow.addingSeconds(-60), 2));
+    make(864);
+    refreshed();
+    open(AIProvider::codex);
+    const QStringList notes{QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"),
+                            QStringLiteral("折线断开或「—」表示没有记录"), QStringLiteral("按工作台时区统计 · "),
+                            QStringLiteral(" · 含缓存读取"), QStringLiteral(" 至 ")};
+    for (const QString &note : notes) {
+        SCOPED_TRACE(note.toStdString());
+        const WBText *found = nullptr;
+        for (const WBText *text : page->section()->findChildren<WBText *>())
+            if (text->text().contains(note))
+                found = text;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->fontInfo().pixelSize(), 11);
+        EXPECT_EQ(found->lineSpacing(), 2.75);
+        EXPECT_GE(found->minimumHeight(), 15.95);
+    }
+}
+
 // The page's footnotes stand in the secondary colour and the coverage card's warnings in the warning colour: every
 // text of both pages, read off the picture against what lies behind it, reaches 4.5:1 in each of the six looks.
 TEST_F(AIProviderDetailViewTest, EveryTextOfBothPagesReadsInEveryLook)
