@@ -893,6 +893,14 @@ TEST_F(AIUsageModuleViewTest, TheMonthlyCardPagesTheArchiveNewestFirst)
     EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.months.page")), QStringLiteral("1 / 2"));
     EXPECT_NE(shown<WBText>(QStringLiteral("qz.ai.history.months.partial")), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("qz.ai.history.capacity")), nullptr);
+    // The archive's two notes are 11-point reading lines 2.75 apart, never less than a line high.
+    for (const QString &name :
+         {QStringLiteral("qz.ai.history.months.note"), QStringLiteral("qz.ai.history.months.partial")}) {
+        const auto *note = shown<WBText>(name);
+        ASSERT_NE(note, nullptr) << name.toStdString();
+        EXPECT_EQ(note->lineSpacing(), 2.75) << name.toStdString();
+        EXPECT_GE(note->minimumHeight(), 15.95) << name.toStdString();
+    }
     render(QStringLiteral("history-months-capacity-1052"));
     click(QStringLiteral("qz.ai.history.months.next"));
     EXPECT_EQ(monthRows(), (QList<QStringList>{
