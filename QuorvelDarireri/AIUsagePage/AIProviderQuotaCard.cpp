@@ -274,9 +274,12 @@ QWidget *AIProviderQuotaCard::makeWindows()
                        WBText::Role::secondary, false));
         label->addStretch(1);
         noteColumn->addLayout(label);
-        noteColumn->addWidget(new WBText(pro ? QStringLiteral("每周额度仍以实际读数为准。")
-                                             : QStringLiteral("其他周期暂未提供；缺失值不代表已用 0%。"),
-                                         11, WBText::Role::secondary));
+        auto *explanation = new WBText(pro ? QStringLiteral("每周额度仍以实际读数为准。")
+                                           : QStringLiteral("其他周期暂未提供；缺失值不代表已用 0%。"),
+                                       11, WBText::Role::secondary);
+        // A narrow card wraps it: its lines stand 3 apart.
+        explanation->setLineSpacing(3);
+        noteColumn->addWidget(explanation);
         noteColumn->addStretch(1);
         column->addWidget(note);
     }

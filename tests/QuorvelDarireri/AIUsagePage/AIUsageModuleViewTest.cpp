@@ -948,6 +948,15 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         ASSERT_NE(claude, nullptr);
         ASSERT_EQ(claude->presentation().rows.size(), 1u);
         EXPECT_EQ(claude->presentation().rows[0].percentText, QStringLiteral("76%"));
+        // The single-window note's text is an 11-point line set 3 points apart from the next should it wrap.
+        const auto *note = claude->findChild<QWidget *>(QStringLiteral("qz.ai.quota.claude.availability"));
+        ASSERT_NE(note, nullptr);
+        const WBText *noteText = nullptr;
+        for (const WBText *text : note->findChildren<WBText *>())
+            if (text->text() == QStringLiteral("其他周期暂未提供；缺失值不代表已用 0%。"))
+                noteText = text;
+        ASSERT_NE(noteText, nullptr);
+        EXPECT_EQ(noteText->lineSpacing(), 3);
         render(QStringLiteral("overview") + suffix);
         model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
         pump();
