@@ -1647,6 +1647,51 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
     }
 }
 
+// The dialogs' paragraphs wrap as reading text: lines a quarter of their size apart and never less than one line
+// (1.45 times their size) high — the error line at 11 points, the question, the explanation and the error at 12.
+TEST_F(AIUsageModuleViewTest, TheDialogsParagraphsAreSpacedAsTheirSize)
+{
+    make();
+    const auto check = [](const WBText *text, int size) {
+        ASSERT_NE(text, nullptr);
+        SCOPED_TRACE(text->text().toStdString());
+        EXPECT_EQ(text->fontInfo().pixelSize(), size);
+        EXPECT_EQ(text->lineSpacing(), size * 0.25);
+        EXPECT_GE(text->minimumHeight(), size * 1.45);
+    };
+    model->dialogs().presentDialog(AIUsageDialog::manual());
+    pump();
+    typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("300"));
+    click(QStringLiteral("qz.ai.manual.save"));
+    ASSERT_TRUE(model->errorMessage().has_value());
+    check(dialogContent()->findChild<WBText *>(QStringLiteral("qz.ai.dialog.error")), 11);
+    clickClose();
+    const QWidget *discard = window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.discard"));
+    ASSERT_NE(discard, nullptr);
+    const WBText *question = nullptr;
+    for (const WBText *text : discard->findChildren<WBText *>())
+        if (text->text() == QStringLiteral("你填写的内容尚未保存。继续编辑可保留当前内容。"))
+            question = text;
+    check(question, 12);
+    click(QStringLiteral("qz.ai.discard.confirm"));
+    model->dialogs().presentDialog(AIUsageDialog::disconnect(AIProvider::codex));
+    pump();
+    const WBText *explanation = nullptr;
+    for (const WBText *text : dialogContent()->findChildren<WBText *>())
+        if (text->fontInfo().pixelSize() == 12 && text->objectName() != QStringLiteral("qz.ai.dialog.error"))
+            explanation = text;
+    check(explanation, 12);
+    model->dialogs().dismissDialog();
+    std::filesystem::create_directories(dataFolder() / "sources.json");
+    model->connections().setSourceEnabled(AIProvider::codex, false);
+    pump();
+    ASSERT_TRUE(page->isErrorPresented());
+    check(window->findChild<WBText *>(QStringLiteral("qz.ai.error.message")), 12);
+    model->clearErrorMessage();
+    std::filesystem::remove(dataFolder() / "sources.json");
+    pump();
+}
+
 TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
 {
     notifications.permission = AIQuotaNotificationPermission::denied;
