@@ -1647,6 +1647,42 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
     }
 }
 
+// A card's subtitle is one 16-high line cut in its middle where the header leaves it too little room: both ends of
+// the source's name stay, and the whole text stays its tooltip and accessible name.
+TEST_F(AIUsageModuleViewTest, AQuotaCardCutsALongSubtitleInItsMiddle)
+{
+    AIProviderQuotaCardPresentation::Input input;
+    input.summary.provider = AIProvider::claude;
+    input.summary.state = AIUsageState::ready;
+    AIQuotaSnapshot snapshot;
+    snapshot.provider = AIProvider::claude;
+    snapshot.observedAt = kNow.addingSeconds(-60);
+    snapshot.source = AIQuotaSource::claudeCLI;
+    snapshot.shortWindow = AIQuotaWindow::make(42, AIQuotaWindow::kFiveHourDurationMinutes);
+    input.summary.snapshot = snapshot;
+    input.automaticReadingEnabled = false;
+    AIProviderQuotaCard card(input, {}, {});
+    ASSERT_TRUE(card.presentation().subtitle.has_value());
+    const QString full = *card.presentation().subtitle;
+    EXPECT_EQ(full, QStringLiteral("Claude 官方客户端额度 · 自动读取已关闭"));
+    card.resize(300, 284);
+    card.show();
+    pump();
+    auto *subtitle = card.findChild<WBText *>(QStringLiteral("qz.ai.quota.subtitle.claude"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->height(), 16);
+    EXPECT_EQ(subtitle->toolTip(), full);
+    EXPECT_EQ(subtitle->accessibleName(), full);
+    EXPECT_TRUE(subtitle->text().contains(QChar(0x2026))) << subtitle->text().toStdString();
+    EXPECT_TRUE(subtitle->text().startsWith(QStringLiteral("Claude"))) << subtitle->text().toStdString();
+    EXPECT_TRUE(subtitle->text().endsWith(QStringLiteral("已关闭"))) << subtitle->text().toStdString();
+    EXPECT_LE(subtitle->fontMetrics().horizontalAdvance(subtitle->text()), subtitle->contentsRect().width());
+    // Given room, the whole text stands.
+    card.resize(900, 284);
+    pump();
+    EXPECT_EQ(subtitle->text(), full);
+}
+
 // The dialogs' paragraphs wrap as reading text: lines a quarter of their size apart and never less than one line
 // (1.45 times their size) high — the error line at 11 points, the question, the explanation and the error at 12.
 TEST_F(AIUsageModuleViewTest, TheDialogsParagraphsAreSpacedAsTheirSize)
