@@ -6,6 +6,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -54,14 +55,6 @@ std::string priceText(double value)
     if (!exponent && text.find('.') == std::string::npos)
         text += ".0";
     return text;
-}
-
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t\n\r\v\f");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\n\r\v\f") - first + 1);
 }
 
 } // namespace
@@ -158,7 +151,9 @@ bool AIUsagePriceEditingModel::savePrice()
         m_session.announce();
         return false;
     }
-    const std::string model = trimmed(m_priceDraft.model);
+    // Blank as a person sees it, an ideographic space typed with a Chinese input method among it: a model name
+    // with one around it is the same model, and one of blanks alone is no name.
+    const std::string model = Text::trimmed(m_priceDraft.model);
     AITokenPrice price;
     try {
         price = AITokenPrice::make(m_priceDraft.provider, model, *input, *output, *cacheRead, *cacheWrite);

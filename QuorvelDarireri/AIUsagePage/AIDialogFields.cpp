@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
 
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 
 #include <QTimeZone>
+#include <cmath>
 
 namespace QuorvelDarireri::AIDialogFields {
 
@@ -23,6 +25,15 @@ QDateTime dateTime(ZazovoruVoda::Date date)
 ZazovoruVoda::Date date(const QDateTime &dateTime)
 {
     return ZazovoruVoda::Date::fromUnixSeconds(double(dateTime.toMSecsSinceEpoch()) / 1000);
+}
+
+WBText *paragraph(WBText *text)
+{
+    const qreal size = text->fontInfo().pixelSize();
+    text->setWordWrap(true);
+    text->setLineSpacing(size * 0.25);
+    text->setMinimumHeight(int(std::ceil(size * 1.45)));
+    return text;
 }
 
 } // namespace QuorvelDarireri::AIDialogFields

@@ -21,10 +21,19 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
 namespace {
+
+/// An 11-point note that wraps across the card: its lines 2.75 apart, never less than one line (15.95) high.
+void readingLine(WBText *note)
+{
+    note->setSizePolicy(QSizePolicy::Expanding, note->sizePolicy().verticalPolicy());
+    note->setLineSpacing(2.75);
+    note->setMinimumHeight(int(std::ceil(15.95)));
+}
 
 constexpr int kMonthRowHeight = 36;
 
@@ -125,7 +134,8 @@ QWidget *AIHistoryView::makeMonthly()
     auto *note = new WBText(QStringLiteral("明细保留 31 天，到期后只保留每月 Token 汇总；按 UTC 月份归档，"
                                            "仅包含本机实际采集到的记录。"),
                             11, WBText::Role::secondary);
-    note->setSizePolicy(QSizePolicy::Expanding, note->sizePolicy().verticalPolicy());
+    note->setObjectName(QStringLiteral("qz.ai.history.months.note"));
+    readingLine(note);
     monthly->addContent(note);
     monthly->bodyLayout()->addSpacing(12);
     if (months.empty()) {
@@ -151,7 +161,7 @@ QWidget *AIHistoryView::makeMonthly()
         auto *partial = new WBText(QStringLiteral("部分来源或明细曾达到容量上限，月度汇总也可能不完整。"), 11,
                                    WBText::Role::secondary);
         partial->setObjectName(QStringLiteral("qz.ai.history.months.partial"));
-        partial->setSizePolicy(QSizePolicy::Expanding, partial->sizePolicy().verticalPolicy());
+        readingLine(partial);
         monthly->addContent(partial);
     }
     return monthly;

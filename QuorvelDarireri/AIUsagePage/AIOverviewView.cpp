@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
 #include "QuorvelDarireri/AIUsagePage/AIModelDistribution.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
+#include "QuorvelDarireri/AIUsagePage/AIRecoveryCard.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenActivityView.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
@@ -70,20 +71,8 @@ AIOverviewView::AIOverviewView(AIUsageModuleView &page, AIUsageModel &model) : m
     column->addWidget(new WBPageHeader(m_page.environment().overviewTitle, m_page.environment().overviewSubtitle,
                                        std::nullopt, AIUsageSectionKit::trailingRow({refresh, sources})));
 
-    if (!m_model.sources().storageReadErrors().empty()) {
-        auto *notice = new WBCard(QStringLiteral("本机 AI 文件需要恢复"), QStringLiteral("exclamationmark.shield"), 8);
-        notice->setObjectName(QStringLiteral("qz.ai.recovery"));
-        auto *names = new WBText(AIUsagePageNavigation::recoveryNoticeText(m_model.sources().storageReadErrors()), 11,
-                                 WBText::Role::warning);
-        names->setTextFormat(Qt::PlainText);
-        notice->addContent(names);
-        auto *guidance =
-            new WBText(QString::fromStdString(m_model.sources().storageRecoveryInstructions()), 11, WBText::Role::text);
-        notice->addContent(guidance);
-        auto *open = new WBButton(QStringLiteral("打开 AI 数据目录"));
-        connect(open, &WBButton::clicked, this, [this] { m_model.sources().openDataDirectory(); });
-        notice->addContent(open);
-        column->addWidget(notice);
+    if (QWidget *recovery = makeAIRecoveryCard(m_model)) {
+        column->addWidget(recovery);
         column->addSpacing(12);
     }
 

@@ -256,7 +256,9 @@ void AIPricesView::showSavedPrices()
         auto *amounts = new WBText(priceLine(price), 11, WBText::Role::secondary, false);
         amounts->setTextFormat(Qt::PlainText);
         texts->addWidget(amounts);
+        // The two lines keep their own heights, 4 apart, in the middle of a row that may be taller than they are.
         layout->addLayout(texts);
+        layout->setAlignment(texts, Qt::AlignVCenter);
         layout->addStretch(1);
         auto *edit = new WBButton(QStringLiteral("编辑"), WBButtonStyle(false, false, true));
         edit->setObjectName(QStringLiteral("qz.ai.price.edit.") + key);

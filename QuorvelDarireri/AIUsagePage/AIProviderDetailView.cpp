@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -65,11 +66,14 @@ QWidget *warningNotice(const QString &text)
     return new AINotice(text, true);
 }
 
-/// An 11-point line of a card that wraps only where the card ends.
+/// An 11-point line of a card that wraps only where the card ends, its lines 2.75 apart and never less than one
+/// line (15.95) high.
 WBText *cardNote(const QString &text, WBText::Role role)
 {
     auto *made = new WBText(text, 11, role);
     made->setTextFormat(Qt::PlainText);
+    made->setLineSpacing(2.75);
+    made->setMinimumHeight(int(std::ceil(15.95)));
     QSizePolicy policy = made->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Expanding);
     made->setSizePolicy(policy);

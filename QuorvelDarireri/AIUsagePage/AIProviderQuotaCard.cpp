@@ -20,10 +20,13 @@
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -35,6 +38,32 @@ using ZazovoruVoda::AIUsageState;
 using Presentation = AIProviderQuotaCardPresentation;
 
 namespace {
+
+/// Keeps a one-line text cut in its middle to the width its label is given, so that both ends of a source's name
+/// stay readable; the whole text stays the label's accessible name and tooltip.
+class MiddleElision final : public QObject
+{
+public:
+    MiddleElision(WBText *label, QString full) : QObject(label), m_label(label), m_full(std::move(full))
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+            const int room = m_label->contentsRect().width();
+            m_label->setContent(QFontMetrics(m_label->font()).elidedText(m_full, Qt::ElideMiddle, std::max(room, 0)));
+            m_label->setAccessibleName(m_full);
+        }
+        return false;
+    }
+
+private:
+    WBText *m_label;
+    QString m_full;
+};
 
 /// The text role of a used percentage's level colour.
 WBText::Role levelRole(double percent)
@@ -207,8 +236,13 @@ QWidget *AIProviderQuotaCard::makeHeader()
     names->addLayout(titleRow);
     if (m_presentation.subtitle) {
         auto *subtitle = new WBText(*m_presentation.subtitle, 11, WBText::Role::secondary, false);
+        subtitle->setObjectName(QStringLiteral("qz.ai.quota.subtitle.") + provider);
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setToolTip(*m_presentation.subtitle);
+        // One line 16 high, as wide as the header leaves it, cut in the middle where it does not fit.
+        subtitle->setFixedHeight(16);
+        subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        new MiddleElision(subtitle, *m_presentation.subtitle);
         names->addWidget(subtitle);
     }
     row->addLayout(names, 1);
@@ -274,9 +308,12 @@ QWidget *AIProviderQuotaCard::makeWindows()
                        WBText::Role::secondary, false));
         label->addStretch(1);
         noteColumn->addLayout(label);
-        noteColumn->addWidget(new WBText(pro ? QStringLiteral("每周额度仍以实际读数为准。")
-                                             : QStringLiteral("其他周期暂未提供；缺失值不代表已用 0%。"),
-                                         11, WBText::Role::secondary));
+        auto *explanation = new WBText(pro ? QStringLiteral("每周额度仍以实际读数为准。")
+                                           : QStringLiteral("其他周期暂未提供；缺失值不代表已用 0%。"),
+                                       11, WBText::Role::secondary);
+        // A narrow card wraps it: its lines stand 3 apart.
+        explanation->setLineSpacing(3);
+        noteColumn->addWidget(explanation);
         noteColumn->addStretch(1);
         column->addWidget(note);
     }

@@ -7,8 +7,16 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 
 #include <QPointer>
+#include <cmath>
 
 namespace QuorvelDarireri {
+
+namespace {
+
+constexpr qreal kLineSpacing = 2.75;
+constexpr qreal kMinimumLineHeight = 15.95;
+
+} // namespace
 
 QWidget *makeAIRecoveryCard(AIUsageModel &model)
 {
@@ -19,9 +27,14 @@ QWidget *makeAIRecoveryCard(AIUsageModel &model)
     auto *names = new WBText(AIUsagePageNavigation::recoveryNoticeText(model.sources().storageReadErrors()), 11,
                              WBText::Role::warning);
     names->setTextFormat(Qt::PlainText);
-    notice->addContent(names);
-    notice->addContent(
-        new WBText(QString::fromStdString(model.sources().storageRecoveryInstructions()), 11, WBText::Role::text));
+    auto *guidance =
+        new WBText(QString::fromStdString(model.sources().storageRecoveryInstructions()), 11, WBText::Role::text);
+    // Both run over several lines on a narrow page: they are set apart as the notice's reading text, never cut.
+    for (WBText *text : {names, guidance}) {
+        text->setLineSpacing(kLineSpacing);
+        text->setMinimumHeight(int(std::ceil(kMinimumLineHeight)));
+        notice->addContent(text);
+    }
     auto *open = new WBButton(QStringLiteral("打开 AI 数据目录"));
     QPointer<AIUsageModel> guarded(&model);
     QObject::connect(open, &WBButton::clicked, notice, [guarded] {

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIConnectionPreviewForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
@@ -108,7 +109,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    m_message = new WBText(QString(), 11, WBText::Role::warning);
+    m_message = AIDialogFields::paragraph(new WBText(QString(), 11, WBText::Role::warning));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setObjectName(QStringLiteral("qz.ai.dialog.error"));
 
@@ -141,7 +142,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     } else if (m_dialog.kind == Kind::help) {
         column->addWidget(makeAIUsageHelpContent(model));
     } else {
-        auto *text = new WBText(explanation(m_dialog), 12, WBText::Role::text);
+        auto *text = AIDialogFields::paragraph(new WBText(explanation(m_dialog), 12, WBText::Role::text));
         text->setTextFormat(Qt::PlainText);
         column->addWidget(text);
     }
@@ -217,8 +218,8 @@ void AIUsageDialogContent::confirm()
 QWidget *AIUsageDialogContent::errorDialog(AIUsageModel &model)
 {
     QPointer<AIUsageModel> guarded(&model);
-    auto *body =
-        new WBText(QString::fromStdString(model.errorMessage().value_or(std::string())), 12, WBText::Role::text);
+    auto *body = AIDialogFields::paragraph(
+        new WBText(QString::fromStdString(model.errorMessage().value_or(std::string())), 12, WBText::Role::text));
     body->setTextFormat(Qt::PlainText);
     body->setObjectName(QStringLiteral("qz.ai.error.message"));
     auto *done = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true));

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageDiscardDialog.h"
 
+#include "QuorvelDarireri/AIUsagePage/AIDialogFields.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -8,7 +9,8 @@ namespace QuorvelDarireri {
 
 QWidget *AIUsageDiscardDialog::make(std::function<void()> keepEditing, std::function<void()> discard)
 {
-    auto *text = new WBText(QStringLiteral("你填写的内容尚未保存。继续编辑可保留当前内容。"), 12, WBText::Role::text);
+    auto *text = AIDialogFields::paragraph(
+        new WBText(QStringLiteral("你填写的内容尚未保存。继续编辑可保留当前内容。"), 12, WBText::Role::text));
     text->setTextFormat(Qt::PlainText);
     auto *keep = new WBButton(QStringLiteral("继续编辑"));
     keep->setObjectName(QStringLiteral("qz.ai.discard.keep"));

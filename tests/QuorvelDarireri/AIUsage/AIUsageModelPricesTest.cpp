@@ -112,6 +112,8 @@ TEST_F(AIUsageModelPricesTest, TheFormsTextsAreReadWholeInTheCLocale)
         {"not finite", "m", "inf", "0", "0", kInvalid},
         {"far too large", "m", "1e400", "0", "0", kInvalid},
         {"blank model", "  ", "1", "0", "0", kInvalid},
+        // Blank as a person sees it: an ideographic space from a Chinese input method, a no-break space.
+        {"model of wide blanks", "\u3000\u00a0", "1", "0", "0", kInvalid},
         {"101 characters", std::string(101, 'm'), "1", "0", "0", kInvalid},
     };
     AIUsageModel &m = makeModel();
@@ -143,6 +145,10 @@ TEST_F(AIUsageModelPricesTest, APriceLoadsAsShortestTextsAndAChangedOneMovesToTh
     // Saved trimmed, and the form shows the trimmed name.
     EXPECT_EQ(m.prices().priceDraft().model, "gpt-5");
     EXPECT_EQ(m.sources().prices().back().id(), "codex:gpt-5");
+    // The blanks of a Chinese input method go as well: the same model, not a second one.
+    ASSERT_TRUE(save(AIProvider::codex, "\u3000gpt-5\u00a0", "3", "10", "0.125", "0.00001"));
+    EXPECT_EQ(m.prices().priceDraft().model, "gpt-5");
+    ASSERT_EQ(m.sources().prices().size(), 1u);
     ASSERT_TRUE(save(AIProvider::claude, "opus", "15"));
     m.prices().loadPriceDraft(AIProvider::codex, "gpt-5");
     const AIPriceEditingDraft loaded{AIProvider::codex, "gpt-5", "3.0", "10.0", "0.125", "1e-05"};

@@ -285,6 +285,21 @@ TEST_F(AIPricesViewTest, SavedPricesAreListedByKeyWithTheirEditAndRemoval)
             rows << row->objectName().mid(16);
     EXPECT_EQ(rows, (QStringList{"claude:z", "codex:a", "codex:b"}));
     EXPECT_TRUE(sectionTexts().contains(QStringLiteral("Claude · z")));
+    // The name stands 4 above the prices, the two together centred in the row.
+    for (QWidget *row : prices()->savedPrices()->findChildren<QWidget *>()) {
+        if (!row->objectName().startsWith(QStringLiteral("qz.ai.price.row.")))
+            continue;
+        SCOPED_TRACE(row->objectName().toStdString());
+        const QList<WBText *> texts = row->findChildren<WBText *>();
+        ASSERT_EQ(texts.size(), 2);
+        const QRect name(texts[0]->mapTo(row, QPoint()), texts[0]->size());
+        const QRect amounts(texts[1]->mapTo(row, QPoint()), texts[1]->size());
+        // Each line as tall as it is, not stretched to the row: the pair stands 4 apart in the row's middle.
+        EXPECT_EQ(name.height(), texts[0]->sizeHint().height());
+        EXPECT_EQ(amounts.height(), texts[1]->sizeHint().height());
+        EXPECT_EQ(amounts.top() - name.bottom() - 1, 4);
+        EXPECT_LE(std::abs(name.top() - (row->height() - amounts.bottom() - 1)), 1);
+    }
     // A whole number shows without decimals, in the current locale's form.
     AITokenPrice three = model->sources().prices().front();
     EXPECT_EQ(AIPricesView::priceLine(three), QStringLiteral("输入 3 · 输出 1 · 缓存读 0 / 写 0 USD / M"));

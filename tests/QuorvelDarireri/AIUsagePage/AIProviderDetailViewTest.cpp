@@ -578,6 +578,29 @@ TEST_F(AIProviderDetailViewTest, TheRecoveryCardStandsOnThePageOnlyWhileAFileFai
             EXPECT_LT(recovery->mapTo(page, QPoint(0, recovery->height())).y(), quota->mapTo(page, QPoint()).y());
             EXPECT_GT(recovery->mapTo(page, QPoint()).y(),
                       page->section()->findChild<WBPageHeader *>()->mapTo(page, QPoint()).y());
+            // The file names and the guidance are 11-point lines 2.75 points apart, each at least 15.95 high, here
+            // and on the overview.
+            for (const bool overview : {false, true}) {
+                SCOPED_TRACE(overview ? "overview" : "detail");
+                if (overview) {
+                    model->navigation().resetNavigation();
+                    pump();
+                }
+                QWidget *card = named(QStringLiteral("qz.ai.recovery"));
+                ASSERT_NE(card, nullptr);
+                int spaced = 0;
+                for (const WBText *text : card->findChildren<WBText *>()) {
+                    if (text->text() != QString::fromStdString(model->sources().storageRecoveryInstructions()) &&
+                        !text->text().endsWith(QStringLiteral(" 读取失败，原件已保留，对应文件的写入已暂停。")))
+                        continue;
+                    ++spaced;
+                    EXPECT_EQ(text->fontInfo().pixelSize(), 11) << text->text().toStdString();
+                    EXPECT_EQ(text->lineSpacing(), 2.75) << text->text().toStdString();
+                    EXPECT_GE(text->minimumHeight(), 15.95) << text->text().toStdString();
+                    EXPECT_TRUE(text->wordWrap());
+                }
+                EXPECT_EQ(spaced, 2);
+            }
         }
     }
 }
@@ -599,6 +622,30 @@ TEST_F(AIProviderDetailViewTest, TheDailyCardIsMeasuredWhereItLiesForTheChecksOn
     // The Codex card went with its page: its region is no longer measured.
     EXPECT_FALSE(registry.screenFrame(QStringLiteral("qz.ai.history.codex.section")).has_value());
     AIQuotaLayoutInspection::install(window.get(), nullptr);
+}
+
+// The notes of the daily, token and coverage cards are 11-point lines 2.75 points apart, at least 15.95 high: the
+// long chart note runs over two lines on a narrow page, set apart as reading text.
+TEST_F(AIProviderDetailViewTest, TheCardNotesAreSpacedReadingLines)
+{
+    writeCodexLog("2026/12/16/rollout-a.jsonl", codexSession(kNow.addingSeconds(-60), 2));
+    make(864);
+    refreshed();
+    open(AIProvider::codex);
+    const QStringList notes{QStringLiteral("额度是当天最后观测的窗口已用比例；Token 是本机当天记录的消耗。"),
+                            QStringLiteral("折线断开或「—」表示没有记录"), QStringLiteral("按工作台时区统计 · "),
+                            QStringLiteral(" · 含缓存读取"), QStringLiteral(" 至 ")};
+    for (const QString &note : notes) {
+        SCOPED_TRACE(note.toStdString());
+        const WBText *found = nullptr;
+        for (const WBText *text : page->section()->findChildren<WBText *>())
+            if (text->text().contains(note))
+                found = text;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->fontInfo().pixelSize(), 11);
+        EXPECT_EQ(found->lineSpacing(), 2.75);
+        EXPECT_GE(found->minimumHeight(), 15.95);
+    }
 }
 
 // The page's footnotes stand in the secondary colour and the coverage card's warnings in the warning colour: every

@@ -893,6 +893,14 @@ TEST_F(AIUsageModuleViewTest, TheMonthlyCardPagesTheArchiveNewestFirst)
     EXPECT_EQ(shownText(QStringLiteral("qz.ai.history.months.page")), QStringLiteral("1 / 2"));
     EXPECT_NE(shown<WBText>(QStringLiteral("qz.ai.history.months.partial")), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("qz.ai.history.capacity")), nullptr);
+    // The archive's two notes are 11-point reading lines 2.75 apart, never less than a line high.
+    for (const QString &name :
+         {QStringLiteral("qz.ai.history.months.note"), QStringLiteral("qz.ai.history.months.partial")}) {
+        const auto *note = shown<WBText>(name);
+        ASSERT_NE(note, nullptr) << name.toStdString();
+        EXPECT_EQ(note->lineSpacing(), 2.75) << name.toStdString();
+        EXPECT_GE(note->minimumHeight(), 15.95) << name.toStdString();
+    }
     render(QStringLiteral("history-months-capacity-1052"));
     click(QStringLiteral("qz.ai.history.months.next"));
     EXPECT_EQ(monthRows(), (QList<QStringList>{
@@ -940,6 +948,15 @@ TEST_F(AIUsageModuleViewTest, RendersOfEverySectionAtTwoWidths)
         ASSERT_NE(claude, nullptr);
         ASSERT_EQ(claude->presentation().rows.size(), 1u);
         EXPECT_EQ(claude->presentation().rows[0].percentText, QStringLiteral("76%"));
+        // The single-window note's text is an 11-point line set 3 points apart from the next should it wrap.
+        const auto *note = claude->findChild<QWidget *>(QStringLiteral("qz.ai.quota.claude.availability"));
+        ASSERT_NE(note, nullptr);
+        const WBText *noteText = nullptr;
+        for (const WBText *text : note->findChildren<WBText *>())
+            if (text->text() == QStringLiteral("其他周期暂未提供；缺失值不代表已用 0%。"))
+                noteText = text;
+        ASSERT_NE(noteText, nullptr);
+        EXPECT_EQ(noteText->lineSpacing(), 3);
         render(QStringLiteral("overview") + suffix);
         model->navigation().navigate(AIUsageDestination::providerPage(AIProvider::claude));
         pump();
@@ -1628,6 +1645,87 @@ TEST_F(AIUsageModuleViewTest, RendersOfTheCancelledMemberLoginAndAnEmptyRecordTa
         }
         pump();
     }
+}
+
+// A card's subtitle is one 16-high line cut in its middle where the header leaves it too little room: both ends of
+// the source's name stay, and the whole text stays its tooltip and accessible name.
+TEST_F(AIUsageModuleViewTest, AQuotaCardCutsALongSubtitleInItsMiddle)
+{
+    AIProviderQuotaCardPresentation::Input input;
+    input.summary.provider = AIProvider::claude;
+    input.summary.state = AIUsageState::ready;
+    AIQuotaSnapshot snapshot;
+    snapshot.provider = AIProvider::claude;
+    snapshot.observedAt = kNow.addingSeconds(-60);
+    snapshot.source = AIQuotaSource::claudeCLI;
+    snapshot.shortWindow = AIQuotaWindow::make(42, AIQuotaWindow::kFiveHourDurationMinutes);
+    input.summary.snapshot = snapshot;
+    input.automaticReadingEnabled = false;
+    AIProviderQuotaCard card(input, {}, {});
+    ASSERT_TRUE(card.presentation().subtitle.has_value());
+    const QString full = *card.presentation().subtitle;
+    EXPECT_EQ(full, QStringLiteral("Claude 官方客户端额度 · 自动读取已关闭"));
+    card.resize(300, 284);
+    card.show();
+    pump();
+    auto *subtitle = card.findChild<WBText *>(QStringLiteral("qz.ai.quota.subtitle.claude"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->height(), 16);
+    EXPECT_EQ(subtitle->toolTip(), full);
+    EXPECT_EQ(subtitle->accessibleName(), full);
+    EXPECT_TRUE(subtitle->text().contains(QChar(0x2026))) << subtitle->text().toStdString();
+    EXPECT_TRUE(subtitle->text().startsWith(QStringLiteral("Claude"))) << subtitle->text().toStdString();
+    EXPECT_TRUE(subtitle->text().endsWith(QStringLiteral("已关闭"))) << subtitle->text().toStdString();
+    EXPECT_LE(subtitle->fontMetrics().horizontalAdvance(subtitle->text()), subtitle->contentsRect().width());
+    // Given room, the whole text stands.
+    card.resize(900, 284);
+    pump();
+    EXPECT_EQ(subtitle->text(), full);
+}
+
+// The dialogs' paragraphs wrap as reading text: lines a quarter of their size apart and never less than one line
+// (1.45 times their size) high — the error line at 11 points, the question, the explanation and the error at 12.
+TEST_F(AIUsageModuleViewTest, TheDialogsParagraphsAreSpacedAsTheirSize)
+{
+    make();
+    const auto check = [](const WBText *text, int size) {
+        ASSERT_NE(text, nullptr);
+        SCOPED_TRACE(text->text().toStdString());
+        EXPECT_EQ(text->fontInfo().pixelSize(), size);
+        EXPECT_EQ(text->lineSpacing(), size * 0.25);
+        EXPECT_GE(text->minimumHeight(), size * 1.45);
+    };
+    model->dialogs().presentDialog(AIUsageDialog::manual());
+    pump();
+    typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("300"));
+    click(QStringLiteral("qz.ai.manual.save"));
+    ASSERT_TRUE(model->errorMessage().has_value());
+    check(dialogContent()->findChild<WBText *>(QStringLiteral("qz.ai.dialog.error")), 11);
+    clickClose();
+    const QWidget *discard = window->findChild<QWidget *>(QStringLiteral("qz.modal.ai.discard"));
+    ASSERT_NE(discard, nullptr);
+    const WBText *question = nullptr;
+    for (const WBText *text : discard->findChildren<WBText *>())
+        if (text->text() == QStringLiteral("你填写的内容尚未保存。继续编辑可保留当前内容。"))
+            question = text;
+    check(question, 12);
+    click(QStringLiteral("qz.ai.discard.confirm"));
+    model->dialogs().presentDialog(AIUsageDialog::disconnect(AIProvider::codex));
+    pump();
+    const WBText *explanation = nullptr;
+    for (const WBText *text : dialogContent()->findChildren<WBText *>())
+        if (text->fontInfo().pixelSize() == 12 && text->objectName() != QStringLiteral("qz.ai.dialog.error"))
+            explanation = text;
+    check(explanation, 12);
+    model->dialogs().dismissDialog();
+    std::filesystem::create_directories(dataFolder() / "sources.json");
+    model->connections().setSourceEnabled(AIProvider::codex, false);
+    pump();
+    ASSERT_TRUE(page->isErrorPresented());
+    check(window->findChild<WBText *>(QStringLiteral("qz.ai.error.message")), 12);
+    model->clearErrorMessage();
+    std::filesystem::remove(dataFolder() / "sources.json");
+    pump();
 }
 
 TEST_F(AIUsageModuleViewTest, RendersOfEveryDialog)
