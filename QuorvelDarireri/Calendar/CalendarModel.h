@@ -371,6 +371,8 @@ private:
     /// Shared with the worker jobs that use it; only those jobs touch its snapshot once it exists.
     std::shared_ptr<ZazovoruVoda::ReminderService> m_service;
     std::int64_t m_refreshVersion = 0;
+    /// The `refreshVersion` the latest full refresh started under.
+    std::int64_t m_latestRefresh = 0;
     std::unique_ptr<MiniReadFlight> m_miniReadFlight;
     bool m_notificationPassInFlight = false;
     bool m_notificationPassCancelled = false;

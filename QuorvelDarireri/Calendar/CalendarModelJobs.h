@@ -46,6 +46,9 @@ struct CalendarModel::MiniReadFlight
     std::int64_t version = 0;
     ZazovoruVoda::DateInterval interval;
     std::vector<MiniReadWaiter> waiters;
+    /// A full refresh was under way when the flight started: the flight's version locks out its answer, which holds
+    /// the displayed month, today and the sources as well, so it is read again once the flight is done.
+    bool supersedesRefresh = false;
 };
 
 /// The prepared entries behind the derived views and the month agenda, each with what it was built from. `publish()`

@@ -57,6 +57,7 @@ struct CalendarModel::RefreshRead
 void CalendarModel::refresh(std::function<void()> done)
 {
     const std::int64_t generation = ++m_refreshVersion;
+    m_latestRefresh = generation;
     m_isLoading = true;
     publish();
     Q_EMIT refreshStarted();
@@ -235,11 +236,14 @@ CalendarModel::MiniAgendaRead CalendarModel::readMiniAgenda(const std::string &t
 
 void CalendarModel::startMiniFlight(const MiniReadKey &key, Calendar readCalendar)
 {
+    // With no flight under way, loading means a full refresh is.
+    const bool supersedesRefresh = m_isLoading;
     ++m_refreshVersion;
     m_isLoading = true;
     const DateInterval interval{key.start, readCalendar.addingDays(7, key.start).value_or(key.start)};
     m_miniReadFlight =
         std::make_unique<MiniReadFlight>(MiniReadFlight{Uuid::random(), key, m_refreshVersion, interval, {}});
+    m_miniReadFlight->supersedesRefresh = supersedesRefresh;
     publish();
 
     const Uuid id = m_miniReadFlight->id;
@@ -310,6 +314,14 @@ void CalendarModel::finishMiniFlight(const Uuid &id, const MiniReadResult &resul
         readMiniAgenda(waiter.key.timeZone, std::move(waiter.done));
         // The new read's waiter keeps the caller's own cancellation.
         m_miniReadFlight->waiters.back().cancelled = waiter.cancelled;
+    }
+    // The refresh this flight locked out is read again, whether the flight applied (it reads the seven days alone)
+    // or every caller went away, unless a later refresh reads it anyway; a flight asked for next waits for it first.
+    if (flight->supersedesRefresh) {
+        if (m_miniReadFlight)
+            m_miniReadFlight->supersedesRefresh = true;
+        else if (m_latestRefresh < flight->version)
+            startRefreshTask();
     }
 }
 

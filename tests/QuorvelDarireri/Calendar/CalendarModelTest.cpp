@@ -376,6 +376,47 @@ TEST_F(CalendarModelTest, ACancelledMiniReadNeverAnswersAndAFlightOfCancelledCal
     EXPECT_EQ(model->overviewLoadedInterval()->start, *shanghai.startOfDay(wallClock.now()));
 }
 
+TEST_F(CalendarModelTest, ARefreshAMiniReadLocksOutIsReadAgainOnceTheFlightIsDone)
+{
+    const auto model = makeModel();
+    connectAll(*model);
+    struct Case
+    {
+        const char *name;
+        bool refreshUnderWay;
+        bool cancel;
+        int eventReads;
+    };
+    // A refresh reads three intervals (displayed month, today, seven days), a mini read one.
+    for (const Case &row :
+         {Case{"the only caller went away", true, true, 3 + 1 + 3},
+          Case{"the caller was answered", true, false, 3 + 1 + 3}, Case{"no refresh under way", false, false, 1}}) {
+        SCOPED_TRACE(row.name);
+        const std::string id = std::string("E-") + row.name;
+        system->setEvents(
+            {{id, "会", "", wallClock.now(), wallClock.now().addingSeconds(3600), false, "日历", "", "cal"}});
+        const int readsBefore = system->eventReads;
+        if (row.refreshUnderWay)
+            model->refresh();
+        auto read = model->readMiniAgenda(model->displayTimeZone());
+        if (row.cancel)
+            read.cancel();
+        settle();
+        EXPECT_EQ(system->eventReads - readsBefore, row.eventReads);
+        EXPECT_FALSE(model->isLoading());
+        // Without a refresh under way the mini read fills the seven days alone, as designed.
+        std::vector<const std::vector<ZazovoruVoda::CalendarEventItem> *> lists{&model->overviewEventValues()};
+        if (row.refreshUnderWay)
+            lists.insert(lists.end(), {&model->events(), &model->todayEvents()});
+        for (const auto *list : lists) {
+            ASSERT_EQ(list->size(), 1u);
+            EXPECT_EQ(list->front().id, id);
+        }
+        ASSERT_TRUE(model->overviewLoadedInterval());
+        EXPECT_EQ(*model->overviewLoadedInterval(), model->upcomingInterval());
+    }
+}
+
 TEST_F(CalendarModelTest, AFullRefreshVoidsAFlightsApply)
 {
     const auto model = makeModel();
