@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -88,7 +89,7 @@ SpaceCleaningSelectionControl::SpaceCleaningSelectionControl(QWidget *parent) : 
 {
     setFixedSize(24, 24);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleDescription(value());
+    WorkbenchAccessibleChoice::setValue(this, value());
 }
 
 void SpaceCleaningSelectionControl::setState(bool selected, bool mixed)
@@ -97,7 +98,7 @@ void SpaceCleaningSelectionControl::setState(bool selected, bool mixed)
         return;
     m_selected = selected;
     m_mixed = mixed;
-    setAccessibleDescription(value());
+    WorkbenchAccessibleChoice::setValue(this, value());
     update();
 }
 
