@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -442,7 +443,7 @@ private:
         }
         if (QWidget *marker = this->marker("space-cleaning-scan-progress")) {
             marker->setAccessibleName(QStringLiteral("扫描进度"));
-            marker->setAccessibleDescription(m_view.ringValueText());
+            WorkbenchAccessibleChoice::setValue(marker, m_view.ringValueText());
         }
     }
 

@@ -713,6 +713,15 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     EXPECT_EQ(scan->ringValueText(), QStringLiteral("<1%，项目核验进度"));
     ASSERT_TRUE(scan->track()->fraction());
     EXPECT_DOUBLE_EQ(*scan->track()->fraction(), 0.005);
+    // The ring tells the same reading as its value, never as help text.
+    scan->grab();
+    auto *ring = scan->findChild<QWidget *>(QStringLiteral("space-cleaning-scan-progress"));
+    ASSERT_NE(ring, nullptr);
+    QAccessibleInterface *ringReading = QAccessible::queryAccessibleInterface(ring);
+    ASSERT_NE(ringReading, nullptr);
+    EXPECT_EQ(ringReading->text(QAccessible::Name), QStringLiteral("扫描进度"));
+    EXPECT_EQ(ringReading->text(QAccessible::Value), QStringLiteral("<1%，项目核验进度"));
+    EXPECT_TRUE(ring->accessibleDescription().isEmpty());
 
     host->resize(759 + 48, 800);
     view->resize(759 + 48, 800);
