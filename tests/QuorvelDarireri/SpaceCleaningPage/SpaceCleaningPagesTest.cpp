@@ -363,9 +363,20 @@ TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)
     EXPECT_EQ(card->noteText(),
               SpaceCleaningCapacityFigures::noteText(SpaceCleaningCapacityFigures::Note::availableIsFree));
     EXPECT_EQ(card->updatedText(), QStringLiteral("更新于 16:00"));
+    // The column's share is its accessibility value, never help text.
+    auto *occupancy = card->findChild<QWidget *>(QStringLiteral("space-cleaning-disk-occupancy"));
+    ASSERT_NE(occupancy, nullptr);
+    const auto occupancyValue = [occupancy] {
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(occupancy);
+        return reading != nullptr ? reading->text(QAccessible::Value) : QString();
+    };
+    EXPECT_EQ(occupancyValue(), QStringLiteral("已用 ") + card->figures().percentageText());
+    EXPECT_TRUE(occupancy->accessibleDescription().isEmpty());
 
     Fixture::setDisk(*model, {100 * G, 200 * G, 150 * G, 50 * G, std::string("数据"), std::nullopt});
     settle();
+    EXPECT_EQ(occupancyValue(), QStringLiteral("暂无读数"));
+    EXPECT_TRUE(occupancy->accessibleDescription().isEmpty());
     // More available than the total: the total alone stands (it passed its own check); nothing built on the
     // contradictory available figure is drawn.
     EXPECT_EQ(card->line(QStringLiteral("total"))->numberText(), QStringLiteral("100.0"));
