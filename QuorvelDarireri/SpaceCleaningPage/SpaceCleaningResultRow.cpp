@@ -89,6 +89,8 @@ SpaceCleaningSelectionControl::SpaceCleaningSelectionControl(QWidget *parent) : 
 {
     setFixedSize(24, 24);
     setFocusPolicy(Qt::TabFocus);
+    // A check box, ticked while its row is selected; the value also tells a partly selected set apart.
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::onOff);
     WorkbenchAccessibleChoice::setValue(this, value());
 }
 
@@ -98,6 +100,7 @@ void SpaceCleaningSelectionControl::setState(bool selected, bool mixed)
         return;
     m_selected = selected;
     m_mixed = mixed;
+    WorkbenchAccessibleChoice::setChosen(this, selected);
     WorkbenchAccessibleChoice::setValue(this, value());
     update();
 }

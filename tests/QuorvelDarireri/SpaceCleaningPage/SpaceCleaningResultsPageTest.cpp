@@ -487,6 +487,10 @@ TEST_F(SpaceCleaningResultsPageTest, TheSelectionControlTellsItsStateAsItsValue)
     for (const Case &c : cases) {
         control.setState(c.selected, c.mixed);
         EXPECT_EQ(accessibleValue(&control), QString::fromUtf8(c.value)) << c.name;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::CheckBox) << c.name;
+        EXPECT_EQ(bool(accessible->state().checked), c.selected) << c.name;
         // The state is what a screen reader reads after the name, never help text.
         EXPECT_TRUE(control.accessibleDescription().isEmpty()) << c.name;
     }
