@@ -88,7 +88,7 @@ const ChoiceCase kChoices[] = {
          tile->setState(state);
          return tile->findChild<QAbstractButton *>(QStringLiteral("space-cleaning-scope-tile-downloads"));
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "正在查看", "未查看"},
     {"scope card's include switch",
      [](QWidget &host, bool chosen) {
          auto *tile = new SpaceCleaningScopeTile(CleaningScopeGroup::downloads, &host);
@@ -98,7 +98,7 @@ const ChoiceCase kChoices[] = {
          tile->setState(state);
          return tile->findChild<QAbstractButton *>(QStringLiteral("space-cleaning-scope-toggle-downloads"));
      },
-     QAccessible::CheckBox, true, false},
+     QAccessible::CheckBox, true, false, false, "已包含", "未包含"},
     {"deadline mode segment",
      [](QWidget &host, bool chosen) -> QAbstractButton * {
          auto *modes = new CalendarDeadlineModes(

@@ -407,6 +407,45 @@ TEST_F(SpaceCleaningPagesTest, TheCapacityCardCountsUsedSpaceAsDfDoes)
         host.get(), QStringLiteral("capacity-card-root-reserve"), [this] { settle(); }, card);
 }
 
+TEST(SpaceCleaningScopeTileReading, TheTileAndItsSwitchTellTheirStateAsTheirValue)
+{
+    struct Case
+    {
+        const char *name;
+        bool active;
+        bool included;
+        const char *tileValue;
+        const char *switchValue;
+    };
+    const Case cases[] = {
+        {"viewed and included", true, true, "正在查看", "已包含"},
+        {"viewed, left out", true, false, "正在查看", "未包含"},
+        {"not viewed, included", false, true, "未查看", "已包含"},
+        {"neither", false, false, "未查看", "未包含"},
+    };
+    QWidget host;
+    auto *tile = new SpaceCleaningScopeTile(CleaningScopeGroup::media, &host);
+    auto *open = tile->findChild<QWidget *>(QStringLiteral("space-cleaning-scope-tile-media"));
+    auto *toggle = tile->findChild<QWidget *>(QStringLiteral("space-cleaning-scope-toggle-media"));
+    ASSERT_TRUE(open && toggle);
+    const auto read = [](QWidget *widget, QAccessible::Text kind) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible != nullptr ? accessible->text(kind) : QString();
+    };
+    for (const Case &c : cases) {
+        SpaceCleaningScopeTile::State state;
+        state.custom = true;
+        state.active = c.active;
+        state.included = c.included;
+        tile->setState(state);
+        EXPECT_EQ(read(open, QAccessible::Name), QStringLiteral("图片与影音，查看范围说明")) << c.name;
+        EXPECT_EQ(read(open, QAccessible::Value), QString::fromUtf8(c.tileValue)) << c.name;
+        EXPECT_EQ(read(toggle, QAccessible::Name), QStringLiteral("扫描图片与影音")) << c.name;
+        EXPECT_EQ(read(toggle, QAccessible::Value), QString::fromUtf8(c.switchValue)) << c.name;
+        EXPECT_TRUE(read(open, QAccessible::Description).isEmpty()) << c.name;
+    }
+}
+
 TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt)
 {
     mount(QSize(1200, 900));
