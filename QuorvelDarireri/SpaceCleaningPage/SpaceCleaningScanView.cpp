@@ -60,7 +60,7 @@ public:
         const int current = phaseIndex(m_model.scan().scanPhase());
         for (int index = 0; index < 3; ++index) {
             m_steps[std::size_t(index)]->setAccessibleName(QString::fromUtf8(titles[std::size_t(index)]));
-            m_steps[std::size_t(index)]->setAccessibleDescription(status(index, current));
+            WorkbenchAccessibleChoice::setValue(m_steps[std::size_t(index)], status(index, current));
         }
         update();
     }
@@ -318,7 +318,7 @@ protected:
             if (QWidget *marker = this->marker(identifier)) {
                 marker->setGeometry(row.toAlignedRect());
                 marker->setAccessibleName(QString::fromUtf8(title));
-                marker->setAccessibleDescription(text);
+                WorkbenchAccessibleChoice::setValue(marker, text);
             }
             y += rowHeight + 12;
         }

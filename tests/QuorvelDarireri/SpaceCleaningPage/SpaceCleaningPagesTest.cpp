@@ -772,6 +772,22 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     EXPECT_EQ(ringReading->text(QAccessible::Name), QStringLiteral("扫描进度"));
     EXPECT_EQ(ringReading->text(QAccessible::Value), QStringLiteral("<1%，项目核验进度"));
     EXPECT_TRUE(ring->accessibleDescription().isEmpty());
+    // The counters and the steps read their figure and status as their value after their label, not as help text.
+    const std::pair<const char *, QString> readings[] = {
+        {"space-cleaning-scan-checked", QStringLiteral("20")},
+        {"space-cleaning-scan-scopes", QStringLiteral("3 / 12")},
+        {"space-cleaning-scan-phase-0", QStringLiteral("已完成")},
+        {"space-cleaning-scan-phase-1", QStringLiteral("进行中")},
+        {"space-cleaning-scan-phase-2", QStringLiteral("汇总可复核内容")},
+    };
+    for (const auto &[identifier, reading] : readings) {
+        auto *element = scan->findChild<QWidget *>(QString::fromUtf8(identifier));
+        ASSERT_NE(element, nullptr) << identifier;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(element);
+        ASSERT_NE(accessible, nullptr) << identifier;
+        EXPECT_EQ(accessible->text(QAccessible::Value), reading) << identifier;
+        EXPECT_TRUE(element->accessibleDescription().isEmpty()) << identifier;
+    }
 
     host->resize(759 + 48, 800);
     view->resize(759 + 48, 800);
