@@ -149,7 +149,7 @@ const ChoiceCase kChoices[] = {
          row->setSelected(chosen);
          return row;
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "已选择", "未选择"},
     {"kit switch",
      [](QWidget &host, bool chosen) {
          auto *button = new ClickableButton(QStringLiteral("粗体"), &host);
