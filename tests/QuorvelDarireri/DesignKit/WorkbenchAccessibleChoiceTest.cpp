@@ -71,7 +71,7 @@ const ChoiceCase kChoices[] = {
          tile->setSelected(chosen);
          return tile;
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "已选择", "未选择"},
     {"scan scope choice",
      [](QWidget &host, bool chosen) {
          auto *scope = new SpaceCleaningScopeChoiceButton(QStringLiteral("全部位置"),
@@ -79,7 +79,7 @@ const ChoiceCase kChoices[] = {
          scope->setSelected(chosen);
          return scope;
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "已选择", "未选择"},
     {"scope card, viewed",
      [](QWidget &host, bool chosen) {
          auto *tile = new SpaceCleaningScopeTile(CleaningScopeGroup::downloads, &host);
