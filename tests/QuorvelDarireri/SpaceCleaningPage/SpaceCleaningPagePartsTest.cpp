@@ -389,7 +389,9 @@ TEST_F(SpaceCleaningMotionTest, TheTrackStopsWhenTheApplicationLosesFocusAndResu
 
 TEST(SpaceCleaningTrackGeometry, TheTrackTellsItsProgressAsItsValue)
 {
-    SpaceCleaningProgressTrack track;
+    // Inside a window, as on the page: a window of its own would read as a window.
+    QWidget host;
+    auto &track = *new SpaceCleaningProgressTrack(&host);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&track);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("扫描进度"));

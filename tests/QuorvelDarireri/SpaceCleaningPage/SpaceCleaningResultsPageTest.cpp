@@ -482,7 +482,9 @@ TEST_F(SpaceCleaningResultsPageTest, TheSelectionControlTellsItsStateAsItsValue)
         {"selected wins over mixed", true, true, "已选择"},
         {"nothing selected", false, false, "未选择"},
     };
-    SpaceCleaningSelectionControl control;
+    // Inside a window, as in a row: a window of its own would read as a window.
+    QWidget host;
+    auto &control = *new SpaceCleaningSelectionControl(&host);
     EXPECT_EQ(accessibleValue(&control), QStringLiteral("未选择"));
     for (const Case &c : cases) {
         control.setState(c.selected, c.mixed);
