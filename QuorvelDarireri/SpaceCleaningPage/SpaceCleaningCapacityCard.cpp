@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -351,8 +352,8 @@ void SpaceCleaningCapacityCard::placeMarkers(const Geometry &g)
 
     const QString percent = m_figures.percentageText();
     m_occupancy->setText(QStringLiteral("磁盘容量构成"));
-    m_occupancy->setAccessibleDescription(m_figures.usedPercentage ? QStringLiteral("已用 ") + percent
-                                                                   : QStringLiteral("暂无读数"));
+    WorkbenchAccessibleChoice::setValue(m_occupancy, m_figures.usedPercentage ? QStringLiteral("已用 ") + percent
+                                                                              : QStringLiteral("暂无读数"));
     m_occupancy->place(g.column);
     // The segments stack as they are painted: immediately free on top, the estimate under it, used at the bottom.
     if (m_figures.drawsColumn()) {

@@ -44,6 +44,7 @@ SpaceCleaningChoiceRow::SpaceCleaningChoiceRow(QString title, QString subtitle, 
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_title + QStringLiteral("，") + m_subtitle);
     WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
+    WorkbenchAccessibleChoice::setValue(this, value());
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -59,6 +60,7 @@ void SpaceCleaningChoiceRow::setSelected(bool selected)
         return;
     m_selected = selected;
     WorkbenchAccessibleChoice::setChosen(this, selected);
+    WorkbenchAccessibleChoice::setValue(this, value());
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -186,9 +187,11 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
     }
     setObjectName(identifier);
     setAccessibleName(accessible);
-    setAccessibleDescription(binding.kind == Kind::batchHeader
-                                 ? (binding.expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"))
-                                 : QString());
+    // A row is bound to another kind as the list scrolls: only a batch header has a value.
+    WorkbenchAccessibleChoice::setValue(this,
+                                        binding.kind == Kind::batchHeader
+                                            ? (binding.expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"))
+                                            : QString());
     setCursor(binding.kind == Kind::batchHeader ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     const bool isItem = binding.kind == Kind::item;

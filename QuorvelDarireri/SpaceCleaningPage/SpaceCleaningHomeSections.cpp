@@ -26,6 +26,7 @@ SpaceCleaningScopeChoiceButton::SpaceCleaningScopeChoiceButton(const QString &ti
     setObjectName(identifier);
     setAccessibleName(title);
     WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
+    WorkbenchAccessibleChoice::setValue(this, QStringLiteral("未选择"));
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(32);
     setAttribute(Qt::WA_Hover);
@@ -47,6 +48,7 @@ void SpaceCleaningScopeChoiceButton::setSelected(bool selected)
 {
     m_selected = selected;
     WorkbenchAccessibleChoice::setChosen(this, selected);
+    WorkbenchAccessibleChoice::setValue(this, selected ? QStringLiteral("已选择") : QStringLiteral("未选择"));
     update();
 }
 

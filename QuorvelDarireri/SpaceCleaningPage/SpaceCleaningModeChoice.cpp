@@ -21,6 +21,7 @@ SpaceCleaningModeChoice::SpaceCleaningModeChoice(SpaceCleaningScanMode mode, QWi
     // The tile reads as its title and the explanation under it, as it is seen.
     setAccessibleName(title(mode) + QStringLiteral("，") + subtitle(mode));
     WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup);
+    WorkbenchAccessibleChoice::setValue(this, QStringLiteral("未选择"));
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -47,6 +48,7 @@ void SpaceCleaningModeChoice::setSelected(bool selected)
         return;
     m_selected = selected;
     WorkbenchAccessibleChoice::setChosen(this, selected);
+    WorkbenchAccessibleChoice::setValue(this, selected ? QStringLiteral("已选择") : QStringLiteral("未选择"));
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningMotionGate.h"
 
@@ -17,7 +18,7 @@ SpaceCleaningProgressTrack::SpaceCleaningProgressTrack(QWidget *parent) : QWidge
     setFixedHeight(3);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("扫描进度"));
-    setAccessibleDescription(valueText(m_fraction));
+    WorkbenchAccessibleChoice::setValue(this, valueText(m_fraction));
     m_motion = new SpaceCleaningMotionGate(
         this, [this] { return m_active && !m_fraction; }, [this] { update(); });
 }
@@ -40,7 +41,7 @@ void SpaceCleaningProgressTrack::setActive(bool active)
 
 void SpaceCleaningProgressTrack::motionChanged()
 {
-    setAccessibleDescription(valueText(m_fraction));
+    WorkbenchAccessibleChoice::setValue(this, valueText(m_fraction));
     m_motion->reevaluate();
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -88,7 +89,9 @@ SpaceCleaningSelectionControl::SpaceCleaningSelectionControl(QWidget *parent) : 
 {
     setFixedSize(24, 24);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleDescription(value());
+    // A check box, ticked while its row is selected; the value also tells a partly selected set apart.
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::onOff);
+    WorkbenchAccessibleChoice::setValue(this, value());
 }
 
 void SpaceCleaningSelectionControl::setState(bool selected, bool mixed)
@@ -97,7 +100,8 @@ void SpaceCleaningSelectionControl::setState(bool selected, bool mixed)
         return;
     m_selected = selected;
     m_mixed = mixed;
-    setAccessibleDescription(value());
+    WorkbenchAccessibleChoice::setChosen(this, selected);
+    WorkbenchAccessibleChoice::setValue(this, value());
     update();
 }
 

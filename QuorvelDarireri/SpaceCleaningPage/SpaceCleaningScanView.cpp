@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -59,7 +60,7 @@ public:
         const int current = phaseIndex(m_model.scan().scanPhase());
         for (int index = 0; index < 3; ++index) {
             m_steps[std::size_t(index)]->setAccessibleName(QString::fromUtf8(titles[std::size_t(index)]));
-            m_steps[std::size_t(index)]->setAccessibleDescription(status(index, current));
+            WorkbenchAccessibleChoice::setValue(m_steps[std::size_t(index)], status(index, current));
         }
         update();
     }
@@ -317,7 +318,7 @@ protected:
             if (QWidget *marker = this->marker(identifier)) {
                 marker->setGeometry(row.toAlignedRect());
                 marker->setAccessibleName(QString::fromUtf8(title));
-                marker->setAccessibleDescription(text);
+                WorkbenchAccessibleChoice::setValue(marker, text);
             }
             y += rowHeight + 12;
         }
@@ -442,7 +443,7 @@ private:
         }
         if (QWidget *marker = this->marker("space-cleaning-scan-progress")) {
             marker->setAccessibleName(QStringLiteral("扫描进度"));
-            marker->setAccessibleDescription(m_view.ringValueText());
+            WorkbenchAccessibleChoice::setValue(marker, m_view.ringValueText());
         }
     }
 

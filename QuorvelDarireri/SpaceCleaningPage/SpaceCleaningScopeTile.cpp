@@ -61,9 +61,8 @@ SpaceCleaningScopeTile::SpaceCleaningScopeTile(CleaningScopeGroup group, QWidget
     const QString raw = groupText(groupFacts.rawValue);
     setObjectName(QStringLiteral("space-cleaning-scope-tile-container-") + raw);
     m_open->setObjectName(QStringLiteral("space-cleaning-scope-tile-") + raw);
-    // The tile reads as it is seen, its title and the line under it; the tile being viewed is the selected one.
-    m_open->setAccessibleName(groupText(groupFacts.shortTitle) + QStringLiteral("，") + groupText(groupFacts.subtitle));
-    m_open->setAccessibleDescription(QStringLiteral("查看范围说明"));
+    // The tile's press shows its group in the detail below; the tile being viewed is the selected one.
+    m_open->setAccessibleName(groupText(groupFacts.shortTitle) + QStringLiteral("，查看范围说明"));
     WorkbenchAccessibleChoice::mark(m_open, WorkbenchAccessibleChoice::Kind::oneOfGroup);
     m_open->setFocusPolicy(Qt::TabFocus);
     m_toggle->setObjectName(QStringLiteral("space-cleaning-scope-toggle-") + raw);
@@ -84,6 +83,8 @@ void SpaceCleaningScopeTile::setState(const State &state)
     m_state = state;
     WorkbenchAccessibleChoice::setChosen(m_open, state.active);
     WorkbenchAccessibleChoice::setChosen(m_toggle, state.included);
+    WorkbenchAccessibleChoice::setValue(m_open, state.active ? QStringLiteral("正在查看") : QStringLiteral("未查看"));
+    WorkbenchAccessibleChoice::setValue(m_toggle, state.included ? QStringLiteral("已包含") : QStringLiteral("未包含"));
     m_toggle->setVisible(state.custom);
     setToolTip(
         QString::fromStdString(state.locations.empty() ? locationSummary(m_group) : locationSummary(state.locations)));

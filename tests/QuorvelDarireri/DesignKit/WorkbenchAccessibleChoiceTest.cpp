@@ -71,7 +71,7 @@ const ChoiceCase kChoices[] = {
          tile->setSelected(chosen);
          return tile;
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "已选择", "未选择"},
     {"scan scope choice",
      [](QWidget &host, bool chosen) {
          auto *scope = new SpaceCleaningScopeChoiceButton(QStringLiteral("全部位置"),
@@ -79,7 +79,7 @@ const ChoiceCase kChoices[] = {
          scope->setSelected(chosen);
          return scope;
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "已选择", "未选择"},
     {"scope card, viewed",
      [](QWidget &host, bool chosen) {
          auto *tile = new SpaceCleaningScopeTile(CleaningScopeGroup::downloads, &host);
@@ -88,7 +88,7 @@ const ChoiceCase kChoices[] = {
          tile->setState(state);
          return tile->findChild<QAbstractButton *>(QStringLiteral("space-cleaning-scope-tile-downloads"));
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "正在查看", "未查看"},
     {"scope card's include switch",
      [](QWidget &host, bool chosen) {
          auto *tile = new SpaceCleaningScopeTile(CleaningScopeGroup::downloads, &host);
@@ -98,7 +98,7 @@ const ChoiceCase kChoices[] = {
          tile->setState(state);
          return tile->findChild<QAbstractButton *>(QStringLiteral("space-cleaning-scope-toggle-downloads"));
      },
-     QAccessible::CheckBox, true, false},
+     QAccessible::CheckBox, true, false, false, "已包含", "未包含"},
     {"deadline mode segment",
      [](QWidget &host, bool chosen) -> QAbstractButton * {
          auto *modes = new CalendarDeadlineModes(
@@ -149,7 +149,7 @@ const ChoiceCase kChoices[] = {
          row->setSelected(chosen);
          return row;
      },
-     QAccessible::RadioButton, true, true},
+     QAccessible::RadioButton, true, true, false, "已选择", "未选择"},
     {"kit switch",
      [](QWidget &host, bool chosen) {
          auto *button = new ClickableButton(QStringLiteral("粗体"), &host);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -186,8 +187,16 @@ TEST_F(SpaceCleaningHistoryPageTest, OneBatchExpandsWithoutAQueryAndEveryMatchWi
                                  Kind::item,        Kind::item,         Kind::actionBar, Kind::separator};
     EXPECT_EQ(kindsOf(newest), open);
     EXPECT_EQ(kindsOf(middle), (std::vector<Kind>{Kind::batchHeader, Kind::separator}));
-    EXPECT_EQ(shown(id("space-cleaning-history-expand-", newest.id))->accessibleDescription(),
-              QStringLiteral("已展开"));
+    // The header tells whether its batch is open as its value, never as help text; a row bound to an item again
+    // carries no such value.
+    const auto valueOf = [](QWidget *widget) {
+        QAccessibleInterface *reading = widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        return reading != nullptr ? reading->text(QAccessible::Value) : QString();
+    };
+    EXPECT_EQ(valueOf(shown(id("space-cleaning-history-expand-", newest.id))), QStringLiteral("已展开"));
+    EXPECT_EQ(valueOf(shown(id("space-cleaning-history-expand-", middle.id))), QStringLiteral("已收起"));
+    EXPECT_TRUE(shown(id("space-cleaning-history-expand-", newest.id))->accessibleDescription().isEmpty());
+    EXPECT_EQ(valueOf(shown(id("space-cleaning-history-item-", newest.items.front().id))), QString());
 
     // Pressing another header moves the single expansion; pressing it again closes everything.
     clickHeader(middle);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <memory>
@@ -384,6 +385,25 @@ TEST_F(SpaceCleaningMotionTest, TheTrackStopsWhenTheApplicationLosesFocusAndResu
     EXPECT_DOUBLE_EQ(track->phase(), 0.35);
     setApplicationActive(true);
     EXPECT_TRUE(track->isTicking());
+}
+
+TEST(SpaceCleaningTrackGeometry, TheTrackTellsItsProgressAsItsValue)
+{
+    // Inside a window, as on the page: a window of its own would read as a window.
+    QWidget host;
+    auto &track = *new SpaceCleaningProgressTrack(&host);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&track);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("扫描进度"));
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("正在发现项目，总量未知"));
+    track.setFraction(0.427);
+    accessible = QAccessible::queryAccessibleInterface(&track);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("42%"));
+    track.setFraction(std::nullopt);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&track)->text(QAccessible::Value),
+              QStringLiteral("正在发现项目，总量未知"));
+    // The reading is the value a screen reader reads after the name, never help text.
+    EXPECT_TRUE(track.accessibleDescription().isEmpty());
 }
 
 TEST(SpaceCleaningTrackGeometry, BarsAndValues)

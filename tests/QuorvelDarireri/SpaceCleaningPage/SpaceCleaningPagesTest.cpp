@@ -363,9 +363,20 @@ TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)
     EXPECT_EQ(card->noteText(),
               SpaceCleaningCapacityFigures::noteText(SpaceCleaningCapacityFigures::Note::availableIsFree));
     EXPECT_EQ(card->updatedText(), QStringLiteral("更新于 16:00"));
+    // The column's share is its accessibility value, never help text.
+    auto *occupancy = card->findChild<QWidget *>(QStringLiteral("space-cleaning-disk-occupancy"));
+    ASSERT_NE(occupancy, nullptr);
+    const auto occupancyValue = [occupancy] {
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(occupancy);
+        return reading != nullptr ? reading->text(QAccessible::Value) : QString();
+    };
+    EXPECT_EQ(occupancyValue(), QStringLiteral("已用 ") + card->figures().percentageText());
+    EXPECT_TRUE(occupancy->accessibleDescription().isEmpty());
 
     Fixture::setDisk(*model, {100 * G, 200 * G, 150 * G, 50 * G, std::string("数据"), std::nullopt});
     settle();
+    EXPECT_EQ(occupancyValue(), QStringLiteral("暂无读数"));
+    EXPECT_TRUE(occupancy->accessibleDescription().isEmpty());
     // More available than the total: the total alone stands (it passed its own check); nothing built on the
     // contradictory available figure is drawn.
     EXPECT_EQ(card->line(QStringLiteral("total"))->numberText(), QStringLiteral("100.0"));
@@ -394,6 +405,45 @@ TEST_F(SpaceCleaningPagesTest, TheCapacityCardCountsUsedSpaceAsDfDoes)
     EXPECT_EQ(reading.space().percent(), 26u);
     saveLightAndDark(
         host.get(), QStringLiteral("capacity-card-root-reserve"), [this] { settle(); }, card);
+}
+
+TEST(SpaceCleaningScopeTileReading, TheTileAndItsSwitchTellTheirStateAsTheirValue)
+{
+    struct Case
+    {
+        const char *name;
+        bool active;
+        bool included;
+        const char *tileValue;
+        const char *switchValue;
+    };
+    const Case cases[] = {
+        {"viewed and included", true, true, "正在查看", "已包含"},
+        {"viewed, left out", true, false, "正在查看", "未包含"},
+        {"not viewed, included", false, true, "未查看", "已包含"},
+        {"neither", false, false, "未查看", "未包含"},
+    };
+    QWidget host;
+    auto *tile = new SpaceCleaningScopeTile(CleaningScopeGroup::media, &host);
+    auto *open = tile->findChild<QWidget *>(QStringLiteral("space-cleaning-scope-tile-media"));
+    auto *toggle = tile->findChild<QWidget *>(QStringLiteral("space-cleaning-scope-toggle-media"));
+    ASSERT_TRUE(open && toggle);
+    const auto read = [](QWidget *widget, QAccessible::Text kind) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible != nullptr ? accessible->text(kind) : QString();
+    };
+    for (const Case &c : cases) {
+        SpaceCleaningScopeTile::State state;
+        state.custom = true;
+        state.active = c.active;
+        state.included = c.included;
+        tile->setState(state);
+        EXPECT_EQ(read(open, QAccessible::Name), QStringLiteral("图片与影音，查看范围说明")) << c.name;
+        EXPECT_EQ(read(open, QAccessible::Value), QString::fromUtf8(c.tileValue)) << c.name;
+        EXPECT_EQ(read(toggle, QAccessible::Name), QStringLiteral("扫描图片与影音")) << c.name;
+        EXPECT_EQ(read(toggle, QAccessible::Value), QString::fromUtf8(c.switchValue)) << c.name;
+        EXPECT_TRUE(read(open, QAccessible::Description).isEmpty()) << c.name;
+    }
 }
 
 TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt)
@@ -713,6 +763,31 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     EXPECT_EQ(scan->ringValueText(), QStringLiteral("<1%，项目核验进度"));
     ASSERT_TRUE(scan->track()->fraction());
     EXPECT_DOUBLE_EQ(*scan->track()->fraction(), 0.005);
+    // The ring tells the same reading as its value, never as help text.
+    scan->grab();
+    auto *ring = scan->findChild<QWidget *>(QStringLiteral("space-cleaning-scan-progress"));
+    ASSERT_NE(ring, nullptr);
+    QAccessibleInterface *ringReading = QAccessible::queryAccessibleInterface(ring);
+    ASSERT_NE(ringReading, nullptr);
+    EXPECT_EQ(ringReading->text(QAccessible::Name), QStringLiteral("扫描进度"));
+    EXPECT_EQ(ringReading->text(QAccessible::Value), QStringLiteral("<1%，项目核验进度"));
+    EXPECT_TRUE(ring->accessibleDescription().isEmpty());
+    // The counters and the steps read their figure and status as their value after their label, not as help text.
+    const std::pair<const char *, QString> readings[] = {
+        {"space-cleaning-scan-checked", QStringLiteral("20")},
+        {"space-cleaning-scan-scopes", QStringLiteral("3 / 12")},
+        {"space-cleaning-scan-phase-0", QStringLiteral("已完成")},
+        {"space-cleaning-scan-phase-1", QStringLiteral("进行中")},
+        {"space-cleaning-scan-phase-2", QStringLiteral("汇总可复核内容")},
+    };
+    for (const auto &[identifier, reading] : readings) {
+        auto *element = scan->findChild<QWidget *>(QString::fromUtf8(identifier));
+        ASSERT_NE(element, nullptr) << identifier;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(element);
+        ASSERT_NE(accessible, nullptr) << identifier;
+        EXPECT_EQ(accessible->text(QAccessible::Value), reading) << identifier;
+        EXPECT_TRUE(element->accessibleDescription().isEmpty()) << identifier;
+    }
 
     host->resize(759 + 48, 800);
     view->resize(759 + 48, 800);

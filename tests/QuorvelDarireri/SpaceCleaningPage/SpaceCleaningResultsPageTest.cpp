@@ -467,6 +467,37 @@ TEST_F(SpaceCleaningResultsPageTest, ColumnsAndFooterFollowTheMeasuredWidth)
     }
 }
 
+TEST_F(SpaceCleaningResultsPageTest, TheSelectionControlTellsItsStateAsItsValue)
+{
+    struct Case
+    {
+        const char *name;
+        bool selected;
+        bool mixed;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"selected", true, false, "已选择"},
+        {"part of the rows selected", false, true, "部分选择"},
+        {"selected wins over mixed", true, true, "已选择"},
+        {"nothing selected", false, false, "未选择"},
+    };
+    // Inside a window, as in a row: a window of its own would read as a window.
+    QWidget host;
+    auto &control = *new SpaceCleaningSelectionControl(&host);
+    EXPECT_EQ(accessibleValue(&control), QStringLiteral("未选择"));
+    for (const Case &c : cases) {
+        control.setState(c.selected, c.mixed);
+        EXPECT_EQ(accessibleValue(&control), QString::fromUtf8(c.value)) << c.name;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::CheckBox) << c.name;
+        EXPECT_EQ(bool(accessible->state().checked), c.selected) << c.name;
+        // The state is what a screen reader reads after the name, never help text.
+        EXPECT_TRUE(control.accessibleDescription().isEmpty()) << c.name;
+    }
+}
+
 TEST_F(SpaceCleaningResultsPageTest, SortHeadersCallTheModelAndShowTheDirection)
 {
     results(12);
