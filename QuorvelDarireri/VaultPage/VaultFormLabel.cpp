@@ -42,6 +42,16 @@ QColor VaultFormLabel::roleColor() const
     return palette.text();
 }
 
+void VaultFormLabel::setLineSpacedText(const QString &text, int spacing)
+{
+    // The extra distance goes below each line, as the kit's spaced texts do.
+    setTextFormat(Qt::RichText);
+    setText(QStringLiteral("<div style=\"-qt-line-height-type:line-distance; line-height:%1px;\">%2</div>")
+                .arg(spacing)
+                .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    setAccessibleName(text);
+}
+
 bool VaultFormLabel::event(QEvent *event)
 {
     // A label made inside a parentless part (a card the page makes again once it knows its window) is moved into

@@ -18,6 +18,9 @@ public:
     void setRole(Role role);
     /// The colour the role has under the current look.
     QColor roleColor() const;
+    /// Shows `text` (line breaks kept) with `spacing` more pixels between its lines than the font gives; assistive
+    /// technology hears the plain text.
+    void setLineSpacedText(const QString &text, int spacing);
 
 protected:
     bool event(QEvent *event) override;

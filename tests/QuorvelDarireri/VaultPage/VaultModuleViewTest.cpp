@@ -707,6 +707,39 @@ TEST(VaultModuleView, TheLockedCardSaysWhetherTheHintIsShownAndTurnsAnIndicatorW
     EXPECT_EQ(unlock->label().symbol, QStringLiteral("lock.open"));
 }
 
+TEST(VaultModuleView, TheLockedCardSpacesItsDescriptionAndGivesAGapOnlyToTheMessagesItShows)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    const auto bottomOf = [card](const QWidget *widget) {
+        return widget->mapTo(card, QPoint(0, widget->height())).y();
+    };
+
+    // The two lines of the description stand 5 points further apart than the font alone sets them.
+    VaultFormLabel *description = card->descriptionLabel();
+    QLabel plain(QStringLiteral("你的内容留在这台电脑上。\n离开此页面后会自动锁定。"));
+    plain.setFont(description->font());
+    plain.setWordWrap(true);
+    EXPECT_GE(description->heightForWidth(description->width()) - plain.heightForWidth(description->width()),
+              VaultLockedView::kDescriptionLineSpacing);
+    EXPECT_EQ(description->accessibleName(), QStringLiteral("你的内容留在这台电脑上。\n离开此页面后会自动锁定。"));
+
+    // No message: the unlock button ends where the card's bottom padding begins.
+    EXPECT_FALSE(card->errorLabel()->isVisibleTo(card));
+    EXPECT_FALSE(card->noticeLabel()->isVisibleTo(card));
+    EXPECT_EQ(card->height() - bottomOf(card->unlockButton()), VaultLockedView::kBottomPadding);
+
+    // An error line takes its 10 points above it, the bottom padding stays 24.
+    fixture.unlockThroughCard(QStringLiteral("not the password"));
+    card = fixture.page->lockedView();
+    ASSERT_TRUE(card->errorLabel()->isVisibleTo(card));
+    EXPECT_EQ(card->errorLabel()->mapTo(card, QPoint()).y() - bottomOf(card->unlockButton()),
+              VaultLockedView::kMessageTopPadding);
+    EXPECT_EQ(card->height() - bottomOf(card->errorLabel()), VaultLockedView::kBottomPadding);
+}
+
 TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprintDialogSaysItIsUnavailable)
 {
     VaultPageFixture fixture;
