@@ -1543,7 +1543,46 @@ TEST(VaultModuleView, ACharacterTypedPastTheTitleLimitIsRefusedWithTheModelsMess
     EXPECT_EQ(unlocked->titleField()->text(), longest) << "the field shows the kept title again";
     EXPECT_EQ(unlocked->rows().front()->text(), longest);
     EXPECT_EQ(unlocked->statusLabel()->text(),
-              QStringLiteral("⚠ 更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"));
+              QStringLiteral("更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"));
+    EXPECT_TRUE(unlocked->statusSymbol()->isVisibleTo(unlocked));
+}
+
+TEST(VaultModuleView, ASaveErrorReadsOnOneLineBehindTheWarningSymbolWithoutWideningThePane)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(fixture.model->documentsModel().commit({searchText("银行卡")}));
+    fixture.model->documentsModel().selectDocument(fixture.model->documentsModel().documents().front().id);
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    QWidget *detail = unlocked->findChild<QWidget *>(QStringLiteral("qz.vault.detail"));
+    ASSERT_NE(detail, nullptr);
+    const int detailWidth = detail->width();
+    EXPECT_FALSE(unlocked->statusSymbol()->isVisibleTo(unlocked)) << "the save line alone";
+
+    // The write failure's message: two lines, the second a long reason from the file system.
+    const QString message = QStringLiteral("保存失败。最新更改已加密保留在内存中，请重试保存后再退出。\n") +
+                            QStringLiteral("无法写入“/home/用户/.local/share/Quorvel/Darireri/Workbench/Vault/"
+                                           "private.quorvelvault”：设备上没有空间")
+                                .repeated(4);
+    fixture.model->sessionModel().setError(message);
+    fixture.model->sessionModel().announce();
+    fixture.pump();
+    VaultFormLabel *status = unlocked->statusLabel();
+    EXPECT_TRUE(unlocked->statusSymbol()->isVisibleTo(unlocked));
+    EXPECT_EQ(unlocked->statusSymbol()->symbol(), QStringLiteral("exclamationmark.triangle"));
+    EXPECT_EQ(status->role(), VaultFormLabel::Role::danger);
+    EXPECT_EQ(status->toolTip(), message) << "the whole message as the tooltip";
+    EXPECT_FALSE(status->text().contains(QLatin1Char('\n')));
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_LE(status->height(), status->fontMetrics().height() + 1) << "one line";
+    EXPECT_EQ(detail->width(), detailWidth) << "the pane keeps its width";
+    const QWidget *count = unlocked->countLabel();
+    EXPECT_LE(status->mapTo(detail, QPoint(status->width(), 0)).x(), count->mapTo(detail, QPoint()).x());
+    EXPECT_LE(count->mapTo(detail, QPoint(count->width(), 0)).x(), detail->width()) << "the count stays inside";
+    fixture.renderBoth(QStringLiteral("unlocked-save-error"));
 }
 
 } // namespace VaultModuleViewTestCases
