@@ -401,6 +401,39 @@ TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
     fixture.renderBoth(QStringLiteral("locked-password"));
 }
 
+TEST(VaultModuleView, ALongCategoryNameStaysOnOneLineInsideItsManagerRow)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    const QString longest = QStringLiteral("家庭成员的证件与医疗保险资料以及银行卡和账户密码备份清单总览").left(30);
+    ASSERT_EQ(longest.size(), 30);
+    ASSERT_TRUE(fixture.model->documentsModel().addCategory(longest));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    unlocked->openCategoryManager();
+    fixture.pump();
+    VaultCategoryManager *manager = unlocked->categoryManager();
+    ASSERT_NE(manager, nullptr);
+    auto *frame = manager->findChild<WorkbenchDialogFrame *>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width(), 420) << "the manager keeps its width";
+    const QList<VaultFormLabel *> names =
+        manager->findChildren<VaultFormLabel *>(QStringLiteral("qz.vault.categories.row.name"));
+    ASSERT_FALSE(names.isEmpty());
+    VaultFormLabel *name = names.back();
+    EXPECT_EQ(name->fullText(), longest);
+    EXPECT_EQ(name->toolTip(), longest);
+    EXPECT_EQ(name->accessibleName(), longest);
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    QWidget *row = name->parentWidget();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+    for (QWidget *child : row->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_LE(child->geometry().right(), row->width() - 1) << child->metaObject()->className();
+    fixture.renderBoth(QStringLiteral("category-manager-long-name"));
+}
+
 TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
 {
     VaultPageFixture fixture;
