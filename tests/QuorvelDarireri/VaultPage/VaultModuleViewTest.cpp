@@ -818,6 +818,18 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     EXPECT_EQ(touch->unavailableLabel()->text(), QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
     EXPECT_TRUE(touch->unavailableLabel()->isVisibleTo(touch));
     EXPECT_FALSE(touch->confirmButton()->isEnabled());
+    // Its explanation wraps with 4 points more between the lines than the font sets them.
+    auto *explanation = touch->findChild<VaultFormLabel *>(QStringLiteral("qz.vault.touchIDDefault.explanation"));
+    ASSERT_NE(explanation, nullptr);
+    const QString said =
+        QStringLiteral("设为默认后，锁定页会优先显示「使用指纹解锁」。点击后开始验证，也可以改用独立密码。");
+    EXPECT_EQ(explanation->accessibleName(), said);
+    QLabel plain(said);
+    plain.setFont(explanation->font());
+    plain.setWordWrap(true);
+    const int width = explanation->width();
+    ASSERT_GT(plain.heightForWidth(width), plain.fontMetrics().height() + 2) << "the explanation wraps";
+    EXPECT_GE(explanation->heightForWidth(width) - plain.heightForWidth(width), 4);
     fixture.renderBoth(QStringLiteral("sheet-touch-id-default"));
     touch->keepPasswordButton()->click();
     fixture.pump();
