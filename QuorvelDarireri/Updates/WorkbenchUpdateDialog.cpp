@@ -307,13 +307,18 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
             const QString noteTitle = QString::fromStdString(note.title);
             // A long title without detail is a paragraph the notes' clean-up left without heading: body text.
             const bool paragraph = !note.detail && isParagraphTitle(noteTitle);
-            QLabel *titleLabel = paragraph ? textLabel(noteTitle, 12, QFont::Normal, WBText::Role::text)
+            WBText *titleLabel = paragraph ? textLabel(noteTitle, 12, QFont::Normal, WBText::Role::text)
                                            : textLabel(noteTitle, 13, QFont::Medium, WBText::Role::ink);
             titleLabel->setObjectName(QStringLiteral("updates-note-%1").arg(index));
+            // A note's lines, title and detail alike, stand 5 points apart.
+            titleLabel->setLineSpacing(kNoteLineSpacing);
             texts->addWidget(titleLabel);
-            if (note.detail && !note.detail->empty())
-                texts->addWidget(
-                    textLabel(QString::fromStdString(*note.detail), 12, QFont::Normal, WBText::Role::text));
+            if (note.detail && !note.detail->empty()) {
+                WBText *detail = textLabel(QString::fromStdString(*note.detail), 12, QFont::Normal, WBText::Role::text);
+                detail->setObjectName(QStringLiteral("updates-note-%1-detail").arg(index));
+                detail->setLineSpacing(kNoteLineSpacing);
+                texts->addWidget(detail);
+            }
             noteRow->addLayout(texts, 1);
             notes->addLayout(noteRow);
         }

@@ -48,6 +48,9 @@ public:
         friend bool operator==(const Button &, const Button &) = default;
     };
 
+    /// Extra points between the lines of a release note's title and detail.
+    static constexpr qreal kNoteLineSpacing = 5;
+
     static bool presentsRelease(AppUpdatePhase phase);
     static QString title(const AppUpdateControlling &updates);
     static QString detail(const AppUpdateControlling &updates);

@@ -215,10 +215,13 @@ void VaultCategoryManager::rebuildRows()
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(6, 0, 6, 0);
         layout->setSpacing(8);
-        auto *title = new VaultFormLabel(name, VaultFormLabel::Role::ink, 13, row);
+        // One line in the width the count and the buttons leave: a long name is elided, whole in its help tag.
+        auto *title = new VaultFormLabel(QString(), VaultFormLabel::Role::ink, 13, row);
         QFont medium = title->font();
         medium.setWeight(QFont::Medium);
         title->setFont(medium);
+        title->setElidedLine(name);
+        title->setObjectName(QStringLiteral("qz.vault.categories.row.name"));
         title->setToolTip(name);
         layout->addWidget(title, 1);
         auto *count = new VaultFormLabel(QString::number(textCount(category.id)) + QStringLiteral(" 条文本"),

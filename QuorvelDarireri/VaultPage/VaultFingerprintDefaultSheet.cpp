@@ -21,10 +21,11 @@ VaultFingerprintDefaultSheet::VaultFingerprintDefaultSheet(VaultSessionModel &se
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *explanation = new VaultFormLabel(
-        QStringLiteral("设为默认后，锁定页会优先显示「使用指纹解锁」。点击后开始验证，也可以改用独立密码。"),
-        VaultFormLabel::Role::text, 12, content);
+    auto *explanation = new VaultFormLabel(QString(), VaultFormLabel::Role::text, 12, content);
+    explanation->setObjectName(QStringLiteral("qz.vault.touchIDDefault.explanation"));
     explanation->setWordWrap(true);
+    explanation->setLineSpacedText(
+        QStringLiteral("设为默认后，锁定页会优先显示「使用指纹解锁」。点击后开始验证，也可以改用独立密码。"), 4);
     m_unavailable =
         new VaultFormLabel(QString::fromUtf8(kUnavailableText), VaultFormLabel::Role::secondaryText, 12, content);
     m_unavailable->setObjectName(QStringLiteral("qz.vault.touchIDDefault.unavailable"));

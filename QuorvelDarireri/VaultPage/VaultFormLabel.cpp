@@ -42,8 +42,54 @@ QColor VaultFormLabel::roleColor() const
     return palette.text();
 }
 
+void VaultFormLabel::setLineSpacedText(const QString &text, int spacing)
+{
+    // The extra distance goes below each line, as the kit's spaced texts do.
+    setTextFormat(Qt::RichText);
+    setText(QStringLiteral("<div style=\"-qt-line-height-type:line-distance; line-height:%1px;\">%2</div>")
+                .arg(spacing)
+                .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    setAccessibleName(text);
+}
+
+void VaultFormLabel::setElidedLine(const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (m_elidedLine == line)
+        return;
+    m_elidedLine = line;
+    setAccessibleName(text);
+    elide();
+    updateGeometry();
+}
+
+void VaultFormLabel::elide()
+{
+    if (m_elidedLine)
+        setText(fontMetrics().elidedText(*m_elidedLine, Qt::ElideRight, std::max(0, contentsRect().width())));
+}
+
+QSize VaultFormLabel::sizeHint() const
+{
+    if (!m_elidedLine)
+        return QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(*m_elidedLine) + margins.left() + margins.right() + 1,
+            fontMetrics().height() + margins.top() + margins.bottom()};
+}
+
+QSize VaultFormLabel::minimumSizeHint() const
+{
+    if (!m_elidedLine)
+        return QLabel::minimumSizeHint();
+    return {0, sizeHint().height()};
+}
+
 bool VaultFormLabel::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+        elide();
     // A label made inside a parentless part (a card the page makes again once it knows its window) is moved into
     // the window with that part, which tells the part alone: it looks again whenever it is shown.
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||

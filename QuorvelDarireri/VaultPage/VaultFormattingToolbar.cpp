@@ -346,6 +346,8 @@ void VaultFormattingToolbar::sync()
             WBButton *button = controls->styles[index];
             static_cast<StyleButtonBack *>(button->parentWidget())->setOn(on[index]);
             WorkbenchAccessibleChoice::setChosen(button, on[index]);
+            WorkbenchAccessibleChoice::setValue(button,
+                                                on[index] ? QStringLiteral("已开启") : QStringLiteral("未开启"));
         }
         if (controls->textColor) {
             controls->textColor->setBarColor(

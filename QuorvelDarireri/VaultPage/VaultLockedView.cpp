@@ -187,13 +187,17 @@ VaultLockedView::VaultLockedView(VaultSessionModel &session, VaultProtectionMode
     entryLayout->addWidget(m_touchFallback);
     controlsLayout->addWidget(m_entryFace);
 
+    // Each message line brings its own gap above it: without a message the controls keep the card's bottom
+    // padding alone.
     m_error = centredLabel(VaultFormLabel::Role::danger, 11, this);
     m_error->setObjectName(QStringLiteral("qz.vault.lock.error"));
-    column->addSpacing(kMessageTopPadding);
+    m_errorGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_errorGap);
     column->addWidget(m_error);
     m_notice = centredLabel(VaultFormLabel::Role::success, 11, this);
     m_notice->setObjectName(QStringLiteral("qz.vault.lock.notice"));
-    column->addSpacing(kMessageTopPadding);
+    m_noticeGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_noticeGap);
     column->addWidget(m_notice);
 
     m_sensitive = new VaultSensitiveState(registry, this, [this] { clearSensitiveState(); });
@@ -215,8 +219,9 @@ void VaultLockedView::synchronize()
     const bool busy = m_session.busy();
     const bool entry = showsPasswordEntry();
     m_title->setText(configured ? QStringLiteral("资料已锁定") : QStringLiteral("建立你的私密空间"));
-    m_description->setText(configured ? QStringLiteral("你的内容留在这台电脑上。\n离开此页面后会自动锁定。")
-                                      : QStringLiteral("用一个独立密码，保护只属于你的文字。"));
+    m_description->setLineSpacedText(configured ? QStringLiteral("你的内容留在这台电脑上。\n离开此页面后会自动锁定。")
+                                                : QStringLiteral("用一个独立密码，保护只属于你的文字。"),
+                                     kDescriptionLineSpacing);
     m_setupFace->setVisible(!configured);
     m_touchFace->setVisible(configured && !entry);
     m_entryFace->setVisible(entry);
@@ -247,6 +252,13 @@ void VaultLockedView::synchronize()
     const std::optional<QString> notice = m_session.lockedNotice();
     m_notice->setVisible(notice.has_value());
     m_notice->setText(notice.value_or(QString()));
+    const int errorGap = m_session.errorMessage() ? kMessageTopPadding : 0;
+    const int noticeGap = notice ? kMessageTopPadding : 0;
+    if (m_errorGap->sizeHint().height() != errorGap || m_noticeGap->sizeHint().height() != noticeGap) {
+        m_errorGap->changeSize(0, errorGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_noticeGap->changeSize(0, noticeGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout()->invalidate();
+    }
 
     if (entry != m_lastShowsEntry) {
         m_lastShowsEntry = entry;

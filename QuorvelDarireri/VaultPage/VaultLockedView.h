@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QSpacerItem;
 
 namespace QuorvelDarireri {
 
@@ -36,6 +37,7 @@ public:
     static constexpr int kControlsTopPadding = 20;
     static constexpr int kControlsWidth = 280;
     static constexpr int kMessageTopPadding = 10;
+    static constexpr int kDescriptionLineSpacing = 5;
     /// Between the rows of the password entry: the password row, the hint, the reason, the unlock button.
     static constexpr int kPasswordEntrySpacing = 8;
     /// Between the password field and the hint button inside the password row.
@@ -65,6 +67,7 @@ public:
     VaultFormLabel *titleLabel() const { return m_title; }
     VaultFormLabel *errorLabel() const { return m_error; }
     VaultFormLabel *noticeLabel() const { return m_notice; }
+    VaultFormLabel *descriptionLabel() const { return m_description; }
     VaultFormLabel *hintLabel() const { return m_hint; }
 
 protected:
@@ -99,6 +102,8 @@ private:
     WBButton *m_touchFallback = nullptr;
     VaultFormLabel *m_error = nullptr;
     VaultFormLabel *m_notice = nullptr;
+    QSpacerItem *m_errorGap = nullptr;
+    QSpacerItem *m_noticeGap = nullptr;
     VaultSensitiveState *m_sensitive = nullptr;
 };
 

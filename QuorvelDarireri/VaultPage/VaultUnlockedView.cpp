@@ -246,6 +246,12 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     area->addSpacing(8);
     auto *status = new QHBoxLayout;
     status->setSpacing(8);
+    // An error reads on one line behind the warning symbol, its whole text in the tooltip.
+    m_statusSymbol =
+        new WBSymbolView(QStringLiteral("exclamationmark.triangle"), 11, &ThemePalette::danger, m_editorArea);
+    m_statusSymbol->setObjectName(QStringLiteral("qz.vault.editor.status.symbol"));
+    m_statusSymbol->setFixedSize(13, 13);
+    status->addWidget(m_statusSymbol);
     m_status = new VaultFormLabel(QString(), VaultFormLabel::Role::text, 11, m_editorArea);
     m_status->setObjectName(QStringLiteral("qz.vault.editor.status"));
     status->addWidget(m_status);
@@ -389,7 +395,8 @@ void VaultUnlockedView::synchronizeDetail()
 
     const std::optional<QString> &error = m_session.errorMessage();
     m_status->setRole(error ? VaultFormLabel::Role::danger : VaultFormLabel::Role::text);
-    m_status->setText(error ? QStringLiteral("⚠ ") + *error : m_documents.saveStatus());
+    m_statusSymbol->setVisible(error.has_value());
+    m_status->setElidedLine(error ? *error : m_documents.saveStatus());
     m_status->setToolTip(error.value_or(QString()));
     m_retry->setVisible(error && m_documents.hasPendingSave());
     m_count->setText(QString::number(characterCount(QString::fromStdString(document->body))) + QStringLiteral(" 字"));

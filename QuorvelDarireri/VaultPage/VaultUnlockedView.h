@@ -28,6 +28,7 @@ class VaultSensitiveState;
 class VaultTitleField;
 class WBButton;
 class WBSelect;
+class WBSymbolView;
 class WBTextField;
 class WorkbenchModalPresenter;
 template <typename Item> class WorkbenchItemModalPresenter;
@@ -81,6 +82,7 @@ public:
     VaultPrivateTextEditor *editor() const { return m_editor; }
     VaultEditorFormatting *formatting() const { return m_formatting; }
     VaultFormLabel *statusLabel() const { return m_status; }
+    WBSymbolView *statusSymbol() const { return m_statusSymbol; }
     VaultFormLabel *countLabel() const { return m_count; }
     const std::optional<VaultDeletionTarget> &deletion() const;
     bool categoryManagerOpen() const;
@@ -120,6 +122,7 @@ private:
     WBButton *m_delete = nullptr;
     VaultFormattingToolbar *m_toolbar = nullptr;
     QPointer<VaultPrivateTextEditor> m_editor;
+    WBSymbolView *m_statusSymbol = nullptr;
     VaultFormLabel *m_status = nullptr;
     WBButton *m_retry = nullptr;
     VaultFormLabel *m_count = nullptr;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
@@ -274,6 +275,21 @@ TEST_F(WorkbenchUpdatePresentationTest, WorkWithoutAFractionShowsAsWorkGoingOn)
     ASSERT_TRUE(indicator());
     EXPECT_EQ(indicator()->accessibleName(), "正在准备更新");
     EXPECT_TRUE(indicator()->isTurning());
+}
+
+TEST_F(WorkbenchUpdatePresentationTest, ANotesTitleAndDetailStandFivePointsApartLineByLine)
+{
+    offer();
+    QCoreApplication::processEvents();
+    ASSERT_NE(dialog(), nullptr);
+    for (const char *name : {"updates-note-0", "updates-note-0-detail", "updates-note-1"}) {
+        SCOPED_TRACE(name);
+        const auto *text = dialog()->findChild<WBText *>(QString::fromLatin1(name));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->lineSpacing(), WorkbenchUpdateDialog::kNoteLineSpacing);
+    }
+    EXPECT_EQ(dialog()->findChild<WBText *>(QStringLiteral("updates-note-0-detail"))->text(),
+              QStringLiteral("冷启动时间缩短约三成，首页卡片先显示缓存内容。"));
 }
 
 TEST(WorkbenchUpdateDialogNotes, ALongTitleIsCountedInCharactersAsTheUserSeesThem)

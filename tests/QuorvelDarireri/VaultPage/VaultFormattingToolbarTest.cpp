@@ -154,8 +154,23 @@ TEST_F(ToolbarFixture, AStyleButtonShowsTheFirstCharacterAndTurnsTheWholeSelecti
     EXPECT_EQ(QAccessible::queryAccessibleInterface(bold)->role(), QAccessible::CheckBox);
     EXPECT_EQ(toolbar->shownControls().font->selection(), QVariant(int(VaultFontFamily::kaiti)));
     EXPECT_EQ(toolbar->shownControls().size->selection(), QVariant(20.0));
+    // Its value says so in words as well, on every style button of both rows.
+    const bool expected[] = {true, false, false, false};
+    for (Row row : {Row::wide, Row::compact})
+        for (std::size_t index = 0; index < 4; ++index) {
+            QAccessibleInterface *style = QAccessible::queryAccessibleInterface(toolbar->controls(row).styles[index]);
+            EXPECT_EQ(style->text(QAccessible::Value),
+                      expected[index] ? QStringLiteral("已开启") : QStringLiteral("未开启"))
+                << index;
+        }
+    select(5, 6);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toolbar->shownControls().styles[1])->text(QAccessible::Value),
+              QStringLiteral("已开启"))
+        << "italic at the red text";
+    select(0, 6);
     bold->click();
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(bold)->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bold)->text(QAccessible::Value), QStringLiteral("未开启"));
     ASSERT_FALSE(model.saves.empty());
     for (const VaultTextStyleRun &run : model.saves.back().formatting)
         if (run.location() < 6) {

@@ -401,6 +401,39 @@ TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
     fixture.renderBoth(QStringLiteral("locked-password"));
 }
 
+TEST(VaultModuleView, ALongCategoryNameStaysOnOneLineInsideItsManagerRow)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    const QString longest = QStringLiteral("家庭成员的证件与医疗保险资料以及银行卡和账户密码备份清单总览").left(30);
+    ASSERT_EQ(longest.size(), 30);
+    ASSERT_TRUE(fixture.model->documentsModel().addCategory(longest));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    unlocked->openCategoryManager();
+    fixture.pump();
+    VaultCategoryManager *manager = unlocked->categoryManager();
+    ASSERT_NE(manager, nullptr);
+    auto *frame = manager->findChild<WorkbenchDialogFrame *>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width(), 420) << "the manager keeps its width";
+    const QList<VaultFormLabel *> names =
+        manager->findChildren<VaultFormLabel *>(QStringLiteral("qz.vault.categories.row.name"));
+    ASSERT_FALSE(names.isEmpty());
+    VaultFormLabel *name = names.back();
+    EXPECT_EQ(name->fullText(), longest);
+    EXPECT_EQ(name->toolTip(), longest);
+    EXPECT_EQ(name->accessibleName(), longest);
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    QWidget *row = name->parentWidget();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+    for (QWidget *child : row->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_LE(child->geometry().right(), row->width() - 1) << child->metaObject()->className();
+    fixture.renderBoth(QStringLiteral("category-manager-long-name"));
+}
+
 TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
 {
     VaultPageFixture fixture;
@@ -707,6 +740,39 @@ TEST(VaultModuleView, TheLockedCardSaysWhetherTheHintIsShownAndTurnsAnIndicatorW
     EXPECT_EQ(unlock->label().symbol, QStringLiteral("lock.open"));
 }
 
+TEST(VaultModuleView, TheLockedCardSpacesItsDescriptionAndGivesAGapOnlyToTheMessagesItShows)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    const auto bottomOf = [card](const QWidget *widget) {
+        return widget->mapTo(card, QPoint(0, widget->height())).y();
+    };
+
+    // The two lines of the description stand 5 points further apart than the font alone sets them.
+    VaultFormLabel *description = card->descriptionLabel();
+    QLabel plain(QStringLiteral("你的内容留在这台电脑上。\n离开此页面后会自动锁定。"));
+    plain.setFont(description->font());
+    plain.setWordWrap(true);
+    EXPECT_GE(description->heightForWidth(description->width()) - plain.heightForWidth(description->width()),
+              VaultLockedView::kDescriptionLineSpacing);
+    EXPECT_EQ(description->accessibleName(), QStringLiteral("你的内容留在这台电脑上。\n离开此页面后会自动锁定。"));
+
+    // No message: the unlock button ends where the card's bottom padding begins.
+    EXPECT_FALSE(card->errorLabel()->isVisibleTo(card));
+    EXPECT_FALSE(card->noticeLabel()->isVisibleTo(card));
+    EXPECT_EQ(card->height() - bottomOf(card->unlockButton()), VaultLockedView::kBottomPadding);
+
+    // An error line takes its 10 points above it, the bottom padding stays 24.
+    fixture.unlockThroughCard(QStringLiteral("not the password"));
+    card = fixture.page->lockedView();
+    ASSERT_TRUE(card->errorLabel()->isVisibleTo(card));
+    EXPECT_EQ(card->errorLabel()->mapTo(card, QPoint()).y() - bottomOf(card->unlockButton()),
+              VaultLockedView::kMessageTopPadding);
+    EXPECT_EQ(card->height() - bottomOf(card->errorLabel()), VaultLockedView::kBottomPadding);
+}
+
 TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprintDialogSaysItIsUnavailable)
 {
     VaultPageFixture fixture;
@@ -752,6 +818,18 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     EXPECT_EQ(touch->unavailableLabel()->text(), QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
     EXPECT_TRUE(touch->unavailableLabel()->isVisibleTo(touch));
     EXPECT_FALSE(touch->confirmButton()->isEnabled());
+    // Its explanation wraps with 4 points more between the lines than the font sets them.
+    auto *explanation = touch->findChild<VaultFormLabel *>(QStringLiteral("qz.vault.touchIDDefault.explanation"));
+    ASSERT_NE(explanation, nullptr);
+    const QString said =
+        QStringLiteral("设为默认后，锁定页会优先显示「使用指纹解锁」。点击后开始验证，也可以改用独立密码。");
+    EXPECT_EQ(explanation->accessibleName(), said);
+    QLabel plain(said);
+    plain.setFont(explanation->font());
+    plain.setWordWrap(true);
+    const int width = explanation->width();
+    ASSERT_GT(plain.heightForWidth(width), plain.fontMetrics().height() + 2) << "the explanation wraps";
+    EXPECT_GE(explanation->heightForWidth(width) - plain.heightForWidth(width), 4);
     fixture.renderBoth(QStringLiteral("sheet-touch-id-default"));
     touch->keepPasswordButton()->click();
     fixture.pump();
@@ -1510,7 +1588,46 @@ TEST(VaultModuleView, ACharacterTypedPastTheTitleLimitIsRefusedWithTheModelsMess
     EXPECT_EQ(unlocked->titleField()->text(), longest) << "the field shows the kept title again";
     EXPECT_EQ(unlocked->rows().front()->text(), longest);
     EXPECT_EQ(unlocked->statusLabel()->text(),
-              QStringLiteral("⚠ 更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"));
+              QStringLiteral("更改尚未应用：私密资料或备份格式无效，当前资料未被替换。"));
+    EXPECT_TRUE(unlocked->statusSymbol()->isVisibleTo(unlocked));
+}
+
+TEST(VaultModuleView, ASaveErrorReadsOnOneLineBehindTheWarningSymbolWithoutWideningThePane)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(fixture.model->documentsModel().commit({searchText("银行卡")}));
+    fixture.model->documentsModel().selectDocument(fixture.model->documentsModel().documents().front().id);
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    QWidget *detail = unlocked->findChild<QWidget *>(QStringLiteral("qz.vault.detail"));
+    ASSERT_NE(detail, nullptr);
+    const int detailWidth = detail->width();
+    EXPECT_FALSE(unlocked->statusSymbol()->isVisibleTo(unlocked)) << "the save line alone";
+
+    // The write failure's message: two lines, the second a long reason from the file system.
+    const QString message = QStringLiteral("保存失败。最新更改已加密保留在内存中，请重试保存后再退出。\n") +
+                            QStringLiteral("无法写入“/home/用户/.local/share/Quorvel/Darireri/Workbench/Vault/"
+                                           "private.quorvelvault”：设备上没有空间")
+                                .repeated(4);
+    fixture.model->sessionModel().setError(message);
+    fixture.model->sessionModel().announce();
+    fixture.pump();
+    VaultFormLabel *status = unlocked->statusLabel();
+    EXPECT_TRUE(unlocked->statusSymbol()->isVisibleTo(unlocked));
+    EXPECT_EQ(unlocked->statusSymbol()->symbol(), QStringLiteral("exclamationmark.triangle"));
+    EXPECT_EQ(status->role(), VaultFormLabel::Role::danger);
+    EXPECT_EQ(status->toolTip(), message) << "the whole message as the tooltip";
+    EXPECT_FALSE(status->text().contains(QLatin1Char('\n')));
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_LE(status->height(), status->fontMetrics().height() + 1) << "one line";
+    EXPECT_EQ(detail->width(), detailWidth) << "the pane keeps its width";
+    const QWidget *count = unlocked->countLabel();
+    EXPECT_LE(status->mapTo(detail, QPoint(status->width(), 0)).x(), count->mapTo(detail, QPoint()).x());
+    EXPECT_LE(count->mapTo(detail, QPoint(count->width(), 0)).x(), detail->width()) << "the count stays inside";
+    fixture.renderBoth(QStringLiteral("unlocked-save-error"));
 }
 
 } // namespace VaultModuleViewTestCases
