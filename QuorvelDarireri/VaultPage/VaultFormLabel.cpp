@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 
 #include <QEvent>
+#include <QTextLayout>
 
 namespace QuorvelDarireri {
 
@@ -70,6 +71,48 @@ void VaultFormLabel::elide()
         setText(fontMetrics().elidedText(*m_elidedLine, Qt::ElideRight, std::max(0, contentsRect().width())));
 }
 
+void VaultFormLabel::setLineLimitedText(const QString &text, int lines)
+{
+    m_limited = LimitedText{text, std::max(1, lines)};
+    setWordWrap(true);
+    setAccessibleName(text);
+    limitLines();
+}
+
+void VaultFormLabel::limitLines()
+{
+    if (!m_limited)
+        return;
+    const int width = contentsRect().width();
+    if (width <= 0) {
+        setText(m_limited->text);
+        setToolTip(QString());
+        return;
+    }
+    // Lay the text out as the label wraps it; the lines past the limit are folded into the last one, elided.
+    QTextLayout layout(m_limited->text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList shown;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (shown.size() + 1 == m_limited->lines) {
+            const QString rest = m_limited->text.mid(line.textStart()).simplified();
+            shown.append(fontMetrics().elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        shown.append(m_limited->text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    const QString limited = shown.join(QLatin1Char('\n'));
+    if (limited != text())
+        setText(limited);
+    // Where the name is cut, the pointer can still read it whole.
+    setToolTip(limited.endsWith(QChar(0x2026)) ? m_limited->text : QString());
+}
+
 QSize VaultFormLabel::sizeHint() const
 {
     if (!m_elidedLine)
@@ -88,8 +131,10 @@ QSize VaultFormLabel::minimumSizeHint() const
 
 bool VaultFormLabel::event(QEvent *event)
 {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
         elide();
+        limitLines();
+    }
     // A label made inside a parentless part (a card the page makes again once it knows its window) is moved into
     // the window with that part, which tells the part alone: it looks again whenever it is shown.
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||

@@ -25,8 +25,16 @@ public:
     /// Shows `text` on one line (its line breaks read as spaces), elided at the right to the width the label gets;
     /// it asks for the whole line's width but can be narrowed to nothing. The whole text is its accessible name.
     void setElidedLine(const QString &text);
-    /// The text an elided line stands for, or the shown text.
-    QString fullText() const { return m_elidedLine.value_or(text()); }
+    /// Shows `text` wrapped onto at most `lines` lines at the width the label gets, the last one elided at the right
+    /// when the text needs more; the whole text is its accessible name and tooltip.
+    void setLineLimitedText(const QString &text, int lines);
+    /// The text an elided line or a line-limited text stands for, or the shown text.
+    QString fullText() const
+    {
+        if (m_elidedLine)
+            return *m_elidedLine;
+        return m_limited ? m_limited->text : text();
+    }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,9 +45,17 @@ protected:
 private:
     void applyColor();
     void elide();
+    void limitLines();
+
+    struct LimitedText
+    {
+        QString text;
+        int lines = 0;
+    };
 
     Role m_role;
     std::optional<QString> m_elidedLine;
+    std::optional<LimitedText> m_limited;
 };
 
 } // namespace QuorvelDarireri

@@ -74,7 +74,6 @@ VaultRestoreSheet::VaultRestoreSheet(VaultSessionModel &session, VaultBackupMode
     names->setSpacing(4);
     m_source = new VaultFormLabel(QString(), VaultFormLabel::Role::ink, 12, m_before);
     m_source->setObjectName(QStringLiteral("qz.vault.restore.source"));
-    m_source->setWordWrap(true);
     names->addWidget(m_source);
     m_notReplaced =
         new VaultFormLabel(QStringLiteral("尚未替换当前资料"), VaultFormLabel::Role::secondaryText, 11, m_before);
@@ -106,7 +105,6 @@ VaultRestoreSheet::VaultRestoreSheet(VaultSessionModel &session, VaultBackupMode
     m_verified->setObjectName(QStringLiteral("qz.vault.restore.verified"));
     after->addWidget(new VaultVerifiedBadge(m_verified, m_after));
     m_previewSource = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_after);
-    m_previewSource->setWordWrap(true);
     after->addWidget(m_previewSource);
     m_replaceNotice = new VaultPrivacyNotice(
         QStringLiteral("Quorvel 会先保留当前资料的加密副本，再替换为这份备份。恢复后请用备份密码解锁。"), true,
@@ -192,13 +190,14 @@ void VaultRestoreSheet::synchronize()
     m_content->setEnabled(!busy);
     m_before->setVisible(!preview);
     m_after->setVisible(preview.has_value());
-    m_source->setText(m_backup.restoreSourceName().value_or(QStringLiteral("尚未选择加密备份")));
+    // A long file name keeps to two lines, so the dialog does not grow with it.
+    m_source->setLineLimitedText(m_backup.restoreSourceName().value_or(QStringLiteral("尚未选择加密备份")), 2);
     m_notReplaced->setVisible(configured);
     m_verifyNotice->setVisible(configured);
     m_verifyNoticeFresh->setVisible(!configured);
     if (preview) {
         m_verified->setText(verifiedText(preview->count));
-        m_previewSource->setText(preview->sourceName);
+        m_previewSource->setLineLimitedText(preview->sourceName, 2);
     }
     m_replaceNotice->setVisible(configured);
     m_replaceNoticeFresh->setVisible(!configured);

@@ -177,6 +177,55 @@ TEST(VaultFormComponentsTest, ANoticeSetsItsWrappedLines4PointsFurtherApart)
     EXPECT_EQ(notice.textLabel()->accessibleName(), words);
 }
 
+// A chosen backup's name keeps to two lines at any width, the last one cut with an ellipsis, and is still read whole.
+TEST(VaultFormComponentsTest, ALineLimitedNameKeepsToItsLinesAndIsReadWhole)
+{
+    const QString longName =
+        QStringLiteral("二〇二六年七月三日从旧电脑导出的私密空间完整加密备份（包含全部分类与笔记）副本二.quorvelvault");
+    const QString shortName = QStringLiteral("备份.quorvelvault");
+    const struct
+    {
+        const char *name;
+        QString text;
+        int width;
+        int maximumLines;
+        bool cut;
+    } rows[] = {
+        {"a short name stays whole on one line", shortName, 300, 1, false},
+        {"a long name at a narrow width is cut on its second line", longName, 160, 2, true},
+        {"a long name at a wide width needs no cut", longName, 1200, 1, false},
+        {"a name of one unbroken word is cut too", QString(80, QLatin1Char('x')), 120, 2, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        VaultFormLabel label(QString(), VaultFormLabel::Role::ink, 12);
+        label.setLineLimitedText(row.text, 2);
+        label.resize(row.width, 200);
+        label.show();
+        const QStringList lines = label.text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), row.maximumLines);
+        for (const QString &line : lines)
+            EXPECT_LE(label.fontMetrics().horizontalAdvance(line), row.width) << line.toStdString();
+        EXPECT_EQ(label.text().endsWith(QChar(0x2026)), row.cut);
+        EXPECT_LE(label.heightForWidth(row.width), 2 * label.fontMetrics().lineSpacing() + 2);
+        EXPECT_EQ(label.accessibleName(), row.text);
+        EXPECT_EQ(label.fullText(), row.text);
+        EXPECT_EQ(label.toolTip(), row.cut ? row.text : QString());
+        if (!row.cut) {
+            EXPECT_EQ(QString(label.text()).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                      QString(row.text).remove(QLatin1Char(' ')));
+        }
+    }
+    // Widening the label gives the name back whole.
+    VaultFormLabel label(QString(), VaultFormLabel::Role::ink, 12);
+    label.setLineLimitedText(longName, 2);
+    label.resize(160, 200);
+    label.show();
+    ASSERT_TRUE(label.text().endsWith(QChar(0x2026)));
+    label.resize(1200, 200);
+    EXPECT_EQ(label.text(), longName);
+}
+
 /// A dialog's worth of plaintext: a hint field and a password pair, cleared through the sensitive state.
 struct SensitiveDialog
 {
