@@ -306,10 +306,13 @@ void BindingForm::buildFileFields()
     const QString title = m_selectedTarget ? bindingFormText(m_selectedTarget->name)
                                            : QStringLiteral("选择") + TargetKindStyle::title(m_kind);
     EditorControls::makeLabel(this, title, QRect(12, 61, 306, 24), 14, Palette::ink());
-    m_selectedLabel = EditorControls::makeLabel(
-        this,
-        m_selectedTarget ? bindingFormText(m_selectedTarget->location) : QStringLiteral("从本机重新选择要绑定的目标"),
-        QRect(12, 93, 306, 36), 11, Palette::secondaryText(), QFont::Normal, Qt::AlignLeft, 2);
+    const QString location =
+        m_selectedTarget ? bindingFormText(m_selectedTarget->location) : QStringLiteral("从本机重新选择要绑定的目标");
+    PassthroughLabel *selected = EditorControls::makeLabel(this, location, QRect(12, 93, 306, 36), 11,
+                                                           Palette::secondaryText(), QFont::Normal, Qt::AlignLeft, 2);
+    // A long path has no spaces to wrap at: its middle gives way so that the folder and the file name both show.
+    EditorControls::setMiddleTruncatedText(selected, location, 2);
+    m_selectedLabel = selected;
     ActionButton *pick =
         EditorControls::makeButton(this, QStringLiteral("重新选择"), {}, QRect(12, 170, 148, 32), false, true, [self] {
             if (self)

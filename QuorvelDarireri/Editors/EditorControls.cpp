@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QStringList>
+#include <QTextLayout>
 
 namespace QuorvelDarireri::EditorControls {
 
@@ -41,6 +43,23 @@ protected:
     }
 };
 
+// The text broken into the lines it takes when wrapped anywhere at `width`.
+QStringList wrappedAnywhere(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.push_back(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
 } // namespace
 
 PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &frame, qreal size, const QColor &color,
@@ -67,6 +86,23 @@ PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &f
     label->setAccessibleName(text);
     label->show();
     return label;
+}
+
+void setMiddleTruncatedText(PassthroughLabel *label, const QString &text, int lines)
+{
+    const int width = label->width();
+    const QFontMetrics metrics(label->font());
+    QString shown = text;
+    QStringList wrapped = wrappedAnywhere(shown, label->font(), width);
+    // Cut the middle a little more at a time until the rest wraps into the allowed lines.
+    for (int budget = width * lines; wrapped.size() > lines && budget > 0; budget -= metrics.averageCharWidth()) {
+        shown = metrics.elidedText(text, Qt::ElideMiddle, budget);
+        wrapped = wrappedAnywhere(shown, label->font(), width);
+    }
+    label->setWordWrap(true);
+    label->setText(wrapped.join(QLatin1Char('\n')));
+    label->setToolTip(shown == text ? QString() : text);
+    label->setAccessibleName(text);
 }
 
 ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame, bool primary,

@@ -22,6 +22,9 @@ namespace EditorControls {
 PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &frame, qreal size, const QColor &color,
                             QFont::Weight weight = QFont::Normal, Qt::Alignment alignment = Qt::AlignLeft,
                             int lines = 1);
+/// `label`'s text set to `text` wrapped anywhere over at most `lines` lines of the label's width; a longer text
+/// loses its middle to an ellipsis, so that both the start and the end of a long path stay readable.
+void setMiddleTruncatedText(PassthroughLabel *label, const QString &text, int lines);
 /// An `ActionButton` with a title, an optional symbol, the primary and border looks, a frame and an action.
 ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame, bool primary,
                          bool border, std::function<void()> action);

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMark.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
@@ -20,6 +21,8 @@ WorkbenchBrandMark::WorkbenchBrandMark(ApplicationIconController *icons, Notific
     setObjectName(QStringLiteral("workbench-brand-mark"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // The dialog's title beside the mark says whose it is; a screen reader has nothing to read in the picture.
+    WorkbenchDecoration::hideFromAccessibility(this);
     const int side = int(std::ceil(pointSize));
     setFixedSize(side, side);
     if (notifications != nullptr) {

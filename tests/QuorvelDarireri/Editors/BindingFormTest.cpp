@@ -172,6 +172,35 @@ TEST_F(BindingFormTest, AToolOpensWithTheFileLikeLayout)
     EXPECT_EQ(form(TargetKind::shortcut)->popoverCornerRadius(true, 20), 16);
 }
 
+TEST_F(BindingFormTest, ALongLocationLosesItsMiddleWithinTwoLines)
+{
+    const std::string deep = "/home/user/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/" +
+                             std::string(40, 'c') + "/Reports/季度总结-最终版.pdf";
+    struct Case
+    {
+        std::string location;
+        bool cut;
+    };
+    const std::vector<Case> cases = {{"/home/user/note.txt", false}, {deep, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.location);
+        auto made = form(TargetKind::file, editorTarget(TargetKind::file, "note", c.location));
+        QLabel *line = nullptr;
+        for (QLabel *label : made->findChildren<QLabel *>())
+            if (label->accessibleName() == QString::fromStdString(c.location))
+                line = label;
+        ASSERT_NE(line, nullptr);
+        const QStringList lines = line->text().split('\n');
+        EXPECT_LE(lines.size(), 2);
+        for (const QString &text : lines)
+            EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(text), line->width()) << text.toStdString();
+        const QString shown = QString(line->text()).remove('\n');
+        EXPECT_EQ(shown.contains(QChar(0x2026)), c.cut);
+        EXPECT_TRUE(shown.startsWith("/home/user/"));
+        EXPECT_TRUE(shown.endsWith(QString::fromStdString(c.location).right(8)));
+    }
+}
+
 TEST_F(BindingFormTest, UnsavedChangesByKind)
 {
     LaunchTarget page = editorTarget(TargetKind::web, "docs", "https://docs.example.com/");

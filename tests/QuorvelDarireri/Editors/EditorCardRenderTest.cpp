@@ -121,6 +121,12 @@ TEST_P(EditorCardRenderTest, BindingFormPerKind)
     render(shortcut.get(), "form-shortcut");
     auto file = form(TargetKind::file, editorTarget(TargetKind::file, "季度报告.pdf", "/home/user/文档/季度报告.pdf"));
     render(file.get(), "form-file");
+    // A deep path keeps its start and its file name, its middle cut, within the two lines.
+    auto deep =
+        form(TargetKind::file, editorTarget(TargetKind::file, "季度报告-最终版.pdf",
+                                            "/home/user/文档/工作/二〇二六年/财务部/季度汇总与预算复核材料/归档副本/"
+                                            "第四季度/已审阅/2026-12-31/季度报告-最终版.pdf"));
+    render(deep.get(), "form-file-deep");
     auto folder = form(TargetKind::folder);
     render(folder.get(), "form-folder");
     auto tool = form(TargetKind::tool, editorTarget(TargetKind::tool, "空间清理", "quorvel://tool/space"));

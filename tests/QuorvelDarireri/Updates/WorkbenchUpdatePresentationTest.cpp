@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
@@ -251,6 +252,8 @@ TEST_F(WorkbenchUpdatePresentationTest, WorkWithoutAFractionShowsAsWorkGoingOn)
     EXPECT_TRUE(indicator()->isTurning());
     ASSERT_TRUE(dialog()->frame()->findChild<WorkbenchBrandMark *>()) << "the header has no brand mark";
     EXPECT_EQ(dialog()->frame()->findChild<WorkbenchBrandMark *>()->pointSize(), 32);
+    EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(dialog()->frame()->findChild<WorkbenchBrandMark *>()))
+        << "a screen reader stops on the brand mark";
     controller->didLoadFeed(true);
     controller->updateFound(release(), true, 1, [](AppUpdateChoice) {});
     ASSERT_TRUE(dialog()->press("下载更新"));
