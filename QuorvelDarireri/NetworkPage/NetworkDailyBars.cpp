@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBarsElements.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
@@ -472,6 +473,11 @@ void NetworkDailyBars::paintTooltip(QPainter &painter) const
     pointer.lineTo(anchor.center().x() + 5, anchor.top() - 7);
     pointer.closeSubpath();
     painter.fillPath(pointer, palette.panelBackground());
+    // The box stands over the card's legend and buttons, and no live blur of them is given within the window: the
+    // panel's flat frost and fill left their text readable through its rows. The panel lies on the under-window
+    // material, opaque, as a blur would have washed them out.
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(*tooltip, 8),
+                     WorkbenchMaterialSurface::backdropMaterial(palette.light()));
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 8).paint(painter, *tooltip, palette);
     const auto &day = days[*active];
     const QRectF inner = tooltip->adjusted(9, 6, -9, -6);

@@ -251,6 +251,56 @@ TEST(NetworkDailyBars, ATooltipAboveTheChartIsDrawnWholeAndFollowsIt)
     EXPECT_FALSE(layer->isVisible()) << "the layer goes with the tooltip";
 }
 
+// The tooltip stands over whatever lies above the chart (the card's legend and its records button): its panel hides
+// it in both looks, so its box reads the same over a bright block as over nothing at all.
+TEST(NetworkDailyBars, TheTooltipPanelHidesWhatLiesBeneathIt)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 4, 12));
+    s.dailyUsage = {usage(day(2026, 5, 4), 300000, 100000)};
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        QWidget window;
+        window.resize(600, 420);
+        KitRender::applyEnvironment(
+            &window, light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
+        auto *beneath = new QWidget(&window);
+        beneath->setAutoFillBackground(true);
+        QPalette bright = beneath->palette();
+        bright.setColor(QPalette::Window, light ? Qt::black : Qt::white);
+        beneath->setPalette(bright);
+        auto *bars = new NetworkDailyBars(s, &window);
+        bars->setGeometry(60, 200, 420, 124);
+        window.show();
+        QCoreApplication::processEvents();
+        if (QWidget *focused = window.focusWidget())
+            focused->clearFocus();
+        bars->toggleSelection(bars->layout().days().size() - 1);
+        ASSERT_TRUE(bars->tooltipRect());
+        const QRectF box = bars->tooltipRect()->translated(60, 200);
+        ASSERT_LT(box.bottom(), 200.0) << "the fixture's tooltip stands above the chart";
+        beneath->setGeometry(box.toAlignedRect().adjusted(-4, -4, 4, 4));
+
+        beneath->hide();
+        const QImage overNothing = KitRender::grab(&window, 1);
+        beneath->show();
+        const QImage overBlock = KitRender::grab(&window, 1);
+        int differing = 0;
+        int inside = 0;
+        // Every pixel of the box clear of its rounded corners.
+        for (int y = int(box.top()) + 2; y < int(box.bottom()) - 2; ++y)
+            for (int x = int(box.left()) + 2; x < int(box.right()) - 2; ++x) {
+                const bool corner =
+                    (y < box.top() + 11 || y > box.bottom() - 11) && (x < box.left() + 11 || x > box.right() - 11);
+                if (corner)
+                    continue;
+                ++inside;
+                differing += overNothing.pixel(x, y) != overBlock.pixel(x, y);
+            }
+        EXPECT_GT(inside, 1000);
+        EXPECT_EQ(differing, 0) << "what lies under the tooltip shows through its panel";
+    }
+}
+
 TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
 {
     auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));

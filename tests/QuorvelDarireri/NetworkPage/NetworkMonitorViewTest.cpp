@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBarShare.h"
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
@@ -426,6 +427,11 @@ TEST_F(NetworkMonitorViewTest, RendersThePeriodCardUnderUsedBudgets)
         for (const double percent : {45.0, 95.0}) {
             NetworkMonitorReading reading = budgetReading(percent);
             reading.remainingBytes = static_cast<std::uint64_t>((100 - percent) * 100'000'000);
+            // A few recorded days, the largest last, whose tooltip stands over the chart's legend.
+            const auto calendar = ZazovoruVoda::DeviceCalendar::ledger("Asia/Shanghai");
+            for (int d = 14; d <= 20; ++d)
+                reading.summary.dailyUsage.push_back(ZazovoruVoda::DeviceTrafficDay{
+                    *calendar.date(2026, 3, d), std::uint64_t(d) * 40'000'000, std::uint64_t(d) * 9'000'000, 3600});
             const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
             // The countdown as of the reading's own measuring time.
             const ZazovoruVoda::FakeWallClock measuredAt{reading.summary.measuredAt};
@@ -452,6 +458,15 @@ TEST_F(NetworkMonitorViewTest, RendersThePeriodCardUnderUsedBudgets)
                 KitRender::grabOnBackdropAndSave(
                     &host, QStringLiteral("network-period-card-%1").arg(static_cast<int>(percent)), appearance, light)
                     .isNull());
+            // The last day's figures, drawn on the window's layer over the legend above the chart.
+            NetworkDailyBars *bars = card->dailyBars();
+            ASSERT_NE(bars, nullptr);
+            bars->toggleSelection(bars->layout().days().size() - 1);
+            pump();
+            EXPECT_FALSE(KitRender::grabOnBackdropAndSave(
+                             &host, QStringLiteral("network-period-card-day-tooltip-%1").arg(static_cast<int>(percent)),
+                             appearance, light)
+                             .isNull());
         }
     }
 }
