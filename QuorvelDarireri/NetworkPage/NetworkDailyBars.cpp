@@ -511,7 +511,9 @@ void NetworkDailyBars::paintTooltip(QPainter &painter) const
 void NetworkDailyBars::mouseMoveEvent(QMouseEvent *event)
 {
     const QRectF chart = chartRect();
-    const auto index = m_layout.dayIndexAt(event->position().x() - chart.left(), chart.width());
+    // The axis column and the space beside it lie outside the row of days: the pointer there points at no day.
+    const double x = event->position().x() - chart.left();
+    const auto index = x < 0 ? std::nullopt : m_layout.dayIndexAt(x, chart.width());
     const std::optional<ZazovoruVoda::Date> date = index ? std::optional(m_layout.days()[*index].date) : std::nullopt;
     // Moving within one column changes nothing and draws nothing.
     if (date != m_hovered) {
@@ -522,9 +524,19 @@ void NetworkDailyBars::mouseMoveEvent(QMouseEvent *event)
 
 void NetworkDailyBars::mousePressEvent(QMouseEvent *event)
 {
+    // Only a day's bar button takes the click: its column above the day label, not the gaps, the labels or the axis.
     const QRectF chart = chartRect();
-    if (const auto index = m_layout.dayIndexAt(event->position().x() - chart.left(), chart.width()))
-        toggleSelection(*index);
+    const auto &days = m_layout.days();
+    const double n = static_cast<double>(days.size());
+    const double column = std::max((chart.width() - (n - 1) * NetworkDailyBarsLayout::columnSpacing) / n, 1.0);
+    const double slot = std::max(chart.height() - kLabelHeight - kLabelGap, 0.0);
+    const QPointF point = event->position() - chart.topLeft();
+    if (days.empty() || point.x() < 0 || point.y() < 0 || point.y() >= slot)
+        return;
+    const double step = column + NetworkDailyBarsLayout::columnSpacing;
+    const double index = std::floor(point.x() / step);
+    if (index < n && point.x() - index * step < column)
+        toggleSelection(static_cast<std::size_t>(index));
 }
 
 void NetworkDailyBars::leaveEvent(QEvent *)

@@ -203,6 +203,55 @@ TEST(NetworkDailyBars, ClickSelectsAndEscapeClears)
     EXPECT_FALSE(bars.tooltipRect());
 }
 
+// The pointer points at a day only over the row of days (gaps included), never over the axis beside it; a click takes
+// a day only on its bar button, the column above its label.
+TEST(NetworkDailyBars, OnlyTheRowHoversAndOnlyABarTakesAClick)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 1), 3000, 1000), usage(day(2026, 5, 2), 3000, 1000)};
+    NetworkDailyBars bars(s);
+    bars.resize(420, 124);
+    // Shown, so the day labels stand where their numbers are painted.
+    bars.show();
+    QCoreApplication::processEvents();
+    const QRectF chart = bars.chartRect();
+    const double n = static_cast<double>(bars.layout().days().size());
+    const double w = (chart.width() - (n - 1) * 10) / n;
+    auto *label = bars.findChild<QWidget *>(QStringLiteral("qz.network.day-label.5月1日"));
+    ASSERT_NE(label, nullptr);
+    const double slot = label->geometry().top() - 7;
+    struct Case
+    {
+        const char *where;
+        QPointF point;
+        std::optional<Date> hovered;
+        std::optional<Date> clicked;
+    };
+    const Case cases[] = {
+        {"the axis's top text", {chart.left() - 20, 5}, std::nullopt, std::nullopt},
+        {"between the axis and the row", {chart.left() - 4, 60}, std::nullopt, std::nullopt},
+        {"the first bar", {chart.left() + w / 2, slot - 2}, day(2026, 5, 1), day(2026, 5, 1)},
+        {"the first column's empty top", {chart.left() + w / 2, 2}, day(2026, 5, 1), day(2026, 5, 1)},
+        {"the left half of the first gap", {chart.left() + w + 4, 60}, day(2026, 5, 1), std::nullopt},
+        {"the right half of the first gap", {chart.left() + w + 6, 60}, day(2026, 5, 2), std::nullopt},
+        {"the second day's label", {chart.left() + w + 10 + w / 2, slot + 12}, day(2026, 5, 2), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        QMouseEvent move(QEvent::MouseMove, c.point, bars.mapToGlobal(c.point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&bars, &move);
+        EXPECT_EQ(bars.hoveredDate(), c.hovered);
+        QMouseEvent press(QEvent::MouseButtonPress, c.point, bars.mapToGlobal(c.point), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&bars, &press);
+        EXPECT_EQ(bars.selectedDate(), c.clicked);
+        // The next case starts with no day chosen.
+        if (bars.selectedDate())
+            bars.toggleSelection(*bars.selectedDate() == day(2026, 5, 1) ? 0 : 1);
+    }
+}
+
 // The largest day's bar reaches the chart's top, so its tooltip stands wholly above the chart: it is drawn there,
 // over the window, and follows the chart when the page around it moves (a scroll).
 TEST(NetworkDailyBars, ATooltipAboveTheChartIsDrawnWholeAndFollowsIt)
