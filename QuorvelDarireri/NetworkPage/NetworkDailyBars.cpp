@@ -418,8 +418,9 @@ void NetworkDailyBars::paintEvent(QPaintEvent *)
             painter.setPen(palette.secondaryText());
             painter.drawText(bar, Qt::AlignCenter, QStringLiteral("—"));
         } else {
-            QPainterPath clip;
-            clip.addRoundedRect(bar.adjusted(0, 0, 0, 4), 4, 4);
+            // Continuous top corners of radius 4; the shape runs on below the bar, past the bottom corners' curves
+            // (1.28 radii long), so the bar's own bottom stays square.
+            const QPainterPath clip = WorkbenchShapes::continuousRoundedRect(bar.adjusted(0, 0, 0, 6), 4);
             painter.save();
             painter.setClipPath(clip);
             painter.setClipRect(bar, Qt::IntersectClip);
