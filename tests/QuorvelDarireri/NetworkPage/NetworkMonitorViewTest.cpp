@@ -125,6 +125,50 @@ TEST(NetworkPeriodCardBar, TheUsageBarFillsTheUsedShareOfItsWidth)
 
 // The daily chart's legend names its series with 7-point squares of radius 2 in the series colours, each 5 before
 // its word, not with a glyph.
+// The header row stands at least 32 high; the download and upload rows form a column of their own, 6 apart, 2 below
+// the figures' 8-point spacing under the budget row.
+TEST(NetworkPeriodCardLayout, TheHeaderIsAtLeast32HighAndTheTrafficRowsStandSixApart)
+{
+    const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
+    const NetworkPeriodFigures figures = NetworkPeriodFigures::make(budgetReading(45));
+    NetworkPeriodCard card(NetworkPeriodCardShape::of(figures, 900), palette);
+    card.setFigures(figures);
+    card.setTrafficRows(1000, 2000, true);
+    card.resize(900, 420);
+    card.show();
+    QCoreApplication::processEvents();
+    // A traffic row's name is a label whose row is not a legend key (those hold a square, told apart by its type).
+    const auto rowNamed = [&card](const QString &name) -> QWidget * {
+        for (QLabel *label : card.findChildren<QLabel *>()) {
+            const QList<QWidget *> beside = label->parentWidget()->findChildren<QWidget *>();
+            const bool key = std::any_of(beside.begin(), beside.end(), [](QWidget *widget) {
+                return dynamic_cast<NetworkPageViews::SeriesKeySquare *>(widget) != nullptr;
+            });
+            if (label->text() == name && !key)
+                return label->parentWidget();
+        }
+        return nullptr;
+    };
+    QWidget *download = rowNamed(QStringLiteral("下载"));
+    QWidget *upload = rowNamed(QStringLiteral("上传"));
+    ASSERT_NE(download, nullptr);
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->y() - (download->y() + download->height()), 6);
+    QLabel *budget = nullptr;
+    for (QLabel *label : card.findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("预算 ")))
+            budget = label;
+    ASSERT_NE(budget, nullptr);
+    const QPoint budgetBottom = budget->mapTo(&card, QPoint(0, budget->height()));
+    EXPECT_EQ(download->mapTo(&card, QPoint()).y() - budgetBottom.y(), 8 + 2);
+    auto *header = card.findChild<QWidget *>(QStringLiteral("qz.network.period-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->height(), 32);
+    auto *records = card.findChild<QWidget *>(QStringLiteral("qz.action.network.records"));
+    ASSERT_NE(records, nullptr);
+    EXPECT_TRUE(header->isAncestorOf(records)) << "the link stands in the header row";
+}
+
 TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
 {
     const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
