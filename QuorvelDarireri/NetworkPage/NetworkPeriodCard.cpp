@@ -128,8 +128,11 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     chartLayout->addWidget(m_caption);
 
     if (shape.stacked) {
-        column->addWidget(figuresColumn);
-        column->addWidget(chartColumn);
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(16);
+        stack->addWidget(figuresColumn);
+        stack->addWidget(chartColumn);
+        column->addLayout(stack);
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(static_cast<int>(shape.metrics.periodSpacing));

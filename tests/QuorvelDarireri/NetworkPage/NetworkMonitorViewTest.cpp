@@ -169,6 +169,28 @@ TEST(NetworkPeriodCardLayout, TheHeaderIsAtLeast32HighAndTheTrafficRowsStandSixA
     EXPECT_TRUE(header->isAncestorOf(records)) << "the link stands in the header row";
 }
 
+// Too narrow for the regular row, the card stacks the figures over the chart, 16 apart.
+TEST(NetworkPeriodCardLayout, TheStackedLayoutPutsTheChartSixteenBelowTheFigures)
+{
+    const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
+    const NetworkPeriodFigures figures = NetworkPeriodFigures::make(budgetReading(45));
+    const NetworkPeriodCardShape shape = NetworkPeriodCardShape::of(figures, 480);
+    ASSERT_TRUE(shape.stacked);
+    NetworkPeriodCard card(shape, palette);
+    card.setFigures(figures);
+    card.resize(480, 640);
+    card.show();
+    QCoreApplication::processEvents();
+    QWidget *figuresColumn = nullptr;
+    for (QLabel *label : card.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("本周期已记录"))
+            figuresColumn = label->parentWidget();
+    ASSERT_NE(figuresColumn, nullptr);
+    ASSERT_NE(card.dailyBars(), nullptr);
+    QWidget *chartColumn = card.dailyBars()->parentWidget();
+    EXPECT_EQ(chartColumn->y() - (figuresColumn->y() + figuresColumn->height()), 16);
+}
+
 TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
 {
     const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
