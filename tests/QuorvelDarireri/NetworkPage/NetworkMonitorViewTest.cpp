@@ -369,6 +369,27 @@ TEST_F(NetworkMonitorViewTest, TheInterfaceSheetIsTheNetworkOptionsAndANewRecord
 
 // A repeating budget period ends in the usage views' countdown to its reset ("…后重置"), whose details name the time
 // in the workbench's zone, not a fixed "重置于" date in the system's.
+// The page note's row is top aligned: on a narrow page the note wraps and the recording zone stays on its first line.
+TEST_F(NetworkMonitorViewTest, ThePageNoteKeepsTheZoneOnTheFirstLineOfAWrappedNote)
+{
+    showPage("Asia/Shanghai", 420);
+    QLabel *note = nullptr;
+    QLabel *zone = nullptr;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("睡眠、退出")))
+            note = label;
+        if (label->text().startsWith(QStringLiteral("记录时区 · ")))
+            zone = label;
+    }
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->text(), QStringLiteral("记录时区 · ") +
+                                QString::fromStdString(model->currentTrafficSummary().timeZoneIdentifier));
+    ASSERT_GE(note->height(), 2 * note->fontMetrics().height()) << "the fixture's note wraps";
+    EXPECT_EQ(zone->mapTo(window.get(), QPoint()).y(), note->mapTo(window.get(), QPoint()).y());
+    EXPECT_LT(zone->height(), note->height()) << "the zone is drawn in the middle of the wrapped note";
+}
+
 TEST_F(NetworkMonitorViewTest, TheResetIsACountdownInTheWorkbenchZone)
 {
     NetworkMonitorView *view = showPage("America/New_York");
