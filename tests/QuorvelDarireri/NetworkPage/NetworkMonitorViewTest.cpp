@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
@@ -189,6 +190,34 @@ TEST(NetworkPeriodCardLayout, TheStackedLayoutPutsTheChartSixteenBelowTheFigures
     ASSERT_NE(card.dailyBars(), nullptr);
     QWidget *chartColumn = card.dailyBars()->parentWidget();
     EXPECT_EQ(chartColumn->y() - (figuresColumn->y() + figuresColumn->height()), 16);
+}
+
+// The live card's header row is 32 high; stacked on a narrow page, today's column stands 14 below the rates and the
+// curve, at full width, its figures 12 below the separator along its top edge.
+TEST(NetworkLiveCardLayout, TheHeaderIs32HighAndStackedTodayStandsFourteenBelowTheCurve)
+{
+    const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
+    const NetworkLiveCardShape shape = NetworkLiveCardShape::of(budgetReading(45), 480);
+    ASSERT_TRUE(shape.stacked);
+    NetworkLiveCard card(shape, palette);
+    // At its own height: no room left over to share out.
+    card.resize(480, card.sizeHint().height());
+    card.show();
+    QCoreApplication::processEvents();
+    auto *chart = card.findChild<WBHistoryChart *>();
+    QLabel *todayTitle = nullptr;
+    for (QLabel *label : card.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("今日已记录"))
+            todayTitle = label;
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(todayTitle, nullptr);
+    const int curveBottom = chart->mapTo(&card, QPoint(0, chart->height())).y();
+    EXPECT_EQ(todayTitle->mapTo(&card, QPoint()).y() - curveBottom, 14 + 12);
+    EXPECT_EQ(todayTitle->mapTo(&card, QPoint()).x(), 14) << "today stands at the card's full width";
+    auto *header = card.findChild<QWidget *>(QStringLiteral("qz.network.live-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->height(), 32);
+    EXPECT_TRUE(header->isAncestorOf(card.findChild<QWidget *>(QStringLiteral("qz.field.networkInterface"))));
 }
 
 TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
