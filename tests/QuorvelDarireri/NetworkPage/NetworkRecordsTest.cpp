@@ -547,7 +547,12 @@ TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
             EXPECT_EQ(label.font->pixelSize(), 12);
             EXPECT_EQ(label.font->weight(), selected ? QFont::DemiBold : QFont::Normal);
             EXPECT_EQ(*label.color, selected ? palette.ink() : palette.text());
-            EXPECT_EQ(each->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
+            // "已选择" is the chip's selected state, not a text in its description.
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(each);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(bool(element->state().selected), selected);
+            EXPECT_EQ(bool(element->state().checked), selected);
+            EXPECT_TRUE(each->accessibleDescription().isEmpty());
             // No box around the title: the corner of the chip shows what lies behind it.
             const QImage drawn = KitRender::grab(each);
             EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), 0);
