@@ -514,6 +514,54 @@ TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)
 
 // The mode chips are plain text buttons: the state's mode in 12-point semibold ink, the others regular in the text
 // colour, whichever mode is chosen, by a click or by the model.
+// Each column header reads "按<title>排序"; the sorted one's direction, "降序" or "升序", is its value, the others have
+// none, and no header carries the direction as its description.
+TEST_F(NetworkRecordsPageTest, TheSortedColumnHeaderReadsItsDirectionAsItsValue)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1100, 1300);
+    page.show();
+    settle();
+    const auto header = [&page](const QString &title) -> QWidget * {
+        auto *row = page.findChild<QWidget *>(QStringLiteral("qz.network.history.header"));
+        if (row == nullptr)
+            return nullptr;
+        for (WBButton *button : row->findChildren<WBButton *>())
+            if (button->accessibleName() == QStringLiteral("按") + title + QStringLiteral("排序"))
+                return button;
+        return nullptr;
+    };
+    const QString titles[] = {QStringLiteral("日期"), QStringLiteral("下载"), QStringLiteral("上传"),
+                              QStringLiteral("合计"), QStringLiteral("有效采集")};
+    struct Step
+    {
+        const char *click;
+        const char *sorted;
+        const char *value;
+    };
+    const Step steps[] = {{nullptr, "日期", "降序"}, {"日期", "日期", "升序"}, {"合计", "合计", "降序"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.click ? step.click : "opened");
+        if (step.click != nullptr) {
+            QWidget *button = header(QString::fromUtf8(step.click));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            settle();
+        }
+        for (const QString &title : titles) {
+            SCOPED_TRACE(title.toStdString());
+            QWidget *button = header(title);
+            ASSERT_NE(button, nullptr);
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->text(QAccessible::Value),
+                      title == QString::fromUtf8(step.sorted) ? QString::fromUtf8(step.value) : QString());
+            EXPECT_TRUE(button->accessibleDescription().isEmpty());
+        }
+    }
+}
+
 TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
 {
     NetworkRecordsPage page(
