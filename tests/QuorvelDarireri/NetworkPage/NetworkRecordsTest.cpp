@@ -512,8 +512,6 @@ TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)
     }
 }
 
-// The mode chips are plain text buttons: the state's mode in 12-point semibold ink, the others regular in the text
-// colour, whichever mode is chosen, by a click or by the model.
 // Each column header reads "按<title>排序"; the sorted one's direction, "降序" or "升序", is its value, the others have
 // none, and no header carries the direction as its description.
 TEST_F(NetworkRecordsPageTest, TheSortedColumnHeaderReadsItsDirectionAsItsValue)
@@ -562,6 +560,38 @@ TEST_F(NetworkRecordsPageTest, TheSortedColumnHeaderReadsItsDirectionAsItsValue)
     }
 }
 
+// A cell's tooltip panel is opaque in both looks: the squares beneath do not read through it.
+TEST_F(NetworkRecordsPageTest, TheGridTooltipPanelHidesTheSquaresBeneathIt)
+{
+    const auto history = ledger.historyWindow(ZazovoruVoda::DeviceTrafficScope::all, NetworkTrafficPeriod::recent(),
+                                              std::nullopt, true, model->currentTrafficSummary().measuredAt);
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        NetworkTrafficActivityGrid grid(history, NetworkTrafficActivityMode::day, {});
+        KitRender::applyEnvironment(
+            &grid, light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
+        grid.resize(520, grid.heightForWidth(520));
+        const auto geometry = grid.geometry();
+        // A Sunday, in the bottom row: its tooltip stands over the squares above it, inside the grid.
+        const auto &cells = grid.cells().cells();
+        const auto sunday = std::find_if(cells.begin(), cells.end(), [](const auto &cell) { return cell.row == 6; });
+        ASSERT_NE(sunday, cells.end());
+        const QRectF cell = grid.cells().cellRect(*sunday, geometry);
+        QMouseEvent move(QEvent::MouseMove, cell.center(), grid.mapToGlobal(cell.center()), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&grid, &move);
+        ASSERT_EQ(grid.hovered(), std::optional<std::size_t>(std::size_t(sunday - cells.begin())));
+        const QImage drawn = KitRender::grab(&grid, 1);
+        // Straight above the cell, 5 to 20 points up: inside the tooltip, clear of its corners.
+        int seeThrough = 0;
+        for (int y = int(cell.top()) - 20; y < int(cell.top()) - 8; ++y)
+            seeThrough += drawn.pixelColor(int(cell.center().x()), y).alpha() < 255;
+        EXPECT_EQ(seeThrough, 0) << "the squares show through the tooltip";
+    }
+}
+
+// The mode chips are plain text buttons: the state's mode in 12-point semibold ink, the others regular in the text
+// colour, whichever mode is chosen, by a click or by the model.
 TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
 {
     NetworkRecordsPage page(
