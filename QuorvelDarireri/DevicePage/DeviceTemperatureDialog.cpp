@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
@@ -42,9 +43,7 @@ protected:
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(box, palette.accentWash());
+        painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), 8), palette.accentWash());
         WorkbenchSymbol::paint(painter, QRectF(10, 11, 14, 14), QStringLiteral("info.circle"), palette.text());
     }
 

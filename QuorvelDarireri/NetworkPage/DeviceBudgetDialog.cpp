@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
@@ -231,12 +232,17 @@ QWidget *DeviceBudgetDialog::dateRow(const QString &title, int field)
     const ZazovoruVoda::Date bound = budgetDateField(draft, field);
     const auto parts = calendar.yearMonthDay(bound).value_or(ZazovoruVoda::DeviceYearMonthDay{});
     auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("qz.network.budget.date.") + title);
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(Views::text(title, 11, palette.text()));
-    auto *selects = new QHBoxLayout;
+    // The three selects stand together as one element under the field's title, named by the row's identifier.
+    auto *group = new QWidget;
+    group->setObjectName(QStringLiteral("qz.network.budget.date.") + title);
+    DarireriAccessibility::setRole(group, QAccessible::Grouping);
+    group->setAccessibleName(title);
+    auto *selects = new QHBoxLayout(group);
+    selects->setContentsMargins(0, 0, 0, 0);
     selects->setSpacing(8);
     auto add = [this, selects, field](const QString &selectTitle, NetworkBudgetDateSelection::Component component,
                                       std::int64_t current, const std::vector<std::int64_t> &values,
@@ -267,7 +273,7 @@ QWidget *DeviceBudgetDialog::dateRow(const QString &title, int field)
         QStringLiteral("月"));
     add(title + QStringLiteral("日期"), NetworkBudgetDateSelection::Component::day, parts.day,
         NetworkBudgetDateSelection::days(bound, calendar), QStringLiteral("日"));
-    column->addLayout(selects);
+    column->addWidget(group);
     return row;
 }
 

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBarsElements.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
@@ -417,8 +418,9 @@ void NetworkDailyBars::paintEvent(QPaintEvent *)
             painter.setPen(palette.secondaryText());
             painter.drawText(bar, Qt::AlignCenter, QStringLiteral("—"));
         } else {
-            QPainterPath clip;
-            clip.addRoundedRect(bar.adjusted(0, 0, 0, 4), 4, 4);
+            // Continuous top corners of radius 4; the shape runs on below the bar, past the bottom corners' curves
+            // (1.28 radii long), so the bar's own bottom stays square.
+            const QPainterPath clip = WorkbenchShapes::continuousRoundedRect(bar.adjusted(0, 0, 0, 6), 4);
             painter.save();
             painter.setClipPath(clip);
             painter.setClipRect(bar, Qt::IntersectClip);
@@ -472,6 +474,11 @@ void NetworkDailyBars::paintTooltip(QPainter &painter) const
     pointer.lineTo(anchor.center().x() + 5, anchor.top() - 7);
     pointer.closeSubpath();
     painter.fillPath(pointer, palette.panelBackground());
+    // The box stands over the card's legend and buttons, and no live blur of them is given within the window: the
+    // panel's flat frost and fill left their text readable through its rows. The panel lies on the under-window
+    // material, opaque, as a blur would have washed them out.
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(*tooltip, 8),
+                     WorkbenchMaterialSurface::backdropMaterial(palette.light()));
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 8).paint(painter, *tooltip, palette);
     const auto &day = days[*active];
     const QRectF inner = tooltip->adjusted(9, 6, -9, -6);
@@ -505,7 +512,9 @@ void NetworkDailyBars::paintTooltip(QPainter &painter) const
 void NetworkDailyBars::mouseMoveEvent(QMouseEvent *event)
 {
     const QRectF chart = chartRect();
-    const auto index = m_layout.dayIndexAt(event->position().x() - chart.left(), chart.width());
+    // The axis column and the space beside it lie outside the row of days: the pointer there points at no day.
+    const double x = event->position().x() - chart.left();
+    const auto index = x < 0 ? std::nullopt : m_layout.dayIndexAt(x, chart.width());
     const std::optional<ZazovoruVoda::Date> date = index ? std::optional(m_layout.days()[*index].date) : std::nullopt;
     // Moving within one column changes nothing and draws nothing.
     if (date != m_hovered) {
@@ -516,9 +525,19 @@ void NetworkDailyBars::mouseMoveEvent(QMouseEvent *event)
 
 void NetworkDailyBars::mousePressEvent(QMouseEvent *event)
 {
+    // Only a day's bar button takes the click: its column above the day label, not the gaps, the labels or the axis.
     const QRectF chart = chartRect();
-    if (const auto index = m_layout.dayIndexAt(event->position().x() - chart.left(), chart.width()))
-        toggleSelection(*index);
+    const auto &days = m_layout.days();
+    const double n = static_cast<double>(days.size());
+    const double column = std::max((chart.width() - (n - 1) * NetworkDailyBarsLayout::columnSpacing) / n, 1.0);
+    const double slot = std::max(chart.height() - kLabelHeight - kLabelGap, 0.0);
+    const QPointF point = event->position() - chart.topLeft();
+    if (days.empty() || point.x() < 0 || point.y() < 0 || point.y() >= slot)
+        return;
+    const double step = column + NetworkDailyBarsLayout::columnSpacing;
+    const double index = std::floor(point.x() / step);
+    if (index < n && point.x() - index * step < column)
+        toggleSelection(static_cast<std::size_t>(index));
 }
 
 void NetworkDailyBars::leaveEvent(QEvent *)

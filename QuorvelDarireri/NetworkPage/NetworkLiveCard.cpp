@@ -60,7 +60,12 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     setObjectName(QStringLiteral("qz.network.live-card"));
     auto *column = Views::cardFrame(this);
 
-    auto *header = new QHBoxLayout;
+    // The header row stands 32 points high.
+    auto *headerRow = new QWidget;
+    headerRow->setObjectName(QStringLiteral("qz.network.live-header"));
+    headerRow->setFixedHeight(32);
+    auto *header = new QHBoxLayout(headerRow);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(8);
     header->addWidget(Views::cardTitle(QStringLiteral("waveform.path.ecg"), QStringLiteral("实时网速"), palette));
     // The state reads in the secondary colour whatever it says; only the dot turns green while rates are measured.
@@ -87,7 +92,7 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     more->setAccessibleName(more->toolTip());
     connect(more, &WBButton::clicked, this, &NetworkLiveCard::optionsRequested);
     header->addWidget(more);
-    column->addLayout(header);
+    column->addWidget(headerRow);
 
     auto *rates = new QWidget;
     auto *ratesLayout = new QVBoxLayout(rates);
@@ -124,16 +129,27 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     m_todayReceived = Views::addTrafficRow(todayLayout, QStringLiteral("下载"), palette);
     m_todaySent = Views::addTrafficRow(todayLayout, QStringLiteral("上传"), palette);
     todayLayout->addStretch(1);
-    todayLayout->addWidget(Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.text()));
+    auto *scope = Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.text());
+    scope->setWordWrap(true);
+    todayLayout->addWidget(scope);
 
     if (shape.stacked) {
+        // The rates and the curve, then 14 below them today at full width: a separator along its top edge and its
+        // figures 12 below that edge.
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(14);
         auto *top = new QHBoxLayout;
         top->setSpacing(18);
         top->addWidget(rates);
         top->addWidget(m_chart, 1);
-        column->addLayout(top);
-        column->addWidget(Views::separator(palette.separator()));
-        column->addWidget(today);
+        stack->addLayout(top);
+        auto *todayBlock = new QVBoxLayout;
+        todayBlock->setSpacing(11);
+        todayBlock->addWidget(Views::separator(palette.separator()));
+        todayLayout->setContentsMargins(0, 0, 0, 0);
+        todayBlock->addWidget(today);
+        stack->addLayout(todayBlock);
+        column->addLayout(stack);
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(static_cast<int>(shape.metrics.liveSpacing));

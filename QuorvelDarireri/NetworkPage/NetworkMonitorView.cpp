@@ -211,10 +211,13 @@ void NetworkMonitorView::rebuild()
     auto *left =
         Views::text(QStringLiteral("睡眠、退出和采集间断不补记流量；预算仅提醒，不限速。"), 11, palette.text());
     left->setWordWrap(true);
-    noteRow->addWidget(left, 1);
-    noteRow->addWidget(Views::text(QStringLiteral("记录时区 · ") +
-                                       QString::fromStdString(m_model->currentTrafficSummary().timeZoneIdentifier),
-                                   11, palette.text()));
+    // Top aligned: a note wrapped onto more lines leaves the zone on its first line.
+    noteRow->addWidget(left, 1, Qt::AlignTop);
+    auto *zone = Views::text(QStringLiteral("记录时区 · ") +
+                                 QString::fromStdString(m_model->currentTrafficSummary().timeZoneIdentifier),
+                             11, palette.text());
+    zone->setWordWrap(true);
+    noteRow->addWidget(zone, 0, Qt::AlignTop);
     m_cardsLayout->addWidget(new WBPageNote(note));
     m_cardsLayout->addStretch(1);
 }

@@ -37,7 +37,13 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     setObjectName(QStringLiteral("qz.network.period-card"));
     auto *column = Views::cardFrame(this);
 
-    auto *header = new QHBoxLayout;
+    // The header row stands at least 32 points high, whatever its title and link measure.
+    auto *headerRow = new QWidget;
+    headerRow->setObjectName(QStringLiteral("qz.network.period-header"));
+    headerRow->setMinimumHeight(32);
+    headerRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *header = new QHBoxLayout(headerRow);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(8);
     header->addWidget(Views::cardTitle(QStringLiteral("calendar"), QStringLiteral("周期流量"), palette));
     m_header = Views::text(QString(), 11, palette.secondaryText());
@@ -48,7 +54,7 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     records->setObjectName(QStringLiteral("qz.action.network.records"));
     connect(records, &WBButton::clicked, this, &NetworkPeriodCard::recordsRequested);
     header->addWidget(records);
-    column->addLayout(header);
+    column->addWidget(headerRow);
 
     auto *figuresColumn = new QWidget;
     auto *figuresLayout = new QVBoxLayout(figuresColumn);
@@ -90,8 +96,13 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
         }
         figuresLayout->addLayout(budgetRow);
     }
-    m_received = Views::addTrafficRow(figuresLayout, QStringLiteral("下载"), palette);
-    m_sent = Views::addTrafficRow(figuresLayout, QStringLiteral("上传"), palette);
+    // The download and upload rows: a column of their own, 6 apart, 2 below the item above it.
+    auto *trafficRows = new QVBoxLayout;
+    trafficRows->setContentsMargins(0, 2, 0, 0);
+    trafficRows->setSpacing(6);
+    m_received = Views::addTrafficRow(trafficRows, QStringLiteral("下载"), palette);
+    m_sent = Views::addTrafficRow(trafficRows, QStringLiteral("上传"), palette);
+    figuresLayout->addLayout(trafficRows);
     figuresLayout->addStretch(1);
     auto *scope = Views::symbolLabel(QStringLiteral("network"), QString(), 11, palette.secondaryText());
     m_scope = scope->findChild<QLabel *>();
@@ -117,8 +128,11 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     chartLayout->addWidget(m_caption);
 
     if (shape.stacked) {
-        column->addWidget(figuresColumn);
-        column->addWidget(chartColumn);
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(16);
+        stack->addWidget(figuresColumn);
+        stack->addWidget(chartColumn);
+        column->addLayout(stack);
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(static_cast<int>(shape.metrics.periodSpacing));

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
@@ -469,7 +470,8 @@ QWidget *NetworkRecordsPage::makeRightPane()
         label.color = chosen ? palette.ink() : palette.text();
         chip->setLabel(label);
         chip->setObjectName(QStringLiteral("qz.network.history.mode.") + NetworkTrafficActivityCells::caseName(mode));
-        chip->setAccessibleDescription(chosen ? QStringLiteral("已选择") : QString());
+        // The chosen mode reads as the selected one of the three; the description stays for help.
+        WorkbenchAccessibleChoice::mark(chip, WorkbenchAccessibleChoice::Kind::oneOfGroup, chosen);
         connect(chip, &WBButton::clicked, this, [this, mode] { selectMode(mode); });
         chipRow->addWidget(chip);
     }

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
@@ -137,8 +138,9 @@ QWidget *NetworkRecordsPage::makeTableCard()
         const QString name = QString::fromUtf8(ZazovoruVoda::NetworkHistoryColumns::text(columnCase).data());
         auto *button = new WBButton(name, WBQuietButtonStyle());
         button->setAccessibleName(QStringLiteral("按") + name + QStringLiteral("排序"));
-        button->setAccessibleDescription(state.sort == columnCase
-                                             ? (state.descending ? QStringLiteral("降序") : QStringLiteral("升序"))
+        // The direction is what a reader hears after the name, the header's value; the description stays for help.
+        WorkbenchAccessibleChoice::setValue(
+            button, state.sort == columnCase ? (state.descending ? QStringLiteral("降序") : QStringLiteral("升序"))
                                              : QString());
         connect(button, &WBButton::clicked, this, [this, columnCase] { toggleSort(columnCase); });
         const auto width = ZazovoruVoda::NetworkHistoryColumns::width(columnCase);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
 #include <QAccessible>
@@ -350,6 +351,10 @@ void NetworkTrafficActivityGrid::paintEvent(QPaintEvent *)
         const QRectF rect = m_cells->cellRect(cell, geometry);
         const double left = std::max(0.0, std::min(rect.center().x() - tw / 2, std::max(width() - tw, 0.0)));
         const QRectF box(left, cell.row * geometry.pitch - th - 5, tw, th);
+        // The box stands over the squares, and no live blur of them is given within the window: the panel lies on
+        // the under-window material, opaque, so the squares do not read through its lines.
+        painter.fillPath(WorkbenchShapes::continuousRoundedRect(box, 8),
+                         WorkbenchMaterialSurface::backdropMaterial(palette.light()));
         WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 8).paint(painter, box, palette);
         double line = box.top() + 7;
         for (int i = 0; i < lines.size(); ++i) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -378,6 +379,33 @@ TEST_F(NetworkBudgetModelTest, TheDateSelectsWriteWholeDaysSoTheSavedDayChosenAg
         EXPECT_EQ(drafts.budgetHasChanges(), c.changed);
     }
     EXPECT_EQ(model->budget().customStart, DeviceBudgetDate(2026, 1, 31)) << "selecting saves nothing";
+}
+
+// Each date row's three selects, year, month and day, form one group element under the row's title, identified by the
+// prefix and the full title.
+TEST_F(NetworkBudgetModelTest, EachDateRowsSelectsAreOneGroupNamedByItsTitle)
+{
+    DeviceMonitoringDrafts drafts;
+    drafts.loadIfNeeded(*model);
+    drafts.budget.enabled = true;
+    drafts.budget.period = DeviceBudgetPeriod::custom;
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    settle();
+    for (const QString &title : {QStringLiteral("开始日期"), QStringLiteral("结束日期 · 包含当天")}) {
+        SCOPED_TRACE(title.toStdString());
+        auto *group = dialog.findChild<QWidget *>(QStringLiteral("qz.network.budget.date.") + title);
+        ASSERT_NE(group, nullptr);
+        QStringList selects;
+        for (WBSelect *select : group->findChildren<WBSelect *>())
+            selects << select->title();
+        EXPECT_EQ(selects, QStringList({title + QStringLiteral("年份"), title + QStringLiteral("月份"),
+                                        title + QStringLiteral("日期")}));
+        for (QLabel *label : group->findChildren<QLabel *>())
+            EXPECT_NE(label->text(), title) << "the field's title stands outside the group of selects";
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(group);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->role(), QAccessible::Grouping);
+    }
 }
 
 TEST_F(NetworkBudgetModelTest, TheDialogPreviewFollowsTheDraftWithBothYears)

@@ -203,6 +203,55 @@ TEST(NetworkDailyBars, ClickSelectsAndEscapeClears)
     EXPECT_FALSE(bars.tooltipRect());
 }
 
+// The pointer points at a day only over the row of days (gaps included), never over the axis beside it; a click takes
+// a day only on its bar button, the column above its label.
+TEST(NetworkDailyBars, OnlyTheRowHoversAndOnlyABarTakesAClick)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 1), 3000, 1000), usage(day(2026, 5, 2), 3000, 1000)};
+    NetworkDailyBars bars(s);
+    bars.resize(420, 124);
+    // Shown, so the day labels stand where their numbers are painted.
+    bars.show();
+    QCoreApplication::processEvents();
+    const QRectF chart = bars.chartRect();
+    const double n = static_cast<double>(bars.layout().days().size());
+    const double w = (chart.width() - (n - 1) * 10) / n;
+    auto *label = bars.findChild<QWidget *>(QStringLiteral("qz.network.day-label.5月1日"));
+    ASSERT_NE(label, nullptr);
+    const double slot = label->geometry().top() - 7;
+    struct Case
+    {
+        const char *where;
+        QPointF point;
+        std::optional<Date> hovered;
+        std::optional<Date> clicked;
+    };
+    const Case cases[] = {
+        {"the axis's top text", {chart.left() - 20, 5}, std::nullopt, std::nullopt},
+        {"between the axis and the row", {chart.left() - 4, 60}, std::nullopt, std::nullopt},
+        {"the first bar", {chart.left() + w / 2, slot - 2}, day(2026, 5, 1), day(2026, 5, 1)},
+        {"the first column's empty top", {chart.left() + w / 2, 2}, day(2026, 5, 1), day(2026, 5, 1)},
+        {"the left half of the first gap", {chart.left() + w + 4, 60}, day(2026, 5, 1), std::nullopt},
+        {"the right half of the first gap", {chart.left() + w + 6, 60}, day(2026, 5, 2), std::nullopt},
+        {"the second day's label", {chart.left() + w + 10 + w / 2, slot + 12}, day(2026, 5, 2), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        QMouseEvent move(QEvent::MouseMove, c.point, bars.mapToGlobal(c.point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&bars, &move);
+        EXPECT_EQ(bars.hoveredDate(), c.hovered);
+        QMouseEvent press(QEvent::MouseButtonPress, c.point, bars.mapToGlobal(c.point), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&bars, &press);
+        EXPECT_EQ(bars.selectedDate(), c.clicked);
+        // The next case starts with no day chosen.
+        if (bars.selectedDate())
+            bars.toggleSelection(*bars.selectedDate() == day(2026, 5, 1) ? 0 : 1);
+    }
+}
+
 // The largest day's bar reaches the chart's top, so its tooltip stands wholly above the chart: it is drawn there,
 // over the window, and follows the chart when the page around it moves (a scroll).
 TEST(NetworkDailyBars, ATooltipAboveTheChartIsDrawnWholeAndFollowsIt)
@@ -249,6 +298,56 @@ TEST(NetworkDailyBars, ATooltipAboveTheChartIsDrawnWholeAndFollowsIt)
 
     bars->toggleSelection(largest);
     EXPECT_FALSE(layer->isVisible()) << "the layer goes with the tooltip";
+}
+
+// The tooltip stands over whatever lies above the chart (the card's legend and its records button): its panel hides
+// it in both looks, so its box reads the same over a bright block as over nothing at all.
+TEST(NetworkDailyBars, TheTooltipPanelHidesWhatLiesBeneathIt)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 4, 12));
+    s.dailyUsage = {usage(day(2026, 5, 4), 300000, 100000)};
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        QWidget window;
+        window.resize(600, 420);
+        KitRender::applyEnvironment(
+            &window, light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
+        auto *beneath = new QWidget(&window);
+        beneath->setAutoFillBackground(true);
+        QPalette bright = beneath->palette();
+        bright.setColor(QPalette::Window, light ? Qt::black : Qt::white);
+        beneath->setPalette(bright);
+        auto *bars = new NetworkDailyBars(s, &window);
+        bars->setGeometry(60, 200, 420, 124);
+        window.show();
+        QCoreApplication::processEvents();
+        if (QWidget *focused = window.focusWidget())
+            focused->clearFocus();
+        bars->toggleSelection(bars->layout().days().size() - 1);
+        ASSERT_TRUE(bars->tooltipRect());
+        const QRectF box = bars->tooltipRect()->translated(60, 200);
+        ASSERT_LT(box.bottom(), 200.0) << "the fixture's tooltip stands above the chart";
+        beneath->setGeometry(box.toAlignedRect().adjusted(-4, -4, 4, 4));
+
+        beneath->hide();
+        const QImage overNothing = KitRender::grab(&window, 1);
+        beneath->show();
+        const QImage overBlock = KitRender::grab(&window, 1);
+        int differing = 0;
+        int inside = 0;
+        // Every pixel of the box clear of its rounded corners.
+        for (int y = int(box.top()) + 2; y < int(box.bottom()) - 2; ++y)
+            for (int x = int(box.left()) + 2; x < int(box.right()) - 2; ++x) {
+                const bool corner =
+                    (y < box.top() + 11 || y > box.bottom() - 11) && (x < box.left() + 11 || x > box.right() - 11);
+                if (corner)
+                    continue;
+                ++inside;
+                differing += overNothing.pixel(x, y) != overBlock.pixel(x, y);
+            }
+        EXPECT_GT(inside, 1000);
+        EXPECT_EQ(differing, 0) << "what lies under the tooltip shows through its panel";
+    }
 }
 
 TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)

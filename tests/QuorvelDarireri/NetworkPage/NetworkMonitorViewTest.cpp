@@ -7,12 +7,14 @@
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBarShare.h"
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
@@ -124,6 +126,100 @@ TEST(NetworkPeriodCardBar, TheUsageBarFillsTheUsedShareOfItsWidth)
 
 // The daily chart's legend names its series with 7-point squares of radius 2 in the series colours, each 5 before
 // its word, not with a glyph.
+// The header row stands at least 32 high; the download and upload rows form a column of their own, 6 apart, 2 below
+// the figures' 8-point spacing under the budget row.
+TEST(NetworkPeriodCardLayout, TheHeaderIsAtLeast32HighAndTheTrafficRowsStandSixApart)
+{
+    const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
+    const NetworkPeriodFigures figures = NetworkPeriodFigures::make(budgetReading(45));
+    NetworkPeriodCard card(NetworkPeriodCardShape::of(figures, 900), palette);
+    card.setFigures(figures);
+    card.setTrafficRows(1000, 2000, true);
+    card.resize(900, 420);
+    card.show();
+    QCoreApplication::processEvents();
+    // A traffic row's name is a label whose row is not a legend key (those hold a square, told apart by its type).
+    const auto rowNamed = [&card](const QString &name) -> QWidget * {
+        for (QLabel *label : card.findChildren<QLabel *>()) {
+            const QList<QWidget *> beside = label->parentWidget()->findChildren<QWidget *>();
+            const bool key = std::any_of(beside.begin(), beside.end(), [](QWidget *widget) {
+                return dynamic_cast<NetworkPageViews::SeriesKeySquare *>(widget) != nullptr;
+            });
+            if (label->text() == name && !key)
+                return label->parentWidget();
+        }
+        return nullptr;
+    };
+    QWidget *download = rowNamed(QStringLiteral("下载"));
+    QWidget *upload = rowNamed(QStringLiteral("上传"));
+    ASSERT_NE(download, nullptr);
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->y() - (download->y() + download->height()), 6);
+    QLabel *budget = nullptr;
+    for (QLabel *label : card.findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("预算 ")))
+            budget = label;
+    ASSERT_NE(budget, nullptr);
+    const QPoint budgetBottom = budget->mapTo(&card, QPoint(0, budget->height()));
+    EXPECT_EQ(download->mapTo(&card, QPoint()).y() - budgetBottom.y(), 8 + 2);
+    auto *header = card.findChild<QWidget *>(QStringLiteral("qz.network.period-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->height(), 32);
+    auto *records = card.findChild<QWidget *>(QStringLiteral("qz.action.network.records"));
+    ASSERT_NE(records, nullptr);
+    EXPECT_TRUE(header->isAncestorOf(records)) << "the link stands in the header row";
+}
+
+// Too narrow for the regular row, the card stacks the figures over the chart, 16 apart.
+TEST(NetworkPeriodCardLayout, TheStackedLayoutPutsTheChartSixteenBelowTheFigures)
+{
+    const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
+    const NetworkPeriodFigures figures = NetworkPeriodFigures::make(budgetReading(45));
+    const NetworkPeriodCardShape shape = NetworkPeriodCardShape::of(figures, 480);
+    ASSERT_TRUE(shape.stacked);
+    NetworkPeriodCard card(shape, palette);
+    card.setFigures(figures);
+    card.resize(480, 640);
+    card.show();
+    QCoreApplication::processEvents();
+    QWidget *figuresColumn = nullptr;
+    for (QLabel *label : card.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("本周期已记录"))
+            figuresColumn = label->parentWidget();
+    ASSERT_NE(figuresColumn, nullptr);
+    ASSERT_NE(card.dailyBars(), nullptr);
+    QWidget *chartColumn = card.dailyBars()->parentWidget();
+    EXPECT_EQ(chartColumn->y() - (figuresColumn->y() + figuresColumn->height()), 16);
+}
+
+// The live card's header row is 32 high; stacked on a narrow page, today's column stands 14 below the rates and the
+// curve, at full width, its figures 12 below the separator along its top edge.
+TEST(NetworkLiveCardLayout, TheHeaderIs32HighAndStackedTodayStandsFourteenBelowTheCurve)
+{
+    const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
+    const NetworkLiveCardShape shape = NetworkLiveCardShape::of(budgetReading(45), 480);
+    ASSERT_TRUE(shape.stacked);
+    NetworkLiveCard card(shape, palette);
+    // At its own height: no room left over to share out.
+    card.resize(480, card.sizeHint().height());
+    card.show();
+    QCoreApplication::processEvents();
+    auto *chart = card.findChild<WBHistoryChart *>();
+    QLabel *todayTitle = nullptr;
+    for (QLabel *label : card.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("今日已记录"))
+            todayTitle = label;
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(todayTitle, nullptr);
+    const int curveBottom = chart->mapTo(&card, QPoint(0, chart->height())).y();
+    EXPECT_EQ(todayTitle->mapTo(&card, QPoint()).y() - curveBottom, 14 + 12);
+    EXPECT_EQ(todayTitle->mapTo(&card, QPoint()).x(), 14) << "today stands at the card's full width";
+    auto *header = card.findChild<QWidget *>(QStringLiteral("qz.network.live-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->height(), 32);
+    EXPECT_TRUE(header->isAncestorOf(card.findChild<QWidget *>(QStringLiteral("qz.field.networkInterface"))));
+}
+
 TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
 {
     const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();
@@ -302,6 +398,27 @@ TEST_F(NetworkMonitorViewTest, TheInterfaceSheetIsTheNetworkOptionsAndANewRecord
 
 // A repeating budget period ends in the usage views' countdown to its reset ("…后重置"), whose details name the time
 // in the workbench's zone, not a fixed "重置于" date in the system's.
+// The page note's row is top aligned: on a narrow page the note wraps and the recording zone stays on its first line.
+TEST_F(NetworkMonitorViewTest, ThePageNoteKeepsTheZoneOnTheFirstLineOfAWrappedNote)
+{
+    showPage("Asia/Shanghai", 420);
+    QLabel *note = nullptr;
+    QLabel *zone = nullptr;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("睡眠、退出")))
+            note = label;
+        if (label->text().startsWith(QStringLiteral("记录时区 · ")))
+            zone = label;
+    }
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->text(), QStringLiteral("记录时区 · ") +
+                                QString::fromStdString(model->currentTrafficSummary().timeZoneIdentifier));
+    ASSERT_GE(note->height(), 2 * note->fontMetrics().height()) << "the fixture's note wraps";
+    EXPECT_EQ(zone->mapTo(window.get(), QPoint()).y(), note->mapTo(window.get(), QPoint()).y());
+    EXPECT_LT(zone->height(), note->height()) << "the zone is drawn in the middle of the wrapped note";
+}
+
 TEST_F(NetworkMonitorViewTest, TheResetIsACountdownInTheWorkbenchZone)
 {
     NetworkMonitorView *view = showPage("America/New_York");
@@ -426,6 +543,11 @@ TEST_F(NetworkMonitorViewTest, RendersThePeriodCardUnderUsedBudgets)
         for (const double percent : {45.0, 95.0}) {
             NetworkMonitorReading reading = budgetReading(percent);
             reading.remainingBytes = static_cast<std::uint64_t>((100 - percent) * 100'000'000);
+            // A few recorded days, the largest last, whose tooltip stands over the chart's legend.
+            const auto calendar = ZazovoruVoda::DeviceCalendar::ledger("Asia/Shanghai");
+            for (int d = 14; d <= 20; ++d)
+                reading.summary.dailyUsage.push_back(ZazovoruVoda::DeviceTrafficDay{
+                    *calendar.date(2026, 3, d), std::uint64_t(d) * 40'000'000, std::uint64_t(d) * 9'000'000, 3600});
             const NetworkPeriodFigures figures = NetworkPeriodFigures::make(reading);
             // The countdown as of the reading's own measuring time.
             const ZazovoruVoda::FakeWallClock measuredAt{reading.summary.measuredAt};
@@ -452,6 +574,15 @@ TEST_F(NetworkMonitorViewTest, RendersThePeriodCardUnderUsedBudgets)
                 KitRender::grabOnBackdropAndSave(
                     &host, QStringLiteral("network-period-card-%1").arg(static_cast<int>(percent)), appearance, light)
                     .isNull());
+            // The last day's figures, drawn on the window's layer over the legend above the chart.
+            NetworkDailyBars *bars = card->dailyBars();
+            ASSERT_NE(bars, nullptr);
+            bars->toggleSelection(bars->layout().days().size() - 1);
+            pump();
+            EXPECT_FALSE(KitRender::grabOnBackdropAndSave(
+                             &host, QStringLiteral("network-period-card-day-tooltip-%1").arg(static_cast<int>(percent)),
+                             appearance, light)
+                             .isNull());
         }
     }
 }

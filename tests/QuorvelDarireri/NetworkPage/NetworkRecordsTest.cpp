@@ -512,6 +512,84 @@ TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)
     }
 }
 
+// Each column header reads "按<title>排序"; the sorted one's direction, "降序" or "升序", is its value, the others have
+// none, and no header carries the direction as its description.
+TEST_F(NetworkRecordsPageTest, TheSortedColumnHeaderReadsItsDirectionAsItsValue)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1100, 1300);
+    page.show();
+    settle();
+    const auto header = [&page](const QString &title) -> QWidget * {
+        auto *row = page.findChild<QWidget *>(QStringLiteral("qz.network.history.header"));
+        if (row == nullptr)
+            return nullptr;
+        for (WBButton *button : row->findChildren<WBButton *>())
+            if (button->accessibleName() == QStringLiteral("按") + title + QStringLiteral("排序"))
+                return button;
+        return nullptr;
+    };
+    const QString titles[] = {QStringLiteral("日期"), QStringLiteral("下载"), QStringLiteral("上传"),
+                              QStringLiteral("合计"), QStringLiteral("有效采集")};
+    struct Step
+    {
+        const char *click;
+        const char *sorted;
+        const char *value;
+    };
+    const Step steps[] = {{nullptr, "日期", "降序"}, {"日期", "日期", "升序"}, {"合计", "合计", "降序"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.click ? step.click : "opened");
+        if (step.click != nullptr) {
+            QWidget *button = header(QString::fromUtf8(step.click));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            settle();
+        }
+        for (const QString &title : titles) {
+            SCOPED_TRACE(title.toStdString());
+            QWidget *button = header(title);
+            ASSERT_NE(button, nullptr);
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->text(QAccessible::Value),
+                      title == QString::fromUtf8(step.sorted) ? QString::fromUtf8(step.value) : QString());
+            EXPECT_TRUE(button->accessibleDescription().isEmpty());
+        }
+    }
+}
+
+// A cell's tooltip panel is opaque in both looks: the squares beneath do not read through it.
+TEST_F(NetworkRecordsPageTest, TheGridTooltipPanelHidesTheSquaresBeneathIt)
+{
+    const auto history = ledger.historyWindow(ZazovoruVoda::DeviceTrafficScope::all, NetworkTrafficPeriod::recent(),
+                                              std::nullopt, true, model->currentTrafficSummary().measuredAt);
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        NetworkTrafficActivityGrid grid(history, NetworkTrafficActivityMode::day, {});
+        KitRender::applyEnvironment(
+            &grid, light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
+        grid.resize(520, grid.heightForWidth(520));
+        const auto geometry = grid.geometry();
+        // A Sunday, in the bottom row: its tooltip stands over the squares above it, inside the grid.
+        const auto &cells = grid.cells().cells();
+        const auto sunday = std::find_if(cells.begin(), cells.end(), [](const auto &cell) { return cell.row == 6; });
+        ASSERT_NE(sunday, cells.end());
+        const QRectF cell = grid.cells().cellRect(*sunday, geometry);
+        QMouseEvent move(QEvent::MouseMove, cell.center(), grid.mapToGlobal(cell.center()), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&grid, &move);
+        ASSERT_EQ(grid.hovered(), std::optional<std::size_t>(std::size_t(sunday - cells.begin())));
+        const QImage drawn = KitRender::grab(&grid, 1);
+        // Straight above the cell, 5 to 20 points up: inside the tooltip, clear of its corners.
+        int seeThrough = 0;
+        for (int y = int(cell.top()) - 20; y < int(cell.top()) - 8; ++y)
+            seeThrough += drawn.pixelColor(int(cell.center().x()), y).alpha() < 255;
+        EXPECT_EQ(seeThrough, 0) << "the squares show through the tooltip";
+    }
+}
+
 // The mode chips are plain text buttons: the state's mode in 12-point semibold ink, the others regular in the text
 // colour, whichever mode is chosen, by a click or by the model.
 TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
@@ -547,7 +625,12 @@ TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
             EXPECT_EQ(label.font->pixelSize(), 12);
             EXPECT_EQ(label.font->weight(), selected ? QFont::DemiBold : QFont::Normal);
             EXPECT_EQ(*label.color, selected ? palette.ink() : palette.text());
-            EXPECT_EQ(each->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
+            // "已选择" is the chip's selected state, not a text in its description.
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(each);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(bool(element->state().selected), selected);
+            EXPECT_EQ(bool(element->state().checked), selected);
+            EXPECT_TRUE(each->accessibleDescription().isEmpty());
             // No box around the title: the corner of the chip shows what lies behind it.
             const QImage drawn = KitRender::grab(each);
             EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), 0);
