@@ -1,37 +1,13 @@
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 
-#include <QAccessibleWidget>
 #include <QEvent>
 
 namespace QuorvelDarireri {
 
 namespace {
-
-/// The region as assistive technology meets it: not at all. It is never shown, so a screen reader neither reads it
-/// nor stops on it; the controls beneath are read for themselves.
-class ClickableCursorAccessible final : public QAccessibleWidget
-{
-public:
-    explicit ClickableCursorAccessible(QWidget *region) : QAccessibleWidget(region, QAccessible::Client) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = true;
-        state.focusable = false;
-        return state;
-    }
-    QString text(QAccessible::Text) const override { return {}; }
-};
-
-QAccessibleInterface *cursorRegionAccessibleFactory(const QString &, QObject *object)
-{
-    if (auto *region = qobject_cast<ClickableCursorView *>(object))
-        return new ClickableCursorAccessible(region);
-    return nullptr;
-}
 
 // The re-assertion delay: other widgets may set their own cursor while the pointer crosses into the region;
 // setting ours once more shortly after wins that race without fighting every event.
@@ -46,11 +22,9 @@ ClickableCursorView::ClickableCursorView(QWidget *host, ButtonCursorPolicy *poli
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    static const bool hiddenFromAccessibility = [] {
-        QAccessible::installFactory(cursorRegionAccessibleFactory);
-        return true;
-    }();
-    (void)hiddenFromAccessibility;
+    // It is never shown, so a screen reader neither reads it nor stops on it; the controls beneath are read for
+    // themselves.
+    WorkbenchDecoration::hideFromAccessibility(this);
     m_refreshTask.setSingleShot(true);
     m_refreshTask.setInterval(kReassertionDelayMs);
     connect(&m_refreshTask, &QTimer::timeout, this, [this] { reassert(m_pendingGeneration); });
