@@ -58,6 +58,7 @@ WorkbenchDialogBody::WorkbenchDialogBody(QWidget *content, double maximumHeight,
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_padded->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
 }
 
 double WorkbenchDialogBody::viewportLimit() const
@@ -126,8 +127,10 @@ bool WorkbenchDialogBody::eventFilter(QObject *watched, QEvent *event)
 {
     // The content changed its ideal height (a row appeared, a text was wrapped anew). A layout above may have
     // asked the body's height meanwhile and so already measured the new one; the dialog must still be laid out
-    // anew at it, or it keeps the old size of a content that shrank or grew.
-    if (watched == m_padded && event->type() == QEvent::LayoutRequest) {
+    // anew at it, or it keeps the old size of a content that shrank or grew. A control shown in the content lays
+    // the padding out at once, without a request of its own: the padding's new size then reaches only the
+    // viewport beneath it, which has no layout to pass it on.
+    if ((watched == m_padded || watched == m_scroll->viewport()) && event->type() == QEvent::LayoutRequest) {
         acceptMeasurement(measureAt(width()));
         updateGeometry();
     }

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdateDialog.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -171,6 +172,39 @@ TEST_F(WorkbenchUpdatePresentationTest, OneOpenDialogFollowsTheUpdateAndChangesI
     ASSERT_TRUE(dialog()->press("立即重启"));
     EXPECT_EQ(replies.back(), AppUpdateChoice::proceed);
     EXPECT_FALSE(presentation->dialogPresenter()->isPresented()) << "installing hides the dialog itself";
+}
+
+TEST_F(WorkbenchUpdatePresentationTest, AReleaseFoundWhileTheTaskDialogIsOpenGrowsItToTheNotes)
+{
+    // Opened on the check (the narrow task dialog, at its short height), then the release arrives in place.
+    controller->checkForUpdatesNow();
+    controller->userCheckStarted([] {});
+    ASSERT_EQ(dialogWidth(), 420);
+    const int taskHeight = dialog()->height();
+    controller->didLoadFeed(true);
+    controller->updateFound(release(), true, 1, [](AppUpdateChoice) {});
+    ASSERT_EQ(dialogWidth(), 520);
+
+    WorkbenchUpdateDialog *shown = dialog();
+    const auto settled = [&] { return shown->height() == shown->heightForWidth(520); };
+    EXPECT_TRUE(TestSupport::processUntil(settled))
+        << "shown " << shown->height() << " high where its content asks " << shown->heightForWidth(520);
+    EXPECT_GT(shown->height(), taskHeight);
+    // Every line of the release, the notes' last one too, lies inside the dialog, and no two of them overlap.
+    const auto *notes = shown->findChild<QWidget *>("updates-release-notes");
+    ASSERT_NE(notes, nullptr);
+    std::vector<QRect> lines;
+    for (const QLabel *label : notes->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(shown) || label->text().isEmpty())
+            continue;
+        const QRect placed(label->mapTo(shown, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(shown->rect().contains(placed)) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        for (const QRect &other : lines)
+            EXPECT_FALSE(other.intersects(placed)) << label->text().toStdString();
+        lines.push_back(placed);
+    }
+    EXPECT_GE(lines.size(), 5u);
 }
 
 TEST_F(WorkbenchUpdatePresentationTest, TheButtonsAndTextsOfEachPhase)
