@@ -384,8 +384,17 @@ TEST_F(WorkbenchUpdatePresentationTest, RendersEachPhaseAndTheChoiceLightAndDark
         for (const auto &look : {KitRender::AppearanceCase{DarireriAppearance::light, true},
                                  KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
             KitRender::applyEnvironment(window.get(), look.appearance, look.systemLight);
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
+            // A rebuilt dialog reaches its height over a few turns of the loop: draw it once it has stood still.
+            QRect last;
+            for (int pass = 0, still = 0; pass < 40 && still < 3; ++pass) {
+                QCoreApplication::processEvents();
+                QRect now;
+                for (const WorkbenchUpdateDialog *dialog : window->findChildren<WorkbenchUpdateDialog *>())
+                    if (dialog->isVisible())
+                        now = dialog->geometry();
+                still = now == last ? still + 1 : 0;
+                last = now;
+            }
             EXPECT_FALSE(
                 KitRender::renderAndSave(window.get(), "update-dialog-" + name, look.appearance, look.systemLight)
                     .isNull());
