@@ -325,6 +325,9 @@ protected:
         // The compositor gives the new panel the keyboard; a press before that arrives races the activation.
         ASSERT_TRUE(serveUntil([&] { return controller->views().panel->isActiveWindow(); }))
             << "the compositor never gave the panel the keyboard";
+        // The first application scan's end lays the keys out again: a click on a key it replaces would be lost.
+        ASSERT_TRUE(serveUntil([&] { return !controller->isScanning(); })) << "the first application scan never ended";
+        settle();
     }
 
     void TearDown() override
