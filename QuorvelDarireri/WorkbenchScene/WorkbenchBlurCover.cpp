@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -88,7 +89,7 @@ void WorkbenchBlurCover::setBlocked(bool blocked)
         m_snapshotPending = false;
         hide();
         m_snapshot = QImage();
-        m_sharp = QImage();
+        m_sharpDigest.reset();
         m_source->setEnabled(true);
         m_source->show();
     }
@@ -114,7 +115,7 @@ void WorkbenchBlurCover::takeSnapshot()
 {
     if (!m_source || m_source->size().isEmpty()) {
         m_snapshot = QImage();
-        m_sharp = QImage();
+        m_sharpDigest.reset();
         return;
     }
     const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
@@ -127,11 +128,14 @@ void WorkbenchBlurCover::takeSnapshot()
         // A hidden source is laid out by the rendering itself, layouts still waiting inside it included.
         m_source->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    if (!m_snapshot.isNull() && picture == m_sharp)
+    const std::pair<QSize, std::size_t> digest{picture.size(),
+                                               qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes()))};
+    if (!m_snapshot.isNull() && m_sharpDigest == digest)
         return;
-    m_sharp = picture;
-    m_snapshot = blurred(picture, m_radius * ratio);
-    m_snapshot.setDevicePixelRatio(ratio);
+    m_sharpDigest = digest;
+    // The old blur goes before the new one is made, so the two are never held at once.
+    m_snapshot = QImage();
+    m_snapshot = blurredPicture(picture, m_radius * ratio);
     ++m_snapshotCount;
 }
 
@@ -188,6 +192,16 @@ void WorkbenchBlurCover::paintEvent(QPaintEvent *)
 
 QImage WorkbenchBlurCover::blurred(const QImage &image, qreal radius)
 {
+    QImage picture = blurredPicture(image, radius);
+    if (picture.size() == image.size())
+        return picture;
+    picture = picture.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(image.devicePixelRatio());
+    return picture;
+}
+
+QImage WorkbenchBlurCover::blurredPicture(const QImage &image, qreal radius)
+{
     if (image.isNull())
         return image;
     QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -213,10 +227,11 @@ QImage WorkbenchBlurCover::blurred(const QImage &image, qreal radius)
         blurCoverBoxRows(source, work, r);
         std::swap(source, work);
     }
+    work = QImage();
     source = blurCoverTransposed(source);
-    if (halve)
-        source = source.scaled(fullSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    source.setDevicePixelRatio(image.devicePixelRatio());
+    // A halved picture keeps the logical size of the whole one.
+    source.setDevicePixelRatio(halve ? image.devicePixelRatio() * source.width() / fullSize.width()
+                                     : image.devicePixelRatio());
     return source;
 }
 

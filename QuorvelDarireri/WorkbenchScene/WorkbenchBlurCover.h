@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <cstddef>
+#include <optional>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -40,6 +43,9 @@ public:
     /// A Gaussian-like blur (three box passes) of `image` with a standard deviation of `radius` image pixels;
     /// transparent pixels stay transparent-weighted (premultiplied), the size is kept.
     static QImage blurred(const QImage &image, qreal radius);
+    /// The same blur as it is kept: a wide one at half the resolution (its device pixel ratio halved, so it covers
+    /// the same logical size), which shows the same once drawn over the widget and holds a quarter of the memory.
+    static QImage blurredPicture(const QImage &image, qreal radius);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,8 +66,9 @@ private:
     bool m_watchingLayouts = false;
     int m_snapshotCount = 0;
     QImage m_snapshot;
-    /// The last picture before its blur: a layout that changed nothing on screen takes no new blur.
-    QImage m_sharp;
+    /// A digest of the last picture before its blur: a layout that changed nothing on screen takes no new blur. Only
+    /// the digest is kept, not the picture: a full-window picture at 2x is some 14 MB held for as long as a dialog.
+    std::optional<std::pair<QSize, std::size_t>> m_sharpDigest;
 };
 
 } // namespace QuorvelDarireri

@@ -14,7 +14,9 @@
 // six looks. After the first round the process should be at most 200 MiB resident and grow by at most 5 % over the next
 // ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke run). Its peak within each round (VmHWM, started
 // over at each round) should stay at most 200 MiB too, and the second round, the first to come back to a look
-// already shown, should leave it within 5 % of the first.
+// already shown, should leave it within 5 % of the first. The private space's steps are also measured on their own:
+// its key derivation alone holds the memory its calibrated cost gives (up to 256 MiB, for about half a second), so
+// the round's peak is reported with them and without them.
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
@@ -597,19 +599,30 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
         double second = 0;
         double last = 0;
         double highest = 0;
+        double highestOutside = 0;
+        double highestKeyDerivation = 0;
         for (int round = 1; round <= count; ++round) {
             // Each round's own peak: a short one (a scan's list, a look's pictures) is gone by the round's end.
             resetPeakResidentSize();
             state.counters["dialogs_per_round"] = everyPageAndItsDialogs(bench) + itemDialogs(bench);
             openAndCloseFileDialog(bench);
             state.counters["items_cleaned_per_round"] = double(scanCleanAndLeave(bench));
+            double peak = peakResidentMegabytes();
+            // The private space's key derivation holds what its calibrated cost asks (Argon2id, up to 256 MiB) for
+            // about half a second: its peak is reported apart from the rest of the round's, as well as within it.
+            resetPeakResidentSize();
             unlockEditLock(bench, round);
             exportAndRestore(bench);
+            const double keyDerivationPeak = peakResidentMegabytes();
+            resetPeakResidentSize();
             island.openEditClose();
             showAndHideDesktopCards(bench);
             changeTheLook(bench);
             last = residentMegabytes();
-            const double peak = peakResidentMegabytes();
+            peak = std::max(peak, peakResidentMegabytes());
+            highestOutside = std::max(highestOutside, peak);
+            highestKeyDerivation = std::max(highestKeyDerivation, keyDerivationPeak);
+            peak = std::max(peak, keyDerivationPeak);
             highest = std::max(highest, peak);
             if (round == 1) {
                 first = last;
@@ -623,6 +636,8 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
         state.counters["rss_MiB_last_round"] = last;
         state.counters["growth_percent"] = first > 0 ? (last - first) / first * 100.0 : 0.0;
         state.counters["peak_MiB_highest_round"] = highest;
+        state.counters["peak_MiB_highest_round_outside_private_space"] = highestOutside;
+        state.counters["peak_MiB_private_space_key_derivation"] = highestKeyDerivation;
         if (count >= 2) {
             state.counters["rss_MiB_second_round"] = second;
             state.counters["second_round_growth_percent"] = first > 0 ? (second - first) / first * 100.0 : 0.0;
