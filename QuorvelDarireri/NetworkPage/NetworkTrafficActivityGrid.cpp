@@ -2,8 +2,6 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 
 #include <QAccessible>
@@ -114,6 +112,15 @@ NetworkTrafficActivityGrid::NetworkTrafficActivityGrid(const ZazovoruVoda::Netwo
     setSizePolicy(policy);
 }
 
+NetworkTrafficActivityGrid::~NetworkTrafficActivityGrid()
+{
+    for (const QPointer<QWidget> &watched : m_watched)
+        if (watched)
+            watched->removeEventFilter(this);
+    // The layer lives on the window, which may outlast the grid.
+    delete m_tooltip.data();
+}
+
 void NetworkTrafficActivityGrid::setHistory(const ZazovoruVoda::NetworkTrafficHistoryWindow &history,
                                             NetworkTrafficActivityMode mode)
 {
@@ -128,7 +135,7 @@ void NetworkTrafficActivityGrid::setHistory(const ZazovoruVoda::NetworkTrafficHi
         m_keyboard.reset();
     }
     updateGeometry();
-    update();
+    selectionChanged(LayerChange::deferred);
 }
 
 std::optional<std::size_t> NetworkTrafficActivityGrid::selectedIndex() const
@@ -161,7 +168,7 @@ void NetworkTrafficActivityGrid::adjust(int delta)
                                                static_cast<std::int64_t>(cells.size()) - 1);
     m_keyboard = static_cast<std::size_t>(next);
     setFocus(Qt::OtherFocusReason);
-    update();
+    selectionChanged(LayerChange::deferred);
 }
 
 void NetworkTrafficActivityGrid::activate()
@@ -181,7 +188,7 @@ void NetworkTrafficActivityGrid::openCell(std::size_t index)
     m_hovered.reset();
     const auto grain = m_cells->openGrain();
     const auto range = cell.range;
-    update();
+    selectionChanged(LayerChange::deferred);
     if (m_open)
         m_open(grain, range);
 }
@@ -322,56 +329,139 @@ void NetworkTrafficActivityGrid::paintEvent(QPaintEvent *)
     }
     word(x, QStringLiteral("多"));
 
-    if (selected) {
-        const auto &cell = m_cells->cells()[*selected];
-        const QFont font = activityGridFont(11);
-        const QFontMetricsF tip(font);
-        QStringList lines{m_cells->cellTitle(cell)};
-        std::vector<std::pair<QString, QString>> rows;
-        if (!cell.value) {
-            lines << (cell.archive ? QStringLiteral("仅有月度归档") : QStringLiteral("未采集"));
-        } else {
-            rows = {{QStringLiteral("下载"), NetworkTrafficText::bytes(cell.value->received)},
-                    {QStringLiteral("上传"), NetworkTrafficText::bytes(cell.value->sent)},
-                    {QStringLiteral("合计"), NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(
-                                                 cell.value->received, cell.value->sent))},
-                    {QStringLiteral("有效采集"), NetworkTrafficText::duration(cell.value->coveredSeconds)}};
-        }
-        double contentWidth = 0;
-        for (const auto &line : lines)
-            contentWidth = std::max(contentWidth, tip.horizontalAdvance(line));
-        double valueWidth = 0;
-        for (const auto &row : rows)
-            valueWidth = std::max(valueWidth, tip.horizontalAdvance(row.second));
-        if (!rows.empty())
-            contentWidth = std::max(contentWidth, tip.horizontalAdvance(QStringLiteral("有效采集")) + 10 + valueWidth);
-        const double lineCount = static_cast<double>(lines.size() + rows.size());
-        const double tw = std::ceil(contentWidth) + 14;
-        const double th = std::ceil(lineCount * tip.height() + (lineCount - 1) * 3) + 14;
-        const QRectF rect = m_cells->cellRect(cell, geometry);
-        const double left = std::max(0.0, std::min(rect.center().x() - tw / 2, std::max(width() - tw, 0.0)));
-        const QRectF box(left, cell.row * geometry.pitch - th - 5, tw, th);
-        // The box stands over the squares, and no live blur of them is given within the window: the panel lies on
-        // the under-window material, opaque, so the squares do not read through its lines.
-        painter.fillPath(WorkbenchShapes::continuousRoundedRect(box, 8),
-                         WorkbenchMaterialSurface::backdropMaterial(palette.light()));
-        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 8).paint(painter, box, palette);
-        double line = box.top() + 7;
-        for (int i = 0; i < lines.size(); ++i) {
-            painter.setFont(i == 0 ? activityGridFont(11, true) : font);
-            painter.setPen(palette.ink());
-            painter.drawText(QRectF(box.left() + 7, line, tw - 14, tip.height()), Qt::AlignLeft, lines[i]);
-            line += tip.height() + 3;
-        }
-        painter.setFont(font);
-        for (const auto &row : rows) {
-            painter.setPen(palette.text());
-            painter.drawText(QRectF(box.left() + 7, line, tw - 14, tip.height()), Qt::AlignLeft, row.first);
-            painter.setPen(palette.ink());
-            painter.drawText(QRectF(box.left() + 7, line, tw - 14, tip.height()), Qt::AlignRight, row.second);
-            line += tip.height() + 2;
-        }
+    if (drawsTooltipItself())
+        if (const auto shown = tooltip())
+            NetworkTrafficActivityTooltip::paintBox(painter, *this, shown->first, shown->second);
+}
+
+std::optional<std::pair<QRectF, NetworkTrafficActivityTooltipContent>> NetworkTrafficActivityGrid::tooltip() const
+{
+    const auto selected = selectedIndex();
+    if (!selected)
+        return std::nullopt;
+    const auto &cell = m_cells->cells()[*selected];
+    NetworkTrafficActivityTooltipContent content;
+    content.lines << m_cells->cellTitle(cell);
+    if (!cell.value) {
+        content.lines << (cell.archive ? QStringLiteral("仅有月度归档") : QStringLiteral("未采集"));
+    } else {
+        content.rows = {{QStringLiteral("下载"), NetworkTrafficText::bytes(cell.value->received)},
+                        {QStringLiteral("上传"), NetworkTrafficText::bytes(cell.value->sent)},
+                        {QStringLiteral("合计"), NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(
+                                                     cell.value->received, cell.value->sent))},
+                        {QStringLiteral("有效采集"), NetworkTrafficText::duration(cell.value->coveredSeconds)}};
     }
+    const QSizeF size = content.size();
+    const auto geometry = this->geometry();
+    const QRectF rect = m_cells->cellRect(cell, geometry);
+    // Centred over the cell, kept within the grid's width; its bottom 5 above the cell, so the tooltip of a top-row
+    // cell or of a week stands above the grid.
+    const double left =
+        std::max(0.0, std::min(rect.center().x() - size.width() / 2, std::max(width() - size.width(), 0.0)));
+    return std::pair{QRectF(QPointF(left, cell.row * geometry.pitch - size.height() - 5), size), content};
+}
+
+void NetworkTrafficActivityGrid::selectionChanged(LayerChange change)
+{
+    update();
+    placeTooltip(change);
+}
+
+void NetworkTrafficActivityGrid::placeTooltip(LayerChange change)
+{
+    QWidget *host = window();
+    const auto shown = drawsTooltipItself() ? std::nullopt : tooltip();
+    // A window that is closing (hidden, not yet told its children) gets no tooltip.
+    if (!shown || !isVisible() || host->isHidden()) {
+        if (m_tooltip)
+            m_tooltip->hide();
+        return;
+    }
+    if (!m_tooltip || m_tooltip->parentWidget() != host) {
+        if (change == LayerChange::deferred) {
+            if (m_tooltip)
+                m_tooltip->hide();
+            if (!std::exchange(m_placementPending, true))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_placementPending = false;
+                        placeTooltip(LayerChange::now);
+                    },
+                    Qt::QueuedConnection);
+            return;
+        }
+        if (!m_tooltip)
+            m_tooltip = new NetworkTrafficActivityTooltip(host);
+        else
+            m_tooltip->setParent(host);
+    }
+    const QPointF origin = QPointF(mapTo(host, QPoint(0, 0)));
+    const QRect frame = shown->first.translated(origin).toAlignedRect();
+    auto *layer = static_cast<NetworkTrafficActivityTooltip *>(m_tooltip.data());
+    layer->setGeometry(frame);
+    layer->setContent(shown->first.translated(origin - QPointF(frame.topLeft())), shown->second);
+    layer->raise();
+    layer->show();
+}
+
+void NetworkTrafficActivityGrid::watchAncestors()
+{
+    for (const QPointer<QWidget> &watched : m_watched)
+        if (watched)
+            watched->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        m_watched.emplace_back(ancestor);
+        if (ancestor->isWindow())
+            break;
+    }
+}
+
+bool NetworkTrafficActivityGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_tooltip || selectedIndex())
+            placeTooltip(LayerChange::deferred);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool NetworkTrafficActivityGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        watchAncestors();
+        placeTooltip(LayerChange::deferred);
+    }
+    return QWidget::event(event);
+}
+
+void NetworkTrafficActivityGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchAncestors();
+    placeTooltip(LayerChange::deferred);
+}
+
+void NetworkTrafficActivityGrid::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_tooltip)
+        m_tooltip->hide();
+}
+
+void NetworkTrafficActivityGrid::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeTooltip(LayerChange::deferred);
 }
 
 void NetworkTrafficActivityGrid::mouseMoveEvent(QMouseEvent *event)
@@ -379,7 +469,7 @@ void NetworkTrafficActivityGrid::mouseMoveEvent(QMouseEvent *event)
     const auto index = m_cells->cellIndex(event->position(), geometry());
     if (index != m_hovered) {
         m_hovered = index;
-        update();
+        selectionChanged(LayerChange::now);
     }
 }
 
@@ -388,7 +478,7 @@ void NetworkTrafficActivityGrid::mousePressEvent(QMouseEvent *event)
     if (const auto index = m_cells->cellIndex(event->position(), geometry())) {
         m_keyboard = index;
         openCell(*index);
-        update();
+        selectionChanged(LayerChange::now);
     }
 }
 
@@ -396,7 +486,7 @@ void NetworkTrafficActivityGrid::leaveEvent(QEvent *)
 {
     if (m_hovered) {
         m_hovered.reset();
-        update();
+        selectionChanged(LayerChange::now);
     }
 }
 
@@ -435,23 +525,23 @@ void NetworkTrafficActivityGrid::keyPressEvent(QKeyEvent *event)
     if (const auto next = m_cells->step(m_keyboard, dx, dy)) {
         m_hovered.reset();
         m_keyboard = next;
-        update();
+        selectionChanged(LayerChange::now);
     }
 }
 
 void NetworkTrafficActivityGrid::focusInEvent(QFocusEvent *)
 {
-    update();
+    selectionChanged(LayerChange::deferred);
 }
 
 void NetworkTrafficActivityGrid::focusOutEvent(QFocusEvent *)
 {
-    update();
+    selectionChanged(LayerChange::deferred);
 }
 
 void NetworkTrafficActivityGrid::resizeEvent(QResizeEvent *)
 {
-    update();
+    selectionChanged(LayerChange::deferred);
 }
 
 } // namespace QuorvelDarireri

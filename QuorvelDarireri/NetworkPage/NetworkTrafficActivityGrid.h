@@ -1,18 +1,23 @@
 #pragma once
 
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityTooltip.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace QuorvelDarireri {
 
 /// The records page's heat grid: one painted widget with the squares, month labels, the mode's caption and the
 /// legend, and a tooltip over the selected cell. Pointer, arrow keys and the accessibility value actions move the
-/// selection; Return, Space, a click or the default action open a recorded cell.
+/// selection; Return, Space, a click or the default action open a recorded cell. The tooltip is drawn on a layer over
+/// the window (`NetworkTrafficActivityTooltip`), so the tooltip of a top-row cell, which stands above the grid, shows
+/// whole; a grid that is a window of its own draws it inside itself.
 class NetworkTrafficActivityGrid final : public QWidget
 {
     Q_OBJECT
@@ -26,6 +31,7 @@ public:
 
     NetworkTrafficActivityGrid(const ZazovoruVoda::NetworkTrafficHistoryWindow &history,
                                ZazovoruVoda::NetworkTrafficActivityMode mode, Open open, QWidget *parent = nullptr);
+    ~NetworkTrafficActivityGrid() override;
 
     /// A new window or mode; hover and keyboard position are cleared when the mode or the range changes.
     void setHistory(const ZazovoruVoda::NetworkTrafficHistoryWindow &history,
@@ -43,6 +49,11 @@ public:
     void activate();
     void openCell(std::size_t index);
 
+    /// The tooltip of the selected cell, in the grid's coordinates, and what it shows; none without a selection.
+    std::optional<std::pair<QRectF, NetworkTrafficActivityTooltipContent>> tooltip() const;
+    /// The layer the tooltip is drawn on, a child of the window (none before a cell was first selected in a window).
+    QWidget *tooltipLayer() const { return m_tooltip; }
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -56,8 +67,25 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// How a change may treat the tooltip's layer: a change the user made directly (the pointer, a key) may create
+    /// the layer or move it onto another window at once; any other (focus, geometry, a new window) leaves that to the
+    /// next turn of the event loop, since widgets made while a window tears down its focus are not safe.
+    enum class LayerChange { now, deferred };
+    /// The selection changed: the grid repaints and the tooltip follows.
+    void selectionChanged(LayerChange change);
+    /// Puts the tooltip layer over the selected cell (or hides it), following the grid wherever it moves.
+    void placeTooltip(LayerChange change);
+    void watchAncestors();
+    /// Whether the tooltip is drawn inside the grid: a grid that is its own window has no window to lay it over.
+    bool drawsTooltipItself() const { return window() == this; }
+
     /// What the squares' picture was painted from.
     struct SquaresKey
     {
@@ -79,6 +107,9 @@ private:
     std::uint64_t m_cellsGeneration = 0;
     QImage m_squares;
     std::optional<SquaresKey> m_squaresKey;
+    QPointer<QWidget> m_tooltip;
+    bool m_placementPending = false;
+    std::vector<QPointer<QWidget>> m_watched;
 };
 
 } // namespace QuorvelDarireri

@@ -590,6 +590,87 @@ TEST_F(NetworkRecordsPageTest, TheGridTooltipPanelHidesTheSquaresBeneathIt)
     }
 }
 
+// The tooltip of a top-row cell, or of any week, stands above the grid: it is drawn on a layer over the window, so
+// the card around the grid, which clips its children, does not cut it away. The layer follows the selection made by
+// the pointer or the keyboard, is hidden with the selection, takes no pointer and is no element of its own.
+TEST_F(NetworkRecordsPageTest, TheTooltipOfATopRowCellStandsWholeAboveTheGrid)
+{
+    struct Case
+    {
+        const char *name;
+        NetworkTrafficActivityMode mode;
+        bool byKeyboard;
+    };
+    const Case cases[] = {
+        {"a day in the top row, by the pointer", NetworkTrafficActivityMode::day, false},
+        {"a week, by the pointer", NetworkTrafficActivityMode::week, false},
+        {"the last recorded week, by the keyboard", NetworkTrafficActivityMode::week, true},
+    };
+    const auto history = ledger.historyWindow(ZazovoruVoda::DeviceTrafficScope::all, NetworkTrafficPeriod::recent(),
+                                              std::nullopt, true, model->currentTrafficSummary().measuredAt);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(640, 420);
+        KitRender::applyEnvironment(&window, ZazovoruVoda::DarireriAppearance::light, true);
+        // The card clips what its children draw outside it, as every card of the page does.
+        auto *card = new QWidget(&window);
+        card->setGeometry(40, 200, 560, 180);
+        auto *grid = new NetworkTrafficActivityGrid(history, c.mode, {}, card);
+        grid->setGeometry(20, 16, 520, grid->heightForWidth(520));
+        window.show();
+        settle();
+        const auto geometry = grid->geometry();
+        const auto &cells = grid->cells().cells();
+        ASSERT_FALSE(cells.empty());
+        std::size_t chosen = 0;
+        if (c.byKeyboard) {
+            grid->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(grid->cells().lastRecordedIndex());
+            chosen = *grid->cells().lastRecordedIndex();
+        } else {
+            // The window gives its first focus stop the focus; a focused grid would select its last recorded cell.
+            grid->clearFocus();
+            const auto top = std::find_if(cells.begin(), cells.end(), [](const auto &cell) { return cell.row == 0; });
+            ASSERT_NE(top, cells.end());
+            chosen = std::size_t(top - cells.begin());
+            const QPointF centre = grid->cells().cellRect(*top, geometry).center();
+            QTest::mouseMove(grid, centre.toPoint());
+        }
+        settle();
+        ASSERT_EQ(grid->selectedIndex(), std::optional<std::size_t>(chosen));
+        const auto tooltip = grid->tooltip();
+        ASSERT_TRUE(tooltip);
+        EXPECT_LT(tooltip->first.top(), 0) << "stands above the grid";
+        QWidget *layer = grid->tooltipLayer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->parentWidget(), &window);
+        EXPECT_TRUE(layer->isVisible());
+        EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const QRect frame = tooltip->first.translated(QPointF(grid->mapTo(&window, QPoint(0, 0)))).toAlignedRect();
+        EXPECT_EQ(layer->geometry(), frame);
+        EXPECT_LT(frame.top(), card->geometry().top() + grid->y()) << "above the grid's top in the window";
+        // Drawn whole: the panel's pixels above the card, where the card would have clipped them.
+        const QImage drawn = KitRender::grab(&window, 1);
+        const QPoint aboveTheCard(frame.center().x(), card->geometry().top() - 4);
+        ASSERT_LT(frame.top(), aboveTheCard.y());
+        const QColor panel = drawn.pixelColor(aboveTheCard);
+        const QColor ground = drawn.pixelColor(4, 4);
+        EXPECT_NE(panel, ground) << "the tooltip shows above the card";
+
+        // No selection, no tooltip.
+        if (c.byKeyboard)
+            grid->clearFocus();
+        else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(grid, &leave);
+        }
+        settle();
+        EXPECT_FALSE(grid->selectedIndex());
+        EXPECT_FALSE(layer->isVisible());
+    }
+}
+
 // The mode chips are plain text buttons: the state's mode in 12-point semibold ink, the others regular in the text
 // colour, whichever mode is chosen, by a click or by the model.
 TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
@@ -696,6 +777,24 @@ TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)
         const QImage image =
             KitRender::grabOnBackdropAndSave(&host, QStringLiteral("network-records-page"), appearance, light);
         EXPECT_FALSE(image.isNull());
+
+        // The pointer over a cell of the top row: its tooltip stands above the grid, over the summary card's edge.
+        auto *grid = page->findChild<NetworkTrafficActivityGrid *>();
+        ASSERT_NE(grid, nullptr);
+        grid->clearFocus();
+        const auto &cells = grid->cells().cells();
+        const auto top = std::find_if(cells.begin(), cells.end(), [](const auto &cell) { return cell.row == 0; });
+        ASSERT_NE(top, cells.end());
+        const QPointF centre = grid->cells().cellRect(*top, grid->geometry()).center();
+        QMouseEvent move(QEvent::MouseMove, centre, grid->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grid, &move);
+        settle();
+        ASSERT_NE(grid->tooltipLayer(), nullptr);
+        EXPECT_TRUE(grid->tooltipLayer()->isVisible());
+        const QImage hovered = KitRender::grabOnBackdropAndSave(
+            &host, QStringLiteral("network-records-page-top-cell-tooltip"), appearance, light);
+        EXPECT_FALSE(hovered.isNull());
     }
 }
 
