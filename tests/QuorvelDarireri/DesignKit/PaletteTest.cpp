@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 
-#include "QuorvelDarireri/DesignKit/WorkbenchGlass.h"
+#include "QuorvelDarireri/DesignKit/GlassPaletteState.h"
+#include "QuorvelDarireri/NativeViews/WorkbenchGlass.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,6 @@
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
-#include <QWidget>
-
 namespace QuorvelDarireri {
 
 /// The appearance values that the launcher's own widgets read when they draw (through `Palette`). The launcher
@@ -24,43 +22,6 @@ struct GlassPaletteState
     /// plain window manager) a window's transparent pixels show black, so glass behind a window paints opaque and
     /// square. Found once at start by the composition root.
     bool translucentWindows = false;
-};
-
-/// The glass behind the workbench window's content (window style) or a desktop widget panel's (panel style,
-/// radius 18 whatever the corner radius says): a translucent tinted fill with a light edge, at the glass opacity.
-class WorkbenchGlass : public QWidget
-{
-    Q_OBJECT
-
-public:
-    enum class Style { workbench, workbenchPanel };
-
-    /// The style is chosen here once; updates never change it.
-    WorkbenchGlass(double opacity, bool light, bool panel = false, qreal cornerRadius = 24,
-                   GlassPaletteState *sharedPalette = nullptr, QWidget *parent = nullptr);
-
-    /// New values: writes light and opacity into the shared palette, sets the radius again and redraws.
-    void configure(double opacity, bool light, qreal cornerRadius = 24);
-
-    Style style() const { return m_style; }
-    qreal radius() const { return m_radius; }
-    double opacity() const { return m_opacity; }
-    bool light() const { return m_light; }
-    /// The appearance the glass draws in, changed only when it differs: true for light.
-    bool drawsLight() const { return m_drawsLight; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void applyValues(double opacity, bool light, qreal cornerRadius);
-
-    Style m_style;
-    double m_opacity;
-    bool m_light;
-    bool m_drawsLight;
-    qreal m_radius;
-    GlassPaletteState *m_sharedPalette;
 };
 
 } // namespace QuorvelDarireri
