@@ -45,13 +45,17 @@ TEST(WorkbenchGlassTest, EveryUpdateWritesTheSharedPalette)
 
     // Without a shared palette the glass still draws.
     // On a desktop that composites translucent windows: without one, glass behind a window paints square.
+    // The glass's tint reads the launcher's palette, which a glass without a shared one leaves as it is.
     const bool translucent = Palette::translucentWindows();
+    const bool wasLight = Palette::light();
     Palette::setTranslucentWindows(true);
+    Palette::setLight(true);
     WorkbenchGlass alone(0.7, true);
     alone.resize(120, 80);
     alone.show();
     const QImage image = KitRender::grab(&alone, 2.0);
     Palette::setTranslucentWindows(translucent);
+    Palette::setLight(wasLight);
     KitRender::save(image, QStringLiteral("glass"), ZazovoruVoda::DarireriAppearance::light, true);
     EXPECT_GT(qAlpha(image.pixel(120, 80)), 0);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
