@@ -375,6 +375,8 @@ private:
         const int saved = scroll->verticalScrollBar()->value();
         if (QWidget *section = CheckProbe::find(QStringLiteral("qz.ai.detail.dailyHistory"), scroll->widget()))
             scroll->ensureWidgetVisible(section, 0, 8);
+        else // Without the section the chart is looked for 360 pt down, or as far as the page goes.
+            scroll->verticalScrollBar()->setValue(std::min(scroll->verticalScrollBar()->maximum(), 360));
         const std::string zone = page.dailyChart() ? page.dailyChart()->inputs().timeZone
                                                    : ZazovoruVoda::Calendar::current().timeZoneIdentifier();
         const ZazovoruVoda::AIQuotaDailyHistory history(m_model.quotas().quotaHistory(), provider, Date::now(),

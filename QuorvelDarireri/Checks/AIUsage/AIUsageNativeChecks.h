@@ -109,9 +109,12 @@ public:
     /// or, without a reading, the series' title followed by "无额度读数".
     static bool labelDescribesDay(const QString &text, const std::optional<ZazovoruVoda::AIQuotaDailyReading> &reading,
                                   const ZazovoruVoda::AIQuotaDailyWindowSeries &series);
-    /// Whether a shown widget under `root` says `text` (white space folded) in its accessible name, its accessible
-    /// description or the text it shows.
+    /// Whether a shown widget under `root` says `text` (white space folded) in its accessible name or its accessible
+    /// value, the label and value a client reads; the description is help and does not count.
     static bool pageShowsText(QWidget *root, const QString &text);
+    /// `text` as a quoted literal for a DETAIL line: in double quotes, with backslashes, double quotes and control
+    /// characters escaped ("\n", "\r", "\t", "\0", else "\u{1B}"), everything else as it stands.
+    static QString quotedLiteral(const QString &text);
     /// The daily chart checks of one provider's chart shown under `root` (a window) against the history the checks
     /// expect: the 31 mounted columns on the 88-high plot, their 5 gaps and baseline, no padding day, per window
     /// its line and its day labels, and on Claude's chart the zero day on the baseline, its hover text and the

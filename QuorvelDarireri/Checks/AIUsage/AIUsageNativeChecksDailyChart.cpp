@@ -59,16 +59,6 @@ struct DailyColumn
     QRectF frame;
 };
 
-/// A quoted literal: the text in double quotes, quotes, backslashes and line breaks escaped.
-QString dailyQuoted(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    escaped.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 /// The texts of the shown widgets under `root` that mention `title`, as "name=...", at most 12.
 QStringList dailyTextsMentioning(QWidget *root, const QString &title)
 {
@@ -81,7 +71,8 @@ QStringList dailyTextsMentioning(QWidget *root, const QString &title)
             continue;
         for (const QString &text : {face->text(QAccessible::Name), face->text(QAccessible::Value)})
             if (dailyFolded(text).contains(title) && found.size() < 12)
-                found << QString::fromUtf8(widget->metaObject()->className()) + QStringLiteral("=") + dailyQuoted(text);
+                found << QString::fromUtf8(widget->metaObject()->className()) + QStringLiteral("=") +
+                             AIUsageNativeChecks::quotedLiteral(text);
     }
     return found;
 }
@@ -92,6 +83,41 @@ QString AIUsageNativeChecks::dayCellIdentifier(const std::string &key, ZazovoruV
 {
     return QStringLiteral("qz.ai.history.") + QString::fromStdString(key) + QStringLiteral(".quota.cell.") +
            AIDailyQuotaChart::epochText(date);
+}
+
+QString AIUsageNativeChecks::quotedLiteral(const QString &text)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar character : text) {
+        switch (character.unicode()) {
+        case '\\':
+            quoted += QStringLiteral("\\\\");
+            break;
+        case '"':
+            quoted += QStringLiteral("\\\"");
+            break;
+        case '\n':
+            quoted += QStringLiteral("\\n");
+            break;
+        case '\r':
+            quoted += QStringLiteral("\\r");
+            break;
+        case '\t':
+            quoted += QStringLiteral("\\t");
+            break;
+        case 0:
+            quoted += QStringLiteral("\\0");
+            break;
+        default:
+            // Any other control character would break the line a reader scans: it is written by its code.
+            if (character.unicode() < 0x20 || character.unicode() == 0x7F)
+                quoted +=
+                    QStringLiteral("\\u{") + QString::number(character.unicode(), 16).toUpper() + QLatin1Char('}');
+            else
+                quoted += character;
+        }
+    }
+    return quoted + QLatin1Char('"');
 }
 
 bool AIUsageNativeChecks::labelDescribesDay(const QString &text,
@@ -251,12 +277,12 @@ CheckCounts AIUsageNativeChecks::checkDailyChart(AIProvider provider, const Zazo
                 QStringLiteral(" · ") + QString::fromStdString(fiveHours->title()) + QStringLiteral(" 0%");
             const bool shown =
                 CheckWait::until([&] { return pageShowsText(root, expected); }, CheckWait::scaled(kDailyTextBound));
-            printCheckDetail(
-                QStringLiteral("daily hover %1 at %2 pt expected=%3 actual=%4")
-                    .arg(QString::fromStdString(key))
-                    .arg(width)
-                    .arg(dailyQuoted(expected), dailyTextsMentioning(root, QString::fromStdString(fiveHours->title()))
-                                                    .join(QStringLiteral(" | "))));
+            printCheckDetail(QStringLiteral("daily hover %1 at %2 pt expected=%3 actual=%4")
+                                 .arg(QString::fromStdString(key))
+                                 .arg(width)
+                                 .arg(AIUsageNativeChecks::quotedLiteral(expected),
+                                      dailyTextsMentioning(root, QString::fromStdString(fiveHours->title()))
+                                          .join(QStringLiteral(" | "))));
             record(shown, QStringLiteral("hovering a daily cell shows that day's last real observation rather than an "
                                          "inferred daily total"));
             const auto after = inspection.screenFrame(dayCellIdentifier(key, zero->date));

@@ -179,9 +179,8 @@ void checkResultProjections(CheckRun &run)
                    model.results().searchText().empty(),
                QStringLiteral("selected-only projection uses real selected identities and clears an unrelated search"));
 
-    // The selection replaced in one go, as the page's select-none then a tick would leave it.
-    step("clear the selection", [&] { model.results().clearSelection(); });
-    step("select another row", [&] { model.results().toggleItemSelection(other24.id); });
+    // The published selection assigned in one go: its own change refreshes the caches and the selection revision.
+    step("replace the selection", [&] { model.results().setSelectedIDs(CleaningIDSet{other24.id}); });
     awaitProjection(model);
     run.record(idsOf(model.results().visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other24.id} &&
                    model.results().selectedCount() == 1 && model.results().selectedBytes() == other24.bytes &&

@@ -168,7 +168,7 @@ void spaceCleaningHomeStretch(SpaceCleaningNativeRun &run)
         return !app.modals().isPresenting() && !context->showWeather() &&
                Probes::accessibilityFrame(QStringLiteral("qz.page.home"), root);
     });
-    const bool restored = Layout::framesShareEdges(cards, cardsBefore, frameOf, Layout::rightOf, Layout::topOf);
+    const bool restored = Layout::framesShareEdges(cards, cardsBefore, frameOf, Layout::rightOf, Layout::bottomOf);
     if (!restored)
         for (int index = 0; index < cards.size(); ++index)
             printCheckDetail(QStringLiteral("city modal card ") + cards[index] + QStringLiteral(" before=") +

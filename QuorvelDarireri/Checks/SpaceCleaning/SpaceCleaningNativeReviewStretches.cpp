@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include <QTimeZone>
 #include <QWidget>
@@ -116,8 +117,8 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
     CheckWait::untilLaidOut(window,
                             Probes::shows(spaceCleaningIdentifier("space-cleaning-select-", installer.id), root));
 
-    // The fixture workbench has no context module, so the page shows its dates in the system's zone.
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    // The page shows its dates in the workbench's display zone, the one its context publishes.
+    const QTimeZone zone(QByteArray::fromStdString(run.context->timeZone().timeZoneIdentifier()));
     const QString expected = SpaceCleaningFormat::day(installer.modifiedDate, zone) + QLatin1Char(' ') +
                              SpaceCleaningFormat::time(installer.modifiedDate, zone);
     const QString fileAction = spaceCleaningIdentifier("space-cleaning-file-", installer.id);

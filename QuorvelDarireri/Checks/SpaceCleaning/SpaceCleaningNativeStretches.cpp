@@ -169,7 +169,7 @@ void spaceCleaningScanAndResultsStretch(SpaceCleaningNativeRun &run)
         for (const CleaningIDSet &variant : {CleaningIDSet{}, everything}) {
             SpaceCleaningPageFixture::setSelectedIDs(model, variant);
             CheckWait::untilLaidOut(window, Probes::offersCleanup(root, variant.empty()));
-            run.record(Layout::framesShareEdges(footerControls(), baseline, Probes::frameLookup(root), Layout::topOf,
+            run.record(Layout::framesShareEdges(footerControls(), baseline, Probes::frameLookup(root), Layout::bottomOf,
                                                 Layout::widthOf),
                        viewportLabel(viewport) + QStringLiteral(" selecting ") + QString::number(variant.size()) +
                            QStringLiteral(" files preserves the action group's width and position"));

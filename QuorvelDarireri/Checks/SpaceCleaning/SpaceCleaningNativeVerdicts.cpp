@@ -13,7 +13,7 @@ Verdict scopeCancelTarget(const Layout::Frame &cancel)
 Verdict footerAnchoredOnMethodSwitch(const QString &viewport, const QStringList &controls,
                                      const std::vector<Layout::Frame> &baseline, const Layout::FrameOf &frameOf)
 {
-    return {Layout::framesShareEdges(controls, baseline, frameOf, Layout::topOf, Layout::widthOf),
+    return {Layout::framesShareEdges(controls, baseline, frameOf, Layout::bottomOf, Layout::widthOf),
             viewport + QStringLiteral(" switching deletion method keeps every footer control anchored at the same "
                                       "width and position")};
 }

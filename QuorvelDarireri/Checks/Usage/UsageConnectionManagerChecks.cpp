@@ -373,8 +373,9 @@ private:
         });
         form.save();
         record(waitUntilIdle(form), "API validation and save finish");
+        // A save that left no source is the service's own invalid answer, as the later partial save treats it.
         if (f.api->sources().empty())
-            throw FixtureFailure("API 余额来源未保存。");
+            throw ZazovoruVoda::APIBalanceFailure::invalidResponse();
         const APIBalanceConfiguration source = f.api->sources().front();
         const std::string key = UsagePresentationSourceID::api(source.id());
         record(!form.error() && f.api->sources().size() == 1 && f.balanceClient.calls == 1 &&

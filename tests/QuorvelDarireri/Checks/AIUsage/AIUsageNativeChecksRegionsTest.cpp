@@ -358,6 +358,25 @@ TEST(AIUsageNativeChecksRegionsTest, EachPlantedQuotaRowFaultFailsExactlyItsChec
     }
 }
 
+TEST(AIUsageNativeChecksRegionsTest, AQuotedTextKeepsItsDetailLineOnOneReadableLine)
+{
+    struct Case
+    {
+        const char *shape;
+        QString text;
+        QString quoted;
+    };
+    const std::vector<Case> cases = {
+        {"plain Chinese text", QStringLiteral("1月2日 · 5 小时窗口 0%"), QStringLiteral("\"1月2日 · 5 小时窗口 0%\"")},
+        {"an inner quote and a backslash", QStringLiteral("a \"b\" \\ c"), QStringLiteral("\"a \\\"b\\\" \\\\ c\"")},
+        {"line break, return and tab", QStringLiteral("a\nb\rc\td"), QStringLiteral("\"a\\nb\\rc\\td\"")},
+        {"other control characters", QStringLiteral("x") + QChar(0x1B) + QChar(0x7F) + QChar(0) + QStringLiteral("y"),
+         QStringLiteral("\"x\\u{1B}\\u{7F}\\0y\"")},
+    };
+    for (const Case &scenario : cases)
+        EXPECT_EQ(AIUsageNativeChecks::quotedLiteral(scenario.text), scenario.quoted) << scenario.shape;
+}
+
 TEST(AIUsageNativeChecksRegionsTest, DialogChromeKeepsReadableSeparateRegionsInsideTheWindow)
 {
     const QRectF content(0, 0, 864, 660);

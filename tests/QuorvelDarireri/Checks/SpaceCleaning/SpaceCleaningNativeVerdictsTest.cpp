@@ -63,6 +63,10 @@ TEST(SpaceCleaningNativeVerdicts, AFooterControlMovingOnePointOnAMethodSwitchFai
         {"cleanup 1 pt to the right", "space-cleaning-cleanup", {1021, 690, 144, 32}, false},
         {"selector 1 pt lower", "space-cleaning-method-selector", {700, 691, 180, 32}, false},
         {"remember 1 pt wider", "space-cleaning-remember-method", {890, 696, 121, 20}, false},
+        // The footer stands on the window's bottom edge: a control is anchored by its bottom, so one that keeps its
+        // top while its bottom rises has moved, and one that grows upward from the same bottom has not.
+        {"remember's bottom 2 pt higher, same top", "space-cleaning-remember-method", {890, 696, 120, 18}, false},
+        {"selector 2 pt taller upward, same bottom", "space-cleaning-method-selector", {700, 688, 180, 34}, true},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
