@@ -320,27 +320,28 @@ void DeadlineEditorRun::countingAndNotes()
     auto *notes = find<CalendarNotesEditor>(QStringLiteral("qz.calendar.editor.notes"));
     if (!notes)
         throw ReminderError::unavailable("备注编辑器未挂载");
-    // The form frames the field at the height it announced.
-    const auto heightIs = [notes](double height) { return std::abs(notes->parentWidget()->height() - height) < 1; };
-    const auto setNotes = [this, notes](int lines) {
+    // The height the scrolling field itself shows, not the frame the form draws around it.
+    const auto heightIs = [notes](double height) { return std::abs(notes->height() - height) < 1; };
+    const auto setText = [this, notes](const QString &text) {
+        notes->setPlainText(text);
+        settle();
+    };
+    const auto setNotes = [&setText](int lines) {
         QStringList text;
         for (int line = 1; line <= lines; ++line)
             text << QStringLiteral("第%1行").arg(line);
-        notes->setPlainText(text.join(QLatin1Char('\n')));
-        CheckWait::settle(std::chrono::milliseconds(30));
-        (void)this;
+        setText(text.join(QLatin1Char('\n')));
     };
     record(heightIs(48) && notes->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && notes->scroller(),
            "empty notes start at two full lines with the global overlay scrollbar policy");
-    setNotes(3);
+    setText(QStringLiteral("第一行\n第二行\n第三行"));
     record(heightIs(64), "notes grow to three complete lines as native text changes");
     setNotes(6);
     record(heightIs(112), "notes grow to six complete lines");
     setNotes(10);
     record(heightIs(112) && notes->document()->size().height() > notes->viewport()->height(),
            "notes stop at six lines and retain additional lines in a scrollable document");
-    notes->setPlainText(QString());
-    CheckWait::settle(std::chrono::milliseconds(30));
+    setText(QString());
     record(heightIs(48), "clearing notes restores the two-line minimum");
 
     render("calendar-deadline-editor.png");
