@@ -370,6 +370,7 @@ void DeadlineEditorRun::reopenAndDiscard()
     record(fixed, "reopening a saved relative deadline uses its fixed specified date rather than rolling it forward");
     const QByteArray reference = readAll(folder / "reminders.json");
     press(QStringLiteral("qz.calendar.editor.mode.days"));
+    settle();
     pressLabel(QStringLiteral("取消"));
     waitUntil([this] { return presentations() == 2; });
     record(presentations() == 2 && model->editor().has_value(),
@@ -408,7 +409,7 @@ void DeadlineEditorRun::longTermAndHolidayYear()
     model->updateEditor(makeFixtureDraft("unknown-year", december, calendar));
     waitUntil([this] { return presentations() == 1 && editor() && editor()->draft().item.id == "unknown-year"; });
     press(QStringLiteral("qz.calendar.editor.mode.days"));
-    CheckWait::settle(std::chrono::milliseconds(20));
+    settle();
     press(QStringLiteral("qz.calendar.editor.counting-settings"));
     waitUntil([this] { return presentations() == 2; });
     press(QStringLiteral("qz.calendar.counting.skip-holidays"));
@@ -483,15 +484,13 @@ void DeadlineEditorRun::timedRoundTrips()
     saveAndClose();
     if (!stored("timed-mode-roundtrip"))
         throw ReminderError::unavailable("指定天数切换后记录丢失");
+    // Ten calendar days after the reopened entry's anchor, at the stored clock time in the stored zone.
     bool counted = false;
-    const std::optional<ReminderItem> afterDays = stored("timed-mode-roundtrip");
-    if (const auto &saved2 = afterDays->due) {
-        const auto anchorDay = calendar.components(anchor);
-        const auto expectedDay =
-            anchorDay ? calendar.date(*anchorDay->year, *anchorDay->month, *anchorDay->day + 10) : std::nullopt;
-        const auto parts = expectedDay ? calendar.components(*expectedDay) : std::nullopt;
-        counted = parts && saved2->year == parts->year && saved2->month == parts->month && saved2->day == parts->day &&
-                  saved2->hour == 15 && saved2->minute == 30 && saved2->timeZoneIdentifier == "Asia/Shanghai";
+    if (const std::optional<Date> tenDays = calendar.addingDays(10, anchor)) {
+        ZazovoruVoda::ReminderDue expected = ZazovoruVoda::ReminderDue::from(*tenDays, false, calendar);
+        expected.hour = 15;
+        expected.minute = 30;
+        counted = stored("timed-mode-roundtrip")->due == expected;
     }
     record(counted,
            "saving specified days after a no-deadline roundtrip keeps the original clock time on the computed date");
