@@ -206,13 +206,14 @@ struct DeadlineEditorRun
         return nullptr;
     }
 
+    /// Sets the days field's text as typing would report it, then lets the editor settle before anything is read.
     void typeDays(const QString &text)
     {
         if (QLineEdit *field = daysField()) {
             field->setText(text);
             Q_EMIT field->textEdited(text);
         }
-        CheckWait::settle(std::chrono::milliseconds(20));
+        settle();
     }
 
     CalendarReminderEditor *editor() const
