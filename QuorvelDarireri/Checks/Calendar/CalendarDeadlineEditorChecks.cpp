@@ -206,13 +206,14 @@ struct DeadlineEditorRun
         return nullptr;
     }
 
+    /// Sets the days field's text as typing would report it, then lets the editor settle before anything is read.
     void typeDays(const QString &text)
     {
         if (QLineEdit *field = daysField()) {
             field->setText(text);
             Q_EMIT field->textEdited(text);
         }
-        CheckWait::settle(std::chrono::milliseconds(20));
+        settle();
     }
 
     CalendarReminderEditor *editor() const
@@ -320,27 +321,28 @@ void DeadlineEditorRun::countingAndNotes()
     auto *notes = find<CalendarNotesEditor>(QStringLiteral("qz.calendar.editor.notes"));
     if (!notes)
         throw ReminderError::unavailable("备注编辑器未挂载");
-    // The form frames the field at the height it announced.
-    const auto heightIs = [notes](double height) { return std::abs(notes->parentWidget()->height() - height) < 1; };
-    const auto setNotes = [this, notes](int lines) {
+    // The height the scrolling field itself shows, not the frame the form draws around it.
+    const auto heightIs = [notes](double height) { return std::abs(notes->height() - height) < 1; };
+    const auto setText = [this, notes](const QString &text) {
+        notes->setPlainText(text);
+        settle();
+    };
+    const auto setNotes = [&setText](int lines) {
         QStringList text;
         for (int line = 1; line <= lines; ++line)
             text << QStringLiteral("第%1行").arg(line);
-        notes->setPlainText(text.join(QLatin1Char('\n')));
-        CheckWait::settle(std::chrono::milliseconds(30));
-        (void)this;
+        setText(text.join(QLatin1Char('\n')));
     };
     record(heightIs(48) && notes->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && notes->scroller(),
            "empty notes start at two full lines with the global overlay scrollbar policy");
-    setNotes(3);
+    setText(QStringLiteral("第一行\n第二行\n第三行"));
     record(heightIs(64), "notes grow to three complete lines as native text changes");
     setNotes(6);
     record(heightIs(112), "notes grow to six complete lines");
     setNotes(10);
     record(heightIs(112) && notes->document()->size().height() > notes->viewport()->height(),
            "notes stop at six lines and retain additional lines in a scrollable document");
-    notes->setPlainText(QString());
-    CheckWait::settle(std::chrono::milliseconds(30));
+    setText(QString());
     record(heightIs(48), "clearing notes restores the two-line minimum");
 
     render("calendar-deadline-editor.png");
@@ -369,6 +371,7 @@ void DeadlineEditorRun::reopenAndDiscard()
     record(fixed, "reopening a saved relative deadline uses its fixed specified date rather than rolling it forward");
     const QByteArray reference = readAll(folder / "reminders.json");
     press(QStringLiteral("qz.calendar.editor.mode.days"));
+    settle();
     pressLabel(QStringLiteral("取消"));
     waitUntil([this] { return presentations() == 2; });
     record(presentations() == 2 && model->editor().has_value(),
@@ -407,7 +410,7 @@ void DeadlineEditorRun::longTermAndHolidayYear()
     model->updateEditor(makeFixtureDraft("unknown-year", december, calendar));
     waitUntil([this] { return presentations() == 1 && editor() && editor()->draft().item.id == "unknown-year"; });
     press(QStringLiteral("qz.calendar.editor.mode.days"));
-    CheckWait::settle(std::chrono::milliseconds(20));
+    settle();
     press(QStringLiteral("qz.calendar.editor.counting-settings"));
     waitUntil([this] { return presentations() == 2; });
     press(QStringLiteral("qz.calendar.counting.skip-holidays"));
@@ -482,15 +485,13 @@ void DeadlineEditorRun::timedRoundTrips()
     saveAndClose();
     if (!stored("timed-mode-roundtrip"))
         throw ReminderError::unavailable("指定天数切换后记录丢失");
+    // Ten calendar days after the reopened entry's anchor, at the stored clock time in the stored zone.
     bool counted = false;
-    const std::optional<ReminderItem> afterDays = stored("timed-mode-roundtrip");
-    if (const auto &saved2 = afterDays->due) {
-        const auto anchorDay = calendar.components(anchor);
-        const auto expectedDay =
-            anchorDay ? calendar.date(*anchorDay->year, *anchorDay->month, *anchorDay->day + 10) : std::nullopt;
-        const auto parts = expectedDay ? calendar.components(*expectedDay) : std::nullopt;
-        counted = parts && saved2->year == parts->year && saved2->month == parts->month && saved2->day == parts->day &&
-                  saved2->hour == 15 && saved2->minute == 30 && saved2->timeZoneIdentifier == "Asia/Shanghai";
+    if (const std::optional<Date> tenDays = calendar.addingDays(10, anchor)) {
+        ZazovoruVoda::ReminderDue expected = ZazovoruVoda::ReminderDue::from(*tenDays, false, calendar);
+        expected.hour = 15;
+        expected.minute = 30;
+        counted = stored("timed-mode-roundtrip")->due == expected;
     }
     record(counted,
            "saving specified days after a no-deadline roundtrip keeps the original clock time on the computed date");

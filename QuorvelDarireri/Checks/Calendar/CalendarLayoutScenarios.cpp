@@ -9,10 +9,6 @@ void calendarLayoutScenarios(CalendarLayoutRun &run)
 {
     calendarNewEntryChecks(run);
     calendarMonthLayoutChecks(run);
-    // The seven-day and completion scenarios save their task on the selected day and read it back from the seven
-    // days ahead: they start from today's page, not from the six-week month the layout checks end on.
-    run.calendar->showToday();
-    run.refreshAndSettle();
     calendarChecksOnPageStage(run, calendarUpcomingCoverageChecks);
     calendarChecksOnPageStage(run, calendarSourceFilterCompletionAndUndoChecks);
     calendarPendingScrollAndFullScreenChecks(run);

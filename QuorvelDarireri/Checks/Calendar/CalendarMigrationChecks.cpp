@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
+#include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -20,6 +21,7 @@
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
@@ -65,6 +67,12 @@ bool showsText(QWidget *root, const QString &identifier, const QString &text)
     return false;
 }
 
+/// Delivers the layouts the host's widgets asked for.
+void layOut()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 bool anyVisible(QWidget *root, const QString &identifier)
 {
     for (QWidget *widget : root->findChildren<QWidget *>(identifier))
@@ -88,8 +96,23 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
 {
     CheckCounts counts;
     const auto record = [&counts](bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); };
+    // Lays the host out before every reading, polls every 5 ms for 2 s and reads once more after the deadline.
     const auto wait = [](const std::function<bool()> &condition) {
-        return CheckWait::until(condition, std::chrono::milliseconds(1600));
+        const auto deadline = std::chrono::steady_clock::now() + CheckWait::scaled(std::chrono::milliseconds(2000));
+        while (std::chrono::steady_clock::now() < deadline) {
+            layOut();
+            if (condition())
+                return true;
+            CheckWait::settle(std::chrono::milliseconds(5));
+        }
+        return condition();
+    };
+    // Three layouts, each followed by 25 ms of the loop.
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass) {
+            layOut();
+            CheckWait::settle(std::chrono::milliseconds(25));
+        }
     };
     const std::filesystem::path document = directory / "reminders.json";
 
@@ -108,8 +131,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         return counts;
     }
 
-    auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>();
-    auto notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
+    auto system = makeSystem();
+    auto notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(CalendarAccess::granted, true);
     auto model = std::make_unique<CalendarModel>(directory, system, notifier);
     WorkbenchModalCoordinator coordinator;
     auto window = std::make_unique<QWidget>();
@@ -118,8 +141,12 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
     window->setAttribute(Qt::WA_TransparentForMouseEvents);
     WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
     new CalendarDialogs(*model, nullptr, window.get());
-    auto *host = new WorkbenchModalHost(coordinator, window.get());
-    host->setGeometry(0, 0, 900, 760);
+    auto *modalHost = new WorkbenchModalHost(coordinator, window.get());
+    modalHost->setGeometry(0, 0, 900, 760);
+    // The look the editor is checked and drawn in: the arWorld theme, dark, glass at 0.7, no background motion.
+    WorkbenchEnvironmentValues look = checkFixtureLook();
+    look.systemLight = false;
+    WorkbenchEnvironment::apply(window.get(), look);
     coordinator.setHostWindow(window.get());
     window->show();
     const auto presentations = [&coordinator] {
@@ -145,11 +172,17 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
     try {
         model->beginEditing(fixture);
         wait([&] { return presentations() == 1; });
-        CheckWait::settle(std::chrono::milliseconds(30));
+        settle();
         auto *notes = window->findChild<CalendarNotesEditor *>(QStringLiteral("qz.calendar.editor.notes"));
         const auto top = coordinator.topmostPresentation();
+        // The overlay scroller reserves no width: the text's viewport and its insets fill the field edge to edge.
+        const auto noReservedWidth = [notes] {
+            const QMargins insets = notes->textInsets();
+            const int inner = notes->viewport()->width() + insets.left() + insets.right() + 2 * notes->frameWidth();
+            return std::abs(inner - notes->width()) < 1;
+        };
         record(top && top->width == 640 && notes && notes->scroller() &&
-                   notes->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff,
+                   notes->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && noReservedWidth(),
                "the reminder form uses a wider editor and a notes overlay scroller without reserving document width");
         record(notes && notes->notesText().isEmpty() && notes->textInsets().left() >= 10 &&
                    notes->textInsets().top() >= 8,
@@ -206,6 +239,7 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         model->beginEditing(*saved);
 
         wait([&] { return presentations() == 1; });
+        settle();
         if (!model->editor())
             throw ReminderError::invalid("隔离取消编辑器未打开。");
         ZazovoruVoda::CalendarReminderDraft cancelled = *model->editor();

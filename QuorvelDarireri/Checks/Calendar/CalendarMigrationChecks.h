@@ -3,6 +3,11 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <filesystem>
+#include <memory>
+
+namespace ZazovoruVoda {
+class FakeCalendarSystem;
+}
 
 namespace QuorvelDarireri {
 
@@ -25,6 +30,10 @@ public:
     /// a native-UI check run with QUORVEL_USAGE_OUTPUT set, the opened editor is kept as "reminder-editor.png" there;
     /// a render that cannot be written fails the scenario as its fixture.
     static CheckCounts runEditorErrorScenario(const std::filesystem::path &directory, const QStringList &arguments);
+    /// The suite's system calendar, for the model steps and the editor error scenario alike: two calendars ("personal"
+    /// 个人 and "work" 工作), neither taking new events, every access granted and counted, every reminder write
+    /// refused.
+    static std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> makeSystem();
 };
 
 } // namespace QuorvelDarireri

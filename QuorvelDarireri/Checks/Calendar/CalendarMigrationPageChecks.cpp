@@ -29,17 +29,6 @@ using ZazovoruVoda::ReminderItem;
 
 namespace {
 
-/// The system calendar of the migration checks: two calendars, neither taking new events, every access granted and
-/// counted, every reminder write refused.
-std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> makeCalendarMigrationSystem()
-{
-    auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
-        CalendarAccess::granted, "此检查未启用系统提醒写入", "此检查未启用系统提醒删除");
-    system->onRequest = ZazovoruVoda::FakeCalendarSystem::RequestAnswer::asItStands;
-    system->setSources({{"personal", "个人", ""}, {"work", "工作", ""}});
-    return system;
-}
-
 /// A fixture step that cannot go on: ends the page steps with one failed check.
 struct MigrationFixtureError : std::runtime_error
 {
@@ -121,6 +110,15 @@ void civilBadgeMatrix(CheckCounts &counts)
 
 } // namespace
 
+std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> CalendarMigrationChecks::makeSystem()
+{
+    auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
+        CalendarAccess::granted, "此检查未启用系统提醒写入", "此检查未启用系统提醒删除");
+    system->onRequest = ZazovoruVoda::FakeCalendarSystem::RequestAnswer::asItStands;
+    system->setSources({{"personal", "个人", ""}, {"work", "工作", ""}});
+    return system;
+}
+
 bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::filesystem::path &folder)
 {
     civilBadgeMatrix(counts);
@@ -158,7 +156,7 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         return false;
     }
 
-    auto system = makeCalendarMigrationSystem();
+    auto system = makeSystem();
     auto notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(CalendarAccess::granted, true);
     const Date nearStart = now.addingSeconds(172800);
     const Date farStart = Date::fromUnixSeconds(1970913600); // 2032-06-15T12:00:00Z

@@ -194,8 +194,7 @@ void DeviceMonitoringFormGroups::runBudgetDraftChecks(FormFixture &fixture, Coun
     record(anchorSaved && model.budget().cycleAnchor == DeviceBudgetDate(2026, 10, 15),
            QStringLiteral("billing anchor date saves without conversion into the machine's current timezone"));
     const auto &summary = model.currentTrafficSummary();
-    const auto interval =
-        model.budget().interval(summary.measuredAt, ZazovoruVoda::DeviceCalendar::ledger(summary.timeZoneIdentifier));
+    const auto interval = model.budget().interval(summary.measuredAt, calendar);
     record(summary.periodStart == interval.start,
            QStringLiteral("saved billing rules refresh the dashboard's real accounting interval immediately"));
 
@@ -258,15 +257,15 @@ CheckCounts runCounted(const QStringList &arguments)
     battery.percent = 77;
     record(!battery.cycleCount.has_value(),
            QStringLiteral("legacy battery initialization keeps unavailable cycle count distinct from zero"));
-    {
-        FormFixture fixture;
-        DeviceMonitoringFormGroups::runBudgetDraftChecks(fixture, record);
-        DeviceMonitoringFormGroups::runTemperatureRuleChecks(fixture, record);
-        counts += DeviceMonitoringFormGroups::runProductionDialogChecks(fixture, arguments);
-    }
+    auto fixture = std::make_unique<FormFixture>();
+    DeviceMonitoringFormGroups::runBudgetDraftChecks(*fixture, record);
+    DeviceMonitoringFormGroups::runTemperatureRuleChecks(*fixture, record);
+    counts += DeviceMonitoringFormGroups::runProductionDialogChecks(*fixture, arguments);
     NetworkRecordsPageChecks::run(counts, arguments);
     std::cout << "Device monitoring form checks: " << (counts.checks - counts.failures) << "/" << counts.checks
               << " passed" << std::endl;
+    // The fixture folder goes once the summary stands, as the last step of the run.
+    fixture.reset();
     return counts;
 }
 

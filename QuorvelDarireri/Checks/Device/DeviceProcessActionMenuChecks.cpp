@@ -161,7 +161,7 @@ void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &
     trigger->setWholeApplication(true);
     trigger->setViewDetails([&details] { ++details; });
     trigger->setRequest([&requested](DeviceProcessActionMode mode) { requested.push_back(mode); });
-    for (const DeviceProcessActionAvailability *availability : {&verified, &mixed, &empty, &missingMain}) {
+    for (const DeviceProcessActionAvailability *availability : {&verified, &mixed, &ownApplication, &missingMain}) {
         trigger->setCanQuit(availability->canQuit);
         trigger->setCanForce(availability->canForce);
         std::unique_ptr<QMenu> menu(trigger->makeActionsMenu());

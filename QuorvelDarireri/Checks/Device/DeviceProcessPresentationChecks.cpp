@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
+#include "ZazovoruVoda/Foundation/Text.h"
 
 #include <QString>
 #include <algorithm>
@@ -66,14 +67,16 @@ ZazovoruVoda::DeviceProcessFilterCount countOf(const DeviceProcessPresentationMo
     return *found ? entry->second : ZazovoruVoda::DeviceProcessFilterCount{};
 }
 
+/// The reference's containment: blind to case and to diacritics alike, in every locale.
 bool containsFolded(const std::string &text, const std::string &query)
 {
-    return QString::fromStdString(text).contains(QString::fromStdString(query), Qt::CaseInsensitive);
+    return ZazovoruVoda::Text::folded(text).find(ZazovoruVoda::Text::folded(query)) != std::string::npos;
 }
 
+/// The query without white space and line breaks, Unicode's as well as ASCII's, at either end.
 std::string trimmed(const std::string &text)
 {
-    return QString::fromStdString(text).trimmed().toStdString();
+    return ZazovoruVoda::Text::trimmed(text);
 }
 
 std::string filterName(DeviceProcessFilter filter)

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
 #include <QAbstractScrollArea>
-#include <QScrollArea>
 #include <iostream>
 
 namespace QuorvelDarireri {
@@ -135,9 +134,9 @@ CheckCounts SpaceCleaningWorkspaceChecks::checkPreparationLayout(QWidget *root, 
     bool horizontal = !surfaces.empty();
     bool vertical = true;
     for (QAbstractScrollArea *surface : surfaces) {
-        const QWidget *document = static_cast<QScrollArea *>(surface)->widget();
-        horizontal = horizontal && document != nullptr && document->width() <= surface->viewport()->width() + 1;
-        vertical = vertical && document != nullptr && document->height() <= surface->viewport()->height() + 1;
+        const std::optional<QRectF> document = scrollDocumentBounds(surface);
+        horizontal = horizontal && document && document->width() <= surface->viewport()->width() + 1;
+        vertical = vertical && document && document->height() <= surface->viewport()->height() + 1;
     }
     line(horizontal, QStringLiteral("has no horizontal scroll range in any actual scroll document"));
     if (compact) {
@@ -157,11 +156,9 @@ CheckCounts SpaceCleaningWorkspaceChecks::checkPreparationLayout(QWidget *root, 
         const QString kind = containsRect(enlarged(*left, 1), clip)    ? QStringLiteral("capacity")
                              : containsRect(enlarged(*right, 1), clip) ? QStringLiteral("configuration")
                                                                        : QStringLiteral("page");
-        const QWidget *document = static_cast<QScrollArea *>(surface)->widget();
         printCheckDetail(prefix + QLatin1Char(' ') + kind + QStringLiteral(" document=") +
-                         optionalRectText(document ? std::optional<QRectF>(QRectF(document->rect())) : std::nullopt) +
-                         QStringLiteral(" clip=") + rectText(QRectF(surface->viewport()->rect())) +
-                         QStringLiteral(" screen=") + rectText(clip));
+                         optionalRectText(scrollDocumentBounds(surface)) + QStringLiteral(" clip=") +
+                         rectText(QRectF(surface->viewport()->rect())) + QStringLiteral(" screen=") + rectText(clip));
     }
     return counts;
 }

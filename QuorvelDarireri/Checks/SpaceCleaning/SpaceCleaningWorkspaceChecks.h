@@ -55,8 +55,12 @@ public:
     /// The accessible name and then the value of every element carrying the identifier, in walk order, joined by
     /// single blanks; empty when none.
     static QString workspaceElementText(const QString &identifier, QWidget *root);
-    /// The shown scroll areas of `root`'s window that have a document and a clip of positive size, in tree order.
+    /// The shown scroll areas of `root`'s window that have a document and a clip of positive size, in tree order:
+    /// scrolled pages, lists, tables and text views alike.
     static std::vector<QAbstractScrollArea *> visibleScrollSurfaces(QWidget *root);
+    /// The bounds of what a scroll area scrolls: a scrolled page's widget, else the viewport grown by the scroll
+    /// range of a list, table or text view; none for a scrolled page without its widget.
+    static std::optional<QRectF> scrollDocumentBounds(const QAbstractScrollArea *surface);
     static bool isStartActionInsideWindow(QWidget *root, QWidget *window);
     /// Scrolls the first scroll surface to the end of its document and lets the page settle.
     static void scrollPreparationToEnd(QWidget *root, QWidget *window);

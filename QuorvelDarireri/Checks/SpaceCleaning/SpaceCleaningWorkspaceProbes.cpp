@@ -137,10 +137,10 @@ std::vector<QAbstractScrollArea *> SpaceCleaningWorkspaceChecks::visibleScrollSu
     while (!stack.empty()) {
         QWidget *widget = stack.back();
         stack.pop_back();
-        if (auto *area = qobject_cast<QScrollArea *>(widget)) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
             const QWidget *clip = area->viewport();
-            if (area->window() == root->window() && area->isVisible() && area->widget() != nullptr && clip != nullptr &&
-                clip->width() > 0 && clip->height() > 0)
+            if (area->window() == root->window() && area->isVisible() && scrollDocumentBounds(area) &&
+                clip != nullptr && clip->width() > 0 && clip->height() > 0)
                 surfaces.push_back(area);
         }
         for (QObject *child : widget->children())
@@ -148,6 +148,18 @@ std::vector<QAbstractScrollArea *> SpaceCleaningWorkspaceChecks::visibleScrollSu
                 stack.push_back(static_cast<QWidget *>(child));
     }
     return surfaces;
+}
+
+std::optional<QRectF> SpaceCleaningWorkspaceChecks::scrollDocumentBounds(const QAbstractScrollArea *surface)
+{
+    if (surface == nullptr || surface->viewport() == nullptr)
+        return std::nullopt;
+    if (const auto *page = qobject_cast<const QScrollArea *>(surface))
+        return page->widget() != nullptr ? std::optional<QRectF>(QRectF(page->widget()->rect())) : std::nullopt;
+    // A list, table or text view scrolls content of its own: the viewport plus what lies beyond it either way.
+    const QSize viewport = surface->viewport()->size();
+    return QRectF(0, 0, viewport.width() + surface->horizontalScrollBar()->maximum(),
+                  viewport.height() + surface->verticalScrollBar()->maximum());
 }
 
 bool SpaceCleaningWorkspaceChecks::isStartActionInsideWindow(QWidget *root, QWidget *window)

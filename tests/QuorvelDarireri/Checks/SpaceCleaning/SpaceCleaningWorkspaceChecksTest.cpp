@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +152,48 @@ TEST(SpaceCleaningCapacityFixtures, EachPassExpectsAndNamesDfsRoundedUpShare)
         EXPECT_NE(printed.find(line), std::string::npos) << printed;
     }
     EXPECT_EQ(printed.find("ninety-two"), std::string::npos);
+}
+
+} // namespace
+} // namespace QuorvelDarireri
+
+namespace QuorvelDarireri {
+namespace {
+
+// A card that scrolls a list or a text view of its own is a scroll surface like a scrolled page: the preparation
+// layout's "one page scroll surface" check counts it, and its document is what lies beyond its viewport.
+TEST(SpaceCleaningWorkspaceScrollSurfaces, ListsAndTextViewsCountAsSurfacesBesideScrolledPages)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *page = new QScrollArea(&window);
+    page->setGeometry(0, 0, 400, 150);
+    auto *document = new QWidget;
+    document->resize(380, 600);
+    page->setWidget(document);
+    auto *list = new QListWidget(&window);
+    list->setGeometry(0, 160, 200, 100);
+    for (int row = 0; row < 60; ++row)
+        list->addItem(QStringLiteral("行 %1").arg(row));
+    auto *hidden = new QPlainTextEdit(&window);
+    hidden->setGeometry(210, 160, 180, 100);
+    hidden->hide();
+    auto *bare = new QScrollArea(&window);
+    bare->setGeometry(210, 160, 180, 100);
+    window.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const std::vector<QAbstractScrollArea *> surfaces = SpaceCleaningWorkspaceChecks::visibleScrollSurfaces(&window);
+    const std::set<QAbstractScrollArea *> found(surfaces.begin(), surfaces.end());
+    EXPECT_EQ(found, (std::set<QAbstractScrollArea *>{page, list}));
+
+    const std::optional<QRectF> pageBounds = SpaceCleaningWorkspaceChecks::scrollDocumentBounds(page);
+    ASSERT_TRUE(pageBounds);
+    EXPECT_EQ(*pageBounds, QRectF(0, 0, 380, 600));
+    const std::optional<QRectF> listBounds = SpaceCleaningWorkspaceChecks::scrollDocumentBounds(list);
+    ASSERT_TRUE(listBounds);
+    EXPECT_GT(listBounds->height(), list->viewport()->height());
+    EXPECT_FALSE(SpaceCleaningWorkspaceChecks::scrollDocumentBounds(bare));
 }
 
 } // namespace
