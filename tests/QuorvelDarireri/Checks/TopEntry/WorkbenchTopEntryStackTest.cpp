@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,6 +112,13 @@ TEST(WorkbenchTopEntryStackTest, TheStackStartsTheRealEntryOnItsOwnPointerAndRem
         EXPECT_TRUE(WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); }))
             << "a rest at the top opens the one workbench window";
         EXPECT_TRUE(std::filesystem::exists(stack.folder));
+        // The AI model's folder is the fixture's "AI"; its sources point into the fixture at "disabled-<provider>".
+        std::ifstream sources(stack.folder / "AI" / "AIUsage" / "sources.json");
+        ASSERT_TRUE(sources.is_open()) << "the sources lie in AI/AIUsage";
+        const std::string text((std::istreambuf_iterator<char>(sources)), std::istreambuf_iterator<char>());
+        for (const char *provider : {"codex", "claude"})
+            EXPECT_NE(text.find((stack.folder / (std::string("disabled-") + provider)).string()), std::string::npos)
+                << provider << " in " << text;
     }
     EXPECT_TRUE(isEmptyFolder(parent.path())) << "the folder goes with the stack";
     EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular);
