@@ -118,7 +118,8 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
     QWidget *W = windows.window();
     if (W == nullptr)
         return;
-    const auto *const content = windows.rootView();
+    // The one content tree is the one the fixture was built with, whatever the stretches before did to it.
+    const auto *const content = stack.setupContentView;
     const auto C = stack.centre;
     const auto T = stack.top;
     stack.launcher->menuActions().requestWorkbench();
@@ -140,7 +141,8 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
 
     entry.handleOutsideClick(stack.storedPoint(QRectF(sheet.geometry()).center()));
     entry.dismissPresentation(false);
-    stack.shortPause();
+    // Long enough for the island's 0.28 s exit to have run out: nothing it does later may take the sheet along.
+    stack.pause();
     counts.record(shown(W) && sheet.isVisible() && attachedTo(sheet, W),
                   QStringLiteral("context changes preserve the ordinary parent and attached native sheet"));
     counts.record(draft->text() == QString::fromUtf8(kSheetDraft) && windows.rootView() == content &&

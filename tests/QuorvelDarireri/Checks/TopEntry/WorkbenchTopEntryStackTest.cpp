@@ -282,6 +282,25 @@ void expectFailsExactly(const PlantedRun &run, const PlantedFault &fault)
     EXPECT_TRUE(run.folderLeftEmpty);
 }
 
+TEST(WorkbenchTopEntryStackTest, TheSheetSegmentComparesTheContentTreeWithTheOneTheFixtureWasBuiltWith)
+{
+    // A content view other than the fixture's own stands for a tree the stretches before put in its place.
+    QWidget other;
+    const PlantedFault item{"another content tree since the fixture was built",
+                            [](WorkbenchTopEntryStack::Faults &) {},
+                            {"FAIL canonical context changes preserve unsaved sheet input, page and modal session",
+                             "FAIL explicit close hides the ordinary sheet family while retaining its attachment and "
+                             "draft"}};
+    std::int64_t sheetChecks = 0;
+    const PlantedRun run = runPlanted(item, [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
+        stack.setupContentView = &other;
+        WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, counts);
+        sheetChecks = counts.checks;
+    });
+    EXPECT_EQ(sheetChecks, 8);
+    expectFailsExactly(run, item);
+}
+
 TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFaultFailsItsNamedChecks)
 {
     const PlantedFault cases[] = {
