@@ -230,8 +230,9 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
     entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::summary);
     stack.poll(C, 14);
     stack.poll(T, 15);
-    stack.shortPause();
-    counts.record(entry.isEntryPending() && !entry.isSummaryVisible(),
+    stack.pause();
+    // Nothing of the island is on screen while the entry waits out its dwell: no notch stage before the Mini.
+    counts.record(entry.isEntryPending() && !entry.isSummaryVisible() && !shown(stack.island),
                   QStringLiteral("mini approach has no visible intermediate notch expansion"));
 
     stack.poll(T, 15.13);
@@ -273,9 +274,10 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
     const auto savedAppearance = stack.launcher->configuration().settings.workbenchAppearance;
     stack.launcher->setInterfaceOpacity(0.82);
     model.setAppearance(ZazovoruVoda::DarireriAppearance::light);
+    // The island's own operation, which the entry runs on a new look: its glass and its Mini are made again.
     const auto applyIslandAppearance = [&stack] {
-        if (stack.island && stack.island->surface())
-            stack.island->surface()->applyAppearance();
+        if (stack.island)
+            stack.island->applyAppearance();
     };
     applyIslandAppearance();
     model.applyAppearance();
