@@ -334,7 +334,8 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
                 focus != nullptr ? focus->metaObject()->className() : "nil");
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(focus != nullptr ? focus : M, &down);
-    stack.shortPause();
+    // A whole pause: a draft change that the Mini stored a moment later would be seen as an early save.
+    stack.pause();
     std::printf("DETAIL mini keyboard after order=%s\n", joined(entry.preferences().cardOrder).c_str());
     std::fflush(stdout);
     counts.record(entry.preferences() == P0 && workbenchHidden(),
@@ -356,6 +357,7 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
               {{"mini-configure", "the real Mini reopens a draft to hide quota cards"},
                {"mini-hide-codex", "the native hide control edits codex visibility"},
                {"mini-hide-claude", "the native hide control edits claude visibility"}});
+    stack.pause();
     counts.record(entry.preferences().visibleCards == WorkbenchMiniCardID::defaultVisible() && sameFrame(),
                   QStringLiteral("native hide controls keep the saved card set and stable editing width until "
                                  "confirmation"));
@@ -374,6 +376,7 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
                   {{"mini-configure", "restoring defaults begins a native Mini draft"},
                    {"mini-show-configuration", "the native Mini opens its card configuration"},
                    {"mini-restore", "the native configuration restores default cards in its draft"}});
+        stack.pause();
         counts.record(entry.preferences() == P1, QStringLiteral("restoring default cards also waits for confirmation"));
         pressEach(stack, counts, V3, {{"mini-configure", "the native Mini confirms restored defaults"}});
     }
