@@ -13,13 +13,14 @@ namespace QuorvelDarireri {
 
 std::shared_ptr<AIUsageModule> makeDisabledAIUsageModule(const std::filesystem::path &root,
                                                          AIQuotaNotificationProviding &notifications,
-                                                         const std::filesystem::path &aiFolder)
+                                                         const std::filesystem::path &aiFolder,
+                                                         const std::string &sessionsPrefix)
 {
     using namespace ZazovoruVoda;
     std::vector<AIUsageSourceConfiguration> sources;
     for (const AIProvider provider : allCases<AIProvider>())
         sources.push_back(
-            {provider, false, (root / ("Disabled-" + std::string(rawValue(provider)))).string(), {}, {}, {}, {}});
+            {provider, false, (root / (sessionsPrefix + std::string(rawValue(provider)))).string(), {}, {}, {}, {}});
     const std::filesystem::path folder = root / aiFolder;
     ProtectedAtomicFile::write(AIUsageDocuments::encodeConfigurations(sources),
                                folder / "AIUsage" / AIUsageDocuments::kSourcesFileName);

@@ -123,9 +123,11 @@ void WorkbenchSummaryPanel::applyAppearance()
 {
     if (!m_open || !m_surface)
         return;
-    // The glass and the cards drawn in the old look's colours go: both are made again in the new one.
+    // The glass and the cards drawn in the old look's colours go: both are made again in the new one, and the fresh
+    // Mini is shown at once in the open island (a hosted view waits for a phase change to appear).
     m_surface->applyAppearance();
     hostFreshContent();
+    m_surface->setPhase(WorkbenchNotchSurface::Phase::expanded, false);
     m_surface->update();
 }
 

@@ -132,7 +132,7 @@ public:
     using CardFrame = std::pair<QString, QRectF>;
     /// Widget children and accessible children from `root`, depth first, each once, at most 8192.
     static std::vector<QObject *> nodes(QObject *root);
-    /// The identifier: object name, else accessible name.
+    /// The identifier: the object name (never the accessible name, which is what a user hears).
     static QString identifierOf(QObject *node);
     /// The union of the shown, non-empty frames of the nodes with that identifier, in the surface's coordinates.
     static std::optional<QRectF> frame(const QString &identifier, const std::vector<QObject *> &nodes,

@@ -368,13 +368,8 @@ std::vector<QObject *> WorkbenchMiniAppearanceChecks::nodes(QObject *root)
 
 QString WorkbenchMiniAppearanceChecks::identifierOf(QObject *node)
 {
-    if (node == nullptr)
-        return {};
-    if (!node->objectName().isEmpty())
-        return node->objectName();
-    if (auto *widget = qobject_cast<QWidget *>(node))
-        return widget->accessibleName();
-    return {};
+    // The identifier is the object's name alone: the accessible name is what a user hears, never an identifier.
+    return node != nullptr ? node->objectName() : QString();
 }
 
 std::optional<QRectF> WorkbenchMiniAppearanceChecks::frame(const QString &identifier, const std::vector<QObject *> &all,

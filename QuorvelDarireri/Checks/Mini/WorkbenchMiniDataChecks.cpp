@@ -403,8 +403,11 @@ ZazovoruVoda::DeviceSnapshot runMiniDeviceReadingChecks(MiniDataRun &run)
     s.allNetwork.todayCoverageSeconds = 10;
 
     const auto r1 = run.device("R1", miniDeviceInputs(s, now, now, WeatherTemperatureUnit::fahrenheit));
+    // The shared formatter's texts, and the very texts a user reads.
     run.record(r1.cpu == DeviceFormat::percent(25) && r1.cpuUser == DeviceFormat::percent(25) &&
-                   r1.cpuSystem == DeviceFormat::percent(0) && r1.cpuFraction && *r1.cpuFraction == 0.25,
+                   r1.cpuSystem == DeviceFormat::percent(0) && r1.cpu == QStringLiteral("25%") &&
+                   r1.cpuUser == QStringLiteral("25%") && r1.cpuSystem == QStringLiteral("0%") && r1.cpuFraction &&
+                   *r1.cpuFraction == 0.25,
                "CPU total, user and system share the device observation including genuine zero");
     run.record(r1.memoryFraction && *r1.memoryFraction == 0.5 &&
                    r1.memoryPressureState == ZazovoruVoda::DevicePressure::normal && r1.diskFraction &&
@@ -413,8 +416,9 @@ ZazovoruVoda::DeviceSnapshot runMiniDeviceReadingChecks(MiniDataRun &run)
     run.record(r1.temperature == QStringLiteral("122°F") && r1.gpuTemperature == QStringLiteral("104°F") &&
                    r1.leftFan == QStringLiteral("0 RPM") && r1.rightFan == dash,
                "sensor units and genuine zero RPM remain distinct from unavailable readings");
-    run.record(r1.download == DeviceFormat::rate(0) &&
-                   r1.todayTraffic == QString::fromStdString(ZazovoruVoda::ByteCount::formatted(0)),
+    run.record(r1.download == DeviceFormat::rate(0) && r1.download == QStringLiteral("0 B/s") &&
+                   r1.todayTraffic == QString::fromStdString(ZazovoruVoda::ByteCount::formatted(0)) &&
+                   r1.todayTraffic == QStringLiteral("0 B"),
                "Mini uses all-interface rates even when the workbench selects a different interface; covered zero "
                "remains valid");
 

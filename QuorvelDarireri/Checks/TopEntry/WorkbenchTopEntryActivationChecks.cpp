@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
-#include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -145,6 +144,12 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
             continue;
         }
         stack.poll(stack.storedPoint(frame->center()), base + 3.2);
+        // The hover may have cost the island its Mini view: that card is not mounted, and the next one follows.
+        if (stack.miniContent() == nullptr) {
+            counts.record(false, raw + QStringLiteral(": real Mini card is mounted"));
+            base += 3.2;
+            continue;
+        }
         counts.record(entry.isSummaryVisible() && stack.island->contains(stack.storedPoint(frame->center()), 0) &&
                           !W->isVisible(),
                       raw + QStringLiteral(": hovering the card enables its native panel before a single click"));
@@ -180,11 +185,12 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
     });
     const QString capacity = QStringLiteral("mini-card-capacity");
     const std::optional<QRectF> frame = findElementFrame(capacity, stack.miniContent());
-    if (!frame) {
+    if (frame)
+        stack.poll(stack.storedPoint(frame->center()), a + 2.2);
+    if (!frame || stack.miniContent() == nullptr) {
         counts.record(false, QStringLiteral("Mini editor activation fixture is mounted"));
     } else {
-        stack.poll(stack.storedPoint(frame->center()), a + 2.2);
-        counts.record(WorkbenchFluidHomeChecks::pressElement(QStringLiteral("mini-configure"), stack.miniContent()),
+        counts.record(pressNativeControl(QStringLiteral("mini-configure"), stack.miniContent()),
                       QStringLiteral("Mini can enter its real layout editor"));
         stack.shortPause();
         const bool editing =
@@ -195,7 +201,7 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
         stack.shortPause();
         counts.record(!W->isVisible() && entry.isSummaryVisible(),
                       QStringLiteral("editing focuses a card without opening the main window"));
-        counts.record(WorkbenchFluidHomeChecks::pressElement(QStringLiteral("mini-cancel"), stack.miniContent()),
+        counts.record(pressNativeControl(QStringLiteral("mini-cancel"), stack.miniContent()),
                       QStringLiteral("cancel exits the Mini draft"));
         // Cancelling puts up a fresh Mini view; the click goes to its card.
         WorkbenchTopEntryStack::waitUntil([&stack, &capacity] {

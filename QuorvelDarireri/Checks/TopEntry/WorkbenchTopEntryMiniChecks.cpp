@@ -118,7 +118,8 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
     QWidget *W = windows.window();
     if (W == nullptr)
         return;
-    const auto *const content = windows.rootView();
+    // The one content tree is the one the fixture was built with, whatever the stretches before did to it.
+    const auto *const content = stack.setupContentView;
     const auto C = stack.centre;
     const auto T = stack.top;
     stack.launcher->menuActions().requestWorkbench();
@@ -140,7 +141,8 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
 
     entry.handleOutsideClick(stack.storedPoint(QRectF(sheet.geometry()).center()));
     entry.dismissPresentation(false);
-    stack.shortPause();
+    // Long enough for the island's 0.28 s exit to have run out: nothing it does later may take the sheet along.
+    stack.pause();
     counts.record(shown(W) && sheet.isVisible() && attachedTo(sheet, W),
                   QStringLiteral("context changes preserve the ordinary parent and attached native sheet"));
     counts.record(draft->text() == QString::fromUtf8(kSheetDraft) && windows.rootView() == content &&
@@ -228,8 +230,9 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
     entry.setMode(ZazovoruVoda::WorkbenchTopEntryMode::summary);
     stack.poll(C, 14);
     stack.poll(T, 15);
-    stack.shortPause();
-    counts.record(entry.isEntryPending() && !entry.isSummaryVisible(),
+    stack.pause();
+    // Nothing of the island is on screen while the entry waits out its dwell: no notch stage before the Mini.
+    counts.record(entry.isEntryPending() && !entry.isSummaryVisible() && !shown(stack.island),
                   QStringLiteral("mini approach has no visible intermediate notch expansion"));
 
     stack.poll(T, 15.13);
@@ -271,9 +274,10 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
     const auto savedAppearance = stack.launcher->configuration().settings.workbenchAppearance;
     stack.launcher->setInterfaceOpacity(0.82);
     model.setAppearance(ZazovoruVoda::DarireriAppearance::light);
+    // The island's own operation, which the entry runs on a new look: its glass and its Mini are made again.
     const auto applyIslandAppearance = [&stack] {
-        if (stack.island && stack.island->surface())
-            stack.island->surface()->applyAppearance();
+        if (stack.island)
+            stack.island->applyAppearance();
     };
     applyIslandAppearance();
     model.applyAppearance();
@@ -330,7 +334,8 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
                 focus != nullptr ? focus->metaObject()->className() : "nil");
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(focus != nullptr ? focus : M, &down);
-    stack.shortPause();
+    // A whole pause: a draft change that the Mini stored a moment later would be seen as an early save.
+    stack.pause();
     std::printf("DETAIL mini keyboard after order=%s\n", joined(entry.preferences().cardOrder).c_str());
     std::fflush(stdout);
     counts.record(entry.preferences() == P0 && workbenchHidden(),
@@ -352,6 +357,7 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
               {{"mini-configure", "the real Mini reopens a draft to hide quota cards"},
                {"mini-hide-codex", "the native hide control edits codex visibility"},
                {"mini-hide-claude", "the native hide control edits claude visibility"}});
+    stack.pause();
     counts.record(entry.preferences().visibleCards == WorkbenchMiniCardID::defaultVisible() && sameFrame(),
                   QStringLiteral("native hide controls keep the saved card set and stable editing width until "
                                  "confirmation"));
@@ -370,6 +376,7 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
                   {{"mini-configure", "restoring defaults begins a native Mini draft"},
                    {"mini-show-configuration", "the native Mini opens its card configuration"},
                    {"mini-restore", "the native configuration restores default cards in its draft"}});
+        stack.pause();
         counts.record(entry.preferences() == P1, QStringLiteral("restoring default cards also waits for confirmation"));
         pressEach(stack, counts, V3, {{"mini-configure", "the native Mini confirms restored defaults"}});
     }

@@ -99,7 +99,9 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         CalendarModelEnvironment calendarEnvironment;
         calendarEnvironment.notificationSettings = &notificationSettings;
         calendar = std::make_shared<CalendarModel>(folder / "Calendar", calendarSystem, reminders, calendarEnvironment);
-        ai = makeDisabledAIUsageModule(folder, aiNotifications);
+        // The AI model's folder is "AI", its sources "AI/AIUsage/sources.json", each source's sessions folder
+        // "disabled-<provider>" in the fixture folder, never made.
+        ai = makeDisabledAIUsageModule(folder, aiNotifications, "AI", "disabled-");
         // No city is configured, and a weather reading never leaves the machine.
         context = std::make_shared<WorkbenchContextModule>(std::make_shared<WorkbenchContextModel>(
             folder / "Context", std::make_shared<ZazovoruVoda::FakeWeatherProvider>()));

@@ -337,4 +337,66 @@ TEST(WorkbenchSummaryPanelTest, AnEndedEditModePutsUpAFreshMiniViewOpenAtOnce)
     }
 }
 
+TEST(WorkbenchSummaryPanelTest, ANewLookOnTheOpenIslandShowsItsFreshMiniAtOnce)
+{
+    if (QGuiApplication::primaryScreen() == nullptr)
+        GTEST_SKIP() << "needs a screen";
+    ZazovoruVodaTests::TemporaryFolder data;
+    FakePointerInput pointer;
+    FakeWindowShaping shaping;
+    const TopEntryScreen screen = primaryTopEntryScreen();
+    const FakeDesktopScreens screens{std::vector<QRect>{QGuiApplication::primaryScreen()->geometry()}};
+    std::unique_ptr<WorkbenchTopEntryController> controller;
+    WorkbenchSummaryPanel *panel = nullptr;
+    std::vector<QPointer<WorkbenchMiniView>> views;
+
+    WorkbenchTopEntryEnvironment entry;
+    entry.configurationFolder = data.path();
+    entry.pointer = &pointer;
+    entry.screens = &screens;
+    entry.heldBack = [] { return false; };
+    entry.makeSummaryPanel = [&](TopEntrySummaryPanelHandlers handlers) {
+        WorkbenchSummaryPanel::Environment environment;
+        environment.screens = &screens;
+        environment.handlers = std::move(handlers);
+        environment.shaping = &shaping;
+        environment.makeContent = [&](QWidget *parent, std::function<void()> finishConfiguration) {
+            WorkbenchMiniView::Environment view;
+            view.controller = controller.get();
+            view.finishConfiguration = std::move(finishConfiguration);
+            views.emplace_back(new WorkbenchMiniView(std::move(view), parent));
+            return views.back().data();
+        };
+        auto made = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
+        panel = made.get();
+        return made;
+    };
+    controller = std::make_unique<WorkbenchTopEntryController>(std::move(entry));
+    controller->startWithoutTimer(false);
+    pointer.location = {screen.frame.midX(), screen.frame.midY()};
+    controller->pollPointer();
+    pointer.location = {screen.frame.midX(), screen.frame.maxY() - 1};
+    controller->pollPointer();
+    pointer.advance(0.13);
+    controller->pollPointer();
+    ASSERT_TRUE(controller->isSummaryVisible());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(TestSupport::processUntil([panel] { return !panel->surface()->isAnimating(); }));
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_TRUE(views.front()->isVisible());
+    const QRect frame = panel->islandFrame();
+
+    // The look changes while the island stays open: its glass and its Mini are made again in the new colours.
+    panel->applyAppearance();
+    ASSERT_EQ(views.size(), 2u);
+    WorkbenchNotchSurface *surface = panel->surface();
+    EXPECT_EQ(surface->hostedContent(), views.back().data());
+    EXPECT_TRUE(views.back()->isVisible()) << "the fresh Mini is shown, not an empty island";
+    EXPECT_EQ(surface->phase(), WorkbenchNotchSurface::Phase::expanded);
+    EXPECT_DOUBLE_EQ(surface->openness(), 1);
+    EXPECT_EQ(panel->islandFrame(), frame) << "the island keeps its frame";
+    EXPECT_TRUE(controller->isSummaryVisible());
+    controller->stop();
+}
+
 } // namespace WorkbenchSummaryPanelTestCases

@@ -336,7 +336,13 @@ TEST(WorkbenchMiniAppearanceChecksTest, TheWalkVisitsEachNodeOnceUpToItsLimitAnd
     hidden->setObjectName(QStringLiteral("probe-hidden"));
     hidden->setGeometry(10, 10, 20, 20);
     hidden->hide();
+    // Named for a listener only: its accessible name is no identifier, so nothing finds or presses it by that name.
+    auto *spoken = new QPushButton(&fixture.host());
+    spoken->setAccessibleName(QStringLiteral("probe-spoken"));
+    spoken->setGeometry(10, 40, 20, 20);
     const auto nodes = Checks::nodes(&fixture.host());
+    EXPECT_FALSE(Checks::frame(QStringLiteral("probe-spoken"), nodes, fixture));
+    EXPECT_FALSE(Checks::press(QStringLiteral("probe-spoken"), &fixture.host()));
     EXPECT_EQ(Checks::frame(QStringLiteral("probe-twice"), nodes, fixture), QRectF(10, 10, 40, 50));
     EXPECT_FALSE(Checks::frame(QStringLiteral("probe-flat"), nodes, fixture));
     EXPECT_FALSE(Checks::frame(QStringLiteral("probe-hidden"), nodes, fixture));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,6 +112,13 @@ TEST(WorkbenchTopEntryStackTest, TheStackStartsTheRealEntryOnItsOwnPointerAndRem
         EXPECT_TRUE(WorkbenchTopEntryStack::waitUntil([&stack] { return stack.workbenchOpen(); }))
             << "a rest at the top opens the one workbench window";
         EXPECT_TRUE(std::filesystem::exists(stack.folder));
+        // The AI model's folder is the fixture's "AI"; its sources point into the fixture at "disabled-<provider>".
+        std::ifstream sources(stack.folder / "AI" / "AIUsage" / "sources.json");
+        ASSERT_TRUE(sources.is_open()) << "the sources lie in AI/AIUsage";
+        const std::string text((std::istreambuf_iterator<char>(sources)), std::istreambuf_iterator<char>());
+        for (const char *provider : {"codex", "claude"})
+            EXPECT_NE(text.find((stack.folder / (std::string("disabled-") + provider)).string()), std::string::npos)
+                << provider << " in " << text;
     }
     EXPECT_TRUE(isEmptyFolder(parent.path())) << "the folder goes with the stack";
     EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular);
@@ -272,6 +280,25 @@ void expectFailsExactly(const PlantedRun &run, const PlantedFault &fault)
     EXPECT_EQ(run.failed(), std::set<std::string>(fault.failed.begin(), fault.failed.end())) << run.output;
     EXPECT_EQ(run.counts.failures, int(fault.failed.size()));
     EXPECT_TRUE(run.folderLeftEmpty);
+}
+
+TEST(WorkbenchTopEntryStackTest, TheSheetSegmentComparesTheContentTreeWithTheOneTheFixtureWasBuiltWith)
+{
+    // A content view other than the fixture's own stands for a tree the stretches before put in its place.
+    QWidget other;
+    const PlantedFault item{"another content tree since the fixture was built",
+                            [](WorkbenchTopEntryStack::Faults &) {},
+                            {"FAIL canonical context changes preserve unsaved sheet input, page and modal session",
+                             "FAIL explicit close hides the ordinary sheet family while retaining its attachment and "
+                             "draft"}};
+    std::int64_t sheetChecks = 0;
+    const PlantedRun run = runPlanted(item, [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
+        stack.setupContentView = &other;
+        WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, counts);
+        sheetChecks = counts.checks;
+    });
+    EXPECT_EQ(sheetChecks, 8);
+    expectFailsExactly(run, item);
 }
 
 TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFaultFailsItsNamedChecks)
