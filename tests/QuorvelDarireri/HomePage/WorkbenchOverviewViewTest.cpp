@@ -451,6 +451,7 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     EXPECT_TRUE(day->state().selected);
     EXPECT_EQ(day->text(QAccessible::Value), QStringLiteral("已选择"));
     EXPECT_NE(day->text(QAccessible::Description), QStringLiteral("已选择"));
+    EXPECT_NE(day->text(QAccessible::Description), day->text(QAccessible::Name));
     for (HomeTextButton *other : card.dayButtons()) {
         if (other == *selected || !other->isVisible())
             continue;
