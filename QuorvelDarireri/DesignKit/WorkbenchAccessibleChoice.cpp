@@ -61,6 +61,10 @@ public:
         if (kind == QAccessible::Value)
             return value(widget());
         const QString own = QAccessibleWidget::text(kind);
+        // Qt reads a tooltip as the description when none is given: one that only repeats the name would be heard
+        // twice.
+        if (kind == QAccessible::Description && !own.isEmpty() && own == text(QAccessible::Name))
+            return {};
         return kind == QAccessible::Name && own.isEmpty() && button() != nullptr ? button()->text() : own;
     }
 

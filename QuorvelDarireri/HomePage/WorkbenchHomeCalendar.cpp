@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBDayGridKeys.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -99,6 +100,8 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
                     if (day->focusPolicy() & Qt::TabFocus)
                         day->setFocus(Qt::OtherFocusReason);
         });
+        // A day of the grid is a button that marks the current one: selected while it is the chosen day.
+        WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::currentButton);
         button->installEventFilter(this);
         m_days.push_back(button);
     }
@@ -227,10 +230,12 @@ void WorkbenchHomeCalendar::refresh()
         button->setToolTip(day.description);
         button->setCheckable(true);
         button->setChecked(day.selected);
-        // The checked state carries the selection; the description says it in words.
-        button->setAccessibleDescription(day.selected ? QStringLiteral("已选择")
-                                         : day.today  ? QStringLiteral("今天")
-                                                      : QStringLiteral("未选择"));
+        // The selected state carries the choice and the value says it, as the calendar page's days do; the
+        // description is left for help.
+        WorkbenchAccessibleChoice::setChosen(button, day.selected);
+        WorkbenchAccessibleChoice::setValue(button, day.selected ? QStringLiteral("已选择")
+                                                    : day.today  ? QStringLiteral("今天")
+                                                                 : QStringLiteral("未选择"));
         button->update();
     }
     // The grid is one Tab stop: the chosen day, else today, else the first. (A click moves the focus along with the

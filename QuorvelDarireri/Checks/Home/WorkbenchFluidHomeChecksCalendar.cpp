@@ -112,8 +112,11 @@ void WorkbenchFluidHomeChecks::checkHomeCalendar(Run &run)
                                  if (!days.isSameDay(calendar->selectedDay(), target) ||
                                      findElement(QStringLiteral("qz.home.calendar.dayDetails"), root) == nullptr)
                                      return false;
+                                 // The chosen day reads "已选择" as its value and is marked selected.
                                  QObject *day = findElement(dayID, root);
-                                 return day != nullptr && accessibilitySelected(day);
+                                 return day != nullptr &&
+                                        accessibilityString(QStringLiteral("value"), day) == QStringLiteral("已选择") &&
+                                        accessibilitySelected(day);
                              }),
                QStringLiteral("date selection updates the selected state and mounts the compact agenda inside Home"));
     run.record(fluidVisibleWindowSet() == windowsBefore && !model.modals().isPresenting() && !calendar->editor() &&

@@ -246,7 +246,9 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         const QString card = QStringLiteral("qz.settings.appearance.") + word;
         const bool cardShown = waitForLayout(window, kTimeout, [&] { return findElement(card, root) != nullptr; });
         QObject *cardElement = findElement(card, root);
-        run.record(cardShown && cardElement != nullptr && accessibilitySelected(cardElement),
+        run.record(cardShown && cardElement != nullptr &&
+                       accessibilityString(QStringLiteral("value"), cardElement) == QStringLiteral("已选择") &&
+                       accessibilitySelected(cardElement),
                    pass + QStringLiteral(": the appearance cards reflect the same appearance preference"));
         run.record(pressElement(QStringLiteral("qz.settings.appearance.system"), root),
                    pass + QStringLiteral(": the Follow System card is a real control"));

@@ -160,8 +160,11 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
                 QObject *choice =
                     findElement(QStringLiteral("qz.theme.choice.") + pickerRaw(entry.first), popup->content());
                 const std::optional<QRectF> frame = accessibilityFrame(choice);
-                const bool marked = accessibilitySelected(choice);
-                if (choice == nullptr || !frame || !popupFrame.contains(*frame) || marked != (entry.first == saved)) {
+                // The saved look, and only it, reads "已选择" as its value and is marked chosen.
+                const bool isSaved = entry.first == saved;
+                const bool marked = accessibilityString(QStringLiteral("value"), choice) == QStringLiteral("已选择");
+                if (choice == nullptr || !frame || !popupFrame.contains(*frame) || marked != isSaved ||
+                    accessibilitySelected(choice) != isSaved) {
                     choicesFit = false;
                     break;
                 }

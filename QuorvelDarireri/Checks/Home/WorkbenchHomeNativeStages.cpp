@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QSet>
 #include <QWidget>
@@ -32,7 +33,11 @@ bool exposesNoHealthPage(QWidget *root)
         if (widget == nullptr || visited.contains(widget))
             continue;
         visited.insert(widget);
-        if (widget->accessibleName() == retired || DarireriAccessibility::value(widget) == retired)
+        // What a client reads of the element: its label (a plain text's own words too) and its value.
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(widget);
+        const QString label = element != nullptr ? element->text(QAccessible::Name) : widget->accessibleName();
+        const QString value = element != nullptr ? element->text(QAccessible::Value) : QString();
+        if (label == retired || value == retired || DarireriAccessibility::value(widget) == retired)
             return false;
         for (QObject *child : widget->children())
             if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow())

@@ -103,7 +103,11 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
     const QDate target = today.addDays(1).isValid() ? today.addDays(1) : today;
     const QString dayIdentifier = homeCalendarDayIdentifier(target);
     const QString todayIdentifier = homeCalendarDayIdentifier(today);
-    const auto daySelected = [&] { return Probes::accessibilitySelected(dayIdentifier, root); };
+    // The chosen day says "已选择" in what a client reads of it, and is marked selected.
+    const auto daySelected = [&] {
+        return Probes::accessibilityText(dayIdentifier, root).contains(QStringLiteral("已选择")) &&
+               Probes::accessibilitySelected(dayIdentifier, root);
+    };
     const auto homeLaidOut = [&] { return Probes::homeLayoutMatchesWindow(window, root); };
 
     counts.record(Probes::performAccessibilityPress(dayIdentifier, root),

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QHBoxLayout>
@@ -175,7 +176,8 @@ ControlSurfaceFixture::ControlSurfaceFixture(ControlSurfaceState &state, QWidget
     content->addWidget(ControlSurfaceProbeView::wrapping(m_unchecked, QStringLiteral("unchecked")));
 
     m_revision = new QLabel;
-    m_revision->setAccessibleName(QString());
+    // The revision only forces a rebuild; a screen reader has nothing to say about it.
+    WorkbenchDecoration::hideFromAccessibility(m_revision);
     content->addWidget(m_revision);
     content->addStretch(1);
 

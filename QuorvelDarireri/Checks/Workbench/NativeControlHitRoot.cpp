@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
@@ -279,7 +280,9 @@ QWidget *NativeControlHitRoot::buildProductionRows()
         labelsLayout->setSpacing(4);
         QLabel *titleLabel = nativeControlHitLabel(title, labels, 12, QFont::Medium);
         titleLabel->setMinimumHeight(int(std::ceil(17.4)));
-        QLabel *subtitleLabel = nativeControlHitLabel(subtitle, labels, 11);
+        // The settings rows' subtitle: 11 pt with 2 pt between its lines.
+        auto *subtitleLabel = new WBText(subtitle, 11, WBText::Role::secondary, false, labels);
+        subtitleLabel->setLineSpacing(2);
         subtitleLabel->setMinimumHeight(int(std::ceil(15.95)));
         labelsLayout->addWidget(titleLabel);
         labelsLayout->addWidget(subtitleLabel);

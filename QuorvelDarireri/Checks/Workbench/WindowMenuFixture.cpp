@@ -272,6 +272,8 @@ void WindowMenuStack::tearDown()
             m_controller->views().editing->closeEditor(false);
         if (m_controller->views().panel)
             m_controller->views().panel->hide();
+        // A toast still counting down is let go with the panel: its removal then finds nothing to do.
+        m_controller->presentationActions().cancelToastExpiry();
         m_controller->services().hotKey->unregister();
         m_controller->services().bindingHotKeys->unregisterAll();
         if (m_windowController) {

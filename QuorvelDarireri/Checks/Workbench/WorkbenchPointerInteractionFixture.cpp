@@ -111,8 +111,8 @@ PointerInteractionRoot::PointerInteractionRoot(PointerInteractionState *state, Q
     column->addStretch(1);
 
     auto add = [this, column](const QString &key, QWidget *button) {
+        // The key is the button's identifier; a screen reader hears its label.
         button->setObjectName(QStringLiteral("pointer-") + key);
-        button->setAccessibleName(key);
         m_buttons.insert(key, button);
         if (auto *pushButton = qobject_cast<QAbstractButton *>(button)) {
             QObject::connect(pushButton, &QAbstractButton::clicked, this, [this, key] {
@@ -139,7 +139,10 @@ PointerInteractionRoot::PointerInteractionRoot(PointerInteractionState *state, Q
     auto *quiet = new WBButton(QStringLiteral("Quiet"), WBQuietButtonStyle(), this);
     quiet->setFixedSize(180, 30);
     add(QStringLiteral("quiet"), quiet);
-    add(QStringLiteral("icon"), WBButton::icon(QStringLiteral("plus"), WBIconButtonStyle(36, false), this));
+    QWidget *icon = WBButton::icon(QStringLiteral("plus"), WBIconButtonStyle(36, false), this);
+    // The symbol alone says what it does: the button is named after it.
+    icon->setAccessibleName(QStringLiteral("plus"));
+    add(QStringLiteral("icon"), icon);
     WBSelectableButtonStyle selectable;
     selectable.selected = true;
     selectable.cornerRadius = 8;

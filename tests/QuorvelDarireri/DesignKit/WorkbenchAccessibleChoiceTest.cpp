@@ -265,6 +265,31 @@ TEST(WorkbenchAccessibleChoice, AGivenValueIsTheValueAndNeverTheDescription)
     }
 }
 
+// A tooltip that only repeats the name is not read again as the description; one that says more still is.
+TEST(WorkbenchAccessibleChoice, ATooltipRepeatingTheNameIsNotReadAgainAsTheDescription)
+{
+    const struct
+    {
+        const char *tip;
+        const char *description;
+    } cases[] = {{"2026年3月2日 星期一", ""}, {"春节", "春节"}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tip);
+        QWidget host;
+        auto *day = new ClickableButton(QString(), &host);
+        day->setAccessibleName(QStringLiteral("2026年3月2日 星期一"));
+        day->setToolTip(QString::fromUtf8(c.tip));
+        WorkbenchAccessibleChoice::mark(day, WorkbenchAccessibleChoice::Kind::currentButton, true);
+        host.show();
+        settle();
+        QAccessibleInterface *interface = accessible(day);
+        ASSERT_NE(interface, nullptr);
+        EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("2026年3月2日 星期一"));
+        EXPECT_EQ(interface->text(QAccessible::Description), QString::fromUtf8(c.description));
+        EXPECT_TRUE(interface->state().selected);
+    }
+}
+
 TEST(WorkbenchAccessibleChoice, ADisclosureReadsExpandedOrCollapsedAsItsState)
 {
     QWidget host;

@@ -445,9 +445,20 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     const auto selected = std::find_if(card.dayButtons().begin(), card.dayButtons().end(),
                                        [](const HomeTextButton *button) { return button->isChecked(); });
     ASSERT_NE(selected, card.dayButtons().end());
+    // The chosen day is read as selected with the value "已选择", never as a description; the other days say
+    // what they are in their value too.
     QAccessibleInterface *day = QAccessible::queryAccessibleInterface(*selected);
-    EXPECT_TRUE(day->state().checked);
-    EXPECT_EQ(day->text(QAccessible::Description), QStringLiteral("已选择"));
+    EXPECT_TRUE(day->state().selected);
+    EXPECT_EQ(day->text(QAccessible::Value), QStringLiteral("已选择"));
+    EXPECT_NE(day->text(QAccessible::Description), QStringLiteral("已选择"));
+    EXPECT_NE(day->text(QAccessible::Description), day->text(QAccessible::Name));
+    for (HomeTextButton *other : card.dayButtons()) {
+        if (other == *selected || !other->isVisible())
+            continue;
+        QAccessibleInterface *unchosen = QAccessible::queryAccessibleInterface(other);
+        EXPECT_FALSE(unchosen->state().selected) << other->objectName().toStdString();
+        EXPECT_NE(unchosen->text(QAccessible::Value), QStringLiteral("已选择")) << other->objectName().toStdString();
+    }
     EXPECT_TRUE(day->text(QAccessible::Name).startsWith(QStringLiteral("2026年3月2日")));
     EXPECT_EQ((*selected)->objectName(), QStringLiteral("qz.home.calendar.day.2026-03-02"));
 

@@ -398,6 +398,15 @@ TEST(WorkbenchHomeNativeChecksTest, TheRouteStagePassesTheRealShellAndFailsEachP
         EXPECT_TRUE(run.failed("network exposes no obsolete health navigation or page"));
     }
     {
+        // So does a plain text that shows the name: a screen reader reads its words as its label.
+        WorkbenchSceneFixture::Workbench w;
+        auto *text = new QLabel(QStringLiteral("体检中心"), w.root.get());
+        text->show();
+        const StageRun run = runRouteStage(w);
+        EXPECT_EQ(run.counts.failures, std::int64_t(routes)) << run.output;
+        EXPECT_TRUE(run.failed("overview exposes no obsolete health navigation or page"));
+    }
+    {
         // A desktop widgets item in the header fails the widgets check on every route.
         WorkbenchSceneFixture::Workbench w;
         auto *item = new QWidget(w.root.get());

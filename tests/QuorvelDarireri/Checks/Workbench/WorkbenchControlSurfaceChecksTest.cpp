@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -193,6 +195,23 @@ TEST(WorkbenchControlSurfaceChecksTest, TheFixtureRendersInLightAndDark)
                                                 : QStringLiteral("/control-surface-dark@2x.png"))));
     }
     EXPECT_FALSE(fixture.isVisible());
+}
+
+TEST(WorkbenchControlSurfaceChecksTest, TheRevisionTextIsHiddenFromAssistiveTechnology)
+{
+    ControlSurfaceState state;
+    ControlSurfaceFixture fixture(state);
+    state.setRevision(7);
+    QLabel *revision = nullptr;
+    for (QLabel *label : fixture.findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("7"))
+            revision = label;
+    }
+    ASSERT_NE(revision, nullptr);
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(revision);
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->state().invisible);
+    EXPECT_TRUE(element->text(QAccessible::Name).isEmpty());
 }
 
 } // namespace WorkbenchControlSurfaceChecksTestCases

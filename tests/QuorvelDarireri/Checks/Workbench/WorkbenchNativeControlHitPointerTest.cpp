@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -302,6 +303,27 @@ TEST(WorkbenchNativeControlHitPointerTest, NumbersPointsAndRectanglesPrintInThei
     EXPECT_EQ(PointerCheckKit::number(0.1), QStringLiteral("0.1"));
     EXPECT_EQ(PointerCheckKit::point({12, 0.5}), QStringLiteral("(12.0, 0.5)"));
     EXPECT_EQ(PointerCheckKit::rect({0, 0, 320, 220}), QStringLiteral("(0.0, 0.0, 320.0, 220.0)"));
+}
+
+TEST(WorkbenchNativeControlHitPointerTest, TheFixtureButtonsAreIdentifiedByKeyAndHeardByTheirLabels)
+{
+    PointerInteractionState state;
+    PointerInteractionRoot root(&state);
+    const struct
+    {
+        const char *key;
+        const char *heard;
+    } buttons[] = {{"plain", "Plain"}, {"regular", "Regular"}, {"primary", "Primary"},   {"destructive", "Destructive"},
+                   {"quiet", "Quiet"}, {"icon", "plus"},       {"selected", "Selected"}, {"disabled", "Disabled"}};
+    for (const auto &button : buttons) {
+        const QString key = QString::fromLatin1(button.key);
+        QWidget *view = root.button(key);
+        ASSERT_NE(view, nullptr) << button.key;
+        EXPECT_EQ(view->objectName(), QStringLiteral("pointer-") + key);
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(view);
+        ASSERT_NE(element, nullptr) << button.key;
+        EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(button.heard)) << button.key;
+    }
 }
 
 TEST(WorkbenchNativeControlHitPointerTest, RegionsSortFromTheTopAndKeepTheirOrderOnEqualMiddles)
