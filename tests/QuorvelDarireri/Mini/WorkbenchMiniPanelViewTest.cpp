@@ -301,6 +301,33 @@ TEST(WorkbenchMiniPanelViewTest, TheWeatherLineNamesTheCityFirstAndDropsItBefore
     EXPECT_EQ(placeholder->accessibleName(), QStringLiteral("放置位置"));
 }
 
+TEST(WorkbenchMiniPanelViewTest, TheDraggedCardsFloatingCopyIsNoElementOfItsOwn)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.model.beginEditing();
+    panel.model.dragChanged({40, 40}, {300, 90});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.model.dragged());
+
+    // The copy is the panel's one drawn child that lets every click through: it follows the pointer, while the
+    // dragged card's own slot is the element that says where it lands.
+    std::vector<QWidget *> copies;
+    for (QWidget *child : panel.view.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->testAttribute(Qt::WA_TransparentForMouseEvents))
+            copies.push_back(child);
+    ASSERT_EQ(copies.size(), 1u);
+    QAccessibleInterface *copy = QAccessible::queryAccessibleInterface(copies.front());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->state().invisible) << "a screen reader stops on the floating copy";
+    EXPECT_TRUE(copy->text(QAccessible::Name).isEmpty());
+    auto *placeholder = panel.view.findChild<QWidget *>(QStringLiteral("mini-drag-placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->isVisible());
+    panel.model.dragEnded({300, 90});
+}
+
 TEST(WorkbenchMiniPanelViewTest, TheCapacityCardsBlocksEachExplainThemselves)
 {
     QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
