@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
@@ -326,6 +327,83 @@ TEST(WorkbenchMiniPanelViewTest, TheDraggedCardsFloatingCopyIsNoElementOfItsOwn)
     ASSERT_NE(placeholder, nullptr);
     EXPECT_TRUE(placeholder->isVisible());
     panel.model.dragEnded({300, 90});
+}
+
+TEST(WorkbenchMiniPanelViewTest, TwoLineTextsEndInAnEllipsisAndTheNextLineFollowsThem)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    const QString longTitle = QStringLiteral("给房东转本月房租并且把水电燃气物业宽带的账单一起核对清楚再交给会计处理");
+    struct Case
+    {
+        const char *name;
+        QString title;
+        QString amount;
+        QStringList lines;
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {"a short reminder", QStringLiteral("给房东转本月房租"), {}, {QStringLiteral("给房东转本月房租")}, false},
+        {"a reminder of three lines", longTitle, {}, {}, true},
+        {"three currencies",
+         {},
+         QStringLiteral("CNY 48.32\nUSD 2.10\nEUR 3.00"),
+         {QStringLiteral("CNY 48.32"), QStringLiteral("USD 2.10…")},
+         true},
+        {"two currencies",
+         {},
+         QStringLiteral("CNY 48.32\nUSD 2.10"),
+         {QStringLiteral("CNY 48.32"), QStringLiteral("USD 2.10")},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = panelData();
+        addBalances(data);
+        const bool reminder = c.amount.isEmpty();
+        if (reminder)
+            data.agenda.reminder->title = c.title;
+        else
+            data.balances[0].amount = c.amount;
+        PanelUnderTest panel(data);
+        const WorkbenchMiniCardID card =
+            reminder ? WorkbenchMiniCardID::todo : WorkbenchMiniCardID::apiBalance(data.balances[0].id);
+        panel.view.show();
+        QCoreApplication::processEvents();
+        WorkbenchMiniCardView *view = panel.view.cardView(card);
+        ASSERT_NE(view, nullptr);
+        const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(view, 2);
+        // The text's lines lie between the 18-point header row (under the card's 8-point inset) and the line under
+        // them; the texts are in device pixels at twice the size.
+        const QString under = reminder ? data.agenda.reminder->dateText : data.balances[0].stateText;
+        std::vector<const ContrastProbe::PaintedText *> lines;
+        const ContrastProbe::PaintedText *below = nullptr;
+        for (const auto &text : painted.texts) {
+            if (text.box.top() < (8 + 18) * 2 - 1)
+                continue;
+            if (text.text == under) {
+                below = &text;
+                break;
+            }
+            lines.push_back(&text);
+        }
+        ASSERT_NE(below, nullptr);
+        ASSERT_EQ(lines.size(), c.cut || c.lines.size() == 2 ? 2u : 1u);
+        QString joined;
+        for (const auto *line : lines) {
+            EXPECT_GE(line->visible.height() + 1, line->box.height()) << "clipped: " << line->text.toStdString();
+            joined += line->text;
+        }
+        EXPECT_EQ(lines.back()->text.endsWith(QChar(0x2026)), c.cut) << lines.back()->text.toStdString();
+        if (!c.lines.isEmpty())
+            for (std::size_t index = 0; index < lines.size(); ++index)
+                EXPECT_EQ(lines[index]->text, c.lines[qsizetype(index)]);
+        else
+            EXPECT_TRUE(c.title.startsWith(joined.chopped(1))) << joined.toStdString();
+        // The next line follows the last one shown, with no blank line between.
+        const double lineSpacing = QFontMetricsF(lines.back()->font).lineSpacing() * 2;
+        EXPECT_GE(below->box.top() + 1, lines.back()->box.bottom());
+        EXPECT_LT(below->box.top() - lines.back()->box.bottom(), lineSpacing / 2) << "a gap of a line";
+    }
 }
 
 TEST(WorkbenchMiniPanelViewTest, TheCapacityCardsBlocksEachExplainThemselves)
