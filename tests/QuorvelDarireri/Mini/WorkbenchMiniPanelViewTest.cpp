@@ -543,6 +543,34 @@ TEST(WorkbenchMiniPanelViewTest, TheHeaderWingsGroupTheirControlsWhereTheyAreDra
     EXPECT_FALSE(panel.model.isEditing());
 }
 
+TEST(WorkbenchMiniPanelViewTest, EveryPartOfThePageControlShowsItsHelp)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    PanelUnderTest panel(data);
+    panel.view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel.model.layout().pageCount, 2);
+    for (const int page : {0, 1}) {
+        panel.model.setPage(page);
+        QCoreApplication::processEvents();
+        const QString help = QStringLiteral("第 %1 页，共 2 页").arg(page + 1);
+        auto *previous = panel.view.findChild<QWidget *>(QStringLiteral("mini-previous-page"));
+        auto *next = panel.view.findChild<QWidget *>(QStringLiteral("mini-next-page"));
+        ASSERT_TRUE(previous && next);
+        EXPECT_EQ(previous->toolTip(), help);
+        EXPECT_EQ(next->toolTip(), help);
+        QLabel *text = nullptr;
+        for (QLabel *label : panel.view.findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == QStringLiteral("%1/2").arg(page + 1))
+                text = label;
+        ASSERT_NE(text, nullptr) << "the page text";
+        EXPECT_EQ(text->toolTip(), help);
+        EXPECT_EQ(text->accessibleName(), help);
+    }
+}
+
 // The network card's curve stands to assistive technology as a picture of its own inside the card, named for its
 // two lines, where the card draws it; while the area shows a status line there is no such picture.
 TEST(WorkbenchMiniPanelViewTest, TheNetworkCurveIsAPictureOfItsOwnOnlyWhileItIsDrawn)
