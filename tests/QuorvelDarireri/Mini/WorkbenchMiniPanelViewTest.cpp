@@ -285,6 +285,13 @@ TEST(WorkbenchMiniPanelViewTest, TheWeatherLineNamesTheCityFirstAndDropsItBefore
     ASSERT_NE(line, nullptr) << "the weather line has no identifier";
     EXPECT_EQ(line->parentWidget()->objectName(), QStringLiteral("mini-open-context-weather"));
     EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the line would take the button's click";
+    // The button's name carries the line's words; the line itself is no element a screen reader stops on.
+    QAccessibleInterface *lineElement = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(lineElement, nullptr);
+    EXPECT_TRUE(lineElement->state().invisible);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(line->parentWidget())
+                    ->text(QAccessible::Name)
+                    .contains(QStringLiteral("17°C")));
 
     // Each detail drops a part: first the city, then the condition; the symbol and temperature stay.
     WorkbenchMiniWeatherLine probe(nullptr);
