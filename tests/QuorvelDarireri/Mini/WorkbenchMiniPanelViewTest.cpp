@@ -701,6 +701,43 @@ TEST(WorkbenchMiniPanelViewTest, AnAccessibilityPressOnACardDoesWhatAClickDoes)
     }
 }
 
+// An arrow key that moves a card onto the other page turns to it, and the card keeps the keyboard there: the next
+// arrow key moves the same card again.
+TEST(WorkbenchMiniPanelViewTest, AnArrowKeyThatMovesACardOntoAnotherPageLeavesItWithTheKeyboard)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    PanelUnderTest panel(data);
+    panel.view.show();
+    panel.view.activateWindow();
+    panel.model.beginEditing();
+    ASSERT_EQ(panel.model.layout().pageCount, 2);
+    const std::vector<WorkbenchMiniCardID> displayed = panel.model.displayedCards();
+    const WorkbenchMiniCardID card = displayed[displayed.size() - 2];
+    ASSERT_NE(panel.view.cardView(card), nullptr) << "the card is on the first page";
+    panel.view.cardView(card)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card));
+
+    struct Step
+    {
+        const char *name;
+        Qt::Key key;
+        int page;
+    };
+    for (const Step &step :
+         {Step{"right onto the second page", Qt::Key_Right, 1}, Step{"left back onto the first", Qt::Key_Left, 0}}) {
+        SCOPED_TRACE(step.name);
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.view.window()->focusWidget(), &press);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.model.layout().shownPage, step.page);
+        ASSERT_NE(panel.view.cardView(card), nullptr);
+        EXPECT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card)) << "the card lost the keyboard";
+        EXPECT_EQ(panel.model.focusedCard(), card);
+    }
+}
+
 // A card whose hide button has the keyboard hides itself: the focus moves on while the board is laid out again, and
 // the board ends as the draft describes it, every card left with its hide button.
 TEST(WorkbenchMiniPanelViewTest, AFocusedCardHidingItselfLeavesTheBoardTheDraftDescribes)
