@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
+#include <set>
 
 namespace QuorvelDarireri {
 namespace {
@@ -410,6 +411,49 @@ TEST(WorkbenchMiniPanelViewTest, TwoLineTextsEndInAnEllipsisAndTheNextLineFollow
         const double lineSpacing = QFontMetricsF(lines.back()->font).lineSpacing() * 2;
         EXPECT_GE(below->box.top() + 1, lines.back()->box.bottom());
         EXPECT_LT(below->box.top() - lines.back()->box.bottom(), lineSpacing / 2) << "a gap of a line";
+    }
+}
+
+// The pane's card choices stand in columns of one width: a source with a long name elides in its own column and
+// never squeezes the other choices down to their boxes.
+TEST(WorkbenchMiniPanelViewTest, EveryCardChoiceOfThePaneHasAColumnOfOneWidth)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    data.balances[0].title = QStringLiteral("一个名字非常非常长的余额来源用于检查配置面板里的复选框是否越界");
+    auto provider = providerCardData(kPanelNow.addingSeconds(-42));
+    provider.title = QStringLiteral("住宅代理住宅代理住宅代理住宅代理住宅代理住宅代理住宅代理住宅代理");
+    data.externalProviders.push_back(provider);
+    for (const int width : {978, 520}) {
+        SCOPED_TRACE(width);
+        PanelUnderTest panel(data);
+        panel.view.resize(width, 292);
+        panel.view.show();
+        panel.model.beginEditing();
+        panel.model.toggleConfiguring();
+        QCoreApplication::processEvents();
+        std::vector<QWidget *> choices;
+        for (QWidget *box : panel.view.findChildren<QWidget *>())
+            if (box->objectName().startsWith(QStringLiteral("mini-toggle-")) && box->isVisible())
+                choices.push_back(box);
+        ASSERT_EQ(choices.size(), data.availableCards().size());
+        std::set<int> lefts;
+        for (QWidget *choice : choices)
+            lefts.insert(choice->mapTo(&panel.view, QPoint()).x());
+        const int columns = int(lefts.size());
+        EXPECT_EQ(columns, width == 978 ? 5 : 2);
+        const QWidget *pane = panel.view.findChild<QWidget *>(QStringLiteral("mini-configuration"));
+        ASSERT_NE(pane, nullptr);
+        for (QWidget *choice : choices) {
+            SCOPED_TRACE(choice->objectName().toStdString());
+            EXPECT_NEAR(choice->width(), choices.front()->width(), 1) << "a column of another width";
+            EXPECT_GE(choice->width(), 120) << "a choice squeezed to its box";
+            // The pane scrolls down; across, every choice lies inside it.
+            const int left = choice->mapTo(pane, QPoint()).x();
+            EXPECT_GE(left, 0);
+            EXPECT_LE(left + choice->width(), pane->width()) << "a choice runs out of the pane";
+        }
     }
 }
 
