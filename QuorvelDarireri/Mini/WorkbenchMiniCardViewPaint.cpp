@@ -409,10 +409,12 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
                                palette.accent());
         pen.text(QRectF(rates.left() + 15, rates.top(), rates.width() / 2 - 15, 18), d.download, rateFont,
                  palette.text());
-        pen.text(QRectF(rates.center().x(), rates.top(), rates.width() / 2 - 15, 18), d.upload, rateFont,
-                 palette.text(), Qt::AlignRight | Qt::AlignVCenter);
-        WorkbenchSymbol::paint(painter, QRectF(rates.right() - 12, rates.top() + 3, 12, 12), QStringLiteral("arrow.up"),
-                               palette.highlight());
+        // Each rate is a label, its symbol before its text: the upload's stands left of the trailing text.
+        const QRectF uploadText(rates.center().x() + 15, rates.top(), rates.width() / 2 - 15, 18);
+        pen.text(uploadText, d.upload, rateFont, palette.text(), Qt::AlignRight | Qt::AlignVCenter);
+        const double uploadWidth = std::min(uploadText.width(), QFontMetricsF(rateFont).horizontalAdvance(d.upload));
+        WorkbenchSymbol::paint(painter, QRectF(rates.right() - uploadWidth - 15, rates.top() + 3, 12, 12),
+                               QStringLiteral("arrow.up"), palette.highlight());
         pen.y += 18 + 4;
         miniCardPaintCurve(pen, QRectF(pen.area.left(), pen.y, pen.area.width(), 28), d);
         pen.y += 28 + 4;

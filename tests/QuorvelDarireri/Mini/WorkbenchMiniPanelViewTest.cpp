@@ -457,6 +457,33 @@ TEST(WorkbenchMiniPanelViewTest, EveryCardChoiceOfThePaneHasAColumnOfOneWidth)
     }
 }
 
+// The network card's two rates are labels, each symbol before its text: the upload's text ends at the card's
+// trailing inset, with its arrow to its left, as the download's arrow stands left of its text at the leading one.
+TEST(WorkbenchMiniPanelViewTest, TheNetworkRatesEndAtTheCardsInsetsWithTheirArrowsBeforeThem)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    const auto data = panelData();
+    PanelUnderTest panel(data);
+    panel.view.show();
+    QCoreApplication::processEvents();
+    WorkbenchMiniCardView *network = panel.view.cardView(WorkbenchMiniCardID::network);
+    ASSERT_NE(network, nullptr);
+    const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(network, 2);
+    const ContrastProbe::PaintedText *download = nullptr;
+    const ContrastProbe::PaintedText *upload = nullptr;
+    for (const auto &text : painted.texts) {
+        if (text.text == data.device.download)
+            download = &text;
+        if (text.text == data.device.upload)
+            upload = &text;
+    }
+    ASSERT_TRUE(download && upload);
+    // In device pixels at twice the size: the card's content runs from 12 to the width less 12.
+    const double trailing = (network->width() - 12) * 2;
+    EXPECT_NEAR(upload->box.right(), trailing, 2 * 2) << "the upload's text stops short of the inset";
+    EXPECT_GE(download->box.left(), (12 + 12) * 2) << "the download's arrow has no room before its text";
+}
+
 TEST(WorkbenchMiniPanelViewTest, TheCapacityCardsBlocksEachExplainThemselves)
 {
     QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
