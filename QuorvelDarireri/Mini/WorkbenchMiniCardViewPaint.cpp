@@ -15,6 +15,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -106,12 +107,52 @@ struct MiniCardPen
     }
 
     void text(const QRectF &rect, const QString &value, const QFont &font, const QColor &colour,
-              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool wrap = false) const
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) const
     {
         painter.setFont(font);
         painter.setPen(colour);
-        const QString shown = wrap ? value : QFontMetricsF(font).elidedText(value, Qt::ElideRight, rect.width());
-        painter.drawText(rect, int(alignment) | (wrap ? Qt::TextWordWrap : 0), shown);
+        painter.drawText(rect, int(alignment), QFontMetricsF(font).elidedText(value, Qt::ElideRight, rect.width()));
+    }
+
+    /// A wrapping text of at most `maximumLines` lines from the top of `rect`, answering the height its lines take.
+    /// A text that needs more ends its last line with an ellipsis, so that a cut is never silent (the card's value
+    /// and help carry the whole text); the lines are never clipped in height.
+    double lines(const QRectF &rect, const QString &value, const QFont &font, const QColor &colour,
+                 int maximumLines) const
+    {
+        QString flowing = value;
+        flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const QFontMetricsF metrics(font, painter.device());
+        QTextLayout layout(flowing, font, painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        std::vector<std::pair<int, int>> spans;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(rect.width());
+            spans.emplace_back(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        const int shown = std::min(int(spans.size()), maximumLines);
+        painter.setFont(font);
+        painter.setPen(colour);
+        for (int index = 0; index < shown; ++index) {
+            QString line = flowing.mid(spans[std::size_t(index)].first, spans[std::size_t(index)].second);
+            if (index == shown - 1 && shown < int(spans.size())) {
+                // The rest of the text runs on in this last line up to its next break, and ends in an ellipsis.
+                QString rest = flowing.mid(spans[std::size_t(index)].first);
+                const qsizetype end = rest.indexOf(QChar::LineSeparator);
+                rest = (end < 0 ? rest : rest.left(end)).trimmed() + QChar(0x2026);
+                line = metrics.elidedText(rest, Qt::ElideRight, rect.width());
+            }
+            while (!line.isEmpty() && (line.back() == QChar::LineSeparator || line.back().isSpace()))
+                line.chop(1);
+            const QRectF row(rect.left(), rect.top() + index * metrics.lineSpacing(), rect.width(),
+                             metrics.lineSpacing());
+            painter.drawText(row, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), line);
+        }
+        return shown * metrics.lineSpacing();
     }
 
     /// The title row: icon and title, and a trailing text when given.
@@ -270,8 +311,8 @@ void miniCardPaintAI(MiniCardPen &pen, const WorkbenchMiniCardID &card, const Wo
     pen.header(card, WorkbenchMiniCards::title(card, data), WorkbenchMiniCards::aiHeaderTrailing(entry));
     pen.gap(6);
     if (entry == nullptr) {
-        pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 30), QStringLiteral("连接本机订阅后显示额度"),
-                 pen.font(11), pen.palette.secondaryText(), Qt::AlignLeft | Qt::AlignTop, true);
+        pen.lines(QRectF(pen.area.left(), pen.y, pen.area.width(), 0), QStringLiteral("连接本机订阅后显示额度"),
+                  pen.font(11), pen.palette.secondaryText(), 2);
         return;
     }
     for (std::size_t index = 0; index < entry->windows.size() && index < 2; ++index) {
@@ -293,9 +334,9 @@ void miniCardPaintAI(MiniCardPen &pen, const WorkbenchMiniCardID &card, const Wo
                      pen.palette.secondaryText());
         return;
     }
-    pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 32), entry->emptyMessage, pen.font(12),
-             pen.palette.text(), Qt::AlignLeft | Qt::AlignTop, true);
-    pen.y += 34;
+    pen.y += pen.lines(QRectF(pen.area.left(), pen.y, pen.area.width(), 0), entry->emptyMessage, pen.font(12),
+                       pen.palette.text(), 2);
+    pen.y += 6;
     if (entry->emptyHint)
         pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 14), *entry->emptyHint, pen.font(11),
                  pen.palette.secondaryText());
@@ -352,10 +393,10 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         const auto &reminder = data.agenda.reminder;
         pen.header(card, title, reminder && reminder->note ? *reminder->note : QString());
         pen.gap(3);
-        pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 36),
-                 reminder ? reminder->title : data.agenda.reminderStatus, pen.font(13, QFont::Medium), palette.text(),
-                 Qt::AlignLeft | Qt::AlignTop, true);
-        pen.y += 36 + 3;
+        pen.y += pen.lines(QRectF(pen.area.left(), pen.y, pen.area.width(), 0),
+                           reminder ? reminder->title : data.agenda.reminderStatus, pen.font(13, QFont::Medium),
+                           palette.text(), 2);
+        pen.gap(3);
         if (reminder)
             pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 14), reminder->dateText, pen.font(11),
                      palette.text());
@@ -368,10 +409,12 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
                                palette.accent());
         pen.text(QRectF(rates.left() + 15, rates.top(), rates.width() / 2 - 15, 18), d.download, rateFont,
                  palette.text());
-        pen.text(QRectF(rates.center().x(), rates.top(), rates.width() / 2 - 15, 18), d.upload, rateFont,
-                 palette.text(), Qt::AlignRight | Qt::AlignVCenter);
-        WorkbenchSymbol::paint(painter, QRectF(rates.right() - 12, rates.top() + 3, 12, 12), QStringLiteral("arrow.up"),
-                               palette.highlight());
+        // Each rate is a label, its symbol before its text: the upload's stands left of the trailing text.
+        const QRectF uploadText(rates.center().x() + 15, rates.top(), rates.width() / 2 - 15, 18);
+        pen.text(uploadText, d.upload, rateFont, palette.text(), Qt::AlignRight | Qt::AlignVCenter);
+        const double uploadWidth = std::min(uploadText.width(), QFontMetricsF(rateFont).horizontalAdvance(d.upload));
+        WorkbenchSymbol::paint(painter, QRectF(rates.right() - uploadWidth - 15, rates.top() + 3, 12, 12),
+                               QStringLiteral("arrow.up"), palette.highlight());
         pen.y += 18 + 4;
         miniCardPaintCurve(pen, QRectF(pen.area.left(), pen.y, pen.area.width(), 28), d);
         pen.y += 28 + 4;
@@ -412,9 +455,9 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
     } else if (const auto *balance = data.balance(card)) {
         pen.header(card, title, balance->isStale ? balance->stateText : QString());
         pen.gap(6);
-        pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 44), balance->amount,
-                 pen.font(17, QFont::Medium, true), palette.text(), Qt::AlignLeft | Qt::AlignTop, true);
-        pen.y += 44 + 6;
+        pen.y += pen.lines(QRectF(pen.area.left(), pen.y, pen.area.width(), 0), balance->amount,
+                           pen.font(17, QFont::Medium, true), palette.text(), 2);
+        pen.gap(6);
         pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 14),
                  balance->isStale ? QStringLiteral("上次余额") : balance->stateText, pen.font(11), palette.text());
     } else {

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
@@ -34,6 +35,9 @@ WorkbenchMiniWeatherLine::WorkbenchMiniWeatherLine(QWidget *parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("mini-header-weather"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It draws the weather button's label, whose name says the same words: a screen reader reads the button once
+    // and never stops on the line inside it.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 void WorkbenchMiniWeatherLine::setLine(const QString &city, const QString &symbol, const QString &temperature,

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -78,6 +79,9 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
+        // The card itself stays in the tree where it lies (its slot reads "放置位置"): the copy only follows the
+        // pointer, and a screen reader would stop on it as a second, nameless card.
+        WorkbenchDecoration::hideFromAccessibility(this);
     }
 
 protected:
@@ -476,6 +480,9 @@ void WorkbenchMiniPanelView::rebuildPane()
                                const QString &name, std::function<void(bool)> write) {
         auto *box = new WBCheckbox(label, content);
         box->setFont(WorkbenchFonts::pixelFont(11));
+        // Each choice takes its column's width, eliding a long name there, so that one long source name cannot
+        // squeeze the other columns down to their boxes.
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         box->setChecked(on);
         box->setEnabled(enabled);
         if (!name.isEmpty())
@@ -484,6 +491,12 @@ void WorkbenchMiniPanelView::rebuildPane()
         grid->addWidget(box, index / columns, index % columns);
     };
     const int headerColumns = std::max(1, int((layout.contentWidth - 24) / 100));
+    // The columns of a grid share its width equally, as columns of one adaptive size do.
+    const auto equalColumns = [](QGridLayout *grid, int columns) {
+        for (int column = 0; column < columns; ++column)
+            grid->setColumnStretch(column, 1);
+    };
+    equalColumns(toggles, std::min(3, headerColumns));
     addToggle(toggles, 0, std::min(3, headerColumns), QStringLiteral("日期时间"), prefs.showDate, true, {},
               [this](bool value) { m_model.setDraftHeader(value, std::nullopt, std::nullopt); });
     addToggle(toggles, 1, std::min(3, headerColumns), QStringLiteral("城市天气"), prefs.showWeather, true, {},
@@ -496,6 +509,7 @@ void WorkbenchMiniPanelView::rebuildPane()
     cards->setHorizontalSpacing(12);
     cards->setVerticalSpacing(8);
     const int cardColumns = std::max(1, int((layout.contentWidth - 24 + 12) / (145 + 12)));
+    equalColumns(cards, cardColumns);
     const std::vector<WorkbenchMiniCardID> displayed = m_model.displayedCards();
     int index = 0;
     for (const WorkbenchMiniCardID &card : m_model.availableCards()) {

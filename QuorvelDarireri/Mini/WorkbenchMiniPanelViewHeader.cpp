@@ -56,10 +56,13 @@ void WorkbenchMiniPanelView::layoutHeader()
         place(previous, int(x), int(rowTop), int(chevron), 28);
         previous->show();
         x += chevron;
+        // The page control's help is the whole control's: each of its parts shows it.
         const QString pageHelp = QStringLiteral("第 %1 页，共 %2 页").arg(layout.shownPage + 1).arg(layout.pageCount);
+        previous->setToolTip(pageHelp);
         if (!compact) {
             m_pageText->setText(QStringLiteral("%1/%2").arg(layout.shownPage + 1).arg(layout.pageCount));
             m_pageText->setAccessibleName(pageHelp);
+            m_pageText->setToolTip(pageHelp);
             m_pageText->adjustSize();
             place(m_pageText, int(x), int(rowTop), m_pageText->width(), 28);
             m_pageText->show();

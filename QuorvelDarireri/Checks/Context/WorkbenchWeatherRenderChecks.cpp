@@ -225,15 +225,8 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
                                                                std::make_shared<ZazovoruVoda::HTTPWeatherTransport>(
                                                                    std::make_shared<QtNetworkHTTPTransport>())));
         WorkbenchDraftCloseCoordinator close;
-        QWidget host;
-        host.resize(550, 760);
-        weatherRenderLook(&host);
-        auto *surface = new WorkbenchMaterialSurfaceWidget(
-            WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 14, false), &host);
-        surface->setGeometry(40, 40, 470, 680);
-        auto *dialog = new WorkbenchWeatherDialog(picker, close, std::nullopt, std::nullopt, &host);
-        dialog->setGeometry(40, 40, 470, 680);
-        const std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(&host);
+        const std::unique_ptr<QWidget> host = cityPickerHost(picker, close);
+        const std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(host.get());
         counts.record(png.has_value(),
                       QStringLiteral("city list renders with the shared card material and overlay scrollbar"));
         weatherRenderWrite(png, QStringLiteral("city-picker.png"));
@@ -284,6 +277,24 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
 
     std::error_code ignored;
     std::filesystem::remove_all(temporary, ignored);
+}
+
+std::unique_ptr<QWidget> WorkbenchWeatherRenderChecks::cityPickerHost(WorkbenchContextModel &picker,
+                                                                      WorkbenchDraftCloseCoordinator &close)
+{
+    auto host = std::make_unique<QWidget>();
+    host->resize(550, 760);
+    weatherRenderLook(host.get());
+    // The dialog's glass over the look's page background, as the workbench shows it: over a bare host the panel
+    // material showed the empty window through it.
+    auto *scene = new WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme::qingbiMist, false, false, host.get());
+    scene->setGeometry(host->rect());
+    auto *surface = new WorkbenchMaterialSurfaceWidget(
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 14, false), host.get());
+    surface->setGeometry(40, 40, 470, 680);
+    auto *dialog = new WorkbenchWeatherDialog(picker, close, std::nullopt, std::nullopt, host.get());
+    dialog->setGeometry(40, 40, 470, 680);
+    return host;
 }
 
 std::unique_ptr<QWidget> WorkbenchWeatherRenderChecks::chartCalloutHost(bool light)

@@ -10,6 +10,9 @@
 
 namespace QuorvelDarireri {
 
+class WorkbenchContextModel;
+class WorkbenchDraftCloseCoordinator;
+
 /// The appearance suite's weather and chart block: the chart callout's placement over a grid of marks and canvases,
 /// the AI page's daily quota and token chart over a synthetic month at three widths, the weather dialog with its
 /// city list, and the context model saving a city and unit together and presenting an
@@ -33,6 +36,10 @@ public:
     /// background of the common look (dark, or light with `light`). The run renders it for review only, when an
     /// output folder is set; it records no check.
     static std::unique_ptr<QWidget> chartCalloutHost(bool light);
+    /// The weather dialog fixture view at 550 x 760, never shown: the dialog of `picker` with its city list, 470
+    /// wide on the panel material, 40 from the edges, over the scene background of the common look.
+    static std::unique_ptr<QWidget> cityPickerHost(WorkbenchContextModel &picker,
+                                                   WorkbenchDraftCloseCoordinator &close);
 };
 
 } // namespace QuorvelDarireri

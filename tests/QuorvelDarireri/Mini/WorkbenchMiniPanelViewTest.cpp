@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
+#include <set>
 
 namespace QuorvelDarireri {
 namespace {
@@ -284,6 +286,13 @@ TEST(WorkbenchMiniPanelViewTest, TheWeatherLineNamesTheCityFirstAndDropsItBefore
     ASSERT_NE(line, nullptr) << "the weather line has no identifier";
     EXPECT_EQ(line->parentWidget()->objectName(), QStringLiteral("mini-open-context-weather"));
     EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the line would take the button's click";
+    // The button's name carries the line's words; the line itself is no element a screen reader stops on.
+    QAccessibleInterface *lineElement = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(lineElement, nullptr);
+    EXPECT_TRUE(lineElement->state().invisible);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(line->parentWidget())
+                    ->text(QAccessible::Name)
+                    .contains(QStringLiteral("17°C")));
 
     // Each detail drops a part: first the city, then the condition; the symbol and temperature stay.
     WorkbenchMiniWeatherLine probe(nullptr);
@@ -299,6 +308,180 @@ TEST(WorkbenchMiniPanelViewTest, TheWeatherLineNamesTheCityFirstAndDropsItBefore
     auto *placeholder = panel.view.findChild<QWidget *>(QStringLiteral("mini-drag-placeholder"));
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->accessibleName(), QStringLiteral("放置位置"));
+}
+
+TEST(WorkbenchMiniPanelViewTest, TheDraggedCardsFloatingCopyIsNoElementOfItsOwn)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.model.beginEditing();
+    panel.model.dragChanged({40, 40}, {300, 90});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.model.dragged());
+
+    // The copy is the panel's one drawn child that lets every click through: it follows the pointer, while the
+    // dragged card's own slot is the element that says where it lands.
+    std::vector<QWidget *> copies;
+    for (QWidget *child : panel.view.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->testAttribute(Qt::WA_TransparentForMouseEvents))
+            copies.push_back(child);
+    ASSERT_EQ(copies.size(), 1u);
+    QAccessibleInterface *copy = QAccessible::queryAccessibleInterface(copies.front());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->state().invisible) << "a screen reader stops on the floating copy";
+    EXPECT_TRUE(copy->text(QAccessible::Name).isEmpty());
+    auto *placeholder = panel.view.findChild<QWidget *>(QStringLiteral("mini-drag-placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->isVisible());
+    panel.model.dragEnded({300, 90});
+}
+
+TEST(WorkbenchMiniPanelViewTest, TwoLineTextsEndInAnEllipsisAndTheNextLineFollowsThem)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    const QString longTitle = QStringLiteral("给房东转本月房租并且把水电燃气物业宽带的账单一起核对清楚再交给会计处理");
+    struct Case
+    {
+        const char *name;
+        QString title;
+        QString amount;
+        QStringList lines;
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {"a short reminder", QStringLiteral("给房东转本月房租"), {}, {QStringLiteral("给房东转本月房租")}, false},
+        {"a reminder of three lines", longTitle, {}, {}, true},
+        {"three currencies",
+         {},
+         QStringLiteral("CNY 48.32\nUSD 2.10\nEUR 3.00"),
+         {QStringLiteral("CNY 48.32"), QStringLiteral("USD 2.10…")},
+         true},
+        {"two currencies",
+         {},
+         QStringLiteral("CNY 48.32\nUSD 2.10"),
+         {QStringLiteral("CNY 48.32"), QStringLiteral("USD 2.10")},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = panelData();
+        addBalances(data);
+        const bool reminder = c.amount.isEmpty();
+        if (reminder)
+            data.agenda.reminder->title = c.title;
+        else
+            data.balances[0].amount = c.amount;
+        PanelUnderTest panel(data);
+        const WorkbenchMiniCardID card =
+            reminder ? WorkbenchMiniCardID::todo : WorkbenchMiniCardID::apiBalance(data.balances[0].id);
+        panel.view.show();
+        QCoreApplication::processEvents();
+        WorkbenchMiniCardView *view = panel.view.cardView(card);
+        ASSERT_NE(view, nullptr);
+        const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(view, 2);
+        // The text's lines lie between the 18-point header row (under the card's 8-point inset) and the line under
+        // them; the texts are in device pixels at twice the size.
+        const QString under = reminder ? data.agenda.reminder->dateText : data.balances[0].stateText;
+        std::vector<const ContrastProbe::PaintedText *> lines;
+        const ContrastProbe::PaintedText *below = nullptr;
+        for (const auto &text : painted.texts) {
+            if (text.box.top() < (8 + 18) * 2 - 1)
+                continue;
+            if (text.text == under) {
+                below = &text;
+                break;
+            }
+            lines.push_back(&text);
+        }
+        ASSERT_NE(below, nullptr);
+        ASSERT_EQ(lines.size(), c.cut || c.lines.size() == 2 ? 2u : 1u);
+        QString joined;
+        for (const auto *line : lines) {
+            EXPECT_GE(line->visible.height() + 1, line->box.height()) << "clipped: " << line->text.toStdString();
+            joined += line->text;
+        }
+        EXPECT_EQ(lines.back()->text.endsWith(QChar(0x2026)), c.cut) << lines.back()->text.toStdString();
+        if (!c.lines.isEmpty())
+            for (std::size_t index = 0; index < lines.size(); ++index)
+                EXPECT_EQ(lines[index]->text, c.lines[qsizetype(index)]);
+        else
+            EXPECT_TRUE(c.title.startsWith(joined.chopped(1))) << joined.toStdString();
+        // The next line follows the last one shown, with no blank line between.
+        const double lineSpacing = QFontMetricsF(lines.back()->font).lineSpacing() * 2;
+        EXPECT_GE(below->box.top() + 1, lines.back()->box.bottom());
+        EXPECT_LT(below->box.top() - lines.back()->box.bottom(), lineSpacing / 2) << "a gap of a line";
+    }
+}
+
+// The pane's card choices stand in columns of one width: a source with a long name elides in its own column and
+// never squeezes the other choices down to their boxes.
+TEST(WorkbenchMiniPanelViewTest, EveryCardChoiceOfThePaneHasAColumnOfOneWidth)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    data.balances[0].title = QStringLiteral("一个名字非常非常长的余额来源用于检查配置面板里的复选框是否越界");
+    auto provider = providerCardData(kPanelNow.addingSeconds(-42));
+    provider.title = QStringLiteral("住宅代理住宅代理住宅代理住宅代理住宅代理住宅代理住宅代理住宅代理");
+    data.externalProviders.push_back(provider);
+    for (const int width : {978, 520}) {
+        SCOPED_TRACE(width);
+        PanelUnderTest panel(data);
+        panel.view.resize(width, 292);
+        panel.view.show();
+        panel.model.beginEditing();
+        panel.model.toggleConfiguring();
+        QCoreApplication::processEvents();
+        std::vector<QWidget *> choices;
+        for (QWidget *box : panel.view.findChildren<QWidget *>())
+            if (box->objectName().startsWith(QStringLiteral("mini-toggle-")) && box->isVisible())
+                choices.push_back(box);
+        ASSERT_EQ(choices.size(), data.availableCards().size());
+        std::set<int> lefts;
+        for (QWidget *choice : choices)
+            lefts.insert(choice->mapTo(&panel.view, QPoint()).x());
+        const int columns = int(lefts.size());
+        EXPECT_EQ(columns, width == 978 ? 5 : 2);
+        const QWidget *pane = panel.view.findChild<QWidget *>(QStringLiteral("mini-configuration"));
+        ASSERT_NE(pane, nullptr);
+        for (QWidget *choice : choices) {
+            SCOPED_TRACE(choice->objectName().toStdString());
+            EXPECT_NEAR(choice->width(), choices.front()->width(), 1) << "a column of another width";
+            EXPECT_GE(choice->width(), 120) << "a choice squeezed to its box";
+            // The pane scrolls down; across, every choice lies inside it.
+            const int left = choice->mapTo(pane, QPoint()).x();
+            EXPECT_GE(left, 0);
+            EXPECT_LE(left + choice->width(), pane->width()) << "a choice runs out of the pane";
+        }
+    }
+}
+
+// The network card's two rates are labels, each symbol before its text: the upload's text ends at the card's
+// trailing inset, with its arrow to its left, as the download's arrow stands left of its text at the leading one.
+TEST(WorkbenchMiniPanelViewTest, TheNetworkRatesEndAtTheCardsInsetsWithTheirArrowsBeforeThem)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    const auto data = panelData();
+    PanelUnderTest panel(data);
+    panel.view.show();
+    QCoreApplication::processEvents();
+    WorkbenchMiniCardView *network = panel.view.cardView(WorkbenchMiniCardID::network);
+    ASSERT_NE(network, nullptr);
+    const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(network, 2);
+    const ContrastProbe::PaintedText *download = nullptr;
+    const ContrastProbe::PaintedText *upload = nullptr;
+    for (const auto &text : painted.texts) {
+        if (text.text == data.device.download)
+            download = &text;
+        if (text.text == data.device.upload)
+            upload = &text;
+    }
+    ASSERT_TRUE(download && upload);
+    // In device pixels at twice the size: the card's content runs from 12 to the width less 12.
+    const double trailing = (network->width() - 12) * 2;
+    EXPECT_NEAR(upload->box.right(), trailing, 2 * 2) << "the upload's text stops short of the inset";
+    EXPECT_GE(download->box.left(), (12 + 12) * 2) << "the download's arrow has no room before its text";
 }
 
 TEST(WorkbenchMiniPanelViewTest, TheCapacityCardsBlocksEachExplainThemselves)
@@ -438,6 +621,34 @@ TEST(WorkbenchMiniPanelViewTest, TheHeaderWingsGroupTheirControlsWhereTheyAreDra
     EXPECT_FALSE(panel.model.isEditing());
 }
 
+TEST(WorkbenchMiniPanelViewTest, EveryPartOfThePageControlShowsItsHelp)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    PanelUnderTest panel(data);
+    panel.view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel.model.layout().pageCount, 2);
+    for (const int page : {0, 1}) {
+        panel.model.setPage(page);
+        QCoreApplication::processEvents();
+        const QString help = QStringLiteral("第 %1 页，共 2 页").arg(page + 1);
+        auto *previous = panel.view.findChild<QWidget *>(QStringLiteral("mini-previous-page"));
+        auto *next = panel.view.findChild<QWidget *>(QStringLiteral("mini-next-page"));
+        ASSERT_TRUE(previous && next);
+        EXPECT_EQ(previous->toolTip(), help);
+        EXPECT_EQ(next->toolTip(), help);
+        QLabel *text = nullptr;
+        for (QLabel *label : panel.view.findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == QStringLiteral("%1/2").arg(page + 1))
+                text = label;
+        ASSERT_NE(text, nullptr) << "the page text";
+        EXPECT_EQ(text->toolTip(), help);
+        EXPECT_EQ(text->accessibleName(), help);
+    }
+}
+
 // The network card's curve stands to assistive technology as a picture of its own inside the card, named for its
 // two lines, where the card draws it; while the area shows a status line there is no such picture.
 TEST(WorkbenchMiniPanelViewTest, TheNetworkCurveIsAPictureOfItsOwnOnlyWhileItIsDrawn)
@@ -558,6 +769,43 @@ TEST(WorkbenchMiniPanelViewTest, AnAccessibilityPressOnACardDoesWhatAClickDoes)
         };
         EXPECT_EQ(at(WorkbenchMiniCardID::codex), at(WorkbenchMiniCardID::claude) + 1) << "moved below Claude";
         EXPECT_EQ(panel.model.preferences(), saved) << "only the draft changed";
+    }
+}
+
+// An arrow key that moves a card onto the other page turns to it, and the card keeps the keyboard there: the next
+// arrow key moves the same card again.
+TEST(WorkbenchMiniPanelViewTest, AnArrowKeyThatMovesACardOntoAnotherPageLeavesItWithTheKeyboard)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    PanelUnderTest panel(data);
+    panel.view.show();
+    panel.view.activateWindow();
+    panel.model.beginEditing();
+    ASSERT_EQ(panel.model.layout().pageCount, 2);
+    const std::vector<WorkbenchMiniCardID> displayed = panel.model.displayedCards();
+    const WorkbenchMiniCardID card = displayed[displayed.size() - 2];
+    ASSERT_NE(panel.view.cardView(card), nullptr) << "the card is on the first page";
+    panel.view.cardView(card)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card));
+
+    struct Step
+    {
+        const char *name;
+        Qt::Key key;
+        int page;
+    };
+    for (const Step &step :
+         {Step{"right onto the second page", Qt::Key_Right, 1}, Step{"left back onto the first", Qt::Key_Left, 0}}) {
+        SCOPED_TRACE(step.name);
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.view.window()->focusWidget(), &press);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.model.layout().shownPage, step.page);
+        ASSERT_NE(panel.view.cardView(card), nullptr);
+        EXPECT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card)) << "the card lost the keyboard";
+        EXPECT_EQ(panel.model.focusedCard(), card);
     }
 }
 

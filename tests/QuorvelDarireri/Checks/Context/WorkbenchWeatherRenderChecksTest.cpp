@@ -3,17 +3,22 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/DesignKit/WBChartCallout.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 #include "tests/Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,6 +218,41 @@ TEST(WorkbenchWeatherRenderChecksTest, TheDailyChartCardStandsOnTheLooksOwnPageB
         EXPECT_NE(render.pixel(card), scene.pixel(card));
     }
     EXPECT_NE(corners[0], corners[1]) << "light and dark stand on the same ground";
+}
+
+// The weather dialog's render shows its glass over the look's page background: its margin is that background,
+// opaque, and the panel beneath the dialog differs from it.
+TEST(WorkbenchWeatherRenderChecksTest, TheCityPickerStandsOnTheLooksOwnPageBackground)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("quorvel-city-picker-test-" + std::to_string(QCoreApplication::applicationPid()));
+    {
+        WorkbenchContextModel picker(folder, std::make_shared<ZazovoruVoda::FakeWeatherProvider>());
+        WorkbenchDraftCloseCoordinator close;
+        const std::unique_ptr<QWidget> host = WorkbenchWeatherRenderChecks::cityPickerHost(picker, close);
+        EXPECT_EQ(host->size(), QSize(550, 760));
+        const QImage render = WorkbenchAppearanceChecks::renderImage(host.get());
+        ASSERT_FALSE(render.isNull());
+        auto *background = host->findChild<WorkbenchSceneBackground *>();
+        ASSERT_NE(background, nullptr) << "the dialog stands on nothing";
+        ASSERT_EQ(background->geometry(), host->rect());
+        const QImage scene = WorkbenchAppearanceChecks::renderImage(background);
+        ASSERT_EQ(render.size(), scene.size());
+        const int edge = 8;
+        for (const QPoint at :
+             {QPoint(edge, edge), QPoint(render.width() - edge, edge), QPoint(edge, render.height() - edge),
+              QPoint(render.width() - edge, render.height() - edge), QPoint(render.width() / 2, edge)}) {
+            EXPECT_EQ(qAlpha(render.pixel(at)), 255) << at.x() << "," << at.y();
+            EXPECT_EQ(render.pixel(at), scene.pixel(at)) << at.x() << "," << at.y();
+        }
+        const double scale = double(render.width()) / 550;
+        const QPoint panel(int(60 * scale), int(60 * scale));
+        EXPECT_NE(render.pixel(panel), scene.pixel(panel)) << "no panel glass over the ground";
+        picker.stop();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace WorkbenchWeatherRenderChecksTestCases
