@@ -64,7 +64,7 @@ SHEETS = {
 
 # Choices whose state a screen reader must hear as the state, not as a description: (role, name, state, held).
 STATES = {
-    "首页": [(Atspi.Role.CHECK_BOX, "TODAY", Atspi.StateType.CHECKED, True)],
+    "首页": [(Atspi.Role.PUSH_BUTTON, "TODAY", Atspi.StateType.SELECTED, True)],
     "空间清理": [
         (Atspi.Role.RADIO_BUTTON, "常规扫描，检查缓存与待整理文件", Atspi.StateType.CHECKED, True),
         (Atspi.Role.RADIO_BUTTON, "大文件扫描，按体积寻找占用较大的文件", Atspi.StateType.CHECKED, False),
