@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeBrowserConnectorSetup.h"
 #include "QuorvelDarireri/Fakes/FakeTerminalLauncher.h"
@@ -55,11 +56,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -760,6 +763,49 @@ TEST_F(UsageConnectionManagerViewTest, TheSheetSplitsAt650AndKeepsItsFooterInThe
     EXPECT_EQ(shown->contentArea()->height(), 500 - 48 - 132);
     shown->setAvailableHeightOverride(300);
     EXPECT_EQ(shown->contentArea()->height(), 260);
+}
+
+TEST_F(UsageConnectionManagerViewTest, AListRowKeepsItsTwoLinesTogetherCutsALongNameAndIsReadOnce)
+{
+    ProviderUsageConfiguration longNamed = kServer;
+    longNamed.name = "搬瓦工香港 CN2 GIA 备用线路与日本东京软银线路合并计费的长名称服务器";
+    ProviderUsageDocument document;
+    document.sources = {longNamed};
+    ProviderUsageStore{workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
+    make(960, 758);
+    ASSERT_NE(openSheet(), nullptr);
+    const QString service = QString::fromStdString(UsagePresentationSourceID::service(kServer.id));
+    for (const QString &id : {QStringLiteral("ai.codex"), service}) {
+        SCOPED_TRACE(id.toStdString());
+        auto *row = named<UsagePlainCell>(QStringLiteral("qz.usage.manager.source.") + id);
+        ASSERT_NE(row, nullptr);
+        std::vector<WBText *> lines;
+        for (WBText *line : row->findChildren<WBText *>())
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2u);
+        std::sort(lines.begin(), lines.end(), [](WBText *a, WBText *b) { return a->y() < b->y(); });
+        const QRect name(lines[0]->mapTo(row, QPoint()), lines[0]->size());
+        const QRect detail(lines[1]->mapTo(row, QPoint()), lines[1]->size());
+        // A column of two one-line texts 3 apart, centred in the 52-high row.
+        EXPECT_EQ(detail.top() - (name.bottom() + 1), 3);
+        EXPECT_NEAR((name.top() + detail.bottom() + 1) / 2.0, row->height() / 2.0, 1.0);
+        for (WBText *line : lines)
+            EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width())
+                << line->text().toStdString();
+        // The row is one element: nothing inside it is read or stopped on a second time.
+        for (QWidget *inner : row->findChildren<QWidget *>())
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(inner)) << inner->metaObject()->className();
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)
+                        ->text(QAccessible::Name)
+                        .startsWith(QString::fromStdString(id == QStringLiteral("ai.codex") ? std::string("Codex")
+                                                                                            : longNamed.name) +
+                                    QStringLiteral("，")));
+        if (id != QStringLiteral("ai.codex"))
+            EXPECT_TRUE(lines[0]->text().endsWith(QStringLiteral("…"))) << lines[0]->text().toStdString();
+        else
+            EXPECT_EQ(lines[0]->text(), QStringLiteral("Codex"));
+    }
+    render(QStringLiteral("long-name"));
 }
 
 TEST_F(UsageConnectionManagerViewTest, TheKeyFieldHidesAndForgetsTheKeyAndKeepsAStoredOneOnlyForTheSameInstance)
