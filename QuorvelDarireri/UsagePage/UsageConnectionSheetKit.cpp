@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QBoxLayout>
@@ -134,6 +135,8 @@ void setDisclosed(WBButton *made, bool open)
     WBButtonLabel label = made->label();
     label.symbol = open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
     made->setLabel(label);
+    // A screen reader hears whether the group is open, not only the chevron a sighted user sees.
+    WorkbenchAccessibleChoice::setChosen(made, open);
 }
 
 QVariant serviceValue(std::optional<UsageConnectionService> service)

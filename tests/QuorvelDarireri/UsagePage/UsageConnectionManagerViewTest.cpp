@@ -808,6 +808,28 @@ TEST_F(UsageConnectionManagerViewTest, AListRowKeepsItsTwoLinesTogetherCutsALong
     render(QStringLiteral("long-name"));
 }
 
+TEST_F(UsageConnectionManagerViewTest, TheSubscriptionDisclosuresTellAScreenReaderWhetherTheyAreOpen)
+{
+    make();
+    ASSERT_NE(openSheet(), nullptr);
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("claude"));
+    for (const QString &id : {QStringLiteral("qz.usage.manager.claude-advanced"),
+                              QStringLiteral("qz.usage.manager.subscription-options")}) {
+        SCOPED_TRACE(id.toStdString());
+        QWidget *toggle = named(id);
+        ASSERT_NE(toggle, nullptr);
+        const auto state = [toggle] { return QAccessible::queryAccessibleInterface(toggle)->state(); };
+        EXPECT_TRUE(state().expandable);
+        EXPECT_TRUE(state().collapsed);
+        EXPECT_FALSE(state().expanded);
+        click(toggle);
+        EXPECT_TRUE(state().expanded);
+        EXPECT_FALSE(state().collapsed);
+        click(toggle);
+        EXPECT_TRUE(state().collapsed);
+    }
+}
+
 TEST_F(UsageConnectionManagerViewTest, TheKeyFieldHidesAndForgetsTheKeyAndKeepsAStoredOneOnlyForTheSameInstance)
 {
     storeServer();
