@@ -186,7 +186,6 @@ QWidget *UsageIconPicker::choicesPanel()
         automatic->addContent(new WBSymbolView(QStringLiteral("checkmark"), 12,
                                                [](const ThemePalette &palette) { return palette.accent(); }));
         automatic->setSelected(true);
-        automatic->setAccessibleDescription(QStringLiteral("已选"));
     }
     connect(automatic, &QPushButton::clicked, this, [this] { choose(UsageCardIcon::automatic()); });
     column->addWidget(automatic);

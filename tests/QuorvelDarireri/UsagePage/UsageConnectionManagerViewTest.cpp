@@ -943,7 +943,11 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
     auto *cpu = panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.symbol.cpu"));
     ASSERT_NE(cpu, nullptr);
     EXPECT_FALSE(cpu->selected());
-    EXPECT_TRUE(panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.automatic"))->selected());
+    auto *automatic = panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.automatic"));
+    EXPECT_TRUE(automatic->selected());
+    // The chosen row says so by its state; its description stays free for help.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(automatic)->state().checked);
+    EXPECT_TRUE(automatic->accessibleDescription().isEmpty()) << automatic->accessibleDescription().toStdString();
     Q_EMIT cpu->clicked();
     pump();
     EXPECT_EQ(manager().draft().appearance.icon, UsageCardIcon::symbol("cpu"));
