@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBDayGridKeys.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -100,6 +101,8 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
                         day->setFocus(Qt::OtherFocusReason);
         });
         button->installEventFilter(this);
+        // A day is one of the month's buttons, selected while it is the chosen day.
+        WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::currentButton);
         m_days.push_back(button);
     }
 
@@ -227,10 +230,11 @@ void WorkbenchHomeCalendar::refresh()
         button->setToolTip(day.description);
         button->setCheckable(true);
         button->setChecked(day.selected);
-        // The checked state carries the selection; the description says it in words.
-        button->setAccessibleDescription(day.selected ? QStringLiteral("已选择")
-                                         : day.today  ? QStringLiteral("今天")
-                                                      : QStringLiteral("未选择"));
+        // The selected state carries the selection, and the value says it in words; the description stays free.
+        WorkbenchAccessibleChoice::setChosen(button, day.selected);
+        WorkbenchAccessibleChoice::setValue(button, day.selected ? QStringLiteral("已选择")
+                                                    : day.today  ? QStringLiteral("今天")
+                                                                 : QStringLiteral("未选择"));
         button->update();
     }
     // The grid is one Tab stop: the chosen day, else today, else the first. (A click moves the focus along with the

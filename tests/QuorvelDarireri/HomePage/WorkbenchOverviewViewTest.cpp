@@ -446,8 +446,20 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
                                        [](const HomeTextButton *button) { return button->isChecked(); });
     ASSERT_NE(selected, card.dayButtons().end());
     QAccessibleInterface *day = QAccessible::queryAccessibleInterface(*selected);
-    EXPECT_TRUE(day->state().checked);
-    EXPECT_EQ(day->text(QAccessible::Description), QStringLiteral("已选择"));
+    // The chosen day is selected, with the value "已选择"; the description carries no state word.
+    EXPECT_TRUE(day->state().selected);
+    EXPECT_EQ(day->text(QAccessible::Value), QStringLiteral("已选择"));
+    EXPECT_FALSE(day->text(QAccessible::Description).contains(QStringLiteral("已选择")))
+        << day->text(QAccessible::Description).toStdString();
+    const auto today = std::find_if(card.dayButtons().begin(), card.dayButtons().end(), [](const QWidget *button) {
+        return button->objectName() == QStringLiteral("qz.home.calendar.day.2026-03-10");
+    });
+    ASSERT_NE(today, card.dayButtons().end());
+    QAccessibleInterface *other = QAccessible::queryAccessibleInterface(*today);
+    EXPECT_FALSE(other->state().selected);
+    EXPECT_TRUE(other->text(QAccessible::Value) == QStringLiteral("未选择") ||
+                other->text(QAccessible::Value) == QStringLiteral("今天"))
+        << other->text(QAccessible::Value).toStdString();
     EXPECT_TRUE(day->text(QAccessible::Name).startsWith(QStringLiteral("2026年3月2日")));
     EXPECT_EQ((*selected)->objectName(), QStringLiteral("qz.home.calendar.day.2026-03-02"));
 
