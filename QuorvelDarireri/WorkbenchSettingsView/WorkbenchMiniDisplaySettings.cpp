@@ -5,11 +5,11 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -221,21 +221,10 @@ void WorkbenchMiniDisplaySettings::rebuild()
         for (const auto *list : {&sources.providers, &sources.balances})
             for (const WorkbenchMiniCardSource &source : *list)
                 place(layout, cardToggle(source.cardID, source.name), index++);
-        auto *scroll = new QScrollArea;
+        // The workbench's own scroll view: its thin indicators lie over the list and reserve no track beside it.
+        auto *scroll = new WorkbenchScrollView(grid, Qt::Vertical, true);
         scroll->setObjectName(QStringLiteral("mini-display-sources"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // The list lies on the card's own surface: nothing of the scroll area paints a background.
-        QPalette clear = scroll->palette();
-        clear.setColor(QPalette::Window, Qt::transparent);
-        clear.setColor(QPalette::Base, Qt::transparent);
-        scroll->setPalette(clear);
-        scroll->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
         grid->setAutoFillBackground(false);
-        scroll->setWidget(grid);
         scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         scroll->setFixedHeight(std::min(180, grid->sizeHint().height()));
         card->addContent(scroll);

@@ -35,6 +35,7 @@
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
@@ -833,9 +834,19 @@ TEST(WorkbenchMiniDisplaySettings, TogglesWriteThroughTheControllerAndSourcesApp
     WorkbenchMiniDisplaySettings card(controller, [balance] {
         WorkbenchMiniUsageSources sources;
         sources.balances.push_back({balance, QStringLiteral("OpenRouter")});
+        for (int index = 0; index < 40; ++index)
+            sources.providers.push_back(
+                {QStringLiteral("provider:6f1c2d3e-0000-4000-8000-0000000001%1").arg(index, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("服务 %1").arg(index)});
         return sources;
     });
-    EXPECT_NE(card.findChild<QWidget *>(QStringLiteral("mini-display-sources")), nullptr);
+    // Many sources: the list stops at 180 and scrolls in the workbench's own scroll view, its indicators shown.
+    auto *sourcesList =
+        qobject_cast<WorkbenchScrollView *>(card.findChild<QWidget *>(QStringLiteral("mini-display-sources")));
+    ASSERT_NE(sourcesList, nullptr);
+    EXPECT_EQ(sourcesList->height(), 180);
+    EXPECT_EQ(sourcesList->axes(), Qt::Vertical);
+    EXPECT_TRUE(sourcesList->showsIndicators());
     ASSERT_NE(card.toggle(QStringLiteral("mini-display-card-") + balance), nullptr);
     card.findChild<QAbstractButton *>(QStringLiteral("mini-display-restore-defaults"))->click();
     EXPECT_EQ(controller.calls.last(), QStringLiteral("restore"));
