@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QBoxLayout>
@@ -19,6 +20,8 @@ QString utf8(std::string_view text)
 
 Rule::Rule(bool vertical)
 {
+    // A rule only divides: a screen reader does not stop on it.
+    WorkbenchDecoration::hideFromAccessibility(this);
     setVertical(vertical);
 }
 

@@ -25,6 +25,7 @@
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetRules.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
 #include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
@@ -805,6 +806,14 @@ TEST_F(UsageConnectionManagerViewTest, AListRowKeepsItsTwoLinesTogetherCutsALong
         else
             EXPECT_EQ(lines[0]->text(), QStringLiteral("Codex"));
     }
+    // The sheet's rules only divide: none is an element a screen reader stops on.
+    int rules = 0;
+    for (QWidget *widget : sheet()->findChildren<QWidget *>())
+        if (dynamic_cast<UsageConnectionSheetKit::Rule *>(widget) != nullptr) {
+            ++rules;
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(widget));
+        }
+    EXPECT_GE(rules, 4);
     render(QStringLiteral("long-name"));
 }
 
