@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/UsagePage/UsageBrandLogo.h"
 #include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
@@ -31,6 +32,8 @@ class IconPanelRule final : public QWidget
 public:
     IconPanelRule()
     {
+        // It only divides: a screen reader does not stop on it.
+        WorkbenchDecoration::hideFromAccessibility(this);
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }

@@ -904,6 +904,18 @@ TEST_F(UsageConnectionManagerViewTest, TheSheetHostsItsCategoryEditorAndItsQuest
     EXPECT_EQ(window->findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^qz\\.usage\\.category\\.name\\.")))
                   .size(),
               3);
+    // The divider above the add row and the frame's line above its actions only divide: a screen reader does not
+    // stop on them.
+    QWidget *editorFrame = named(QStringLiteral("qz.usage.category.editor"));
+    int dividers = 0;
+    for (QWidget *widget : editorFrame->findChildren<QWidget *>())
+        if (widget->height() == 1 &&
+            QString::fromLatin1(widget->metaObject()->className()) == QStringLiteral("QWidget")) {
+            ++dividers;
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(widget))
+                << widget->parentWidget()->metaObject()->className();
+        }
+    EXPECT_GE(dividers, 2);
     type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
     render(QStringLiteral("categories"));
     click(named(QStringLiteral("qz.usage.category.cancel")));
@@ -949,6 +961,15 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
             found && top->isVisible())
             panel = found;
     ASSERT_NE(panel, nullptr);
+    // The panel's rule above the image button only divides: a screen reader does not stop on it.
+    int rules = 0;
+    for (QWidget *widget : panel->findChildren<QWidget *>())
+        if (widget->height() == 1 &&
+            QString::fromLatin1(widget->metaObject()->className()) == QStringLiteral("QWidget")) {
+            ++rules;
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(widget));
+        }
+    EXPECT_GE(rules, 1);
     auto *cpu = panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.symbol.cpu"));
     ASSERT_NE(cpu, nullptr);
     EXPECT_FALSE(cpu->selected());
