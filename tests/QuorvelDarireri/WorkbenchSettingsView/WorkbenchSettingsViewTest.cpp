@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
@@ -407,8 +408,13 @@ TEST(WorkbenchSettingsGeneralTab, TheDataFolderButtonOpensTheModelsFolderAndCard
         ASSERT_NE(card, nullptr);
         const QList<WBSettingRow *> rows = card->findChildren<WBSettingRow *>();
         ASSERT_GE(rows.size(), 2);
-        for (int index = 0; index < rows.size(); ++index)
+        for (int index = 0; index < rows.size(); ++index) {
             EXPECT_EQ(rows[index]->divider() != nullptr && !rows[index]->divider()->isHidden(), index > 0) << index;
+            // A divider only divides: a screen reader does not stop on it.
+            if (rows[index]->divider() != nullptr) {
+                EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(rows[index]->divider())) << index;
+            }
+        }
     }
     // No launcher controller and no top entry: neither the top-entry row nor the Mini card.
     EXPECT_EQ(fixture.host->findChild<WorkbenchTopEntryRow *>(), nullptr);
