@@ -125,12 +125,26 @@ void WorkbenchMiniDisplaySettings::rebuild()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setHorizontalSpacing(12);
         layout->setVerticalSpacing(8);
-        for (int column = 0; column < m_columns; ++column)
+        // Each column takes its equal share even where this grid has no toggle in it (the three header toggles,
+        // two sources): an empty column of a grid layout would give its width and its spacing to the others.
+        for (int column = 0; column < m_columns; ++column) {
             layout->setColumnStretch(column, 1);
+            // A hidden placeholder that keeps its (empty) place: the layout counts the column as taken.
+            auto *keep = new QWidget(grid);
+            QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            policy.setRetainSizeWhenHidden(true);
+            keep->setSizePolicy(policy);
+            keep->setFixedHeight(0);
+            keep->hide();
+            layout->addWidget(keep, 0, column);
+        }
         stretched(grid);
         return std::pair{grid, layout};
     };
     const auto place = [this](QGridLayout *layout, QWidget *toggle, int index) {
+        // Every column is an equal share of the width, whatever its labels ask for, so the columns of the three
+        // grids line up; a label too long for its share is cut.
+        toggle->setSizePolicy(QSizePolicy::Ignored, toggle->sizePolicy().verticalPolicy());
         layout->addWidget(toggle, index / m_columns, index % m_columns);
     };
     const auto cardToggle = [&](const QString &cardID, const QString &title) {

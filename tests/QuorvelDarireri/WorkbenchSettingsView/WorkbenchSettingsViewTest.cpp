@@ -1055,6 +1055,17 @@ TEST(WorkbenchMiniDisplaySettings, RendersWithTheTopEntryRowInBothAppearances)
         host.resize(912, layout->sizeHint().height());
         host.show();
         QCoreApplication::processEvents();
+        // The three grids share their columns: a toggle of a column starts where the toggles above it start,
+        // whatever the labels of the row ask for.
+        const auto left = [&host](const QString &name) {
+            QWidget *toggle = host.findChild<QWidget *>(name);
+            return toggle != nullptr ? toggle->mapTo(&host, QPoint()).x() : -1;
+        };
+        for (const QString &name : {QStringLiteral("mini-display-weather"),
+                                    QStringLiteral("mini-display-card-balance:6f1c2d3e-0000-4000-8000-000000000001")})
+            EXPECT_EQ(left(name), left(QStringLiteral("mini-display-card-thermal"))) << name.toStdString();
+        EXPECT_EQ(left(QStringLiteral("settings-mini-show-seconds")),
+                  left(QStringLiteral("mini-display-card-capacity")));
         const QImage image =
             KitRender::renderAndSave(&host, QStringLiteral("settings-mini-display"), look.appearance, look.systemLight);
         EXPECT_FALSE(image.isNull());
