@@ -440,6 +440,13 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     EXPECT_EQ(count->parentWidget(), details);
     EXPECT_TRUE(count->isVisibleTo(&card));
     EXPECT_EQ(count->accessibleName(), QStringLiteral("2 项 · 另有 1 项"));
+    // The month's title and the day's title are elements of their own, read first in their containers.
+    const auto firstChild = [](QWidget *container) {
+        QAccessibleInterface *inside = QAccessible::queryAccessibleInterface(container);
+        return inside != nullptr && inside->childCount() > 0 ? inside->child(0)->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(firstChild(&card), QStringLiteral("2026年3月"));
+    EXPECT_EQ(firstChild(details), QStringLiteral("本日安排"));
     EXPECT_GT(count->x(), 40);
     EXPECT_GT(count->width(), 40);
     EXPECT_LE(count->geometry().right(), card.viewButton()->x());
