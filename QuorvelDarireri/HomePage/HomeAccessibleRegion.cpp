@@ -12,7 +12,7 @@ HomeAccessibleRegion::HomeAccessibleRegion(const QString &identifier, QWidget *c
     setFocusPolicy(Qt::NoFocus);
 }
 
-void HomeAccessibleRegion::setDrawnTexts(QWidget *content, const std::vector<DrawnText> &texts)
+void HomeAccessibleRegion::setDrawnTexts(QWidget *content, const std::vector<DrawnText> &texts, QWidget *ahead)
 {
     static constexpr const char *kDrawnText = "homeDrawnText";
     std::vector<HomeAccessibleRegion *> lines;
@@ -28,7 +28,10 @@ void HomeAccessibleRegion::setDrawnTexts(QWidget *content, const std::vector<Dra
     }
     // The drawn texts come first among the content's children, in their order: assistive technology reads the
     // children in that order, and the readings follow below the texts of the header.
-    if (grown)
+    if (grown && ahead != nullptr)
+        for (HomeAccessibleRegion *line : lines)
+            line->stackUnder(ahead);
+    else if (grown)
         for (auto line = lines.rbegin(); line != lines.rend(); ++line)
             (*line)->lower();
     for (std::size_t index = 0; index < lines.size(); ++index) {

@@ -34,8 +34,9 @@ public:
     };
     /// Gives a card's content element one element per text it draws, over its place and in reading order ahead of
     /// the content's identified readings, so that a screen reader meets the texts as the content's children; the
-    /// content's description stays free for help. Called again, it renames and moves the same elements.
-    static void setDrawnTexts(QWidget *content, const std::vector<DrawnText> &texts);
+    /// content's description stays free for help. Called again, it renames and moves the same elements. With
+    /// `ahead`, a child of `content`, the texts are read just before it instead of first.
+    static void setDrawnTexts(QWidget *content, const std::vector<DrawnText> &texts, QWidget *ahead = nullptr);
 };
 
 } // namespace QuorvelDarireri
