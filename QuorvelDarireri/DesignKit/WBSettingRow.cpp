@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchKeptLine.h"
 
@@ -126,7 +127,12 @@ namespace {
 class WBSettingRowDivider final : public QWidget
 {
 public:
-    explicit WBSettingRowDivider(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit WBSettingRowDivider(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        // It only divides: a screen reader does not stop on it.
+        WorkbenchDecoration::hideFromAccessibility(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -12,6 +12,38 @@ HomeAccessibleRegion::HomeAccessibleRegion(const QString &identifier, QWidget *c
     setFocusPolicy(Qt::NoFocus);
 }
 
+void HomeAccessibleRegion::setDrawnTexts(QWidget *content, const std::vector<DrawnText> &texts, QWidget *ahead)
+{
+    static constexpr const char *kDrawnText = "homeDrawnText";
+    std::vector<HomeAccessibleRegion *> lines;
+    for (HomeAccessibleRegion *child :
+         content->findChildren<HomeAccessibleRegion *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->property(kDrawnText).toBool())
+            lines.push_back(child);
+    const bool grown = lines.size() < texts.size();
+    while (lines.size() < texts.size()) {
+        auto *line = new HomeAccessibleRegion(QString(), content);
+        line->setProperty(kDrawnText, true);
+        lines.push_back(line);
+    }
+    // The drawn texts come first among the content's children, in their order: assistive technology reads the
+    // children in that order, and the readings follow below the texts of the header.
+    if (grown && ahead != nullptr)
+        for (HomeAccessibleRegion *line : lines)
+            line->stackUnder(ahead);
+    else if (grown)
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            (*line)->lower();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const bool used = index < texts.size();
+        lines[index]->setVisible(used);
+        if (!used)
+            continue;
+        lines[index]->setSpokenText(texts[index].text);
+        lines[index]->setGeometry(texts[index].place);
+    }
+}
+
 bool HomeAccessibleRegion::showHelp(QWidget *card, QHelpEvent *event)
 {
     const HomeAccessibleRegion *found = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRect>
+#include <QString>
 #include <QWidget>
+#include <vector>
 
 class QHelpEvent;
 
@@ -22,6 +25,18 @@ public:
     /// help (tooltip) of the innermost shown region under the pointer that has one, over that region's place, and
     /// answers true; false when none does, for the card's own help.
     static bool showHelp(QWidget *card, QHelpEvent *event);
+
+    /// A text the card draws, and its place in the content element's own coordinates.
+    struct DrawnText
+    {
+        QString text;
+        QRect place;
+    };
+    /// Gives a card's content element one element per text it draws, over its place and in reading order ahead of
+    /// the content's identified readings, so that a screen reader meets the texts as the content's children; the
+    /// content's description stays free for help. Called again, it renames and moves the same elements. With
+    /// `ahead`, a child of `content`, the texts are read just before it instead of first.
+    static void setDrawnTexts(QWidget *content, const std::vector<DrawnText> &texts, QWidget *ahead = nullptr);
 };
 
 } // namespace QuorvelDarireri

@@ -306,6 +306,17 @@ void WorkbenchHomeCalendar::layoutChildren()
     const QRectF count = countPlace();
     m_count->setVisible(!count.isEmpty());
     m_count->setGeometry(count.translated(-left, -detailsTop).toAlignedRect());
+    // The month's title and the day's title are read as the texts they are, ahead of the controls beside them.
+    HomeAccessibleRegion::setDrawnTexts(this, {{m_model.month().title, QRect(left, 12, qMax(0, inner - 100), 28)}});
+    if (m_model.showingDay()) {
+        const QRectF title = titlePlace();
+        const qreal titleWidth =
+            std::min(title.width(), HomePainting::textWidth(detailsTitle(), homeFont(12, QFont::Medium)));
+        HomeAccessibleRegion::setDrawnTexts(
+            m_details, {{detailsTitle(), QRectF(title.left(), title.top(), titleWidth, title.height())
+                                             .translated(-left, -detailsTop)
+                                             .toAlignedRect()}});
+    }
     int rowTop = detailsHeaderHeight;
     for (HomeCalendarAgendaRow *row : m_rows) {
         row->setGeometry(0, rowTop, inner, agendaRowHeight);

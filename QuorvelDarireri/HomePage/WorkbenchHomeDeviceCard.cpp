@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 namespace QuorvelDarireri {
@@ -207,17 +208,29 @@ void WorkbenchHomeDeviceCard::refresh()
     };
     for (std::size_t index = 0; index < m_readings.size(); ++index)
         m_readings[index]->setSpokenText(spoken[index]);
-    // The header and identity the face draws above the readings.
-    QStringList drawn{QStringLiteral("这台电脑"), qt(reading.statusTitle), qt(reading.deviceName),
-                      qt(reading.chipName)};
-    drawn.removeAll(QString());
-    m_content->setAccessibleDescription(drawn.join(QStringLiteral("，")));
+    placeDrawnTexts();
     // The face lies over the page's artwork, so each repaint paints every layer beneath it as well: a sample
     // repaints only the rows whose readings it changed (most often the memory line and its bar alone).
     if (!before)
         m_face->update();
     else if (const QRegion changed = changedArea(*before, reading, m_face->width()); !changed.isEmpty())
         m_face->update(changed);
+}
+
+void WorkbenchHomeDeviceCard::placeDrawnTexts()
+{
+    const HomeDeviceReading &reading = m_model.deviceReading();
+    // Where the face draws them, inside its padding: the header row (title, status pill at the trailing edge), then
+    // the device's name and its chip.
+    const int inner = m_content->width();
+    std::vector<HomeAccessibleRegion::DrawnText> drawn{{QStringLiteral("这台电脑"), QRect(24, 0, 96, 20)}};
+    if (!reading.statusTitle.empty())
+        drawn.push_back({qt(reading.statusTitle), QRect(std::max(0, inner - 96), 0, std::min(96, inner), 20)});
+    if (!reading.deviceName.empty())
+        drawn.push_back({qt(reading.deviceName), QRect(0, 31, inner, 22)});
+    if (!reading.chipName.empty())
+        drawn.push_back({qt(reading.chipName), QRect(0, 58, inner, 16)});
+    HomeAccessibleRegion::setDrawnTexts(m_content, drawn);
 }
 
 QRegion WorkbenchHomeDeviceCard::changedArea(const HomeDeviceReading &before, const HomeDeviceReading &after, int width)
@@ -254,6 +267,7 @@ void WorkbenchHomeDeviceCard::resizeEvent(QResizeEvent *)
     // the memory line and its bar.
     const int inner = width() - 28;
     m_content->setGeometry(14, 14, inner, faceHeight - 28);
+    placeDrawnTexts();
     const QRect places[] = {
         {0, 85, inner, 16}, {0, 110, inner, 15}, {0, 134, 80, 16}, {0, 163, inner, 15}, {0, 185, inner, 5}};
     for (std::size_t index = 0; index < m_readings.size(); ++index)

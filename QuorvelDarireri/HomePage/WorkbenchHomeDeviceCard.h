@@ -41,6 +41,8 @@ protected:
 
 private:
     void refresh();
+    /// The header and identity the face draws above the readings, as elements of the content over their places.
+    void placeDrawnTexts();
 
     WorkbenchOverviewModel &m_model;
     WorkbenchHomeCardButton *m_face = nullptr;

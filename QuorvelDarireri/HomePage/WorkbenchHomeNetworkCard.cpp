@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -204,20 +205,34 @@ void WorkbenchHomeNetworkCard::refresh()
     DarireriAccessibility::setValue(this, QStringLiteral("本机全部流量，下载 ") + shown.download +
                                               QStringLiteral("，上传 ") + shown.upload +
                                               QStringLiteral("，今日已记录 ") + shown.recorded);
-    // What the face draws, in its order, for a screen reader that reads the card's content.
-    m_content->setAccessibleDescription(
-        QStringList{QStringLiteral("实时网络"), shown.status, QStringLiteral("下载 ") + shown.download,
-                    QStringLiteral("上传 ") + shown.upload, QStringLiteral("最近 60 秒"),
-                    QStringLiteral("今日已记录 ") + shown.recorded}
-            .join(QStringLiteral("，")));
     // The face is drawn again only when one of these reads differently, not at each part of a sample the device
     // model announces. It lies over the page's artwork, so a repaint paints every layer beneath it as well: only the
     // rows that changed are (most often the rates alone).
     const std::optional<Shown> before = std::exchange(m_shown, std::move(shown));
+    placeDrawnTexts();
     if (!before)
         update();
     else if (const QRegion changed = changedArea(*before, *m_shown, size()); !changed.isEmpty())
         update(changed);
+}
+
+void WorkbenchHomeNetworkCard::placeDrawnTexts()
+{
+    if (!m_shown)
+        return;
+    // Where the face draws them, inside its padding: the header with its status, the two rates above the curve,
+    // and the footer below it.
+    const int inner = m_content->width();
+    const int tall = m_content->height();
+    std::vector<HomeAccessibleRegion::DrawnText> drawn{{QStringLiteral("实时网络"), QRect(24, 0, 100, 22)}};
+    if (!m_shown->status.isEmpty())
+        drawn.push_back({m_shown->status, QRect(std::max(0, inner - 96), 0, std::min(96, inner), 22)});
+    drawn.push_back({QStringLiteral("下载 ") + m_shown->download, QRect(0, 38, inner / 2, 53)});
+    drawn.push_back({QStringLiteral("上传 ") + m_shown->upload, QRect(inner / 2, 38, inner - inner / 2, 53)});
+    drawn.push_back({QStringLiteral("最近 60 秒"), QRect(0, std::max(0, tall - 15), inner / 2, 15)});
+    drawn.push_back({QStringLiteral("今日已记录 ") + m_shown->recorded,
+                     QRect(inner / 2, std::max(0, tall - 15), inner - inner / 2, 15)});
+    HomeAccessibleRegion::setDrawnTexts(m_content, drawn);
 }
 
 QRegion WorkbenchHomeNetworkCard::changedArea(const Shown &before, const Shown &after, const QSize &size)
@@ -243,6 +258,7 @@ void WorkbenchHomeNetworkCard::resizeEvent(QResizeEvent *event)
     // 62-high curve.
     m_content->setGeometry(14, 14, qMax(0, width() - 28), qMax(0, height() - 28));
     m_trend->setGeometry(0, 22 + 16 + 53 + 12, m_content->width(), 62);
+    placeDrawnTexts();
     WorkbenchHomeCardButton::resizeEvent(event);
 }
 

@@ -115,8 +115,6 @@ void WorkbenchHomeReminders::refresh()
         row->deleteLater();
     }
     m_rows.clear();
-    // The empty state is drawn beneath the header; a screen reader reads it with the header.
-    m_header->setAccessibleDescription(emptyTexts().join(QStringLiteral("，")));
     const int count = int(m_model.reminders().entries.size());
     m_list->setMinimumHeight(count == 0 ? 0 : count * kHomeRowPitch - 3);
     m_list->setMaximumHeight(m_list->minimumHeight());
@@ -124,6 +122,7 @@ void WorkbenchHomeReminders::refresh()
     m_scroll->setVisible(!m_rows.empty());
     const QStringList empty = emptyTexts();
     m_connect->setVisible(!empty.isEmpty() && empty.value(1) == QStringLiteral("连接系统日历与提醒"));
+    placeEmptyTexts();
 
     m_undoShown = calendar && calendar->glance().undoMessage;
     const QString title = m_undoShown ? QStringLiteral("撤销") : QStringLiteral("查看日历");
@@ -183,6 +182,21 @@ void WorkbenchHomeReminders::ensureRows()
 void WorkbenchHomeReminders::resizeEvent(QResizeEvent *)
 {
     layoutChildren();
+    placeEmptyTexts();
+}
+
+void WorkbenchHomeReminders::placeEmptyTexts()
+{
+    // The empty state's texts where the card draws them, read after the header and before the connect button.
+    const QStringList empty = emptyTexts();
+    const int inner = qMax(0, width() - 28);
+    std::vector<HomeAccessibleRegion::DrawnText> drawn;
+    if (!empty.isEmpty()) {
+        drawn.push_back({empty.at(0), QRect(14, kHomeListTop + kHomeListHeight / 2 - 20, inner, 18)});
+        if (!m_connect->isVisible())
+            drawn.push_back({empty.at(1), QRect(14, kHomeListTop + kHomeListHeight / 2 + 4, inner, 18)});
+    }
+    HomeAccessibleRegion::setDrawnTexts(this, drawn, m_connect);
 }
 
 bool WorkbenchHomeReminders::event(QEvent *event)

@@ -46,6 +46,8 @@ protected:
 
 private:
     void refresh();
+    /// The empty state's texts as elements of the card over their places.
+    void placeEmptyTexts();
     void layoutChildren();
     /// Where the count is drawn.
     QRectF badgeRect() const;

@@ -42,17 +42,7 @@ void WorkbenchHomeStorageCard::refresh()
     DarireriAccessibility::setValue(
         m_progress, QStringLiteral("磁盘已用比例，") +
                         (percent == "—" ? QStringLiteral("读数不可用") : QString::fromStdString(percent)));
-    // What the face draws, in its order, for a screen reader that reads the card's content.
-    const HomeStorageFigures &figures = m_model.storage();
-    const auto bytes = [](std::optional<std::uint64_t> value) { return QString::fromStdString(homeByteText(value)); };
-    m_content->setAccessibleDescription(QStringList{
-        QStringLiteral("磁盘空间"), QString::fromStdString(figures.volumeName),
-        QStringLiteral("已用空间 ") + bytes(figures.usedBytes) + QStringLiteral(" / ") + bytes(figures.total),
-        QString::fromStdString(percent), QStringLiteral("立即空闲 ") + bytes(figures.immediatelyFree),
-        QStringLiteral("系统可回收（估算） ") + bytes(figures.reclaimable),
-        QStringLiteral("可用空间 ") + bytes(figures.available),
-        QStringLiteral("可清理 ") + QString::fromStdString(figures.cleanableText)}
-                                            .join(QStringLiteral("，")));
+    placeDrawnTexts();
     update();
 }
 
@@ -63,6 +53,30 @@ void WorkbenchHomeStorageCard::resizeEvent(QResizeEvent *event)
     // the caption and the used row.
     m_content->setGeometry(14, 14, std::max(0, width() - 28), std::max(0, height() - 28));
     m_progress->setGeometry(0, 99, m_content->width(), 5);
+    placeDrawnTexts();
+}
+
+void WorkbenchHomeStorageCard::placeDrawnTexts()
+{
+    const HomeStorageFigures &figures = m_model.storage();
+    const auto bytes = [](std::optional<std::uint64_t> value) { return QString::fromStdString(homeByteText(value)); };
+    // Where the face draws them, inside its padding: the header, the used row with its share, the two legend
+    // items beneath the capacity bar, and the bottom row.
+    const int inner = m_content->width();
+    const int tall = m_content->height();
+    const int half = std::max(0, (inner - 6) / 2);
+    HomeAccessibleRegion::setDrawnTexts(
+        m_content,
+        {{QStringLiteral("磁盘空间"), QRect(24, 0, 80, 22)},
+         {QString::fromStdString(figures.volumeName), QRect(104, 0, std::max(0, inner - 104), 22)},
+         {QStringLiteral("已用空间 ") + bytes(figures.usedBytes) + QStringLiteral(" / ") + bytes(figures.total),
+          QRect(0, 35, std::max(0, inner - 64), 50)},
+         {QString::fromStdString(figures.percentText), QRect(std::max(0, inner - 64), 55, std::min(64, inner), 30)},
+         {QStringLiteral("立即空闲 ") + bytes(figures.immediatelyFree), QRect(0, 116, half, 35)},
+         {QStringLiteral("系统可回收（估算） ") + bytes(figures.reclaimable), QRect(half + 6, 116, half, 35)},
+         {QStringLiteral("可用空间 ") + bytes(figures.available), QRect(0, std::max(0, tall - 42), inner / 2, 42)},
+         {QStringLiteral("可清理 ") + QString::fromStdString(figures.cleanableText),
+          QRect(inner / 2, std::max(0, tall - 42), inner - inner / 2, 42)}});
 }
 
 void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette)

@@ -28,6 +28,8 @@ protected:
 
 private:
     void refresh();
+    /// The texts the face draws, as elements of the content over their places.
+    void placeDrawnTexts();
 
     WorkbenchOverviewModel &m_model;
     HomeAccessibleRegion *m_content = nullptr;

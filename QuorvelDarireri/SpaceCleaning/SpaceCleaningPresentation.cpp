@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -344,12 +345,10 @@ std::string asciiLower(std::string_view text)
     return lowered;
 }
 
-std::string asciiUpper(std::string_view text)
+/// Full Unicode upper-casing: a name's extension may be written in any script ("notes.résumé" reads "RÉSUMÉ").
+std::string upperCased(std::string_view text)
 {
-    std::string raised(text);
-    std::transform(raised.begin(), raised.end(), raised.begin(),
-                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return raised;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
 }
 
 } // namespace
@@ -402,7 +401,7 @@ std::string typeLabel(CleaningFileCategory category, std::string_view pathExtens
     }
     if (pathExtension.empty())
         return noun;
-    return asciiUpper(pathExtension) + " " + noun;
+    return upperCased(pathExtension) + " " + noun;
 }
 
 CleaningItemDisplay CleaningItemDisplay::fromCandidate(const ZazovoruVoda::SpaceCleaningCandidate &candidate,

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace QuorvelDarireri {
@@ -51,6 +52,42 @@ protected:
 private:
     bool m_selected;
     bool m_on;
+};
+
+/// A row's name or status: one line, cut with an ellipsis where the column is too narrow for it.
+class OneLineText final : public WBText
+{
+public:
+    OneLineText(const QString &full, int pixelSize, WBText::Role role, QWidget *parent)
+        : WBText(full, pixelSize, role, false, parent), m_full(full)
+    {
+        setTextFormat(Qt::PlainText);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        WBText::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        WBText::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = QFontMetricsF(font()).elidedText(m_full, Qt::ElideRight, width());
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_full;
 };
 
 } // namespace
@@ -174,11 +211,11 @@ void UsageConnectionListView::rebuildRows()
                                             m_sheet.images()));
         auto *texts = new QWidget;
         auto *textColumn = Kit::column(texts, 3);
-        auto *name = Kit::text(QString::fromStdString(connection.name), 13, WBText::Role::ink, false, texts);
+        auto *name = new OneLineText(QString::fromStdString(connection.name), 13, WBText::Role::ink, texts);
         name->setMedium(true);
         textColumn->addWidget(name);
         textColumn->addWidget(
-            Kit::text(QString::fromStdString(connection.detail), 11, WBText::Role::text, false, texts));
+            new OneLineText(QString::fromStdString(connection.detail), 11, WBText::Role::text, texts));
         texts->setMinimumWidth(0);
         texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addContent(texts, 1);

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QBoxLayout>
@@ -18,6 +20,8 @@ QString utf8(std::string_view text)
 
 Rule::Rule(bool vertical)
 {
+    // A rule only divides: a screen reader does not stop on it.
+    WorkbenchDecoration::hideFromAccessibility(this);
     setVertical(vertical);
 }
 
@@ -134,6 +138,8 @@ void setDisclosed(WBButton *made, bool open)
     WBButtonLabel label = made->label();
     label.symbol = open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
     made->setLabel(label);
+    // A screen reader hears whether the group is open, not only the chevron a sighted user sees.
+    WorkbenchAccessibleChoice::setChosen(made, open);
 }
 
 QVariant serviceValue(std::optional<UsageConnectionService> service)

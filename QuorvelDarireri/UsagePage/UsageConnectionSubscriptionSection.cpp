@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/ClaudeTerminalSwitchNotice.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
@@ -108,6 +109,7 @@ WBButton *UsageConnectionSubscriptionSection::disclosure(const QString &title, c
     made->setLabel(WBButtonLabel{title, QStringLiteral("chevron.right"), {}, {}});
     made->setAccessibleName(title);
     made->setObjectName(identifier);
+    WorkbenchAccessibleChoice::mark(made, WorkbenchAccessibleChoice::Kind::disclosure, false);
     connect(made, &WBButton::clicked, this, [this, shown] {
         this->*shown = !(this->*shown);
         m_sheet.scheduleSynchronize();

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/UsagePage/UsageBrandLogo.h"
 #include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
@@ -31,6 +32,8 @@ class IconPanelRule final : public QWidget
 public:
     IconPanelRule()
     {
+        // It only divides: a screen reader does not stop on it.
+        WorkbenchDecoration::hideFromAccessibility(this);
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -186,7 +189,6 @@ QWidget *UsageIconPicker::choicesPanel()
         automatic->addContent(new WBSymbolView(QStringLiteral("checkmark"), 12,
                                                [](const ThemePalette &palette) { return palette.accent(); }));
         automatic->setSelected(true);
-        automatic->setAccessibleDescription(QStringLiteral("已选"));
     }
     connect(automatic, &QPushButton::clicked, this, [this] { choose(UsageCardIcon::automatic()); });
     column->addWidget(automatic);

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QBoxLayout>
@@ -26,6 +27,11 @@ UsagePlainCell::UsagePlainCell(Surface surface, bool vertical, QWidget *parent)
 void UsagePlainCell::addContent(QWidget *child, int stretch, Qt::Alignment alignment)
 {
     child->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // The cell is one element whose name carries the words: a screen reader does not stop again on the icon and
+    // the texts it shows inside.
+    WorkbenchDecoration::hideFromAccessibility(child);
+    for (QWidget *inner : child->findChildren<QWidget *>())
+        WorkbenchDecoration::hideFromAccessibility(inner);
     m_row->addWidget(child, stretch, alignment);
 }
 

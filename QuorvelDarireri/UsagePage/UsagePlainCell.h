@@ -20,7 +20,8 @@ public:
     explicit UsagePlainCell(Surface surface, bool vertical = false, QWidget *parent = nullptr);
 
     QBoxLayout *row() const { return m_row; }
-    /// Adds a child that shows but takes no clicks.
+    /// Adds a child that shows but takes no clicks and that assistive technology passes over (the cell's name
+    /// says what it shows).
     void addContent(QWidget *child, int stretch = 0, Qt::Alignment alignment = {});
     bool selected() const { return m_selected; }
     void setSelected(bool selected);

@@ -5,11 +5,11 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -125,12 +125,26 @@ void WorkbenchMiniDisplaySettings::rebuild()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setHorizontalSpacing(12);
         layout->setVerticalSpacing(8);
-        for (int column = 0; column < m_columns; ++column)
+        // Each column takes its equal share even where this grid has no toggle in it (the three header toggles,
+        // two sources): an empty column of a grid layout would give its width and its spacing to the others.
+        for (int column = 0; column < m_columns; ++column) {
             layout->setColumnStretch(column, 1);
+            // A hidden placeholder that keeps its (empty) place: the layout counts the column as taken.
+            auto *keep = new QWidget(grid);
+            QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            policy.setRetainSizeWhenHidden(true);
+            keep->setSizePolicy(policy);
+            keep->setFixedHeight(0);
+            keep->hide();
+            layout->addWidget(keep, 0, column);
+        }
         stretched(grid);
         return std::pair{grid, layout};
     };
     const auto place = [this](QGridLayout *layout, QWidget *toggle, int index) {
+        // Every column is an equal share of the width, whatever its labels ask for, so the columns of the three
+        // grids line up; a label too long for its share is cut.
+        toggle->setSizePolicy(QSizePolicy::Ignored, toggle->sizePolicy().verticalPolicy());
         layout->addWidget(toggle, index / m_columns, index % m_columns);
     };
     const auto cardToggle = [&](const QString &cardID, const QString &title) {
@@ -221,21 +235,10 @@ void WorkbenchMiniDisplaySettings::rebuild()
         for (const auto *list : {&sources.providers, &sources.balances})
             for (const WorkbenchMiniCardSource &source : *list)
                 place(layout, cardToggle(source.cardID, source.name), index++);
-        auto *scroll = new QScrollArea;
+        // The workbench's own scroll view: its thin indicators lie over the list and reserve no track beside it.
+        auto *scroll = new WorkbenchScrollView(grid, Qt::Vertical, true);
         scroll->setObjectName(QStringLiteral("mini-display-sources"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // The list lies on the card's own surface: nothing of the scroll area paints a background.
-        QPalette clear = scroll->palette();
-        clear.setColor(QPalette::Window, Qt::transparent);
-        clear.setColor(QPalette::Base, Qt::transparent);
-        scroll->setPalette(clear);
-        scroll->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
         grid->setAutoFillBackground(false);
-        scroll->setWidget(grid);
         scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         scroll->setFixedHeight(std::min(180, grid->sizeHint().height()));
         card->addContent(scroll);

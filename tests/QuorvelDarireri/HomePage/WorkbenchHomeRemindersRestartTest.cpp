@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 namespace QuorvelDarireri {
@@ -111,6 +112,18 @@ TEST(WorkbenchHomeRemindersRestartTest, AStartOverConnectedSourcesShowsTheWeekAs
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->rows().size(), c.rows);
         EXPECT_EQ(card->emptyTexts(), c.empty);
+        // The empty state's texts are elements of the card a screen reader reads, not words in a description.
+        QStringList read;
+        QAccessibleInterface *inside = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(inside, nullptr);
+        for (int index = 0; index < inside->childCount(); ++index)
+            if (!(inside->child(index)->state().invisible))
+                read << inside->child(index)->text(QAccessible::Name);
+        for (const QString &text : c.empty)
+            EXPECT_TRUE(read.contains(text)) << text.toStdString() << " in " << read.join('|').toStdString();
+        auto *header = card->findChild<QWidget *>(QStringLiteral("qz.home.reminders.header"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_TRUE(header->accessibleDescription().isEmpty()) << header->accessibleDescription().toStdString();
         // The week was read whole: no note of a read still to come.
         EXPECT_EQ(card->footerText(), QStringLiteral("全部未完成 · 含无期限"));
         w.model.shutdown();

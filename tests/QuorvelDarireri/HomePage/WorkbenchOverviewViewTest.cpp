@@ -259,15 +259,16 @@ TEST_F(WorkbenchOverviewViewTest, TheLargeCardsArePressedByReturnSpaceAndTheirPr
         QAbstractButton *button;
         WorkbenchRoute route;
         const char *content;
+        QString first;
         QString drawn;
     };
     const Card cards[] = {
         {"device card", home.deviceCard()->face(), WorkbenchRoute::device, "home-device-content",
-         QStringLiteral("这台电脑")},
+         QStringLiteral("这台电脑"), QStringLiteral("这台电脑")},
         {"storage card", home.storageCard(), WorkbenchRoute::cleaning, "home-storage-content",
-         QStringLiteral("立即空闲")},
+         QStringLiteral("磁盘空间"), QStringLiteral("立即空闲")},
         {"network card", home.networkCard(), WorkbenchRoute::network, "home-network-content",
-         QStringLiteral("今日已记录")},
+         QStringLiteral("实时网络"), QStringLiteral("今日已记录")},
     };
     for (const Card &card : cards) {
         SCOPED_TRACE(card.name);
@@ -286,8 +287,19 @@ TEST_F(WorkbenchOverviewViewTest, TheLargeCardsArePressedByReturnSpaceAndTheirPr
         EXPECT_EQ(routes, std::vector<WorkbenchRoute>{card.route});
         auto *content = card.button->findChild<QWidget *>(QString::fromLatin1(card.content));
         ASSERT_NE(content, nullptr);
-        EXPECT_TRUE(content->accessibleDescription().contains(card.drawn))
-            << content->accessibleDescription().toStdString();
+        // What the face draws reaches a screen reader as the content's own children, ahead of its readings; the
+        // content's description stays free for help.
+        EXPECT_TRUE(content->accessibleDescription().isEmpty()) << content->accessibleDescription().toStdString();
+        QAccessibleInterface *inside = QAccessible::queryAccessibleInterface(content);
+        ASSERT_NE(inside, nullptr);
+        QStringList children;
+        for (int index = 0; index < inside->childCount(); ++index)
+            children << inside->child(index)->text(QAccessible::Name);
+        ASSERT_FALSE(children.isEmpty());
+        EXPECT_TRUE(children.front().startsWith(card.first)) << children.join('|').toStdString();
+        EXPECT_TRUE(std::any_of(children.begin(), children.end(), [&card](const QString &name) {
+            return name.startsWith(card.drawn);
+        })) << children.join('|').toStdString();
     }
 }
 
@@ -428,6 +440,13 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     EXPECT_EQ(count->parentWidget(), details);
     EXPECT_TRUE(count->isVisibleTo(&card));
     EXPECT_EQ(count->accessibleName(), QStringLiteral("2 项 · 另有 1 项"));
+    // The month's title and the day's title are elements of their own, read first in their containers.
+    const auto firstChild = [](QWidget *container) {
+        QAccessibleInterface *inside = QAccessible::queryAccessibleInterface(container);
+        return inside != nullptr && inside->childCount() > 0 ? inside->child(0)->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(firstChild(&card), QStringLiteral("2026年3月"));
+    EXPECT_EQ(firstChild(details), QStringLiteral("本日安排"));
     EXPECT_GT(count->x(), 40);
     EXPECT_GT(count->width(), 40);
     EXPECT_LE(count->geometry().right(), card.viewButton()->x());

@@ -34,6 +34,8 @@ TEST(CleaningFileCategory, ExtensionsChooseTheCategoryAndTheTypeColumn)
         {"a pdf", "/a/report.pdf", false, CleaningFileCategory::pdf, "PDF 文档"},
         {"a Debian package", "/a/tool.deb", false, CleaningFileCategory::installer, "DEB 安装包"},
         {"a plain folder", "/a/folder.d", true, CleaningFileCategory::folder, "文件夹"},
+        {"an extension beyond ASCII is raised whole", "/a/notes.résumé", false, CleaningFileCategory::file,
+         "RÉSUMÉ 文件"},
     };
     for (const CategoryCase &row : cases) {
         const auto url = ZazovoruVoda::SpaceCleaningURL::fileURL(row.path);

@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeBrowserConnectorSetup.h"
 #include "QuorvelDarireri/Fakes/FakeTerminalLauncher.h"
@@ -24,6 +25,7 @@
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
+#include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetRules.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
 #include "QuorvelDarireri/UsagePage/UsagePlainCell.h"
@@ -55,11 +57,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -762,6 +766,79 @@ TEST_F(UsageConnectionManagerViewTest, TheSheetSplitsAt650AndKeepsItsFooterInThe
     EXPECT_EQ(shown->contentArea()->height(), 260);
 }
 
+TEST_F(UsageConnectionManagerViewTest, AListRowKeepsItsTwoLinesTogetherCutsALongNameAndIsReadOnce)
+{
+    ProviderUsageConfiguration longNamed = kServer;
+    longNamed.name = "搬瓦工香港 CN2 GIA 备用线路与日本东京软银线路合并计费的长名称服务器";
+    ProviderUsageDocument document;
+    document.sources = {longNamed};
+    ProviderUsageStore{workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName)}.save(document);
+    make(960, 758);
+    ASSERT_NE(openSheet(), nullptr);
+    const QString service = QString::fromStdString(UsagePresentationSourceID::service(kServer.id));
+    for (const QString &id : {QStringLiteral("ai.codex"), service}) {
+        SCOPED_TRACE(id.toStdString());
+        auto *row = named<UsagePlainCell>(QStringLiteral("qz.usage.manager.source.") + id);
+        ASSERT_NE(row, nullptr);
+        std::vector<WBText *> lines;
+        for (WBText *line : row->findChildren<WBText *>())
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2u);
+        std::sort(lines.begin(), lines.end(), [](WBText *a, WBText *b) { return a->y() < b->y(); });
+        const QRect name(lines[0]->mapTo(row, QPoint()), lines[0]->size());
+        const QRect detail(lines[1]->mapTo(row, QPoint()), lines[1]->size());
+        // A column of two one-line texts 3 apart, centred in the 52-high row.
+        EXPECT_EQ(detail.top() - (name.bottom() + 1), 3);
+        EXPECT_NEAR((name.top() + detail.bottom() + 1) / 2.0, row->height() / 2.0, 1.0);
+        for (WBText *line : lines)
+            EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width())
+                << line->text().toStdString();
+        // The row is one element: nothing inside it is read or stopped on a second time.
+        for (QWidget *inner : row->findChildren<QWidget *>())
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(inner)) << inner->metaObject()->className();
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)
+                        ->text(QAccessible::Name)
+                        .startsWith(QString::fromStdString(id == QStringLiteral("ai.codex") ? std::string("Codex")
+                                                                                            : longNamed.name) +
+                                    QStringLiteral("，")));
+        if (id != QStringLiteral("ai.codex"))
+            EXPECT_TRUE(lines[0]->text().endsWith(QStringLiteral("…"))) << lines[0]->text().toStdString();
+        else
+            EXPECT_EQ(lines[0]->text(), QStringLiteral("Codex"));
+    }
+    // The sheet's rules only divide: none is an element a screen reader stops on.
+    int rules = 0;
+    for (QWidget *widget : sheet()->findChildren<QWidget *>())
+        if (dynamic_cast<UsageConnectionSheetKit::Rule *>(widget) != nullptr) {
+            ++rules;
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(widget));
+        }
+    EXPECT_GE(rules, 4);
+    render(QStringLiteral("long-name"));
+}
+
+TEST_F(UsageConnectionManagerViewTest, TheSubscriptionDisclosuresTellAScreenReaderWhetherTheyAreOpen)
+{
+    make();
+    ASSERT_NE(openSheet(), nullptr);
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("claude"));
+    for (const QString &id : {QStringLiteral("qz.usage.manager.claude-advanced"),
+                              QStringLiteral("qz.usage.manager.subscription-options")}) {
+        SCOPED_TRACE(id.toStdString());
+        QWidget *toggle = named(id);
+        ASSERT_NE(toggle, nullptr);
+        const auto state = [toggle] { return QAccessible::queryAccessibleInterface(toggle)->state(); };
+        EXPECT_TRUE(state().expandable);
+        EXPECT_TRUE(state().collapsed);
+        EXPECT_FALSE(state().expanded);
+        click(toggle);
+        EXPECT_TRUE(state().expanded);
+        EXPECT_FALSE(state().collapsed);
+        click(toggle);
+        EXPECT_TRUE(state().collapsed);
+    }
+}
+
 TEST_F(UsageConnectionManagerViewTest, TheKeyFieldHidesAndForgetsTheKeyAndKeepsAStoredOneOnlyForTheSameInstance)
 {
     storeServer();
@@ -827,6 +904,18 @@ TEST_F(UsageConnectionManagerViewTest, TheSheetHostsItsCategoryEditorAndItsQuest
     EXPECT_EQ(window->findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^qz\\.usage\\.category\\.name\\.")))
                   .size(),
               3);
+    // The divider above the add row and the frame's line above its actions only divide: a screen reader does not
+    // stop on them.
+    QWidget *editorFrame = named(QStringLiteral("qz.usage.category.editor"));
+    int dividers = 0;
+    for (QWidget *widget : editorFrame->findChildren<QWidget *>())
+        if (widget->height() == 1 &&
+            QString::fromLatin1(widget->metaObject()->className()) == QStringLiteral("QWidget")) {
+            ++dividers;
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(widget))
+                << widget->parentWidget()->metaObject()->className();
+        }
+    EXPECT_GE(dividers, 2);
     type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
     render(QStringLiteral("categories"));
     click(named(QStringLiteral("qz.usage.category.cancel")));
@@ -872,10 +961,23 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
             found && top->isVisible())
             panel = found;
     ASSERT_NE(panel, nullptr);
+    // The panel's rule above the image button only divides: a screen reader does not stop on it.
+    int rules = 0;
+    for (QWidget *widget : panel->findChildren<QWidget *>())
+        if (widget->height() == 1 &&
+            QString::fromLatin1(widget->metaObject()->className()) == QStringLiteral("QWidget")) {
+            ++rules;
+            EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(widget));
+        }
+    EXPECT_GE(rules, 1);
     auto *cpu = panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.symbol.cpu"));
     ASSERT_NE(cpu, nullptr);
     EXPECT_FALSE(cpu->selected());
-    EXPECT_TRUE(panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.automatic"))->selected());
+    auto *automatic = panel->findChild<UsagePlainCell *>(QStringLiteral("qz.usage.icon.automatic"));
+    EXPECT_TRUE(automatic->selected());
+    // The chosen row says so by its state; its description stays free for help.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(automatic)->state().checked);
+    EXPECT_TRUE(automatic->accessibleDescription().isEmpty()) << automatic->accessibleDescription().toStdString();
     Q_EMIT cpu->clicked();
     pump();
     EXPECT_EQ(manager().draft().appearance.icon, UsageCardIcon::symbol("cpu"));

@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
@@ -35,6 +36,7 @@
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
@@ -406,8 +408,13 @@ TEST(WorkbenchSettingsGeneralTab, TheDataFolderButtonOpensTheModelsFolderAndCard
         ASSERT_NE(card, nullptr);
         const QList<WBSettingRow *> rows = card->findChildren<WBSettingRow *>();
         ASSERT_GE(rows.size(), 2);
-        for (int index = 0; index < rows.size(); ++index)
+        for (int index = 0; index < rows.size(); ++index) {
             EXPECT_EQ(rows[index]->divider() != nullptr && !rows[index]->divider()->isHidden(), index > 0) << index;
+            // A divider only divides: a screen reader does not stop on it.
+            if (rows[index]->divider() != nullptr) {
+                EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(rows[index]->divider())) << index;
+            }
+        }
     }
     // No launcher controller and no top entry: neither the top-entry row nor the Mini card.
     EXPECT_EQ(fixture.host->findChild<WorkbenchTopEntryRow *>(), nullptr);
@@ -833,9 +840,19 @@ TEST(WorkbenchMiniDisplaySettings, TogglesWriteThroughTheControllerAndSourcesApp
     WorkbenchMiniDisplaySettings card(controller, [balance] {
         WorkbenchMiniUsageSources sources;
         sources.balances.push_back({balance, QStringLiteral("OpenRouter")});
+        for (int index = 0; index < 40; ++index)
+            sources.providers.push_back(
+                {QStringLiteral("provider:6f1c2d3e-0000-4000-8000-0000000001%1").arg(index, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("服务 %1").arg(index)});
         return sources;
     });
-    EXPECT_NE(card.findChild<QWidget *>(QStringLiteral("mini-display-sources")), nullptr);
+    // Many sources: the list stops at 180 and scrolls in the workbench's own scroll view, its indicators shown.
+    auto *sourcesList =
+        qobject_cast<WorkbenchScrollView *>(card.findChild<QWidget *>(QStringLiteral("mini-display-sources")));
+    ASSERT_NE(sourcesList, nullptr);
+    EXPECT_EQ(sourcesList->height(), 180);
+    EXPECT_EQ(sourcesList->axes(), Qt::Vertical);
+    EXPECT_TRUE(sourcesList->showsIndicators());
     ASSERT_NE(card.toggle(QStringLiteral("mini-display-card-") + balance), nullptr);
     card.findChild<QAbstractButton *>(QStringLiteral("mini-display-restore-defaults"))->click();
     EXPECT_EQ(controller.calls.last(), QStringLiteral("restore"));
@@ -1038,6 +1055,17 @@ TEST(WorkbenchMiniDisplaySettings, RendersWithTheTopEntryRowInBothAppearances)
         host.resize(912, layout->sizeHint().height());
         host.show();
         QCoreApplication::processEvents();
+        // The three grids share their columns: a toggle of a column starts where the toggles above it start,
+        // whatever the labels of the row ask for.
+        const auto left = [&host](const QString &name) {
+            QWidget *toggle = host.findChild<QWidget *>(name);
+            return toggle != nullptr ? toggle->mapTo(&host, QPoint()).x() : -1;
+        };
+        for (const QString &name : {QStringLiteral("mini-display-weather"),
+                                    QStringLiteral("mini-display-card-balance:6f1c2d3e-0000-4000-8000-000000000001")})
+            EXPECT_EQ(left(name), left(QStringLiteral("mini-display-card-thermal"))) << name.toStdString();
+        EXPECT_EQ(left(QStringLiteral("settings-mini-show-seconds")),
+                  left(QStringLiteral("mini-display-card-capacity")));
         const QImage image =
             KitRender::renderAndSave(&host, QStringLiteral("settings-mini-display"), look.appearance, look.systemLight);
         EXPECT_FALSE(image.isNull());
