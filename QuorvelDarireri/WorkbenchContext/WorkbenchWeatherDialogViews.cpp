@@ -243,12 +243,20 @@ void WorkbenchWeatherDialog::build()
     m_rowsLayout = new QVBoxLayout(m_resultsContent);
     m_rowsLayout->setContentsMargins(0, 0, 12, 0);
     m_rowsLayout->setSpacing(2);
-    m_emptyList = weatherDialogLabel(QString());
+    // The empty-list text sits centred in a frame at least 100 points high; a wrapped text sets its lines 4 points
+    // further apart than the font does.
+    m_emptyListFrame = new QWidget;
+    m_emptyListFrame->setMinimumHeight(100);
+    auto *emptyFrame = new QVBoxLayout(m_emptyListFrame);
+    emptyFrame->setContentsMargins(0, 0, 0, 0);
+    auto *empty = new WBText(QString(), 11, WBText::Role::secondary, true);
+    empty->setLineSpacing(4);
+    empty->setTextFormat(Qt::PlainText);
+    empty->setAlignment(Qt::AlignCenter);
+    m_emptyList = empty;
     m_emptyList->setObjectName(QStringLiteral("context-city-empty"));
-    m_emptyList->setAlignment(Qt::AlignCenter);
-    m_emptyList->setWordWrap(true);
-    m_emptyList->setMinimumHeight(100);
-    m_rowsLayout->addWidget(m_emptyList);
+    emptyFrame->addWidget(m_emptyList, 0, Qt::AlignVCenter);
+    m_rowsLayout->addWidget(m_emptyListFrame);
     m_rowsLayout->addStretch(1);
     auto *scroll = new WorkbenchScrollView(m_resultsContent, Qt::Vertical, true);
     scroll->setObjectName(QStringLiteral("context-city-results"));
@@ -508,7 +516,7 @@ void WorkbenchWeatherDialog::refreshRows()
         m_emptyList->setText(QStringLiteral("继续输入城市名称，也可使用拼音或英文。"));
     else
         m_emptyList->setText(QStringLiteral("未找到匹配城市，请尝试去掉「市」或使用拼音、英文名称。"));
-    m_emptyList->setVisible(m_results.empty());
+    m_emptyListFrame->setVisible(m_results.empty());
 
     WorkbenchCityRow::Content system = m_followSystem->content();
     system.trailing = QString::fromStdString(

@@ -323,6 +323,24 @@ TEST_F(WorkbenchWeatherDialogTest, TheIssueLineSetsItsLinesFourPointsApart)
     EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
 }
 
+// The empty list's text sets its lines 4 points further apart and stands centred in a frame at least 100 points high.
+TEST_F(WorkbenchWeatherDialogTest, TheEmptyListTextSetsItsLinesFourPointsApart)
+{
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setQuery(QStringLiteral("zzzz-no-such-city"));
+    QLabel *empty = dialog->emptyListLabel();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("正在搜索城市…"));
+    const int oneLine = empty->heightForWidth(600);
+    const int twoLines = empty->heightForWidth(60);
+    ASSERT_GT(oneLine, 0);
+    EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
+    ASSERT_NE(empty->parentWidget(), nullptr);
+    EXPECT_GE(empty->parentWidget()->minimumHeight(), 100);
+    EXPECT_TRUE(empty->alignment() & Qt::AlignHCenter);
+}
+
 TEST_F(WorkbenchWeatherDialogTest, SaveHandsTheWholeDraftToTheModelAndCloses)
 {
     WorkbenchWeatherDialog *dialog = open();
