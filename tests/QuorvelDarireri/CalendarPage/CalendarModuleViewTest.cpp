@@ -148,6 +148,10 @@ TEST_F(CalendarModuleViewTest, MonthGridShowsTheGridDaysWithTheirMarkersAndLabel
     auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
     place(*root, *page, 1000);
 
+    // The painted month title reaches assistive technology as the card's name.
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(page->monthCard());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("2026年3月"));
     // March 2026 starts on a Sunday: six weeks from 23 February.
     const auto &buttons = page->monthCard()->dayButtons();
     int shown = 0;
