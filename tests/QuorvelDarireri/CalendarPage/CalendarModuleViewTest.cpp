@@ -23,9 +23,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -247,6 +249,39 @@ TEST_F(CalendarModuleViewTest, TheDayGridIsOneTabStopWithArrowsInside)
     QTest::keyClick(buttons[at], Qt::Key_Return);
     EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai").isSameDay(model->selectedDay(), buttons[at]->day().date));
     EXPECT_EQ(stops(), std::vector<std::size_t>{at});
+}
+
+// A status line of a list grows by the lines its wrapped text needs beyond the first: a long failure sentence is never
+// cut to the height of one line, and the items under it move down with it.
+TEST_F(CalendarModuleViewTest, AStatusLineTakesTheLinesItsTextNeeds)
+{
+    auto model = makeModel();
+    settle();
+    CalendarEntryList list(*model);
+    list.show();
+    const QString sentence =
+        QStringLiteral("提醒已保存，但通知安排失败：通知服务没有应答，请确认桌面会话的通知服务正在运行后再试一次。");
+    CalendarEntryList::Item status;
+    status.kind = CalendarEntryList::Item::Kind::status;
+    status.text = sentence;
+    status.warning = true;
+    CalendarEntryList::Item heading;
+    heading.kind = CalendarEntryList::Item::Kind::heading;
+    heading.text = QStringLiteral("3月2日 周一");
+    list.setItems({status, heading});
+    const auto statusHeight = [&list] { return list.itemTop(1); };
+
+    list.resize(1200, 400);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(statusHeight(), CalendarEntryList::kStatusHeight);
+
+    list.resize(160, 400);
+    QCoreApplication::sendPostedEvents();
+    QFont font = list.font();
+    font.setPixelSize(12);
+    const int line = int(std::ceil(QFontMetricsF(font).height()));
+    EXPECT_GE(statusHeight(), CalendarEntryList::kStatusHeight + 2 * line);
+    EXPECT_EQ(list.contentHeight(), statusHeight() + CalendarEntryList::kHeadingHeight);
 }
 
 TEST_F(CalendarModuleViewTest, CompletedToDoStaysOnItsDayAndNeverInTheLongTermList)
