@@ -284,6 +284,23 @@ TEST_F(CalendarModuleViewTest, AStatusLineTakesTheLinesItsTextNeeds)
     EXPECT_EQ(list.contentHeight(), statusHeight() + CalendarEntryList::kHeadingHeight);
 }
 
+// A side card's painted header reaches assistive technology as the card's name: its title and its trailing text.
+TEST(CalendarSideCardTest, TheHeaderIsTheCardsAccessibleName)
+{
+    CalendarSideCard card(QStringLiteral("长期待办"), QStringLiteral("tray"),
+                          QStringLiteral("qz.calendar.pending.scroll"));
+    const auto name = [&card] {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&card);
+        return read ? read->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(name(), QStringLiteral("长期待办"));
+    card.setTrailing(QStringLiteral("3 项"));
+    EXPECT_EQ(name(), QStringLiteral("长期待办，3 项"));
+    card.setTitle(QStringLiteral("6月2日 周二"));
+    card.setTrailing(std::nullopt);
+    EXPECT_EQ(name(), QStringLiteral("6月2日 周二"));
+}
+
 TEST_F(CalendarModuleViewTest, CompletedToDoStaysOnItsDayAndNeverInTheLongTermList)
 {
     ReminderItem done = dated("done", "已完成的事", 2, std::nullopt);
