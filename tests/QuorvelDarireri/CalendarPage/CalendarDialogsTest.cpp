@@ -100,6 +100,7 @@ TEST_F(CalendarDialogsTest, PermissionTargetsAddSettingsButtonsInTheirOrder)
         auto *dialog = topmost<CalendarOperationErrorDialog>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->title(), QStringLiteral("需要访问权限"));
+        EXPECT_EQ(dialog->accessibleName(), QStringLiteral("需要访问权限"));
         EXPECT_FALSE(isPrimary(dialog->acknowledgeButton()));
         EXPECT_EQ(visibleTitles(dialog->settingsButtons()), row.titles);
         QStringList identifiers;
