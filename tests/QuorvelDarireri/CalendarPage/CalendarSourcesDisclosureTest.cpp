@@ -3,6 +3,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -117,6 +118,36 @@ TEST_F(CalendarSourcesDisclosureTest, TheListAnimatesOnlyWhileMotionIsAllowed)
         }
         EXPECT_TRUE(model->preferences().calendarConnected);
     }
+}
+
+// While an access request runs, its row shows a turning progress indicator beside the switch, named for what it
+// waits for; it goes when the request has been answered.
+TEST_F(CalendarSourcesDisclosureTest, AnAccessRequestShowsATurningIndicatorUntilAnswered)
+{
+    auto model = makeModel();
+    settle();
+    Mounted mounted = mount(*model, false);
+    CalendarSourcesPage &page = *mounted.page;
+
+    model->connectSource(CalendarPermissionTarget::calendar);
+    ASSERT_EQ(model->connectingSource(), std::optional<CalendarPermissionTarget>(CalendarPermissionTarget::calendar));
+    page.synchronize();
+    // The rebuilt row shows its new children on the next turn; the page itself follows the model only when told.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    WBActivityIndicator *shown = nullptr;
+    for (auto *progress : page.findChildren<QWidget *>(QStringLiteral("calendar-source-progress")))
+        if (progress->isVisibleTo(&page))
+            shown = qobject_cast<WBActivityIndicator *>(progress);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isTurning());
+    EXPECT_EQ(shown->accessibleName(), QStringLiteral("正在请求授权"));
+
+    settle();
+    page.synchronize();
+    int left = 0;
+    for (auto *progress : page.findChildren<QWidget *>(QStringLiteral("calendar-source-progress")))
+        left += progress->isVisibleTo(&page) ? 1 : 0;
+    EXPECT_EQ(left, 0);
 }
 
 } // namespace CalendarSourcesDisclosureTestCases
