@@ -589,6 +589,34 @@ TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
     EXPECT_EQ(rowsOf(topmost<CalendarReminderList>()).size(), 2u);
 }
 
+// The undo bar's message names the to-do: a long title wraps, so "撤销" stays inside the dialog.
+TEST_F(CalendarDialogsTest, TheUndoBarKeepsItsButtonInsideTheListForALongTitle)
+{
+    model->setShowReminderList(true);
+    model->setFilter(ZazovoruVoda::ReminderFilter::all);
+    pump();
+    std::string title;
+    for (int part = 0; part < 22; ++part)
+        title += "很长的标题";
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", title), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()));
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    auto *row = list->findChild<CalendarAgendaRow *>();
+    ASSERT_NE(row, nullptr);
+    row->completionButton()->click();
+    pump();
+    list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->undoBar()->isHidden());
+    QWidget *undo = list->undoButton();
+    const QRect button(undo->mapTo(list, QPoint(0, 0)), undo->size());
+    EXPECT_GT(button.width(), 0);
+    EXPECT_LE(button.right(), list->width());
+    EXPECT_GE(button.left(), 0);
+}
+
 TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)
 {
     model->setDisplayTimeZone("Pacific/Honolulu");
