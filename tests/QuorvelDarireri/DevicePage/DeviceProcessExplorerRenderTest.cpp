@@ -2,6 +2,8 @@
 // row, a protection note and a confirmation. The pictures go to the renders folder; the checks read back what a
 // person would notice first.
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
@@ -33,6 +35,7 @@ using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::Date;
 using ZazovoruVoda::DeviceProcess;
 using ZazovoruVoda::DeviceProcessActionMode;
+using ZazovoruVoda::DeviceProcessActionRequest;
 using ZazovoruVoda::DeviceProcessApplication;
 
 namespace DeviceProcessExplorerRenderTestCases {
@@ -211,6 +214,33 @@ TEST_F(DeviceProcessExplorerRenderTest, ProtectionNoteAndConfirmationRender)
     EXPECT_TRUE(explorer->actionDialog()->objectName().startsWith("device-process-confirmation-"));
     for (const Look &look : kLooks)
         KitRender::renderAndSave(window.get(), "device-process-confirmation", look.appearance, look.light);
+}
+
+// The confirmation's force buttons draw their titles in the danger colour; the normal quit confirms in the primary
+// style, its title in the surface colour.
+TEST(DeviceProcessActionDialogTest, ForceButtonsDrawTheirTitlesInTheDangerColour)
+{
+    const auto drawn = [](const WBButton *button) {
+        const WBButtonStyleContext context = button->styleContext();
+        return std::get<WBButtonStyle>(button->buttonStyle()).labelColor(context.environment.palette(), context);
+    };
+    for (const DeviceProcessActionMode mode : {DeviceProcessActionMode::quit, DeviceProcessActionMode::force}) {
+        QWidget host;
+        WorkbenchEnvironment::apply(&host, WorkbenchEnvironmentValues{});
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(&host);
+        auto *dialog = new DeviceProcessActionDialog(
+            DeviceProcessActionRequest("Firefox", {}, mode, true), [] {}, [] {},
+            [](const DeviceProcessActionRequest &) {}, &host);
+        if (mode == DeviceProcessActionMode::quit) {
+            ASSERT_NE(dialog->switchToForceButton(), nullptr);
+            EXPECT_EQ(drawn(dialog->switchToForceButton()), palette.danger());
+            EXPECT_EQ(drawn(dialog->confirmButton()), palette.surface());
+        } else {
+            EXPECT_EQ(dialog->switchToForceButton(), nullptr);
+            EXPECT_EQ(drawn(dialog->confirmButton()), palette.danger());
+            EXPECT_FALSE(std::get<WBButtonStyle>(dialog->confirmButton()->buttonStyle()).primary);
+        }
+    }
 }
 
 TEST_F(DeviceProcessExplorerRenderTest, TheKeyboardsRowIsTintedAndItsControlRinged)
