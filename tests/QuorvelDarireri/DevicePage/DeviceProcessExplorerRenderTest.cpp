@@ -243,6 +243,23 @@ TEST(DeviceProcessActionDialogTest, ForceButtonsDrawTheirTitlesInTheDangerColour
     }
 }
 
+// The filter column's rules note sets its six lines (one of them empty) 3 points further apart than the font does.
+TEST_F(DeviceProcessExplorerRenderTest, TheRulesNoteSetsItsLinesThreePointsApart)
+{
+    explorer->setReading(reading(), 240);
+    settle();
+    auto *note = explorer->findChild<QLabel *>(QStringLiteral("process-filter-rules"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("独立后台按单进程计算")));
+    QLabel plain;
+    plain.setFont(note->font());
+    plain.setWordWrap(true);
+    plain.setContentsMargins(note->contentsMargins());
+    plain.setText(note->text());
+    const int width = 600;
+    EXPECT_NEAR(note->heightForWidth(width) - plain.heightForWidth(width), 5 * 3, 2);
+}
+
 TEST_F(DeviceProcessExplorerRenderTest, TheKeyboardsRowIsTintedAndItsControlRinged)
 {
     explorer->setReading(reading(), 9);
