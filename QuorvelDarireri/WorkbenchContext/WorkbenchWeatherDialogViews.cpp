@@ -153,6 +153,27 @@ protected:
     }
 };
 
+/// A text on one line that gives way to its neighbours: it asks for no width of its own and draws its text cut at
+/// the tail when it does not fit. Its text, and what a screen reader hears, stays whole.
+class WeatherDialogOneLine final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
 void weatherDialogStyle(QLabel *label, double pixelSize, QFont::Weight weight, const QColor &colour, double scale)
 {
     label->setFont(WBButtonStyleLabel::font(label->font(), pixelSize * scale, weight));
@@ -277,7 +298,8 @@ void WorkbenchWeatherDialog::build()
     selected->setContentsMargins(0, 0, 0, 0);
     selected->setSpacing(0);
     auto *selectedLine = new QHBoxLayout;
-    m_selectedCity = weatherDialogLabel(QString());
+    m_selectedCity = new WeatherDialogOneLine;
+    m_selectedCity->setTextFormat(Qt::PlainText);
     m_selectedCity->setObjectName(QStringLiteral("context-selected-city"));
     selectedLine->addWidget(m_selectedCity);
     selectedLine->addStretch(1);
@@ -336,7 +358,9 @@ void WorkbenchWeatherDialog::build()
     locationHolder->setObjectName(QStringLiteral("context-location-time-preview"));
     locationHolder->setLayout(locationRow);
     locationRow->setContentsMargins(0, 0, 0, 0);
-    m_locationLeft = weatherDialogLabel(QString());
+    // A long city name gives way to the time beside it, as the selected-city line does.
+    m_locationLeft = new WeatherDialogOneLine;
+    m_locationLeft->setTextFormat(Qt::PlainText);
     m_locationRight = weatherDialogLabel(QString());
     locationRow->addWidget(m_locationLeft);
     locationRow->addStretch(1);
