@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLineEdit>
 #include <QVariantAnimation>
 
 namespace CalendarSourcesDisclosureTestCases {
@@ -148,6 +149,35 @@ TEST_F(CalendarSourcesDisclosureTest, AnAccessRequestShowsATurningIndicatorUntil
     for (auto *progress : page.findChildren<QWidget *>(QStringLiteral("calendar-source-progress")))
         left += progress->isVisibleTo(&page) ? 1 : 0;
     EXPECT_EQ(left, 0);
+}
+
+// A calendar with a long title keeps its row inside the list: the title is cut at its end and the visibility switch
+// stays in view.
+TEST_F(CalendarSourcesDisclosureTest, ALongCalendarTitleKeepsItsSwitchInView)
+{
+    std::string title;
+    for (int part = 0; part < 30; ++part)
+        title += "很长的日历名称";
+    system->sources = {{"long", title, "me@example.com"}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    Mounted mounted = mount(*model, true);
+    CalendarSourcesPage &page = *mounted.page;
+    page.findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"))->click();
+    QCoreApplication::processEvents();
+    auto *list = page.findChild<WorkbenchScrollView *>(QStringLiteral("calendar-source-list"));
+    ASSERT_NE(list, nullptr);
+    QWidget *row = nullptr;
+    for (QWidget *made : list->findChildren<QWidget *>(QStringLiteral("calendar-source-row")))
+        if (made->isVisibleTo(list))
+            row = made;
+    ASSERT_NE(row, nullptr);
+    QAbstractButton *toggle = row->findChild<QAbstractButton *>();
+    ASSERT_NE(toggle, nullptr);
+    const QRect shown(toggle->mapTo(list->viewport(), QPoint(0, 0)), toggle->size());
+    EXPECT_LE(shown.right(), list->viewport()->width());
+    EXPECT_LE(page.width(), 900);
 }
 
 } // namespace CalendarSourcesDisclosureTestCases
