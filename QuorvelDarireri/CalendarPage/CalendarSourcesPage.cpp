@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -374,6 +375,14 @@ void CalendarSourcesPage::rebuild()
         m_searchField = new WBTextField;
         m_searchField->setObjectName(QStringLiteral("calendar-source-search"));
         m_searchField->setPlaceholderText(QStringLiteral("搜索日历或账号"));
+        m_searchField->setAccessibleName(QStringLiteral("搜索日历或账号"));
+        // The magnifying glass at the field's leading edge, 7 points before the text; clicks on it reach the field.
+        m_searchField->setTextMargins(10 + 14 + 7, 0, 10, 0);
+        auto *glass =
+            new WBSymbolView(QStringLiteral("magnifyingglass"), 14, &ThemePalette::secondaryText, m_searchField);
+        glass->setObjectName(QStringLiteral("calendar-source-search-glass"));
+        glass->setAttribute(Qt::WA_TransparentForMouseEvents);
+        glass->move(10, 9);
         m_searchField->setText(m_search);
         connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
             m_search = text;

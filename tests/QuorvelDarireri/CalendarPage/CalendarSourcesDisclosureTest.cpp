@@ -180,4 +180,23 @@ TEST_F(CalendarSourcesDisclosureTest, ALongCalendarTitleKeepsItsSwitchInView)
     EXPECT_LE(page.width(), 900);
 }
 
+// The search field above the calendar list leads with its magnifying glass, the text starting 7 points after it.
+TEST_F(CalendarSourcesDisclosureTest, TheCalendarSearchLeadsWithItsMagnifyingGlass)
+{
+    system->sources = {{"work", "工作", "me@example.com"}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    Mounted mounted = mount(*model, true);
+    CalendarSourcesPage &page = *mounted.page;
+    page.findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"))->click();
+    QCoreApplication::processEvents();
+    auto *search = page.findChild<QLineEdit *>(QStringLiteral("calendar-source-search"));
+    ASSERT_NE(search, nullptr);
+    QWidget *glass = search->findChild<QWidget *>(QStringLiteral("calendar-source-search-glass"));
+    ASSERT_NE(glass, nullptr);
+    EXPECT_TRUE(glass->isVisibleTo(search));
+    EXPECT_GE(search->textMargins().left(), glass->geometry().right() + 7);
+}
+
 } // namespace CalendarSourcesDisclosureTestCases
