@@ -260,6 +260,28 @@ TEST_F(DeviceProcessExplorerRenderTest, TheRulesNoteSetsItsLinesThreePointsApart
     EXPECT_NEAR(note->heightForWidth(width) - plain.heightForWidth(width), 5 * 3, 2);
 }
 
+// The protection note names the row: a long name wraps, so the 440-point note keeps its width and its button.
+TEST_F(DeviceProcessExplorerRenderTest, ALongNameWrapsInTheProtectionNote)
+{
+    std::vector<DeviceProcess> processes = reading();
+    const std::string name = "system-maintenance-scheduler-with-a-rather-long-descriptive-name-for-tests";
+    processes.push_back(process(815, name, 0.0, 3ull << 20, "/usr/sbin/" + name, std::nullopt, 0));
+    explorer->setReading(processes, 10);
+    explorer->setGrouped(false);
+    settle();
+    const QModelIndex row = explorer->listModel().indexOfProcess(815);
+    ASSERT_TRUE(row.isValid());
+    explorer->showProtection(row);
+    ASSERT_TRUE(processUntil([&] { return explorer->protectionNote() != nullptr; }));
+    QCoreApplication::processEvents();
+    QWidget *note = explorer->protectionNote();
+    auto *label = note->findChild<QLabel *>(QStringLiteral("process-protection-name"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(note->width(), 440);
+    EXPECT_LE(label->mapTo(note, QPoint(label->width(), 0)).x(), note->width());
+    explorer->dismissProtection();
+}
+
 TEST_F(DeviceProcessExplorerRenderTest, TheKeyboardsRowIsTintedAndItsControlRinged)
 {
     explorer->setReading(reading(), 9);
