@@ -9,7 +9,10 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace QuorvelDarireri {
 
@@ -18,6 +21,29 @@ using ZazovoruVoda::ReminderDayBasis;
 namespace {
 
 constexpr ReminderDayBasis kBases[] = {ReminderDayBasis::everyday, ReminderDayBasis::weekdays};
+
+/// The tile every basis button lies on: the accent wash in a rounded rectangle, so the basis not chosen still reads
+/// as a button beside the chosen one.
+class CountingBasisTile final : public QWidget
+{
+public:
+    explicit CountingBasisTile(QWidget *button)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(button);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(shape, WorkbenchEnvironment::paletteOf(this).accentWash());
+    }
+};
 
 QString basisTitle(ReminderDayBasis basis)
 {
@@ -60,7 +86,10 @@ CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCou
                 m_rule.includeMakeupWorkdays = false;
             refresh();
         });
-        bases->addWidget(button, 1);
+        auto *tile = new CountingBasisTile(button);
+        tile->setFixedHeight(32);
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        bases->addWidget(tile, 1);
         m_basis << button;
     }
     column->addLayout(bases);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -32,7 +33,7 @@ protected:
             if (item.kind == Item::Kind::row)
                 continue;
             const int top = m_list->m_tops[index];
-            const int height = heightOf(item);
+            const int height = m_list->m_heights[index];
             if (top > dirty.bottom() || top + height < dirty.top())
                 continue;
             QFont font = this->font();
@@ -57,15 +58,13 @@ private:
 
 CalendarEntryList::CalendarEntryList(CalendarModel &model, QWidget *parent)
     : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model),
-      m_rows({.count = [this] { return m_items.size(); },
-              .frame =
-                  [this](std::size_t index) {
-                      return QRect(0, m_tops[index], m_canvas->width(), heightOf(m_items[index]));
-                  },
-              .bind = [this](CalendarAgendaRow *row, std::size_t index) { return bindRow(row, index); },
-              .hasRow = [this](std::size_t index) { return m_items[index].kind == Item::Kind::row; },
-              // Rows no entry needs now go; a list that shrank keeps no hidden widgets around.
-              .sparesKept = 0})
+      m_rows(
+          {.count = [this] { return m_items.size(); },
+           .frame = [this](std::size_t index) { return QRect(0, m_tops[index], m_canvas->width(), m_heights[index]); },
+           .bind = [this](CalendarAgendaRow *row, std::size_t index) { return bindRow(row, index); },
+           .hasRow = [this](std::size_t index) { return m_items[index].kind == Item::Kind::row; },
+           // Rows no entry needs now go; a list that shrank keeps no hidden widgets around.
+           .sparesKept = 0})
 {
     m_canvas = new Canvas(this);
     m_canvas->setAutoFillBackground(false);
@@ -75,17 +74,42 @@ CalendarEntryList::CalendarEntryList(CalendarModel &model, QWidget *parent)
     setWidgetResizable(false);
 }
 
-int CalendarEntryList::heightOf(const Item &item)
+int CalendarEntryList::heightOf(const Item &item, int width) const
 {
     switch (item.kind) {
     case Item::Kind::heading:
         return kHeadingHeight;
-    case Item::Kind::status:
-        return kStatusHeight;
+    case Item::Kind::status: {
+        // A status line wraps onto as many lines as it needs: a long failure sentence is never cut to the height of
+        // one line. Each line beyond the first adds its height to the one-line status.
+        QFont font = m_canvas->font();
+        font.setPixelSize(12);
+        const QFontMetricsF metrics(font);
+        const double wrapped =
+            metrics
+                .boundingRect(QRectF(0, 0, std::max(1, width), 100000), Qt::AlignCenter | Qt::TextWordWrap, item.text)
+                .height();
+        const double oneLine = metrics.boundingRect(QRectF(0, 0, 100000, 100000), Qt::AlignCenter, item.text).height();
+        return kStatusHeight + std::max(0, int(std::ceil(wrapped)) - int(std::ceil(oneLine)));
+    }
     case Item::Kind::row:
         return CalendarAgendaRow::rowHeight(item.showTime);
     }
     return 0;
+}
+
+void CalendarEntryList::layItems()
+{
+    const int width = viewport()->width();
+    m_laidOutWidth = width;
+    m_tops.assign(m_items.size(), 0);
+    m_heights.assign(m_items.size(), 0);
+    int top = 0;
+    for (std::size_t index = 0; index < m_items.size(); ++index) {
+        m_tops[index] = top;
+        m_heights[index] = heightOf(m_items[index], width);
+        top += m_heights[index];
+    }
 }
 
 void CalendarEntryList::setItems(std::vector<Item> items)
@@ -94,13 +118,8 @@ void CalendarEntryList::setItems(std::vector<Item> items)
     // instead of building and polishing new ones.
     m_rows.unbindAll();
     m_items = std::move(items);
-    m_tops.assign(m_items.size(), 0);
-    int top = 0;
-    for (std::size_t index = 0; index < m_items.size(); ++index) {
-        m_tops[index] = top;
-        top += heightOf(m_items[index]);
-    }
-    m_canvas->resize(viewport()->width(), top);
+    layItems();
+    m_canvas->resize(viewport()->width(), contentHeight());
     m_canvas->update();
     materialize();
 }
@@ -112,7 +131,7 @@ int CalendarEntryList::itemTop(std::size_t index) const
 
 int CalendarEntryList::contentHeight() const
 {
-    return m_items.empty() ? 0 : m_tops.back() + heightOf(m_items.back());
+    return m_items.empty() ? 0 : m_tops.back() + m_heights.back();
 }
 
 void CalendarEntryList::scrollToItem(std::size_t index)
@@ -124,10 +143,20 @@ void CalendarEntryList::scrollToItem(std::size_t index)
 void CalendarEntryList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
+    // Status lines take the lines the new width needs; the rows below them move with them.
+    const bool relaid = viewport()->width() != m_laidOutWidth;
+    if (relaid)
+        layItems();
     m_canvas->resize(viewport()->width(), contentHeight());
     for (auto &[index, row] : m_rows.live())
-        if (row)
-            row->resize(m_canvas->width(), row->height());
+        if (row) {
+            if (relaid)
+                row->setGeometry(0, m_tops[index], m_canvas->width(), m_heights[index]);
+            else
+                row->resize(m_canvas->width(), row->height());
+        }
+    if (relaid)
+        m_canvas->update();
     materialize();
 }
 
@@ -155,7 +184,7 @@ CalendarAgendaRow *CalendarEntryList::bindRow(CalendarAgendaRow *row, std::size_
         row->bind(*item.entry, item.showTime, item.last);
     else
         row = new CalendarAgendaRow(m_model, *item.entry, item.showTime, item.last, m_canvas);
-    row->setGeometry(0, m_tops[index], m_canvas->width(), heightOf(item));
+    row->setGeometry(0, m_tops[index], m_canvas->width(), m_heights[index]);
     return row;
 }
 
@@ -183,7 +212,7 @@ void CalendarEntryList::placeTextMarkers(int from, int to)
             m_textMarkers.push_back(new WorkbenchAccessibleMarker(QStringLiteral("qz.calendar.list.text"), m_canvas));
         WorkbenchAccessibleMarker *marker = m_textMarkers[used++];
         marker->setText(item.text);
-        marker->place(QRectF(0, m_tops[index], m_canvas->width(), heightOf(item)));
+        marker->place(QRectF(0, m_tops[index], m_canvas->width(), m_heights[index]));
     }
     for (; used < m_textMarkers.size(); ++used) {
         m_textMarkers[used]->setText(QString());

@@ -15,9 +15,9 @@ class CalendarAgendaRow;
 class CalendarModel;
 class WorkbenchAccessibleMarker;
 
-/// The scrolling list of the page's cards: day headings, status lines and agenda rows of fixed heights, built
-/// lazily: only the rows in and near the viewport exist as widgets, so a month with thousands of entries costs no
-/// more to show than the rows one can see.
+/// The scrolling list of the page's cards: day headings, agenda rows of fixed heights and status lines as high as
+/// their wrapped text, built lazily: only the rows in and near the viewport exist as widgets, so a month with
+/// thousands of entries costs no more to show than the rows one can see.
 class CalendarEntryList final : public WorkbenchScrollView
 {
     Q_OBJECT
@@ -63,7 +63,10 @@ protected:
 
 private:
     class Canvas;
-    static int heightOf(const Item &item);
+    /// The height of an item at the list's width.
+    int heightOf(const Item &item, int width) const;
+    /// Places every item from the top at the viewport's width.
+    void layItems();
     CalendarAgendaRow *bindRow(CalendarAgendaRow *row, std::size_t index);
     void materialize();
     void placeTextMarkers(int from, int to);
@@ -72,6 +75,8 @@ private:
     Canvas *m_canvas = nullptr;
     std::vector<Item> m_items;
     std::vector<int> m_tops;
+    std::vector<int> m_heights;
+    int m_laidOutWidth = -1;
     WBRecycledList<CalendarAgendaRow> m_rows;
     std::vector<WorkbenchAccessibleMarker *> m_textMarkers;
     bool m_painted = false;

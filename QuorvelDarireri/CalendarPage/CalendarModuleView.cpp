@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBWarningBanner.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -267,8 +268,10 @@ void CalendarModuleView::synchronizeIntroduction()
             connect(restore, &QAbstractButton::clicked, this, [this] { m_model.restoreBackup(); });
         }
         // The storage problem above the cards: the model's message and, with a readable backup, the restore button.
-        auto *text =
-            new CalendarPageLabel(message, 11, CalendarPageLabel::Role::ink, Qt::AlignLeft | Qt::AlignTop, true);
+        // The message can be selected and copied: it names the file and the failure, which a user may need to quote.
+        auto *text = new WBText(message, 11, WBText::Role::ink, true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setSelectable(true);
         m_banner = new WBWarningBanner(text, restore, 8, m_intro);
         m_banner->setObjectName(QStringLiteral("qz.calendar.storage-banner"));
         m_banner->setProperty("message", message);

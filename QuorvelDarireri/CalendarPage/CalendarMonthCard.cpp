@@ -98,6 +98,8 @@ void CalendarMonthCard::synchronize()
 {
     const ZazovoruVoda::Calendar calendar = m_model.calendar();
     m_title = QString::fromStdString(ZazovoruVoda::WorkbenchDateText::yearMonth(m_model.displayedMonth(), calendar));
+    // The title is painted: the card carries it as its name, so a screen reader entering the card hears the month.
+    setAccessibleName(m_title);
     const bool week = weekMode();
     m_mode->setSelection(QVariant(int(week ? CalendarPresentationMode::week : CalendarPresentationMode::month)));
     const QString previous = week ? QStringLiteral("上一周") : QStringLiteral("上个月");

@@ -24,7 +24,10 @@ void CalendarOperationErrorDialog::sync()
 {
     const auto &targets = m_model.permissionSettingsTargets();
     m_message->setContent(QString::fromStdString(m_model.errorMessage().value_or(std::string())));
-    setTitle(targets.empty() ? QStringLiteral("操作未完成") : QStringLiteral("需要访问权限"));
+    const QString title = targets.empty() ? QStringLiteral("操作未完成") : QStringLiteral("需要访问权限");
+    setTitle(title);
+    // The dialog is read by its title: a permission failure is announced as one.
+    setAccessibleName(title);
 
     QStringList builtFor;
     for (const CalendarPermissionTarget target : targets)

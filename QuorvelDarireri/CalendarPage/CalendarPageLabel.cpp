@@ -51,7 +51,9 @@ QSize CalendarPageLabel::sizeHint() const
 
 QSize CalendarPageLabel::minimumSizeHint() const
 {
-    return m_wraps ? QSize(0, sizeHint().height()) : sizeHint();
+    // A line that does not wrap is cut at its end when it has less room than its text: it may be given less than its
+    // text's width, so a long name never pushes the controls beside it out of view.
+    return QSize(0, sizeHint().height());
 }
 
 int CalendarPageLabel::heightForWidth(int width) const

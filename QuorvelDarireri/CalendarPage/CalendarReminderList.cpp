@@ -130,12 +130,12 @@ CalendarReminderList::CalendarReminderList(CalendarModel &model, QWidget *parent
     m_undoBar = new QWidget;
     auto *undoRow = new QHBoxLayout(m_undoBar);
     undoRow->setContentsMargins(0, 0, 0, 0);
-    m_undoText = new WBText(QString(), 11, WBText::Role::ink, false);
+    // The message names the to-do: a long title wraps, so the button beside it stays inside the dialog.
+    m_undoText = new WBText(QString(), 11, WBText::Role::ink, true);
     m_undo = new WBButton(QStringLiteral("撤销"), WBButtonStyle(false, false, true));
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_model.undo(); });
-    undoRow->addWidget(m_undoText);
-    undoRow->addStretch(1);
-    undoRow->addWidget(m_undo);
+    undoRow->addWidget(m_undoText, 1);
+    undoRow->addWidget(m_undo, 0, Qt::AlignVCenter);
     addContent(m_undoBar);
 
     addAction(nullptr);

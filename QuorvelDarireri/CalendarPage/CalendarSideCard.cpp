@@ -26,6 +26,14 @@ CalendarSideCard::CalendarSideCard(QString title, QString symbol, QString scroll
     : QWidget(parent), m_title(std::move(title)), m_symbol(std::move(symbol)),
       m_scrollIdentifier(std::move(scrollIdentifier))
 {
+    refreshAccessibleName();
+}
+
+void CalendarSideCard::refreshAccessibleName()
+{
+    // The header is painted: the card carries its title (and the trailing count or range) as its name, so a screen
+    // reader entering the card hears what it lists.
+    setAccessibleName(m_trailing ? m_title + QStringLiteral("，") + *m_trailing : m_title);
 }
 
 void CalendarSideCard::setTitle(const QString &title)
@@ -33,6 +41,7 @@ void CalendarSideCard::setTitle(const QString &title)
     if (title == m_title)
         return;
     m_title = title;
+    refreshAccessibleName();
     update();
 }
 
@@ -41,6 +50,7 @@ void CalendarSideCard::setTrailing(std::optional<QString> trailing)
     if (trailing == m_trailing)
         return;
     m_trailing = std::move(trailing);
+    refreshAccessibleName();
     layoutParts();
     update();
 }

@@ -41,6 +41,7 @@ protected:
 
 private:
     void layoutParts();
+    void refreshAccessibleName();
     double trailingWidth() const;
 
     QString m_title;

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSourceListReveal.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
@@ -13,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -63,26 +65,6 @@ QString accountOf(const CalendarSourceDescriptor &source)
 {
     return source.account.empty() ? QString::fromUtf8(kOtherCalendars) : QString::fromStdString(source.account);
 }
-
-/// A 14 × 14 progress mark beside the switch of the row whose access request runs.
-class CalendarSourcesProgress final : public QWidget
-{
-public:
-    explicit CalendarSourcesProgress(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setFixedSize(14, 14);
-        setObjectName(QStringLiteral("calendar-source-progress"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(WorkbenchEnvironment::paletteOf(this).secondaryText(), 1.5));
-        painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, 270 * 16);
-    }
-};
 
 /// One calendar of the list: symbol, title and its visibility switch, 36 high, with a separator unless last.
 class CalendarSourcesRow final : public QWidget
@@ -312,8 +294,13 @@ QWidget *CalendarSourcesPage::connectionControl(CalendarPermissionTarget target)
         connect(privacy, &QAbstractButton::clicked, this, [this, target] { m_model.openPrivacySettings(target); });
         row->addWidget(privacy);
     }
-    if (m_model.connectingSource() == target)
-        row->addWidget(new CalendarSourcesProgress(control));
+    if (m_model.connectingSource() == target) {
+        // A turning indicator while the access request runs: a still mark would read as a stuck page.
+        auto *progress = new WBActivityIndicator(14, control);
+        progress->setObjectName(QStringLiteral("calendar-source-progress"));
+        progress->setAccessibleName(QStringLiteral("正在请求授权"));
+        row->addWidget(progress);
+    }
     auto *toggle = new WBSettingSwitch(calendar ? QStringLiteral("连接系统日历") : QStringLiteral("连接系统提醒事项"),
                                        connected, control);
     toggle->setObjectName(calendar ? QStringLiteral("calendar-source-system-events")
@@ -388,6 +375,14 @@ void CalendarSourcesPage::rebuild()
         m_searchField = new WBTextField;
         m_searchField->setObjectName(QStringLiteral("calendar-source-search"));
         m_searchField->setPlaceholderText(QStringLiteral("搜索日历或账号"));
+        m_searchField->setAccessibleName(QStringLiteral("搜索日历或账号"));
+        // The magnifying glass at the field's leading edge, 7 points before the text; clicks on it reach the field.
+        m_searchField->setTextMargins(10 + 14 + 7, 0, 10, 0);
+        auto *glass =
+            new WBSymbolView(QStringLiteral("magnifyingglass"), 14, &ThemePalette::secondaryText, m_searchField);
+        glass->setObjectName(QStringLiteral("calendar-source-search-glass"));
+        glass->setAttribute(Qt::WA_TransparentForMouseEvents);
+        glass->move(10, 9);
         m_searchField->setText(m_search);
         connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
             m_search = text;

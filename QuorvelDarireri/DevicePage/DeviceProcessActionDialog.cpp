@@ -134,13 +134,16 @@ DeviceProcessActionDialog::DeviceProcessActionDialog(DeviceProcessActionRequest 
     connect(m_cancel, &QPushButton::clicked, this, [dismiss] { dismiss(); });
     addAction(m_cancel);
     if (quit) {
-        m_switchToForce = new WBButton(QStringLiteral("强制结束"), WBButtonStyle());
+        // A plain button whose title is in the danger colour: the kit's destructive variant of the standard style.
+        m_switchToForce = new WBButton(QStringLiteral("强制结束"), WBButtonStyle(false, true, false));
         m_switchToForce->setObjectName(QStringLiteral("device-process-switch-force"));
         connect(m_switchToForce, &QPushButton::clicked, this, [force] { force(); });
         addAction(m_switchToForce);
     }
+    // Quit confirms in the primary style (its title in the surface colour); force in the standard style with its
+    // title in the danger colour.
     m_confirm = new WBButton(quit ? QStringLiteral("请求正常退出") : QStringLiteral("强制结束"),
-                             WBButtonStyle(quit, false, false));
+                             WBButtonStyle(quit, !quit, false));
     m_confirm->setObjectName(QStringLiteral("device-process-quit-confirm"));
     // The request is copied: `dismiss` clears the page's pending request, which may own this dialog.
     const DeviceProcessActionRequest confirmed = m_request;
@@ -183,16 +186,6 @@ void DeviceProcessActionDialog::applyColors()
         QPalette labelPalette = label->palette();
         labelPalette.setColor(QPalette::WindowText, color);
         label->setPalette(labelPalette);
-    }
-    if (m_switchToForce) {
-        WBButtonLabel label = m_switchToForce->label();
-        label.color = palette.danger();
-        m_switchToForce->setLabel(label);
-    }
-    if (m_confirm) {
-        WBButtonLabel label = m_confirm->label();
-        label.color = m_request.mode == DeviceProcessActionMode::quit ? palette.surface() : palette.danger();
-        m_confirm->setLabel(label);
     }
 }
 

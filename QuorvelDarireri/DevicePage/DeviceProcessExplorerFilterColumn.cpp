@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerStyle.h"
@@ -99,9 +100,12 @@ DeviceProcessExplorerView::FilterColumn::FilterColumn(DeviceProcessExplorerView 
     auto *separator = new DeviceRuledBar(true, this);
     separator->setFixedHeight(17);
     column->addWidget(separator);
-    m_rules = new QLabel(this);
+    // The five rule lines stand 3 points further apart than the font sets them.
+    auto *rules = new WBText(QString(), 11, WBText::Role::secondary, true, this);
+    rules->setLineSpacing(3);
+    rules->setObjectName(QStringLiteral("process-filter-rules"));
+    m_rules = rules;
     m_rules->setFont(pixelFont(font(), 11));
-    m_rules->setWordWrap(true);
     m_rules->setContentsMargins(8, 6, 8, 6);
     column->addWidget(m_rules);
     m_reset = new WBButton(QStringLiteral("清除筛选与搜索"), WBQuietButtonStyle(), this);

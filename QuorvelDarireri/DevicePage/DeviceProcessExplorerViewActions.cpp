@@ -49,6 +49,8 @@ public:
         m_name = new QLabel(QString::fromStdString(note.name), this);
         m_name->setObjectName(QStringLiteral("process-protection-name"));
         m_name->setFont(pixelFont(font(), 13, QFont::Medium));
+        // A long application name wraps: the note keeps its 440 points and its button stays in view.
+        m_name->setWordWrap(true);
         nameRow->addWidget(m_name, 1);
         column->addLayout(nameRow);
         m_reason = new QLabel(QString::fromStdString(note.reason), this);

@@ -160,6 +160,7 @@ private:
     QWidget *m_resultsContent = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     std::vector<WorkbenchCityRow *> m_rows;
+    QWidget *m_emptyListFrame = nullptr;
     QLabel *m_emptyList = nullptr;
     QLabel *m_issueLabel = nullptr;
     QWidget *m_selectedBlock = nullptr;

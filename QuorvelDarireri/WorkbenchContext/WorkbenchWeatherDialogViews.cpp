@@ -153,6 +153,27 @@ protected:
     }
 };
 
+/// A text on one line that gives way to its neighbours: it asks for no width of its own and draws its text cut at
+/// the tail when it does not fit. Its text, and what a screen reader hears, stays whole.
+class WeatherDialogOneLine final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
 void weatherDialogStyle(QLabel *label, double pixelSize, QFont::Weight weight, const QColor &colour, double scale)
 {
     label->setFont(WBButtonStyleLabel::font(label->font(), pixelSize * scale, weight));
@@ -243,12 +264,20 @@ void WorkbenchWeatherDialog::build()
     m_rowsLayout = new QVBoxLayout(m_resultsContent);
     m_rowsLayout->setContentsMargins(0, 0, 12, 0);
     m_rowsLayout->setSpacing(2);
-    m_emptyList = weatherDialogLabel(QString());
+    // The empty-list text sits centred in a frame at least 100 points high; a wrapped text sets its lines 4 points
+    // further apart than the font does.
+    m_emptyListFrame = new QWidget;
+    m_emptyListFrame->setMinimumHeight(100);
+    auto *emptyFrame = new QVBoxLayout(m_emptyListFrame);
+    emptyFrame->setContentsMargins(0, 0, 0, 0);
+    auto *empty = new WBText(QString(), 11, WBText::Role::secondary, true);
+    empty->setLineSpacing(4);
+    empty->setTextFormat(Qt::PlainText);
+    empty->setAlignment(Qt::AlignCenter);
+    m_emptyList = empty;
     m_emptyList->setObjectName(QStringLiteral("context-city-empty"));
-    m_emptyList->setAlignment(Qt::AlignCenter);
-    m_emptyList->setWordWrap(true);
-    m_emptyList->setMinimumHeight(100);
-    m_rowsLayout->addWidget(m_emptyList);
+    emptyFrame->addWidget(m_emptyList, 0, Qt::AlignVCenter);
+    m_rowsLayout->addWidget(m_emptyListFrame);
     m_rowsLayout->addStretch(1);
     auto *scroll = new WorkbenchScrollView(m_resultsContent, Qt::Vertical, true);
     scroll->setObjectName(QStringLiteral("context-city-results"));
@@ -269,7 +298,8 @@ void WorkbenchWeatherDialog::build()
     selected->setContentsMargins(0, 0, 0, 0);
     selected->setSpacing(0);
     auto *selectedLine = new QHBoxLayout;
-    m_selectedCity = weatherDialogLabel(QString());
+    m_selectedCity = new WeatherDialogOneLine;
+    m_selectedCity->setTextFormat(Qt::PlainText);
     m_selectedCity->setObjectName(QStringLiteral("context-selected-city"));
     selectedLine->addWidget(m_selectedCity);
     selectedLine->addStretch(1);
@@ -328,7 +358,9 @@ void WorkbenchWeatherDialog::build()
     locationHolder->setObjectName(QStringLiteral("context-location-time-preview"));
     locationHolder->setLayout(locationRow);
     locationRow->setContentsMargins(0, 0, 0, 0);
-    m_locationLeft = weatherDialogLabel(QString());
+    // A long city name gives way to the time beside it, as the selected-city line does.
+    m_locationLeft = new WeatherDialogOneLine;
+    m_locationLeft->setTextFormat(Qt::PlainText);
     m_locationRight = weatherDialogLabel(QString());
     locationRow->addWidget(m_locationLeft);
     locationRow->addStretch(1);
@@ -508,7 +540,7 @@ void WorkbenchWeatherDialog::refreshRows()
         m_emptyList->setText(QStringLiteral("继续输入城市名称，也可使用拼音或英文。"));
     else
         m_emptyList->setText(QStringLiteral("未找到匹配城市，请尝试去掉「市」或使用拼音、英文名称。"));
-    m_emptyList->setVisible(m_results.empty());
+    m_emptyListFrame->setVisible(m_results.empty());
 
     WorkbenchCityRow::Content system = m_followSystem->content();
     system.trailing = QString::fromStdString(

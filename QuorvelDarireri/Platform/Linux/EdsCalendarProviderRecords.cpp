@@ -127,11 +127,18 @@ std::vector<ReminderItem> EdsCalendarProvider::Worker::reminders()
     std::vector<ReminderItem> result;
     Owned<ESource> preferred(e_source_registry_ref_default_task_list(m_registry));
     for (const Owned<ESource> &source : sources(E_SOURCE_EXTENSION_TASK_LIST, preferred.get())) {
-        ECalClient *client = connect(source.get(), E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+        // A list that cannot be opened or read fails the whole read with the program's own sentence: the store's
+        // text is a developer's message, often untranslated.
+        ECalClient *client = nullptr;
+        try {
+            client = connect(source.get(), E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+        } catch (const ReminderError &) {
+            throw ReminderError::unavailable(kRemindersUnread);
+        }
         GSList *components = nullptr;
         ErrorHolder error;
         if (!e_cal_client_get_object_list_sync(client, "#t", &components, m_cancellable, error.out()))
-            error.raise();
+            throw ReminderError::unavailable(kRemindersUnread);
         const bool writable = !e_client_is_readonly(E_CLIENT(client));
         const std::string listID = text(e_source_get_uid(source.get()));
         const std::string listTitle = text(e_source_get_display_name(source.get()));

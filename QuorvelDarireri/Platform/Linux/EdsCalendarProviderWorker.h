@@ -57,6 +57,7 @@ inline constexpr const char *kNoService = "未找到系统日历服务，无法�
 inline constexpr const char *kEventAccessClosed = "日历权限已关闭，请重新接入系统日历。";
 inline constexpr const char *kCalendarNotWritable = "所选日历不可写入，请重新选择。";
 inline constexpr const char *kReminderAccessClosed = "提醒事项访问已关闭，请重新接入。";
+inline constexpr const char *kRemindersUnread = "系统提醒事项读取失败，请重试。";
 inline constexpr const char *kNoWritableList = "没有可写入的提醒列表。请先在系统提醒事项中创建一个列表。";
 inline constexpr const char *kReminderMoved = "这条系统提醒已被删除或移动，请刷新后重试。";
 inline constexpr const char *kReadOnlyList = "这个系统提醒列表为只读。";

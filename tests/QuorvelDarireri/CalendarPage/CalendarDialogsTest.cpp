@@ -100,6 +100,7 @@ TEST_F(CalendarDialogsTest, PermissionTargetsAddSettingsButtonsInTheirOrder)
         auto *dialog = topmost<CalendarOperationErrorDialog>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->title(), QStringLiteral("需要访问权限"));
+        EXPECT_EQ(dialog->accessibleName(), QStringLiteral("需要访问权限"));
         EXPECT_FALSE(isPrimary(dialog->acknowledgeButton()));
         EXPECT_EQ(visibleTitles(dialog->settingsButtons()), row.titles);
         QStringList identifiers;
@@ -586,6 +587,34 @@ TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
     list->undoButton()->click();
     pump();
     EXPECT_EQ(rowsOf(topmost<CalendarReminderList>()).size(), 2u);
+}
+
+// The undo bar's message names the to-do: a long title wraps, so "撤销" stays inside the dialog.
+TEST_F(CalendarDialogsTest, TheUndoBarKeepsItsButtonInsideTheListForALongTitle)
+{
+    model->setShowReminderList(true);
+    model->setFilter(ZazovoruVoda::ReminderFilter::all);
+    pump();
+    std::string title;
+    for (int part = 0; part < 22; ++part)
+        title += "很长的标题";
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", title), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()));
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    auto *row = list->findChild<CalendarAgendaRow *>();
+    ASSERT_NE(row, nullptr);
+    row->completionButton()->click();
+    pump();
+    list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->undoBar()->isHidden());
+    QWidget *undo = list->undoButton();
+    const QRect button(undo->mapTo(list, QPoint(0, 0)), undo->size());
+    EXPECT_GT(button.width(), 0);
+    EXPECT_LE(button.right(), list->width());
+    EXPECT_GE(button.left(), 0);
 }
 
 TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)

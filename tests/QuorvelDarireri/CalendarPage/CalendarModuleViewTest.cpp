@@ -23,9 +23,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -148,6 +150,10 @@ TEST_F(CalendarModuleViewTest, MonthGridShowsTheGridDaysWithTheirMarkersAndLabel
     auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
     place(*root, *page, 1000);
 
+    // The painted month title reaches assistive technology as the card's name.
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(page->monthCard());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("2026年3月"));
     // March 2026 starts on a Sunday: six weeks from 23 February.
     const auto &buttons = page->monthCard()->dayButtons();
     int shown = 0;
@@ -243,6 +249,56 @@ TEST_F(CalendarModuleViewTest, TheDayGridIsOneTabStopWithArrowsInside)
     QTest::keyClick(buttons[at], Qt::Key_Return);
     EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai").isSameDay(model->selectedDay(), buttons[at]->day().date));
     EXPECT_EQ(stops(), std::vector<std::size_t>{at});
+}
+
+// A status line of a list grows by the lines its wrapped text needs beyond the first: a long failure sentence is never
+// cut to the height of one line, and the items under it move down with it.
+TEST_F(CalendarModuleViewTest, AStatusLineTakesTheLinesItsTextNeeds)
+{
+    auto model = makeModel();
+    settle();
+    CalendarEntryList list(*model);
+    list.show();
+    const QString sentence =
+        QStringLiteral("提醒已保存，但通知安排失败：通知服务没有应答，请确认桌面会话的通知服务正在运行后再试一次。");
+    CalendarEntryList::Item status;
+    status.kind = CalendarEntryList::Item::Kind::status;
+    status.text = sentence;
+    status.warning = true;
+    CalendarEntryList::Item heading;
+    heading.kind = CalendarEntryList::Item::Kind::heading;
+    heading.text = QStringLiteral("3月2日 周一");
+    list.setItems({status, heading});
+    const auto statusHeight = [&list] { return list.itemTop(1); };
+
+    list.resize(1200, 400);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(statusHeight(), CalendarEntryList::kStatusHeight);
+
+    list.resize(160, 400);
+    QCoreApplication::sendPostedEvents();
+    QFont font = list.font();
+    font.setPixelSize(12);
+    const int line = int(std::ceil(QFontMetricsF(font).height()));
+    EXPECT_GE(statusHeight(), CalendarEntryList::kStatusHeight + 2 * line);
+    EXPECT_EQ(list.contentHeight(), statusHeight() + CalendarEntryList::kHeadingHeight);
+}
+
+// A side card's painted header reaches assistive technology as the card's name: its title and its trailing text.
+TEST(CalendarSideCardTest, TheHeaderIsTheCardsAccessibleName)
+{
+    CalendarSideCard card(QStringLiteral("长期待办"), QStringLiteral("tray"),
+                          QStringLiteral("qz.calendar.pending.scroll"));
+    const auto name = [&card] {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&card);
+        return read ? read->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(name(), QStringLiteral("长期待办"));
+    card.setTrailing(QStringLiteral("3 项"));
+    EXPECT_EQ(name(), QStringLiteral("长期待办，3 项"));
+    card.setTitle(QStringLiteral("6月2日 周二"));
+    card.setTrailing(std::nullopt);
+    EXPECT_EQ(name(), QStringLiteral("6月2日 周二"));
 }
 
 TEST_F(CalendarModuleViewTest, CompletedToDoStaysOnItsDayAndNeverInTheLongTermList)

@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
@@ -375,6 +376,32 @@ TEST_F(CalendarReminderEditorTest, TheDeadlineIsResolvedOncePerChangeNotPerPaint
     QTest::keyClick(editor->form().deadlineDays, Qt::Key_Backspace);
     EXPECT_EQ(editor->deadlineResolutionCount(), resolved + 1);
     EXPECT_EQ(editor->draft().deadlineDaysText, "365");
+}
+
+// Both basis buttons lie on the accent wash: the basis not chosen still reads as a button, not as loose text.
+TEST_F(CalendarReminderEditorTest, EveryCountingBasisButtonLiesOnTheAccentWash)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    CalendarReminderDraft draft = editor->draft();
+    draft.deadlineMode = ReminderDeadlineMode::days;
+    editor->setDraft(draft);
+    editor->form().countingSettings->click();
+    pump();
+    auto *rules = topmost<CalendarCountingRuleEditor>();
+    ASSERT_NE(rules, nullptr);
+    const QImage picture = window->grab().toImage();
+    // Inside the unchosen button, beside its label, against the dialog just above it.
+    WBButton *unchosen = rules->basisButtons().at(1);
+    const QPoint inside = unchosen->mapTo(window.get(), QPoint(6, unchosen->height() / 2));
+    const QPoint above = unchosen->mapTo(window.get(), QPoint(6, -3));
+    ASSERT_TRUE(picture.rect().contains(inside));
+    ASSERT_TRUE(picture.rect().contains(above));
+    const QColor a = picture.pixelColor(inside);
+    const QColor b = picture.pixelColor(above);
+    const int difference =
+        std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    EXPECT_GT(difference, 6) << "the unchosen basis has no tile of its own";
 }
 
 TEST_F(CalendarReminderEditorTest, TheCountingRuleDialogAppliesOrLeavesTheRule)

@@ -3,12 +3,14 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLineEdit>
 #include <QVariantAnimation>
 
 namespace CalendarSourcesDisclosureTestCases {
@@ -117,6 +119,84 @@ TEST_F(CalendarSourcesDisclosureTest, TheListAnimatesOnlyWhileMotionIsAllowed)
         }
         EXPECT_TRUE(model->preferences().calendarConnected);
     }
+}
+
+// While an access request runs, its row shows a turning progress indicator beside the switch, named for what it
+// waits for; it goes when the request has been answered.
+TEST_F(CalendarSourcesDisclosureTest, AnAccessRequestShowsATurningIndicatorUntilAnswered)
+{
+    auto model = makeModel();
+    settle();
+    Mounted mounted = mount(*model, false);
+    CalendarSourcesPage &page = *mounted.page;
+
+    model->connectSource(CalendarPermissionTarget::calendar);
+    ASSERT_EQ(model->connectingSource(), std::optional<CalendarPermissionTarget>(CalendarPermissionTarget::calendar));
+    page.synchronize();
+    // The rebuilt row shows its new children on the next turn; the page itself follows the model only when told.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    WBActivityIndicator *shown = nullptr;
+    for (auto *progress : page.findChildren<QWidget *>(QStringLiteral("calendar-source-progress")))
+        if (progress->isVisibleTo(&page))
+            shown = qobject_cast<WBActivityIndicator *>(progress);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isTurning());
+    EXPECT_EQ(shown->accessibleName(), QStringLiteral("正在请求授权"));
+
+    settle();
+    page.synchronize();
+    int left = 0;
+    for (auto *progress : page.findChildren<QWidget *>(QStringLiteral("calendar-source-progress")))
+        left += progress->isVisibleTo(&page) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+}
+
+// A calendar with a long title keeps its row inside the list: the title is cut at its end and the visibility switch
+// stays in view.
+TEST_F(CalendarSourcesDisclosureTest, ALongCalendarTitleKeepsItsSwitchInView)
+{
+    std::string title;
+    for (int part = 0; part < 30; ++part)
+        title += "很长的日历名称";
+    system->sources = {{"long", title, "me@example.com"}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    Mounted mounted = mount(*model, true);
+    CalendarSourcesPage &page = *mounted.page;
+    page.findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"))->click();
+    QCoreApplication::processEvents();
+    auto *list = page.findChild<WorkbenchScrollView *>(QStringLiteral("calendar-source-list"));
+    ASSERT_NE(list, nullptr);
+    QWidget *row = nullptr;
+    for (QWidget *made : list->findChildren<QWidget *>(QStringLiteral("calendar-source-row")))
+        if (made->isVisibleTo(list))
+            row = made;
+    ASSERT_NE(row, nullptr);
+    QAbstractButton *toggle = row->findChild<QAbstractButton *>();
+    ASSERT_NE(toggle, nullptr);
+    const QRect shown(toggle->mapTo(list->viewport(), QPoint(0, 0)), toggle->size());
+    EXPECT_LE(shown.right(), list->viewport()->width());
+    EXPECT_LE(page.width(), 900);
+}
+
+// The search field above the calendar list leads with its magnifying glass, the text starting 7 points after it.
+TEST_F(CalendarSourcesDisclosureTest, TheCalendarSearchLeadsWithItsMagnifyingGlass)
+{
+    system->sources = {{"work", "工作", "me@example.com"}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    Mounted mounted = mount(*model, true);
+    CalendarSourcesPage &page = *mounted.page;
+    page.findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"))->click();
+    QCoreApplication::processEvents();
+    auto *search = page.findChild<QLineEdit *>(QStringLiteral("calendar-source-search"));
+    ASSERT_NE(search, nullptr);
+    QWidget *glass = search->findChild<QWidget *>(QStringLiteral("calendar-source-search-glass"));
+    ASSERT_NE(glass, nullptr);
+    EXPECT_TRUE(glass->isVisibleTo(search));
+    EXPECT_GE(search->textMargins().left(), glass->geometry().right() + 7);
 }
 
 } // namespace CalendarSourcesDisclosureTestCases

@@ -88,6 +88,13 @@ TEST_F(CalendarStorageBannerTest, DamagedDocumentShowsTheBannerKeepsItsBytesAndR
     EXPECT_TRUE(bannerText(banner).contains(QStringLiteral("本机提醒读取失败，原文件已保留。")));
     auto *restore = banner->findChild<QAbstractButton *>(QStringLiteral("qz.calendar.restore-backup"));
     ASSERT_NE(restore, nullptr);
+    // The message can be selected and copied.
+    QLabel *message = nullptr;
+    for (QLabel *label : banner->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("本机提醒读取失败")))
+            message = label;
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->textInteractionFlags() & Qt::TextSelectableByMouse);
 
     // Every way the page offers to write is closed, and a write that reaches the model anyway is refused.
     EXPECT_FALSE(page->newButton()->isEnabled());

@@ -2,6 +2,8 @@
 // row, a protection note and a confirmation. The pictures go to the renders folder; the checks read back what a
 // person would notice first.
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
@@ -33,6 +35,7 @@ using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::Date;
 using ZazovoruVoda::DeviceProcess;
 using ZazovoruVoda::DeviceProcessActionMode;
+using ZazovoruVoda::DeviceProcessActionRequest;
 using ZazovoruVoda::DeviceProcessApplication;
 
 namespace DeviceProcessExplorerRenderTestCases {
@@ -211,6 +214,72 @@ TEST_F(DeviceProcessExplorerRenderTest, ProtectionNoteAndConfirmationRender)
     EXPECT_TRUE(explorer->actionDialog()->objectName().startsWith("device-process-confirmation-"));
     for (const Look &look : kLooks)
         KitRender::renderAndSave(window.get(), "device-process-confirmation", look.appearance, look.light);
+}
+
+// The confirmation's force buttons draw their titles in the danger colour; the normal quit confirms in the primary
+// style, its title in the surface colour.
+TEST(DeviceProcessActionDialogTest, ForceButtonsDrawTheirTitlesInTheDangerColour)
+{
+    const auto drawn = [](const WBButton *button) {
+        const WBButtonStyleContext context = button->styleContext();
+        return std::get<WBButtonStyle>(button->buttonStyle()).labelColor(context.environment.palette(), context);
+    };
+    for (const DeviceProcessActionMode mode : {DeviceProcessActionMode::quit, DeviceProcessActionMode::force}) {
+        QWidget host;
+        WorkbenchEnvironment::apply(&host, WorkbenchEnvironmentValues{});
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(&host);
+        auto *dialog = new DeviceProcessActionDialog(
+            DeviceProcessActionRequest("Firefox", {}, mode, true), [] {}, [] {},
+            [](const DeviceProcessActionRequest &) {}, &host);
+        if (mode == DeviceProcessActionMode::quit) {
+            ASSERT_NE(dialog->switchToForceButton(), nullptr);
+            EXPECT_EQ(drawn(dialog->switchToForceButton()), palette.danger());
+            EXPECT_EQ(drawn(dialog->confirmButton()), palette.surface());
+        } else {
+            EXPECT_EQ(dialog->switchToForceButton(), nullptr);
+            EXPECT_EQ(drawn(dialog->confirmButton()), palette.danger());
+            EXPECT_FALSE(std::get<WBButtonStyle>(dialog->confirmButton()->buttonStyle()).primary);
+        }
+    }
+}
+
+// The filter column's rules note sets its six lines (one of them empty) 3 points further apart than the font does.
+TEST_F(DeviceProcessExplorerRenderTest, TheRulesNoteSetsItsLinesThreePointsApart)
+{
+    explorer->setReading(reading(), 240);
+    settle();
+    auto *note = explorer->findChild<QLabel *>(QStringLiteral("process-filter-rules"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("独立后台按单进程计算")));
+    QLabel plain;
+    plain.setFont(note->font());
+    plain.setWordWrap(true);
+    plain.setContentsMargins(note->contentsMargins());
+    plain.setText(note->text());
+    const int width = 600;
+    EXPECT_NEAR(note->heightForWidth(width) - plain.heightForWidth(width), 5 * 3, 2);
+}
+
+// The protection note names the row: a long name wraps, so the 440-point note keeps its width and its button.
+TEST_F(DeviceProcessExplorerRenderTest, ALongNameWrapsInTheProtectionNote)
+{
+    std::vector<DeviceProcess> processes = reading();
+    const std::string name = "system-maintenance-scheduler-with-a-rather-long-descriptive-name-for-tests";
+    processes.push_back(process(815, name, 0.0, 3ull << 20, "/usr/sbin/" + name, std::nullopt, 0));
+    explorer->setReading(processes, 10);
+    explorer->setGrouped(false);
+    settle();
+    const QModelIndex row = explorer->listModel().indexOfProcess(815);
+    ASSERT_TRUE(row.isValid());
+    explorer->showProtection(row);
+    ASSERT_TRUE(processUntil([&] { return explorer->protectionNote() != nullptr; }));
+    QCoreApplication::processEvents();
+    QWidget *note = explorer->protectionNote();
+    auto *label = note->findChild<QLabel *>(QStringLiteral("process-protection-name"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(note->width(), 440);
+    EXPECT_LE(label->mapTo(note, QPoint(label->width(), 0)).x(), note->width());
+    explorer->dismissProtection();
 }
 
 TEST_F(DeviceProcessExplorerRenderTest, TheKeyboardsRowIsTintedAndItsControlRinged)

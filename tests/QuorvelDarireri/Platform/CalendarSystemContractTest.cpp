@@ -158,6 +158,9 @@ public:
         if (!session()->registryRunning()) {
             EXPECT_TRUE(session()->startRegistry());
         }
+        if (!session()->calendarFactoryRunning()) {
+            EXPECT_TRUE(session()->startCalendarFactory());
+        }
         m_seeder = std::make_unique<QuorvelDarireri::TestSupport::EdsStoreSeeder>();
         EXPECT_EQ(m_seeder->failure(), "");
         for (const std::string &list : taskLists())
@@ -187,6 +190,8 @@ public:
 
     bool stopRegistry() { return session()->stopRegistry(); }
     bool startRegistry() { return session()->startRegistry(); }
+    bool stopCalendarFactory() { return session()->stopCalendarFactory(); }
+    bool startCalendarFactory() { return session()->startCalendarFactory(); }
     QuorvelDarireri::TestSupport::EdsStoreSeeder &seeder() { return *m_seeder; }
 
 private:
@@ -675,6 +680,18 @@ TEST_F(EdsCalendarProviderTest, ARegistryThatComesBackIsUsedAgain)
     ASSERT_TRUE(m_harness->startRegistry());
     EXPECT_EQ(provider.authorizationStatus(true), CalendarAccess::granted);
     EXPECT_TRUE(findTitled(provider.reminders(), "重启前"));
+}
+
+// A task list that cannot be opened or read, while the registry still answers, fails the read with the program's own
+// sentence, not the store's developer message.
+TEST_F(EdsCalendarProviderTest, ATaskListThatCannotBeReadSaysSoInItsOwnWords)
+{
+    EdsCalendarProvider &provider = m_harness->eds();
+    ASSERT_EQ(provider.authorizationStatus(true), CalendarAccess::granted);
+    ASSERT_TRUE(m_harness->stopCalendarFactory());
+    EXPECT_EQ(provider.authorizationStatus(true), CalendarAccess::granted);
+    EXPECT_EQ(messageOf([&] { provider.reminders(); }), "系统提醒事项读取失败，请重试。");
+    ASSERT_TRUE(m_harness->startCalendarFactory());
 }
 
 /// The dues other programs write, in the zones they name them by.

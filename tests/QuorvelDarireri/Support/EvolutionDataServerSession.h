@@ -105,6 +105,17 @@ public:
 
     bool startRegistry() { return startService(m_registry, kRegistryProgram, kRegistryName); }
 
+    /// Stops the calendar factory alone: the registry still answers, but no list can be opened or read.
+    bool stopCalendarFactory()
+    {
+        stop(m_calendar);
+        return waitForName(kCalendarName, false);
+    }
+
+    bool calendarFactoryRunning() const { return m_calendar != nullptr; }
+
+    bool startCalendarFactory() { return startService(m_calendar, kCalendarProgram, kCalendarName); }
+
 private:
     bool startService(std::unique_ptr<QProcess> &process, const char *program, const char *name)
     {

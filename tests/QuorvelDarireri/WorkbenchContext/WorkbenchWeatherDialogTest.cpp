@@ -254,6 +254,26 @@ TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndCloc
     EXPECT_TRUE(dialog->draft().twelveHour) << "the clock format and unit stay as chosen";
 }
 
+// The selected city's line stays on one line inside the dialog: a long name is cut short, and "刷新天气" stays in view.
+TEST_F(WorkbenchWeatherDialogTest, ALongCityNameKeepsTheRefreshButtonInsideTheDialog)
+{
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const WeatherCity city = dialogTestCity(
+        "long-1", "Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch Community Council Area", "Europe/London");
+    dialog->chooseCity(city);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    auto *refresh = dialog->findChild<QWidget *>(QStringLiteral("context-refresh-weather"));
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(refresh->isVisibleTo(dialog));
+    const QRect button(refresh->mapTo(dialog, QPoint(0, 0)), refresh->size());
+    EXPECT_LE(button.right(), dialog->width());
+    EXPECT_LE(dialog->width(), 470);
+    EXPECT_LE(dialog->selectedCityLabel()->mapTo(dialog, QPoint(dialog->selectedCityLabel()->width(), 0)).x(),
+              button.left());
+}
+
 TEST_F(WorkbenchWeatherDialogTest, ChangedDraftAsksBeforeDiscardAndEscapeKeepsEditing)
 {
     WorkbenchWeatherDialog *dialog = open();
@@ -321,6 +341,24 @@ TEST_F(WorkbenchWeatherDialogTest, TheIssueLineSetsItsLinesFourPointsApart)
     const int twoLines = issue->heightForWidth(120);
     ASSERT_GT(oneLine, 0);
     EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
+}
+
+// The empty list's text sets its lines 4 points further apart and stands centred in a frame at least 100 points high.
+TEST_F(WorkbenchWeatherDialogTest, TheEmptyListTextSetsItsLinesFourPointsApart)
+{
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setQuery(QStringLiteral("zzzz-no-such-city"));
+    QLabel *empty = dialog->emptyListLabel();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("正在搜索城市…"));
+    const int oneLine = empty->heightForWidth(600);
+    const int twoLines = empty->heightForWidth(60);
+    ASSERT_GT(oneLine, 0);
+    EXPECT_NEAR(twoLines - 2 * oneLine, 4, 1);
+    ASSERT_NE(empty->parentWidget(), nullptr);
+    EXPECT_GE(empty->parentWidget()->minimumHeight(), 100);
+    EXPECT_TRUE(empty->alignment() & Qt::AlignHCenter);
 }
 
 TEST_F(WorkbenchWeatherDialogTest, SaveHandsTheWholeDraftToTheModelAndCloses)
