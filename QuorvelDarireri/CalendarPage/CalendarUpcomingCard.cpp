@@ -125,10 +125,16 @@ QWidget *CalendarUpcomingCard::makeEmptyState(CalendarUpcomingRange range, const
     layout->setSpacing(10);
     layout->addStretch(1);
     for (const auto &line : status) {
+        // A status line keeps 14 pt of space above and below it here as in the list.
+        auto *spaced = new QWidget(empty);
+        auto *padding = new QVBoxLayout(spaced);
+        padding->setContentsMargins(0, kStatusLinePadding, 0, kStatusLinePadding);
+        padding->setSpacing(0);
         auto *label = new CalendarPageLabel(
             line.text, 12, line.warning ? CalendarPageLabel::Role::warning : CalendarPageLabel::Role::secondaryText);
         label->setObjectName(QStringLiteral("qz.calendar.upcoming.status"));
-        layout->addWidget(label);
+        padding->addWidget(label);
+        layout->addWidget(spaced);
     }
     if (m_model.isCalendarConnected()) {
         auto *label = new CalendarPageLabel(CalendarUpcomingList::emptyText(range, source), 12,

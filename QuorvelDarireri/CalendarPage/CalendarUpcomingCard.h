@@ -22,6 +22,9 @@ class CalendarUpcomingCard final : public QWidget
     Q_OBJECT
 
 public:
+    /// The space above and below a status line of the empty state.
+    static constexpr int kStatusLinePadding = 14;
+
     explicit CalendarUpcomingCard(CalendarModel &model, QWidget *parent = nullptr);
 
     /// Rebuilds from the model with the page's range and source; `rangeChanged` scrolls the month to today.

@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QAbstractButton>
@@ -282,6 +283,28 @@ TEST_F(CalendarModuleViewTest, AStatusLineTakesTheLinesItsTextNeeds)
     const int line = int(std::ceil(QFontMetricsF(font).height()));
     EXPECT_GE(statusHeight(), CalendarEntryList::kStatusHeight + 2 * line);
     EXPECT_EQ(list.contentHeight(), statusHeight() + CalendarEntryList::kHeadingHeight);
+}
+
+// In the empty state a status line keeps 14 pt of space above and below it, as it does at the top of the list.
+TEST_F(CalendarModuleViewTest, AnEmptyStatesStatusLineKeepsItsSpaceAboveAndBelow)
+{
+    auto model = makeModel();
+    connectAll(*model);
+    system->eventFailure = ReminderError::unavailable("断开了");
+    model->refresh();
+    settle();
+    ASSERT_TRUE(model->overviewReadError());
+    CalendarUpcomingCard card(*model);
+    card.resize(420, 480);
+    card.show();
+    card.synchronize(CalendarUpcomingRange::week, std::string(ZazovoruVoda::CalendarWorkspaceQueries::kAllSources), {},
+                     false);
+    settle();
+    ASSERT_NE(card.emptyState(), nullptr);
+    QWidget *status = card.emptyState()->findChild<QWidget *>(QStringLiteral("qz.calendar.upcoming.status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->y(), CalendarUpcomingCard::kStatusLinePadding);
+    EXPECT_EQ(status->parentWidget()->height(), status->height() + 2 * CalendarUpcomingCard::kStatusLinePadding);
 }
 
 // A side card's painted header reaches assistive technology as the card's name: its title and its trailing text.
