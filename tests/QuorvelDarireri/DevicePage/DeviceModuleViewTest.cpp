@@ -1103,6 +1103,48 @@ TEST_F(DeviceModuleViewTest, TheTopMemoryRowsSetApplicationsApart)
     EXPECT_TRUE(hasText(view->content(), QStringLiteral("tool")));
 }
 
+// A name longer than its row has room for is cut short on its one line; it never widens the card past the page.
+TEST_F(DeviceModuleViewTest, LongProcessAndApplicationNamesStayOnOneLineInsideTheirCards)
+{
+    auto snapshot = reading();
+    ZazovoruVoda::DeviceProcess builder = snapshot.processes.front();
+    builder.pid = 900;
+    builder.name = "builder";
+    builder.executablePath = "/opt/builder/bin/builder";
+    builder.cpuPercent = 80;
+    builder.residentBytes = 2 * GiB;
+    std::string longName;
+    for (int part = 0; part < 40; ++part)
+        longName += "持续集成构建代理 ";
+    builder.application = ZazovoruVoda::DeviceProcessApplication{
+        "/usr/share/applications/builder.desktop", "builder.desktop", longName, "/opt/builder/bin/builder"};
+    snapshot.processes.push_back(builder);
+    const int width = 900;
+    makeView(900, width);
+    sampler.next = snapshot;
+    advance(4);
+    root->show();
+    const struct
+    {
+        DeviceCardID card;
+        const char *name;
+    } pages[] = {{DeviceCardID::memory, "device-memory-top-name"}, {DeviceCardID::cpu, "device-cpu-process-name"}};
+    for (const auto &page : pages) {
+        show(page.card);
+        QCoreApplication::processEvents();
+        QLabel *found = nullptr;
+        for (auto *name : view->content()->findChildren<QLabel *>(QString::fromLatin1(page.name)))
+            if (name->text() == QString::fromStdString(longName))
+                found = name;
+        ASSERT_NE(found, nullptr) << page.name;
+        EXPECT_EQ(found->toolTip(), found->text()) << page.name << ": the whole name is its help";
+        EXPECT_LE(view->content()->minimumSizeHint().width(), width) << page.name;
+        const QRect inWindow(found->mapTo(root.get(), QPoint(0, 0)), found->size());
+        EXPECT_LT(inWindow.right(), width) << page.name << ": the name ends inside the window";
+        EXPECT_LT(found->height(), 2 * found->fontMetrics().height()) << page.name << ": one line";
+    }
+}
+
 // The coverage and data sources sheets follow the samples while they are open, and the sheets' dates are in the
 // workbench's display zone, not the system's.
 TEST_F(DeviceModuleViewTest, SheetsFollowSamplesAndShowDatesInTheDisplayZone)
