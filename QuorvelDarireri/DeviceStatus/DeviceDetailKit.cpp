@@ -491,11 +491,12 @@ QWidget *makeDevicePreviewHeader(const QString &leading, const QString &trailing
 {
     auto *header = new QWidget(parent);
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
+    // A 16-pt line, then 4 pt before the first row beneath it.
+    row->setContentsMargins(0, 0, 0, 4);
     row->addWidget(new DeviceKitLabel(leading, 11, DeviceKitLabel::Role::text));
     row->addStretch(1);
     row->addWidget(new DeviceKitLabel(trailing, 11, DeviceKitLabel::Role::text));
-    header->setFixedHeight(16);
+    header->setFixedHeight(16 + 4);
     return header;
 }
 

@@ -513,6 +513,17 @@ TEST(DeviceDetailKitTest, TheCardHeaderAndTheLegendEntryAreDrawnAsDesigned)
     EXPECT_EQ(title->text(), QStringLiteral("应用"));
     EXPECT_EQ(title->role(), DeviceKitLabel::Role::text);
     EXPECT_EQ(value->role(), DeviceKitLabel::Role::ink);
+
+    // The list header: a 16-pt line with 4 pt before the first row.
+    QWidget *header = makeDevicePreviewHeader(QStringLiteral("名称"), QStringLiteral("CPU 占用"), &root);
+    header->resize(400, header->sizeHint().height());
+    header->layout()->activate();
+    const auto texts = header->findChildren<DeviceKitLabel *>();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(header->height(), 16 + 4);
+    for (const DeviceKitLabel *text : texts)
+        EXPECT_EQ(text->geometry().top(), 0) << text->text().toStdString();
+    EXPECT_EQ(texts[0]->geometry().bottom() + 1, 16);
 }
 
 TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
