@@ -547,6 +547,13 @@ TEST_F(SpaceCleaningResultsPageTest, TheNarrowDirectionButtonAndTheTabsTellTheir
     EXPECT_EQ(accessibleValue(reviewable), QStringLiteral("当前分类"));
     for (QAbstractButton *control : {direction, recommended, reviewable})
         EXPECT_TRUE(control->accessibleDescription().isEmpty()) << control->objectName().toStdString();
+    // The tabs are a tab row: the current tab is the selected one, the other is not.
+    for (const auto &[tab, current] : {std::pair{recommended, false}, std::pair{reviewable, true}}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(tab);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::PageTab) << tab->objectName().toStdString();
+        EXPECT_EQ(bool(read->state().selected), current) << tab->objectName().toStdString();
+    }
 }
 
 TEST_F(SpaceCleaningResultsPageTest, TheTabFiguresGroupTheCountAsTheUsersLocaleDoes)
