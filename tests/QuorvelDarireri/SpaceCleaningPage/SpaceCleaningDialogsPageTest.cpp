@@ -851,6 +851,21 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailExplanationsLabelIsOneWholeLineAtE
             QFontMetricsF(SpaceCleaningPaint::font(11, QFont::Medium)).horizontalAdvance(QString::fromUtf8(c.label)) +
                 18)
             << "its symbol and text fit";
+        // The explanation, its protection note and the pane's closing note are paragraphs 3 points apart line to
+        // line; the label above them is one line.
+        int paragraphs = 0;
+        for (const WBText *text : pane()->findChildren<WBText *>()) {
+            const bool paragraph =
+                text->parentWidget() == wash ||
+                text->text() ==
+                    QStringLiteral(
+                        "文件大小与磁盘占用可能不同；稀疏、压缩或共享数据会影响实际释放量，以处理后系统可用空间为准。");
+            if (!paragraph)
+                continue;
+            ++paragraphs;
+            EXPECT_EQ(text->lineSpacing(), 3) << text->text().toStdString();
+        }
+        EXPECT_GE(paragraphs, 2);
         renderBoth(QStringLiteral("detail-explanation-") +
                    QString::fromUtf8(c.name).replace(QStringLiteral(", "), QStringLiteral("-")));
     }
