@@ -522,6 +522,12 @@ TEST_F(SpaceCleaningDialogsPageTest, TheRulesSubPageListsTheTenRulesInOrder)
     }
     EXPECT_EQ(texts.front(), SpaceCleaningRulesDialog::introduction());
     EXPECT_EQ(texts.back(), SpaceCleaningRulesDialog::footnote());
+    // The introduction and the footnote are paragraphs 5 points apart line to line; the rows are single texts.
+    for (const WBText *text : rules->findChildren<WBText *>()) {
+        const bool paragraph = text->text() == SpaceCleaningRulesDialog::introduction() ||
+                               text->text() == SpaceCleaningRulesDialog::footnote();
+        EXPECT_EQ(text->lineSpacing(), paragraph ? 5 : 0) << text->text().toStdString();
+    }
     // The card is as tall as its content and the return control closes it.
     EXPECT_LE(view->findChild<QWidget *>(QStringLiteral("space-cleaning-dialog-page"))->height(),
               view->contentRect().height());
@@ -569,6 +575,11 @@ TEST_F(SpaceCleaningDialogsPageTest, TheCoveragePageShowsItsSummaryLinesAndNotes
             EXPECT_EQ(texts.count(QString::fromStdString(issue)), int(row.issues.size()) == 2 ? 2 : 1);
         auto *heading = page.findChild<WBText *>(QStringLiteral("space-cleaning-issues-notes-heading"));
         EXPECT_EQ(heading ? heading->contentsMargins().top() : -1, row.heading);
+        for (const WBText *text : page.findChildren<WBText *>()) {
+            if (text->text() == QString::fromUtf8(row.summary)) {
+                EXPECT_EQ(text->lineSpacing(), 5) << "the summary is a paragraph 5 points apart line to line";
+            }
+        }
     }
 }
 
