@@ -677,6 +677,11 @@ TEST_F(SpaceCleaningDialogsPageTest, TheRestoreChoiceIsHandedOverAndStartsAgainA
         EXPECT_EQ(dialog.confirmButton()->text(),
                   QStringLiteral("恢复 ") + QString::number(row.count) + QStringLiteral(" 项"));
         EXPECT_EQ(dialog.confirmButton()->isEnabled(), row.enabled);
+        for (const WBText *text : dialog.findChildren<WBText *>()) {
+            if (text->text().startsWith(QStringLiteral("将 "))) {
+                EXPECT_EQ(text->lineSpacing(), 5) << "the description is a paragraph";
+            }
+        }
         if (row.skip)
             dialog.skipRow()->click();
         EXPECT_EQ(dialog.skipRow()->isSelected(), row.skip);
@@ -738,6 +743,7 @@ TEST_F(SpaceCleaningDialogsPageTest, PurgeListsOnlyTrashedItemsAndWaitsForTheTic
         dialog->description()->text(),
         QStringLiteral("仅删除本次记录中仍在废纸篓的 2 项，扫描时磁盘占用共 6 MB。实际释放量以系统可用空间为准，不会"
                        "清空废纸篓中的其他内容。"));
+    EXPECT_EQ(dialog->description()->lineSpacing(), 5) << "the description is a paragraph";
     EXPECT_EQ(dialog->list()->height(), 2 * 34 + 2);
 
     // Unticked: the delete button is off, and the model refuses a purge without the tick.
