@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -647,6 +648,13 @@ TEST_F(SpaceCleaningDialogsPageTest, RestoreConflictsAreCheckedOnTheWorkerWithLi
         EXPECT_TRUE(dialog->keepBothRow()->isSelected());
         EXPECT_FALSE(dialog->skipRow()->isSelected());
         EXPECT_EQ(dialog->keepBothRow()->value(), QStringLiteral("已选择"));
+        // The card is as tall as the dialog: nothing scrolls, and the action bar keeps its 14 pt under the buttons.
+        auto *scroll = view->findChild<QScrollArea *>(QStringLiteral("space-cleaning-dialog-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->widget()->height(), scroll->viewport()->height());
+        const QPoint buttonBottom =
+            dialog->confirmButton()->mapTo(scroll->viewport(), QPoint(0, dialog->confirmButton()->height()));
+        EXPECT_LE(buttonBottom.y() + 14, scroll->viewport()->height());
 
         // Drawing again asks the file system nothing more.
         view->synchronize();
