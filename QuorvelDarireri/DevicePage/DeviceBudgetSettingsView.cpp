@@ -84,8 +84,9 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     setObjectName(QStringLiteral("device-budget-settings"));
     const WorkbenchDateInputCalendar calendar;
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(14);
+    // The device panel frame: 14 on every side, 12 between the rows.
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
 
     // 1. Header.
     auto *header = new QHBoxLayout();

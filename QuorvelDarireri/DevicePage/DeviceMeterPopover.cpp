@@ -37,6 +37,9 @@ DeviceMeterPopover::DeviceMeterPopover(DeviceStatusModel *model, ZazovoruVoda::D
                                      {{QVariant(int(DeviceMeterStyle::bar)), QStringLiteral("长条")},
                                       {QVariant(int(DeviceMeterStyle::ring)), QStringLiteral("圆环")}},
                                      std::nullopt, QStringLiteral("device-meter-style"), std::nullopt, this);
+    // The label beside the choice is its name for assistive technology too.
+    m_picker->setAccessibleName(label->text());
+    label->setBuddy(m_picker);
     row->addWidget(m_picker);
     row->addStretch(1);
     column->addLayout(row);

@@ -215,6 +215,8 @@ QWidget *DeviceModuleView::cpuDetail()
             const auto &process = (*shown)[index];
             const QString path = process.executablePath ? qs(*process.executablePath) : QString();
             auto *name = new DeviceKitLabel(qs(process.displayName()), 12, Role::text);
+            name->setObjectName(QStringLiteral("device-cpu-process-name"));
+            name->setElidedOnOneLine();
             name->setToolTip(name->text());
             auto *figure = figures.text(new DeviceKitLabel(QString(), 12, Role::text), [shown, index] {
                 return index < shown->size() ? DeviceFormat::percent((*shown)[index].cpuPercent) : QString();
@@ -365,6 +367,7 @@ QWidget *DeviceModuleView::memoryDetail()
             auto *name = group.application ? new DeviceKitLabel(qs(group.name), 13, Role::text, QFont::Medium)
                                            : new DeviceKitLabel(qs(group.name), 12, Role::text);
             name->setObjectName(QStringLiteral("device-memory-top-name"));
+            name->setElidedOnOneLine();
             name->setToolTip(name->text());
             const auto current = [shownGroups, index]() -> const ZazovoruVoda::DeviceProcessGroup * {
                 return index < shownGroups->size() ? &(*shownGroups)[index] : nullptr;

@@ -30,8 +30,9 @@ DeviceNotificationStatusView::DeviceNotificationStatusView(DeviceStatusModel &mo
 {
     setObjectName(QStringLiteral("device-notification-status"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(10);
+    // The device panel frame: 14 on every side, 12 between the rows.
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
 
     auto *header = new QHBoxLayout();
     auto *heading = new DeviceRuleLabel(QStringLiteral("系统通知"), 13, &ThemePalette::ink, this);

@@ -87,6 +87,20 @@ void DeviceKitLabel::setMonospacedDigits()
     setFont(mono);
 }
 
+void DeviceKitLabel::setElidedOnOneLine()
+{
+    m_elided = true;
+    setWordWrap(false);
+    updateGeometry();
+    update();
+}
+
+QSize DeviceKitLabel::minimumSizeHint() const
+{
+    const QSize whole = QLabel::minimumSizeHint();
+    return m_elided ? QSize(0, whole.height()) : whole;
+}
+
 bool DeviceKitLabel::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
@@ -100,7 +114,16 @@ void DeviceKitLabel::paintEvent(QPaintEvent *event)
     // The label may have been built before it joined the page; the colour is settled against the environment it
     // is drawn in.
     applyColor();
-    QLabel::paintEvent(event);
+    if (!m_elided) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
 void DeviceKitLabel::applyColor()
@@ -468,11 +491,12 @@ QWidget *makeDevicePreviewHeader(const QString &leading, const QString &trailing
 {
     auto *header = new QWidget(parent);
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
+    // A 16-pt line, then 4 pt before the first row beneath it.
+    row->setContentsMargins(0, 0, 0, 4);
     row->addWidget(new DeviceKitLabel(leading, 11, DeviceKitLabel::Role::text));
     row->addStretch(1);
     row->addWidget(new DeviceKitLabel(trailing, 11, DeviceKitLabel::Role::text));
-    header->setFixedHeight(16);
+    header->setFixedHeight(16 + 4);
     return header;
 }
 

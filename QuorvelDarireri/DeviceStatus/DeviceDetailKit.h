@@ -27,7 +27,12 @@ public:
     /// A colour picked from the palette each time it is drawn (the usage level colours).
     void setColor(std::function<QColor(const ThemePalette &)> color);
     void setMonospacedDigits();
+    /// Keeps the text on one line, cut short with "…" where its row has no room for it all (a process's or an
+    /// application's name); the text itself, read aloud and given as help, stays whole.
+    void setElidedOnOneLine();
+    bool elidedOnOneLine() const { return m_elided; }
     Role role() const { return m_role; }
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *event) override;
@@ -38,6 +43,7 @@ private:
 
     Role m_role;
     std::function<QColor(const ThemePalette &)> m_color;
+    bool m_elided = false;
 };
 
 /// A titled card of a detail page: symbol, title and an optional trailing text in its header, its items stacked

@@ -214,6 +214,7 @@ DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, P
             m_parts->notifications = std::make_unique<DeviceUnavailableNotifications>();
     }
     m_parts->sampler.setApplicationCatalogSource(platform.applicationCatalog);
+    m_parts->sampler.setMachineName(platform.machineName);
     DeviceStatusServices services;
     services.sampler = &m_parts->sampler;
     services.samplerExecutor = m_parts->samplerExecutor.get();

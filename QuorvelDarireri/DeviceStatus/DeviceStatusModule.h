@@ -10,6 +10,7 @@
 
 namespace ZazovoruVoda {
 class DeviceLiveReading;
+class DeviceMachineNameProviding;
 class DevicePerformanceReading;
 class DeviceProcessListReading;
 class DeviceProcessRereading;
@@ -53,6 +54,8 @@ public:
         /// The detailed readings (hardware, home volume, disks, battery, thermal state); none reads nothing. Used on
         /// the sampler's worker only.
         const ZazovoruVoda::DevicePerformanceReading *performanceReader = nullptr;
+        /// The name the user gave the machine; none calls it by its model. Asked once, on the sampler's worker.
+        ZazovoruVoda::DeviceMachineNameProviding *machineName = nullptr;
         /// The running processes (the same reader the cleaning module reads); none leaves the process list unread.
         /// Used on the sampler's worker only.
         const ZazovoruVoda::DeviceProcessListReading *processList = nullptr;

@@ -23,6 +23,47 @@ double liveSamplerGap(double interval)
     return std::max(2.5 * interval, 6.0);
 }
 
+/// Interface names in the order a file manager lists names: runs of digits by their value, so "enp2s0" comes before
+/// "enp10s0"; the byte order decides between names that are otherwise equal ("eth01" and "eth1").
+bool interfaceNameBefore(const std::string &left, const std::string &right)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < left.size() && j < right.size()) {
+        if (digit(left[i]) && digit(right[j])) {
+            std::size_t leftEnd = i;
+            std::size_t rightEnd = j;
+            while (leftEnd < left.size() && digit(left[leftEnd]))
+                ++leftEnd;
+            while (rightEnd < right.size() && digit(right[rightEnd]))
+                ++rightEnd;
+            std::size_t leftStart = i;
+            std::size_t rightStart = j;
+            while (leftStart + 1 < leftEnd && left[leftStart] == '0')
+                ++leftStart;
+            while (rightStart + 1 < rightEnd && right[rightStart] == '0')
+                ++rightStart;
+            const std::string_view leftRun(left.data() + leftStart, leftEnd - leftStart);
+            const std::string_view rightRun(right.data() + rightStart, rightEnd - rightStart);
+            if (leftRun.size() != rightRun.size())
+                return leftRun.size() < rightRun.size();
+            if (leftRun != rightRun)
+                return leftRun < rightRun;
+            i = leftEnd;
+            j = rightEnd;
+            continue;
+        }
+        if (left[i] != right[j])
+            return static_cast<unsigned char>(left[i]) < static_cast<unsigned char>(right[j]);
+        ++i;
+        ++j;
+    }
+    if (i < left.size() || j < right.size())
+        return j < right.size();
+    return left < right;
+}
+
 bool liveSamplerWithin(double uptime, double previousUptime, double limit)
 {
     const double seconds = uptime - previousUptime;
@@ -102,6 +143,10 @@ DeviceInterfaceReading ReadingDeviceLiveSampler::interfaceReading(
         else if (described != metadata.end() && described->second.scope == ZazovoruVoda::DeviceTrafficScope::ethernet)
             reading.ethernet.emplace(id, counter.counter);
     }
+    std::sort(reading.interfaces.begin(), reading.interfaces.end(),
+              [](const ZazovoruVoda::DeviceNetworkInterface &left, const ZazovoruVoda::DeviceNetworkInterface &right) {
+                  return interfaceNameBefore(left.id, right.id);
+              });
     return reading;
 }
 

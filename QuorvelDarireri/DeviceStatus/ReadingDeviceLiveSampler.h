@@ -29,7 +29,7 @@ public:
     DeviceLiveSample sample(const ZazovoruVoda::Uuid &token, const std::optional<std::vector<std::string>> &selection,
                             double requestedAt, double intervalSeconds) override;
 
-    /// The interfaces of one counter reading with their metadata, sorted by name.
+    /// The interfaces of one counter reading with their metadata, sorted by name with numbers by value.
     static DeviceInterfaceReading
     interfaceReading(const std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading> &counters,
                      const std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata> &metadata);

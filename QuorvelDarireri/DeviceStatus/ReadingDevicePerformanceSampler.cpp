@@ -3,12 +3,21 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 #include "QuorvelDarireri/SystemServices/DeviceApplicationCatalogSource.h"
 
+#include "ZazovoruVoda/Device/DeviceMachineNameProviding.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace QuorvelDarireri {
+
+namespace {
+/// What the profile calls a machine, and its processors, whose hardware gives no name.
+constexpr const char *kUnnamedModel = "电脑";
+constexpr const char *kUnnamedChip = "处理器";
+/// The host name service answers at once or not at all; the first reading waits no longer than this for it.
+constexpr std::chrono::milliseconds kMachineNameTimeout{500};
+} // namespace
 
 ReadingDevicePerformanceSampler::ReadingDevicePerformanceSampler(
     const ZazovoruVoda::DevicePerformanceReading &reader, const DeviceSamplingClock &clock,
@@ -33,16 +42,16 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
         m_snapshot.performanceSampledAt = now;
         if (!m_hardwareLoaded) {
             m_hardwareLoaded = true;
-            if (const auto model = m_reader.modelIdentifier())
-                m_snapshot.modelIdentifier = *model;
+            m_snapshot.modelIdentifier = m_reader.modelIdentifier().value_or(kUnnamedModel);
+            const auto name = m_machineName ? m_machineName->machineName(kMachineNameTimeout) : std::nullopt;
+            m_snapshot.deviceName = name && !name->empty() ? *name : m_snapshot.modelIdentifier;
             const auto kinds = m_reader.coreKinds();
             m_snapshot.performanceCores = kinds ? std::optional(kinds->performanceCores) : std::nullopt;
             m_snapshot.efficiencyCores = kinds ? std::optional(kinds->efficiencyCores) : std::nullopt;
         }
-        if (const auto chip = m_reader.chipName())
-            m_snapshot.chipName = *chip;
+        m_snapshot.chipName = m_reader.chipName().value_or(kUnnamedChip);
         m_snapshot.logicalCPUCount = m_reader.logicalCPUCount().value_or(0);
-        m_snapshot.physicalCPUCount = m_reader.physicalCPUCount().value_or(0);
+        m_snapshot.physicalCPUCount = m_reader.physicalCPUCount().value_or(m_snapshot.logicalCPUCount);
         if (const auto uptime = m_reader.uptimeSeconds())
             m_snapshot.uptime = *uptime;
         m_snapshot.disk = readDisk(m_clock.uptime(), std::max(2.5 * intervalSeconds, 6.0));
@@ -76,6 +85,9 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
         m_diskMeter.resetBaseline();
     }
     if (full || thermal) {
+        // A temperature-only reading can come before the first full one; the sensors are chosen by the processor.
+        if (m_snapshot.chipName == ZazovoruVoda::DeviceSnapshot::kReadingChipName)
+            m_snapshot.chipName = m_reader.chipName().value_or(kUnnamedChip);
         m_snapshot.thermalSampledAt = now;
         m_snapshot.thermalState = m_reader.thermalState();
         if (m_sensors) {

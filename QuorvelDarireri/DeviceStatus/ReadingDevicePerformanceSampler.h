@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
 
 namespace ZazovoruVoda {
+class DeviceMachineNameProviding;
 class DeviceProcessListReading;
 class DeviceSensorReader;
 } // namespace ZazovoruVoda
@@ -33,6 +34,9 @@ public:
         ZazovoruVoda::DeviceApplicationCatalog catalog = ZazovoruVoda::DeviceApplicationCatalog());
     /// Takes the applications of the process list from `catalogs` (kept up to date by it) instead of a fixed list.
     void setApplicationCatalogSource(DeviceApplicationCatalogSource *catalogs) { m_catalogs = catalogs; }
+    /// Names the machine from `names` (asked once, by the first full reading); without it the machine is called by
+    /// its model.
+    void setMachineName(ZazovoruVoda::DeviceMachineNameProviding *names) { m_machineName = names; }
 
     ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &token, bool full, bool thermal,
                                         double intervalSeconds, bool processes) override;
@@ -46,6 +50,7 @@ private:
     ZazovoruVoda::DeviceSensorReader *m_sensors;
     ZazovoruVoda::DeviceApplicationCatalog m_catalog;
     DeviceApplicationCatalogSource *m_catalogs = nullptr;
+    ZazovoruVoda::DeviceMachineNameProviding *m_machineName = nullptr;
     ZazovoruVoda::DeviceDiskTransferMeter m_diskMeter;
     std::optional<ZazovoruVoda::DeviceVolumeReading> m_cachedVolume;
     /// Uptime of the last capacity reading; none before the first.

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionOutcome.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <array>
 
 namespace QuorvelDarireri {
 
@@ -37,6 +39,14 @@ QWidget *completionMarker(const QString &identifier, QWidget *parent)
     return made;
 }
 
+/// A clear child over a drawn text that reads that text as a static text.
+QWidget *completionTextMarker(QWidget *parent)
+{
+    QWidget *made = completionMarker(QString(), parent);
+    DarireriAccessibility::setRole(made, QAccessible::StaticText);
+    return made;
+}
+
 constexpr double kCompletionInset = 24;
 constexpr double kCompletionWidth = 700;
 
@@ -51,6 +61,14 @@ public:
         m_title = completionMarker(QStringLiteral("space-cleaning-completed-title"), this);
         m_tiles = completionMarker(QStringLiteral("space-cleaning-completed-summary"), this);
         m_remainingNote = completionMarker(QStringLiteral("space-cleaning-completed-remaining"), this);
+        // Every drawn text is read too: the outcome's counts, the tiles' figures, the notes and the reasons.
+        m_summary = completionTextMarker(this);
+        for (QWidget *&tile : m_tileMarkers)
+            tile = completionTextMarker(m_tiles);
+        m_methodNote = completionTextMarker(this);
+        m_historyNote = completionTextMarker(this);
+        m_plan = completionTextMarker(this);
+        m_planNote = completionTextMarker(this);
     }
 
     void arrange(int width)
@@ -73,13 +91,24 @@ public:
         m_title->setGeometry(
             QRectF(titleLeft, y + (heroHeight - 22 - 8 - m_summaryHeight) / 2, textWidth, 22).toAlignedRect());
         m_title->setAccessibleName(batch ? m_outcome.title : QStringLiteral("本次处理已结束"));
+        m_summary->setAccessibleName(summary);
+        m_summary->setGeometry(
+            QRectF(titleLeft, m_title->geometry().bottom() + 8, textWidth, m_summaryHeight).toAlignedRect());
         y += heroHeight;
         m_rows.clear();
         for (QWidget *row : m_rowMarkers)
             row->hide();
+        for (QWidget *marker : {m_methodNote, m_historyNote, m_plan, m_planNote})
+            marker->hide();
         if (!batch) {
             y += 16;
-            m_plan = QRectF(m_left, y, column, 18);
+            m_planRect = QRectF(m_left, y, column, 18);
+            m_plan->setAccessibleName(planText());
+            m_plan->setGeometry(m_planRect.toAlignedRect());
+            m_plan->show();
+            m_planNote->setAccessibleName(planNoteText());
+            m_planNote->setGeometry(m_planRect.translated(0, 18 + 16).toAlignedRect());
+            m_planNote->show();
             y += 18 + 16 + 16;
             m_tiles->hide();
             m_remainingNote->hide();
@@ -91,10 +120,23 @@ public:
         m_tileRect = QRectF(m_left, y, column, 84 + 0);
         m_tiles->setGeometry(m_tileRect.toAlignedRect());
         m_tiles->show();
+        const auto tiles = tilesOf(*batch);
+        const double tileWidth = (column - 2 * 12) / 3;
+        for (int n = 0; n < 3; ++n) {
+            m_tileMarkers[n]->setAccessibleName(tiles[n].caption + QStringLiteral(" ") + tiles[n].value);
+            m_tileMarkers[n]->setGeometry(QRectF(n * (tileWidth + 12), 0, tileWidth, 84).toAlignedRect());
+        }
         y += 84 + 20;
         m_notes = y;
         const QString methodNote = methodText();
-        y += Paint::wrappedHeight(methodNote, Paint::font(12), column, 0, 4) + 8 + 16;
+        const double methodHeight = Paint::wrappedHeight(methodNote, Paint::font(12), column, 0, 4);
+        m_methodNote->setAccessibleName(methodNote);
+        m_methodNote->setGeometry(QRectF(m_left, y, column, methodHeight).toAlignedRect());
+        m_methodNote->show();
+        m_historyNote->setAccessibleName(historyNoteText());
+        m_historyNote->setGeometry(QRectF(m_left, y + methodHeight + 8, column, 16).toAlignedRect());
+        m_historyNote->show();
+        y += methodHeight + 8 + 16;
         const int reviewable = int(m_model.results().reviewableItems().size());
         if (reviewable > 0) {
             y += 8;
@@ -126,6 +168,16 @@ public:
                                        completionText(item.statusText));
                 row->setGeometry(rect.toAlignedRect());
                 row->show();
+                // The reason the item was left is read after its name and state.
+                if (m_reasonMarkers.size() <= n)
+                    m_reasonMarkers.push_back(completionTextMarker(row));
+                QWidget *reason = m_reasonMarkers[n];
+                reason->setParent(row);
+                reason->setAccessibleName(completionText(item.explanation));
+                reason->setGeometry(
+                    QRectF(10 + 28, 10 + 20 + 6, std::max(1.0, column - 20 - 28), std::max(0.0, explanation - 6))
+                        .toAlignedRect());
+                reason->setVisible(!item.explanation.empty());
                 y += rect.height() + 8;
             }
             y -= 8;
@@ -156,14 +208,9 @@ protected:
         Paint::wrapped(painter, QRectF(title.left(), title.bottom() + 8, title.width(), m_summaryHeight + 2), summary,
                        Paint::font(12), palette.text());
         if (!batch) {
-            const QString plan = QStringLiteral("本次原计划 ") +
-                                 QString::number(m_model.processing().processingTotal()) +
-                                 QStringLiteral(" 项，已核对 ") +
-                                 QString::number(m_model.processing().processingCompleted()) + QStringLiteral(" 项。");
-            Paint::line(painter, m_plan, plan, Paint::font(12), palette.text());
-            Paint::line(painter, m_plan.translated(0, 18 + 16).adjusted(0, 0, 0, -2),
-                        QStringLiteral("可在清理记录中查看逐项状态；未确认的结果不计为清理成功。"), Paint::font(11),
-                        palette.secondaryText());
+            Paint::line(painter, m_planRect, planText(), Paint::font(12), palette.text());
+            Paint::line(painter, m_planRect.translated(0, 18 + 16).adjusted(0, 0, 0, -2), planNoteText(),
+                        Paint::font(11), palette.secondaryText());
             return;
         }
         paintTiles(painter, palette, *batch);
@@ -173,7 +220,7 @@ protected:
                             0, 4) +
              8;
         paintLabel(painter, palette, QRectF(m_left, y, m_column, 16), QStringLiteral("clock.arrow.circlepath"),
-                   QStringLiteral("文件去向、处理状态与失败原因已保存在清理记录中。"));
+                   historyNoteText());
         if (m_remainingNote->isVisibleTo(this))
             paintLabel(painter, palette, m_remainingNote->geometry(), QStringLiteral("list.bullet"),
                        m_remainingNote->accessibleName());
@@ -213,6 +260,29 @@ private:
                    : QStringLiteral(
                          "移入废纸篓的项目仍然占用空间，可从清理记录逐项恢复，也可单独永久删除本批剩余项目。");
     }
+    QString planText() const
+    {
+        return QStringLiteral("本次原计划 ") + QString::number(m_model.processing().processingTotal()) +
+               QStringLiteral(" 项，已核对 ") + QString::number(m_model.processing().processingCompleted()) +
+               QStringLiteral(" 项。");
+    }
+    static QString planNoteText() { return QStringLiteral("可在清理记录中查看逐项状态；未确认的结果不计为清理成功。"); }
+    static QString historyNoteText() { return QStringLiteral("文件去向、处理状态与失败原因已保存在清理记录中。"); }
+    struct Tile
+    {
+        QString caption;
+        QString symbol;
+        QString value;
+    };
+    std::array<Tile, 3> tilesOf(const CleaningHistoryBatchDisplay &batch) const
+    {
+        return {Tile{QStringLiteral("已确认处理"), QStringLiteral("checkmark.circle"),
+                     QString::number(m_outcome.processedCount)},
+                Tile{QStringLiteral("处理项目扫描时占用"), QStringLiteral("internaldrive"),
+                     SpaceCleaningFormat::bytes(batch.processedAllocatedBytes())},
+                Tile{QStringLiteral("可从清理记录恢复"), QStringLiteral("arrow.uturn.backward"),
+                     QString::number(batch.restorableCount())}};
+    }
     static QString remainingText(int count)
     {
         return QStringLiteral("扫描结果中还有 ") + QString::number(count) +
@@ -227,20 +297,7 @@ private:
     void paintTiles(QPainter &painter, const ThemePalette &palette, const CleaningHistoryBatchDisplay &batch) const
     {
         const double width = (m_tileRect.width() - 2 * 12) / 3;
-        struct Tile
-        {
-            QString caption;
-            QString symbol;
-            QString value;
-        };
-        const Tile tiles[] = {
-            {QStringLiteral("已确认处理"), QStringLiteral("checkmark.circle"),
-             QString::number(m_outcome.processedCount)},
-            {QStringLiteral("处理项目扫描时占用"), QStringLiteral("internaldrive"),
-             SpaceCleaningFormat::bytes(batch.processedAllocatedBytes())},
-            {QStringLiteral("可从清理记录恢复"), QStringLiteral("arrow.uturn.backward"),
-             QString::number(batch.restorableCount())},
-        };
+        const auto tiles = tilesOf(batch);
         for (int n = 0; n < 3; ++n) {
             const QRectF rect(m_tileRect.left() + n * (width + 12), m_tileRect.top(), width, m_tileRect.height());
             Paint::roundedFill(painter, rect, 10, palette.accentWash());
@@ -262,14 +319,21 @@ private:
     QWidget *m_title;
     QWidget *m_tiles;
     QWidget *m_remainingNote;
+    QWidget *m_summary;
+    std::array<QWidget *, 3> m_tileMarkers{};
+    QWidget *m_methodNote;
+    QWidget *m_historyNote;
+    QWidget *m_plan;
+    QWidget *m_planNote;
     std::vector<QWidget *> m_rowMarkers;
+    std::vector<QWidget *> m_reasonMarkers;
     std::vector<QRectF> m_rows;
     double m_left = kCompletionInset;
     double m_column = 0;
     double m_summaryHeight = 16;
     QRectF m_hero;
     QRectF m_tileRect;
-    QRectF m_plan;
+    QRectF m_planRect;
     double m_notes = 0;
     double m_remainingHeading = 0;
 };

@@ -83,6 +83,13 @@ WBText *detailLine(const QString &content, int size, WBText::Role role, QWidget 
     return label;
 }
 
+/// The pane's explanations and closing note read as paragraphs, 3 points apart line to line.
+WBText *spacedLine(WBText *line)
+{
+    line->setLineSpacing(3);
+    return line;
+}
+
 std::optional<SpaceCleaningDirectorySize> measurementOf(const SpaceCleaningModel &model,
                                                         const CleaningItemDisplay &item)
 {
@@ -308,9 +315,9 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
         lines->addWidget(new SpaceCleaningSymbolText(
             protectedGroup ? QStringLiteral("lock.shield") : QStringLiteral("info.circle"), title, 11, true,
             protectedGroup ? SpaceCleaningSymbolText::Tone::text : SpaceCleaningSymbolText::Tone::accent, wash));
-        lines->addWidget(detailLine(detailText(*explanation), 11, WBText::Role::text, wash));
+        lines->addWidget(spacedLine(detailLine(detailText(*explanation), 11, WBText::Role::text, wash)));
         if (const auto note = item.protectionNote())
-            lines->addWidget(detailLine(detailText(*note), 11, WBText::Role::secondary, wash));
+            lines->addWidget(spacedLine(detailLine(detailText(*note), 11, WBText::Role::secondary, wash)));
         column->addWidget(wash);
     }
 
@@ -332,10 +339,10 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
     }
 
     // 7. The closing note.
-    column->addWidget(
+    column->addWidget(spacedLine(
         detailLine(QStringLiteral("文件大小与磁盘占用可能不同；稀疏、压缩或共享数据会影响实际释放量，以处理后系统"
                                   "可用空间为准。"),
-                   11, WBText::Role::secondary, content));
+                   11, WBText::Role::secondary, content)));
     column->addStretch(1);
     return content;
 }

@@ -94,7 +94,9 @@ QSize SpaceCleaningChoiceRow::sizeHint() const
 
 QSize SpaceCleaningChoiceRow::minimumSizeHint() const
 {
-    return QSize(120, heightForWidth(std::max(120, width())));
+    // Layouts keep a minimum until they are told it changed, and a resize does not tell them: a minimum read at one
+    // width would outlast it. The height at any width comes from `heightForWidth`; the minimum is the one-line row.
+    return QSize(120, heightForWidth(QWIDGETSIZE_MAX));
 }
 
 void SpaceCleaningChoiceRow::enterEvent(QEnterEvent *event)
@@ -360,7 +362,8 @@ QSize SpaceCleaningSymbolText::sizeHint() const
 
 QSize SpaceCleaningSymbolText::minimumSizeHint() const
 {
-    return QSize(40, heightForWidth(std::max(40, width())));
+    // As the choice row's: the one-line height, never a height read at the width of the moment.
+    return QSize(40, heightForWidth(QWIDGETSIZE_MAX));
 }
 
 void SpaceCleaningSymbolText::paintEvent(QPaintEvent *)

@@ -346,6 +346,10 @@ QWidget *SpaceCleaningModuleView::dialogPage()
         m_dialogScroll->setWidget(content);
         // The scroll area fills a widget it adopts; the card shows through instead.
         content->setAutoFillBackground(false);
+        // The card and the scroll area size the content by its height for its width. Its layout's minimum can lag
+        // behind a text that rewrapped at the new width, and the scroll area would stretch the content to it,
+        // pushing the action bar below the card; an explicit minimum of its own stands in for the layout's.
+        content->setMinimumHeight(1);
         // The content grows after it is built (a restore's conflicting names come from a test on the model's
         // worker): the card follows each new height.
         content->installEventFilter(this);

@@ -26,6 +26,8 @@ SpaceCleaningPurgeDialog::SpaceCleaningPurgeDialog(std::vector<SpaceCleaningConf
                                    QStringLiteral(" 项，扫描时磁盘占用共 ") + SpaceCleaningFormat::bytes(totalBytes) +
                                    QStringLiteral("。实际释放量以系统可用空间为准，不会清空废纸篓中的其他内容。"),
                                12, WBText::Role::text, true, body);
+    // A paragraph, 5 points apart line to line.
+    m_description->setLineSpacing(5);
     parts->addWidget(m_description);
     m_list = new SpaceCleaningConfirmationList(std::move(items), body);
     parts->addWidget(m_list);

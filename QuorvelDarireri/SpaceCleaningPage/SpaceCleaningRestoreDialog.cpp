@@ -19,6 +19,8 @@ SpaceCleaningRestoreDialog::SpaceCleaningRestoreDialog(int itemCount, QStringLis
     QWidget *body = column.body();
     QVBoxLayout *parts = column.parts();
     m_description = new WBText(QString(), 12, WBText::Role::text, true, body);
+    // A paragraph, 5 points apart line to line.
+    m_description->setLineSpacing(5);
     parts->addWidget(m_description);
     m_conflicts = new QWidget(body);
     auto *conflicts = new QVBoxLayout(m_conflicts);

@@ -365,16 +365,19 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
     }
     setToolTip(isProtected && !item.needsPurposeConfirmation ? resultRowText(item.reason) : QString());
     m_main->setObjectName(Texts::identifier("space-cleaning-file-", item.id));
-    m_main->setAccessibleName(name);
     m_main->setEnabled(!(busy || confirming));
     m_tag->setObjectName(Texts::identifier("space-cleaning-manual-tag-", item.id));
     m_tag->setVisible(m_model.results().isManualRecommendation(item));
     m_date->setObjectName(Texts::identifier("space-cleaning-file-date-", item.id));
     m_date->setText(SpaceCleaningFormat::day(item.modifiedDate, zone) + QLatin1Char(' ') +
                     SpaceCleaningFormat::time(item.modifiedDate, zone));
-    // The filename action reads as the whole row's entry: its name, then the date and time on one line, also in
-    // the narrow layout where the date column is not shown.
-    m_main->setAccessibleDescription(m_date->text());
+    // The row's button reads as all it shows, in its order: name, folder, type, date and time, size and disk use,
+    // also in the narrow layout where the type and date columns are not drawn.
+    QStringList heard{name, folderText(), resultRowText(item.typeLabel()), m_date->text(), primarySizeText()};
+    if (const auto disk = diskUseText())
+        heard << *disk;
+    m_main->setAccessibleName(heard.join(QStringLiteral("，")));
+    m_main->setAccessibleDescription(QString());
     m_date->setVisible(wide);
     arrange();
     update();

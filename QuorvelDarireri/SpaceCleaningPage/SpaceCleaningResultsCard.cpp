@@ -40,10 +40,15 @@ QString raw(CleaningSortKey key)
 class SpaceCleaningResultsCard::TabButton final : public ClickableButton
 {
 public:
-    TabButton(CleaningResultTab tab, QWidget *parent) : ClickableButton(parent), m_tab(tab) {}
+    TabButton(CleaningResultTab tab, QWidget *parent) : ClickableButton(parent), m_tab(tab)
+    {
+        // A tab of the tab row: the current one reads as selected, beside its value.
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::tab);
+    }
     void set(QString title, QString figure, bool current, QString accessible)
     {
         setAccessibleName(accessible);
+        WorkbenchAccessibleChoice::setChosen(this, current);
         WorkbenchAccessibleChoice::setValue(this, current ? QStringLiteral("当前分类") : QStringLiteral("切换查看"));
         // The card rebinds every tab on each change of the model; a tab that reads the same is not drawn again.
         if (title == m_title && figure == m_figure && current == m_current)

@@ -35,6 +35,14 @@ QWidget *coverageLine(const QString &text, bool symbol, QWidget *parent)
     return line;
 }
 
+/// The dialogs' paragraphs (introduction, footnote, summary) stand 5 points apart line to line.
+WBText *paragraph(const QString &text, int size, WBText::Role role, QWidget *parent)
+{
+    auto *made = new WBText(text, size, role, true, parent);
+    made->setLineSpacing(5);
+    return made;
+}
+
 } // namespace
 
 const std::vector<std::pair<QString, QString>> &SpaceCleaningRulesDialog::rules()
@@ -77,7 +85,7 @@ SpaceCleaningRulesDialog::SpaceCleaningRulesDialog(QWidget *parent) : QWidget(pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(16);
-    column->addWidget(new WBText(introduction(), 12, WBText::Role::text, true, this));
+    column->addWidget(paragraph(introduction(), 12, WBText::Role::text, this));
 
     auto *table = new QWidget(this);
     table->setObjectName(QStringLiteral("space-cleaning-rules-table"));
@@ -100,7 +108,7 @@ SpaceCleaningRulesDialog::SpaceCleaningRulesDialog(QWidget *parent) : QWidget(pa
         rows->addWidget(row);
     }
     column->addWidget(table);
-    column->addWidget(new WBText(footnote(), 11, WBText::Role::text, true, this));
+    column->addWidget(paragraph(footnote(), 11, WBText::Role::text, this));
 }
 
 SpaceCleaningIssuesDialog::SpaceCleaningIssuesDialog(const std::vector<std::string> &issues,
@@ -114,7 +122,7 @@ SpaceCleaningIssuesDialog::SpaceCleaningIssuesDialog(const std::vector<std::stri
     const QString summary =
         issues.empty() ? QStringLiteral("本次扫描已覆盖所选位置。未安装软件对应的可选目录会正常跳过。")
                        : QStringLiteral("下列位置或项目没有得到完整结果。已检查的数据仍可使用，处理前会逐项重新核验。");
-    column->addWidget(new WBText(summary, 12, WBText::Role::text, true, this));
+    column->addWidget(paragraph(summary, 12, WBText::Role::text, this));
     for (const std::string &issue : issues)
         column->addWidget(coverageLine(rulesText(issue), true, this));
     if (notes.empty())

@@ -56,6 +56,7 @@
 
 #include "ZazovoruVoda/Context/HTTPWeatherTransport.h"
 #include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
+#include "ZazovoruVoda/DeviceReaders/MachineInfoMachineName.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
@@ -158,6 +159,7 @@ void PlatformServices::makeModuleServices()
     m_deviceLiveReader = std::make_unique<ZazovoruVoda::ProcfsLiveReader>("/");
     m_devicePerformanceReader =
         std::make_unique<ZazovoruVoda::SysfsPerformanceReader>("/", QDir::homePath().toStdString());
+    m_machineName = std::make_unique<ZazovoruVoda::MachineInfoMachineName>("/");
     m_processRereader = std::make_unique<ProcfsProcessRereader>("/proc");
     m_deviceSystem = std::make_unique<LinuxDeviceSystemReader>();
     m_calendarProviders = std::make_unique<EdsCalendarProviders>();
@@ -373,6 +375,7 @@ WorkbenchModulePlatform PlatformServices::modulePlatform(bool hasProgramIdentifi
     made.processTable = m_processTable.get();
     made.deviceLiveReader = m_deviceLiveReader.get();
     made.devicePerformanceReader = m_devicePerformanceReader.get();
+    made.machineName = m_machineName.get();
     made.processRereader = m_processRereader.get();
     made.windowCloser = m_windowCloser.get();
     made.processSignals = &m_processSignals;

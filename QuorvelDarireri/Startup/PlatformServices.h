@@ -24,6 +24,7 @@ class ProcfsLiveReader;
 class ProcfsProcessListReader;
 class ProcfsProcessTable;
 class SysfsPerformanceReader;
+class MachineInfoMachineName;
 class WeatherHTTPTransport;
 class HTTPTransport;
 } // namespace ZazovoruVoda
@@ -251,6 +252,7 @@ private:
     std::unique_ptr<ZazovoruVoda::ProcfsProcessTable> m_processTable;
     std::unique_ptr<ZazovoruVoda::ProcfsLiveReader> m_deviceLiveReader;
     std::unique_ptr<ZazovoruVoda::SysfsPerformanceReader> m_devicePerformanceReader;
+    std::unique_ptr<ZazovoruVoda::MachineInfoMachineName> m_machineName;
     std::unique_ptr<ProcfsProcessRereader> m_processRereader;
     std::unique_ptr<LinuxDeviceSystemReader> m_deviceSystem;
     std::unique_ptr<EdsCalendarProviders> m_calendarProviders;

@@ -106,6 +106,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     device.sleepInhibitor = platform.sleepInhibitor;
     device.liveReader = platform.deviceLiveReader;
     device.performanceReader = platform.devicePerformanceReader;
+    device.machineName = platform.machineName;
     device.processList = platform.processList;
     device.processRereader = platform.processRereader;
     device.windowCloser = platform.windowCloser;

@@ -16,6 +16,7 @@
 
 namespace ZazovoruVoda {
 class DeviceLiveReading;
+class DeviceMachineNameProviding;
 class DevicePerformanceReading;
 class DeviceProcessListReading;
 class DeviceProcessRereading;
@@ -157,6 +158,7 @@ struct WorkbenchModulePlatform
     /// closes nothing (and a clock that never wakes).
     const ZazovoruVoda::DeviceLiveReading *deviceLiveReader = nullptr;
     const ZazovoruVoda::DevicePerformanceReading *devicePerformanceReader = nullptr;
+    ZazovoruVoda::DeviceMachineNameProviding *machineName = nullptr;
     ZazovoruVoda::DeviceProcessRereading *processRereader = nullptr;
     ApplicationWindowClosing *windowCloser = nullptr;
     /// Who the device page's process actions act as, and the signals they send.

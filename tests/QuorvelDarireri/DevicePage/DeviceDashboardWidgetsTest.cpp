@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
@@ -124,6 +125,9 @@ TEST_F(DeviceDashboardWidgetsTest, TheMeterPopoverChangesOnlyTheCardsMeterAndSho
     DeviceMeterPopover popover(model.get(), DeviceCardID::memory);
     EXPECT_EQ(popover.titleLabel()->text(), QStringLiteral("内存 · 显示设置"));
     EXPECT_EQ(popover.shownMeter(), DeviceMeterStyle::bar);
+    // The choice is heard by its label, as it is read on screen beside it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(popover.picker())->text(QAccessible::Name),
+              QStringLiteral("进度展示"));
     const DeviceDashboardLayout before = model->dashboardLayout();
 
     popover.picker()->segments().at(1)->click(); // "圆环"

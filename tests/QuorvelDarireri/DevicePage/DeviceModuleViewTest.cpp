@@ -513,6 +513,17 @@ TEST(DeviceDetailKitTest, TheCardHeaderAndTheLegendEntryAreDrawnAsDesigned)
     EXPECT_EQ(title->text(), QStringLiteral("应用"));
     EXPECT_EQ(title->role(), DeviceKitLabel::Role::text);
     EXPECT_EQ(value->role(), DeviceKitLabel::Role::ink);
+
+    // The list header: a 16-pt line with 4 pt before the first row.
+    QWidget *header = makeDevicePreviewHeader(QStringLiteral("名称"), QStringLiteral("CPU 占用"), &root);
+    header->resize(400, header->sizeHint().height());
+    header->layout()->activate();
+    const auto texts = header->findChildren<DeviceKitLabel *>();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(header->height(), 16 + 4);
+    for (const DeviceKitLabel *text : texts)
+        EXPECT_EQ(text->geometry().top(), 0) << text->text().toStdString();
+    EXPECT_EQ(texts[0]->geometry().bottom() + 1, 16);
 }
 
 TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
@@ -1101,6 +1112,48 @@ TEST_F(DeviceModuleViewTest, TheTopMemoryRowsSetApplicationsApart)
     QCoreApplication::processEvents();
     EXPECT_EQ(rowsNow().size(), 4u);
     EXPECT_TRUE(hasText(view->content(), QStringLiteral("tool")));
+}
+
+// A name longer than its row has room for is cut short on its one line; it never widens the card past the page.
+TEST_F(DeviceModuleViewTest, LongProcessAndApplicationNamesStayOnOneLineInsideTheirCards)
+{
+    auto snapshot = reading();
+    ZazovoruVoda::DeviceProcess builder = snapshot.processes.front();
+    builder.pid = 900;
+    builder.name = "builder";
+    builder.executablePath = "/opt/builder/bin/builder";
+    builder.cpuPercent = 80;
+    builder.residentBytes = 2 * GiB;
+    std::string longName;
+    for (int part = 0; part < 40; ++part)
+        longName += "持续集成构建代理 ";
+    builder.application = ZazovoruVoda::DeviceProcessApplication{
+        "/usr/share/applications/builder.desktop", "builder.desktop", longName, "/opt/builder/bin/builder"};
+    snapshot.processes.push_back(builder);
+    const int width = 900;
+    makeView(900, width);
+    sampler.next = snapshot;
+    advance(4);
+    root->show();
+    const struct
+    {
+        DeviceCardID card;
+        const char *name;
+    } pages[] = {{DeviceCardID::memory, "device-memory-top-name"}, {DeviceCardID::cpu, "device-cpu-process-name"}};
+    for (const auto &page : pages) {
+        show(page.card);
+        QCoreApplication::processEvents();
+        QLabel *found = nullptr;
+        for (auto *name : view->content()->findChildren<QLabel *>(QString::fromLatin1(page.name)))
+            if (name->text() == QString::fromStdString(longName))
+                found = name;
+        ASSERT_NE(found, nullptr) << page.name;
+        EXPECT_EQ(found->toolTip(), found->text()) << page.name << ": the whole name is its help";
+        EXPECT_LE(view->content()->minimumSizeHint().width(), width) << page.name;
+        const QRect inWindow(found->mapTo(root.get(), QPoint(0, 0)), found->size());
+        EXPECT_LT(inWindow.right(), width) << page.name << ": the name ends inside the window";
+        EXPECT_LT(found->height(), 2 * found->fontMetrics().height()) << page.name << ": one line";
+    }
 }
 
 // The coverage and data sources sheets follow the samples while they are open, and the sheets' dates are in the

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -139,6 +140,36 @@ TEST_F(DeviceNotificationStatusViewTest, EachPermissionStateOffersItsOwnAction)
         EXPECT_EQ(view.shownActions(), row.actions);
         EXPECT_TRUE(view.isEnabled());
     }
+}
+
+// The panel frame: 14 pt of inset on every side and 12 pt between its rows, as every device panel has.
+TEST_F(DeviceNotificationStatusViewTest, ThePanelInsetsItsRowsByFourteenAndSpacesThemByTwelve)
+{
+    notifications.permission = DeviceNotificationPermission::denied;
+    model->refreshNotificationPermission();
+    settle();
+    FakeNotificationSettings settings;
+    DeviceNotificationStatusView view(*model, &settings);
+    view.resize(520, view.sizeHint().height());
+    view.layout()->activate();
+    const auto *heading = view.findChild<QLabel *>();
+    ASSERT_NE(heading, nullptr);
+    QRect rows;
+    std::vector<QRect> items;
+    for (int i = 0; i < view.layout()->count(); ++i) {
+        const QRect area = view.layout()->itemAt(i)->geometry();
+        if (view.layout()->itemAt(i)->isEmpty())
+            continue;
+        items.push_back(area);
+        rows = rows.united(area);
+    }
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(rows.left(), 14);
+    EXPECT_EQ(rows.top(), 14);
+    EXPECT_EQ(view.width() - 1 - rows.right(), 14);
+    EXPECT_EQ(view.height() - 1 - rows.bottom(), 14);
+    for (std::size_t i = 1; i < items.size(); ++i)
+        EXPECT_EQ(items[i].top() - items[i - 1].bottom() - 1, 12) << "between rows " << i - 1 << " and " << i;
 }
 
 TEST_F(DeviceNotificationStatusViewTest, AllowingAsksTheModelAndTheAnswerUpdatesThePanel)

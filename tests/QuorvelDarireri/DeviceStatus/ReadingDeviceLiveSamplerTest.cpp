@@ -141,6 +141,21 @@ TEST(ReadingDeviceLiveSamplerTest, TheSelectionCountsItsOwnInterfacesAndItsChang
     EXPECT_FALSE(changed.network->activeCounters.contains("enx1"));
 }
 
+TEST(ReadingDeviceLiveSamplerTest, InterfacesAreListedByNameWithNumbersByValue)
+{
+    const std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading> counters{
+        {"enp10s0", {{1, 1}, true}}, {"wlan0", {{1, 1}, true}}, {"enp2s0", {{1, 1}, true}},
+        {"eth01", {{1, 1}, true}},   {"eth1", {{1, 1}, false}}, {"enp2s0f1", {{1, 1}, true}},
+        {"docker0", {{1, 1}, true}}, {"eth", {{1, 1}, true}},
+    };
+    const auto reading = ReadingDeviceLiveSampler::interfaceReading(counters, {});
+    std::vector<std::string> ids;
+    for (const auto &interface : reading.interfaces)
+        ids.push_back(interface.id);
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"docker0", "enp2s0", "enp2s0f1", "enp10s0", "eth", "eth01", "eth1", "wlan0"}));
+}
+
 TEST(ReadingDeviceLiveSamplerTest, UnreadableTicksSayWhy)
 {
     HandDeviceSamplingClock clock;

@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 #include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
 
+#include "tests/Fakes/FakeDeviceReaders.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ public:
     std::optional<std::string> modelIdentifier() const override
     {
         ++modelReads;
-        return "Fixture";
+        return model;
     }
-    std::optional<std::string> chipName() const override { return "Fixture CPU"; }
+    std::optional<std::string> chipName() const override { return chip; }
     std::optional<std::int64_t> logicalCPUCount() const override { return 2 * physical; }
     std::optional<std::int64_t> physicalCPUCount() const override { return physical; }
     std::optional<ZazovoruVoda::DeviceCoreKinds> coreKinds() const override
@@ -61,6 +62,8 @@ public:
     ZazovoruVoda::DeviceThermalState thermalState() const override { return ZazovoruVoda::DeviceThermalState::nominal; }
 
     bool volumeReadable = true;
+    std::optional<std::string> model = "Fixture";
+    std::optional<std::string> chip = "Fixture CPU";
     std::int64_t physical = 2;
     mutable int modelReads = 0;
     mutable int kindReads = 0;
@@ -248,6 +251,50 @@ TEST(ReadingDevicePerformanceSamplerTest, TheModelAndItsKindsOfCoresAreReadOnceT
     }
     EXPECT_EQ(reading.modelReads, 1);
     EXPECT_EQ(reading.kindReads, 1);
+}
+
+TEST(ReadingDevicePerformanceSamplerTest, TheMachineIsNamedOnceAndUnnamedHardwareHasTheGeneralNames)
+{
+    struct Row
+    {
+        const char *label;
+        std::optional<std::string> machineName;
+        std::optional<std::string> model;
+        std::optional<std::string> chip;
+        const char *deviceName;
+        const char *modelIdentifier;
+        const char *chipName;
+    };
+    const Row rows[] = {
+        {"the name the user gave the machine", "Ann's Laptop", "ThinkPad T14", "AMD Ryzen 7", "Ann's Laptop",
+         "ThinkPad T14", "AMD Ryzen 7"},
+        {"no name: the machine is called by its model", std::nullopt, "ThinkPad T14", "AMD Ryzen 7", "ThinkPad T14",
+         "ThinkPad T14", "AMD Ryzen 7"},
+        {"an empty name is no name", "", "ThinkPad T14", "AMD Ryzen 7", "ThinkPad T14", "ThinkPad T14", "AMD Ryzen 7"},
+        {"hardware that names neither itself nor its processor", std::nullopt, std::nullopt, std::nullopt, "电脑",
+         "电脑", "处理器"},
+    };
+    for (const Row &row : rows) {
+        HandDeviceSamplingClock clock;
+        ScriptedPerformanceReading reading;
+        reading.model = row.model;
+        reading.chip = row.chip;
+        ZazovoruVodaTests::FakeDeviceMachineName names;
+        names.name = row.machineName;
+        ReadingDevicePerformanceSampler sampler(reading, clock);
+        sampler.setMachineName(&names);
+        const auto token = ZazovoruVoda::Uuid::random();
+        // A temperature-only reading first: the sensors need the processor's name, never the placeholder.
+        EXPECT_EQ(sampler.sample(token, false, true, 2, false).chipName, row.chipName) << row.label;
+        for (int step = 0; step < 2; ++step) {
+            clock.advance(2);
+            const auto snapshot = sampler.sample(token, true, false, 2, false);
+            EXPECT_EQ(snapshot.deviceName, row.deviceName) << row.label;
+            EXPECT_EQ(snapshot.modelIdentifier, row.modelIdentifier) << row.label;
+            EXPECT_EQ(snapshot.chipName, row.chipName) << row.label;
+        }
+        EXPECT_EQ(names.calls, 1) << row.label << ": the name is asked once";
+    }
 }
 
 TEST(ReadingDevicePerformanceSamplerTest, NoCapacityNoDiskAndCountersLeftAlone)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -233,6 +234,54 @@ TEST_F(SpaceCleaningCompletionPageTest, TheOutcomeRemainingItemsAndActionsShowOn
     EXPECT_FALSE(shown(QStringLiteral("space-cleaning-completed-restore")));
     EXPECT_FALSE(shown(QString::fromStdString(batch.items[1].id.text())));
     renderBoth(QStringLiteral("completion-no-batch"));
+}
+
+// The report is drawn; assistive technology reads every text of it: the outcome's counts, the three figures, the
+// notes and why an item was left, as well as the plan of a run that wrote no batch.
+TEST_F(SpaceCleaningCompletionPageTest, AScreenReaderHearsEveryFigureNoteAndReasonOfTheReport)
+{
+    const auto heard = [this] {
+        QStringList texts;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            if (!node || node->state().invisible)
+                return;
+            const QString name = node->text(QAccessible::Name);
+            if (!name.isEmpty())
+                texts << name;
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(find<QWidget>(QStringLiteral("space-cleaning-completed"))));
+        return texts;
+    };
+    const CleaningHistoryBatchDisplay batch =
+        batchOf({State::trashed, State::failed, State::trashed, State::skipped}, ".png");
+    Fixture::setCompletion(*model, batch, 4, 5);
+    mount(QSize(1100, 760));
+    host->show();
+    settle();
+    const QStringList withBatch = heard();
+    for (const QString &text :
+         {QStringLiteral("本次清理需要核对"), QStringLiteral("成功处理 2 项 · 2 项跳过或未处理 · 1 项需要核对"),
+          QStringLiteral("已确认处理 2"), QStringLiteral("可从清理记录恢复 2"),
+          QStringLiteral("移入废纸篓的项目仍然占用空间，可从清理记录逐项恢复，也可单独永久删除本批剩余项目。"),
+          QStringLiteral("文件去向、处理状态与失败原因已保存在清理记录中。"),
+          QStringLiteral("文件在处理前发生了变化，已保留原样。")})
+        EXPECT_TRUE(withBatch.contains(text))
+            << text.toStdString() << "\nheard: " << withBatch.join(" | ").toStdString();
+    EXPECT_TRUE(std::any_of(withBatch.begin(), withBatch.end(), [](const QString &text) {
+        return text.startsWith(QStringLiteral("处理项目扫描时占用 "));
+    }));
+
+    Fixture::setCompletion(*model, std::nullopt, 2, 5);
+    settle();
+    const QStringList withoutBatch = heard();
+    for (const QString &text : {QStringLiteral("本次处理已结束"), QStringLiteral("尚无已确认成功的清理记录。"),
+                                QStringLiteral("本次原计划 5 项，已核对 2 项。"),
+                                QStringLiteral("可在清理记录中查看逐项状态；未确认的结果不计为清理成功。")})
+        EXPECT_TRUE(withoutBatch.contains(text))
+            << text.toStdString() << "\nheard: " << withoutBatch.join(" | ").toStdString();
+    EXPECT_FALSE(withoutBatch.contains(QStringLiteral("已确认处理 2")));
 }
 
 } // namespace SpaceCleaningCompletionPageTestCases

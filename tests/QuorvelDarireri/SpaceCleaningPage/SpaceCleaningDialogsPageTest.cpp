@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -522,6 +523,12 @@ TEST_F(SpaceCleaningDialogsPageTest, TheRulesSubPageListsTheTenRulesInOrder)
     }
     EXPECT_EQ(texts.front(), SpaceCleaningRulesDialog::introduction());
     EXPECT_EQ(texts.back(), SpaceCleaningRulesDialog::footnote());
+    // The introduction and the footnote are paragraphs 5 points apart line to line; the rows are single texts.
+    for (const WBText *text : rules->findChildren<WBText *>()) {
+        const bool paragraph = text->text() == SpaceCleaningRulesDialog::introduction() ||
+                               text->text() == SpaceCleaningRulesDialog::footnote();
+        EXPECT_EQ(text->lineSpacing(), paragraph ? 5 : 0) << text->text().toStdString();
+    }
     // The card is as tall as its content and the return control closes it.
     EXPECT_LE(view->findChild<QWidget *>(QStringLiteral("space-cleaning-dialog-page"))->height(),
               view->contentRect().height());
@@ -569,6 +576,11 @@ TEST_F(SpaceCleaningDialogsPageTest, TheCoveragePageShowsItsSummaryLinesAndNotes
             EXPECT_EQ(texts.count(QString::fromStdString(issue)), int(row.issues.size()) == 2 ? 2 : 1);
         auto *heading = page.findChild<WBText *>(QStringLiteral("space-cleaning-issues-notes-heading"));
         EXPECT_EQ(heading ? heading->contentsMargins().top() : -1, row.heading);
+        for (const WBText *text : page.findChildren<WBText *>()) {
+            if (text->text() == QString::fromUtf8(row.summary)) {
+                EXPECT_EQ(text->lineSpacing(), 5) << "the summary is a paragraph 5 points apart line to line";
+            }
+        }
     }
 }
 
@@ -636,6 +648,13 @@ TEST_F(SpaceCleaningDialogsPageTest, RestoreConflictsAreCheckedOnTheWorkerWithLi
         EXPECT_TRUE(dialog->keepBothRow()->isSelected());
         EXPECT_FALSE(dialog->skipRow()->isSelected());
         EXPECT_EQ(dialog->keepBothRow()->value(), QStringLiteral("已选择"));
+        // The card is as tall as the dialog: nothing scrolls, and the action bar keeps its 14 pt under the buttons.
+        auto *scroll = view->findChild<QScrollArea *>(QStringLiteral("space-cleaning-dialog-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->widget()->height(), scroll->viewport()->height());
+        const QPoint buttonBottom =
+            dialog->confirmButton()->mapTo(scroll->viewport(), QPoint(0, dialog->confirmButton()->height()));
+        EXPECT_LE(buttonBottom.y() + 14, scroll->viewport()->height());
 
         // Drawing again asks the file system nothing more.
         view->synchronize();
@@ -666,6 +685,11 @@ TEST_F(SpaceCleaningDialogsPageTest, TheRestoreChoiceIsHandedOverAndStartsAgainA
         EXPECT_EQ(dialog.confirmButton()->text(),
                   QStringLiteral("恢复 ") + QString::number(row.count) + QStringLiteral(" 项"));
         EXPECT_EQ(dialog.confirmButton()->isEnabled(), row.enabled);
+        for (const WBText *text : dialog.findChildren<WBText *>()) {
+            if (text->text().startsWith(QStringLiteral("将 "))) {
+                EXPECT_EQ(text->lineSpacing(), 5) << "the description is a paragraph";
+            }
+        }
         if (row.skip)
             dialog.skipRow()->click();
         EXPECT_EQ(dialog.skipRow()->isSelected(), row.skip);
@@ -727,6 +751,7 @@ TEST_F(SpaceCleaningDialogsPageTest, PurgeListsOnlyTrashedItemsAndWaitsForTheTic
         dialog->description()->text(),
         QStringLiteral("仅删除本次记录中仍在废纸篓的 2 项，扫描时磁盘占用共 6 MB。实际释放量以系统可用空间为准，不会"
                        "清空废纸篓中的其他内容。"));
+    EXPECT_EQ(dialog->description()->lineSpacing(), 5) << "the description is a paragraph";
     EXPECT_EQ(dialog->list()->height(), 2 * 34 + 2);
 
     // Unticked: the delete button is off, and the model refuses a purge without the tick.
@@ -851,6 +876,21 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailExplanationsLabelIsOneWholeLineAtE
             QFontMetricsF(SpaceCleaningPaint::font(11, QFont::Medium)).horizontalAdvance(QString::fromUtf8(c.label)) +
                 18)
             << "its symbol and text fit";
+        // The explanation, its protection note and the pane's closing note are paragraphs 3 points apart line to
+        // line; the label above them is one line.
+        int paragraphs = 0;
+        for (const WBText *text : pane()->findChildren<WBText *>()) {
+            const bool paragraph =
+                text->parentWidget() == wash ||
+                text->text() ==
+                    QStringLiteral(
+                        "文件大小与磁盘占用可能不同；稀疏、压缩或共享数据会影响实际释放量，以处理后系统可用空间为准。");
+            if (!paragraph)
+                continue;
+            ++paragraphs;
+            EXPECT_EQ(text->lineSpacing(), 3) << text->text().toStdString();
+        }
+        EXPECT_GE(paragraphs, 2);
         renderBoth(QStringLiteral("detail-explanation-") +
                    QString::fromUtf8(c.name).replace(QStringLiteral(", "), QStringLiteral("-")));
     }

@@ -289,6 +289,14 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
     auto *checkbox = find<SpaceCleaningSelectionControl>(QStringLiteral("space-cleaning-select-") + id);
     ASSERT_NE(checkbox, nullptr);
     EXPECT_EQ(checkbox->accessibleName(), QStringLiteral("选择 ") + QString::fromStdString(first.name));
+    // The row's button reads all it shows, in its order: name, folder, type, date and time, size, disk use.
+    QStringList heard{QString::fromStdString(first.name), row->folderText(), QString::fromStdString(first.typeLabel()),
+                      row->dateColumn()->accessibleName(), row->primarySizeText()};
+    if (const auto disk = row->diskUseText())
+        heard << *disk;
+    EXPECT_EQ(row->mainButton()->accessibleName(), heard.join(QStringLiteral("，")));
+    EXPECT_TRUE(row->folderText().size() > 0 && row->primarySizeText().size() > 0);
+    EXPECT_TRUE(row->mainButton()->accessibleDescription().isEmpty()) << "the description is for help only";
 
     // The checkbox selects without opening the pane; the row opens the pane without selecting.
     QTest::mouseClick(checkbox, Qt::LeftButton, {}, QPoint(12, 12));
@@ -547,6 +555,13 @@ TEST_F(SpaceCleaningResultsPageTest, TheNarrowDirectionButtonAndTheTabsTellTheir
     EXPECT_EQ(accessibleValue(reviewable), QStringLiteral("当前分类"));
     for (QAbstractButton *control : {direction, recommended, reviewable})
         EXPECT_TRUE(control->accessibleDescription().isEmpty()) << control->objectName().toStdString();
+    // The tabs are a tab row: the current tab is the selected one, the other is not.
+    for (const auto &[tab, current] : {std::pair{recommended, false}, std::pair{reviewable, true}}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(tab);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::PageTab) << tab->objectName().toStdString();
+        EXPECT_EQ(bool(read->state().selected), current) << tab->objectName().toStdString();
+    }
 }
 
 TEST_F(SpaceCleaningResultsPageTest, TheTabFiguresGroupTheCountAsTheUsersLocaleDoes)
