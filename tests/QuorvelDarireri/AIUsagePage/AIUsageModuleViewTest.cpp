@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
+#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -69,12 +70,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <typeinfo>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -1507,6 +1510,26 @@ TEST_F(AIUsageModuleViewTest, TheMoreButtonTellsWhetherItsMenuIsOpen)
     pump();
     EXPECT_FALSE(menuShown());
     EXPECT_EQ(told(), QStringLiteral("collapsed"));
+}
+
+TEST_F(AIUsageModuleViewTest, TheProviderLogosAreHiddenFromAssistiveTechnology)
+{
+    make();
+    for (const auto destination : {AIUsageDestination::overview(), AIUsageDestination::sources(),
+                                   AIUsageDestination::providerPage(AIProvider::claude)}) {
+        model->navigation().navigate(destination);
+        pump();
+        const QList<AIProviderLogo *> logos = page->section()->findChildren<AIProviderLogo *>();
+        ASSERT_FALSE(logos.isEmpty()) << int(destination.kind);
+        for (AIProviderLogo *logo : logos) {
+            QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(logo);
+            ASSERT_NE(seen, nullptr);
+            EXPECT_TRUE(seen->state().invisible)
+                << "a screen reader stops on the logo on page " << int(destination.kind);
+            EXPECT_FALSE(seen->state().focusable);
+            EXPECT_TRUE(seen->text(QAccessible::Name).isEmpty());
+        }
+    }
 }
 
 TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogReturns)
