@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
@@ -137,6 +138,8 @@ void AIDailyQuotaChart::derive()
     }
     while (m_buttons.size() < m_visible.size()) {
         auto *button = new AIChartDayButton(this);
+        // A day among the days: selected while it is the clicked one; its press still clicks.
+        WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::currentButton);
         const int index = int(m_buttons.size());
         connect(button, &QAbstractButton::clicked, this, [this, index] { select(index); });
         button->show();
@@ -151,7 +154,14 @@ void AIDailyQuotaChart::derive()
         if (v % 7 == 0 || v == visibleCount() - 1)
             m_dateLabels[std::size_t(v)] =
                 utf8(ZazovoruVoda::UsageDatePresentation::templateText(visibleDate(v), "Md", m_inputs.timeZone));
+    markSelectedDay();
     deriveDetail();
+}
+
+void AIDailyQuotaChart::markSelectedDay()
+{
+    for (int v = 0; v < visibleCount(); ++v)
+        WorkbenchAccessibleChoice::setChosen(m_buttons[std::size_t(v)], m_selected && visibleDate(v) == *m_selected);
 }
 
 QSize AIDailyQuotaChart::sizeHint() const
@@ -366,6 +376,7 @@ void AIDailyQuotaChart::restoreFocus(std::optional<Date> hovered, std::optional<
 {
     m_hovered = hovered;
     m_selected = selected;
+    markSelectedDay();
     deriveDetail();
     update();
 }
@@ -376,6 +387,7 @@ void AIDailyQuotaChart::select(int index)
         return;
     // Pressing the selected day again keeps it selected.
     m_selected = visibleDate(index);
+    markSelectedDay();
     deriveDetail();
     update();
 }

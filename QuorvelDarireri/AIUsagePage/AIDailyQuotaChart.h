@@ -114,6 +114,8 @@ private:
     void derive();
     /// The detail's three texts for the focused day, made when the focus or the inputs change.
     void deriveDetail();
+    /// Tells assistive technology which day button is the clicked day, as the larger point and the full bar show.
+    void markSelectedDay();
     void layoutColumns();
     void registerRegions();
     QString percentPart(std::size_t series, int index) const;

@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 
@@ -118,14 +119,16 @@ AISourcesView::AISourcesView(AIUsageModuleView &page, AIUsageModel &model) : m_p
                                            QStringLiteral("qz.ai.sources.more"));
     m_menu = workbenchPopover(
         more, [this] { return buildMenu(); }, 230, Qt::AlignTrailing);
-    connect(more, &WBButton::clicked, this, [this] {
-        m_page.setSourcesMenuOpen(!m_page.sourcesMenuOpen());
-        m_menu->setPresented(m_page.sourcesMenuOpen());
-    });
+    // The button shows and hides its menu: a screen reader hears whether the menu is open.
+    m_more = more;
+    WorkbenchAccessibleChoice::mark(more, WorkbenchAccessibleChoice::Kind::disclosure, m_page.sourcesMenuOpen());
+    connect(more, &WBButton::clicked, this, [this] { setMenuOpen(!m_page.sourcesMenuOpen()); });
     // The menu closing itself (Escape, a click outside) is the page state's too.
     connect(m_menu, &WBPopoverAnchor::presentedChanged, this, [this](bool presented) {
-        if (!presented)
+        if (!presented) {
             m_page.setSourcesMenuOpen(false);
+            WorkbenchAccessibleChoice::setChosen(m_more, false);
+        }
     });
     if (m_page.sourcesMenuOpen())
         m_menu->setPresented(true);
@@ -190,12 +193,18 @@ QWidget *AISourcesView::buildMenu()
     return content;
 }
 
+void AISourcesView::setMenuOpen(bool open)
+{
+    m_page.setSourcesMenuOpen(open);
+    WorkbenchAccessibleChoice::setChosen(m_more, open);
+    if (m_menu)
+        m_menu->setPresented(open);
+}
+
 void AISourcesView::chooseMenuRow(int row)
 {
     // The menu closes before its panel or dialog opens.
-    m_page.setSourcesMenuOpen(false);
-    if (m_menu)
-        m_menu->setPresented(false);
+    setMenuOpen(false);
     AIUsageModel &model = m_model;
     FileChooser *chooser = m_page.environment().chooser ? m_page.environment().chooser() : nullptr;
     // The page outlives this section, which the next model change rebuilds: the dialogs hang on the page.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+class QAbstractButton;
+
 namespace QuorvelDarireri {
 
 class AIUsageModel;
@@ -45,10 +47,13 @@ private:
     /// The status-line route: how Claude Code is pointed at the program's own status-line mode.
     QWidget *statusLineBlock();
     void chooseMenuRow(int row);
+    /// Opens or closes the "更多" menu, in the page state, on screen and as the button's expanded state.
+    void setMenuOpen(bool open);
 
     AIUsageModuleView &m_page;
     AIUsageModel &m_model;
     WBPopoverAnchor *m_menu = nullptr;
+    QAbstractButton *m_more = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -16,7 +17,8 @@ AIProviderLogo::AIProviderLogo(ZazovoruVoda::AIProvider provider, double size, Q
     const int side = int(std::ceil(size));
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QString());
+    // The provider's name stands beside the logo wherever it is shown.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 QString AIProviderLogo::fallbackSymbol(ZazovoruVoda::AIProvider provider)

@@ -226,6 +226,12 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
     if (widget == nullptr || m_dismissing) {
         return false;
     }
+    // Escape closes only the popup: a shortcut of the window below (a page's back) would see it first, since the
+    // window keeps its shortcuts while a tool window of its own is active.
+    if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         dismiss();
         return true;

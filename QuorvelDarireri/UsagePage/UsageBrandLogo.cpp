@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/UsagePage/UsageBrandLogo.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 
@@ -28,13 +29,16 @@ QString UsageBrandLogo::letter(ZazovoruVoda::UsageBrandIcon brand)
 }
 
 UsageBrandLogo::UsageBrandLogo(ZazovoruVoda::UsageBrandIcon brand, int size, QWidget *parent)
-    : QLabel(letter(brand), parent), m_brand(brand)
+    : QLabel(parent), m_brand(brand)
 {
+    // A letter or a picture standing for the brand, whose name the card shows beside it; marked before the letter
+    // is set, since a text set while assistive technology listens makes the label's interface at once.
+    WorkbenchDecoration::hideFromAccessibility(this);
+    setText(letter(brand));
     setFont(WorkbenchFonts::pixelFont(std::round(size * 0.7), QFont::Medium));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setFixedSize(size, size);
-    setAccessibleName(QString());
     apply();
 }
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/UsagePage/UsageBrandLogo.h"
@@ -53,6 +54,8 @@ UsageSourceIcon::UsageSourceIcon(Inputs inputs, ImageLookup images, QWidget *par
 {
     setFixedSize(m_inputs.size, m_inputs.size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The card's name beside the icon carries the words.
+    WorkbenchDecoration::hideFromAccessibility(this);
     if (m_content.brand) {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -238,6 +238,50 @@ TEST(AIDailyQuotaChartTest, TheDetailAndTheSpokenLabels)
     EXPECT_EQ(noDays->sizeHint().height(), view->sizeHint().height()) << "the detail keeps its height when empty";
 }
 
+TEST(AIDailyQuotaChartTest, TheClickedDayIsTheSelectedDayButton)
+{
+    auto view = chart(inputs(6, {{1, 30}, {4, 60}}));
+    const auto selectedDays = [&] {
+        std::vector<int> days;
+        for (std::size_t v = 0; v < view->dayButtons().size(); ++v) {
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(view->dayButtons()[v]);
+            EXPECT_EQ(button->role(), QAccessible::Button);
+            EXPECT_TRUE(button->state().selectable);
+            if (button->state().selected)
+                days.push_back(int(v));
+        }
+        return days;
+    };
+    EXPECT_TRUE(selectedDays().empty()) << "no day is chosen before a click";
+    const QRectF plot = view->quotaPlot();
+    const double slot = view->slotWidth(plot.width());
+    // Hovering focuses a day for the detail but chooses none.
+    move(view.get(), QPointF(plot.left() + 3 * slot + 1, plot.center().y()));
+    EXPECT_EQ(view->focusedIndex(), 3);
+    EXPECT_TRUE(selectedDays().empty());
+
+    // A click on the plot over day 2, as the pointer gives it.
+    const QPointF over(plot.left() + 2 * slot + 1, plot.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, over, view->mapToGlobal(over), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &press);
+    EXPECT_EQ(selectedDays(), std::vector<int>{2});
+    // A screen reader's press on day 5 moves the choice there.
+    QAccessibleInterface *last = QAccessible::queryAccessibleInterface(view->dayButtons()[5]);
+    ASSERT_NE(last->actionInterface(), nullptr);
+    last->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(view->selectedDate(), day(5));
+    EXPECT_EQ(selectedDays(), std::vector<int>{5});
+
+    // New inputs keep the chosen date chosen; a date no longer shown leaves no day selected.
+    view->setInputs(inputs(6, {{1, 35}}));
+    EXPECT_EQ(selectedDays(), std::vector<int>{5});
+    view->setInputs(inputs(4, {{1, 35}}));
+    EXPECT_TRUE(selectedDays().empty());
+    view->restoreFocus(std::nullopt, day(0));
+    EXPECT_EQ(selectedDays(), std::vector<int>{0});
+}
+
 TEST(AIDailyQuotaChartTest, AnInstalledRegistryMeasuresCellsPointsAndBars)
 {
     QWidget window;

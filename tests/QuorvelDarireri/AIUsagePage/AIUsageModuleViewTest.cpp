@@ -16,16 +16,19 @@
 #include "QuorvelDarireri/AIUsagePage/AINotice.h"
 #include "QuorvelDarireri/AIUsagePage/AIProviderQuotaCard.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
+#include "QuorvelDarireri/AIUsagePage/AISourcesView.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenActivityView.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenChart.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenTable.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
+#include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
@@ -36,6 +39,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/Fakes/FakeClaudeSubscription.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -66,12 +70,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <typeinfo>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -1447,6 +1453,83 @@ TEST_F(AIUsageModuleViewTest, TheSourcesMenuConnectsTheCodexQuotaFileAndTheSwitc
     pump();
     EXPECT_EQ(model->dialogs().dialog(), AIUsageDialog::disconnect(AIProvider::codex));
     EXPECT_TRUE(model->sources().configuration(AIProvider::codex).enabled) << "switched off without asking";
+}
+
+TEST_F(AIUsageModuleViewTest, TheMoreButtonTellsWhetherItsMenuIsOpen)
+{
+    holdsClaude = true;
+    make();
+    model->navigation().navigate(AIUsageDestination::sources());
+    pump();
+    const auto more = [&] { return page->findChild<WBButton *>(QStringLiteral("qz.ai.sources.more")); };
+    const auto told = [&]() -> QString {
+        QAccessibleInterface *button = more() != nullptr ? QAccessible::queryAccessibleInterface(more()) : nullptr;
+        if (button == nullptr)
+            return QStringLiteral("no button");
+        const QAccessible::State state = button->state();
+        if (!state.expandable)
+            return QStringLiteral("not expandable");
+        return state.expanded && !state.collapsed   ? QStringLiteral("expanded")
+               : !state.expanded && state.collapsed ? QStringLiteral("collapsed")
+                                                    : QStringLiteral("both or neither");
+    };
+    const auto menuShown = [&] {
+        auto *view = page->findChild<AISourcesView *>();
+        return view != nullptr && view->menu() != nullptr && view->menu()->popup() != nullptr;
+    };
+    EXPECT_EQ(told(), QStringLiteral("collapsed"));
+    more()->click();
+    pump();
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(told(), QStringLiteral("expanded"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(more())->text(QAccessible::Name), QStringLiteral("更多"));
+    // Escape closes the menu, and the button tells so.
+    QTest::keyClick(page->findChild<AISourcesView *>()->menu()->popup(), Qt::Key_Escape);
+    pump();
+    EXPECT_FALSE(menuShown());
+    EXPECT_FALSE(page->sourcesMenuOpen());
+    ASSERT_EQ(told(), QStringLiteral("collapsed")) << "Escape also left the page";
+    // Pressed twice, the button closes its menu again.
+    more()->click();
+    pump();
+    EXPECT_EQ(told(), QStringLiteral("expanded"));
+    more()->click();
+    pump();
+    EXPECT_FALSE(menuShown());
+    EXPECT_EQ(told(), QStringLiteral("collapsed"));
+    // A chosen row closes the menu before its file dialog opens.
+    chooser.state()->immediateAnswer = std::optional<QStringList>();
+    more()->click();
+    pump();
+    QAbstractButton *exportRow = nullptr;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (widget->objectName() == QStringLiteral("qz.ai.sources.more.1") && widget->isVisible())
+            exportRow = qobject_cast<QAbstractButton *>(widget);
+    ASSERT_NE(exportRow, nullptr);
+    exportRow->click();
+    pump();
+    EXPECT_FALSE(menuShown());
+    EXPECT_EQ(told(), QStringLiteral("collapsed"));
+}
+
+TEST_F(AIUsageModuleViewTest, TheProviderLogosAreHiddenFromAssistiveTechnology)
+{
+    make();
+    for (const auto destination : {AIUsageDestination::overview(), AIUsageDestination::sources(),
+                                   AIUsageDestination::providerPage(AIProvider::claude)}) {
+        model->navigation().navigate(destination);
+        pump();
+        const QList<AIProviderLogo *> logos = page->section()->findChildren<AIProviderLogo *>();
+        ASSERT_FALSE(logos.isEmpty()) << int(destination.kind);
+        for (AIProviderLogo *logo : logos) {
+            QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(logo);
+            ASSERT_NE(seen, nullptr);
+            EXPECT_TRUE(seen->state().invisible)
+                << "a screen reader stops on the logo on page " << int(destination.kind);
+            EXPECT_FALSE(seen->state().focusable);
+            EXPECT_TRUE(seen->text(QAccessible::Name).isEmpty());
+        }
+    }
 }
 
 TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogReturns)

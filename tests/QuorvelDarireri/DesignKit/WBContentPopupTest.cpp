@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -135,6 +136,24 @@ TEST_F(PopoverFixture, EscapeClosesThePopupAndTurnsTheFlagOff)
     ASSERT_EQ(presented.count(), 1);
     EXPECT_EQ(presented.at(0).at(0), QVariant(false));
     EXPECT_TRUE(window->isActiveWindow()) << "the workbench window is key again";
+}
+
+TEST_F(PopoverFixture, EscapeClosesThePopupAloneNotAShortcutOfTheWindowBelow)
+{
+    // A sub-page's back button takes Escape as a shortcut of the window; with a popup open, Escape closes the popup.
+    auto *back = new QShortcut(QKeySequence(Qt::Key_Escape), other, nullptr, nullptr, Qt::WindowShortcut);
+    QSignalSpy backs(back, &QShortcut::activated);
+    WBPopoverAnchor *anchor = attach();
+    anchor->setPresented(true);
+    settle();
+    ASSERT_NE(anchor->popup(), nullptr);
+    QTest::keyClick(anchor->popup(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(anchor->popup(), nullptr);
+    EXPECT_EQ(backs.count(), 0) << "Escape also went back";
+    // Once the popup is gone, Escape is the window's again.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(backs.count(), 1);
 }
 
 TEST_F(PopoverFixture, ClickOutsideClosesAndStillReachesItsTarget)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -171,6 +172,33 @@ TEST(UsageCardPiecesTest, TheSourceIconFallsBackFromAMissingPictureToTheAutomati
         EXPECT_EQ(content.provider, row.provider) << row.name;
         EXPECT_EQ(content.symbol.toStdString(), row.symbol) << row.name;
         EXPECT_EQ(!content.picture.isNull(), row.picture) << row.name;
+    }
+}
+
+TEST(UsageCardPiecesTest, TheSourceIconIsHiddenFromAssistiveTechnologyWhateverItShows)
+{
+    const struct
+    {
+        const char *name;
+        UsageSourceIcon::Inputs inputs;
+    } rows[] = {
+        {"a brand's letter", {UsageCardIcon::brand(UsageBrandIcon::deepseek), {}, {}, {}, 32}},
+        {"a symbol", {UsageCardIcon::symbol("cpu"), {}, {}, {}, 32}},
+        {"an AI provider's logo", {UsageCardIcon::automatic(), AIProvider::claude, {}, {}, 32}},
+        {"the automatic globe", {UsageCardIcon::automatic(), {}, ProviderUsageKind::iproyal, {}, 32}},
+    };
+    for (const auto &row : rows) {
+        QWidget card;
+        auto *icon = new UsageSourceIcon(row.inputs, {}, &card);
+        card.show();
+        QList<QWidget *> shown{icon};
+        shown += icon->findChildren<QWidget *>();
+        for (QWidget *part : shown) {
+            QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(part);
+            ASSERT_NE(seen, nullptr) << row.name;
+            EXPECT_TRUE(seen->state().invisible) << row.name << ": " << part->metaObject()->className();
+            EXPECT_TRUE(seen->text(QAccessible::Name).isEmpty()) << row.name << ": " << part->metaObject()->className();
+        }
     }
 }
 
