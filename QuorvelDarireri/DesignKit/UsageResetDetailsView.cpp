@@ -7,6 +7,8 @@
 
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -15,11 +17,38 @@ namespace QuorvelDarireri {
 namespace {
 
 constexpr int kTitleWidth = 94;
+constexpr const char *kRowName = "qt_usage_reset_row";
 
-/// A titled row: the title in a fixed column, the value over its caption.
+/// A row as assistive technology meets it: one text element named by its texts read together, with no children of
+/// its own, so a screen reader does not stop again on its title, value and caption.
+class ResetRowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ResetRowAccessible(QWidget *row) : QAccessibleWidget(row, QAccessible::StaticText) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+};
+
+QAccessibleInterface *resetRowAccessibleFactory(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget != nullptr && widget->objectName() == QLatin1String(kRowName))
+        return new ResetRowAccessible(widget);
+    return nullptr;
+}
+
+/// A titled row: the title in a fixed column, the value over its caption. The row is one element to assistive
+/// technology, named by its texts read together (`nameRow`); the texts themselves are not read again.
 QWidget *row(WBText *&title, WBText *&value, WBText *&caption)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(resetRowAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
     auto *made = new QWidget;
+    made->setObjectName(QLatin1String(kRowName));
     auto *layout = new QHBoxLayout(made);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
@@ -37,6 +66,15 @@ QWidget *row(WBText *&title, WBText *&value, WBText *&caption)
     texts->addWidget(caption);
     layout->addLayout(texts, 1);
     return made;
+}
+
+/// The row's element: its title, value and caption (when shown) read together.
+void nameRow(QWidget *row, const WBText *title, const WBText *value, const WBText *caption)
+{
+    QStringList parts{title->text(), value->text()};
+    if (!caption->isHidden() && !caption->text().isEmpty())
+        parts << caption->text();
+    row->setAccessibleName(parts.join(QStringLiteral("，")));
 }
 
 } // namespace
@@ -58,9 +96,9 @@ UsageResetDetailsView::UsageResetDetailsView(ZazovoruVoda::UsageResetTime reset,
     m_summary->setTextFormat(Qt::PlainText);
     summaryRow->addWidget(m_summary, 1);
     column->addLayout(summaryRow);
-    WBText *workbenchTitle = nullptr;
-    column->addWidget(row(workbenchTitle, m_workbenchValue, m_workbenchCaption));
-    workbenchTitle->setContent(QStringLiteral("工作台时间"));
+    m_workbenchRow = row(m_workbenchTitle, m_workbenchValue, m_workbenchCaption);
+    column->addWidget(m_workbenchRow);
+    m_workbenchTitle->setContent(QStringLiteral("工作台时间"));
     m_sourceRow = row(m_sourceTitle, m_sourceValue, m_sourceCaption);
     column->addWidget(m_sourceRow);
     m_explanation = new WBText(QString(), 11, WBText::Role::secondary);
@@ -97,8 +135,8 @@ void UsageResetDetailsView::render(ZazovoruVoda::Date now)
     m_sourceCaption->setContent(QString::fromStdString(details.sourceZone.value_or(std::string())));
     m_sourceCaption->setVisible(details.sourceZone.has_value());
     m_explanation->setContent(QString::fromStdString(details.explanation));
-    QString spoken = text();
-    setAccessibleName(spoken.replace(QLatin1Char('\n'), QStringLiteral("，")));
+    nameRow(m_workbenchRow, m_workbenchTitle, m_workbenchValue, m_workbenchCaption);
+    nameRow(m_sourceRow, m_sourceTitle, m_sourceValue, m_sourceCaption);
 }
 
 QString UsageResetDetailsView::text() const

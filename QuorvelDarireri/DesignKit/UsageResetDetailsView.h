@@ -36,6 +36,8 @@ private:
     std::string m_timeZone;
     std::string m_location;
     WBText *m_summary = nullptr;
+    QWidget *m_workbenchRow = nullptr;
+    WBText *m_workbenchTitle = nullptr;
     WBText *m_workbenchValue = nullptr;
     WBText *m_workbenchCaption = nullptr;
     QWidget *m_sourceRow = nullptr;

@@ -3,10 +3,13 @@
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
 #include <gtest/gtest.h>
+
+#include <QAccessible>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::Date;
@@ -59,6 +62,30 @@ TEST(UsageResetDetailsViewTest, RowsFollowTheZonesTheResetIsKnownIn)
         for (const QString &part : row.absent)
             EXPECT_FALSE(text.contains(part)) << row.name << ": " << part.toStdString() << " in " << text.toStdString();
         EXPECT_FALSE(view.accessibleName().contains(QLatin1Char('\n')));
+    }
+}
+
+// Each row is one element to a screen reader, its title, value and caption read together in that order; the texts
+// inside it are not stops of their own.
+TEST(UsageResetDetailsViewTest, EachRowIsOneElementReadingItsTextsTogether)
+{
+    UsageResetDetailsView view({kReset, std::nullopt, std::string("America/Los_Angeles")}, nullptr, "Asia/Shanghai",
+                               "上海", kNow);
+    view.resize(480, 320);
+    view.show();
+    const QList<QWidget *> rows = view.findChildren<QWidget *>(QStringLiteral("qt_usage_reset_row"));
+    ASSERT_EQ(rows.size(), 2);
+    const QString names[] = {
+        QStringLiteral("工作台时间，2026年12月16日 17:30，上海 · GMT+8 · Asia/Shanghai"),
+        QStringLiteral("来源时间，2026年12月16日 01:30，America/Los_Angeles · UTC−08:00"),
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rows[i]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(row->childCount(), 0) << "its texts are not stops of their own";
+        EXPECT_EQ(row->role(), QAccessible::StaticText);
     }
 }
 
