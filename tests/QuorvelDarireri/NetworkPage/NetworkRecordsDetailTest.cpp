@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -145,17 +146,26 @@ TEST_F(NetworkRecordsDetailTest, TheDayCoverageBarFillsTheSampledShareOfTheDay)
         const char *name;
         int daysAgo;
         double share;
+        const char *spoken;
     };
     const Case cases[] = {
-        {"two hours", 3, 2.0 / 24},        {"a quarter", 4, 0.25},
-        {"half the day", 5, 0.5},          {"nearly all of it", 6, 23.5 / 24},
-        {"more than the day holds", 7, 1},
+        {"two hours", 3, 2.0 / 24, "8%"},          {"a quarter", 4, 0.25, "25%"},
+        {"half the day", 5, 0.5, "50%"},           {"nearly all of it", 6, 23.5 / 24, "97%"},
+        {"more than the day holds", 7, 1, "100%"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QImage bar = coverageBar(c.daysAgo);
         ASSERT_EQ(bar.size(), empty.size());
         EXPECT_NEAR(NetworkBarShare::filled(bar, empty), c.share, 0.012);
+        // A screen reader hears the bar as the progress bar it draws, its share as its value.
+        auto *progress = host->findChild<WBProgress *>(QStringLiteral("qz.network.history.coverage"));
+        ASSERT_NE(progress, nullptr);
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(progress);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->role(), QAccessible::ProgressBar);
+        EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("采集覆盖"));
+        EXPECT_EQ(element->text(QAccessible::Value), QString::fromUtf8(c.spoken));
     }
 }
 
