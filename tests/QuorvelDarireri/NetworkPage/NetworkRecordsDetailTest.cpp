@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBarShare.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -239,10 +241,16 @@ TEST_F(NetworkRecordsDetailTest, TheWeekDetailDrawsEachDaysBar)
             }
             EXPECT_NEAR(accent / 2.0, expected, 1.0);
         }
-        // An opened day shows its own detail.
         const auto first = std::find_if(columns.begin(), columns.end(),
                                         [](NetworkWeekDayColumn *column) { return column->isEnabled(); });
         ASSERT_NE(first, columns.end());
+        // A day reached by Tab wears one ring, the one it draws itself: the workbench's ring leaves it alone.
+        WorkbenchFocusRing::cover(host.get());
+        QApplication::setActiveWindow(host.get());
+        (*first)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE((*first)->hasFocus());
+        EXPECT_EQ(WorkbenchFocusRing::ringed(), nullptr);
+        // An opened day shows its own detail.
         (*first)->click();
         pump();
         EXPECT_EQ(model->networkHistoryPage().detail, NetworkTrafficGrain::day);
