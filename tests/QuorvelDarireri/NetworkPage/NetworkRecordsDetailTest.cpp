@@ -20,8 +20,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace QuorvelDarireri;
@@ -301,6 +303,41 @@ TEST_F(NetworkRecordsDetailTest, ThePagerButtonsAreNamedCompactButtons)
     button("qz.network.history.previous")->click();
     pump();
     EXPECT_EQ(model->networkHistoryPage().page, 1);
+
+    // From the keyboard: the table is made again around a pressed button, and the focus stays on that button (its
+    // new copy) so the next press turns on, as it does on a sort header.
+    WorkbenchFocusRing::cover(host.get());
+    QApplication::setActiveWindow(host.get());
+    const auto header = [page](const QString &name) -> QWidget * {
+        for (WBButton *shown : page->findChildren<WBButton *>())
+            if (shown->isVisible() && shown->accessibleName() == name)
+                return shown;
+        return nullptr;
+    };
+    struct Press
+    {
+        const char *name;
+        std::function<QWidget *()> find;
+    };
+    const Press presses[] = {
+        {"a sort header", [&] { return header(QStringLiteral("按下载排序")); }},
+        {"the next button", [&] { return button("qz.network.history.next"); }},
+    };
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.name);
+        QWidget *pressed = press.find();
+        ASSERT_NE(pressed, nullptr);
+        pressed->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(pressed->hasFocus());
+        QTest::keyClick(pressed, Qt::Key_Space);
+        pump();
+        QWidget *again = press.find();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), again)
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+    }
+    EXPECT_EQ(model->networkHistoryPage().page, 1) << "sorting went back to the first page, the next turned one on";
 }
 
 // The day and week details in both looks at 2x.
