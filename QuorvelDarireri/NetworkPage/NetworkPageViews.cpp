@@ -71,6 +71,8 @@ QWidget *separator(const QColor &color, bool vertical)
     QPalette colors = line->palette();
     colors.setColor(QPalette::Window, color);
     line->setPalette(colors);
+    // A rule between parts, as a divider is: nothing for assistive technology to meet.
+    WorkbenchDecoration::hideFromAccessibility(line);
     return line;
 }
 

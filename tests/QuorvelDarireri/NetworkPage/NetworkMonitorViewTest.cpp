@@ -268,6 +268,15 @@ TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
     QAccessibleInterface *dotElement = QAccessible::queryAccessibleInterface(dot);
     ASSERT_NE(dotElement, nullptr);
     EXPECT_TRUE(dotElement->state().invisible);
+    // And the card's rules between its parts.
+    int rules = 0;
+    for (QWidget *child : card.findChildren<QWidget *>()) {
+        if (!child->isVisible() || !child->autoFillBackground() || std::min(child->width(), child->height()) != 1)
+            continue;
+        ++rules;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(child)->state().invisible);
+    }
+    EXPECT_GE(rules, 2) << "the figures' rule and the footer's";
     for (const QLabel *label : card.findChildren<QLabel *>())
         EXPECT_FALSE(label->text().contains(QStringLiteral("■"))) << label->text().toStdString();
 }
