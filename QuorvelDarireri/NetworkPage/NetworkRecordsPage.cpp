@@ -438,13 +438,7 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
                        Views::text(QStringLiteral("%1 天").arg(m_window->recordedDays()), 11, palette.text())));
     column->addStretch(1);
     row->addWidget(totals);
-    auto *line = new QWidget;
-    line->setFixedWidth(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, palette.separator());
-    line->setPalette(linePalette);
-    row->addWidget(line);
+    row->addWidget(Views::separator(palette.separator(), true));
     row->addWidget(makeRightPane(), 1);
     return card;
 }

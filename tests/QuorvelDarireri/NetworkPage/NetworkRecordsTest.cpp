@@ -758,6 +758,16 @@ TEST_F(NetworkRecordsPageTest, TheTotalsKeysAreRoundedSquares)
     }
     for (const QLabel *label : page.findChildren<QLabel *>())
         EXPECT_FALSE(label->text().contains(QStringLiteral("■"))) << label->text().toStdString();
+    // The rules between the parts, the summary's upright one among them, are nothing a screen reader meets.
+    int rules = 0;
+    for (QWidget *child : page.findChildren<QWidget *>()) {
+        if (!child->isVisible() || !child->autoFillBackground() || std::min(child->width(), child->height()) != 1)
+            continue;
+        ++rules;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(child)->state().invisible)
+            << child->width() << "×" << child->height();
+    }
+    EXPECT_GE(rules, 2);
 }
 
 TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)
