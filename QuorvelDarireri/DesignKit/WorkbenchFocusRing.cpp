@@ -50,6 +50,11 @@ QWidget *WorkbenchFocusRing::ringed()
     return QCoreApplication::instance() != nullptr ? instance().m_ringed.data() : nullptr;
 }
 
+bool WorkbenchFocusRing::keyboardMoved()
+{
+    return QCoreApplication::instance() != nullptr && instance().m_keyboard;
+}
+
 bool WorkbenchFocusRing::takesRing(const QWidget *widget)
 {
     if (widget == nullptr || widget->property(ownRingProperty).toBool())

@@ -29,6 +29,8 @@ public:
     static void cover(QWidget *area);
     /// The control that draws the ring now, if any.
     static QWidget *ringed();
+    /// Whether the last move of the focus came from the keyboard (and no click came since).
+    static bool keyboardMoved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -47,6 +48,8 @@ SeriesKeySquare::SeriesKeySquare(double side, double radius, QColor color, QWidg
 {
     const int box = static_cast<int>(std::ceil(side));
     setFixedSize(box, box);
+    // It only marks its word's colour; assistive technology meets the word.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 void SeriesKeySquare::paintEvent(QPaintEvent *)
@@ -68,6 +71,8 @@ QWidget *separator(const QColor &color, bool vertical)
     QPalette colors = line->palette();
     colors.setColor(QPalette::Window, color);
     line->setPalette(colors);
+    // A rule between parts, as a divider is: nothing for assistive technology to meet.
+    WorkbenchDecoration::hideFromAccessibility(line);
     return line;
 }
 
@@ -173,6 +178,8 @@ void UsageBar::paintEvent(QPaintEvent *)
 Dot::Dot(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(5, 5);
+    // Its colour repeats what the state text beside it says.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 void Dot::setColor(const QColor &color)

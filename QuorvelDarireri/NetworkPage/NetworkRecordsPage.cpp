@@ -8,9 +8,11 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
@@ -20,12 +22,14 @@
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -36,6 +40,31 @@ using ZazovoruVoda::NetworkTrafficPeriod;
 namespace Views = NetworkPageViews;
 
 namespace {
+
+/// What tells a control of a section apart from the others, so that its copy in the section made again is found.
+struct RecordsFocusKey
+{
+    QByteArray className;
+    QString objectName;
+    QString accessibleName;
+};
+
+RecordsFocusKey recordsFocusKey(const QWidget &widget)
+{
+    return {widget.metaObject()->className(), widget.objectName(), widget.accessibleName()};
+}
+
+QWidget *recordsFocusTarget(const RecordsFocusKey &key, QWidget *section)
+{
+    if (section == nullptr)
+        return nullptr;
+    for (QWidget *candidate : section->findChildren<QWidget *>())
+        if (candidate->focusPolicy() != Qt::NoFocus && candidate->isEnabled() &&
+            recordsFocusKey(*candidate).className == key.className && candidate->objectName() == key.objectName &&
+            candidate->accessibleName() == key.accessibleName)
+            return candidate;
+    return nullptr;
+}
 
 QVariant recordsPeriodKey(const NetworkTrafficPeriod &period)
 {
@@ -249,6 +278,19 @@ void NetworkRecordsPage::rebuild()
         m_grid->setParent(nullptr);
     const QWidget *kept[] = {keepHeader ? m_header.data() : nullptr, keepSummary ? m_summary.data() : nullptr,
                              keepTable ? m_table.data() : nullptr, keepNote ? m_note.data() : nullptr};
+    // A control pressed from the keyboard (the pager, a sort header, a select) is made again with its section: its
+    // copy takes the focus back, so the next key press acts where the last one did.
+    std::optional<RecordsFocusKey> focusKey;
+    // Read before the old sections go: hiding the focused one moves the focus on as a Tab would.
+    const Qt::FocusReason focusReason = WorkbenchFocusRing::keyboardMoved() ? Qt::TabFocusReason : Qt::MouseFocusReason;
+    if (QWidget *focused = QApplication::focusWidget(); focused != nullptr && m_grid != focused) {
+        for (int i = 0; i < m_contentLayout->count(); ++i) {
+            QWidget *section = m_contentLayout->itemAt(i)->widget();
+            if (section != nullptr && section->isAncestorOf(focused) &&
+                std::find(std::begin(kept), std::end(kept), section) == std::end(kept))
+                focusKey = recordsFocusKey(*focused);
+        }
+    }
     while (auto *item = m_contentLayout->takeAt(0)) {
         if (auto *widget = item->widget();
             widget && std::find(std::begin(kept), std::end(kept), widget) == std::end(kept)) {
@@ -272,6 +314,17 @@ void NetworkRecordsPage::rebuild()
         m_contentLayout->addWidget(m_table);
     m_contentLayout->addWidget(m_note);
     m_contentLayout->addStretch(1);
+    if (focusKey) {
+        for (QWidget *section : {m_header.data(), m_summary.data(), m_table.data(), m_note.data()}) {
+            if (QWidget *target = recordsFocusTarget(*focusKey, section)) {
+                if (isVisible())
+                    section->show();
+                // Taken back the way it was given: a keyboard user's control shows the ring, a clicked one not.
+                target->setFocus(focusReason);
+                break;
+            }
+        }
+    }
     if (m_grid && !m_grid->parent())
         delete m_grid.data();
 
@@ -385,13 +438,7 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
                        Views::text(QStringLiteral("%1 天").arg(m_window->recordedDays()), 11, palette.text())));
     column->addStretch(1);
     row->addWidget(totals);
-    auto *line = new QWidget;
-    line->setFixedWidth(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, palette.separator());
-    line->setPalette(linePalette);
-    row->addWidget(line);
+    row->addWidget(Views::separator(palette.separator(), true));
     row->addWidget(makeRightPane(), 1);
     return card;
 }
@@ -415,6 +462,11 @@ QWidget *NetworkRecordsPage::makeRightPane()
         const double fraction = std::min(length, m_window->total().coveredSeconds) / std::max(length, 1.0);
         auto *coverage = new WBProgress(fraction, palette.accent());
         coverage->setObjectName(QStringLiteral("qz.network.history.coverage"));
+        // Heard as the progress bar it draws, named by its heading, its share as its value in whole percent cut down.
+        DarireriAccessibility::setRole(coverage, QAccessible::ProgressBar);
+        coverage->setAccessibleName(QStringLiteral("采集覆盖"));
+        DarireriAccessibility::setValue(coverage, QString::number(static_cast<int>(std::floor(fraction * 100))) +
+                                                      QLatin1Char('%'));
         column->addWidget(coverage);
         column->addWidget(Views::text(QStringLiteral("当日 ") + NetworkTrafficText::duration(length) +
                                           QStringLiteral(" · 仅统计有效采集时段"),

@@ -54,6 +54,8 @@ public:
             return QStringLiteral("流量活动，") + NetworkTrafficActivityCells::rawValue(grid()->cells().mode());
         case QAccessible::Value:
             return grid()->accessibilityValue();
+        // The hint is help; screen readers on this desktop read it from the description.
+        case QAccessible::Description:
         case QAccessible::Help:
             return QStringLiteral("使用方向键浏览，回车打开记录。");
         default:

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
@@ -33,6 +34,8 @@ NetworkWeekDayColumn::NetworkWeekDayColumn(const QString &date, std::optional<st
 {
     setEnabled(total.has_value());
     setFocusPolicy(Qt::TabFocus);
+    // It draws its own keyboard ring, fitted to its column; the workbench's would stand a second one inside it.
+    setProperty(WorkbenchFocusRing::ownRingProperty, true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_date + QLatin1Char(' ') + m_amount);
 }

@@ -30,7 +30,13 @@ void WorkbenchWeatherPreviewRow::setContent(const Content &content)
     if (content == m_content)
         return;
     m_content = content;
-    setAccessibleName(content.temperature + QLatin1Char(' ') + content.condition);
+    // The row is painted, so its name carries every text a sighted user reads in it (the symbol is decoration):
+    // without the update line a screen reader would never learn that a reading is out of date.
+    QString name = content.temperature + QLatin1Char(' ') + content.condition;
+    for (const QString &detail : {content.highLow, content.updated})
+        if (!detail.isEmpty())
+            name += QStringLiteral("，") + detail;
+    setAccessibleName(name);
     updateGeometry();
     update();
 }

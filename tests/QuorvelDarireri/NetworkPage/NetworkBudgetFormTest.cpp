@@ -1,6 +1,8 @@
 // The budget form: strict parsing and validation of the draft, the date selects' clamping, the close guard of the
 // dialog, saving into a real device model in a temporary folder, and budget requests from a clicked notification.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
@@ -264,6 +267,76 @@ TEST_F(NetworkBudgetModelTest, TheEnableSwitchIsOneControlThatKeepsItsFocusAndFo
     for (int i = 0; i < 5; ++i)
         settle();
     EXPECT_FALSE(control->isOn()) << "the switch shows a draft changed elsewhere";
+}
+
+// The form below the switch is made again for every change of the draft. A keyboard user who flips a toggle or
+// chooses in a select stays on that control (its new copy), instead of the focus falling to whatever comes next.
+TEST_F(NetworkBudgetModelTest, AControlChangedFromTheKeyboardKeepsTheFocusWhenTheFormIsMadeAgain)
+{
+    DeviceMonitoringDrafts drafts;
+    drafts.loadIfNeeded(*model);
+    drafts.budget.enabled = true;
+    drafts.budget.period = DeviceBudgetPeriod::month;
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    dialog.resize(470, 700);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    settle();
+    const auto checkbox = [&dialog](const QString &text) -> QWidget * {
+        for (WBCheckbox *box : dialog.findChildren<WBCheckbox *>())
+            if (box->isVisible() && box->text() == text)
+                return box;
+        return nullptr;
+    };
+    const auto select = [&dialog](const QString &title) -> QWidget * {
+        for (WBSelect *shown : dialog.findChildren<WBSelect *>())
+            if (shown->isVisible() && shown->title() == title)
+                return shown;
+        return nullptr;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> find;
+        std::function<void(QWidget *)> change;
+        std::function<bool()> changed;
+    };
+    const auto space = [](QWidget *control) { QTest::keyClick(control, Qt::Key_Space); };
+    const Case cases[] = {
+        {"the anchor toggle", [&] { return checkbox(QStringLiteral("自定义账期起点")); }, space,
+         [&] { return drafts.budget.usesAnchor; }},
+        {"the notification toggle", [&] { return checkbox(QStringLiteral("发送系统通知")); }, space,
+         [&] { return drafts.budget.notifications; }},
+        {"the period select", [&] { return select(QStringLiteral("统计周期")); },
+         [](QWidget *control) {
+             // The choice as the list hands it back: the sixth period, 自定义日期.
+             auto *button = control->findChild<WBPopUpButton *>();
+             ASSERT_NE(button, nullptr);
+             button->selectItem(5);
+             Q_EMIT button->activated();
+         },
+         [&] { return drafts.budget.period == DeviceBudgetPeriod::custom; }},
+    };
+    drafts.budget.usesAnchor = false;
+    drafts.budget.notifications = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *control = c.find();
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
+        c.change(control);
+        for (int i = 0; i < 5; ++i)
+            settle();
+
+        ASSERT_TRUE(c.changed());
+        QWidget *again = c.find();
+        ASSERT_NE(again, nullptr);
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == again || again->isAncestorOf(focused))
+            << "the focus is on " << (focused ? focused->metaObject()->className() : "nothing");
+    }
 }
 
 TEST_F(NetworkBudgetModelTest, TheTitleAndActionsKeepTheirHeightAndTheLongBodyScrollsInAnyRoom)

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <memory>
@@ -249,7 +250,33 @@ TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
         const QImage drawn = KitRender::grab(squares[i], 4);
         EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), colours[i].rgb());
         EXPECT_LT(drawn.pixelColor(0, 0).alpha(), 128) << "the corners are rounded off";
+        // The square only decorates its word: a screen reader meets the word, never an empty element beside it.
+        QAccessibleInterface *mark = QAccessible::queryAccessibleInterface(squares[i]);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->state().invisible);
     }
+    // Likewise the live card's state dot: its colour says nothing its text does not.
+    NetworkLiveCard live(NetworkLiveCardShape::of(budgetReading(45), 900), palette);
+    live.resize(900, live.sizeHint().height());
+    live.show();
+    QCoreApplication::processEvents();
+    NetworkPageViews::Dot *dot = nullptr;
+    for (QWidget *child : live.findChildren<QWidget *>())
+        if (auto *found = dynamic_cast<NetworkPageViews::Dot *>(child))
+            dot = found;
+    ASSERT_NE(dot, nullptr);
+    QAccessibleInterface *dotElement = QAccessible::queryAccessibleInterface(dot);
+    ASSERT_NE(dotElement, nullptr);
+    EXPECT_TRUE(dotElement->state().invisible);
+    // And the card's rules between its parts.
+    int rules = 0;
+    for (QWidget *child : card.findChildren<QWidget *>()) {
+        if (!child->isVisible() || !child->autoFillBackground() || std::min(child->width(), child->height()) != 1)
+            continue;
+        ++rules;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(child)->state().invisible);
+    }
+    EXPECT_GE(rules, 2) << "the figures' rule and the footer's";
     for (const QLabel *label : card.findChildren<QLabel *>())
         EXPECT_FALSE(label->text().contains(QStringLiteral("■"))) << label->text().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBarShare.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
@@ -17,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace QuorvelDarireri;
@@ -145,17 +150,26 @@ TEST_F(NetworkRecordsDetailTest, TheDayCoverageBarFillsTheSampledShareOfTheDay)
         const char *name;
         int daysAgo;
         double share;
+        const char *spoken;
     };
     const Case cases[] = {
-        {"two hours", 3, 2.0 / 24},        {"a quarter", 4, 0.25},
-        {"half the day", 5, 0.5},          {"nearly all of it", 6, 23.5 / 24},
-        {"more than the day holds", 7, 1},
+        {"two hours", 3, 2.0 / 24, "8%"},          {"a quarter", 4, 0.25, "25%"},
+        {"half the day", 5, 0.5, "50%"},           {"nearly all of it", 6, 23.5 / 24, "97%"},
+        {"more than the day holds", 7, 1, "100%"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QImage bar = coverageBar(c.daysAgo);
         ASSERT_EQ(bar.size(), empty.size());
         EXPECT_NEAR(NetworkBarShare::filled(bar, empty), c.share, 0.012);
+        // A screen reader hears the bar as the progress bar it draws, its share as its value.
+        auto *progress = host->findChild<WBProgress *>(QStringLiteral("qz.network.history.coverage"));
+        ASSERT_NE(progress, nullptr);
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(progress);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->role(), QAccessible::ProgressBar);
+        EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("采集覆盖"));
+        EXPECT_EQ(element->text(QAccessible::Value), QString::fromUtf8(c.spoken));
     }
 }
 
@@ -229,10 +243,16 @@ TEST_F(NetworkRecordsDetailTest, TheWeekDetailDrawsEachDaysBar)
             }
             EXPECT_NEAR(accent / 2.0, expected, 1.0);
         }
-        // An opened day shows its own detail.
         const auto first = std::find_if(columns.begin(), columns.end(),
                                         [](NetworkWeekDayColumn *column) { return column->isEnabled(); });
         ASSERT_NE(first, columns.end());
+        // A day reached by Tab wears one ring, the one it draws itself: the workbench's ring leaves it alone.
+        WorkbenchFocusRing::cover(host.get());
+        QApplication::setActiveWindow(host.get());
+        (*first)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE((*first)->hasFocus());
+        EXPECT_EQ(WorkbenchFocusRing::ringed(), nullptr);
+        // An opened day shows its own detail.
         (*first)->click();
         pump();
         EXPECT_EQ(model->networkHistoryPage().detail, NetworkTrafficGrain::day);
@@ -283,6 +303,41 @@ TEST_F(NetworkRecordsDetailTest, ThePagerButtonsAreNamedCompactButtons)
     button("qz.network.history.previous")->click();
     pump();
     EXPECT_EQ(model->networkHistoryPage().page, 1);
+
+    // From the keyboard: the table is made again around a pressed button, and the focus stays on that button (its
+    // new copy) so the next press turns on, as it does on a sort header.
+    WorkbenchFocusRing::cover(host.get());
+    QApplication::setActiveWindow(host.get());
+    const auto header = [page](const QString &name) -> QWidget * {
+        for (WBButton *shown : page->findChildren<WBButton *>())
+            if (shown->isVisible() && shown->accessibleName() == name)
+                return shown;
+        return nullptr;
+    };
+    struct Press
+    {
+        const char *name;
+        std::function<QWidget *()> find;
+    };
+    const Press presses[] = {
+        {"a sort header", [&] { return header(QStringLiteral("按下载排序")); }},
+        {"the next button", [&] { return button("qz.network.history.next"); }},
+    };
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.name);
+        QWidget *pressed = press.find();
+        ASSERT_NE(pressed, nullptr);
+        pressed->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(pressed->hasFocus());
+        QTest::keyClick(pressed, Qt::Key_Space);
+        pump();
+        QWidget *again = press.find();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), again)
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+    }
+    EXPECT_EQ(model->networkHistoryPage().page, 1) << "sorting went back to the first page, the next turned one on";
 }
 
 // The day and week details in both looks at 2x.

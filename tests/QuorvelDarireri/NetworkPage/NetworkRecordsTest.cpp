@@ -301,6 +301,9 @@ TEST_F(NetworkRecordsPageTest, TheGridSpeaksItsSelectedCellAndMovesByAccessibili
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(grid);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("流量活动，每天"));
+    // The hint is help: the description a screen reader on this desktop reads after the value, and the help text.
+    for (const QAccessible::Text kind : {QAccessible::Description, QAccessible::Help})
+        EXPECT_EQ(accessible->text(kind), QStringLiteral("使用方向键浏览，回车打开记录。")) << kind;
     auto *value = accessible->valueInterface();
     ASSERT_NE(value, nullptr);
     const auto last = *grid->cells().lastRecordedIndex();
@@ -755,6 +758,16 @@ TEST_F(NetworkRecordsPageTest, TheTotalsKeysAreRoundedSquares)
     }
     for (const QLabel *label : page.findChildren<QLabel *>())
         EXPECT_FALSE(label->text().contains(QStringLiteral("■"))) << label->text().toStdString();
+    // The rules between the parts, the summary's upright one among them, are nothing a screen reader meets.
+    int rules = 0;
+    for (QWidget *child : page.findChildren<QWidget *>()) {
+        if (!child->isVisible() || !child->autoFillBackground() || std::min(child->width(), child->height()) != 1)
+            continue;
+        ++rules;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(child)->state().invisible)
+            << child->width() << "×" << child->height();
+    }
+    EXPECT_GE(rules, 2);
 }
 
 TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)

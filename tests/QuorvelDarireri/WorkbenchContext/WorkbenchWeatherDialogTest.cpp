@@ -237,12 +237,18 @@ TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndCloc
     EXPECT_EQ(dialog->previewRow()->content().condition, QStringLiteral("局部多云"));
     EXPECT_EQ(dialog->previewRow()->content().highLow, QStringLiteral("最高 21°C · 最低 12°C"));
     EXPECT_TRUE(dialog->previewRow()->content().updated.startsWith(QStringLiteral("更新于 ")));
+    // The row is painted: a screen reader hears its four texts from its name, the symbol being decoration.
+    EXPECT_EQ(dialog->previewRow()->accessibleName(),
+              QStringLiteral("17°C 局部多云，最高 21°C · 最低 12°C，") + dialog->previewRow()->content().updated);
     EXPECT_EQ(dialog->selectedCityLabel()->text(), QStringLiteral("东京 · UTC+9"));
 
     dialog->setTemperatureUnit(ZazovoruVoda::WeatherTemperatureUnit::fahrenheit);
     dialog->setTwelveHour(true);
     EXPECT_EQ(dialog->previewRow()->content().temperature, QStringLiteral("63°F"));
     EXPECT_EQ(dialog->previewRow()->content().highLow, QStringLiteral("最高 70°F · 最低 54°F"));
+    EXPECT_TRUE(
+        dialog->previewRow()->accessibleName().startsWith(QStringLiteral("63°F 局部多云，最高 70°F · 最低 54°F，")))
+        << dialog->previewRow()->accessibleName().toStdString();
     EXPECT_TRUE(dialog->locationTimeRight()->text().endsWith(QStringLiteral(" · UTC+9")));
     EXPECT_TRUE(dialog->locationTimeRight()->text().contains(QStringLiteral("午")));
     EXPECT_EQ(model->settings().temperatureUnit, ZazovoruVoda::WeatherTemperatureUnit::celsius)
