@@ -367,6 +367,13 @@ void NetworkTrafficActivityGrid::selectionChanged(LayerChange change)
 {
     update();
     placeTooltip(change);
+    // A screen reader speaks the cell the pointer, the arrow keys or its own actions moved to.
+    const QString value = accessibilityValue();
+    if (value != m_spokenValue) {
+        m_spokenValue = value;
+        QAccessibleValueChangeEvent event(this, value);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void NetworkTrafficActivityGrid::placeTooltip(LayerChange change)

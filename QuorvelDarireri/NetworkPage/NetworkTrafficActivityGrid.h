@@ -109,6 +109,8 @@ private:
     std::optional<SquaresKey> m_squaresKey;
     QPointer<QWidget> m_tooltip;
     bool m_placementPending = false;
+    /// The value assistive technology was last told of.
+    QString m_spokenValue;
     std::vector<QPointer<QWidget>> m_watched;
 };
 
