@@ -178,7 +178,10 @@ QList<std::pair<std::string, QString>> VaultCategoryManager::destinations(const 
 void VaultCategoryManager::synchronize()
 {
     const bool renaming = m_editingID.has_value();
-    m_name->setPlaceholderText(renaming ? QStringLiteral("新的分类名称") : QStringLiteral("新分类名称（1–30 个字）"));
+    const QString asked = renaming ? QStringLiteral("新的分类名称") : QStringLiteral("新分类名称（1–30 个字）");
+    m_name->setPlaceholderText(asked);
+    // The placeholder is the field's only label, and a screen reader drops it once a letter is typed.
+    m_name->setAccessibleName(asked);
     m_cancelRename->setVisible(renaming);
     m_submit->setText(renaming ? QStringLiteral("保存") : QStringLiteral("新增"));
     m_submit->setLabel({renaming ? QStringLiteral("保存") : QStringLiteral("新增"), {}, {}, {}});

@@ -434,6 +434,35 @@ TEST(VaultModuleView, ALongCategoryNameStaysOnOneLineInsideItsManagerRow)
     fixture.renderBoth(QStringLiteral("category-manager-long-name"));
 }
 
+TEST(VaultModuleView, TheCategoryNameFieldIsHeardAsWhatItAsksForInEitherMode)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->documentsModel().addCategory(QStringLiteral("证件")));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    unlocked->openCategoryManager();
+    fixture.pump();
+    VaultCategoryManager *manager = unlocked->categoryManager();
+    ASSERT_NE(manager, nullptr);
+    const auto spokenName = [&] {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(manager->nameField());
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    // The placeholder is the field's only label; a screen reader drops it once a letter is typed.
+    EXPECT_EQ(spokenName(), QStringLiteral("新分类名称（1–30 个字）"));
+    VaultPageFixture::type(manager->nameField(), QStringLiteral("机"));
+    EXPECT_EQ(spokenName(), QStringLiteral("新分类名称（1–30 个字）")) << "still named with a letter typed";
+    manager->beginRename(fixture.model->documentsModel().categories().front().id);
+    fixture.pump();
+    EXPECT_EQ(spokenName(), QStringLiteral("新的分类名称")) << "rename mode";
+    manager->cancelRenameButton()->click();
+    fixture.pump();
+    EXPECT_EQ(spokenName(), QStringLiteral("新分类名称（1–30 个字）")) << "back to adding";
+}
+
 TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
 {
     VaultPageFixture fixture;
