@@ -55,6 +55,8 @@ void VaultTextRow::bind(const ZazovoruVoda::Uuid &id, const QString &title, cons
         return;
     setText(title);
     setAccessibleName(title);
+    // The category and the time of the last change, heard after the title as the row shows them under it.
+    setAccessibleDescription(subtitle);
     m_subtitle = subtitle;
     m_selected = selected;
     WorkbenchAccessibleChoice::setChosen(this, selected);
@@ -67,6 +69,7 @@ void VaultTextRow::release()
     m_id = {};
     setText(QString());
     setAccessibleName(QString());
+    setAccessibleDescription(QString());
     m_subtitle.clear();
     m_selected = false;
     WorkbenchAccessibleChoice::setChosen(this, false);

@@ -890,6 +890,29 @@ void unlockWithOneText(VaultPageFixture &fixture, const std::string &title)
     fixture.pump();
 }
 
+TEST(VaultModuleView, ATextRowIsHeardWithItsCategoryAndTimeAfterItsTitle)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    ASSERT_TRUE(fixture.model->documentsModel().addCategory(QStringLiteral("证件")));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_EQ(unlocked->rows().size(), 1);
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(unlocked->rows().front());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("护照"));
+    const QString spoken = row->text(QAccessible::Description);
+    EXPECT_TRUE(spoken.startsWith(QStringLiteral("未分类 · "))) << spoken.toStdString();
+    EXPECT_TRUE(spoken.contains(QStringLiteral("年"))) << "the clock of its last change: " << spoken.toStdString();
+    // Moved to another category, the row says so as it draws it.
+    fixture.model->documentsModel().moveSelectedDocument(fixture.model->documentsModel().categories().back().id);
+    fixture.pump();
+    ASSERT_EQ(unlocked->rows().size(), 1);
+    row = QAccessible::queryAccessibleInterface(unlocked->rows().front());
+    EXPECT_TRUE(row->text(QAccessible::Description).startsWith(QStringLiteral("证件 · ")))
+        << row->text(QAccessible::Description).toStdString();
+}
+
 TEST(VaultModuleView, TheSidebarSearchLeadsWithAMagnifyingGlassBeforeItsText)
 {
     VaultPageFixture fixture;
