@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
@@ -99,6 +100,8 @@ struct VaultPageFixture
     std::vector<QString> toasts;
     std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> panels =
         std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
+    /// A fingerprint store to use instead of this desktop's (which never offers one); kept by the model.
+    std::unique_ptr<VaultBiometricStore> biometrics;
 
     std::filesystem::path vaultFolder() const { return folder.path() / "Vault"; }
 
@@ -115,6 +118,8 @@ struct VaultPageFixture
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
         environment.executor = held.executor();
+        if (biometrics)
+            environment.biometrics = std::move(biometrics);
         model = std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
         window = std::make_unique<QWidget>();
         window->resize(1100, 758);
@@ -767,6 +772,46 @@ TEST(VaultModuleView, TheLockedCardSaysWhetherTheHintIsShownAndTurnsAnIndicatorW
     EXPECT_FALSE(indicator()->isVisible());
     EXPECT_EQ(unlock->label().text, QStringLiteral("解锁"));
     EXPECT_EQ(unlock->label().symbol, QStringLiteral("lock.open"));
+}
+
+TEST(VaultModuleView, ReturnOnTheFingerprintFaceUnlocksWithTheFingerprintAndNothingElse)
+{
+    VaultPageFixture fixture;
+    fixture.biometrics = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->protectionModel().refreshBiometricAvailability();
+    ASSERT_TRUE(fixture.model->protectionModel().biometricAvailable());
+    std::optional<bool> enabled;
+    fixture.model->protectionModel().enableFingerprint([&](bool done) { enabled = done; });
+    fixture.settle([&] { return enabled.has_value(); });
+    ASSERT_EQ(enabled, true);
+    ASSERT_TRUE(fixture.model->protectionModel().setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID));
+    fixture.model->sessionModel().setSheet(std::nullopt);
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->showsPasswordEntry()) << "the card opens on the fingerprint";
+    QApplication::setActiveWindow(fixture.window.get());
+    fixture.pump();
+
+    // Return is the face's default action, wherever the focus is in the window.
+    QTest::keyClick(fixture.window.get(), Qt::Key_Return);
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    EXPECT_TRUE(fixture.model->sessionModel().isUnlocked()) << "Return did not unlock with the fingerprint";
+
+    // On the password entry Return belongs to the password field: with the field empty it does nothing.
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    fixture.button(QStringLiteral("qz.vault.lock.usePassword"))->click();
+    fixture.pump();
+    ASSERT_TRUE(card->showsPasswordEntry());
+    QTest::keyClick(card->passwordField(), Qt::Key_Return);
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    EXPECT_FALSE(fixture.model->sessionModel().isUnlocked()) << "Return in the empty password field unlocked";
 }
 
 TEST(VaultModuleView, TheLockedCardSpacesItsDescriptionAndGivesAGapOnlyToTheMessagesItShows)
