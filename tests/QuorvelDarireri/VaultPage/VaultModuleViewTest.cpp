@@ -814,6 +814,34 @@ TEST(VaultModuleView, ReturnOnTheFingerprintFaceUnlocksWithTheFingerprintAndNoth
     EXPECT_FALSE(fixture.model->sessionModel().isUnlocked()) << "Return in the empty password field unlocked";
 }
 
+TEST(VaultModuleView, ReturnInTheFingerprintDefaultDialogMakesTheFingerprintTheDefault)
+{
+    VaultPageFixture fixture;
+    fixture.biometrics = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->protectionModel().refreshBiometricAvailability();
+    std::optional<bool> enabled;
+    fixture.model->protectionModel().enableFingerprint([&](bool done) { enabled = done; });
+    fixture.settle([&] { return enabled.has_value(); });
+    ASSERT_EQ(enabled, true);
+    QApplication::setActiveWindow(fixture.window.get());
+    fixture.model->sessionModel().setSheet(VaultSheet::touchIDDefault);
+    fixture.pump();
+    auto *sheet = fixture.window->findChild<VaultFingerprintDefaultSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(fixture.button(QStringLiteral("qz.vault.touchIDDefault.confirm"))->isEnabled());
+    // "设为默认" is the dialog's default action: Return where the dialog holds the focus presses it.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus != nullptr && sheet->isAncestorOf(focus) ? focus : sheet;
+    QTest::keyClick(target, Qt::Key_Return);
+    fixture.pump();
+    EXPECT_EQ(fixture.model->protectionModel().preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::touchID)
+        << "Return went to " << target->objectName().toStdString();
+    EXPECT_FALSE(fixture.model->sessionModel().sheet().has_value());
+    EXPECT_EQ(fixture.toasts, std::vector<QString>{QStringLiteral("已将指纹设为默认解锁方式")});
+}
+
 TEST(VaultModuleView, TheLockedCardSpacesItsDescriptionAndGivesAGapOnlyToTheMessagesItShows)
 {
     VaultPageFixture fixture;
