@@ -208,6 +208,7 @@ void VaultCategoryManager::rebuildRows()
         delete item;
     }
     const std::vector<ZazovoruVoda::VaultCategory> &categories = m_documents.categories();
+    QList<QWidget *> rowButtons;
     m_emptyRows->setVisible(categories.empty());
     m_rows->setVisible(!categories.empty());
     for (std::size_t index = 0; index < categories.size(); ++index) {
@@ -243,7 +244,13 @@ void VaultCategoryManager::rebuildRows()
         connect(remove, &QAbstractButton::clicked, this, [this, id] { requestDeletion(id); });
         layout->addWidget(remove);
         m_rowsLayout->addWidget(row);
+        rowButtons << rename << remove;
     }
+    // Rows made again come last in the window's Tab order: Tab goes down the rows, then to the field and its
+    // buttons below them, as they stand.
+    rowButtons << m_name << m_cancelRename << m_submit;
+    for (qsizetype index = 1; index < rowButtons.size(); ++index)
+        QWidget::setTabOrder(rowButtons[index - 1], rowButtons[index]);
 }
 
 void VaultCategoryManager::submit()

@@ -468,6 +468,57 @@ TEST(VaultModuleView, TheCategoryNameFieldIsHeardAsWhatItAsksForInEitherMode)
     EXPECT_EQ(spokenName(), QStringLiteral("新分类名称（1–30 个字）")) << "back to adding";
 }
 
+TEST(VaultModuleView, TabGoesThroughTheCategoryRowsBeforeTheNameFieldAndItsButtonsAsTheyStand)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    QApplication::setActiveWindow(fixture.window.get());
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    unlocked->openCategoryManager();
+    fixture.pump();
+    VaultCategoryManager *manager = unlocked->categoryManager();
+    ASSERT_NE(manager, nullptr);
+    VaultPageFixture::type(manager->nameField(), QStringLiteral("证件"));
+    // Added through the field: the rows are made again, after the field and its buttons were.
+    manager->submit();
+    fixture.pump();
+    VaultPageFixture::type(manager->nameField(), QStringLiteral("票据"));
+    fixture.pump();
+    QStringList expected;
+    for (const ZazovoruVoda::VaultCategory &category : fixture.model->documentsModel().categories()) {
+        expected << QStringLiteral("重命名 ") + QString::fromStdString(category.name)
+                 << QStringLiteral("删除分类 ") + QString::fromStdString(category.name);
+    }
+    ASSERT_EQ(expected.size(), 6);
+    expected << QStringLiteral("新分类名称（1–30 个字）") << QStringLiteral("新增");
+    const auto spoken = [] {
+        QWidget *focus = QApplication::focusWidget();
+        QAccessibleInterface *accessible = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    QList<WBButton *> rowButtons;
+    for (QWidget *row : manager->findChildren<QWidget *>(QStringLiteral("qz.vault.categories.row")))
+        if (row->isVisible())
+            rowButtons << row->findChildren<WBButton *>();
+    ASSERT_FALSE(rowButtons.isEmpty());
+    rowButtons.front()->setFocus(Qt::TabFocusReason);
+    QStringList heard{spoken()};
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        fixture.pump();
+        heard << spoken();
+    }
+    EXPECT_EQ(heard, expected) << "Tab follows the rows down to the field, as they stand";
+    // And back: from the field Shift+Tab returns to the last row's trash button.
+    manager->nameField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(manager->nameField(), Qt::Key_Backtab, Qt::ShiftModifier);
+    fixture.pump();
+    EXPECT_EQ(spoken(), expected[5]);
+}
+
 TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
 {
     VaultPageFixture fixture;
