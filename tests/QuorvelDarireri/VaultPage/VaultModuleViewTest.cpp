@@ -1037,6 +1037,38 @@ TEST(VaultModuleView, ATextRowIsHeardWithItsCategoryAndTimeAfterItsTitle)
         << row->text(QAccessible::Description).toStdString();
 }
 
+TEST(VaultModuleView, TabGoesFromTheListThroughItsRowsInTheirOrderToTheTitle)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    for (const char *title : {"银行卡", "门禁"}) {
+        ASSERT_TRUE(fixture.model->documentsModel().newDocument());
+        fixture.model->documentsModel().setSelectedDocumentTitle(QString::fromUtf8(title));
+    }
+    ASSERT_TRUE(fixture.model->documentsModel().savePendingChanges());
+    fixture.pump();
+    QApplication::setActiveWindow(fixture.window.get());
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_EQ(unlocked->rows().size(), 3);
+    // New texts come first: the list reads 门禁, 银行卡, 护照 from the top.
+    const QStringList expected{QStringLiteral("私密文本列表"), QStringLiteral("门禁"), QStringLiteral("银行卡"),
+                               QStringLiteral("护照"), QStringLiteral("标题")};
+    auto *list = fixture.window->findChild<QWidget *>(QStringLiteral("qz.vault.list"));
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    QStringList heard{QApplication::focusWidget()->accessibleName()};
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        fixture.pump();
+        heard << QApplication::focusWidget()->accessibleName();
+    }
+    EXPECT_EQ(heard, expected) << "the rows are met where they stand, between the list and the title";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    fixture.pump();
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("护照")) << "Shift+Tab from the title";
+}
+
 TEST(VaultModuleView, TheSidebarSearchLeadsWithAMagnifyingGlassBeforeItsText)
 {
     VaultPageFixture fixture;
