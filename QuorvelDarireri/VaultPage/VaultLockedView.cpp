@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcut>
 #include <QTimer>
 
 namespace QuorvelDarireri {
@@ -124,14 +123,6 @@ VaultLockedView::VaultLockedView(VaultSessionModel &session, VaultProtectionMode
     m_touchFirst->setLabel({QStringLiteral("使用指纹解锁"), QStringLiteral("touchid"), {}, {}});
     m_touchFirst->setObjectName(QStringLiteral("qz.vault.lock.touchID"));
     connect(m_touchFirst, &QAbstractButton::clicked, this, &VaultLockedView::unlockWithFingerprint);
-    // The face's default action: Return in the window presses it while it is shown and not disabled.
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *defaultAction = new QShortcut(QKeySequence(key), m_touchFirst, nullptr, nullptr, Qt::WindowShortcut);
-        connect(defaultAction, &QShortcut::activated, m_touchFirst, [button = m_touchFirst] {
-            if (button->isEnabled() && button->isVisible())
-                button->click();
-        });
-    }
     touchLayout->addWidget(m_touchFirst);
     m_usePassword = new WBButton(QStringLiteral("改用密码"), WBQuietButtonStyle(), m_touchFace);
     m_usePassword->setObjectName(QStringLiteral("qz.vault.lock.usePassword"));
@@ -279,6 +270,9 @@ void VaultLockedView::focusPasswordIfShown()
 {
     if (showsPasswordEntry())
         m_password->setFocus(Qt::OtherFocusReason);
+    else if (m_session.isConfigured())
+        // The face's default action takes the focus, so Return presses it as the card opens on it.
+        m_touchFirst->setFocus(Qt::OtherFocusReason);
     else if (m_password->hasFocus())
         m_password->clearFocus();
 }

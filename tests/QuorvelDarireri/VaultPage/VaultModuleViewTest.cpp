@@ -847,8 +847,11 @@ TEST(VaultModuleView, ReturnOnTheFingerprintFaceUnlocksWithTheFingerprintAndNoth
     QApplication::setActiveWindow(fixture.window.get());
     fixture.pump();
 
-    // Return is the face's default action, wherever the focus is in the window.
-    QTest::keyClick(fixture.window.get(), Qt::Key_Return);
+    // The face's default action holds the focus as the card opens on it: Return presses it.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), QStringLiteral("qz.vault.lock.touchID"));
+    QTest::keyClick(focus, Qt::Key_Return);
     fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
     EXPECT_TRUE(fixture.model->sessionModel().isUnlocked()) << "Return did not unlock with the fingerprint";
 
