@@ -44,6 +44,10 @@ void hideFromAccessibility(QWidget *view)
     }();
     (void)installed;
     view->setProperty(kDecorationProperty, true);
+    // An element Qt made before (a text named while assistive technology listens) is made again, hidden.
+    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(view);
+    if (existing != nullptr && dynamic_cast<DecorationAccessible *>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
 }
 
 bool isHiddenFromAccessibility(const QWidget *view)

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/UsagePage/UsageDetailPages.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
@@ -149,8 +150,13 @@ QWidget *detailValueRow(const QString &label, const QString &value, const std::o
     // A long amount can be read in full even where the row cuts it.
     shown->setToolTip(help.value_or(value));
     layout->addWidget(shown);
-    // Read as one element: the label with its value.
+    // Read as one element: the label with its value, and the help a pointer finds on the value; the two texts are
+    // not met again on their own.
     made->setAccessibleName(label + QStringLiteral(" ") + value);
+    if (help)
+        made->setAccessibleDescription(*help);
+    WorkbenchDecoration::hideFromAccessibility(name);
+    WorkbenchDecoration::hideFromAccessibility(shown);
     return made;
 }
 

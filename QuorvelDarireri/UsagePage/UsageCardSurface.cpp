@@ -2,10 +2,12 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsagePage/UsageCardGrid.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +24,22 @@ UsageCardSurface::UsageCardSurface(QWidget *parent) : QWidget(parent), m_column(
     // The whole card is one control: a button to assistive technology, whose press is the card's click. The role
     // comes before the card's name, since Qt keeps the first interface it makes.
     DarireriAccessibility::setRole(this, QAccessible::Button);
+    // A button to the keyboard as well: Tab reaches it, Space or Return presses it, the kit's ring shows on its
+    // rounded shape.
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty(WorkbenchFocusRing::radiusProperty, kRadius);
+}
+
+void UsageCardSurface::keyPressEvent(QKeyEvent *event)
+{
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        event->accept();
+        if (isEnabled())
+            Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void UsageCardSurface::accessiblePress()

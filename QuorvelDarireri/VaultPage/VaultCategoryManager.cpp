@@ -178,7 +178,10 @@ QList<std::pair<std::string, QString>> VaultCategoryManager::destinations(const 
 void VaultCategoryManager::synchronize()
 {
     const bool renaming = m_editingID.has_value();
-    m_name->setPlaceholderText(renaming ? QStringLiteral("新的分类名称") : QStringLiteral("新分类名称（1–30 个字）"));
+    const QString asked = renaming ? QStringLiteral("新的分类名称") : QStringLiteral("新分类名称（1–30 个字）");
+    m_name->setPlaceholderText(asked);
+    // The placeholder is the field's only label, and a screen reader drops it once a letter is typed.
+    m_name->setAccessibleName(asked);
     m_cancelRename->setVisible(renaming);
     m_submit->setText(renaming ? QStringLiteral("保存") : QStringLiteral("新增"));
     m_submit->setLabel({renaming ? QStringLiteral("保存") : QStringLiteral("新增"), {}, {}, {}});
@@ -205,6 +208,7 @@ void VaultCategoryManager::rebuildRows()
         delete item;
     }
     const std::vector<ZazovoruVoda::VaultCategory> &categories = m_documents.categories();
+    QList<QWidget *> rowButtons;
     m_emptyRows->setVisible(categories.empty());
     m_rows->setVisible(!categories.empty());
     for (std::size_t index = 0; index < categories.size(); ++index) {
@@ -240,7 +244,13 @@ void VaultCategoryManager::rebuildRows()
         connect(remove, &QAbstractButton::clicked, this, [this, id] { requestDeletion(id); });
         layout->addWidget(remove);
         m_rowsLayout->addWidget(row);
+        rowButtons << rename << remove;
     }
+    // Rows made again come last in the window's Tab order: Tab goes down the rows, then to the field and its
+    // buttons below them, as they stand.
+    rowButtons << m_name << m_cancelRename << m_submit;
+    for (qsizetype index = 1; index < rowButtons.size(); ++index)
+        QWidget::setTabOrder(rowButtons[index - 1], rowButtons[index]);
 }
 
 void VaultCategoryManager::submit()

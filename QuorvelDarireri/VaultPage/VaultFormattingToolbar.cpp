@@ -133,11 +133,18 @@ VaultFormattingToolbar::VaultFormattingToolbar(VaultEditorFormatting &controller
     m_morePopover = workbenchPopover(
         m_compact.more, [this] { return moreContent(); }, 180, Qt::AlignLeading);
     connect(m_wide.textColor, &QAbstractButton::clicked, this,
-            [this] { m_textColorPopover->setPresented(!m_textColorPopover->isPresented()); });
+            [this] { present(m_textColorPopover, !m_textColorPopover->isPresented()); });
     connect(m_wide.highlight, &QAbstractButton::clicked, this,
-            [this] { m_highlightPopover->setPresented(!m_highlightPopover->isPresented()); });
+            [this] { present(m_highlightPopover, !m_highlightPopover->isPresented()); });
     connect(m_compact.more, &QAbstractButton::clicked, this,
-            [this] { m_morePopover->setPresented(!m_morePopover->isPresented()); });
+            [this] { present(m_morePopover, !m_morePopover->isPresented()); });
+    // Each of the three opens its list below it: it reads as expanded while the list is shown.
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(m_wide.textColor), static_cast<QAbstractButton *>(m_wide.highlight),
+          static_cast<QAbstractButton *>(m_compact.more)})
+        WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::disclosure);
+    for (WBPopoverAnchor *popover : {m_textColorPopover, m_highlightPopover, m_morePopover})
+        connect(popover, &WBPopoverAnchor::presentedChanged, this, &VaultFormattingToolbar::reflectOpenLists);
     connect(&m_controller, &VaultEditorFormatting::styleChanged, this, &VaultFormattingToolbar::sync);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sync();
@@ -250,9 +257,11 @@ QWidget *VaultFormattingToolbar::textColorList(WBPopoverAnchor *closes)
                                   : VaultEditorFormatting::foregroundColor(color, palette.ink());
         auto *row = new VaultColorRow(vaultTitle(color), swatch, color == m_controller.textColor(), list);
         row->setObjectName(QStringLiteral("qz.vault.editor.text-color.") + VaultEditorFormatting::rawText(color));
+        // The check mark is the list's choice: a screen reader hears which colour the text has.
+        WorkbenchAccessibleChoice::mark(row, WorkbenchAccessibleChoice::Kind::oneOfGroup, row->isCurrent());
         connect(row, &QAbstractButton::clicked, this, [this, color, closes] {
             m_controller.setTextColor(color);
-            closes->setPresented(false);
+            present(closes, false);
         });
         column->addWidget(row);
     }
@@ -271,9 +280,10 @@ QWidget *VaultFormattingToolbar::highlightList(WBPopoverAnchor *closes)
         auto *row = new VaultColorRow(vaultTitle(color), VaultEditorFormatting::backgroundColor(color),
                                       color == m_controller.highlightColor(), list);
         row->setObjectName(QStringLiteral("qz.vault.editor.highlight.") + VaultEditorFormatting::rawText(color));
+        WorkbenchAccessibleChoice::mark(row, WorkbenchAccessibleChoice::Kind::oneOfGroup, row->isCurrent());
         connect(row, &QAbstractButton::clicked, this, [this, color, closes] {
             m_controller.setHighlightColor(color);
-            closes->setPresented(false);
+            present(closes, false);
         });
         column->addWidget(row);
     }
@@ -309,7 +319,7 @@ QWidget *VaultFormattingToolbar::moreContent()
     clear->setObjectName(QStringLiteral("qz.vault.editor.more.clear"));
     connect(clear, &QAbstractButton::clicked, this, [this] {
         m_controller.clearFormatting();
-        m_morePopover->setPresented(false);
+        present(m_morePopover, false);
     });
     column->addWidget(clear);
     return content;
@@ -359,16 +369,29 @@ void VaultFormattingToolbar::sync()
     }
 }
 
+void VaultFormattingToolbar::present(WBPopoverAnchor *popover, bool presented)
+{
+    popover->setPresented(presented);
+    reflectOpenLists();
+}
+
+void VaultFormattingToolbar::reflectOpenLists()
+{
+    WorkbenchAccessibleChoice::setChosen(m_wide.textColor, m_textColorPopover->isPresented());
+    WorkbenchAccessibleChoice::setChosen(m_wide.highlight, m_highlightPopover->isPresented());
+    WorkbenchAccessibleChoice::setChosen(m_compact.more, m_morePopover->isPresented());
+}
+
 void VaultFormattingToolbar::chooseRow()
 {
     const Row row = m_wide.row->sizeHint().width() <= width() ? Row::wide : Row::compact;
     if (row != m_row) {
         // A popover of the row going away closes with it.
         if (row == Row::compact) {
-            m_textColorPopover->setPresented(false);
-            m_highlightPopover->setPresented(false);
+            present(m_textColorPopover, false);
+            present(m_highlightPopover, false);
         } else {
-            m_morePopover->setPresented(false);
+            present(m_morePopover, false);
         }
     }
     m_row = row;

@@ -76,6 +76,9 @@ private:
     QWidget *moreContent();
     void chooseRow();
     void sync();
+    /// Shows or closes `popover`; its button reads as expanded while it is shown.
+    void present(WBPopoverAnchor *popover, bool presented);
+    void reflectOpenLists();
 
     VaultEditorFormatting &m_controller;
     Controls m_wide;

@@ -270,6 +270,9 @@ void VaultLockedView::focusPasswordIfShown()
 {
     if (showsPasswordEntry())
         m_password->setFocus(Qt::OtherFocusReason);
+    else if (m_session.isConfigured())
+        // The face's default action takes the focus, so Return presses it as the card opens on it.
+        m_touchFirst->setFocus(Qt::OtherFocusReason);
     else if (m_password->hasFocus())
         m_password->clearFocus();
 }

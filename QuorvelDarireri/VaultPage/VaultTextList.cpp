@@ -55,6 +55,8 @@ void VaultTextRow::bind(const ZazovoruVoda::Uuid &id, const QString &title, cons
         return;
     setText(title);
     setAccessibleName(title);
+    // The category and the time of the last change, heard after the title as the row shows them under it.
+    setAccessibleDescription(subtitle);
     m_subtitle = subtitle;
     m_selected = selected;
     WorkbenchAccessibleChoice::setChosen(this, selected);
@@ -67,6 +69,7 @@ void VaultTextRow::release()
     m_id = {};
     setText(QString());
     setAccessibleName(QString());
+    setAccessibleDescription(QString());
     m_subtitle.clear();
     m_selected = false;
     WorkbenchAccessibleChoice::setChosen(this, false);
@@ -236,6 +239,20 @@ void VaultTextList::materialize(bool rebind)
             if (row && index < m_positions.size())
                 bindText(*row, index);
     m_rows.materialize(first * stride, last * stride);
+    // A row made or handed out later would come last in the window's Tab order: the bound rows follow the list in
+    // their order, so Tab meets them where they stand, between the list and the editor.
+    std::vector<QPointer<VaultTextRow>> order;
+    for (const auto &[index, row] : m_rows.live())
+        if (row)
+            order.push_back(row);
+    if (order == m_tabOrder)
+        return;
+    m_tabOrder = order;
+    QWidget *previous = this;
+    for (VaultTextRow *row : order) {
+        QWidget::setTabOrder(previous, row);
+        previous = row;
+    }
 }
 
 } // namespace QuorvelDarireri

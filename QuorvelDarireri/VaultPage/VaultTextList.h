@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -89,6 +90,8 @@ private:
     VaultFormLabel *m_empty;
     std::vector<std::size_t> m_positions;
     std::optional<ZazovoruVoda::Uuid> m_selected;
+    /// The bound rows in the Tab order last given to them, top first (a row gone since reads as none).
+    std::vector<QPointer<VaultTextRow>> m_tabOrder;
     WBRecycledList<VaultTextRow> m_rows;
 };
 

@@ -1,7 +1,10 @@
-// The kit's symbol view: a square of the given size holding one symbol in one colour, the palette's or a fixed one.
+// The kit's symbol view: a square of the given size holding one symbol in one colour, the palette's or a fixed one,
+// hidden from assistive technology as every decoration is.
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
@@ -70,6 +73,23 @@ TEST(WBSymbolViewTest, TheSymbolIsHiddenFromAssistiveTechnology)
     EXPECT_TRUE(read->state().invisible);
     EXPECT_FALSE(read->state().focusable);
     EXPECT_TRUE(read->text(QAccessible::Name).isEmpty());
+}
+
+TEST(WBSymbolViewTest, ATextMarkedAsDecorationAfterItWasReadIsHiddenAllTheSame)
+{
+    // A text named while assistive technology listens has its element made at once; marked afterwards (a label
+    // folded into the element of its row), it is hidden all the same.
+    QWidget row;
+    auto *text = new WBText(QStringLiteral("赠送余额"), 12, WBText::Role::text, false, &row);
+    row.show();
+    QAccessibleInterface *before = QAccessible::queryAccessibleInterface(text);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(before->text(QAccessible::Name), QStringLiteral("赠送余额"));
+    WorkbenchDecoration::hideFromAccessibility(text);
+    QAccessibleInterface *after = QAccessible::queryAccessibleInterface(text);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->state().invisible);
+    EXPECT_TRUE(after->text(QAccessible::Name).isEmpty());
 }
 
 TEST(WBSymbolViewTest, ThePaletteRoleFollowsTheLookShown)

@@ -11,6 +11,8 @@
 
 #include "UsageStatisticsViewFixture.h"
 
+#include <QAccessible>
+
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
@@ -115,6 +117,42 @@ TEST_F(UsageAPIBalanceDetailTest, EveryCurrencyHasItsOwnCardWithTheProvidersText
     {
         const QStringList found = unreadable();
         EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(UsageAPIBalanceDetailTest, EachValueRowIsHeardAsOneElementWithItsLabelValueAndHelp)
+{
+    openDetail(read({{"CNY", "12.50", "2.50", "10.00"}}));
+    const auto cards = named(QStringLiteral("qz.usage.api.detail"))->findChildren<WBCard *>();
+    ASSERT_EQ(cards.size(), 1);
+    const Date observed = kNow.addingSeconds(-300);
+    struct Row
+    {
+        QString label;
+        QString name;
+        QString help;
+    };
+    const Row rows[] = {
+        {QStringLiteral("赠送余额"), QStringLiteral("赠送余额 2.50 CNY"), QString()},
+        {QStringLiteral("充值余额"), QStringLiteral("充值余额 10.00 CNY"), QString()},
+        {QStringLiteral("查询时间"), QStringLiteral("查询时间 2026年12月16日 15:55"),
+         QString::fromStdString(
+             UsageDatePresentation::clockAndZoneText(observed, zone, UsageDatePresentation::kDefaultLocation))},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label.toStdString());
+        const WBText *value = rowValue(cards[0], row.label);
+        ASSERT_NE(value, nullptr);
+        QAccessibleInterface *line = QAccessible::queryAccessibleInterface(value->parentWidget());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(QAccessible::Name), row.name);
+        // The time's help (its zone and place) is heard with it; an amount's help is the amount it already says.
+        EXPECT_EQ(line->text(QAccessible::Description), row.help);
+        // One element: the label and the value are not met again on their own.
+        for (int index = 0; index < line->childCount(); ++index) {
+            QAccessibleInterface *part = line->child(index);
+            EXPECT_TRUE(part->state().invisible) << part->text(QAccessible::Name).toStdString();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // hidden, the removal dialog, and renders of the page's states in both looks at 2x.
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
@@ -12,6 +13,7 @@
 #include "UsageStatisticsViewFixture.h"
 
 #include <QAccessible>
+#include <QTest>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -135,6 +137,61 @@ TEST_F(UsageStatisticsViewTest, ClicksOpenTheDetailPagesAndTheSwitchOnlySwitches
     EXPECT_EQ(ai->navigation().destination(), AIUsageDestination::history());
     EXPECT_FALSE(presentation.selectedSourceID() || presentation.selectedAPIID());
     EXPECT_EQ(page->route(), UsageStatisticsView::Route::aiPage);
+}
+
+TEST_F(UsageStatisticsViewTest, TabReachesEveryCardBeforeItsSwitchAndReturnOrSpaceOpensIt)
+{
+    storeSources();
+    make();
+    WorkbenchFocusRing::cover(window.get());
+    QApplication::setActiveWindow(window.get());
+    const std::string serverKey = SourceID::service(server.id);
+    const std::string balanceKey = SourceID::api(balance.id());
+    // From "管理分类" Tab meets each card, then the switch on it, in the grid's order.
+    named(QStringLiteral("qz.usage.categories"))->setFocus(Qt::TabFocusReason);
+    QStringList heard;
+    QStringList expected;
+    for (const std::string &key : page->shownKeys()) {
+        expected << page->card(key)->objectName() << QStringLiteral("qz.usage.enabled.") + QString::fromStdString(key);
+    }
+    for (qsizetype step = 0; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        pump();
+        heard << QApplication::focusWidget()->objectName();
+        if (step == 0) {
+            // The kit's ring shows on the card the keyboard reached.
+            EXPECT_EQ(WorkbenchFocusRing::ringed(), page->card(page->shownKeys().front()));
+            render(QStringLiteral("overview-card-focus"));
+        }
+    }
+    EXPECT_EQ(heard, expected);
+
+    struct Key
+    {
+        const char *name;
+        std::string card;
+        Qt::Key key;
+        UsageStatisticsView::Route route;
+        QString back;
+    };
+    const Key keys[] = {
+        {"Return on a traffic card", serverKey, Qt::Key_Return, UsageStatisticsView::Route::trafficDetail,
+         QStringLiteral("qz.usage.detail.back")},
+        {"Space on a balance card", balanceKey, Qt::Key_Space, UsageStatisticsView::Route::apiDetail,
+         QStringLiteral("qz.usage.api.back")},
+    };
+    for (const Key &press : keys) {
+        SCOPED_TRACE(press.name);
+        QWidget *card = page->card(press.card);
+        ASSERT_NE(card, nullptr);
+        card->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), card);
+        QTest::keyClick(card, press.key);
+        pump();
+        EXPECT_EQ(page->route(), press.route);
+        click(named<WBButton>(press.back));
+        EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview);
+    }
 }
 
 TEST_F(UsageStatisticsViewTest, AServiceResetNamesTheWorkbenchPlaceAndFollowsItsChange)

@@ -181,20 +181,30 @@ TEST_F(ToolbarFixture, AStyleButtonShowsTheFirstCharacterAndTurnsTheWholeSelecti
 TEST_F(ToolbarFixture, AColourRowAppliesItsColourAndClosesOnlyItsPopover)
 {
     select(15, 18);
+    QAccessibleInterface *picker = QAccessible::queryAccessibleInterface(toolbar->shownControls().textColor);
+    EXPECT_TRUE(picker->state().collapsed && !picker->state().expanded) << "the closed list";
     toolbar->shownControls().textColor->click();
     settle();
     ASSERT_TRUE(toolbar->textColorOpen());
+    EXPECT_TRUE(picker->state().expanded && !picker->state().collapsed) << "the open list";
     ASSERT_NE(toolbar->textColorPopover()->popup(), nullptr);
     const QList<VaultColorRow *> rows = toolbar->textColorPopover()->popup()->findChildren<VaultColorRow *>();
     ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](VaultColorRow *row) { return row->isCurrent(); }), 1);
     EXPECT_EQ(rows[0]->title(), QStringLiteral("自动"));
+    // The check mark is heard as well: the text's colour is the one chosen row of the list.
+    for (VaultColorRow *row : rows) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(read->role(), QAccessible::RadioButton) << row->title().toStdString();
+        EXPECT_EQ(bool(read->state().checked), row->isCurrent()) << row->title().toStdString();
+    }
     VaultColorRow *red = toolbar->textColorPopover()->popup()->findChild<VaultColorRow *>(
         QStringLiteral("qz.vault.editor.text-color.red"));
     ASSERT_NE(red, nullptr);
     red->click();
     settle();
     EXPECT_FALSE(toolbar->textColorOpen());
+    EXPECT_TRUE(picker->state().collapsed && !picker->state().expanded) << "closed by the choice";
     EXPECT_EQ(formatting.textColor(), VaultTextColor::red);
     EXPECT_EQ(toolbar->shownControls().textColor->barColor(),
               VaultEditorFormatting::foregroundColor(VaultTextColor::red, {}));
@@ -209,12 +219,15 @@ TEST_F(ToolbarFixture, TheMorePopoverHoldsBothListsAndClearing)
     toolbar->shownControls().more->click();
     settle();
     ASSERT_TRUE(toolbar->moreOpen());
+    QAccessibleInterface *more = QAccessible::queryAccessibleInterface(toolbar->shownControls().more);
+    EXPECT_TRUE(more->state().expanded && !more->state().collapsed);
     QWidget *content = toolbar->morePopover()->popup();
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->findChildren<VaultColorRow *>().size(), 7 + 6 + 1);
     content->findChild<VaultColorRow *>(QStringLiteral("qz.vault.editor.highlight.yellow"))->click();
     settle();
     EXPECT_FALSE(toolbar->moreOpen());
+    EXPECT_TRUE(more->state().collapsed && !more->state().expanded);
     EXPECT_EQ(formatting.highlightColor(), VaultHighlightColor::yellow);
 
     toolbar->shownControls().more->click();

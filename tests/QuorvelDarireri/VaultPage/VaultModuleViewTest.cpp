@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
@@ -99,6 +100,8 @@ struct VaultPageFixture
     std::vector<QString> toasts;
     std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> panels =
         std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
+    /// A fingerprint store to use instead of this desktop's (which never offers one); kept by the model.
+    std::unique_ptr<VaultBiometricStore> biometrics;
 
     std::filesystem::path vaultFolder() const { return folder.path() / "Vault"; }
 
@@ -115,6 +118,8 @@ struct VaultPageFixture
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
         environment.executor = held.executor();
+        if (biometrics)
+            environment.biometrics = std::move(biometrics);
         model = std::make_unique<VaultModel>(vaultFolder(), vaultEnvironmentOnThisMachine(std::move(environment)));
         window = std::make_unique<QWidget>();
         window->resize(1100, 758);
@@ -434,6 +439,86 @@ TEST(VaultModuleView, ALongCategoryNameStaysOnOneLineInsideItsManagerRow)
     fixture.renderBoth(QStringLiteral("category-manager-long-name"));
 }
 
+TEST(VaultModuleView, TheCategoryNameFieldIsHeardAsWhatItAsksForInEitherMode)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->documentsModel().addCategory(QStringLiteral("证件")));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    unlocked->openCategoryManager();
+    fixture.pump();
+    VaultCategoryManager *manager = unlocked->categoryManager();
+    ASSERT_NE(manager, nullptr);
+    const auto spokenName = [&] {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(manager->nameField());
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    // The placeholder is the field's only label; a screen reader drops it once a letter is typed.
+    EXPECT_EQ(spokenName(), QStringLiteral("新分类名称（1–30 个字）"));
+    VaultPageFixture::type(manager->nameField(), QStringLiteral("机"));
+    EXPECT_EQ(spokenName(), QStringLiteral("新分类名称（1–30 个字）")) << "still named with a letter typed";
+    manager->beginRename(fixture.model->documentsModel().categories().front().id);
+    fixture.pump();
+    EXPECT_EQ(spokenName(), QStringLiteral("新的分类名称")) << "rename mode";
+    manager->cancelRenameButton()->click();
+    fixture.pump();
+    EXPECT_EQ(spokenName(), QStringLiteral("新分类名称（1–30 个字）")) << "back to adding";
+}
+
+TEST(VaultModuleView, TabGoesThroughTheCategoryRowsBeforeTheNameFieldAndItsButtonsAsTheyStand)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    QApplication::setActiveWindow(fixture.window.get());
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    unlocked->openCategoryManager();
+    fixture.pump();
+    VaultCategoryManager *manager = unlocked->categoryManager();
+    ASSERT_NE(manager, nullptr);
+    VaultPageFixture::type(manager->nameField(), QStringLiteral("证件"));
+    // Added through the field: the rows are made again, after the field and its buttons were.
+    manager->submit();
+    fixture.pump();
+    VaultPageFixture::type(manager->nameField(), QStringLiteral("票据"));
+    fixture.pump();
+    QStringList expected;
+    for (const ZazovoruVoda::VaultCategory &category : fixture.model->documentsModel().categories()) {
+        expected << QStringLiteral("重命名 ") + QString::fromStdString(category.name)
+                 << QStringLiteral("删除分类 ") + QString::fromStdString(category.name);
+    }
+    ASSERT_EQ(expected.size(), 6);
+    expected << QStringLiteral("新分类名称（1–30 个字）") << QStringLiteral("新增");
+    const auto spoken = [] {
+        QWidget *focus = QApplication::focusWidget();
+        QAccessibleInterface *accessible = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    QList<WBButton *> rowButtons;
+    for (QWidget *row : manager->findChildren<QWidget *>(QStringLiteral("qz.vault.categories.row")))
+        if (row->isVisible())
+            rowButtons << row->findChildren<WBButton *>();
+    ASSERT_FALSE(rowButtons.isEmpty());
+    rowButtons.front()->setFocus(Qt::TabFocusReason);
+    QStringList heard{spoken()};
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        fixture.pump();
+        heard << spoken();
+    }
+    EXPECT_EQ(heard, expected) << "Tab follows the rows down to the field, as they stand";
+    // And back: from the field Shift+Tab returns to the last row's trash button.
+    manager->nameField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(manager->nameField(), Qt::Key_Backtab, Qt::ShiftModifier);
+    fixture.pump();
+    EXPECT_EQ(spoken(), expected[5]);
+}
+
 TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
 {
     VaultPageFixture fixture;
@@ -740,6 +825,77 @@ TEST(VaultModuleView, TheLockedCardSaysWhetherTheHintIsShownAndTurnsAnIndicatorW
     EXPECT_EQ(unlock->label().symbol, QStringLiteral("lock.open"));
 }
 
+TEST(VaultModuleView, ReturnOnTheFingerprintFaceUnlocksWithTheFingerprintAndNothingElse)
+{
+    VaultPageFixture fixture;
+    fixture.biometrics = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->protectionModel().refreshBiometricAvailability();
+    ASSERT_TRUE(fixture.model->protectionModel().biometricAvailable());
+    std::optional<bool> enabled;
+    fixture.model->protectionModel().enableFingerprint([&](bool done) { enabled = done; });
+    fixture.settle([&] { return enabled.has_value(); });
+    ASSERT_EQ(enabled, true);
+    ASSERT_TRUE(fixture.model->protectionModel().setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID));
+    fixture.model->sessionModel().setSheet(std::nullopt);
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->showsPasswordEntry()) << "the card opens on the fingerprint";
+    QApplication::setActiveWindow(fixture.window.get());
+    fixture.pump();
+
+    // The face's default action holds the focus as the card opens on it: Return presses it.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), QStringLiteral("qz.vault.lock.touchID"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    EXPECT_TRUE(fixture.model->sessionModel().isUnlocked()) << "Return did not unlock with the fingerprint";
+
+    // On the password entry Return belongs to the password field: with the field empty it does nothing.
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    fixture.button(QStringLiteral("qz.vault.lock.usePassword"))->click();
+    fixture.pump();
+    ASSERT_TRUE(card->showsPasswordEntry());
+    QTest::keyClick(card->passwordField(), Qt::Key_Return);
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    EXPECT_FALSE(fixture.model->sessionModel().isUnlocked()) << "Return in the empty password field unlocked";
+}
+
+TEST(VaultModuleView, ReturnInTheFingerprintDefaultDialogMakesTheFingerprintTheDefault)
+{
+    VaultPageFixture fixture;
+    fixture.biometrics = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.model->protectionModel().refreshBiometricAvailability();
+    std::optional<bool> enabled;
+    fixture.model->protectionModel().enableFingerprint([&](bool done) { enabled = done; });
+    fixture.settle([&] { return enabled.has_value(); });
+    ASSERT_EQ(enabled, true);
+    QApplication::setActiveWindow(fixture.window.get());
+    fixture.model->sessionModel().setSheet(VaultSheet::touchIDDefault);
+    fixture.pump();
+    auto *sheet = fixture.window->findChild<VaultFingerprintDefaultSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(fixture.button(QStringLiteral("qz.vault.touchIDDefault.confirm"))->isEnabled());
+    // "设为默认" is the dialog's default action: Return where the dialog holds the focus presses it.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus != nullptr && sheet->isAncestorOf(focus) ? focus : sheet;
+    QTest::keyClick(target, Qt::Key_Return);
+    fixture.pump();
+    EXPECT_EQ(fixture.model->protectionModel().preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::touchID)
+        << "Return went to " << target->objectName().toStdString();
+    EXPECT_FALSE(fixture.model->sessionModel().sheet().has_value());
+    EXPECT_EQ(fixture.toasts, std::vector<QString>{QStringLiteral("已将指纹设为默认解锁方式")});
+}
+
 TEST(VaultModuleView, TheLockedCardSpacesItsDescriptionAndGivesAGapOnlyToTheMessagesItShows)
 {
     VaultPageFixture fixture;
@@ -859,6 +1015,61 @@ void unlockWithOneText(VaultPageFixture &fixture, const std::string &title)
     fixture.model->documentsModel().setSelectedDocumentBody(QStringLiteral("E1234567"));
     ASSERT_TRUE(fixture.model->documentsModel().savePendingChanges());
     fixture.pump();
+}
+
+TEST(VaultModuleView, ATextRowIsHeardWithItsCategoryAndTimeAfterItsTitle)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    ASSERT_TRUE(fixture.model->documentsModel().addCategory(QStringLiteral("证件")));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_EQ(unlocked->rows().size(), 1);
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(unlocked->rows().front());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("护照"));
+    const QString spoken = row->text(QAccessible::Description);
+    EXPECT_TRUE(spoken.startsWith(QStringLiteral("未分类 · "))) << spoken.toStdString();
+    EXPECT_TRUE(spoken.contains(QStringLiteral("年"))) << "the clock of its last change: " << spoken.toStdString();
+    // Moved to another category, the row says so as it draws it.
+    fixture.model->documentsModel().moveSelectedDocument(fixture.model->documentsModel().categories().back().id);
+    fixture.pump();
+    ASSERT_EQ(unlocked->rows().size(), 1);
+    row = QAccessible::queryAccessibleInterface(unlocked->rows().front());
+    EXPECT_TRUE(row->text(QAccessible::Description).startsWith(QStringLiteral("证件 · ")))
+        << row->text(QAccessible::Description).toStdString();
+}
+
+TEST(VaultModuleView, TabGoesFromTheListThroughItsRowsInTheirOrderToTheTitle)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    for (const char *title : {"银行卡", "门禁"}) {
+        ASSERT_TRUE(fixture.model->documentsModel().newDocument());
+        fixture.model->documentsModel().setSelectedDocumentTitle(QString::fromUtf8(title));
+    }
+    ASSERT_TRUE(fixture.model->documentsModel().savePendingChanges());
+    fixture.pump();
+    QApplication::setActiveWindow(fixture.window.get());
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_EQ(unlocked->rows().size(), 3);
+    // New texts come first: the list reads 门禁, 银行卡, 护照 from the top.
+    const QStringList expected{QStringLiteral("私密文本列表"), QStringLiteral("门禁"), QStringLiteral("银行卡"),
+                               QStringLiteral("护照"), QStringLiteral("标题")};
+    auto *list = fixture.window->findChild<QWidget *>(QStringLiteral("qz.vault.list"));
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    QStringList heard{QApplication::focusWidget()->accessibleName()};
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        fixture.pump();
+        heard << QApplication::focusWidget()->accessibleName();
+    }
+    EXPECT_EQ(heard, expected) << "the rows are met where they stand, between the list and the title";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    fixture.pump();
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("护照")) << "Shift+Tab from the title";
 }
 
 TEST(VaultModuleView, TheSidebarSearchLeadsWithAMagnifyingGlassBeforeItsText)
