@@ -71,10 +71,12 @@ std::string UsagePresentationModel::readLimitedFile(const std::filesystem::path 
 
 void UsagePresentationModel::ensureIconDirectory() const
 {
-    std::filesystem::create_directories(m_iconDirectory);
-    std::filesystem::permissions(m_iconDirectory, std::filesystem::perms::owner_all);
+    // Each folder made here is owner-only from its creation, whatever the umask, and so are missing parents.
+    ZazovoruVoda::ProtectedAtomicFile::createFolders(std::filesystem::absolute(m_iconDirectory));
+    // Looked at before the mode is set: setting it follows a link, and a folder a link names is not the icons' own.
     if (!isRealDirectory(m_iconDirectory) || !isRealDirectory(m_iconDirectory.parent_path()))
         throw UsagePresentationError::storage();
+    std::filesystem::permissions(m_iconDirectory, std::filesystem::perms::owner_all);
 }
 
 UsageCardIcon UsagePresentationModel::importIcon(const std::filesystem::path &file)

@@ -356,6 +356,44 @@ TEST_F(UsagePresentationModelTest, PicturesBeyondTheLimitsAreRefusedBeforeAnythi
     EXPECT_EQ(importRefusal(model, real), UsagePresentationError::Kind::storage);
 }
 
+TEST_F(UsagePresentationModelTest, TheFirstImportMakesTheIconsFolderAndItsMissingParentsOwnerOnly)
+{
+    UsagePresentationModel model(directory());
+    ASSERT_FALSE(std::filesystem::exists(folder.path() / "Workbench"));
+    // A common umask: what it leaves of a plain mkdir is readable by everyone.
+    const mode_t previous = ::umask(022);
+    const UsageCardIcon icon =
+        model.importIcon(writePicture("small.png", encoded(QImage(8, 8, QImage::Format_RGB32), "png")));
+    ::umask(previous);
+    ASSERT_EQ(icon.kind(), UsageCardIcon::Kind::image);
+    for (const auto &made : {folder.path() / "Workbench", directory(), model.iconDirectory()}) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+}
+
+TEST_F(UsagePresentationModelTest, AnIconsFolderThatIsALinkIsRefusedAndWhatItPointsAtIsLeftAsItWas)
+{
+    UsagePresentationModel model(directory());
+    const auto picked = writePicture("small.png", encoded(QImage(8, 8, QImage::Format_RGB32), "png"));
+    const auto elsewhere = folder.path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0755), 0);
+    std::filesystem::create_directories(directory());
+    std::filesystem::create_directory_symlink(elsewhere, model.iconDirectory());
+
+    EXPECT_EQ(importRefusal(model, picked), UsagePresentationError::Kind::storage);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(elsewhere.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u) << "the folder the link names is not the icons' to change";
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
 TEST_F(UsagePresentationModelTest, ChoosingAnIconImportsThePickAndAProtectedModelOpensNoDialog)
 {
     auto state = std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
