@@ -75,17 +75,22 @@ PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &f
         alignment |= lines == 1 ? Qt::AlignVCenter : Qt::AlignTop;
     label->setAlignment(alignment);
     if (lines == 1) {
-        // One line cut at the tail with an ellipsis, as the kit's text drawing does.
-        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, frame.width()));
-        if (label->text() != text)
-            label->setToolTip(text);
+        setLineText(label, text);
     } else {
         label->setWordWrap(true);
         label->setText(text);
+        label->setAccessibleName(text);
     }
-    label->setAccessibleName(text);
     label->show();
     return label;
+}
+
+void setLineText(QLabel *label, const QString &text)
+{
+    // One line cut at the tail with an ellipsis, as the kit's text drawing does.
+    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, label->width()));
+    label->setToolTip(label->text() != text ? text : QString());
+    label->setAccessibleName(text);
 }
 
 void setMiddleTruncatedText(PassthroughLabel *label, const QString &text, int lines)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -22,6 +23,9 @@ namespace EditorControls {
 PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &frame, qreal size, const QColor &color,
                             QFont::Weight weight = QFont::Normal, Qt::Alignment alignment = Qt::AlignLeft,
                             int lines = 1);
+/// A one-line label made by `makeLabel` shows `text` in its place, cut at the tail as `makeLabel` cuts it; the whole
+/// text stays its tooltip when cut, and is what a screen reader says for it.
+void setLineText(QLabel *label, const QString &text);
 /// `label`'s text set to `text` wrapped anywhere over at most `lines` lines of the label's width; a longer text
 /// loses its middle to an ellipsis, so that both the start and the end of a long path stay readable.
 void setMiddleTruncatedText(PassthroughLabel *label, const QString &text, int lines);
