@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 
@@ -124,9 +125,15 @@ ActionButton *makeIconButton(QWidget *parent, const QString &symbol, const QStri
                              std::function<void()> action)
 {
     ActionButton *button = makeButton(parent, QString(), symbol, frame, false, false, std::move(action));
+    nameIconButton(button, label);
+    return button;
+}
+
+void nameIconButton(ActionButton *button, const QString &label)
+{
     button->setAccessibleName(label);
     button->setToolTip(label);
-    return button;
+    DarireriAccessibility::setRole(button, QAccessible::Button);
 }
 
 void styleTextField(QLineEdit *field, const QRect &frame, const QString &placeholder)

@@ -32,6 +32,9 @@ void setMiddleTruncatedText(PassthroughLabel *label, const QString &text, int li
 /// An `ActionButton` with a title, an optional symbol, the primary and border looks, a frame and an action.
 ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame, bool primary,
                          bool border, std::function<void()> action);
+/// Names a button that shows a symbol alone: `label` is what a screen reader says and the tooltip a pointer finds,
+/// read once.
+void nameIconButton(ActionButton *button, const QString &label);
 /// A borderless icon button with an accessibility label and the same text as tool tip.
 ActionButton *makeIconButton(QWidget *parent, const QString &symbol, const QString &label, const QRect &frame,
                              std::function<void()> action);
