@@ -86,7 +86,8 @@ bool BindingHotKeyForm::ownerUsable() const
 void BindingHotKeyForm::showLine(const QString &text, bool failure)
 {
     m_showsFailure = failure;
-    m_errorLabel->setText(text);
+    // The line was named after the hint it first showed: a screen reader hears each message that replaces it.
+    EditorControls::setLineText(m_errorLabel, text);
     EditorCardParts::setLabelColour(m_errorLabel, failure ? Palette::danger() : Palette::secondaryText());
 }
 

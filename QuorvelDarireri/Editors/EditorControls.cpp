@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 
@@ -75,17 +76,22 @@ PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &f
         alignment |= lines == 1 ? Qt::AlignVCenter : Qt::AlignTop;
     label->setAlignment(alignment);
     if (lines == 1) {
-        // One line cut at the tail with an ellipsis, as the kit's text drawing does.
-        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, frame.width()));
-        if (label->text() != text)
-            label->setToolTip(text);
+        setLineText(label, text);
     } else {
         label->setWordWrap(true);
         label->setText(text);
+        label->setAccessibleName(text);
     }
-    label->setAccessibleName(text);
     label->show();
     return label;
+}
+
+void setLineText(QLabel *label, const QString &text)
+{
+    // One line cut at the tail with an ellipsis, as the kit's text drawing does.
+    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, label->width()));
+    label->setToolTip(label->text() != text ? text : QString());
+    label->setAccessibleName(text);
 }
 
 void setMiddleTruncatedText(PassthroughLabel *label, const QString &text, int lines)
@@ -119,9 +125,15 @@ ActionButton *makeIconButton(QWidget *parent, const QString &symbol, const QStri
                              std::function<void()> action)
 {
     ActionButton *button = makeButton(parent, QString(), symbol, frame, false, false, std::move(action));
+    nameIconButton(button, label);
+    return button;
+}
+
+void nameIconButton(ActionButton *button, const QString &label)
+{
     button->setAccessibleName(label);
     button->setToolTip(label);
-    return button;
+    DarireriAccessibility::setRole(button, QAccessible::Button);
 }
 
 void styleTextField(QLineEdit *field, const QRect &frame, const QString &placeholder)

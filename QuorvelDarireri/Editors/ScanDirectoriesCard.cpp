@@ -63,8 +63,7 @@ ScanDirectoriesCard::ScanDirectoriesCard(DarireriPanelOwner &owner, DarireriEdit
                                                  if (self)
                                                      self->chooseDirectories();
                                              });
-    m_addButton->setAccessibleName(QStringLiteral("添加应用扫描目录"));
-    m_addButton->setToolTip(QStringLiteral("添加应用扫描目录"));
+    EditorControls::nameIconButton(m_addButton, QStringLiteral("添加应用扫描目录"));
     m_cancelButton = EditorControls::makeButton(this, QStringLiteral("取消"), QString(), QRect(214, 386, 96, 32), false,
                                                 true, [guard, editing] {
                                                     if (guard)

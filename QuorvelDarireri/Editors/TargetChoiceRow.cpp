@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 
@@ -20,6 +21,9 @@ TargetChoiceRow::TargetChoiceRow(ZazovoruVoda::LaunchTarget target, bool keyboar
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QString::fromStdString(m_target.name));
     setToolTip(QString::fromStdString(m_target.location));
+    // The focus stays in the filter while the arrow keys move the outline: a screen reader hears which row Return
+    // picks from the row's selected state.
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::listRow, m_keyboardSelected);
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_selectedAction)
             m_selectedAction();
@@ -29,6 +33,7 @@ TargetChoiceRow::TargetChoiceRow(ZazovoruVoda::LaunchTarget target, bool keyboar
 void TargetChoiceRow::setKeyboardSelected(bool selected)
 {
     m_keyboardSelected = selected;
+    WorkbenchAccessibleChoice::setChosen(this, selected);
     update();
 }
 

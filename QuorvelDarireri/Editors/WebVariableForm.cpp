@@ -107,7 +107,8 @@ void WebVariableForm::submit()
     try {
         address = m_template.resolvedURL(values);
     } catch (const ZazovoruVoda::DarireriError &error) {
-        m_errorLabel->setText(QString::fromStdString(error.message()));
+        // A message naming a long variable is cut at its tail like every line of the card, never mid-glyph.
+        EditorControls::setLineText(m_errorLabel, QString::fromStdString(error.message()));
         return;
     }
     m_completed = true;

@@ -38,7 +38,12 @@ public:
             return button()->text();
         if (kind == QAccessible::Name && pressable() && QAccessibleWidget::text(kind).isEmpty())
             return shownTexts();
-        return QAccessibleWidget::text(kind);
+        const QString own = QAccessibleWidget::text(kind);
+        // Qt reads a tooltip as the description when none is given: an icon button's tooltip that only repeats its
+        // name would be heard twice.
+        if (kind == QAccessible::Description && !own.isEmpty() && own == text(QAccessible::Name))
+            return {};
+        return own;
     }
 
     QAccessible::State state() const override

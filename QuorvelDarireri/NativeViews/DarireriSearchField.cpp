@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
+#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,21 @@
 
 namespace QuorvelDarireri {
 
+namespace {
+
+/// The clear button's place in the field: the field draws its symbol, this button only takes the press and is what
+/// a screen reader finds there.
+class SearchFieldCancelButton final : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+} // namespace
+
 DarireriSearchField::DarireriSearchField(const QRect &frame, QWidget *parent) : QLineEdit(parent)
 {
     setGeometry(frame);
@@ -19,8 +35,28 @@ DarireriSearchField::DarireriSearchField(const QRect &frame, QWidget *parent) : 
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAutoFillBackground(false);
     setFont(darireriFont(13));
+    m_cancelButton = new SearchFieldCancelButton(this);
+    m_cancelButton->setAccessibleName(QStringLiteral("清除"));
+    m_cancelButton->setFocusPolicy(Qt::NoFocus);
+    m_cancelButton->setCursor(Qt::ArrowCursor);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &DarireriSearchField::clearAsTheUserDoes);
+    connect(this, &QLineEdit::textChanged, this, &DarireriSearchField::placeCancelButton);
     applyColours();
     placeText();
+    placeCancelButton();
+}
+
+void DarireriSearchField::clearAsTheUserDoes()
+{
+    clear();
+    // The clear button edits like the user does: the filter follows it.
+    Q_EMIT textEdited(QString());
+}
+
+void DarireriSearchField::placeCancelButton()
+{
+    m_cancelButton->setGeometry(cancelButtonRect(QRectF(rect())).toAlignedRect());
+    m_cancelButton->setVisible(showsCancelButton());
 }
 
 QRectF DarireriSearchField::textRect(const QRectF &bounds, const QFont &font)
@@ -63,6 +99,7 @@ void DarireriSearchField::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
     placeText();
+    placeCancelButton();
 }
 
 void DarireriSearchField::changeEvent(QEvent *event)
@@ -117,9 +154,7 @@ void DarireriSearchField::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && showsCancelButton() &&
         cancelButtonRect(QRectF(rect())).contains(event->position())) {
         event->accept();
-        clear();
-        // The clear button edits like the user does: the filter follows it.
-        Q_EMIT textEdited(QString());
+        clearAsTheUserDoes();
         return;
     }
     QLineEdit::mousePressEvent(event);

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QRectF>
 
+class QAbstractButton;
+
 namespace QuorvelDarireri {
 
 /// The launcher's flat filter field (the binding editor's filter of target choices): a faint rounded tint, the text
@@ -23,6 +25,9 @@ public:
     static QRectF cancelButtonRect(const QRectF &bounds);
     /// The clear button shows only while there is text.
     bool showsCancelButton() const { return !text().isEmpty(); }
+    /// The clear button as assistive technology finds it: a button "清除" over the drawn symbol, shown with it, which
+    /// Tab passes by as the platform's search field does.
+    QAbstractButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,10 +37,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void clearAsTheUserDoes();
+    void placeCancelButton();
     void applyColours();
     void placeText();
     /// Draws a long text that is not being edited truncated at its tail; false when the line edit draws the text.
     bool paintsTruncatedText();
+
+    QAbstractButton *m_cancelButton = nullptr;
 };
 
 } // namespace QuorvelDarireri

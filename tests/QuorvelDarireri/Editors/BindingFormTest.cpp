@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,25 @@ TEST_F(BindingFormTest, TabOrderByKind)
         EXPECT_EQ(names, c.order) << c.name;
         made->showConfirmation("t", "m", "确认", {});
         EXPECT_TRUE(made->focusOrder().empty()) << c.name;
+    }
+}
+
+TEST_F(BindingFormTest, HeaderIconButtonsAreHeardOnceAndPressable)
+{
+    auto app = form(TargetKind::app);
+    const QStringList expected{QStringLiteral("扫描文件夹或选择应用"), QStringLiteral("刷新应用"),
+                               QStringLiteral("关闭绑定面板")};
+    ASSERT_EQ(app->headerControls().size(), std::size_t(expected.size()));
+    for (std::size_t i = 0; i < app->headerControls().size(); ++i) {
+        QWidget *button = app->headerControls()[i];
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+        SCOPED_TRACE(expected[qsizetype(i)].toStdString());
+        EXPECT_EQ(face->role(), QAccessible::Button);
+        EXPECT_EQ(face->text(QAccessible::Name), expected[qsizetype(i)]);
+        EXPECT_EQ(button->toolTip(), expected[qsizetype(i)]);        // the pointer still finds it
+        EXPECT_TRUE(face->text(QAccessible::Description).isEmpty()); // not read a second time
+        ASSERT_NE(face->actionInterface(), nullptr);
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
 }
 

@@ -111,6 +111,12 @@ protected:
         owner.configuration.bindingHotKeys["Q"] = stored;
     }
 
+    /// What a screen reader says for the line under the recorder.
+    static QString spokenLine(const BindingHotKeyForm &form)
+    {
+        return QAccessible::queryAccessibleInterface(form.errorLabel())->text(QAccessible::Name);
+    }
+
     bool send(BindingHotKeyForm &form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QKeyEvent event = press(key, modifiers);
@@ -153,6 +159,7 @@ TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfte
         EXPECT_EQ(form.errorLabel()->text(), QStringLiteral("包含 Ctrl、Alt 或 Super，按 Esc 取消录制")) << row.name;
         EXPECT_TRUE(send(form, row.key, row.modifiers)) << row.name;
         EXPECT_EQ(form.errorLabel()->text(), row.line) << row.name;
+        EXPECT_EQ(spokenLine(form), row.line) << row.name;
         if (row.shown.isEmpty()) {
             EXPECT_TRUE(form.showsFailure()) << row.name;
             EXPECT_TRUE(form.recorder()->recording()) << row.name;
@@ -222,6 +229,7 @@ TEST_F(BindingHotKeyFormTest, ARefusedSaveKeepsTheFormAndItsPendingValue)
     send(form, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier); // another key's shortcut
     EXPECT_FALSE(form.save());
     EXPECT_EQ(form.errorLabel()->text(), QStringLiteral("快捷键被占用或无法保存，请重新设置。"));
+    EXPECT_EQ(spokenLine(form), QStringLiteral("快捷键被占用或无法保存，请重新设置。"));
     EXPECT_TRUE(form.showsFailure());
     EXPECT_EQ(form.value(), stored);
     EXPECT_TRUE(host.calls.empty());

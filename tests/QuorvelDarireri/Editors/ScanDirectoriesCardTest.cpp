@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
@@ -83,6 +84,11 @@ TEST_F(ScanDirectoriesCardTest, AFreshCardListsTheDefaultsWithoutRemoveButtonsAn
     EXPECT_FALSE(card->saveButton()->isEnabled());
     EXPECT_TRUE(card->addButton()->isEnabled());
     EXPECT_FALSE(card->hasUnsavedChanges());
+    // The add button shows a symbol alone: its name is heard once, its tooltip is for the pointer.
+    QAccessibleInterface *add = QAccessible::queryAccessibleInterface(card->addButton());
+    EXPECT_EQ(add->text(QAccessible::Name), QStringLiteral("添加应用扫描目录"));
+    EXPECT_EQ(card->addButton()->toolTip(), QStringLiteral("添加应用扫描目录"));
+    EXPECT_TRUE(add->text(QAccessible::Description).isEmpty());
 }
 
 TEST_F(ScanDirectoriesCardTest, HomeIsShownAsATildeOnlyAtTheStart)

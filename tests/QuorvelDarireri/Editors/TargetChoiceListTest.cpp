@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -164,6 +165,30 @@ TEST_F(TargetChoiceListTest, ArrowKeysMoveTheOutlineAndReturnPicksTheFocusedAppl
     QTest::keyClick(filter, Qt::Key_Return);
     ASSERT_EQ(owner.savedBindings.size(), 1u); // an application saves at once
     EXPECT_EQ(owner.savedBindings[0].target.name, "Gamma");
+}
+
+TEST_F(TargetChoiceListTest, AScreenReaderHearsWhichRowTheArrowKeysOutline)
+{
+    owner.appIndex = index({app("Alpha", "alpha"), app("Beta", "beta"), app("Gamma", "gamma")});
+    auto editor = form(TargetKind::app);
+    TargetChoiceList &choices = list(*editor);
+    const auto selectedNames = [&choices] {
+        std::vector<std::string> result;
+        for (TargetChoiceRow *row : choices.rows()) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row);
+            EXPECT_EQ(face->role(), QAccessible::ListItem);
+            EXPECT_TRUE(face->state().selectable);
+            if (face->state().selected)
+                result.push_back(face->text(QAccessible::Name).toStdString());
+        }
+        return result;
+    };
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Alpha"}));
+    QTest::keyClick(choices.filterLineEdit(), Qt::Key_Down);
+    QTest::keyClick(choices.filterLineEdit(), Qt::Key_Down);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Gamma"}));
+    QTest::keyClicks(choices.filterLineEdit(), "be"); // a reload keeps the outline on the first match
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Beta"}));
 }
 
 TEST_F(TargetChoiceListTest, ASelectionOutsideTheIndexIsListedAndPickingTheSameKeepsTheAlias)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +105,22 @@ TEST_F(WebVariableFormTest, ValuesArePercentEncodedIntoTheirPlaces)
             EXPECT_FALSE(card->completed()) << row.name;
         }
     }
+}
+
+TEST_F(WebVariableFormTest, AMessageNamingALongVariableIsCutAtItsTailAndSpokenWhole)
+{
+    const QString name(64, QLatin1Char('V'));
+    auto card = form("https://example.com/?q={" + name.toStdString() + "}");
+    ASSERT_EQ(card->fields().size(), 1);
+    card->fields()[0]->setText(QString(4097, QLatin1Char('a')));
+    card->submit();
+    const QString message = QStringLiteral("网址变量「") + name + QStringLiteral("」的内容过长。");
+    QLabel *line = card->errorLabel();
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
+    EXPECT_EQ(line->toolTip(), message);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), message);
+    EXPECT_TRUE(answers.empty());
 }
 
 TEST_F(WebVariableFormTest, FieldsAreNamedInTemplateOrderAndAnInvalidTemplateRefusesTheForm)

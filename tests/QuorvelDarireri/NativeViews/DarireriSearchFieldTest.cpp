@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -51,6 +52,38 @@ TEST(DarireriSearchField, ClearButtonShowsWithTextAndClears)
     ASSERT_EQ(edits.count(), 1) << "the filter follows the clear button";
     EXPECT_TRUE(edits.front().front().toString().isEmpty());
     EXPECT_FALSE(field.showsCancelButton());
+}
+
+TEST(DarireriSearchField, AScreenReaderFindsTheClearButtonWhileThereIsText)
+{
+    QWidget window;
+    auto *field = new DarireriSearchField(QRect(0, 0, 240, 28), &window);
+    window.show();
+    QSignalSpy edits(field, &QLineEdit::textEdited);
+    const auto clearButtons = [field] {
+        QList<QAccessibleInterface *> found;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field);
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface *child = face->child(i);
+            if (child->role() == QAccessible::Button && !child->state().invisible &&
+                child->text(QAccessible::Name) == QStringLiteral("清除"))
+                found.append(child);
+        }
+        return found;
+    };
+    EXPECT_TRUE(clearButtons().isEmpty()) << "nothing to clear";
+    field->setText(QStringLiteral("fire"));
+    const auto shown = clearButtons();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.front()->rect(), QRect(field->mapToGlobal(QPoint(215, 6)), QSize(16, 16)));
+    EXPECT_EQ(field->cancelButton()->focusPolicy(), Qt::NoFocus); // Tab passes by, as it does the drawn symbol
+    ASSERT_NE(shown.front()->actionInterface(), nullptr);
+    shown.front()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // Qt presses a button for assistive technology as an animated click: it lands a moment later.
+    ASSERT_TRUE(!edits.isEmpty() || edits.wait());
+    EXPECT_TRUE(field->text().isEmpty());
+    ASSERT_EQ(edits.count(), 1) << "the filter follows the clear button";
+    EXPECT_TRUE(clearButtons().isEmpty());
 }
 
 // A long filter that is not being edited shows its beginning and ends in "…", whatever its tail holds; while it
