@@ -342,6 +342,10 @@ TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsToolti
     EXPECT_EQ(label->toolTip(), QString::fromStdString(message));
     EXPECT_NE(label->text(), QString::fromStdString(message));
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    // A screen reader speaks the whole message, not the cut line.
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromStdString(message));
 }
 
 TEST(DarireriControllerPresentation, HiddenUnboundKeysLeaveTheOthersInTheirKeyboardPlaces)
