@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/GlassPaletteState.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
