@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
+#include "QuorvelDarireri/Launcher/SymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
@@ -346,6 +347,21 @@ TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsToolti
     QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label);
     ASSERT_NE(spoken, nullptr);
     EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromStdString(message));
+}
+
+TEST(DarireriControllerPresentation, TheSearchFieldsMagnifierIsHiddenFromAssistiveTechnology)
+{
+    DarireriPanelFixture f;
+    f.controller->presentationActions().enterApplicationsView(false);
+    std::vector<SymbolView *> symbols;
+    for (SymbolView *symbol : f.controller->views().content->findChildren<SymbolView *>())
+        if (symbol->symbol() == QStringLiteral("magnifyingglass"))
+            symbols.push_back(symbol);
+    ASSERT_EQ(symbols.size(), 1u);
+    QAccessibleInterface *at = QAccessible::queryAccessibleInterface(symbols.front());
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(at->state().invisible);
+    EXPECT_TRUE(at->text(QAccessible::Name).isEmpty());
 }
 
 TEST(DarireriControllerPresentation, HiddenUnboundKeysLeaveTheOthersInTheirKeyboardPlaces)
