@@ -198,6 +198,13 @@ TEST(WBEmptyState, CentresItsRowsAndKeepsItsMinimumHeight)
     EXPECT_NEAR(layout.message.top() - layout.title.bottom(), 12, 0.01);
     // Centred vertically in the room inside the 24-point padding.
     EXPECT_NEAR((layout.symbol.top() - 24) - (400 - 24 - layout.message.bottom()), 0, 0.5);
+    // Its words are painted; a screen reader reads them as one text, the symbol beside them unsaid.
+    QAccessibleInterface *at = QAccessible::queryAccessibleInterface(&empty);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->role(), QAccessible::StaticText);
+    EXPECT_EQ(at->text(QAccessible::Name), QStringLiteral("暂无记录"));
+    EXPECT_EQ(at->text(QAccessible::Description),
+              QStringLiteral("完成第一次清理后，这里会列出每一次处理的项目、方式和结果。"));
     for (const auto &appearance : KitRender::kAppearanceCases) {
         KitRender::renderAndSave(&empty, QStringLiteral("empty-state"), appearance.appearance, appearance.systemLight);
     }
