@@ -364,6 +364,26 @@ TEST(DarireriControllerPresentation, TheSearchFieldsMagnifierIsHiddenFromAssisti
     EXPECT_TRUE(at->text(QAccessible::Name).isEmpty());
 }
 
+TEST(DarireriControllerPresentation, TheGlassLayersAreHiddenFromAssistiveTechnology)
+{
+    // The backdrop's and the controls' glass are painted layers: a screen reader walking the panel met each of them
+    // as a nameless element between the controls.
+    DarireriPanelFixture f;
+    f.controller->presentationActions().enterApplicationsView(false);
+    int layers = 0;
+    for (QWidget *view : f.panel->findChildren<QWidget *>()) {
+        const QString kind = QString::fromLatin1(view->metaObject()->className());
+        if (!kind.endsWith(QStringLiteral("::GlassEffectView")) && !kind.endsWith(QStringLiteral("::GlassTint")) &&
+            !kind.endsWith(QStringLiteral("::GlassBorder")) && !kind.endsWith(QStringLiteral("::DarireriControlRim")))
+            continue;
+        ++layers;
+        QAccessibleInterface *at = QAccessible::queryAccessibleInterface(view);
+        ASSERT_NE(at, nullptr) << kind.toStdString();
+        EXPECT_TRUE(at->state().invisible) << kind.toStdString();
+    }
+    EXPECT_GE(layers, 4);
+}
+
 TEST(DarireriControllerPresentation, HiddenUnboundKeysLeaveTheOthersInTheirKeyboardPlaces)
 {
     DarireriPanelFixture f;
