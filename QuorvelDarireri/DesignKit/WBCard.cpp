@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -27,6 +28,29 @@ QFont titleFont(QFont font)
     return font;
 }
 
+/// A card as a group named by its heading: the title is painted, so without this a screen reader walked into the
+/// card's controls without ever hearing which card they belong to. A name its page gives it comes first.
+class WBCardAccessible final : public QAccessibleWidget
+{
+public:
+    explicit WBCardAccessible(WBCard *card) : QAccessibleWidget(card, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && own.isEmpty())
+            return static_cast<const WBCard *>(widget())->title().value_or(QString());
+        return own;
+    }
+};
+
+QAccessibleInterface *cardAccessible(const QString &, QObject *object)
+{
+    if (auto *card = qobject_cast<WBCard *>(object))
+        return new WBCardAccessible(card);
+    return nullptr;
+}
+
 } // namespace
 
 WBCard::WBCard(std::optional<QString> title, QWidget *parent)
@@ -39,6 +63,11 @@ WBCard::WBCard(std::optional<QString> title, std::optional<QString> symbol, doub
     : QWidget(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_insets(insets)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    static const bool installed = [] {
+        QAccessible::installFactory(cardAccessible);
+        return true;
+    }();
+    (void)installed;
     m_body = new QVBoxLayout(this);
     m_body->setSpacing(static_cast<int>(std::round(spacing)));
     m_body->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,6 +21,20 @@ constexpr double kMinimumStackHeight = 180;
 constexpr double kEmptyStatePadding = 24;
 /// The frame a scrolling page's content lies in (the scene's page canvas); it moves as the page scrolls.
 constexpr const char *kScrollingPageFrameName = "workbench-page-top";
+/// The state as one text to assistive technology: its title as the name and its message as the description. Both
+/// are only painted, so without it a screen reader met a nameless area where the page says why it is empty.
+class WBEmptyStateAccessible final : public QAccessibleWidget
+{
+public:
+    explicit WBEmptyStateAccessible(QWidget *state) : QAccessibleWidget(state, QAccessible::StaticText) {}
+};
+
+QAccessibleInterface *emptyStateAccessible(const QString &, QObject *object)
+{
+    if (auto *state = qobject_cast<WBEmptyState *>(object))
+        return new WBEmptyStateAccessible(state);
+    return nullptr;
+}
 } // namespace
 
 WBEmptyState::WBEmptyState(const QString &symbol, const QString &title, const QString &message, QWidget *parent)
@@ -27,6 +42,13 @@ WBEmptyState::WBEmptyState(const QString &symbol, const QString &title, const QS
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    static const bool installed = [] {
+        QAccessible::installFactory(emptyStateAccessible);
+        return true;
+    }();
+    (void)installed;
+    setAccessibleName(m_title);
+    setAccessibleDescription(m_message);
 }
 
 QFont WBEmptyState::symbolFont() const

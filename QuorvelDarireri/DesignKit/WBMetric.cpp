@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -11,6 +12,36 @@ namespace QuorvelDarireri {
 
 namespace {
 constexpr double kRowSpacing = 5;
+
+/// The metric as one text to assistive technology: the caption names the figure, the figure is its value and the
+/// detail line its description; all three are only painted.
+class WBMetricAccessible final : public QAccessibleWidget
+{
+public:
+    explicit WBMetricAccessible(WBMetric *metric) : QAccessibleWidget(metric, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto *metric = static_cast<const WBMetric *>(widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return metric->label();
+        case QAccessible::Value:
+            return metric->value();
+        case QAccessible::Description:
+            return metric->detail().value_or(QString());
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+};
+
+QAccessibleInterface *metricAccessible(const QString &, QObject *object)
+{
+    if (auto *metric = qobject_cast<WBMetric *>(object))
+        return new WBMetricAccessible(metric);
+    return nullptr;
+}
 } // namespace
 
 WBMetric::WBMetric(const QString &label, const QString &value, std::optional<QString> detail, QWidget *parent)
@@ -18,6 +49,11 @@ WBMetric::WBMetric(const QString &label, const QString &value, std::optional<QSt
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    static const bool installed = [] {
+        QAccessible::installFactory(metricAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 void WBMetric::setValue(const QString &value)

@@ -18,6 +18,8 @@ public:
 
     void setValue(const QString &value);
     QString value() const { return m_value; }
+    QString label() const { return m_label; }
+    std::optional<QString> detail() const { return m_detail; }
     /// The top of each drawn row (label, value, and detail when present), in widget coordinates.
     QList<QRectF> rowRects() const;
 

@@ -4,15 +4,75 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
 
+namespace {
+
+/// The bar as a progress bar whose value is the drawn fraction, busy while no fraction is known, so a screen reader
+/// hears how far the work is and not only the bar's name.
+class WBProgressAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit WBProgressAccessible(WBProgress *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value && !bar()->isIndeterminate())
+            return QStringLiteral("%1%").arg(std::lround(WBProgress::fraction(bar()->value()) * 100));
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = bar()->isIndeterminate();
+        return state;
+    }
+
+    QVariant currentValue() const override
+    {
+        return bar()->isIndeterminate() ? 0.0 : WBProgress::fraction(bar()->value());
+    }
+    // The bar only shows a fraction; nobody sets it through assistive technology.
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return 1.0; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 0.0; }
+
+private:
+    WBProgress *bar() const { return static_cast<WBProgress *>(widget()); }
+};
+
+QAccessibleInterface *progressAccessible(const QString &, QObject *object)
+{
+    if (auto *bar = qobject_cast<WBProgress *>(object))
+        return new WBProgressAccessible(bar);
+    return nullptr;
+}
+
+} // namespace
+
 WBProgress::WBProgress(double value, std::optional<QColor> color, double height, QWidget *parent)
     : QWidget(parent), m_value(value), m_color(std::move(color)), m_height(height)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(progressAccessible);
+        return true;
+    }();
+    (void)installed;
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(std::ceil(m_height)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -43,6 +103,12 @@ void WBProgress::setIndeterminate(bool indeterminate)
     m_indeterminate = indeterminate;
     follow();
     update();
+    if (QAccessible::isActive()) {
+        QAccessible::State busy;
+        busy.busy = true;
+        QAccessibleStateChangeEvent event(this, busy);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool WBProgress::event(QEvent *event)
@@ -86,8 +152,13 @@ double WBProgress::fraction(double value)
 
 void WBProgress::setValue(double value)
 {
+    const bool changed = fraction(value) != fraction(m_value);
     m_value = value;
     update();
+    if (changed && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, fraction(value));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void WBProgress::setColor(std::optional<QColor> color)

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
@@ -117,6 +118,8 @@ void DarireriResultTilePool::showEmpty(const QString &title, const QString &hint
     if (!m_emptySymbol) {
         m_emptySymbol = new ResultPoolEmptySymbol(&m_container);
         m_emptySymbol->setObjectName(QStringLiteral("resultEmptySymbol"));
+        // The title under it says what it shows.
+        WorkbenchDecoration::hideFromAccessibility(m_emptySymbol);
     }
     if (!m_emptyTitle)
         m_emptyTitle = resultPoolLabel(m_container, QStringLiteral("resultEmptyTitle"), 15);

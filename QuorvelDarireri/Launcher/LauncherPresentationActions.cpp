@@ -288,6 +288,8 @@ void LauncherPresentationActions::showToast(const std::string &message, bool las
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, labelWidth));
     label->setToolTip(text);
+    // The cut line is for the eye; a screen reader is given the whole message.
+    label->setAccessibleName(text);
 
     if (undo) {
         auto *button = new ActionButton(QStringLiteral("撤销"), QString(), QRect(width - 68, 9, 56, 30), {}, card);
@@ -338,8 +340,10 @@ PassthroughLabel *LauncherPresentationActions::makeLabel(const QString &text, co
     label->setPalette(colours);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, int(frame.width())));
-    if (label->text() != text)
+    if (label->text() != text) {
         label->setToolTip(text);
+        label->setAccessibleName(text);
+    }
     label->show();
     return label;
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/SymbolView.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
 #include <QPainter>
@@ -12,6 +13,8 @@ SymbolView::SymbolView(const QString &symbol, const QRect &frame, QWidget *paren
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // The symbol stands beside words that say it (the field's placeholder, the empty results' title).
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 void SymbolView::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,6 +30,8 @@ QPainterPath controlRimCapsule(const QRectF &rect, qreal radius)
 DarireriControlRim::DarireriControlRim(QWidget *parent) : FlippedView(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A painted layer of the glass: nothing to read or stop on.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 void DarireriControlRim::setSelected(bool selected)

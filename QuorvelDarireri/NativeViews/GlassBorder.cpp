@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NativeViews/GlassBorder.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
@@ -13,6 +14,8 @@ namespace QuorvelDarireri {
 GlassBorder::GlassBorder(QWidget *parent) : FlippedView(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A painted layer of the glass: nothing to read or stop on.
+    WorkbenchDecoration::hideFromAccessibility(this);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
@@ -18,6 +19,8 @@ namespace QuorvelDarireri {
 GlassEffectView::GlassEffectView(QWidget *parent) : FlippedView(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A painted layer of the glass: nothing to read or stop on.
+    WorkbenchDecoration::hideFromAccessibility(this);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
@@ -30,6 +31,8 @@ QLinearGradient glassTintGradient(const QRectF &bounds, const ThemePalette &pale
 GlassTint::GlassTint(QWidget *parent) : FlippedView(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A painted layer of the glass: nothing to read or stop on.
+    WorkbenchDecoration::hideFromAccessibility(this);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -79,6 +79,11 @@ TEST(WBCard, HeadingRowAndInsetsPlaceTheBody)
         EXPECT_EQ(first->geometry().left(), row.left) << row.name;
         EXPECT_EQ(second->geometry().left(), row.left) << row.name;
         EXPECT_EQ(card.headingRect().isEmpty(), !row.title.has_value()) << row.name;
+        // The painted heading reaches a screen reader as the name of the group the card's controls sit in.
+        QAccessibleInterface *at = QAccessible::queryAccessibleInterface(&card);
+        ASSERT_NE(at, nullptr) << row.name;
+        EXPECT_EQ(at->role(), QAccessible::Grouping) << row.name;
+        EXPECT_EQ(at->text(QAccessible::Name), row.title.value_or(QString())) << row.name;
     }
 }
 

@@ -127,6 +127,22 @@ TEST(WBMetric, TwoRowsWithoutDetailAndThreeWithIt)
     EXPECT_DOUBLE_EQ(detailed.rowRects().at(1).top() - detailed.rowRects().at(0).bottom(), 5);
     EXPECT_DOUBLE_EQ(detailed.rowRects().at(2).top() - detailed.rowRects().at(1).bottom(), 5);
     EXPECT_GT(detailed.sizeHint().height(), plain.sizeHint().height());
+    // The painted rows reach a screen reader: the caption names the figure, the figure is its value.
+    struct Spoken
+    {
+        WBMetric *metric;
+        QString description;
+    };
+    for (const Spoken &row : {Spoken{&plain, QString()}, Spoken{&detailed, QStringLiteral("共 32 GB")}}) {
+        QAccessibleInterface *at = QAccessible::queryAccessibleInterface(row.metric);
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->role(), QAccessible::StaticText);
+        EXPECT_EQ(at->text(QAccessible::Name), QStringLiteral("内存"));
+        EXPECT_EQ(at->text(QAccessible::Value), QStringLiteral("12.4 GB"));
+        EXPECT_EQ(at->text(QAccessible::Description), row.description);
+    }
+    detailed.setValue(QStringLiteral("13.0 GB"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&detailed)->text(QAccessible::Value), QStringLiteral("13.0 GB"));
     for (const auto &appearance : KitRender::kAppearanceCases) {
         KitRender::renderAndSave(&detailed, QStringLiteral("metric"), appearance.appearance, appearance.systemLight);
     }
@@ -198,6 +214,13 @@ TEST(WBEmptyState, CentresItsRowsAndKeepsItsMinimumHeight)
     EXPECT_NEAR(layout.message.top() - layout.title.bottom(), 12, 0.01);
     // Centred vertically in the room inside the 24-point padding.
     EXPECT_NEAR((layout.symbol.top() - 24) - (400 - 24 - layout.message.bottom()), 0, 0.5);
+    // Its words are painted; a screen reader reads them as one text, the symbol beside them unsaid.
+    QAccessibleInterface *at = QAccessible::queryAccessibleInterface(&empty);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->role(), QAccessible::StaticText);
+    EXPECT_EQ(at->text(QAccessible::Name), QStringLiteral("暂无记录"));
+    EXPECT_EQ(at->text(QAccessible::Description),
+              QStringLiteral("完成第一次清理后，这里会列出每一次处理的项目、方式和结果。"));
     for (const auto &appearance : KitRender::kAppearanceCases) {
         KitRender::renderAndSave(&empty, QStringLiteral("empty-state"), appearance.appearance, appearance.systemLight);
     }

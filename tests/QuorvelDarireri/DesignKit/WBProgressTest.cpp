@@ -5,11 +5,49 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QCoreApplication>
 #include <QImage>
+#include <cmath>
 
 namespace QuorvelDarireri {
 namespace WBProgressTestCases {
+
+TEST(WBProgressTest, AssistiveTechnologyReadsTheDrawnFractionAsTheBarsValue)
+{
+    struct Row
+    {
+        const char *name;
+        double value;
+        bool indeterminate;
+        double spoken;
+        QString text;
+    };
+    const Row rows[] = {
+        {"a quarter", 0.25, false, 0.25, QStringLiteral("25%")},
+        {"below the track is none", -0.5, false, 0, QStringLiteral("0%")},
+        {"past the end is the whole", 3, false, 1, QStringLiteral("100%")},
+        {"not a number is none", std::nan(""), false, 0, QStringLiteral("0%")},
+        {"no fraction known is busy", 0.6, true, 0, QString()},
+    };
+    for (const Row &row : rows) {
+        WBProgress bar(row.value);
+        bar.setAccessibleName(QStringLiteral("下载进度"));
+        bar.setIndeterminate(row.indeterminate);
+        QAccessibleInterface *at = QAccessible::queryAccessibleInterface(&bar);
+        ASSERT_NE(at, nullptr) << row.name;
+        EXPECT_EQ(at->role(), QAccessible::ProgressBar) << row.name;
+        EXPECT_EQ(at->text(QAccessible::Name), QStringLiteral("下载进度")) << row.name;
+        EXPECT_EQ(at->text(QAccessible::Value), row.text) << row.name;
+        EXPECT_EQ(bool(at->state().busy), row.indeterminate) << row.name;
+        QAccessibleValueInterface *value = at->valueInterface();
+        ASSERT_NE(value, nullptr) << row.name;
+        EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), row.spoken) << row.name;
+        EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 1.0) << row.name;
+        EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0.0) << row.name;
+    }
+}
 
 TEST(WBProgressTest, TheSlidingSegmentEntersAtTheLeadingEdgeAndLeavesAtTheTrailingOne)
 {

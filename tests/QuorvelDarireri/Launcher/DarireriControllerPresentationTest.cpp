@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
+#include "QuorvelDarireri/Launcher/SymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
@@ -342,6 +343,45 @@ TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsToolti
     EXPECT_EQ(label->toolTip(), QString::fromStdString(message));
     EXPECT_NE(label->text(), QString::fromStdString(message));
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    // A screen reader speaks the whole message, not the cut line.
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromStdString(message));
+}
+
+TEST(DarireriControllerPresentation, TheSearchFieldsMagnifierIsHiddenFromAssistiveTechnology)
+{
+    DarireriPanelFixture f;
+    f.controller->presentationActions().enterApplicationsView(false);
+    std::vector<SymbolView *> symbols;
+    for (SymbolView *symbol : f.controller->views().content->findChildren<SymbolView *>())
+        if (symbol->symbol() == QStringLiteral("magnifyingglass"))
+            symbols.push_back(symbol);
+    ASSERT_EQ(symbols.size(), 1u);
+    QAccessibleInterface *at = QAccessible::queryAccessibleInterface(symbols.front());
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(at->state().invisible);
+    EXPECT_TRUE(at->text(QAccessible::Name).isEmpty());
+}
+
+TEST(DarireriControllerPresentation, TheGlassLayersAreHiddenFromAssistiveTechnology)
+{
+    // The backdrop's and the controls' glass are painted layers: a screen reader walking the panel met each of them
+    // as a nameless element between the controls.
+    DarireriPanelFixture f;
+    f.controller->presentationActions().enterApplicationsView(false);
+    int layers = 0;
+    for (QWidget *view : f.panel->findChildren<QWidget *>()) {
+        const QString kind = QString::fromLatin1(view->metaObject()->className());
+        if (!kind.endsWith(QStringLiteral("::GlassEffectView")) && !kind.endsWith(QStringLiteral("::GlassTint")) &&
+            !kind.endsWith(QStringLiteral("::GlassBorder")) && !kind.endsWith(QStringLiteral("::DarireriControlRim")))
+            continue;
+        ++layers;
+        QAccessibleInterface *at = QAccessible::queryAccessibleInterface(view);
+        ASSERT_NE(at, nullptr) << kind.toStdString();
+        EXPECT_TRUE(at->state().invisible) << kind.toStdString();
+    }
+    EXPECT_GE(layers, 4);
 }
 
 TEST(DarireriControllerPresentation, HiddenUnboundKeysLeaveTheOthersInTheirKeyboardPlaces)

@@ -230,6 +230,13 @@ TEST(DarireriControllerSearch, EmptyStateSaysWhetherAScanRuns)
     searched.controller->searchActions().reloadResults();
     EXPECT_TRUE(searched.tiles().empty());
     EXPECT_EQ(searched.label("resultEmptyTitle"), "没有找到匹配项");
+    // The magnifier only decorates the words: a screen reader neither reads it nor stops on it.
+    auto *symbol =
+        searched.controller->views().resultContainer->findChild<QWidget *>(QStringLiteral("resultEmptySymbol"));
+    ASSERT_NE(symbol, nullptr);
+    QAccessibleInterface *at = QAccessible::queryAccessibleInterface(symbol);
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(at->state().invisible);
 }
 
 TEST(DarireriControllerSearch, EmptyStateAndCountReadInThePanelsOwnColours)
