@@ -68,6 +68,10 @@ WBCard::WBCard(std::optional<QString> title, std::optional<QString> symbol, doub
         return true;
     }();
     (void)installed;
+    remakeElement();
+    // The painted heading is the card's name too, so whichever element a screen reader is handed says it.
+    if (m_title)
+        setAccessibleName(*m_title);
     m_body = new QVBoxLayout(this);
     m_body->setSpacing(static_cast<int>(std::round(spacing)));
     m_body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -120,11 +124,32 @@ void WBCard::paintEvent(QPaintEvent *event)
                            int(std::floor(heading.width())));
 }
 
+void WBCard::remakeElement()
+{
+    // While assistive technology listens, Qt may have made another element for this widget: the plain widget's
+    // before the card was whole (the base class announces itself), or a window's while the card had no parent yet.
+    // That element is made again as the card's.
+    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(this);
+    if (existing != nullptr && dynamic_cast<WBCardAccessible *>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}
+
+bool WBCard::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        remakeElement();
+    return handled;
+}
+
 void WBCard::setTitle(const QString &title)
 {
     if (m_title == title)
         return;
     const bool hadHeading = m_title.has_value();
+    // The name follows the heading unless the page named the card itself.
+    if (accessibleName().isEmpty() || accessibleName() == m_title.value_or(QString()))
+        setAccessibleName(title);
     m_title = title;
     if (!hadHeading)
         m_body->setContentsMargins(

@@ -36,9 +36,11 @@ public:
     double bodyTop() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void remakeElement();
     std::optional<QString> m_title;
     std::optional<QString> m_symbol;
     WorkbenchKeptLine m_titleLine;

@@ -30,8 +30,9 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
+        // Whole percents cut down, as the program writes every share: a bar not yet full never reads "100%".
         if (kind == QAccessible::Value && !bar()->isIndeterminate())
-            return QStringLiteral("%1%").arg(std::lround(WBProgress::fraction(bar()->value()) * 100));
+            return QStringLiteral("%1%").arg(static_cast<int>(std::floor(WBProgress::fraction(bar()->value()) * 100)));
         return QAccessibleWidget::text(kind);
     }
 
@@ -73,6 +74,11 @@ WBProgress::WBProgress(double value, std::optional<QColor> color, double height,
         return true;
     }();
     (void)installed;
+    // An element Qt made for the plain widget while this bar was being built (assistive technology listening) is
+    // made again as the bar's.
+    QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(this);
+    if (existing != nullptr && dynamic_cast<WBProgressAccessible *>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(std::ceil(m_height)));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -12,7 +12,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
@@ -462,11 +461,8 @@ QWidget *NetworkRecordsPage::makeRightPane()
         const double fraction = std::min(length, m_window->total().coveredSeconds) / std::max(length, 1.0);
         auto *coverage = new WBProgress(fraction, palette.accent());
         coverage->setObjectName(QStringLiteral("qz.network.history.coverage"));
-        // Heard as the progress bar it draws, named by its heading, its share as its value in whole percent cut down.
-        DarireriAccessibility::setRole(coverage, QAccessible::ProgressBar);
+        // Heard as the progress bar it draws (the kit's), named by its heading, its share as its value.
         coverage->setAccessibleName(QStringLiteral("采集覆盖"));
-        DarireriAccessibility::setValue(coverage, QString::number(static_cast<int>(std::floor(fraction * 100))) +
-                                                      QLatin1Char('%'));
         column->addWidget(coverage);
         column->addWidget(Views::text(QStringLiteral("当日 ") + NetworkTrafficText::duration(length) +
                                           QStringLiteral(" · 仅统计有效采集时段"),

@@ -68,6 +68,10 @@ TEST(WBCard, HeadingRowAndInsetsPlaceTheBody)
                                             ? std::make_unique<WBCard>(row.title)
                                             : std::make_unique<WBCard>(row.title, row.symbol, row.spacing, row.insets);
         WBCard &card = *owned;
+        // A card stands inside a page, never as a window of its own (a window is read as the window it is).
+        QWidget page;
+        card.setParent(&page);
+        owned.release();
         QWidget *first = block(60, 20);
         QWidget *second = block(80, 20);
         card.addContent(first);

@@ -26,6 +26,7 @@ TEST(WBProgressTest, AssistiveTechnologyReadsTheDrawnFractionAsTheBarsValue)
     };
     const Row rows[] = {
         {"a quarter", 0.25, false, 0.25, QStringLiteral("25%")},
+        {"nearly all is not yet the whole", 0.999, false, 0.999, QStringLiteral("99%")},
         {"below the track is none", -0.5, false, 0, QStringLiteral("0%")},
         {"past the end is the whole", 3, false, 1, QStringLiteral("100%")},
         {"not a number is none", std::nan(""), false, 0, QStringLiteral("0%")},
