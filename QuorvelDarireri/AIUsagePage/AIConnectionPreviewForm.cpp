@@ -15,6 +15,7 @@
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
@@ -25,12 +26,21 @@ namespace QuorvelDarireri {
 
 namespace {
 
+const QString kCheckingText = QStringLiteral("正在检查可识别的计量字段…");
+
+QAccessibleInterface *spinnerAccessibleFactory(const QString &, QObject *object);
+
 /// A small indeterminate progress indicator: a quarter arc in the text colour turning while it is shown.
 class PreviewSpinner final : public QWidget
 {
 public:
     PreviewSpinner()
     {
+        static const bool installed = [] {
+            QAccessible::installFactory(spinnerAccessibleFactory);
+            return true;
+        }();
+        (void)installed;
         setFixedSize(16, 16);
         m_timer.setInterval(80);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -69,6 +79,33 @@ private:
     int m_angle = 0;
 };
 
+/// The indicator as assistive technology meets it: a progress bar without a known end that is busy, so a screen
+/// reader tells that the check is still under way instead of stopping on a nameless element.
+class PreviewSpinnerAccessible final : public QAccessibleWidget
+{
+public:
+    explicit PreviewSpinnerAccessible(QWidget *view) : QAccessibleWidget(view, QAccessible::ProgressBar) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = true;
+        state.focusable = false;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? kCheckingText : QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *spinnerAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *spinner = dynamic_cast<PreviewSpinner *>(object))
+        return new PreviewSpinnerAccessible(spinner);
+    return nullptr;
+}
+
 /// "正在检查可识别的计量字段…" beside the indicator, centred in at least 140 points.
 QWidget *loadingRow()
 {
@@ -80,8 +117,7 @@ QWidget *loadingRow()
     row->setSpacing(10);
     row->addStretch(1);
     row->addWidget(new PreviewSpinner, 0, Qt::AlignVCenter);
-    row->addWidget(new WBText(QStringLiteral("正在检查可识别的计量字段…"), 12, WBText::Role::text, false), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(new WBText(kCheckingText, 12, WBText::Role::text, false), 0, Qt::AlignVCenter);
     row->addStretch(1);
     return holder;
 }

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIAlertRuleForm.h"
 #include "QuorvelDarireri/AIUsagePage/AICardTitle.h"
 #include "QuorvelDarireri/AIUsagePage/AIClaudeConnectionForm.h"
+#include "QuorvelDarireri/AIUsagePage/AIConnectionPreviewForm.h"
 #include "QuorvelDarireri/AIUsagePage/AIDialogShell.h"
 #include "QuorvelDarireri/AIUsagePage/AIHistoryShareBar.h"
 #include "QuorvelDarireri/AIUsagePage/AIManualQuotaForm.h"
@@ -1584,6 +1585,33 @@ TEST_F(AIUsageModuleViewTest, AQuotaFileIsPreviewedBeforeItIsStoredAndTheDialogR
         EXPECT_EQ(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value(), confirmed);
     }
     EXPECT_DOUBLE_EQ(model->sources().configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 42.5);
+}
+
+TEST_F(AIUsageModuleViewTest, ThePreviewsIndicatorTellsAssistiveTechnologyTheCheckIsBusy)
+{
+    make();
+    const auto sessions = folder.write("chosen/session.jsonl", "");
+    model->previews().previewSessionsFolder(sessions.parent_path(), AIProvider::codex);
+    ASSERT_TRUE(model->previews().connectionPreviewLoading());
+    // Built before the scan's answer can arrive: the form shows the loading row.
+    AIConnectionPreviewForm form(*model, "UTC");
+    // Its buttons belong to the dialog's footer, which is not built here.
+    for (QWidget *action : form.actions())
+        action->setParent(&form);
+    auto *row = form.findChild<QWidget *>(QStringLiteral("qz.ai.connection.loading"));
+    ASSERT_NE(row, nullptr);
+    QWidget *indicator = nullptr;
+    for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QLabel *>(child) == nullptr)
+            indicator = child;
+    ASSERT_NE(indicator, nullptr);
+    QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(indicator);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->role(), QAccessible::ProgressBar) << "a screen reader meets a nameless element";
+    EXPECT_TRUE(seen->state().busy);
+    EXPECT_FALSE(seen->state().focusable);
+    EXPECT_EQ(seen->text(QAccessible::Name), QStringLiteral("正在检查可识别的计量字段…"));
+    model->previews().cancelConnectionPreview();
 }
 
 TEST_F(AIUsageModuleViewTest, AMemberLoginCanBeCancelledAndTheSessionsFolderChangedFromTheClaudeDialog)
