@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSheetView.h"
@@ -495,12 +496,12 @@ QWidget *DeviceModuleView::makeLibraryDialog()
     note->setWordWrap(true);
     rows->addWidget(note);
     auto *done = makeButton(QStringLiteral("完成"), {}, true);
-    done->setDefault(true);
     connect(done, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::closeLibrary);
-    auto *frame =
-        new WorkbenchDialogFrame(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, list, {nullptr, done});
-    frame->setObjectName(QStringLiteral("device-library"));
-    return frame;
+    auto *dialog = new DeviceDialog(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, {list}, {done});
+    // Return is "完成" wherever the focus is in the library, except on a button, which takes its own Return.
+    dialog->setDefaultButton(done);
+    dialog->setObjectName(QStringLiteral("device-library"));
+    return dialog;
 }
 
 QWidget *DeviceModuleView::makeResetDialog()
