@@ -42,6 +42,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimeZone>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -357,6 +358,47 @@ TEST_F(DeviceModuleViewTest, ReturnInTheCardLibraryIsDoneAndAFocusedAddKeepsItsO
             std::find_if(cards.begin(), cards.end(), [](const auto &card) { return card.id == DeviceCardID::thermal; });
         ASSERT_NE(thermal, cards.end());
         EXPECT_EQ(thermal->visible, c.thermalShown);
+    }
+}
+
+TEST_F(DeviceModuleViewTest, TheResetConfirmationTakesReturnOnItsDefaultAndLeavesAFocusedCancelToCancel)
+{
+    makeView();
+    struct Case
+    {
+        const char *name;
+        const char *focused; // the button holding the focus; none: the dialog itself
+        Qt::Key key;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"Return is the default reset", nullptr, Qt::Key_Return, true},
+        {"Return on the focused cancel cancels", "取消", Qt::Key_Return, false},
+        {"Escape cancels", nullptr, Qt::Key_Escape, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->updateCard(DeviceCardID::thermal, [](auto &card) { card.visible = false; });
+        view->page().trigger(DeviceHeaderAction::Kind::reset);
+        ASSERT_TRUE(view->page().resetConfirmationOpen());
+        std::unique_ptr<QWidget> dialog(view->makeResetDialog());
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget *target = dialog.get();
+        if (c.focused)
+            for (auto *button : dialog->findChildren<QAbstractButton *>())
+                if (button->text() == QString::fromUtf8(c.focused))
+                    target = button;
+        ASSERT_TRUE(!c.focused || target != dialog.get());
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, c.key);
+        EXPECT_FALSE(view->page().resetConfirmationOpen());
+        const auto &cards = model->dashboardLayout().cards;
+        const auto thermal =
+            std::find_if(cards.begin(), cards.end(), [](const auto &card) { return card.id == DeviceCardID::thermal; });
+        ASSERT_NE(thermal, cards.end());
+        EXPECT_EQ(thermal->visible, c.reset) << "a reset shows every card again";
     }
 }
 
