@@ -11,11 +11,11 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSheetView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -495,12 +494,12 @@ QWidget *DeviceModuleView::makeLibraryDialog()
     note->setWordWrap(true);
     rows->addWidget(note);
     auto *done = makeButton(QStringLiteral("完成"), {}, true);
-    done->setDefault(true);
     connect(done, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::closeLibrary);
-    auto *frame =
-        new WorkbenchDialogFrame(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, list, {nullptr, done});
-    frame->setObjectName(QStringLiteral("device-library"));
-    return frame;
+    auto *dialog = new DeviceDialog(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, {list}, {done});
+    // Return is "完成" wherever the focus is in the library, except on a button, which takes its own Return.
+    dialog->setDefaultButton(done);
+    dialog->setObjectName(QStringLiteral("device-library"));
+    return dialog;
 }
 
 QWidget *DeviceModuleView::makeResetDialog()
@@ -511,16 +510,16 @@ QWidget *DeviceModuleView::makeResetDialog()
     auto *cancel = makeButton(QStringLiteral("取消"), {}, false);
     connect(cancel, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::cancelReset);
     auto *reset = makeButton(QStringLiteral("恢复默认"), {}, true);
-    reset->setDefault(true);
     reset->setObjectName(QStringLiteral("device-layout-reset-confirm"));
     connect(reset, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::confirmReset);
-    auto *frame = new WorkbenchDialogFrame(QStringLiteral("恢复默认布局？"), [this] { m_page->cancelReset(); }, message,
-                                           {nullptr, cancel, reset});
-    // Return resets, Escape cancels.
-    auto *confirm = new QShortcut(QKeySequence(Qt::Key_Return), frame);
-    connect(confirm, &QShortcut::activated, m_page, &DeviceModulePageModel::confirmReset);
-    frame->setObjectName(QStringLiteral("device-layout-reset-dialog"));
-    return frame;
+    auto *dialog = new DeviceDialog(QStringLiteral("恢复默认布局？"), [this] { m_page->cancelReset(); }, {message},
+                                    {cancel, reset});
+    // Return resets and Escape cancels, except on a focused button, which takes its own key: a window-wide Return
+    // reset the layout even with the focus on "取消".
+    dialog->setCancelButton(cancel);
+    dialog->setDefaultButton(reset);
+    dialog->setObjectName(QStringLiteral("device-layout-reset-dialog"));
+    return dialog;
 }
 
 } // namespace QuorvelDarireri

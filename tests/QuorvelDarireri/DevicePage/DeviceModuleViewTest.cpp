@@ -35,12 +35,14 @@
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimeZone>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -316,6 +318,88 @@ TEST_F(DeviceModuleViewTest, DashboardShowsItsHeaderNoticeAndEmptyState)
     // Editing mode shows its own header actions.
     EXPECT_NE(view->content()->findChild<QWidget *>(QStringLiteral("device-layout-reset")), nullptr);
     EXPECT_EQ(view->content()->findChild<QWidget *>(QStringLiteral("device-data-sources")), nullptr);
+}
+
+TEST_F(DeviceModuleViewTest, ReturnInTheCardLibraryIsDoneAndAFocusedAddKeepsItsOwnReturn)
+{
+    makeView();
+    model->updateCard(DeviceCardID::thermal, [](auto &card) { card.visible = false; });
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool onAdd;
+        bool thermalShown;
+    };
+    const Case cases[] = {
+        {"Return with no button focused is done", Qt::Key_Return, Qt::NoModifier, false, false},
+        {"the keypad's Enter is done too", Qt::Key_Enter, Qt::KeypadModifier, false, false},
+        {"Return on a focused add adds that card", Qt::Key_Return, Qt::NoModifier, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->updateCard(DeviceCardID::thermal, [](auto &card) { card.visible = false; });
+        view->page().trigger(DeviceHeaderAction::Kind::addCard);
+        ASSERT_TRUE(view->page().libraryOpen());
+        std::unique_ptr<QWidget> library(view->makeLibraryDialog());
+        QWidget *target = library.get();
+        if (c.onAdd) {
+            auto *row = library->findChild<QWidget *>(QStringLiteral("device-library-thermal"));
+            ASSERT_NE(row, nullptr);
+            target = row->findChild<QAbstractButton *>();
+            ASSERT_NE(target, nullptr);
+        }
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(target, &press);
+        EXPECT_FALSE(view->page().libraryOpen());
+        const auto &cards = model->dashboardLayout().cards;
+        const auto thermal =
+            std::find_if(cards.begin(), cards.end(), [](const auto &card) { return card.id == DeviceCardID::thermal; });
+        ASSERT_NE(thermal, cards.end());
+        EXPECT_EQ(thermal->visible, c.thermalShown);
+    }
+}
+
+TEST_F(DeviceModuleViewTest, TheResetConfirmationTakesReturnOnItsDefaultAndLeavesAFocusedCancelToCancel)
+{
+    makeView();
+    struct Case
+    {
+        const char *name;
+        const char *focused; // the button holding the focus; none: the dialog itself
+        Qt::Key key;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"Return is the default reset", nullptr, Qt::Key_Return, true},
+        {"Return on the focused cancel cancels", "取消", Qt::Key_Return, false},
+        {"Escape cancels", nullptr, Qt::Key_Escape, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->updateCard(DeviceCardID::thermal, [](auto &card) { card.visible = false; });
+        view->page().trigger(DeviceHeaderAction::Kind::reset);
+        ASSERT_TRUE(view->page().resetConfirmationOpen());
+        std::unique_ptr<QWidget> dialog(view->makeResetDialog());
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget *target = dialog.get();
+        if (c.focused)
+            for (auto *button : dialog->findChildren<QAbstractButton *>())
+                if (button->text() == QString::fromUtf8(c.focused))
+                    target = button;
+        ASSERT_TRUE(!c.focused || target != dialog.get());
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, c.key);
+        EXPECT_FALSE(view->page().resetConfirmationOpen());
+        const auto &cards = model->dashboardLayout().cards;
+        const auto thermal =
+            std::find_if(cards.begin(), cards.end(), [](const auto &card) { return card.id == DeviceCardID::thermal; });
+        ASSERT_NE(thermal, cards.end());
+        EXPECT_EQ(thermal->visible, c.reset) << "a reset shows every card again";
+    }
 }
 
 // A sample changes the cards' readings and nothing else of the dashboard: the page keeps its widgets (a page built
