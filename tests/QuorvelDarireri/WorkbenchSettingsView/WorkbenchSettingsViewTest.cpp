@@ -57,6 +57,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -912,6 +914,33 @@ TEST(WorkbenchMiniDisplaySettings, TheSecondsToggleWritesThroughTheControllerAnd
     card.toggle(QStringLiteral("mini-display-date"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
+}
+
+TEST(WorkbenchMiniDisplaySettings, AToggleSwitchedFromTheKeyboardKeepsTheFocus)
+{
+    // Each switch remakes the card; the focus must not fall to the control after it.
+    RecordingTopEntry controller;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *card = new WorkbenchMiniDisplaySettings(controller, [] { return WorkbenchMiniUsageSources{}; });
+    layout->addWidget(card);
+    layout->addWidget(new QPushButton(QStringLiteral("之后")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char *name : {"mini-display-weather", "mini-display-card-traffic", "mini-display-card-todo"}) {
+        SCOPED_TRACE(name);
+        WBCheckbox *toggle = card->toggle(QString::fromLatin1(name));
+        ASSERT_NE(toggle, nullptr);
+        const bool before = toggle->isChecked();
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WBCheckbox *remade = card->toggle(QString::fromLatin1(name));
+        ASSERT_NE(remade, nullptr);
+        EXPECT_NE(remade->isChecked(), before);
+        EXPECT_EQ(QApplication::focusWidget(), remade);
+    }
 }
 
 TEST(WorkbenchSettingsView, RendersEveryTabInBothAppearances)
