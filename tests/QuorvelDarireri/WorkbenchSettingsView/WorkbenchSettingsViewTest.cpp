@@ -799,6 +799,29 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
     }
 }
 
+TEST(WorkbenchTopEntryRow, AChoiceMadeFromTheKeyboardKeepsTheFocusOnTheSelect)
+{
+    // Each choice remakes the row; the focus must not fall to the control after it.
+    using Choice = WorkbenchTopEntryRow::Choice;
+    RecordingTopEntry controller;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *row = new WorkbenchTopEntryRow(controller);
+    layout->addWidget(row);
+    layout->addWidget(new QPushButton(QStringLiteral("之后")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Choice chosen : {Choice::disabled, Choice::workbench, Choice::summary}) {
+        SCOPED_TRACE(WorkbenchTopEntryRow::rawValue(chosen).toStdString());
+        row->select()->button()->setFocus(Qt::TabFocusReason);
+        SettingsFixture::choose(row->select(), WorkbenchTopEntryRow::rawValue(chosen));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(row->select()->selection().toString(), WorkbenchTopEntryRow::rawValue(chosen));
+        EXPECT_EQ(window.focusWidget(), row->select()->button());
+    }
+}
+
 TEST(WorkbenchMiniDisplaySettings, ColumnsFollowThePageWidth)
 {
     const std::pair<double, int> cases[] = {{864, 4}, {1360, 4}, {704, 4}, {703, 3}, {532, 3},         {531, 2},
