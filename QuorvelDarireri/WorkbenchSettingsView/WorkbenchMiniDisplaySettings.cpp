@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -258,14 +259,22 @@ void WorkbenchMiniDisplaySettings::rebuild()
         card->addContent(stretched(line));
     }
 
-    if (m_card) {
-        m_layout->removeWidget(m_card);
-        m_card->hide();
-        m_card->deleteLater();
-    }
+    // Every switch remakes the card: the control that held the keyboard focus gets it again in the new card, so a
+    // keyboard user stays where they were instead of being sent past the card.
+    QPointer<WBCard> old = m_card;
+    QWidget *focused = QApplication::focusWidget();
+    const QString focusedName = old && focused && old->isAncestorOf(focused) ? focused->objectName() : QString();
     m_card = card;
     m_layout->addWidget(card);
     recolour();
+    if (!focusedName.isEmpty())
+        if (auto *again = card->findChild<QWidget *>(focusedName); again && again->isEnabled())
+            again->setFocus(Qt::OtherFocusReason);
+    if (old) {
+        m_layout->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 } // namespace QuorvelDarireri

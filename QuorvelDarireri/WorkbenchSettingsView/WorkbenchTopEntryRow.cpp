@@ -147,14 +147,29 @@ void WorkbenchTopEntryRow::rebuild()
     const QString subtitle =
         unavailable.value_or(error.value_or(QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台")));
     auto *row = new WBSettingRow(QStringLiteral("顶部入口"), subtitle, trailing, rowOptions);
-    if (m_row != nullptr) {
-        m_layout->removeWidget(m_row);
-        m_row->hide();
-        m_row->deleteLater();
-    }
+    // Every choice remakes the row: the control that held the keyboard focus gets it again in the new row, so a
+    // keyboard user stays on the select instead of being sent past it. The window's own focus child: closing the
+    // choice pop-up may leave the window inactive for a moment.
+    QWidget *focused = window()->focusWidget();
+    const bool focusInRow = m_row != nullptr && focused != nullptr && m_row->isAncestorOf(focused);
+    const bool focusOnRebuild = focusInRow && focused->objectName() == QLatin1String("qz.settings.top-entry.rebuild");
+    QPointer<QWidget> old = m_row;
     m_row = row;
     m_select = select;
     m_layout->addWidget(row);
+    if (focusInRow) {
+        QWidget *again =
+            focusOnRebuild ? row->findChild<QWidget *>(QStringLiteral("qz.settings.top-entry.rebuild")) : nullptr;
+        if (again == nullptr && select->isEnabled())
+            again = select->button();
+        if (again != nullptr)
+            again->setFocus(Qt::OtherFocusReason);
+    }
+    if (old) {
+        m_layout->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 } // namespace QuorvelDarireri

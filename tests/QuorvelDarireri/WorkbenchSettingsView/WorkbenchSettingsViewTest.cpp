@@ -57,6 +57,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -797,6 +799,29 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
     }
 }
 
+TEST(WorkbenchTopEntryRow, AChoiceMadeFromTheKeyboardKeepsTheFocusOnTheSelect)
+{
+    // Each choice remakes the row; the focus must not fall to the control after it.
+    using Choice = WorkbenchTopEntryRow::Choice;
+    RecordingTopEntry controller;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *row = new WorkbenchTopEntryRow(controller);
+    layout->addWidget(row);
+    layout->addWidget(new QPushButton(QStringLiteral("之后")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Choice chosen : {Choice::disabled, Choice::workbench, Choice::summary}) {
+        SCOPED_TRACE(WorkbenchTopEntryRow::rawValue(chosen).toStdString());
+        row->select()->button()->setFocus(Qt::TabFocusReason);
+        SettingsFixture::choose(row->select(), WorkbenchTopEntryRow::rawValue(chosen));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(row->select()->selection().toString(), WorkbenchTopEntryRow::rawValue(chosen));
+        EXPECT_EQ(window.focusWidget(), row->select()->button());
+    }
+}
+
 TEST(WorkbenchMiniDisplaySettings, ColumnsFollowThePageWidth)
 {
     const std::pair<double, int> cases[] = {{864, 4}, {1360, 4}, {704, 4}, {703, 3}, {532, 3},         {531, 2},
@@ -912,6 +937,33 @@ TEST(WorkbenchMiniDisplaySettings, TheSecondsToggleWritesThroughTheControllerAnd
     card.toggle(QStringLiteral("mini-display-date"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
+}
+
+TEST(WorkbenchMiniDisplaySettings, AToggleSwitchedFromTheKeyboardKeepsTheFocus)
+{
+    // Each switch remakes the card; the focus must not fall to the control after it.
+    RecordingTopEntry controller;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *card = new WorkbenchMiniDisplaySettings(controller, [] { return WorkbenchMiniUsageSources{}; });
+    layout->addWidget(card);
+    layout->addWidget(new QPushButton(QStringLiteral("之后")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char *name : {"mini-display-weather", "mini-display-card-traffic", "mini-display-card-todo"}) {
+        SCOPED_TRACE(name);
+        WBCheckbox *toggle = card->toggle(QString::fromLatin1(name));
+        ASSERT_NE(toggle, nullptr);
+        const bool before = toggle->isChecked();
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WBCheckbox *remade = card->toggle(QString::fromLatin1(name));
+        ASSERT_NE(remade, nullptr);
+        EXPECT_NE(remade->isChecked(), before);
+        EXPECT_EQ(QApplication::focusWidget(), remade);
+    }
 }
 
 TEST(WorkbenchSettingsView, RendersEveryTabInBothAppearances)
