@@ -577,6 +577,12 @@ TEST_F(DeviceCardRenderTest, TheCardsReadingsAreElementsWhereTheyArePainted)
              next.gpuTemperature.reset();
          },
          {"CPU 温度 50 °C", "GPU 温度 — °C", "散热方式 无风扇", "外部供电 无内置电池"}},
+        {"network speed", DeviceCardID::network, {360, 250}, {}, {"↓ 下载 500 B/s", "↑ 上传 250 B/s"}},
+        {"today's traffic without a record",
+         DeviceCardID::traffic,
+         {360, 250},
+         {},
+         {"实时下载 500 B/s", "实时上传 250 B/s", "今日已记录 —", "暂无采集记录", "关闭与睡眠期间不补记"}},
         {"processes in two columns",
          DeviceCardID::processes,
          {740, 250},
