@@ -476,8 +476,9 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::accessibleParts() const
                      label + QLatin1Char(' ') + capacityUsageText(percent)});
     parts.push_back({prefix + QStringLiteral("value"), shown(layout.value), QAccessible::StaticText,
                      value + QStringLiteral(" / ") + totalText});
-    parts.push_back({prefix + QStringLiteral("bar"), layout.bar ? shown(*layout.bar) : QRectF(),
-                     QAccessible::ProgressBar, capacityUsageText(percent)});
+    parts.push_back(
+        {prefix + QStringLiteral("bar"), layout.bar ? shown(*layout.bar) : QRectF(), QAccessible::ProgressBar,
+         memory ? DeviceUsageBar::accessibleText(percent) : DeviceStorageBar::accessibleText(current.disk)});
     for (std::size_t index = 0; index < facts.size() && index < 3; ++index) {
         const QRectF &row = layout.factRows[index];
         const QRectF glyphs(row.left(), row.center().y() - layout.captionHeight / 2, row.width(), layout.captionHeight);
