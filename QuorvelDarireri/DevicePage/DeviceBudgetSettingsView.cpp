@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDateInputCalendar.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -180,7 +181,9 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     // 5–8. Notifications, status help, help, footer.
     m_notifications = new WBCheckbox(QStringLiteral("达到提示比例或额度时发送通知"), this);
     layout->addWidget(m_notifications);
-    m_statusHelp = new DeviceRuleLabel(QString(), 11, &ThemePalette::secondaryText, this);
+    // A help line like the others below it, so its two lines stand 3 pt apart as theirs do.
+    m_statusHelp = new WBText(QString(), 11, WBText::Role::secondary, true, this);
+    m_statusHelp->setLineSpacing(3);
     layout->addWidget(m_statusHelp);
     layout->addWidget(
         new DeviceRuleHelp(QStringLiteral("仅提醒，不自动限速或断网。1 GB = 1,000,000,000 字节。"), false, this));
@@ -286,11 +289,11 @@ void DeviceBudgetSettingsView::refresh()
 
     m_notifications->setChecked(draft.notifications);
     m_notifications->setEnabled(draft.enabled);
-    m_statusHelp->setText(draft.enabled
-                              ? QStringLiteral("按记录时区 ") +
-                                    QString::fromStdString(m_model->currentTrafficSummary().timeZoneIdentifier) +
-                                    QStringLiteral(" 统计。\n达到提示比例变为黄色，达到额度变为红色。")
-                              : QStringLiteral("预算已关闭，流量采集与统计继续保留。"));
+    m_statusHelp->setContent(draft.enabled
+                                 ? QStringLiteral("按记录时区 ") +
+                                       QString::fromStdString(m_model->currentTrafficSummary().timeZoneIdentifier) +
+                                       QStringLiteral(" 统计。\n达到提示比例变为黄色，达到额度变为红色。")
+                                 : QStringLiteral("预算已关闭，流量采集与统计继续保留。"));
     m_actions->setState(m_drafts->budgetHasChanges(), m_drafts->savingBudget, m_drafts->budgetStatus);
     setEnabled(!m_drafts->savingBudget);
     m_refreshing = false;

@@ -16,6 +16,7 @@ class DeviceStatusModel;
 class WBCheckbox;
 class WBDateInput;
 class WBSelect;
+class WBText;
 
 /// The panel in which the user edits the traffic budget: on/off, period and scope, limit and warning level, the
 /// billing anchor or the custom dates, notifications, the period the draft would measure with its state, and the
@@ -73,7 +74,7 @@ private:
     DeviceRuleLabel *m_summaryRange = nullptr;
     DeviceRuleLabel *m_summaryNote = nullptr;
     WBCheckbox *m_notifications = nullptr;
-    DeviceRuleLabel *m_statusHelp = nullptr;
+    WBText *m_statusHelp = nullptr;
     DeviceRuleActions *m_actions = nullptr;
 };
 

@@ -147,6 +147,35 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::readingParts(const QRec
                        lineHeight),
                 split[i]);
         }
+    } else if (m_card == DeviceCardID::network) {
+        // As `paintNetwork` lays them out: the download block, the upload block beside it.
+        const QString down = WorkbenchReadingText::rate(current.network.downloadBytesPerSecond);
+        const QString up = WorkbenchReadingText::rate(current.network.uploadBytesPerSecond);
+        const QString downLabel = QStringLiteral("↓ 下载");
+        const QString upLabel = QStringLiteral("↑ 上传");
+        const double downWidth = std::max(DeviceReading::width(down, 24), smallMetrics.horizontalAdvance(downLabel));
+        const double upWidth =
+            std::min(std::max(0.0, content.width() - downWidth - 8),
+                     std::max(DeviceReading::width(up, 24), smallMetrics.horizontalAdvance(upLabel)));
+        add(QStringLiteral("qz.device.network.download"), QRectF(content.left(), content.top(), downWidth, 52),
+            downLabel + QLatin1Char(' ') + down);
+        add(QStringLiteral("qz.device.network.upload"),
+            QRectF(content.left() + downWidth + 8, content.top(), upWidth, 52), upLabel + QLatin1Char(' ') + up);
+    } else if (m_card == DeviceCardID::traffic) {
+        // As `paintTraffic` lays them out: the two live rates, today's total under its rule, the two notes.
+        const double column = std::max(0.0, (content.width() - 12) / 2);
+        add(QStringLiteral("qz.device.traffic.download"), QRectF(content.left(), content.top(), column, 53),
+            QStringLiteral("实时下载 ") + WorkbenchReadingText::rate(current.network.downloadBytesPerSecond));
+        add(QStringLiteral("qz.device.traffic.upload"), QRectF(content.right() - column, content.top(), column, 53),
+            QStringLiteral("实时上传 ") + WorkbenchReadingText::rate(current.network.uploadBytesPerSecond));
+        const double recordedTop = content.top() + 53 + 11 + 11;
+        add(QStringLiteral("qz.device.traffic.recorded"), QRectF(content.left(), recordedTop, content.width(), 24),
+            QStringLiteral("今日已记录 ") + recordedTotalText(m_context.trafficSummary));
+        const double notesTop = recordedTop + 24 + 11;
+        add(QStringLiteral("qz.device.traffic.coverage"), QRectF(content.left(), notesTop, content.width(), 16),
+            trafficNoteText(m_context.trafficSummary));
+        add(QStringLiteral("qz.device.traffic.gaps"), QRectF(content.left(), notesTop + 20, content.width(), 16),
+            QStringLiteral("关闭与睡眠期间不补记"));
     } else if (m_card == DeviceCardID::thermal) {
         // As `paintThermal` lays them out: the two temperatures, the fans below, the power line last.
         const double column = std::max(0.0, (content.width() - 16) / 2);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -173,7 +174,9 @@ DeviceRuleHelp::DeviceRuleHelp(const QString &text, bool notice, QWidget *parent
         layout->addWidget(note);
         return;
     }
-    auto *label = new DeviceRuleLabel(text, 11, &ThemePalette::secondaryText, this);
+    // The help texts run to several lines; the extra 3 pt between them matches the note form of the same text.
+    auto *label = new WBText(text, 11, WBText::Role::secondary, true, this);
+    label->setLineSpacing(3);
     label->setAccessibleName(text);
     layout->addWidget(label);
 }

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceBudgetSettingsView.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
@@ -95,6 +96,21 @@ TEST_F(DeviceBudgetSettingsViewTest, SectionsFollowTheSwitchAndThePeriod)
         EXPECT_TRUE(view->statusHelp().startsWith(
             QStringLiteral("按记录时区 ") + QString::fromStdString(model->currentTrafficSummary().timeZoneIdentifier)));
     }
+}
+
+TEST_F(DeviceBudgetSettingsViewTest, TheTwoLineStatusHelpIsSpacedAndSpokenLikeTheOtherHelp)
+{
+    editDraft([](auto &d) { d.enabled = true; });
+    ASSERT_TRUE(view->statusHelp().contains(QLatin1Char('\n')));
+    const WBText *shown = nullptr;
+    for (const WBText *text : view->findChildren<WBText *>())
+        if (text->text() == view->statusHelp())
+            shown = text;
+    ASSERT_NE(shown, nullptr) << "the status help is a help line";
+    EXPECT_EQ(shown->lineSpacing(), 3);
+    EXPECT_EQ(shown->accessibleName(), view->statusHelp());
+    editDraft([](auto &d) { d.enabled = false; });
+    EXPECT_EQ(shown->accessibleName(), QStringLiteral("预算已关闭，流量采集与统计继续保留。"));
 }
 
 TEST_F(DeviceBudgetSettingsViewTest, BadCustomDatesHideTheSummaryAndKeepTheActiveRule)

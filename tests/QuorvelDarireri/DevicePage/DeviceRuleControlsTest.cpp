@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
@@ -93,6 +94,21 @@ TEST(DeviceRuleControlsTest, NumberFieldShowsItsErrorWithAWarningBorderAndReport
                                    KitRender::AppearanceCase{DarireriAppearance::dark, false}})
         KitRender::renderAndSave(&host, QStringLiteral("device-rule-controls"), appearance.appearance,
                                  appearance.systemLight);
+}
+
+TEST(DeviceRuleControlsTest, PlainHelpSetsItsLinesThreePointsApart)
+{
+    // A help of several lines stands taller than the same lines without extra spacing by 3 pt a line break.
+    const QString oneLine = QStringLiteral("自定义日期为单次期间，不自动重复。");
+    const QString twoLines = oneLine + QStringLiteral("\n结束日期当天的采集计入该期间。");
+    DeviceRuleHelp single(oneLine, false);
+    DeviceRuleHelp twin(twoLines, false);
+    const auto *text = twin.findChild<WBText *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->lineSpacing(), 3);
+    EXPECT_EQ(text->accessibleName(), twoLines);
+    const int lineHeight = QFontMetrics(text->font()).lineSpacing();
+    EXPECT_GE(twin.heightForWidth(400) - single.heightForWidth(400), lineHeight + 3);
 }
 
 class DeviceNotificationStatusViewTest : public DeviceStatusModelFixture
