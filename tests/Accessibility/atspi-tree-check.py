@@ -373,6 +373,20 @@ def grab(node):
     return component is not None and component.grab_focus()
 
 
+def focused_within(node, seconds):
+    """Whether `node` holds the focus within `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        pump(0.05)
+        try:
+            if node.accessible.get_state_set().contains(Atspi.StateType.FOCUSED):
+                return True
+        except GLib.Error:
+            pass
+        if time.monotonic() > deadline:
+            return False
+
+
 def dialogs_within(window, shown, seconds=5.0):
     """The dialogs shown in `window` once one shows (`shown`) or once none does, waiting at most `seconds`."""
     deadline = time.monotonic() + seconds
@@ -466,8 +480,11 @@ def fill_private_space(program, workbench):
         return [f"the set-up dialog shows {len(fields)} password fields"]
     for field in fields[:2]:
         grab(field)
+        # Typed keys go wherever the focus is when they arrive: wait until the field holds it, as a user looks.
+        focused_within(field, 5.0)
         pump(0.2)
         type_into(field, VAULT_PASSWORD)
+        pump(0.3)
     pump(0.3)
     if not press(walk(workbench), "设置密码"):
         return ["the set-up dialog has no 设置密码 button"]
