@@ -47,6 +47,12 @@ NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &sum
     setFocusPolicy(Qt::NoFocus);
     setMinimumHeight(124);
     setAccessibleName(QStringLiteral("每日已记录流量"));
+    m_follower = new NetworkWindowLayerFollower(
+        *this, [this](bool now) { placeTooltip(now ? LayerChange::now : LayerChange::deferred); },
+        [this] {
+            if (m_tooltip)
+                m_tooltip->hide();
+        });
     rebuildDayElements();
 }
 
@@ -200,25 +206,9 @@ void NetworkDailyBars::placeTooltip(LayerChange change)
             m_tooltip->hide();
         return;
     }
-    if (!m_tooltip || m_tooltip->parentWidget() != host) {
-        if (change == LayerChange::deferred) {
-            if (m_tooltip)
-                m_tooltip->hide();
-            if (!std::exchange(m_placementPending, true))
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        m_placementPending = false;
-                        placeTooltip();
-                    },
-                    Qt::QueuedConnection);
-            return;
-        }
-        if (!m_tooltip)
-            m_tooltip = new NetworkDailyBarsTooltip(*this, host);
-        else
-            m_tooltip->setParent(host);
-    }
+    if (m_follower->layerOn(m_tooltip, host, change == LayerChange::now,
+                            [this, host] { return new NetworkDailyBarsTooltip(*this, host); }) == nullptr)
+        return;
     // The pointer stands between the tooltip and the bar's top.
     const QRectF anchor = barRect(*active);
     const QRectF area = tooltip->united(QRectF(anchor.center().x() - 5, anchor.top() - 7, 10, 7));
@@ -230,64 +220,6 @@ void NetworkDailyBars::placeTooltip(LayerChange change)
     layer->setContent(*tooltip, tooltipLines(*active), QFontMetricsF(dailyBarsFont(11)).height());
     layer->raise();
     layer->show();
-}
-
-void NetworkDailyBars::watchAncestors()
-{
-    for (const QPointer<QWidget> &watched : m_watched)
-        if (watched)
-            watched->removeEventFilter(this);
-    m_watched.clear();
-    for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
-        ancestor->installEventFilter(this);
-        m_watched.emplace_back(ancestor);
-        if (ancestor->isWindow())
-            break;
-    }
-}
-
-bool NetworkDailyBars::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-        placeTooltip(LayerChange::deferred);
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool NetworkDailyBars::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange) {
-        watchAncestors();
-        placeTooltip(LayerChange::deferred);
-    }
-    return QWidget::event(event);
-}
-
-void NetworkDailyBars::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    watchAncestors();
-    placeTooltip(LayerChange::deferred);
-}
-
-void NetworkDailyBars::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (m_tooltip)
-        m_tooltip->hide();
-}
-
-void NetworkDailyBars::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    placeTooltip(LayerChange::deferred);
 }
 
 void NetworkDailyBars::resizeEvent(QResizeEvent *event)

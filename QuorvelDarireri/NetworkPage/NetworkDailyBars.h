@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBarsLayout.h"
+#include "QuorvelDarireri/NetworkPage/NetworkWindowLayerFollower.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -53,11 +54,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     double axisWidth() const;
@@ -86,8 +82,6 @@ private:
     void placeTooltip(LayerChange change = LayerChange::now);
     /// The lines the tooltip draws, as its element reads them.
     QStringList tooltipLines(std::size_t index) const;
-    /// Watches the chart's ancestors: a scrolled page or a moved card moves the chart without telling it.
-    void watchAncestors();
 
     ZazovoruVoda::DeviceTrafficSummary m_summary;
     NetworkDailyBarsLayout m_layout;
@@ -97,8 +91,8 @@ private:
     std::vector<QWidget *> m_dayLabels;
     std::vector<QWidget *> m_dayBars;
     QPointer<QWidget> m_tooltip;
-    bool m_placementPending = false;
-    std::vector<QPointer<QWidget>> m_watched;
+    /// Follows the chart and its ancestors with the tooltip layer.
+    NetworkWindowLayerFollower *m_follower = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -112,13 +112,16 @@ NetworkTrafficActivityGrid::NetworkTrafficActivityGrid(const ZazovoruVoda::Netwo
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_follower = new NetworkWindowLayerFollower(
+        *this, [this](bool now) { placeTooltip(now ? LayerChange::now : LayerChange::deferred); },
+        [this] {
+            if (m_tooltip)
+                m_tooltip->hide();
+        });
 }
 
 NetworkTrafficActivityGrid::~NetworkTrafficActivityGrid()
 {
-    for (const QPointer<QWidget> &watched : m_watched)
-        if (watched)
-            watched->removeEventFilter(this);
     // The layer lives on the window, which may outlast the grid.
     delete m_tooltip.data();
 }
@@ -386,91 +389,16 @@ void NetworkTrafficActivityGrid::placeTooltip(LayerChange change)
             m_tooltip->hide();
         return;
     }
-    if (!m_tooltip || m_tooltip->parentWidget() != host) {
-        if (change == LayerChange::deferred) {
-            if (m_tooltip)
-                m_tooltip->hide();
-            if (!std::exchange(m_placementPending, true))
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        m_placementPending = false;
-                        placeTooltip(LayerChange::now);
-                    },
-                    Qt::QueuedConnection);
-            return;
-        }
-        if (!m_tooltip)
-            m_tooltip = new NetworkTrafficActivityTooltip(host);
-        else
-            m_tooltip->setParent(host);
-    }
+    auto *layer = static_cast<NetworkTrafficActivityTooltip *>(m_follower->layerOn(
+        m_tooltip, host, change == LayerChange::now, [host] { return new NetworkTrafficActivityTooltip(host); }));
+    if (layer == nullptr)
+        return;
     const QPointF origin = QPointF(mapTo(host, QPoint(0, 0)));
     const QRect frame = shown->first.translated(origin).toAlignedRect();
-    auto *layer = static_cast<NetworkTrafficActivityTooltip *>(m_tooltip.data());
     layer->setGeometry(frame);
     layer->setContent(shown->first.translated(origin - QPointF(frame.topLeft())), shown->second);
     layer->raise();
     layer->show();
-}
-
-void NetworkTrafficActivityGrid::watchAncestors()
-{
-    for (const QPointer<QWidget> &watched : m_watched)
-        if (watched)
-            watched->removeEventFilter(this);
-    m_watched.clear();
-    for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
-        ancestor->installEventFilter(this);
-        m_watched.emplace_back(ancestor);
-        if (ancestor->isWindow())
-            break;
-    }
-}
-
-bool NetworkTrafficActivityGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-        if (m_tooltip || selectedIndex())
-            placeTooltip(LayerChange::deferred);
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool NetworkTrafficActivityGrid::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange) {
-        watchAncestors();
-        placeTooltip(LayerChange::deferred);
-    }
-    return QWidget::event(event);
-}
-
-void NetworkTrafficActivityGrid::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    watchAncestors();
-    placeTooltip(LayerChange::deferred);
-}
-
-void NetworkTrafficActivityGrid::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (m_tooltip)
-        m_tooltip->hide();
-}
-
-void NetworkTrafficActivityGrid::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    placeTooltip(LayerChange::deferred);
 }
 
 void NetworkTrafficActivityGrid::mouseMoveEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityTooltip.h"
+#include "QuorvelDarireri/NetworkPage/NetworkWindowLayerFollower.h"
 
 #include <QImage>
 #include <QPointer>
@@ -67,11 +68,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     /// How a change may treat the tooltip's layer: a change the user made directly (the pointer, a key) may create
@@ -82,7 +78,6 @@ private:
     void selectionChanged(LayerChange change);
     /// Puts the tooltip layer over the selected cell (or hides it), following the grid wherever it moves.
     void placeTooltip(LayerChange change);
-    void watchAncestors();
     /// Whether the tooltip is drawn inside the grid: a grid that is its own window has no window to lay it over.
     bool drawsTooltipItself() const { return window() == this; }
 
@@ -108,10 +103,10 @@ private:
     QImage m_squares;
     std::optional<SquaresKey> m_squaresKey;
     QPointer<QWidget> m_tooltip;
-    bool m_placementPending = false;
+    /// Follows the grid and its ancestors with the tooltip layer.
+    NetworkWindowLayerFollower *m_follower = nullptr;
     /// The value assistive technology was last told of.
     QString m_spokenValue;
-    std::vector<QPointer<QWidget>> m_watched;
 };
 
 } // namespace QuorvelDarireri
