@@ -279,6 +279,8 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
     }
     auto *frame = new WorkbenchDialogFrame(sheet.title(), dismiss, content, actions, 390);
     frame->setObjectName(QStringLiteral("device-sheet-") + sheet.id());
+    // Return is the sheet's default action: 保存 for the network options, 完成 for every other sheet.
+    frame->setDefaultButton(qobject_cast<QAbstractButton *>(actions.back()));
     return frame;
 }
 

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -217,6 +218,23 @@ bool WorkbenchDialogFrame::eventFilter(QObject *watched, QEvent *event)
         scheduleFocusReturn();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void WorkbenchDialogFrame::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_default) {
+        // A key a focused control of the dialog left unhandled (a check box, a field) is the default action's; a
+        // focused button other than the default presses itself, so Return on 取消 never saves.
+        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        QAbstractButton *target = focused != nullptr && isAncestorOf(focused) ? focused : m_default.data();
+        if (target->isEnabled() && target->isVisible()) {
+            target->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WorkbenchDialogFrame::setLeadingMark(QWidget *mark)

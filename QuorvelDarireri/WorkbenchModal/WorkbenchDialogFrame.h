@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -46,9 +47,13 @@ public:
     void addAction(QWidget *action);
     /// Puts `mark` (a brand mark or a symbol) before the title, 12 points from it; the frame takes ownership.
     void setLeadingMark(QWidget *mark);
+    /// The button Return and Enter press while it is enabled (the dialog's default action), unless the focus stands
+    /// on another button of the dialog, which the key presses instead, as in any dialog.
+    void setDefaultButton(QAbstractButton *button) { m_default = button; }
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -63,6 +68,7 @@ private:
 
     QString m_title;
     QPointer<QWidget> m_content;
+    QPointer<QAbstractButton> m_default;
     /// The control that lost the focus without a step of the person's, and what it was (its kind and name), to
     /// find the control made in its place.
     QPointer<QWidget> m_displaced;

@@ -835,6 +835,53 @@ TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
         << texts.join(QLatin1Char('|')).toStdString();
 }
 
+// Return is a sheet's default action: 完成 on the information sheets, 保存 on the network options, from a focused
+// check box or from nowhere in particular; a focused 取消 takes the key itself and saves nothing.
+TEST_F(DeviceModuleViewTest, ReturnInASheetIsItsDefaultActionUnlessAnotherButtonHasTheFocus)
+{
+    makeView();
+    struct Case
+    {
+        const char *name;
+        DeviceSheet sheet;
+        const char *focused;
+        bool dismisses;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"the sensors sheet, nothing focused", DeviceSheet::of(DeviceSheet::Kind::sensors), nullptr, true, false},
+        {"the network options from the automatic box", DeviceSheet::of(DeviceSheet::Kind::networkOptions),
+         "device-network-automatic", true, true},
+        {"the network options on a focused 取消", DeviceSheet::of(DeviceSheet::Kind::networkOptions), "取消", true,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->selectInterfaces(std::nullopt);
+        settle();
+        int dismissed = 0;
+        std::unique_ptr<QWidget> sheet(view->makeSheet(c.sheet, [&dismissed] { ++dismissed; }));
+        sheet->resize(470, 600);
+        sheet->show();
+        QWidget *target = sheet.get();
+        if (c.focused != nullptr) {
+            target = sheet->findChild<QAbstractButton *>(QString::fromUtf8(c.focused));
+            if (target == nullptr)
+                for (auto *button : sheet->findChildren<QAbstractButton *>())
+                    if (button->text() == QString::fromUtf8(c.focused))
+                        target = button;
+            ASSERT_NE(target, nullptr);
+            if (c.saves)
+                static_cast<QAbstractButton *>(target)->click(); // the explicit choice, so saving stores a list
+            target->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(dismissed, c.dismisses ? 1 : 0);
+        EXPECT_EQ(model->selectedInterfaceIDs().has_value(), c.saves);
+    }
+}
+
 TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
 {
     makeView();
