@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,6 +110,16 @@ void WorkbenchHomeReminders::refresh()
 {
     const CalendarGlanceSource *calendar = m_model.calendar();
     m_add->setEnabled(!(calendar && calendar->glance().storageError));
+    // A row control the keyboard stands on is made again below: the focus goes to its counterpart, so a calendar
+    // change does not throw a keyboard user out of the list.
+    QString focusedName;
+    int focusedRow = -1;
+    if (QWidget *focused = QApplication::focusWidget())
+        for (int index = 0; index < int(m_rows.size()); ++index)
+            if (m_rows[std::size_t(index)] == focused || m_rows[std::size_t(index)]->isAncestorOf(focused)) {
+                focusedName = focused->objectName();
+                focusedRow = index;
+            }
     for (HomeCalendarEntryRow *row : m_rows) {
         // Later: the row may be the sender of the click that led here.
         row->hide();
@@ -120,6 +131,18 @@ void WorkbenchHomeReminders::refresh()
     m_list->setMaximumHeight(m_list->minimumHeight());
     ensureRows();
     m_scroll->setVisible(!m_rows.empty());
+    if (focusedRow >= 0) {
+        // The same control of the row at the same place (the list keeps its order), else that row, else 新建.
+        QWidget *again = m_add;
+        if (!m_rows.empty()) {
+            HomeCalendarEntryRow *row = m_rows[std::size_t(std::min(focusedRow, int(m_rows.size()) - 1))];
+            QWidget *control = focusedName.isEmpty() || row->objectName() == focusedName
+                                   ? nullptr
+                                   : row->findChild<QWidget *>(focusedName);
+            again = control != nullptr && control->focusPolicy() != Qt::NoFocus ? control : row;
+        }
+        again->setFocus(Qt::OtherFocusReason);
+    }
     const QStringList empty = emptyTexts();
     m_connect->setVisible(!empty.isEmpty() && empty.value(1) == QStringLiteral("连接系统日历与提醒"));
     placeEmptyTexts();

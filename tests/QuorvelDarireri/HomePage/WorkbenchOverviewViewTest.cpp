@@ -531,6 +531,30 @@ TEST_F(WorkbenchOverviewViewTest, RemindersMadeBeforeThePageIsShownSpanTheListOn
     }
 }
 
+// A calendar change makes the reminder rows again: a row control the keyboard stood on keeps the focus in its new
+// row, so a keyboard user is not thrown out of the list.
+TEST_F(WorkbenchOverviewViewTest, ARowFocusedFromTheKeyboardKeepsTheFocusWhenTheRowsAreMadeAgain)
+{
+    seedAgenda();
+    makeOverview();
+    Page page = makePage(1000, 244 + 296 + 31 + 36);
+    page.host->show();
+    settle();
+    WorkbenchHomeReminders &reminders = *page.overview->remindersCard();
+    ASSERT_GE(reminders.rows().size(), 2u);
+    HomeTextButton *open = reminders.rows()[1]->openButton();
+    open->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(open->hasFocus());
+    Q_EMIT overview->calendarChanged();
+    settle();
+    ASSERT_GE(reminders.rows().size(), 2u);
+    EXPECT_NE(reminders.rows()[1]->openButton(), open) << "the rows were made again";
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(reminders.rows()[1] == focused || reminders.rows()[1]->isAncestorOf(focused))
+        << focused->objectName().toStdString();
+}
+
 TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionStillsTheGreeting)
 {
     struct Case
