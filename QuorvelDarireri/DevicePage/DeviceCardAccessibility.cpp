@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 
+#include "QuorvelDarireri/DesignKit/PaintedElementAccessible.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
-#include "QuorvelDarireri/DevicePage/DevicePaintedElementAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -14,11 +14,11 @@ namespace QuorvelDarireri {
 namespace {
 
 /// One painted part, read afresh from its card on every question so it always tells the current layout.
-class DeviceCardPartAccessible final : public DevicePaintedElementAccessible
+class DeviceCardPartAccessible final : public PaintedElementAccessible
 {
 public:
     DeviceCardPartAccessible(DeviceCardContent *card, std::size_t index)
-        : DevicePaintedElementAccessible(card), m_index(index)
+        : PaintedElementAccessible(card), m_index(index)
     {
     }
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessRowAccessibility.h"
 
+#include "QuorvelDarireri/DesignKit/PaintedElementAccessible.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
-#include "QuorvelDarireri/DevicePage/DevicePaintedElementAccessible.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
@@ -96,18 +96,18 @@ QString cellText(const DeviceProcessExplorerView &page, const QModelIndex &row, 
 }
 
 /// One control or figure of a visible row: the `part`-th thing of the `position`-th row shown.
-class RowPartAccessible final : public DevicePaintedElementAccessible, public QAccessibleActionInterface
+class RowPartAccessible final : public PaintedElementAccessible, public QAccessibleActionInterface
 {
 public:
     RowPartAccessible(QTreeView *list, std::size_t position, std::size_t index)
-        : DevicePaintedElementAccessible(list), m_position(position), m_index(index)
+        : PaintedElementAccessible(list), m_position(position), m_index(index)
     {
     }
 
     bool isValid() const override { return host<QTreeView>() != nullptr; }
     QAccessibleInterface *parent() const override
     {
-        QAccessibleInterface *list = DevicePaintedElementAccessible::parent();
+        QAccessibleInterface *list = PaintedElementAccessible::parent();
         return list ? list->child(int(m_position)) : nullptr;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -274,10 +274,10 @@ private:
 
 /// The `position`-th row shown: one element holding its controls and figures. Part elements are made as a row
 /// shows more of them and kept while the row element lives.
-class RowAccessible final : public DevicePaintedElementAccessible
+class RowAccessible final : public PaintedElementAccessible
 {
 public:
-    RowAccessible(QTreeView *list, std::size_t position) : DevicePaintedElementAccessible(list), m_position(position) {}
+    RowAccessible(QTreeView *list, std::size_t position) : PaintedElementAccessible(list), m_position(position) {}
     ~RowAccessible() override
     {
         for (const QAccessible::Id id : m_parts)

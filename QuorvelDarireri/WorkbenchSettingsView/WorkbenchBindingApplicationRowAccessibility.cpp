@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationRowAccessibility.h"
 
+#include "QuorvelDarireri/DesignKit/PaintedElementAccessible.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationList.h"
 
 #include <QAccessibleWidget>
@@ -35,24 +36,15 @@ Shown shownAt(const List *list, int position)
 }
 
 /// The `position`-th element of a list's rows in view: a button for its application.
-class ApplicationRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+class ApplicationRowAccessible final : public PaintedElementAccessible, public QAccessibleActionInterface
 {
 public:
-    ApplicationRowAccessible(List *list, int position) : m_list(list), m_position(position) {}
+    ApplicationRowAccessible(List *list, int position)
+        : PaintedElementAccessible(list), m_list(list), m_position(position)
+    {
+    }
 
     bool isValid() const override { return m_list != nullptr; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return m_list ? QAccessible::queryAccessibleInterface(m_list.data()) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::ActionInterface && shown().row ? static_cast<QAccessibleActionInterface *>(this)

@@ -11,10 +11,10 @@ namespace QuorvelDarireri {
 /// controls), which has no object of its own: it answers for its host's window and parent, has no children unless a
 /// subclass gives it some (a row holds its controls) and takes no text. The host may go first; every answer then is
 /// empty.
-class DevicePaintedElementAccessible : public QAccessibleInterface
+class PaintedElementAccessible : public QAccessibleInterface
 {
 public:
-    explicit DevicePaintedElementAccessible(QWidget *host) : m_host(host) {}
+    explicit PaintedElementAccessible(QWidget *host) : m_host(host) {}
 
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_host ? m_host->window()->windowHandle() : nullptr; }
