@@ -48,6 +48,7 @@
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/UpdateComposition.h"
 #include "QuorvelDarireri/Startup/UpdateFinisherHost.h"
+#include "QuorvelDarireri/Startup/VaultKeyDerivationHost.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
@@ -469,6 +470,8 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
     // The tool modes make no widget application.
+    if (const auto status = VaultKeyDerivationHost::runIfRequested(arguments))
+        return *status;
     if (const auto status = ProviderUsageBrowserHost::runIfRequested(arguments))
         return *status;
     if (ClaudeQuotaStatusLineHost::runIfRequested(arguments))

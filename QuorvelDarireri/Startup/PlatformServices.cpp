@@ -53,6 +53,7 @@
 #include "QuorvelDarireri/Platform/QtNetworkHTTPTransport.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
+#include "QuorvelDarireri/Vault/VaultKeyDerivationProcess.h"
 
 #include "ZazovoruVoda/Context/HTTPWeatherTransport.h"
 #include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
@@ -65,6 +66,7 @@
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
+#include "ZazovoruVoda/Vault/VaultPrimitives.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -109,6 +111,10 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
     m_applicationFolders = std::make_unique<XdgApplicationFolders>();
     m_applicationProcesses = std::make_unique<ProcfsApplicationProcesses>("/proc");
     m_processSpawner = std::make_unique<PosixProcessSpawner>();
+    // Argon2id's memory (what the calibration reaches, up to 256 MiB) lives in a short-lived copy of the program,
+    // not in this long-running one.
+    m_keyDerivation = std::make_unique<VaultKeyDerivationProcess>(*m_processSpawner, places.executable);
+    ZazovoruVoda::VaultPrimitives::setKeyDerivationRunner(m_keyDerivation.get());
     m_terminalLauncher = std::make_unique<XdgTerminalLauncher>(*m_processSpawner);
     m_retryTimers = std::make_unique<QtRetryTimers>();
     m_fileChoosers = std::make_unique<QtFileChoosers>();
@@ -191,7 +197,10 @@ void PlatformServices::makeModuleServices()
     m_vaultBiometrics = std::make_unique<UnavailableVaultBiometricStores>();
 }
 
-PlatformServices::~PlatformServices() = default;
+PlatformServices::~PlatformServices()
+{
+    ZazovoruVoda::VaultPrimitives::setKeyDerivationRunner(nullptr);
+}
 
 ZazovoruVoda::RunningApplicationProbing &PlatformServices::runningApplications()
 {

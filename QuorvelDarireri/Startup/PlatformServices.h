@@ -87,6 +87,7 @@ class PortalDesktopAppearance;
 class QtDesktopScreens;
 class QtDesktopWindowFacts;
 class PosixProcessSpawner;
+class VaultKeyDerivationProcess;
 class XdgTerminalLauncher;
 class PosixTerminationSignals;
 class ProcfsApplicationProcesses;
@@ -209,6 +210,8 @@ private:
     std::unique_ptr<XdgApplicationFolders> m_applicationFolders;
     std::unique_ptr<ProcfsApplicationProcesses> m_applicationProcesses;
     std::unique_ptr<PosixProcessSpawner> m_processSpawner;
+    /// Installed for every private-space key derivation while the services live.
+    std::unique_ptr<VaultKeyDerivationProcess> m_keyDerivation;
     PosixLocalFileInspection m_localFiles;
     PosixProcessSignalling m_processSignals;
     ZazovoruVoda::SystemWallClock m_wallClock;

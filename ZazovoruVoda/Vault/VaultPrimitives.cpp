@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Vault/VaultPrimitives.h"
 
 #include "ZazovoruVoda/Vault/VaultFailure.h"
+#include "ZazovoruVoda/Vault/VaultKeyDerivationRunning.h"
 
 #include <argon2.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -21,6 +23,8 @@ struct CipherContextDeleter
     void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+std::atomic<VaultKeyDerivationRunning *> keyDerivationRunner{nullptr};
 
 bool fits(std::size_t size)
 {
@@ -59,6 +63,23 @@ Bytes pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> 
 
 Bytes argon2id(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t memoryKiB,
                std::uint32_t passes, std::uint32_t parallelism, std::size_t length)
+{
+    if (VaultKeyDerivationRunning *runner = keyDerivationRunner.load(std::memory_order_acquire))
+        if (std::optional<Bytes> output = runner->argon2id(password, salt, memoryKiB, passes, parallelism, length)) {
+            if (output->size() == length)
+                return std::move(*output);
+            scrub(output->data(), output->size());
+        }
+    return argon2idHere(password, salt, memoryKiB, passes, parallelism, length);
+}
+
+void setKeyDerivationRunner(VaultKeyDerivationRunning *runner) noexcept
+{
+    keyDerivationRunner.store(runner, std::memory_order_release);
+}
+
+Bytes argon2idHere(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t memoryKiB,
+                   std::uint32_t passes, std::uint32_t parallelism, std::size_t length)
 {
     require(fits(password.size()) && fits(salt.size()) && fits(length));
     Bytes output(length);

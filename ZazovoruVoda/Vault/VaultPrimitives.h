@@ -10,6 +10,8 @@
 
 namespace ZazovoruVoda {
 
+class VaultKeyDerivationRunning;
+
 /// The standard primitives under the vault's cryptography, on OpenSSL and the Argon2 reference implementation. They
 /// take every parameter, so that they can be checked against the published test vectors; the vault itself only ever
 /// calls them with its fixed parameters
@@ -20,10 +22,19 @@ namespace VaultPrimitives {
 Bytes pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t rounds,
                        std::size_t length);
 
-/// Argon2id (RFC 9106, version 0x13) with `parallelism` lanes computed on as many threads. Throws
-/// `VaultFailure::invalidData()` when the primitive refuses the parameters or fails (memory it cannot have included).
+/// Argon2id (RFC 9106, version 0x13) with `parallelism` lanes computed on as many threads: by the installed
+/// key-derivation runner when there is one and it answers, here otherwise. Throws `VaultFailure::invalidData()` when
+/// the primitive refuses the parameters or fails (memory it cannot have included).
 Bytes argon2id(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t memoryKiB,
                std::uint32_t passes, std::uint32_t parallelism, std::size_t length);
+
+/// `argon2id` always computed in this process: what a runner's own process calls.
+Bytes argon2idHere(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t memoryKiB,
+                   std::uint32_t passes, std::uint32_t parallelism, std::size_t length);
+
+/// Installs the runner every later `argon2id` asks first (none: derive here). The runner outlives its use; the
+/// root installs it once, before any vault is opened.
+void setKeyDerivationRunner(VaultKeyDerivationRunning *runner) noexcept;
 
 /// AES-256-GCM (NIST SP 800-38D) with a 96-bit nonce: the ciphertext followed by the 128-bit tag. Throws
 /// `VaultFailure::invalidData()` for a key that is not 32 bytes, a nonce that is not 12, or a failing primitive.

@@ -28,6 +28,7 @@
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistoryModel.h"
@@ -42,6 +43,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
 #include "QuorvelDarireri/Vault/VaultBackupModel.h"
+#include "QuorvelDarireri/Vault/VaultKeyDerivationProcess.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -50,6 +52,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Vault/VaultPrimitives.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
 #include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -57,6 +60,7 @@
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
 #include "Support/TemporaryFolder.h"
+#include "bench/QuorvelDarireri/BenchExecutable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,6 +157,19 @@ void serveUntil(const std::function<bool()> &done, const char *what)
 
 /// The workbench over every module as the program composes them, its file dialogs the real ones, and a small home
 /// (a few folders of files) for the cleaning scan to read.
+/// The program derives private-space keys in a short-lived copy of itself (its platform services install that); the
+/// benchmark's workbench does as the program does, with the program built beside it.
+struct ProgramKeyDerivation
+{
+    ProgramKeyDerivation() { ZazovoruVoda::VaultPrimitives::setKeyDerivationRunner(&process); }
+    ~ProgramKeyDerivation() { ZazovoruVoda::VaultPrimitives::setKeyDerivationRunner(nullptr); }
+    ProgramKeyDerivation(const ProgramKeyDerivation &) = delete;
+    ProgramKeyDerivation &operator=(const ProgramKeyDerivation &) = delete;
+
+    PosixProcessSpawner spawner;
+    VaultKeyDerivationProcess process{spawner, QuorvelBench::executablePath()};
+};
+
 struct ActiveWorkbench
 {
     ActiveWorkbench() : fakes(data.path()), home(data.path() / "home")
@@ -199,6 +216,7 @@ struct ActiveWorkbench
         settle();
     }
 
+    ProgramKeyDerivation keyDerivation;
     ZazovoruVodaTests::TemporaryFolder data;
     QuorvelDarireriTests::FakeWorkbenchModulePlatform fakes;
     QtFileChoosers choosers;
@@ -608,8 +626,8 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
             openAndCloseFileDialog(bench);
             state.counters["items_cleaned_per_round"] = double(scanCleanAndLeave(bench));
             double peak = peakResidentMegabytes();
-            // The private space's key derivation holds what its calibrated cost asks (Argon2id, up to 256 MiB) for
-            // about half a second: its peak is reported apart from the rest of the round's, as well as within it.
+            // The private space's part of the round is reported apart as well as within it: its key derivation's
+            // memory (Argon2id, up to 256 MiB) lives in the short-lived process the program derives in.
             resetPeakResidentSize();
             unlockEditLock(bench, round);
             exportAndRestore(bench);
