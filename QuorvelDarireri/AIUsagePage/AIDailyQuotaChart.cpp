@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 
 #include "QuorvelDarireri/AIUsagePage/AIChartDayButton.h"
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChartPainter.h"
 #include "QuorvelDarireri/AIUsagePage/AIQuotaLayoutInspection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenHistorySelection.h"
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
@@ -27,12 +28,6 @@ using ZazovoruVoda::Date;
 
 namespace {
 
-constexpr double kHeaderHeight = 19;
-constexpr double kRowSpacing = 8;
-constexpr double kLegendPadding = 6;
-constexpr double kLegendHeight = 16;
-constexpr double kLabelGap = 6;
-constexpr double kLabelHeight = 14;
 constexpr double kPlotLeft = AIDailyQuotaChart::kAxisWidth + 8;
 constexpr double kLabelInset = 22;
 
@@ -41,13 +36,6 @@ QString longDateText(Date date, const std::string &zone)
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(std::llround(date.unixSeconds() * 1000),
                                                         QTimeZone(QByteArray::fromStdString(zone)));
     return at.toString(QStringLiteral("yyyy年M月d日 HH:mm"));
-}
-
-QFont sized(QFont font, int pixels, bool medium = false)
-{
-    font.setPixelSize(pixels);
-    font.setWeight(medium ? QFont::Medium : QFont::Normal);
-    return font;
 }
 
 } // namespace
@@ -489,118 +477,7 @@ void AIDailyQuotaChart::registerRegions()
 void AIDailyQuotaChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    const QRectF quota = quotaPlot();
-    const QRectF tokens = tokenPlot();
-    const double slot = slotWidth(quota.width());
-    const auto focus = focusDate();
-    const auto seriesColor = [&](std::size_t s) { return s == 0 ? palette.accent() : palette.info(); };
-    const QFont small = sized(font(), 11);
-
-    // Header: a legend item per window, or the empty text; the scale at the trailing edge.
-    double x = 0;
-    if (m_inputs.series.empty()) {
-        painter.setFont(sized(font(), 13, true));
-        painter.setPen(palette.ink());
-        painter.drawText(QRectF(0, 0, width(), kHeaderHeight), Qt::AlignLeft | Qt::AlignVCenter, headerText());
-    } else {
-        painter.setFont(small);
-        for (std::size_t s = 0; s < m_inputs.series.size(); ++s) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(seriesColor(s));
-            painter.drawRoundedRect(QRectF(x, kHeaderHeight / 2 - 1, 12, 2), 1, 1);
-            const QString text = utf8(m_inputs.series[s].title()) + QStringLiteral(" · 当天最后观测");
-            painter.setPen(palette.text());
-            const double textWidth = painter.fontMetrics().horizontalAdvance(text);
-            painter.drawText(QRectF(x + 18, 0, textWidth + 2, kHeaderHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
-            x += 18 + textWidth + 14;
-        }
-    }
-    painter.setFont(small);
-    painter.setPen(palette.secondaryText());
-    painter.drawText(QRectF(0, 0, width(), kHeaderHeight), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0–100%"));
-
-    // Quota axis and plot.
-    painter.drawText(QRectF(0, quota.top(), kAxisWidth, 16), Qt::AlignRight | Qt::AlignTop, QStringLiteral("100%"));
-    painter.drawText(QRectF(0, quota.bottom() - 16, kAxisWidth, 16), Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("0%"));
-    painter.fillRect(QRectF(quota.left(), quota.bottom() - 1, quota.width(), 1), palette.separator());
-    painter.save();
-    painter.translate(quota.topLeft());
-    for (std::size_t s = 0; s < m_inputs.series.size(); ++s) {
-        QPen line(seriesColor(s), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(line);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(linePath(s));
-        for (int v = 0; v < visibleCount(); ++v) {
-            const auto &day = m_readings[s][std::size_t(v)];
-            if (!day)
-                continue;
-            const double diameter = focus && *focus == visibleDate(v) ? 7 : 5;
-            const QPointF centre(v * slot + (slot - m_gap) / 2, levelHeight(day->usedPercent, m_quotaHeight));
-            painter.setPen(QPen(seriesColor(s), 1));
-            painter.setBrush(palette.usageLevelColor(day->usedPercent));
-            // The border lies inside the circle's edge.
-            const double inner = diameter - 1;
-            painter.drawEllipse(centre, inner / 2, inner / 2);
-        }
-    }
-    painter.restore();
-
-    // Token legend.
-    const double legendTop = quota.bottom() + kRowSpacing + kLegendPadding;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette.info());
-    painter.drawRoundedRect(QRectF(0, legendTop + 4, 8, 8), 2, 2);
-    painter.setPen(palette.text());
-    painter.drawText(QRectF(14, legendTop, width() - 14, kLegendHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Token · 本机记录"));
-    painter.setPen(palette.secondaryText());
-    painter.drawText(QRectF(0, legendTop, width(), kLegendHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     tokenLegendText());
-
-    // Token axis, bars and date labels.
-    painter.drawText(QRectF(0, tokens.top(), kAxisWidth, 16), Qt::AlignRight | Qt::AlignTop, tokenAxisTop());
-    painter.drawText(QRectF(0, tokens.bottom() - 16, kAxisWidth, 16), Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("0"));
-    QColor bar = palette.info();
-    for (int v = 0; v < visibleCount(); ++v) {
-        const QRectF column(tokens.left() + v * slot, tokens.top(), std::max(0.0, slot - m_gap), tokens.height());
-        if (const auto height = barHeight(v)) {
-            bar.setAlphaF(focus && *focus == visibleDate(v) ? 1.0 : 0.72);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(bar);
-            painter.drawRoundedRect(QRectF(column.left(), column.bottom() - *height, column.width(), *height), 2, 2);
-        } else {
-            painter.setPen(palette.secondaryText());
-            painter.drawText(QRectF(column.left(), column.bottom() - 14, column.width(), 14), Qt::AlignCenter,
-                             QStringLiteral("—"));
-        }
-    }
-    painter.fillRect(QRectF(tokens.left(), tokens.bottom() - 1, tokens.width(), 1), palette.separator());
-    painter.setPen(palette.secondaryText());
-    const double labelTop = tokens.bottom() + kLabelGap;
-    for (const auto &[index, centre] : dateLabelCentres()) {
-        const QString &label = m_dateLabels[std::size_t(index)];
-        const double labelWidth = painter.fontMetrics().horizontalAdvance(label) + 2;
-        painter.drawText(QRectF(tokens.left() + centre - labelWidth / 2, labelTop, labelWidth, kLabelHeight),
-                         Qt::AlignCenter, label);
-    }
-
-    // Detail of the focused day.
-    const double detailTop = labelTop + kLabelHeight + kRowSpacing;
-    if (!m_detail[0].isEmpty()) {
-        painter.setPen(palette.ink());
-        const QString summary = detailSummary();
-        const double summaryWidth = painter.fontMetrics().horizontalAdvance(summary);
-        painter.drawText(QRectF(0, detailTop, width(), 15), Qt::AlignLeft | Qt::AlignVCenter, summary);
-        painter.drawText(QRectF(summaryWidth + 12, detailTop, std::max(0.0, width() - summaryWidth - 12), 15),
-                         Qt::AlignLeft | Qt::AlignVCenter, detailTokens());
-        painter.setPen(palette.secondaryText());
-        painter.drawText(QRectF(0, detailTop + 19, width(), 15), Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(detailNote(), Qt::ElideRight, width()));
-    }
+    AIDailyQuotaChartPainter::paint(*this, painter);
 }
 
 } // namespace QuorvelDarireri

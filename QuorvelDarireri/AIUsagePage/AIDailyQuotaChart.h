@@ -44,6 +44,12 @@ public:
     };
 
     static constexpr double kAxisWidth = 40;
+    static constexpr double kHeaderHeight = 19;
+    static constexpr double kRowSpacing = 8;
+    static constexpr double kLegendPadding = 6;
+    static constexpr double kLegendHeight = 16;
+    static constexpr double kLabelGap = 6;
+    static constexpr double kLabelHeight = 14;
     static constexpr double kDetailHeight = 34;
 
     explicit AIDailyQuotaChart(Inputs inputs, QWidget *parent = nullptr, double quotaHeight = 88,
@@ -79,6 +85,11 @@ public:
     std::optional<Reading> reading(std::size_t series, int index) const { return m_readings[series][index]; }
     std::optional<std::int64_t> dayTotal(int index) const { return m_totals[std::size_t(index)]; }
     std::int64_t largestDayTotal() const { return m_largestTotal; }
+    /// The date under a visible day's bar; empty where labels are thinned out.
+    const QString &dateLabel(int index) const { return m_dateLabels[std::size_t(index)]; }
+    double quotaHeight() const { return m_quotaHeight; }
+    /// The gap between two day columns.
+    double gap() const { return m_gap; }
     /// The height of a day's bar; none for a day without tokens ("—").
     std::optional<double> barHeight(int index) const;
     QString headerText() const;

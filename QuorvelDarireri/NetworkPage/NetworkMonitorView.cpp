@@ -39,7 +39,8 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
     : QWidget(parent), m_model(&model), m_services(std::move(services)),
       m_page(model, m_services.consumeBudgetRequest, m_services.modals)
 {
-    setObjectName(QStringLiteral("qz.page.network"));
+    // The page's identifier belongs to its scroller alone: the checks that find "qz.page.network" measure and
+    // scroll what it names.
     m_stack = new QStackedLayout(this);
     m_monitor = new QWidget;
     auto *monitorLayout = new QVBoxLayout(m_monitor);
