@@ -5,7 +5,9 @@
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -30,6 +32,8 @@ const WorkbenchMaterialSurface &toastPillSurface()
 WorkbenchToastPill::WorkbenchToastPill(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("workbench-toast"));
+    // An alert: a screen reader says a toast's words as it appears, wherever the focus is.
+    DarireriAccessibility::setRole(this, QAccessible::AlertMessage);
     m_button = new WBButton(QString(), WBButtonStyle(false, false, true), this);
     m_button->setObjectName(QStringLiteral("workbench-toast-action"));
     m_button->hide();
@@ -38,6 +42,7 @@ WorkbenchToastPill::WorkbenchToastPill(QWidget *parent) : QWidget(parent)
 
 void WorkbenchToastPill::setContent(const QString &text, const std::optional<QString> &actionTitle)
 {
+    const bool replaced = isVisible() && text != m_text;
     m_text = text;
     // The pill paints its words itself: they are what a screen reader says for it, uncut.
     setAccessibleName(text);
@@ -53,6 +58,12 @@ void WorkbenchToastPill::setContent(const QString &text, const std::optional<QSt
     updateGeometry();
     layoutButton();
     update();
+    // A toast that takes the place of one still showing is announced as a new one: its showing again is what
+    // makes a screen reader say an alert.
+    if (replaced) {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 bool WorkbenchToastPill::hasAction() const

@@ -272,6 +272,8 @@ TEST(WorkbenchChromeViewsTest, ThePillSpeaksItsWholeTextAndItsButtonItsTitle)
     pill.show();
     QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&pill);
     ASSERT_NE(read, nullptr);
+    // An alert, which a screen reader says as it shows, wherever the focus is.
+    EXPECT_EQ(read->role(), QAccessible::AlertMessage);
     EXPECT_EQ(read->text(QAccessible::Name), longText);
     EXPECT_TRUE(read->text(QAccessible::Description).isEmpty());
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(pill.actionButton());
