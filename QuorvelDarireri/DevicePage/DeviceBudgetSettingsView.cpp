@@ -169,7 +169,7 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     m_summaryTitle = new DeviceRuleLabel(QString(), 11, &ThemePalette::text, m_summary);
     m_summaryTitle->setWordWrap(false);
     m_summaryRange = new DeviceRuleLabel(QString(), 11, &ThemePalette::text, m_summary);
-    m_summaryRange->setWordWrap(false);
+    m_summaryRange->setEqualWidthDigits();
     summaryRow->addWidget(m_summaryTitle);
     summaryRow->addStretch(1);
     summaryRow->addWidget(m_summaryRange);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 
+#include "QuorvelDarireri/DesignKit/EqualWidthDigits.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -29,6 +31,40 @@ void DeviceRuleLabel::setRole(Role role)
 {
     m_role = role;
     applyColor();
+}
+
+void DeviceRuleLabel::setEqualWidthDigits()
+{
+    m_equalWidthDigits = true;
+    setWordWrap(false);
+    updateGeometry();
+    update();
+}
+
+QSize DeviceRuleLabel::sizeHint() const
+{
+    if (!m_equalWidthDigits)
+        return QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    return {int(std::ceil(EqualWidthDigits::width(text(), font()))) + margins.left() + margins.right(),
+            QLabel::sizeHint().height()};
+}
+
+QSize DeviceRuleLabel::minimumSizeHint() const
+{
+    return m_equalWidthDigits ? sizeHint() : QLabel::minimumSizeHint();
+}
+
+void DeviceRuleLabel::paintEvent(QPaintEvent *event)
+{
+    if (!m_equalWidthDigits) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    EqualWidthDigits::draw(painter, contentsRect(), text(), font(), alignment());
 }
 
 bool DeviceRuleLabel::event(QEvent *event)

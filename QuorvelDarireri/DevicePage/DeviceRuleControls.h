@@ -21,13 +21,20 @@ public:
     using Role = QColor (ThemePalette::*)() const;
     DeviceRuleLabel(const QString &text, double size, Role role, QWidget *parent = nullptr);
     void setRole(Role role);
+    /// Draws the one-line text with every digit as wide as the widest (dates and figures that line up).
+    void setEqualWidthDigits();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyColor();
     Role m_role;
+    bool m_equalWidthDigits = false;
 };
 
 /// The four small views of the rule editors: a titled field, a number field with unit and error, a help line and

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -94,6 +95,23 @@ TEST(DeviceRuleControlsTest, NumberFieldShowsItsErrorWithAWarningBorderAndReport
                                    KitRender::AppearanceCase{DarireriAppearance::dark, false}})
         KitRender::renderAndSave(&host, QStringLiteral("device-rule-controls"), appearance.appearance,
                                  appearance.systemLight);
+}
+
+TEST(DeviceRuleControlsTest, ARangeLabelGivesEveryDigitTheSameWidthSoDatesLineUp)
+{
+    // The period range: dates that differ only in their digits take the same width whatever the interface
+    // font's own figures are (the system font may have proportional ones), and the label still speaks its text.
+    const QString narrow = QStringLiteral("2026/1/11 – 2026/1/11");
+    const QString wide = QStringLiteral("2026/8/88 – 2026/8/88");
+    DeviceRuleLabel label(narrow, 11, &ThemePalette::text);
+    label.setEqualWidthDigits();
+    const int narrowWidth = label.sizeHint().width();
+    label.setText(wide);
+    EXPECT_EQ(label.sizeHint().width(), narrowWidth);
+    EXPECT_EQ(label.text(), wide);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), wide);
 }
 
 TEST(DeviceRuleControlsTest, PlainHelpSetsItsLinesThreePointsApart)
