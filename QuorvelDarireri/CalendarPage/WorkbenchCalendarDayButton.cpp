@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 
+#include "QuorvelDarireri/DesignKit/EqualWidthDigits.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
@@ -22,23 +23,6 @@ QFont dayButtonFont(QFont font, int pixelSize)
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Normal);
     return font;
-}
-
-double widestDigitAdvance(const QFont &font, const QFontMetricsF &metrics)
-{
-    // A month of buttons paints with one or two fonts: the widest digit is measured once per font, not per paint.
-    // Widgets paint on the interface thread only. Never destroyed: fonts must not outlive the application.
-    static auto *const measured = new std::vector<std::pair<QFont, double>>;
-    for (const auto &known : *measured)
-        if (known.first == font)
-            return known.second;
-    double widest = 0;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
-    if (measured->size() >= 8)
-        measured->erase(measured->begin());
-    measured->emplace_back(font, widest);
-    return widest;
 }
 
 } // namespace
@@ -99,30 +83,6 @@ void WorkbenchCalendarDayButton::refreshAccessibility()
     WorkbenchAccessibleChoice::setValue(this, accessibilityValue());
 }
 
-double WorkbenchCalendarDayButton::equalWidthDigitsWidth(const QString &text, const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    const double digit = widestDigitAdvance(font, metrics);
-    double width = 0;
-    for (const QChar character : text)
-        width += character.isDigit() ? digit : metrics.horizontalAdvance(character);
-    return width;
-}
-
-void WorkbenchCalendarDayButton::drawEqualWidthDigits(QPainter &painter, const QRectF &rect, const QString &text,
-                                                      const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    const double digit = widestDigitAdvance(font, metrics);
-    double x = rect.center().x() - equalWidthDigitsWidth(text, font) / 2;
-    painter.setFont(font);
-    for (const QChar character : text) {
-        const double cell = character.isDigit() ? digit : metrics.horizontalAdvance(character);
-        painter.drawText(QRectF(x, rect.top(), cell, rect.height()), Qt::AlignCenter, QString(character));
-        x += cell;
-    }
-}
-
 void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -145,8 +105,8 @@ void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
     const double top = content.top() + std::max(0.0, (content.height() - columnHeight) / 2);
 
     painter.setPen(WorkbenchCalendarDayStyle::numberColor(m_day.selected, m_today, palette.ink(), palette));
-    drawEqualWidthDigits(painter, QRectF(content.left(), top, content.width(), 17), m_number,
-                         dayButtonFont(font(), 13));
+    EqualWidthDigits::draw(painter, QRectF(content.left(), top, content.width(), 17), m_number,
+                           dayButtonFont(font(), 13), Qt::AlignHCenter);
 
     const QFont labelFont = dayButtonFont(font(), 11);
     painter.setFont(labelFont);

@@ -45,11 +45,6 @@ public:
     QString dayNumberText() const { return m_number; }
     bool hovering() const { return m_hovering; }
 
-    /// Draws `text` with every digit in a cell as wide as the font's widest digit, so that numbers line up without
-    /// the font's tabular-figure feature (which this Qt cannot ask for).
-    static void drawEqualWidthDigits(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font);
-    static double equalWidthDigitsWidth(const QString &text, const QFont &font);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
