@@ -245,6 +245,20 @@ void setValue(QWidget *widget, const QString &value)
     }
 }
 
+void setAlertText(QWidget *widget, const QString &text)
+{
+    if (role(widget) != QAccessible::AlertMessage)
+        setRole(widget, QAccessible::AlertMessage);
+    const bool replaced = widget->isVisible() && !text.isEmpty() && widget->accessibleName() != text;
+    widget->setAccessibleName(text);
+    // Showing is what makes a screen reader say an alert: words that take the place of others while it shows
+    // are shown again.
+    if (replaced && QAccessible::isActive()) {
+        QAccessibleEvent shown(widget, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
 QString value(const QWidget *widget)
 {
     return widget->property(kDarireriValueProperty).toString();

@@ -24,5 +24,8 @@ void setSelected(QWidget *widget, bool selected);
 /// While `child` is given, `view` shows assistive technology that one child and hides its other controls (a card
 /// asking a question over them); none shows them all again. A view without a role of its own becomes a group.
 void showOnlyChild(QWidget *view, QWidget *child);
+/// Makes a view an alert whose name is `text`: a screen reader says it as it shows, wherever the focus is (a toast,
+/// an error that appears in an open dialog). New words while it shows are announced as a new alert.
+void setAlertText(QWidget *widget, const QString &text);
 
 } // namespace QuorvelDarireri::DarireriAccessibility

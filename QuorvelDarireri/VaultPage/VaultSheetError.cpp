@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 
 #include <QHBoxLayout>
@@ -32,6 +33,8 @@ void VaultSheetError::setState(bool busy, const std::optional<QString> &errorMes
 {
     m_busyRow->setVisible(busy);
     m_error->setText(errorMessage.value_or(QString()));
+    // An error that appears in the open sheet is said at once, wherever the focus is (on the field just typed in).
+    DarireriAccessibility::setAlertText(m_error, errorMessage.value_or(QString()));
     m_error->setVisible(errorMessage.has_value());
     setVisible(busy || errorMessage.has_value());
 }

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
-#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -33,7 +32,7 @@ WorkbenchToastPill::WorkbenchToastPill(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("workbench-toast"));
     // An alert: a screen reader says a toast's words as it appears, wherever the focus is.
-    DarireriAccessibility::setRole(this, QAccessible::AlertMessage);
+    DarireriAccessibility::setAlertText(this, QString());
     m_button = new WBButton(QString(), WBButtonStyle(false, false, true), this);
     m_button->setObjectName(QStringLiteral("workbench-toast-action"));
     m_button->hide();
@@ -42,10 +41,9 @@ WorkbenchToastPill::WorkbenchToastPill(QWidget *parent) : QWidget(parent)
 
 void WorkbenchToastPill::setContent(const QString &text, const std::optional<QString> &actionTitle)
 {
-    const bool replaced = isVisible() && text != m_text;
     m_text = text;
     // The pill paints its words itself: they are what a screen reader says for it, uncut.
-    setAccessibleName(text);
+    DarireriAccessibility::setAlertText(this, text);
     if (actionTitle) {
         WBButtonLabel label;
         label.text = *actionTitle;
@@ -58,12 +56,6 @@ void WorkbenchToastPill::setContent(const QString &text, const std::optional<QSt
     updateGeometry();
     layoutButton();
     update();
-    // A toast that takes the place of one still showing is announced as a new one: its showing again is what
-    // makes a screen reader say an alert.
-    if (replaced) {
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
 }
 
 bool WorkbenchToastPill::hasAction() const

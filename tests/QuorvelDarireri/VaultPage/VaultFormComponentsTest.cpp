@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -142,6 +143,11 @@ TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndNeitherLeavesNoRows
     EXPECT_TRUE(lines->errorLabel()->isVisible());
     EXPECT_LT(lines->busyRow()->y(), lines->errorLabel()->y());
     EXPECT_EQ(lines->errorLabel()->roleColor(), WorkbenchEnvironment::paletteOf(lines).danger());
+    // The error is an alert with its words: a screen reader says it as it appears, wherever the focus is.
+    QAccessibleInterface *error = QAccessible::queryAccessibleInterface(lines->errorLabel());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(error->text(QAccessible::Name), QStringLiteral("密码不正确，或加密文件已损坏。"));
     lines->setState(false, std::nullopt);
     EXPECT_FALSE(lines->isVisible());
 }
