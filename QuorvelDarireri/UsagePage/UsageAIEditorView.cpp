@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsagePage/UsageCardEditorParts.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryPicker.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
@@ -190,6 +191,8 @@ void UsageAIEditorView::synchronize()
     std::optional<std::string> message = m_appearance ? m_appearance->errorMessage() : std::nullopt;
     if (!message && m_ai)
         message = m_ai->errorMessage();
+    // An error that appears in the open editor is said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_error, QString::fromStdString(message.value_or("")));
     m_error->setContent(QString::fromStdString(message.value_or("")));
     m_error->setVisible(message.has_value());
 }

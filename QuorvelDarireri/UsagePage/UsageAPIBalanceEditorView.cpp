@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsagePage/UsageCardEditorParts.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryPicker.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
@@ -121,6 +122,8 @@ void UsageAPIBalanceEditorView::synchronize()
           static_cast<QWidget *>(m_visible), static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_save)})
         control->setEnabled(!busy);
     m_progress->setVisible(busy);
+    // An error that appears in the open editor is said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_error, QString::fromStdString(editor.errorMessage().value_or("")));
     m_error->setContent(QString::fromStdString(editor.errorMessage().value_or("")));
     m_error->setVisible(editor.errorMessage().has_value());
 }

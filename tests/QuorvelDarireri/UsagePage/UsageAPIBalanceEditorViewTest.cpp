@@ -11,6 +11,7 @@
 
 #include "UsageStatisticsViewFixture.h"
 
+#include <QAccessible>
 #include <QMenu>
 
 using namespace QuorvelDarireri;
@@ -142,6 +143,11 @@ TEST_F(UsageAPIBalanceEditorViewTest, ARefusedKeyKeepsTheDialogTheDraftAndTheRea
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text().toStdString(), APIBalanceFailure::authentication().message());
+    // Said at once, wherever the focus is (on the save button just pressed).
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(const_cast<WBText *>(error));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), APIBalanceFailure::authentication().message());
     EXPECT_EQ(sources.balanceKeys.current[kCredential], "sk-stored-key") << "the stored key stands";
     EXPECT_TRUE(named<WBButton>(QStringLiteral("qz.usage.api-editor.save"))->isEnabled());
     render(QStringLiteral("api-editor-refused"));
