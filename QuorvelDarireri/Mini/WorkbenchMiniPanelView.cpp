@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -129,6 +130,8 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     setAccessibleName(QStringLiteral("Mini"));
     setAttribute(Qt::WA_TranslucentBackground);
     miniApplyEnvironment(this);
+    // The island is a window of its own: the controls Tab reaches in it show the kit's ring as in the workbench.
+    WorkbenchFocusRing::cover(this);
     m_board = new QWidget(this);
     m_board->setObjectName(QStringLiteral("mini-board"));
     m_dragCopy = new MiniDragCopy(m_data, m_model, this);
@@ -381,6 +384,7 @@ void WorkbenchMiniPanelView::placeBoard()
             auto *made = new WorkbenchMiniHeaderButton(m_board);
             made->symbol = QStringLiteral("eye.slash");
             made->round = true;
+            made->setProperty(WorkbenchFocusRing::radiusProperty, 11);
             made->setObjectName(QStringLiteral("mini-hide-") + QString::fromStdString(placement.card.rawValue));
             const WorkbenchMiniCardID card = placement.card;
             connect(made, &QAbstractButton::clicked, this, [this, card] { m_model.setDraftCard(card, false); });

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
@@ -807,6 +808,35 @@ TEST(WorkbenchMiniPanelViewTest, AnArrowKeyThatMovesACardOntoAnotherPageLeavesIt
         EXPECT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card)) << "the card lost the keyboard";
         EXPECT_EQ(panel.model.focusedCard(), card);
     }
+}
+
+// The island is a window of its own, outside the workbench's: the header's buttons and the cards that Tab reaches
+// show the kit's keyboard ring there too, a click never does, and while the layout is edited a card rings itself.
+TEST(WorkbenchMiniPanelViewTest, TheControlsTabReachesShowTheKeyboardRing)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.view));
+    auto *configure = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"));
+    ASSERT_NE(configure, nullptr);
+    WorkbenchMiniCardView *cpu = panel.view.cardView(WorkbenchMiniCardID::cpu);
+    ASSERT_NE(cpu, nullptr);
+    for (QWidget *control : std::initializer_list<QWidget *>{configure, cpu}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(panel.view.window()->focusWidget(), control);
+        EXPECT_EQ(WorkbenchFocusRing::ringed(), control);
+    }
+    savePanel(panel.view, QStringLiteral("keyboard-focus"), true);
+    QTest::mousePress(cpu, Qt::LeftButton);
+    EXPECT_EQ(WorkbenchFocusRing::ringed(), nullptr);
+    QTest::mouseRelease(cpu, Qt::LeftButton);
+    panel.model.beginEditing();
+    cpu = panel.view.cardView(WorkbenchMiniCardID::cpu);
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_TRUE(cpu->property(WorkbenchFocusRing::ownRingProperty).toBool());
 }
 
 // A card whose hide button has the keyboard hides itself: the focus moves on while the board is laid out again, and
