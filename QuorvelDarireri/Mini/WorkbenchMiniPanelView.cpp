@@ -494,18 +494,21 @@ void WorkbenchMiniPanelView::rebuildPane()
         connect(box, &QAbstractButton::toggled, this, [write = std::move(write)](bool value) { write(value); });
         grid->addWidget(box, index / columns, index % columns);
     };
-    const int headerColumns = std::max(1, int((layout.contentWidth - 24) / 100));
+    // As many columns of at least 100 pt as the pane holds: the three toggles take the first of them, side by side,
+    // and leave the rest of the row empty.
+    toggles->setHorizontalSpacing(8);
+    const int headerColumns = std::max(1, int((layout.contentWidth - 24 + 8) / (100 + 8)));
     // The columns of a grid share its width equally, as columns of one adaptive size do.
     const auto equalColumns = [](QGridLayout *grid, int columns) {
         for (int column = 0; column < columns; ++column)
             grid->setColumnStretch(column, 1);
     };
-    equalColumns(toggles, std::min(3, headerColumns));
-    addToggle(toggles, 0, std::min(3, headerColumns), QStringLiteral("日期时间"), prefs.showDate, true, {},
+    equalColumns(toggles, headerColumns);
+    addToggle(toggles, 0, headerColumns, QStringLiteral("日期时间"), prefs.showDate, true, {},
               [this](bool value) { m_model.setDraftHeader(value, std::nullopt, std::nullopt); });
-    addToggle(toggles, 1, std::min(3, headerColumns), QStringLiteral("城市天气"), prefs.showWeather, true, {},
+    addToggle(toggles, 1, headerColumns, QStringLiteral("城市天气"), prefs.showWeather, true, {},
               [this](bool value) { m_model.setDraftHeader(std::nullopt, value, std::nullopt); });
-    addToggle(toggles, 2, std::min(3, headerColumns), QStringLiteral("显示秒数"), prefs.showSeconds, prefs.showDate,
+    addToggle(toggles, 2, headerColumns, QStringLiteral("显示秒数"), prefs.showSeconds, prefs.showDate,
               QStringLiteral("mini-show-seconds"),
               [this](bool value) { m_model.setDraftHeader(std::nullopt, std::nullopt, value); });
     column->addLayout(toggles);

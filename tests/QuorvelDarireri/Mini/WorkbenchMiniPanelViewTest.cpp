@@ -458,6 +458,40 @@ TEST(WorkbenchMiniPanelViewTest, EveryCardChoiceOfThePaneHasAColumnOfOneWidth)
     }
 }
 
+// The pane's header toggles stand in columns of at least 100 pt, as many as the pane holds: the three of them side by
+// side at the start of the row, not spread over the pane's whole width.
+TEST(WorkbenchMiniPanelViewTest, TheHeaderTogglesStandSideBySideInColumnsOfTheirMinimumWidth)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    for (const int width : {978, 520}) {
+        SCOPED_TRACE(width);
+        PanelUnderTest panel(panelData());
+        panel.view.resize(width, 292);
+        panel.view.show();
+        panel.model.beginEditing();
+        panel.model.toggleConfiguring();
+        QCoreApplication::processEvents();
+        const QWidget *seconds = panel.view.findChild<QWidget *>(QStringLiteral("mini-show-seconds"));
+        ASSERT_NE(seconds, nullptr);
+        std::vector<const QWidget *> row;
+        for (const QWidget *box : seconds->parentWidget()->findChildren<QWidget *>())
+            if (box->isVisible() && box->y() == seconds->y() && box->inherits("QAbstractButton"))
+                row.push_back(box);
+        ASSERT_EQ(row.size(), 3u);
+        std::sort(row.begin(), row.end(), [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        EXPECT_EQ(row.back(), seconds);
+        for (std::size_t index = 1; index < row.size(); ++index) {
+            const int pitch = row[index]->x() - row[index - 1]->x();
+            EXPECT_GE(pitch, 100);
+            EXPECT_LT(pitch, 2 * 100 + 8) << "a column wider than two of the minimum would hold another";
+        }
+    }
+    PanelUnderTest panel(panelData());
+    panel.model.beginEditing();
+    panel.model.toggleConfiguring();
+    savePanel(panel.view, QStringLiteral("pane-toggles"), true);
+}
+
 // The network card's two rates are labels, each symbol before its text: the upload's text ends at the card's
 // trailing inset, with its arrow to its left, as the download's arrow stands left of its text at the leading one.
 TEST(WorkbenchMiniPanelViewTest, TheNetworkRatesEndAtTheCardsInsetsWithTheirArrowsBeforeThem)
