@@ -9,6 +9,7 @@
 
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,21 @@ namespace {
 constexpr double kBadgeHeight = 20;
 constexpr double kBadgePadding = 8;
 constexpr double kBadgeFillOpacity = 0.12;
+
+/// The pill is a text to a screen reader: its title as the name and its detail sentence as the description, the
+/// symbol only painted.
+class DeviceThermalStatusBadgeAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DeviceThermalStatusBadgeAccessible(QWidget *badge) : QAccessibleWidget(badge, QAccessible::StaticText) {}
+};
+
+QAccessibleInterface *thermalStatusBadgeAccessible(const QString &, QObject *object)
+{
+    if (auto *badge = qobject_cast<DeviceThermalStatusBadge *>(object))
+        return new DeviceThermalStatusBadgeAccessible(badge);
+    return nullptr;
+}
 } // namespace
 
 QColor deviceThermalTone(ZazovoruVoda::DeviceThermalLevel level, const ThemePalette &palette)
@@ -37,6 +53,11 @@ DeviceThermalStatusBadge::DeviceThermalStatusBadge(ZazovoruVoda::DeviceThermalPr
 {
     setObjectName(QStringLiteral("device-thermal-status"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    static const bool installed = [] {
+        QAccessible::installFactory(thermalStatusBadgeAccessible);
+        return true;
+    }();
+    (void)installed;
     describe();
 }
 

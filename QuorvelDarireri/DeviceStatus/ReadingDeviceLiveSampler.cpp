@@ -175,14 +175,17 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
     }
 
     if (const auto ticks = m_reader.cpuTicks()) {
-        std::optional<ZazovoruVoda::DeviceCPUShares> shares;
+        // Against a baseline in reach: the shares, or none when no tick passed. A baseline out of reach, or one
+        // whose counters went back (they started over), begins a new line.
+        std::optional<ZazovoruVoda::DeviceCPUTickIncrease> increase;
         if (m_previousCPU &&
-            liveSamplerWithin(sample.uptime, m_previousCPU->uptime, std::max(gap, m_previousCPU->maximumGap))) {
-            if (const auto increase = ticks->increaseSince(m_previousCPU->ticks))
-                shares = increase->percentages();
-        }
-        if (shares) {
-            sample.cpu = DeviceCPUUsage{shares->user, shares->system, shares->total};
+            liveSamplerWithin(sample.uptime, m_previousCPU->uptime, std::max(gap, m_previousCPU->maximumGap)))
+            increase = ticks->increaseSince(m_previousCPU->ticks);
+        if (increase) {
+            if (const auto shares = increase->percentages())
+                sample.cpu = DeviceCPUUsage{shares->user, shares->system, shares->total};
+            else
+                sample.cpuStatus = "CPU 读数不可用";
         } else {
             if (m_previousCPU)
                 m_cpuSegment = ZazovoruVoda::Uuid::random();
@@ -190,22 +193,17 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
         }
         m_previousCPU = TimedTicks{sample.uptime, gap, *ticks};
     } else {
-        m_previousCPU.reset();
-        m_cpuSegment = ZazovoruVoda::Uuid::random();
+        // A failed read keeps the baseline and the line: the next reading in reach measures across it.
         sample.cpuStatus = "CPU 读数不可用";
     }
     sample.cpuSegment = m_cpuSegment;
 
+    // The memory line follows the calls, read or not: only a gap between them begins a new one.
     sample.memory = m_reader.memory();
-    if (sample.memory) {
-        if (m_previousMemory &&
-            !liveSamplerWithin(sample.uptime, m_previousMemory->uptime, std::max(gap, m_previousMemory->maximumGap)))
-            m_memorySegment = ZazovoruVoda::Uuid::random();
-        m_previousMemory = Timed{sample.uptime, gap};
-    } else if (m_previousMemory) {
-        m_previousMemory.reset();
+    if (m_previousMemory &&
+        !liveSamplerWithin(sample.uptime, m_previousMemory->uptime, std::max(gap, m_previousMemory->maximumGap)))
         m_memorySegment = ZazovoruVoda::Uuid::random();
-    }
+    m_previousMemory = Timed{sample.uptime, gap};
     sample.memorySegment = m_memorySegment;
 
     auto counters = m_reader.interfaceCounters();

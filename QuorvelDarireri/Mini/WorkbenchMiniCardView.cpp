@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
@@ -168,6 +169,7 @@ WorkbenchMiniCardView::WorkbenchMiniCardView(WorkbenchMiniCardID card, const Wor
     setObjectName(QStringLiteral("mini-card-") + QString::fromStdString(m_card.rawValue));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
+    setProperty(WorkbenchFocusRing::radiusProperty, 12);
     refresh();
 }
 
@@ -223,6 +225,9 @@ void WorkbenchMiniCardView::refresh()
     setAccessibleName(accessibleLabel());
     setAccessibleDescription(WorkbenchMiniCards::accessibilityValue(m_card, m_data));
     setToolTip(WorkbenchMiniCards::help(m_card, m_data));
+    // While the layout is edited the card rings the card the arrows move itself; otherwise the keyboard's card
+    // shows the kit's ring.
+    setProperty(WorkbenchFocusRing::ownRingProperty, m_model.isEditing());
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
@@ -103,6 +104,8 @@ void WorkbenchMiniWeatherLine::paintEvent(QPaintEvent *)
 WorkbenchMiniHeaderButton::WorkbenchMiniHeaderButton(QWidget *parent) : ClickableButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // The keyboard ring follows the hover fill's corners.
+    setProperty(WorkbenchFocusRing::radiusProperty, 6);
 }
 
 WorkbenchMiniHeaderButton *WorkbenchMiniHeaderButton::of(QAbstractButton *button)

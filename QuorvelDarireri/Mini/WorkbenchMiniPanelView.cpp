@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -129,6 +130,8 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     setAccessibleName(QStringLiteral("Mini"));
     setAttribute(Qt::WA_TranslucentBackground);
     miniApplyEnvironment(this);
+    // The island is a window of its own: the controls Tab reaches in it show the kit's ring as in the workbench.
+    WorkbenchFocusRing::cover(this);
     m_board = new QWidget(this);
     m_board->setObjectName(QStringLiteral("mini-board"));
     m_dragCopy = new MiniDragCopy(m_data, m_model, this);
@@ -381,6 +384,7 @@ void WorkbenchMiniPanelView::placeBoard()
             auto *made = new WorkbenchMiniHeaderButton(m_board);
             made->symbol = QStringLiteral("eye.slash");
             made->round = true;
+            made->setProperty(WorkbenchFocusRing::radiusProperty, 11);
             made->setObjectName(QStringLiteral("mini-hide-") + QString::fromStdString(placement.card.rawValue));
             const WorkbenchMiniCardID card = placement.card;
             connect(made, &QAbstractButton::clicked, this, [this, card] { m_model.setDraftCard(card, false); });
@@ -490,18 +494,21 @@ void WorkbenchMiniPanelView::rebuildPane()
         connect(box, &QAbstractButton::toggled, this, [write = std::move(write)](bool value) { write(value); });
         grid->addWidget(box, index / columns, index % columns);
     };
-    const int headerColumns = std::max(1, int((layout.contentWidth - 24) / 100));
+    // As many columns of at least 100 pt as the pane holds: the three toggles take the first of them, side by side,
+    // and leave the rest of the row empty.
+    toggles->setHorizontalSpacing(8);
+    const int headerColumns = std::max(1, int((layout.contentWidth - 24 + 8) / (100 + 8)));
     // The columns of a grid share its width equally, as columns of one adaptive size do.
     const auto equalColumns = [](QGridLayout *grid, int columns) {
         for (int column = 0; column < columns; ++column)
             grid->setColumnStretch(column, 1);
     };
-    equalColumns(toggles, std::min(3, headerColumns));
-    addToggle(toggles, 0, std::min(3, headerColumns), QStringLiteral("日期时间"), prefs.showDate, true, {},
+    equalColumns(toggles, headerColumns);
+    addToggle(toggles, 0, headerColumns, QStringLiteral("日期时间"), prefs.showDate, true, {},
               [this](bool value) { m_model.setDraftHeader(value, std::nullopt, std::nullopt); });
-    addToggle(toggles, 1, std::min(3, headerColumns), QStringLiteral("城市天气"), prefs.showWeather, true, {},
+    addToggle(toggles, 1, headerColumns, QStringLiteral("城市天气"), prefs.showWeather, true, {},
               [this](bool value) { m_model.setDraftHeader(std::nullopt, value, std::nullopt); });
-    addToggle(toggles, 2, std::min(3, headerColumns), QStringLiteral("显示秒数"), prefs.showSeconds, prefs.showDate,
+    addToggle(toggles, 2, headerColumns, QStringLiteral("显示秒数"), prefs.showSeconds, prefs.showDate,
               QStringLiteral("mini-show-seconds"),
               [this](bool value) { m_model.setDraftHeader(std::nullopt, std::nullopt, value); });
     column->addLayout(toggles);

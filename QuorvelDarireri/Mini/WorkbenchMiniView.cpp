@@ -104,6 +104,8 @@ WorkbenchMiniView::WorkbenchMiniView(Environment environment, QWidget *parent)
             scheduleRefresh();
         });
     m_clock.setSingleShot(true);
+    // The header's minute changes on the minute: a coarse timer may wake up to 5 % of a minute, 3 s, late.
+    m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, [this] { tick(currentTime()); });
     refresh();
     armClock();

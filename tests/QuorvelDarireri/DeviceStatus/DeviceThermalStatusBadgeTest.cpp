@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QHBoxLayout>
 
 using namespace QuorvelDarireri;
@@ -132,6 +133,13 @@ TEST(DeviceThermalStatusBadgeTest, IsOneElementFoundByItsIdentifierWithTheDetail
     EXPECT_EQ(badge->accessibleDescription(), "CPU 温度 92°C，已达到提醒阈值。");
     EXPECT_EQ(badge->toolTip(), badge->accessibleDescription());
     EXPECT_TRUE(badge->findChildren<QWidget *>().isEmpty());
+    // A text to a screen reader, not an unnamed filler it passes over.
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(badge);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::StaticText);
+    EXPECT_EQ(element->text(QAccessible::Name), "过热");
+    EXPECT_EQ(element->text(QAccessible::Description), "CPU 温度 92°C，已达到提醒阈值。");
+    EXPECT_EQ(element->childCount(), 0);
 
     badge->setStatus(deviceThermalPresentation(ZazovoruVoda::DeviceSnapshot::placeholder()));
     EXPECT_EQ(badge->status().level, DeviceThermalLevel::unknown);

@@ -24,6 +24,8 @@ public:
     {
         if (!ticksReadable)
             return std::nullopt;
+        if (!ticksAdvance)
+            return ticks;
         ticks.user += 30;
         ticks.system += 10;
         ticks.idle += 60;
@@ -31,6 +33,8 @@ public:
     }
     std::optional<ZazovoruVoda::DeviceMemorySnapshot> memory() const override
     {
+        if (!memoryReadable)
+            return std::nullopt;
         ZazovoruVoda::DeviceMemorySnapshot memory;
         memory.total = 8;
         memory.used = 2;
@@ -63,6 +67,8 @@ public:
     }
 
     bool ticksReadable = true;
+    bool ticksAdvance = true;
+    bool memoryReadable = true;
     bool countersReadable = true;
     bool metadataReadable = true;
     mutable int metadataReads = 0;
@@ -165,6 +171,45 @@ TEST(ReadingDeviceLiveSamplerTest, UnreadableTicksSayWhy)
     const auto sample = sampler.sample(ZazovoruVoda::Uuid::random(), std::nullopt, 0, 2);
     EXPECT_FALSE(sample.cpu);
     EXPECT_EQ(sample.cpuStatus, "CPU 读数不可用");
+}
+
+// A reading that fails in between is no gap: the processor baseline and both lines carry across it, so the next
+// reading in reach measures over the two intervals.
+TEST(ReadingDeviceLiveSamplerTest, AFailedReadInBetweenKeepsTheBaselineAndTheLines)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    ReadingDeviceLiveSampler sampler(reading, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+    const auto first = sampler.sample(token, std::nullopt, 0, 2);
+
+    clock.advance(2);
+    reading.ticksReadable = false;
+    reading.memoryReadable = false;
+    const auto failed = sampler.sample(token, std::nullopt, 0, 2);
+    EXPECT_FALSE(failed.cpu);
+    EXPECT_EQ(failed.cpuStatus, "CPU 读数不可用");
+    EXPECT_FALSE(failed.memory);
+    EXPECT_EQ(failed.cpuSegment, first.cpuSegment);
+    EXPECT_EQ(failed.memorySegment, first.memorySegment);
+
+    clock.advance(2);
+    reading.ticksReadable = true;
+    reading.memoryReadable = true;
+    const auto next = sampler.sample(token, std::nullopt, 0, 2);
+    ASSERT_TRUE(next.cpu);
+    EXPECT_DOUBLE_EQ(next.cpu->total, 40);
+    EXPECT_FALSE(next.cpuStatus);
+    EXPECT_EQ(next.cpuSegment, first.cpuSegment);
+    EXPECT_EQ(next.memorySegment, first.memorySegment);
+
+    // No tick passed since the baseline: no share can be formed, yet the line goes on.
+    clock.advance(2);
+    reading.ticksAdvance = false;
+    const auto idle = sampler.sample(token, std::nullopt, 0, 2);
+    EXPECT_FALSE(idle.cpu);
+    EXPECT_EQ(idle.cpuStatus, "CPU 读数不可用");
+    EXPECT_EQ(idle.cpuSegment, first.cpuSegment);
 }
 
 TEST(ReadingDeviceLiveSamplerTest, LateSlowOrFailedSamplesLeaveOneLinePer30Seconds)

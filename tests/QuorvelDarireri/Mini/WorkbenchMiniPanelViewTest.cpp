@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchToneText.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
@@ -457,6 +458,40 @@ TEST(WorkbenchMiniPanelViewTest, EveryCardChoiceOfThePaneHasAColumnOfOneWidth)
     }
 }
 
+// The pane's header toggles stand in columns of at least 100 pt, as many as the pane holds: the three of them side by
+// side at the start of the row, not spread over the pane's whole width.
+TEST(WorkbenchMiniPanelViewTest, TheHeaderTogglesStandSideBySideInColumnsOfTheirMinimumWidth)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    for (const int width : {978, 520}) {
+        SCOPED_TRACE(width);
+        PanelUnderTest panel(panelData());
+        panel.view.resize(width, 292);
+        panel.view.show();
+        panel.model.beginEditing();
+        panel.model.toggleConfiguring();
+        QCoreApplication::processEvents();
+        const QWidget *seconds = panel.view.findChild<QWidget *>(QStringLiteral("mini-show-seconds"));
+        ASSERT_NE(seconds, nullptr);
+        std::vector<const QWidget *> row;
+        for (const QWidget *box : seconds->parentWidget()->findChildren<QWidget *>())
+            if (box->isVisible() && box->y() == seconds->y() && box->inherits("QAbstractButton"))
+                row.push_back(box);
+        ASSERT_EQ(row.size(), 3u);
+        std::sort(row.begin(), row.end(), [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        EXPECT_EQ(row.back(), seconds);
+        for (std::size_t index = 1; index < row.size(); ++index) {
+            const int pitch = row[index]->x() - row[index - 1]->x();
+            EXPECT_GE(pitch, 100);
+            EXPECT_LT(pitch, 2 * 100 + 8) << "a column wider than two of the minimum would hold another";
+        }
+    }
+    PanelUnderTest panel(panelData());
+    panel.model.beginEditing();
+    panel.model.toggleConfiguring();
+    savePanel(panel.view, QStringLiteral("pane-toggles"), true);
+}
+
 // The network card's two rates are labels, each symbol before its text: the upload's text ends at the card's
 // trailing inset, with its arrow to its left, as the download's arrow stands left of its text at the leading one.
 TEST(WorkbenchMiniPanelViewTest, TheNetworkRatesEndAtTheCardsInsetsWithTheirArrowsBeforeThem)
@@ -807,6 +842,35 @@ TEST(WorkbenchMiniPanelViewTest, AnArrowKeyThatMovesACardOntoAnotherPageLeavesIt
         EXPECT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card)) << "the card lost the keyboard";
         EXPECT_EQ(panel.model.focusedCard(), card);
     }
+}
+
+// The island is a window of its own, outside the workbench's: the header's buttons and the cards that Tab reaches
+// show the kit's keyboard ring there too, a click never does, and while the layout is edited a card rings itself.
+TEST(WorkbenchMiniPanelViewTest, TheControlsTabReachesShowTheKeyboardRing)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.view));
+    auto *configure = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-configure"));
+    ASSERT_NE(configure, nullptr);
+    WorkbenchMiniCardView *cpu = panel.view.cardView(WorkbenchMiniCardID::cpu);
+    ASSERT_NE(cpu, nullptr);
+    for (QWidget *control : std::initializer_list<QWidget *>{configure, cpu}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(panel.view.window()->focusWidget(), control);
+        EXPECT_EQ(WorkbenchFocusRing::ringed(), control);
+    }
+    savePanel(panel.view, QStringLiteral("keyboard-focus"), true);
+    QTest::mousePress(cpu, Qt::LeftButton);
+    EXPECT_EQ(WorkbenchFocusRing::ringed(), nullptr);
+    QTest::mouseRelease(cpu, Qt::LeftButton);
+    panel.model.beginEditing();
+    cpu = panel.view.cardView(WorkbenchMiniCardID::cpu);
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_TRUE(cpu->property(WorkbenchFocusRing::ownRingProperty).toBool());
 }
 
 // A card whose hide button has the keyboard hides itself: the focus moves on while the board is laid out again, and

@@ -70,6 +70,8 @@ TEST(WorkbenchMiniWindowTest, TheViewShowsTheModulesTheIslandNeedsAndTheConsumer
     ASSERT_EQ(view->panel().data().providers.size(), 2u);
     EXPECT_EQ(view->panel().data().providers[0].provider, ZazovoruVoda::AIProvider::codex);
     EXPECT_EQ(view->clockIntervalMilliseconds(), 60000);
+    // A coarse timer may wake 5 % of its minute, 3 s, after the minute the header should already show.
+    EXPECT_EQ(view->clock().timerType(), Qt::PreciseTimer);
     controller.setShowSeconds(true);
     EXPECT_EQ(view->clockIntervalMilliseconds(), 1000) << "seconds on: the clock ticks each second";
     EXPECT_EQ(view->panelModel().preferences().showSeconds, true);
