@@ -324,6 +324,7 @@ QWidget *SpaceCleaningModuleView::processingPage()
     m_processingTrack->setFraction(
         total > 0 ? std::optional<double>(double(m_model.processing().processingCompleted()) / total) : std::nullopt);
     m_processingTrack->setActive(m_model.windowVisible() && !m_model.reduceMotion());
+    static_cast<SpaceCleaningProcessingBody *>(m_processingTrack->parentWidget())->synchronize();
     return m_processing;
 }
 

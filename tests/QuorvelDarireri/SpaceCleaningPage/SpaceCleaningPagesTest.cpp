@@ -924,6 +924,35 @@ TEST_F(SpaceCleaningPagesTest, TheStopNoteWrapsWholeBesideItsButton)
     }
 }
 
+// A screen reader on the processing page hears what the page draws: the headings, the item being processed (whole,
+// where the box cuts its middle, or the placeholder while there is none yet) and the counter, each its own element.
+TEST_F(SpaceCleaningPagesTest, TheProcessingPageReadsItsHeadingsItemAndCounter)
+{
+    mount(QSize(1200, 800));
+    const std::string longItem = "~/Downloads/" + std::string(300, 'a') + ".iso";
+    Fixture::setProcessing(*model, 3, 8, longItem);
+    settle();
+    auto *page = find<QWidget>("space-cleaning-processing");
+    ASSERT_NE(page, nullptr);
+    const auto read = [&](const char *identifier) {
+        auto *element = find<QWidget>(identifier);
+        if (!element || !page->isAncestorOf(element) || !element->isVisibleTo(page))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(read("space-cleaning-processing-eyebrow"), QStringLiteral("处理所选项目"));
+    EXPECT_EQ(read("space-cleaning-processing-title"), QStringLiteral("正在安全处理所选项目"));
+    EXPECT_EQ(read("space-cleaning-processing-note"), QStringLiteral("每项操作前，重新核对文件与保护状态。"));
+    EXPECT_EQ(read("space-cleaning-processing-item"), QString::fromStdString(longItem));
+    EXPECT_EQ(read("space-cleaning-processing-count"), QStringLiteral("已处理 3 / 8 项"));
+
+    Fixture::setProcessing(*model, 0, 0, "");
+    settle();
+    EXPECT_EQ(read("space-cleaning-processing-item"), QStringLiteral("正在准备处理项目"));
+    EXPECT_EQ(read("space-cleaning-processing-count"), QStringLiteral("已处理 0 / 0 项"));
+}
+
 TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
 {
     for (const bool light : {true, false}) {
