@@ -478,6 +478,8 @@ void SpaceCleaningModuleView::layoutRegions()
         m_footer->findChild<QWidget *>(QStringLiteral("space-cleaning-rules-link-note"), Qt::FindDirectChildrenOnly);
     if (pill && linkNote) {
         auto *link = linkNote->findChild<WBButton *>();
+        // The link reads as one in the row's small font, in the accent of the look shown now.
+        link->setLabel({link->text(), QString(), Paint::font(11), WorkbenchEnvironment::paletteOf(this).accent()});
         const int linkWidth = link->sizeHint().width() + 20;
         linkNote->setGeometry(int(width) - linkWidth, 12, linkWidth, 24);
         link->setGeometry(10, 0, linkWidth - 20, 24);

@@ -953,6 +953,23 @@ TEST_F(SpaceCleaningPagesTest, TheProcessingPageReadsItsHeadingsItemAndCounter)
     EXPECT_EQ(read("space-cleaning-processing-count"), QStringLiteral("已处理 0 / 0 项"));
 }
 
+// The rules link is a link: the row's 11-point font in the accent of the look shown, following a change of look.
+TEST_F(SpaceCleaningPagesTest, TheRulesLinkIsAnAccentLinkInTheRowsFont)
+{
+    mount(QSize(1200, 800));
+    for (const bool light : {true, false, true}) {
+        SCOPED_TRACE(light);
+        look(light);
+        auto *link = find<WBButton>("space-cleaning-rules-link");
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(link->label().color);
+        EXPECT_EQ(*link->label().color, WorkbenchEnvironment::paletteOf(link).accent());
+        ASSERT_TRUE(link->label().font);
+        EXPECT_EQ(link->label().font->pixelSize(), 11);
+        EXPECT_EQ(link->label().text, QStringLiteral("覆盖范围与保留规则"));
+    }
+}
+
 TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
 {
     for (const bool light : {true, false}) {
