@@ -463,7 +463,8 @@ void SpaceCleaningModuleView::layoutRegions()
     if (m_header)
         m_header->setGeometry(0, 0, int(width), int(headerHeight));
     if (m_strip) {
-        m_strip->setGeometry(0, int(headerHeight), int(std::min(width, double(m_strip->sizeHint().width()) + 20)), 24);
+        // Its layout's hint already holds the 10-point padding of each side.
+        m_strip->setGeometry(0, int(headerHeight), int(std::min(width, double(m_strip->sizeHint().width()))), 24);
         headerHeight += 24 + 12;
     }
     // The regions stand in the module's body, which covers the inner rectangle.

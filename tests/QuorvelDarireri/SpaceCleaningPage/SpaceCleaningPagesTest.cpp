@@ -970,6 +970,30 @@ TEST_F(SpaceCleaningPagesTest, TheRulesLinkIsAnAccentLinkInTheRowsFont)
     }
 }
 
+// The reconciliation strip is as wide as its text and stop button with 10 points on each side, no wider.
+TEST_F(SpaceCleaningPagesTest, TheReconciliationStripHugsItsTextAndStopButton)
+{
+    SpaceCleaningPageActions actions;
+    actions.cancelHistoryReconciliation = [] {};
+    mountPage(QSize(1200, 800), std::move(actions), pageEnvironment(true));
+    Fixture::setReconcilingHistory(*model, true);
+    settle();
+    WBButton *stop = nullptr;
+    for (WBButton *button : host->findChildren<WBButton *>())
+        if (button->text() == QStringLiteral("停止核对") && button->isVisibleTo(host.get()))
+            stop = button;
+    ASSERT_NE(stop, nullptr);
+    QWidget *strip = stop->parentWidget();
+    EXPECT_EQ(strip->height(), 24);
+    EXPECT_EQ(strip->width() - 1 - stop->geometry().right(), 10);
+    EXPECT_EQ(stop->width(), stop->sizeHint().width()) << "the button keeps its own width";
+    WBText *text = strip->findChild<WBText *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->geometry().left(), 10);
+    const int drawn = text->fontMetrics().horizontalAdvance(text->text());
+    EXPECT_LE(stop->geometry().left() - (text->geometry().left() + drawn), 8 + 2) << "spacing 8 between the two";
+}
+
 TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
 {
     for (const bool light : {true, false}) {
