@@ -575,6 +575,30 @@ TEST_F(SpaceCleaningPagesTest, HeldResultsOfferTheWayBackAndTheScopeEditorHidesI
     EXPECT_TRUE(card->isVisible());
     // The card's 132 points come off the height every rule of the page works with.
     EXPECT_DOUBLE_EQ(view->homeView()->layoutMetrics().availableHeight, view->contentRect().height() - 132.0);
+    // A screen reader hears what the card draws, each text an element inside it, read before the button; with no
+    // date of the last scan there is no date line to hear.
+    const auto read = [&](const char *identifier, QAccessible::Text text) {
+        auto *element = find<QWidget>(identifier);
+        if (!element || !card->isAncestorOf(element) || !element->isVisibleTo(card))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(text) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(read("space-cleaning-previous-results-title", QAccessible::Name), QStringLiteral("继续上次的整理"));
+    EXPECT_EQ(read("space-cleaning-previous-results-state", QAccessible::Name),
+              QStringLiteral("部分结果 · 需重新扫描"));
+    EXPECT_EQ(read("space-cleaning-previous-results-date", QAccessible::Name), QStringLiteral("<none>"));
+    EXPECT_EQ(read("space-cleaning-previous-results-recommended", QAccessible::Name),
+              QStringLiteral("建议整理 · 1 项"));
+    EXPECT_EQ(read("space-cleaning-previous-results-recommended", QAccessible::Value), QStringLiteral("1 MB"));
+    EXPECT_EQ(read("space-cleaning-previous-results-other", QAccessible::Name),
+              QStringLiteral("其他可复核项目 · 2 项"));
+    EXPECT_EQ(read("space-cleaning-previous-results-other", QAccessible::Value), QStringLiteral("2 MB"));
+    QAccessibleInterface *cardFace = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(cardFace, nullptr);
+    ASSERT_GT(cardFace->childCount(), 0);
+    EXPECT_EQ(cardFace->child(cardFace->childCount() - 1)->object(),
+              find<QWidget>("space-cleaning-previous-results-open"));
     QTest::mouseClick(find<QWidget>("space-cleaning-previous-results-open"), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->screen(), CleaningScreen::results);
