@@ -385,6 +385,21 @@ TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)
     EXPECT_EQ(card->figures().percentageText(), QStringLiteral("—"));
     EXPECT_EQ(card->updatedText(), QStringLiteral("尚未取得读数"));
     EXPECT_EQ(card->headingText(), QStringLiteral("数据"));
+
+    // The legend and the unit line are heard where they are drawn, the legend saying whether the estimate is one.
+    const auto heard = [card](const char *identifier) {
+        auto *element = card->findChild<QWidget *>(QString::fromUtf8(identifier));
+        if (!element || !element->isVisibleTo(card))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(heard("space-cleaning-disk-legend-free"), QStringLiteral("立即空闲"));
+    EXPECT_EQ(heard("space-cleaning-disk-legend-reclaimable"), QStringLiteral("系统可回收估算未提供"));
+    EXPECT_EQ(heard("space-cleaning-disk-unit-note"), QStringLiteral("1 GB = 10 亿字节"));
+    Fixture::setDisk(*model, {500 * G, 200 * G, 150 * G, 50 * G, std::nullopt, std::nullopt});
+    settle();
+    EXPECT_EQ(heard("space-cleaning-disk-legend-reclaimable"), QStringLiteral("系统可回收（估算）"));
 }
 
 // The card reads the model's df figures: a volume whose file system keeps blocks back for root shows what files
