@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 namespace SpaceCleaningPagesTestCases {
@@ -839,6 +840,85 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     EXPECT_TRUE(model->message());
     EXPECT_TRUE(scan->stopButton()->isEnabled());
     Fixture::setBusy(*model, false);
+}
+
+// A screen reader hears what the scan page draws: its heading, the note, the place being read, the recent paths'
+// header and each recent row (the newest first, "~" named by itself) or the placeholder, the explanation and the
+// reassurance before the stop button; the pointer finds the whole directory and each whole path as help.
+TEST_F(SpaceCleaningPagesTest, TheScanPageReadsItsDrawnTextsAndHelpsOverThePaths)
+{
+    mount(QSize(1200, 800));
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering, 10, 0, std::nullopt, 0, 0, 0, 0, "", "", {}});
+    settle();
+    SpaceCleaningScanView *scan = view->scanView();
+    ASSERT_NE(scan, nullptr);
+    const auto heard = [scan](const QString &identifier, QAccessible::Text text = QAccessible::Name) {
+        auto *element = scan->findChild<QWidget *>(identifier);
+        if (!element || !element->isVisibleTo(scan))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(text) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-title")), QStringLiteral("正在发现项目"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-title"), QAccessible::Description),
+              QStringLiteral("常规扫描 · 全局范围"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-note")),
+              QStringLiteral("统计随扫描更新，文件用途、实际占用与保护状态以核验后的结果为准。"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place")), QStringLiteral("正在确认可访问的目录…"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place"), QAccessible::Description),
+              QStringLiteral("等待目录返回"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-paths-header")), QStringLiteral("最近检查的路径"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-paths-placeholder")), QStringLiteral("正在读取扫描范围"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-recent-0")), QStringLiteral("<none>"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-explanation"), QAccessible::Description),
+              QStringLiteral("这里仅展示最近的采样位置；完整项目、覆盖情况与保留规则将在扫描结束后显示。"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-reassurance")), QStringLiteral("扫描不会移动或删除文件"));
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(
+        scan->findChild<QWidget *>(QStringLiteral("space-cleaning-scan-actions")));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->childCount(), 2);
+    EXPECT_EQ(bar->child(1)->object(), scan->stopButton()) << "the reassurance is heard before the button";
+
+    const std::string directory = "~/.cache/pip/http/" + std::string(200, 'd');
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering,
+                              1532,
+                              0,
+                              std::nullopt,
+                              12,
+                              3'400'000'000,
+                              1,
+                              6,
+                              directory,
+                              "0c1d.body",
+                              {"~/.cache/pip/http/4f", "~/Downloads", "~"}});
+    settle();
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place")), QString::fromStdString(directory));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place"), QAccessible::Description),
+              QStringLiteral("0c1d.body"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-paths-placeholder")), QStringLiteral("<none>"));
+    const std::pair<const char *, QString> rows[] = {
+        {"space-cleaning-scan-recent-0", QStringLiteral("4f，~/.cache/pip/http/4f")},
+        {"space-cleaning-scan-recent-1", QStringLiteral("Downloads，~/Downloads")},
+        {"space-cleaning-scan-recent-2", QStringLiteral("~")},
+        {"space-cleaning-scan-recent-3", QStringLiteral("<none>")},
+    };
+    for (const auto &[identifier, reading] : rows)
+        EXPECT_EQ(heard(QString::fromUtf8(identifier)), reading) << identifier;
+
+    // The help the pointer finds: the whole path over a row, the whole directory over its cut line.
+    const auto helpOver = [scan](const char *identifier) {
+        auto *element = scan->findChild<QWidget *>(QString::fromUtf8(identifier));
+        QWidget *body = element->parentWidget();
+        const QPoint point = element->geometry().center();
+        QHelpEvent help(QEvent::ToolTip, point, body->mapToGlobal(point));
+        QApplication::sendEvent(body, &help);
+        const QString text = help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
+    };
+    EXPECT_EQ(helpOver("space-cleaning-scan-recent-1"), QStringLiteral("~/Downloads"));
+    EXPECT_EQ(helpOver("space-cleaning-scan-place"), QString::fromStdString(directory));
+    EXPECT_EQ(helpOver("space-cleaning-scan-note"), QString());
 }
 
 // ===== pictures =====
