@@ -1121,6 +1121,13 @@ TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
         auto *aperture = new SpaceCleaningAperture(&host);
         aperture->setGeometry(host.rect());
         aperture->setScanning(true);
+        // It decorates only: assistive technology does not meet it, shown as it is.
+        host.show();
+        ASSERT_TRUE(aperture->isVisible());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(aperture);
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(face->state().invisible);
+        EXPECT_FALSE(face->state().focusable);
         const auto appearance =
             light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
         KitRender::applyEnvironment(&host, appearance, light);
