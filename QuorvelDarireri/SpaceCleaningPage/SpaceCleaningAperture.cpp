@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningAperture.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningMotionGate.h"
 
@@ -45,7 +46,8 @@ SpaceCleaningAperture::SpaceCleaningAperture(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(QString());
+    // A picture that shows no data: a screen reader neither reads it nor stops on it.
+    WorkbenchDecoration::hideFromAccessibility(this);
     m_motion = new SpaceCleaningMotionGate(
         this, [this] { return m_active; }, [this] { update(); });
 }

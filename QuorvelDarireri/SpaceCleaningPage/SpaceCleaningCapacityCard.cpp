@@ -185,6 +185,12 @@ SpaceCleaningCapacityCard::SpaceCleaningCapacityCard(QWidget *parent) : QWidget(
     m_percentage = marker("space-cleaning-disk-percentage");
     m_breakdown = marker("space-cleaning-disk-available-breakdown");
     m_updatedAt = marker("space-cleaning-disk-updated-at");
+    // The legend and the unit line are drawn texts too; a screen reader hears them where they stand.
+    m_legendFree = marker("space-cleaning-disk-legend-free");
+    m_legendFree->setText(QStringLiteral("立即空闲"));
+    m_legendReclaimable = marker("space-cleaning-disk-legend-reclaimable");
+    m_unitNote = marker("space-cleaning-disk-unit-note");
+    m_unitNote->setText(QStringLiteral("1 GB = 10 亿字节"));
     setReading(m_reading, m_zone);
 }
 
@@ -249,6 +255,11 @@ QString SpaceCleaningCapacityCard::updatedText() const
     if (!m_reading.updatedAt)
         return QStringLiteral("尚未取得读数");
     return QStringLiteral("更新于 ") + SpaceCleaningFormat::time(*m_reading.updatedAt, m_zone);
+}
+
+QString SpaceCleaningCapacityCard::legendText() const
+{
+    return m_figures.validReclaimable ? QStringLiteral("系统可回收（估算）") : QStringLiteral("系统可回收估算未提供");
 }
 
 SpaceCleaningCapacityCard::Geometry SpaceCleaningCapacityCard::layoutFor(double width, double height) const
@@ -380,6 +391,17 @@ void SpaceCleaningCapacityCard::placeMarkers(const Geometry &g)
     m_percentage->place(QRectF(g.percentage.left(), g.percentage.top(), std::min(percentWidth, g.percentage.width()),
                                g.percentage.height()));
     m_breakdown->place(g.breakdown);
+    const QString reclaimableLegend = legendText();
+    const double freeLegendWidth = 11 + QFontMetricsF(small).horizontalAdvance(QStringLiteral("立即空闲"));
+    const double reclaimableLegendWidth = 11 + QFontMetricsF(small).horizontalAdvance(reclaimableLegend);
+    m_legendFree->place(QRectF(g.legend.left(), g.legend.top(), freeLegendWidth, g.legend.height()));
+    m_legendReclaimable->setText(reclaimableLegend);
+    m_legendReclaimable->place(
+        QRectF(g.legend.right() - reclaimableLegendWidth, g.legend.top(), reclaimableLegendWidth, g.legend.height()));
+    m_unitNote->place(
+        QRectF(g.footer.left(), g.footer.top(),
+               std::min(g.footer.width(), QFontMetricsF(small).horizontalAdvance(QStringLiteral("1 GB = 10 亿字节"))),
+               g.footer.height()));
     const QString updated = updatedText();
     const double updatedWidth = std::min(g.footer.width(), QFontMetricsF(small).horizontalAdvance(updated));
     m_updatedAt->setText(updated);
@@ -470,9 +492,7 @@ void SpaceCleaningCapacityCard::paintEvent(QPaintEvent *event)
                     palette.text());
     };
     legend(g.legend.left(), QStringLiteral("立即空闲"), freeColour(palette), false);
-    legend(g.legend.right(),
-           m_figures.validReclaimable ? QStringLiteral("系统可回收（估算）") : QStringLiteral("系统可回收估算未提供"),
-           reclaimableColour(palette), true);
+    legend(g.legend.right(), legendText(), reclaimableColour(palette), true);
 
     // Footer.
     Paint::line(painter, g.footer, QStringLiteral("1 GB = 10 亿字节"), small, palette.text());

@@ -88,6 +88,8 @@ public:
     QString headingText() const;
     QString noteText() const;
     QString updatedText() const;
+    /// The reclaimable part's legend: an estimate only when it closes the sum.
+    QString legendText() const;
     /// The occupancy column's rectangle inside the card (for its layout checks).
     QRectF occupancyColumnRect() const;
     SpaceCleaningCapacityLine *line(const QString &identifier) const;
@@ -127,6 +129,9 @@ private:
     WorkbenchAccessibleMarker *m_percentage = nullptr;
     WorkbenchAccessibleMarker *m_breakdown = nullptr;
     WorkbenchAccessibleMarker *m_updatedAt = nullptr;
+    WorkbenchAccessibleMarker *m_legendFree = nullptr;
+    WorkbenchAccessibleMarker *m_legendReclaimable = nullptr;
+    WorkbenchAccessibleMarker *m_unitNote = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFirstFit.h"
@@ -130,6 +131,7 @@ SpaceCleaningActionSummary::SpaceCleaningActionSummary(QWidget *parent) : QWidge
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setAccessibleDescription(scanOnlyLine());
 }
 
 void SpaceCleaningActionSummary::setTitle(const QString &title)
@@ -177,8 +179,31 @@ SpaceCleaningPreviousResultsCard::SpaceCleaningPreviousResultsCard(QWidget *pare
     m_open->setLabel({QStringLiteral("查看扫描结果"), QStringLiteral("arrow.right"), {}, {}});
     m_open->setObjectName(QStringLiteral("space-cleaning-previous-results-open"));
     m_open->setAccessibleName(QStringLiteral("查看扫描结果"));
+    m_titleMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-previous-results-title"), this);
+    m_titleMarker->setText(QStringLiteral("继续上次的整理"));
+    m_dateMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-previous-results-date"), this);
+    m_stateMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-previous-results-state"), this);
+    m_recommendedMarker =
+        new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-previous-results-recommended"), this);
+    m_otherMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-previous-results-other"), this);
+    // The texts are read in the order they are drawn, before the button.
+    m_open->raise();
     setFixedHeight(kHeight);
 }
+
+namespace {
+
+QString stateText(bool requiresRescan)
+{
+    return requiresRescan ? QStringLiteral("部分结果 · 需重新扫描") : QStringLiteral("结果与选择已保留");
+}
+
+QString figureCaption(const QString &title, int count)
+{
+    return title + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" 项");
+}
+
+} // namespace
 
 void SpaceCleaningPreviousResultsCard::setFigures(const Figures &figures)
 {
@@ -187,20 +212,56 @@ void SpaceCleaningPreviousResultsCard::setFigures(const Figures &figures)
     update();
 }
 
-bool SpaceCleaningPreviousResultsCard::figuresStack() const
+SpaceCleaningPreviousResultsCard::Parts SpaceCleaningPreviousResultsCard::parts() const
 {
-    const QFont bytesFont = Paint::font(13, QFont::Medium);
-    const QFont caption = Paint::font(11);
-    auto figureWidth = [&](std::uint64_t bytes, const QString &title, int count) {
-        return 19 + 9 +
-               std::max(SpaceCleaningFirstFit::textWidth(SpaceCleaningFormat::bytes(bytes), bytesFont),
-                        SpaceCleaningFirstFit::textWidth(
-                            title + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" 项"), caption));
+    Parts parts;
+    const double inner = width() - 28;
+    const QFont heading = Paint::font(13, QFont::Medium);
+    const QFont small = Paint::font(11);
+    const QFont bytesFont = Paint::font(13, QFont::Medium, true);
+    const double headingHeight = QFontMetricsF(heading).height();
+    const double smallHeight = QFontMetricsF(small).height();
+    const double bytesHeight = QFontMetricsF(bytesFont).height();
+    parts.title = QRectF(14 + 19, 14, inner - 19, headingHeight);
+    const double stateWidth =
+        std::min(inner, SpaceCleaningFirstFit::textWidth(stateText(m_figures.requiresRescan), small));
+    parts.state = QRectF(14 + inner - stateWidth, 14, stateWidth, headingHeight);
+    double y = 14 + headingHeight;
+    if (!m_figures.dateLine.isEmpty()) {
+        y += 4;
+        parts.dateLine = QRectF(14, y, inner - 160, smallHeight);
+        y += smallHeight;
+    }
+    y += 10 + 1 + 12;
+    const auto figureWidth = [&](std::uint64_t bytes, const QString &caption) {
+        return 28 + std::max(SpaceCleaningFirstFit::textWidth(SpaceCleaningFormat::bytes(bytes), bytesFont),
+                             SpaceCleaningFirstFit::textWidth(caption, small));
     };
-    const double figures =
-        figureWidth(m_figures.recommendedBytes, QStringLiteral("建议整理"), m_figures.recommendedCount) + 24 +
-        figureWidth(m_figures.otherBytes, QStringLiteral("其他可复核项目"), m_figures.otherCount);
-    return figures + 8 + m_open->sizeHint().width() > width() - 28;
+    const double figureHeight = bytesHeight + 3 + smallHeight;
+    const double first =
+        figureWidth(m_figures.recommendedBytes, figureCaption(QStringLiteral("建议整理"), m_figures.recommendedCount));
+    parts.recommended = QRectF(14, y, first, figureHeight);
+    parts.other =
+        QRectF(14 + first + 24, y,
+               figureWidth(m_figures.otherBytes, figureCaption(QStringLiteral("其他可复核项目"), m_figures.otherCount)),
+               figureHeight);
+    return parts;
+}
+
+void SpaceCleaningPreviousResultsCard::placeMarkers()
+{
+    const Parts where = parts();
+    m_titleMarker->place(where.title);
+    m_dateMarker->setText(m_figures.dateLine);
+    m_dateMarker->place(where.dateLine);
+    m_stateMarker->setText(stateText(m_figures.requiresRescan));
+    m_stateMarker->place(where.state);
+    m_recommendedMarker->setText(figureCaption(QStringLiteral("建议整理"), m_figures.recommendedCount));
+    WorkbenchAccessibleChoice::setValue(m_recommendedMarker, SpaceCleaningFormat::bytes(m_figures.recommendedBytes));
+    m_recommendedMarker->place(where.recommended);
+    m_otherMarker->setText(figureCaption(QStringLiteral("其他可复核项目"), m_figures.otherCount));
+    WorkbenchAccessibleChoice::setValue(m_otherMarker, SpaceCleaningFormat::bytes(m_figures.otherBytes));
+    m_otherMarker->place(where.other);
 }
 
 void SpaceCleaningPreviousResultsCard::resizeEvent(QResizeEvent *)
@@ -208,6 +269,7 @@ void SpaceCleaningPreviousResultsCard::resizeEvent(QResizeEvent *)
     const QSize button = m_open->sizeHint();
     m_open->setGeometry(width() - 14 - button.width(), height() - 14 - button.height(), button.width(),
                         button.height());
+    placeMarkers();
 }
 
 void SpaceCleaningPreviousResultsCard::paintEvent(QPaintEvent *event)
@@ -217,45 +279,34 @@ void SpaceCleaningPreviousResultsCard::paintEvent(QPaintEvent *event)
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15)
         .paint(painter, QRectF(rect()), palette, QRectF(event->rect()));
-    const double inner = width() - 28;
+    const Parts where = parts();
     const QFont heading = Paint::font(13, QFont::Medium);
     const QFont small = Paint::font(11);
-    const double headingHeight = QFontMetricsF(heading).height();
-    Paint::symbol(painter, QPointF(14 + 7, 14 + headingHeight / 2), 13, QStringLiteral("clock.arrow.circlepath"),
+    Paint::symbol(painter, QPointF(14 + 7, where.title.center().y()), 13, QStringLiteral("clock.arrow.circlepath"),
                   palette.ink());
-    Paint::line(painter, QRectF(14 + 19, 14, inner - 19, headingHeight), QStringLiteral("继续上次的整理"), heading,
-                palette.ink());
-    const QString state =
-        m_figures.requiresRescan ? QStringLiteral("部分结果 · 需重新扫描") : QStringLiteral("结果与选择已保留");
-    Paint::line(painter, QRectF(14, 14, inner, headingHeight), state, small,
+    Paint::line(painter, where.title, QStringLiteral("继续上次的整理"), heading, palette.ink());
+    Paint::line(painter, QRectF(14, where.title.top(), width() - 28, where.title.height()),
+                stateText(m_figures.requiresRescan), small,
                 m_figures.requiresRescan ? palette.warning() : palette.accent(), Qt::AlignRight | Qt::AlignVCenter);
-    double y = 14 + headingHeight;
-    if (!m_figures.dateLine.isEmpty()) {
-        y += 4;
-        Paint::line(painter, QRectF(14, y, inner - 160, QFontMetricsF(small).height()), m_figures.dateLine, small,
-                    palette.secondaryText());
-        y += QFontMetricsF(small).height();
-    }
-    y += 10;
-    painter.fillRect(QRectF(14, y, inner, 1), palette.separator());
-    y += 1 + 12;
+    if (!m_figures.dateLine.isEmpty())
+        Paint::line(painter, where.dateLine, m_figures.dateLine, small, palette.secondaryText());
+    painter.fillRect(QRectF(14, where.recommended.top() - 12 - 1, width() - 28, 1), palette.separator());
 
-    auto figure = [&](double x, const QString &symbol, std::uint64_t bytes, const QString &title, int count) {
-        Paint::symbol(painter, QPointF(x + 9.5, y + 16), 19, symbol, palette.accent());
+    auto figure = [&](const QRectF &place, const QString &symbol, std::uint64_t bytes, const QString &caption) {
+        const double y = place.top();
+        Paint::symbol(painter, QPointF(place.left() + 9.5, y + 16), 19, symbol, palette.accent());
         const QFont bytesFont = Paint::font(13, QFont::Medium, true);
-        Paint::line(painter, QRectF(x + 28, y, 200, QFontMetricsF(bytesFont).height()),
+        Paint::line(painter, QRectF(place.left() + 28, y, 200, QFontMetricsF(bytesFont).height()),
                     SpaceCleaningFormat::bytes(bytes), bytesFont, palette.ink());
-        const QString caption = title + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" 项");
-        Paint::line(painter,
-                    QRectF(x + 28, y + QFontMetricsF(bytesFont).height() + 3, 240, QFontMetricsF(small).height()),
-                    caption, small, palette.secondaryText());
-        return 28 + std::max(SpaceCleaningFirstFit::textWidth(SpaceCleaningFormat::bytes(bytes), bytesFont),
-                             SpaceCleaningFirstFit::textWidth(caption, small));
+        Paint::line(
+            painter,
+            QRectF(place.left() + 28, y + QFontMetricsF(bytesFont).height() + 3, 240, QFontMetricsF(small).height()),
+            caption, small, palette.secondaryText());
     };
-    const double first = figure(14, QStringLiteral("sparkles"), m_figures.recommendedBytes, QStringLiteral("建议整理"),
-                                m_figures.recommendedCount);
-    figure(14 + first + 24, QStringLiteral("doc.on.doc"), m_figures.otherBytes, QStringLiteral("其他可复核项目"),
-           m_figures.otherCount);
+    figure(where.recommended, QStringLiteral("sparkles"), m_figures.recommendedBytes,
+           figureCaption(QStringLiteral("建议整理"), m_figures.recommendedCount));
+    figure(where.other, QStringLiteral("doc.on.doc"), m_figures.otherBytes,
+           figureCaption(QStringLiteral("其他可复核项目"), m_figures.otherCount));
 }
 
 } // namespace QuorvelDarireri

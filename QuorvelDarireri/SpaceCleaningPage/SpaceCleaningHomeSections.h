@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 
+#include <QRectF>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 namespace QuorvelDarireri {
 
 class WBButton;
+class WorkbenchAccessibleMarker;
 
 /// "全部范围" or "自选目录": the radio mark (accent when selected) and the title, 32 high, the whole label clickable;
 /// under the pointer the whole target takes the control fill, so its reach shows before the click.
@@ -109,10 +111,22 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool figuresStack() const;
+    /// Where the card draws its texts, for a width and the figures held.
+    struct Parts
+    {
+        QRectF title, dateLine, state, recommended, other;
+    };
+    Parts parts() const;
+    /// Gives each drawn text its element, so that a screen reader hears what the card holds.
+    void placeMarkers();
 
     Figures m_figures;
     WBButton *m_open;
+    WorkbenchAccessibleMarker *m_titleMarker;
+    WorkbenchAccessibleMarker *m_dateMarker;
+    WorkbenchAccessibleMarker *m_stateMarker;
+    WorkbenchAccessibleMarker *m_recommendedMarker;
+    WorkbenchAccessibleMarker *m_otherMarker;
 };
 
 } // namespace QuorvelDarireri

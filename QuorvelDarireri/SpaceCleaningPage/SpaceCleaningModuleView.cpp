@@ -324,6 +324,7 @@ QWidget *SpaceCleaningModuleView::processingPage()
     m_processingTrack->setFraction(
         total > 0 ? std::optional<double>(double(m_model.processing().processingCompleted()) / total) : std::nullopt);
     m_processingTrack->setActive(m_model.windowVisible() && !m_model.reduceMotion());
+    static_cast<SpaceCleaningProcessingBody *>(m_processingTrack->parentWidget())->synchronize();
     return m_processing;
 }
 
@@ -462,7 +463,8 @@ void SpaceCleaningModuleView::layoutRegions()
     if (m_header)
         m_header->setGeometry(0, 0, int(width), int(headerHeight));
     if (m_strip) {
-        m_strip->setGeometry(0, int(headerHeight), int(std::min(width, double(m_strip->sizeHint().width()) + 20)), 24);
+        // Its layout's hint already holds the 10-point padding of each side.
+        m_strip->setGeometry(0, int(headerHeight), int(std::min(width, double(m_strip->sizeHint().width()))), 24);
         headerHeight += 24 + 12;
     }
     // The regions stand in the module's body, which covers the inner rectangle.
@@ -477,6 +479,8 @@ void SpaceCleaningModuleView::layoutRegions()
         m_footer->findChild<QWidget *>(QStringLiteral("space-cleaning-rules-link-note"), Qt::FindDirectChildrenOnly);
     if (pill && linkNote) {
         auto *link = linkNote->findChild<WBButton *>();
+        // The link reads as one in the row's small font, in the accent of the look shown now.
+        link->setLabel({link->text(), QString(), Paint::font(11), WorkbenchEnvironment::paletteOf(this).accent()});
         const int linkWidth = link->sizeHint().width() + 20;
         linkNote->setGeometry(int(width) - linkWidth, 12, linkWidth, 24);
         link->setGeometry(10, 0, linkWidth - 20, 24);

@@ -3,22 +3,26 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanBars.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanElements.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QVBoxLayout>
-#include <filesystem>
 
 namespace QuorvelDarireri {
 
@@ -33,152 +37,22 @@ const QString kNote = QStringLiteral("统计随扫描更新，文件用途、实
 const QString kExplanation =
     QStringLiteral("这里仅展示最近的采样位置；完整项目、覆盖情况与保留规则将在扫描结束后显示。");
 
-int phaseIndex(SpaceCleaningScanPhase phase)
+QFont scanMonoFont()
 {
-    return static_cast<int>(phase);
+    QFont mono = Paint::font(11);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
+    return mono;
 }
 
-/// The phase row: three steps sharing the row, each with its badge, title and status.
-class SpaceCleaningScanPhases final : public QWidget
+QString scanSubtitle(const SpaceCleaningModel &model)
 {
-public:
-    SpaceCleaningScanPhases(SpaceCleaningModel &model, QWidget *parent) : QWidget(parent), m_model(model)
-    {
-        setObjectName(QStringLiteral("space-cleaning-scan-phases"));
-        for (int index = 0; index < 3; ++index) {
-            auto *step = new QWidget(this);
-            step->setObjectName(QStringLiteral("space-cleaning-scan-phase-") + QString::number(index));
-            step->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_steps[std::size_t(index)] = step;
-        }
-        setFixedHeight(int(kPadding * 2 + 30));
-    }
-
-    void refresh()
-    {
-        static const std::array<const char *, 3> titles{"发现项目", "核验文件", "整理结果"};
-        const int current = phaseIndex(m_model.scan().scanPhase());
-        for (int index = 0; index < 3; ++index) {
-            m_steps[std::size_t(index)]->setAccessibleName(QString::fromUtf8(titles[std::size_t(index)]));
-            WorkbenchAccessibleChoice::setValue(m_steps[std::size_t(index)], status(index, current));
-        }
-        update();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const double width = (this->width() - 2 * kPadding - 24) / 3;
-        for (int index = 0; index < 3; ++index)
-            m_steps[std::size_t(index)]->setGeometry(int(kPadding + index * (width + 12)), int(kPadding), int(width),
-                                                     30);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        static const std::array<const char *, 3> titles{"发现项目", "核验文件", "整理结果"};
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const int current = phaseIndex(m_model.scan().scanPhase());
-        const double width = (this->width() - 2 * kPadding - 24) / 3;
-        for (int index = 0; index < 3; ++index) {
-            const double x = kPadding + index * (width + 12);
-            const bool done = index < current;
-            const bool reached = index <= current;
-            const QRectF badge(x, kPadding, 30, 30);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(reached ? Paint::withOpacity(palette.accent(), 0.13) : palette.accentWash());
-            painter.drawEllipse(badge);
-            const QColor mark = reached ? palette.accent() : palette.secondaryText();
-            if (done)
-                Paint::symbol(painter, badge.center(), 12, QStringLiteral("checkmark"), mark);
-            else
-                Paint::line(painter, badge, QString::number(index + 1), Paint::font(12, QFont::Medium, true), mark,
-                            Qt::AlignCenter);
-            const QFont titleFont = Paint::font(12, QFont::Medium);
-            const QFont statusFont = Paint::font(11);
-            const double titleHeight = QFontMetricsF(titleFont).height();
-            const double statusHeight = QFontMetricsF(statusFont).height();
-            const double top = kPadding + (30 - titleHeight - 4 - statusHeight) / 2;
-            Paint::line(painter, QRectF(x + 40, top, width - 40, titleHeight),
-                        QString::fromUtf8(titles[std::size_t(index)]), titleFont,
-                        index == current ? palette.ink() : palette.text());
-            Paint::line(painter, QRectF(x + 40, top + titleHeight + 4, width - 40, statusHeight),
-                        status(index, current), statusFont, palette.secondaryText());
-        }
-    }
-
-private:
-    static QString status(int index, int current)
-    {
-        static const std::array<const char *, 3> descriptions{"读取扫描范围", "检查用途与保护", "汇总可复核内容"};
-        if (index < current)
-            return QStringLiteral("已完成");
-        if (index == current)
-            return QStringLiteral("进行中");
-        return QString::fromUtf8(descriptions[std::size_t(index)]);
-    }
-
-    SpaceCleaningModel &m_model;
-    std::array<QWidget *, 3> m_steps{};
-};
-
-/// A 1-point rule in the separator colour.
-class SpaceCleaningRule final : public QWidget
-{
-public:
-    SpaceCleaningRule(double inset, QWidget *parent) : QWidget(parent), m_inset(inset) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(rect()).adjusted(m_inset, 0, -m_inset, 0),
-                         WorkbenchEnvironment::paletteOf(this).separator());
-    }
-
-private:
-    double m_inset;
-};
-
-/// The action bar: the reassurance and the stop button.
-class SpaceCleaningScanActions final : public QWidget
-{
-public:
-    SpaceCleaningScanActions(WBButton *stop, QWidget *parent) : QWidget(parent), m_stop(stop)
-    {
-        setObjectName(QStringLiteral("space-cleaning-scan-actions"));
-        stop->setParent(this);
-        setFixedHeight(int(kPadding * 2 + 32));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const QSize hint = m_stop->sizeHint();
-        m_stop->setGeometry(int(width() - kPadding - hint.width()), int(kPadding), hint.width(), 32);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const QFont font = Paint::font(11);
-        const double lineHeight = QFontMetricsF(font).height();
-        const double top = (height() - 2 * lineHeight - 3) / 2;
-        const double textWidth = std::max(0.0, width() - 2 * kPadding - 24 - 8 - m_stop->sizeHint().width());
-        Paint::symbol(painter, QPointF(kPadding + 8, height() / 2.0), 14, QStringLiteral("checkmark.shield"),
-                      palette.accent());
-        Paint::line(painter, QRectF(kPadding + 24, top, textWidth, lineHeight),
-                    QStringLiteral("扫描不会移动或删除文件"), font, palette.text());
-        Paint::line(painter, QRectF(kPadding + 24, top + lineHeight + 3, textWidth, lineHeight),
-                    QStringLiteral("停止后可查看部分结果，处理前需要重新扫描"), font, palette.secondaryText());
-    }
-
-private:
-    WBButton *m_stop;
-};
+    return QString(model.scan().scanMode() == SpaceCleaningScanMode::largeFiles ? QStringLiteral("大文件扫描")
+                                                                                : QStringLiteral("常规扫描")) +
+           QStringLiteral(" · ") +
+           (model.scan().scopeChoice() == CleaningScopeChoice::global ? QStringLiteral("全局范围")
+                                                                      : QStringLiteral("自选目录"));
+}
 
 } // namespace
 
@@ -187,7 +61,8 @@ private:
 class SpaceCleaningScanBody final : public QWidget
 {
 public:
-    SpaceCleaningScanBody(SpaceCleaningScanView &view, QWidget *parent) : QWidget(parent), m_view(view)
+    SpaceCleaningScanBody(SpaceCleaningScanView &view, QWidget *parent)
+        : QWidget(parent), m_view(view), m_elements(this)
     {
         for (const char *name :
              {"space-cleaning-scan-status", "space-cleaning-scan-progress", "space-cleaning-scan-checked",
@@ -262,10 +137,25 @@ public:
         marker("space-cleaning-scan-progress")->setGeometry(m_ring.toAlignedRect());
         marker("space-cleaning-scan-directory")->setGeometry(m_card.toAlignedRect());
         marker("space-cleaning-scan-recent-paths")->setGeometry(m_list.toAlignedRect());
+        placeElements();
         return std::max(m_status.bottom(), m_activity.bottom());
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (const QString text = m_elements.helpAt(help->pos()); !text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -285,12 +175,7 @@ protected:
         const QFont small = Paint::font(11);
         const double titleHeight = QFontMetricsF(titleFont).height();
         Paint::line(painter, QRectF(sx, y, sw, titleHeight), m_view.titleText(), titleFont, palette.ink());
-        const QString subtitle =
-            QString(model.scan().scanMode() == SpaceCleaningScanMode::largeFiles ? QStringLiteral("大文件扫描")
-                                                                                 : QStringLiteral("常规扫描")) +
-            QStringLiteral(" · ") +
-            (model.scan().scopeChoice() == CleaningScopeChoice::global ? QStringLiteral("全局范围")
-                                                                       : QStringLiteral("自选目录"));
+        const QString subtitle = scanSubtitle(model);
         Paint::line(painter, QRectF(sx, y + titleHeight + 5, sw, QFontMetricsF(small).height()), subtitle, small,
                     palette.secondaryText());
         paintRing(painter, palette);
@@ -343,12 +228,8 @@ protected:
                         Paint::font(11, QFont::Normal, true), palette.secondaryText(),
                         Qt::AlignRight | Qt::AlignVCenter);
         cy += 20 + 10;
-        QFont mono = Paint::font(11);
-        mono.setStyleHint(QFont::Monospace);
-        mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
-        cy += Paint::wrapped(painter, QRectF(cx, cy, cw, 40),
-                             m_view.m_model.scan().scanDirectory().empty() ? directoryText() : directoryText(), mono,
-                             palette.text(), 2, 0, true);
+        const QFont mono = scanMonoFont();
+        cy += Paint::wrapped(painter, QRectF(cx, cy, cw, 40), directoryText(), mono, palette.text(), 2, 0, true);
         cy += 5;
         const QString item = model.scan().scanItem().empty() ? QStringLiteral("等待目录返回")
                                                              : QString::fromStdString(model.scan().scanItem());
@@ -379,9 +260,7 @@ protected:
                 ry += 1;
             }
             const QString path = QString::fromStdString(paths[index]);
-            QString name = QString::fromStdString(std::filesystem::path(paths[index]).filename().string());
-            if (name.isEmpty())
-                name = path;
+            const QString name = SpaceCleaningScanElements::recentName(path);
             Paint::symbol(painter, QPointF(m_list.left() + 11, ry + 26), 18, QStringLiteral("doc.text.magnifyingglass"),
                           index == 0 ? palette.accent() : palette.text());
             const double tx = m_list.left() + 32;
@@ -390,7 +269,7 @@ protected:
                         Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
             Paint::line(painter, QRectF(tx, ry + 28, tw, 16), path, mono, palette.secondaryText(),
                         Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
-            ry += 52;
+            ry += SpaceCleaningScanElements::kRowHeight;
         }
 
         // Explanation.
@@ -403,6 +282,40 @@ protected:
     }
 
 private:
+    void placeElements()
+    {
+        const SpaceCleaningModel &model = m_view.m_model;
+        const QFont small = Paint::font(11);
+        const double smallHeight = QFontMetricsF(small).height();
+        const double sx = m_status.left() + kPadding;
+        const double sw = m_status.width() - 2 * kPadding;
+        SpaceCleaningScanElements::Places places;
+        places.heading = QRectF(sx, m_status.top() + kPadding, sw,
+                                QFontMetricsF(Paint::font(15, QFont::Medium)).height() + 5 + smallHeight);
+        const double counterRow = QFontMetricsF(Paint::font(12, QFont::Medium, true)).height() + 12;
+        places.note =
+            QRectF(sx, m_ring.bottom() + 4 + 16 + 4 * counterRow + 16 - 12, sw, Paint::wrappedHeight(kNote, small, sw));
+        const double cw = m_card.width() - 28;
+        places.directoryLine = QRectF(m_card.left() + 14, m_card.top() + 14 + 20 + 10, cw,
+                                      Paint::wrappedHeight(directoryText(), scanMonoFont(), cw, 2));
+        places.place = places.directoryLine.adjusted(0, 0, 0, 5 + smallHeight);
+        places.pathsHeader = QRectF(m_list.left(), m_card.bottom() + 16, m_list.width(), 16);
+        places.list = m_list;
+        places.explanation = QRectF(m_list.left(), m_list.bottom() + 16, m_list.width(),
+                                    smallHeight + 7 + Paint::wrappedHeight(kExplanation, small, m_list.width()));
+        SpaceCleaningScanElements::Texts texts;
+        texts.title = m_view.titleText();
+        texts.subtitle = scanSubtitle(model);
+        texts.directory = directoryText();
+        texts.directoryHelp = QString::fromStdString(model.scan().scanDirectory());
+        texts.item = model.scan().scanItem().empty() ? QStringLiteral("等待目录返回")
+                                                     : QString::fromStdString(model.scan().scanItem());
+        texts.scopeSummary = QString::fromStdString(model.scan().scopeSummary());
+        for (const std::string &path : model.scan().scanRecentPaths())
+            texts.recentPaths.push_back(QString::fromStdString(path));
+        m_elements.update(texts, places);
+    }
+
     void paintRing(QPainter &painter, const ThemePalette &palette)
     {
         const QRectF ring = m_ring.adjusted(8 + 3.5, 8 + 3.5, -8 - 3.5, -8 - 3.5);
@@ -448,6 +361,7 @@ private:
     }
 
     SpaceCleaningScanView &m_view;
+    SpaceCleaningScanElements m_elements;
     std::vector<QWidget *> m_markers;
     QRectF m_status, m_activity, m_card, m_ring, m_list;
     bool m_twoColumns = false;
@@ -461,7 +375,7 @@ SpaceCleaningScanView::SpaceCleaningScanView(SpaceCleaningModel &model, QWidget 
     auto *phases = new SpaceCleaningScanPhases(model, m_surface);
     m_phases = phases;
     m_surface->contentLayout()->addWidget(phases);
-    m_surface->contentLayout()->addWidget(new SpaceCleaningRule(0, m_surface));
+    m_surface->contentLayout()->addWidget(new SpaceCleaningScanRule(0, m_surface));
     m_track = new SpaceCleaningProgressTrack;
     auto *body = new SpaceCleaningScanBody(*this, nullptr);
     m_track->setParent(body);
@@ -470,7 +384,7 @@ SpaceCleaningScanView::SpaceCleaningScanView(SpaceCleaningModel &model, QWidget 
     m_scroll->setObjectName(QStringLiteral("space-cleaning-scan-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->contentLayout()->addWidget(m_scroll, 1);
-    m_surface->contentLayout()->addWidget(new SpaceCleaningRule(14, m_surface));
+    m_surface->contentLayout()->addWidget(new SpaceCleaningScanRule(14, m_surface));
     m_stop = new WBButton(QStringLiteral("停止扫描"), WBButtonStyle());
     m_stop->setObjectName(QStringLiteral("space-cleaning-cancel-scan"));
     m_stop->setAccessibleName(QStringLiteral("停止扫描"));

@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 namespace SpaceCleaningPagesTestCases {
@@ -385,6 +386,21 @@ TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)
     EXPECT_EQ(card->figures().percentageText(), QStringLiteral("—"));
     EXPECT_EQ(card->updatedText(), QStringLiteral("尚未取得读数"));
     EXPECT_EQ(card->headingText(), QStringLiteral("数据"));
+
+    // The legend and the unit line are heard where they are drawn, the legend saying whether the estimate is one.
+    const auto heard = [card](const char *identifier) {
+        auto *element = card->findChild<QWidget *>(QString::fromUtf8(identifier));
+        if (!element || !element->isVisibleTo(card))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(heard("space-cleaning-disk-legend-free"), QStringLiteral("立即空闲"));
+    EXPECT_EQ(heard("space-cleaning-disk-legend-reclaimable"), QStringLiteral("系统可回收估算未提供"));
+    EXPECT_EQ(heard("space-cleaning-disk-unit-note"), QStringLiteral("1 GB = 10 亿字节"));
+    Fixture::setDisk(*model, {500 * G, 200 * G, 150 * G, 50 * G, std::nullopt, std::nullopt});
+    settle();
+    EXPECT_EQ(heard("space-cleaning-disk-legend-reclaimable"), QStringLiteral("系统可回收（估算）"));
 }
 
 // The card reads the model's df figures: a volume whose file system keeps blocks back for root shows what files
@@ -575,6 +591,30 @@ TEST_F(SpaceCleaningPagesTest, HeldResultsOfferTheWayBackAndTheScopeEditorHidesI
     EXPECT_TRUE(card->isVisible());
     // The card's 132 points come off the height every rule of the page works with.
     EXPECT_DOUBLE_EQ(view->homeView()->layoutMetrics().availableHeight, view->contentRect().height() - 132.0);
+    // A screen reader hears what the card draws, each text an element inside it, read before the button; with no
+    // date of the last scan there is no date line to hear.
+    const auto read = [&](const char *identifier, QAccessible::Text text) {
+        auto *element = find<QWidget>(identifier);
+        if (!element || !card->isAncestorOf(element) || !element->isVisibleTo(card))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(text) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(read("space-cleaning-previous-results-title", QAccessible::Name), QStringLiteral("继续上次的整理"));
+    EXPECT_EQ(read("space-cleaning-previous-results-state", QAccessible::Name),
+              QStringLiteral("部分结果 · 需重新扫描"));
+    EXPECT_EQ(read("space-cleaning-previous-results-date", QAccessible::Name), QStringLiteral("<none>"));
+    EXPECT_EQ(read("space-cleaning-previous-results-recommended", QAccessible::Name),
+              QStringLiteral("建议整理 · 1 项"));
+    EXPECT_EQ(read("space-cleaning-previous-results-recommended", QAccessible::Value), QStringLiteral("1 MB"));
+    EXPECT_EQ(read("space-cleaning-previous-results-other", QAccessible::Name),
+              QStringLiteral("其他可复核项目 · 2 项"));
+    EXPECT_EQ(read("space-cleaning-previous-results-other", QAccessible::Value), QStringLiteral("2 MB"));
+    QAccessibleInterface *cardFace = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(cardFace, nullptr);
+    ASSERT_GT(cardFace->childCount(), 0);
+    EXPECT_EQ(cardFace->child(cardFace->childCount() - 1)->object(),
+              find<QWidget>("space-cleaning-previous-results-open"));
     QTest::mouseClick(find<QWidget>("space-cleaning-previous-results-open"), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->screen(), CleaningScreen::results);
@@ -802,6 +842,85 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     Fixture::setBusy(*model, false);
 }
 
+// A screen reader hears what the scan page draws: its heading, the note, the place being read, the recent paths'
+// header and each recent row (the newest first, "~" named by itself) or the placeholder, the explanation and the
+// reassurance before the stop button; the pointer finds the whole directory and each whole path as help.
+TEST_F(SpaceCleaningPagesTest, TheScanPageReadsItsDrawnTextsAndHelpsOverThePaths)
+{
+    mount(QSize(1200, 800));
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering, 10, 0, std::nullopt, 0, 0, 0, 0, "", "", {}});
+    settle();
+    SpaceCleaningScanView *scan = view->scanView();
+    ASSERT_NE(scan, nullptr);
+    const auto heard = [scan](const QString &identifier, QAccessible::Text text = QAccessible::Name) {
+        auto *element = scan->findChild<QWidget *>(identifier);
+        if (!element || !element->isVisibleTo(scan))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(text) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-title")), QStringLiteral("正在发现项目"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-title"), QAccessible::Description),
+              QStringLiteral("常规扫描 · 全局范围"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-note")),
+              QStringLiteral("统计随扫描更新，文件用途、实际占用与保护状态以核验后的结果为准。"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place")), QStringLiteral("正在确认可访问的目录…"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place"), QAccessible::Description),
+              QStringLiteral("等待目录返回"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-paths-header")), QStringLiteral("最近检查的路径"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-paths-placeholder")), QStringLiteral("正在读取扫描范围"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-recent-0")), QStringLiteral("<none>"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-explanation"), QAccessible::Description),
+              QStringLiteral("这里仅展示最近的采样位置；完整项目、覆盖情况与保留规则将在扫描结束后显示。"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-reassurance")), QStringLiteral("扫描不会移动或删除文件"));
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(
+        scan->findChild<QWidget *>(QStringLiteral("space-cleaning-scan-actions")));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->childCount(), 2);
+    EXPECT_EQ(bar->child(1)->object(), scan->stopButton()) << "the reassurance is heard before the button";
+
+    const std::string directory = "~/.cache/pip/http/" + std::string(200, 'd');
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering,
+                              1532,
+                              0,
+                              std::nullopt,
+                              12,
+                              3'400'000'000,
+                              1,
+                              6,
+                              directory,
+                              "0c1d.body",
+                              {"~/.cache/pip/http/4f", "~/Downloads", "~"}});
+    settle();
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place")), QString::fromStdString(directory));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-place"), QAccessible::Description),
+              QStringLiteral("0c1d.body"));
+    EXPECT_EQ(heard(QStringLiteral("space-cleaning-scan-paths-placeholder")), QStringLiteral("<none>"));
+    const std::pair<const char *, QString> rows[] = {
+        {"space-cleaning-scan-recent-0", QStringLiteral("4f，~/.cache/pip/http/4f")},
+        {"space-cleaning-scan-recent-1", QStringLiteral("Downloads，~/Downloads")},
+        {"space-cleaning-scan-recent-2", QStringLiteral("~")},
+        {"space-cleaning-scan-recent-3", QStringLiteral("<none>")},
+    };
+    for (const auto &[identifier, reading] : rows)
+        EXPECT_EQ(heard(QString::fromUtf8(identifier)), reading) << identifier;
+
+    // The help the pointer finds: the whole path over a row, the whole directory over its cut line.
+    const auto helpOver = [scan](const char *identifier) {
+        auto *element = scan->findChild<QWidget *>(QString::fromUtf8(identifier));
+        QWidget *body = element->parentWidget();
+        const QPoint point = element->geometry().center();
+        QHelpEvent help(QEvent::ToolTip, point, body->mapToGlobal(point));
+        QApplication::sendEvent(body, &help);
+        const QString text = help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
+    };
+    EXPECT_EQ(helpOver("space-cleaning-scan-recent-1"), QStringLiteral("~/Downloads"));
+    EXPECT_EQ(helpOver("space-cleaning-scan-place"), QString::fromStdString(directory));
+    EXPECT_EQ(helpOver("space-cleaning-scan-note"), QString());
+}
+
 // ===== pictures =====
 
 std::vector<CleaningItemDisplay> someResults(CleaningIDSet &recommended)
@@ -924,6 +1043,76 @@ TEST_F(SpaceCleaningPagesTest, TheStopNoteWrapsWholeBesideItsButton)
     }
 }
 
+// A screen reader on the processing page hears what the page draws: the headings, the item being processed (whole,
+// where the box cuts its middle, or the placeholder while there is none yet) and the counter, each its own element.
+TEST_F(SpaceCleaningPagesTest, TheProcessingPageReadsItsHeadingsItemAndCounter)
+{
+    mount(QSize(1200, 800));
+    const std::string longItem = "~/Downloads/" + std::string(300, 'a') + ".iso";
+    Fixture::setProcessing(*model, 3, 8, longItem);
+    settle();
+    auto *page = find<QWidget>("space-cleaning-processing");
+    ASSERT_NE(page, nullptr);
+    const auto read = [&](const char *identifier) {
+        auto *element = find<QWidget>(identifier);
+        if (!element || !page->isAncestorOf(element) || !element->isVisibleTo(page))
+            return QStringLiteral("<none>");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(element);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(read("space-cleaning-processing-eyebrow"), QStringLiteral("处理所选项目"));
+    EXPECT_EQ(read("space-cleaning-processing-title"), QStringLiteral("正在安全处理所选项目"));
+    EXPECT_EQ(read("space-cleaning-processing-note"), QStringLiteral("每项操作前，重新核对文件与保护状态。"));
+    EXPECT_EQ(read("space-cleaning-processing-item"), QString::fromStdString(longItem));
+    EXPECT_EQ(read("space-cleaning-processing-count"), QStringLiteral("已处理 3 / 8 项"));
+
+    Fixture::setProcessing(*model, 0, 0, "");
+    settle();
+    EXPECT_EQ(read("space-cleaning-processing-item"), QStringLiteral("正在准备处理项目"));
+    EXPECT_EQ(read("space-cleaning-processing-count"), QStringLiteral("已处理 0 / 0 项"));
+}
+
+// The rules link is a link: the row's 11-point font in the accent of the look shown, following a change of look.
+TEST_F(SpaceCleaningPagesTest, TheRulesLinkIsAnAccentLinkInTheRowsFont)
+{
+    mount(QSize(1200, 800));
+    for (const bool light : {true, false, true}) {
+        SCOPED_TRACE(light);
+        look(light);
+        auto *link = find<WBButton>("space-cleaning-rules-link");
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(link->label().color);
+        EXPECT_EQ(*link->label().color, WorkbenchEnvironment::paletteOf(link).accent());
+        ASSERT_TRUE(link->label().font);
+        EXPECT_EQ(link->label().font->pixelSize(), 11);
+        EXPECT_EQ(link->label().text, QStringLiteral("覆盖范围与保留规则"));
+    }
+}
+
+// The reconciliation strip is as wide as its text and stop button with 10 points on each side, no wider.
+TEST_F(SpaceCleaningPagesTest, TheReconciliationStripHugsItsTextAndStopButton)
+{
+    SpaceCleaningPageActions actions;
+    actions.cancelHistoryReconciliation = [] {};
+    mountPage(QSize(1200, 800), std::move(actions), pageEnvironment(true));
+    Fixture::setReconcilingHistory(*model, true);
+    settle();
+    WBButton *stop = nullptr;
+    for (WBButton *button : host->findChildren<WBButton *>())
+        if (button->text() == QStringLiteral("停止核对") && button->isVisibleTo(host.get()))
+            stop = button;
+    ASSERT_NE(stop, nullptr);
+    QWidget *strip = stop->parentWidget();
+    EXPECT_EQ(strip->height(), 24);
+    EXPECT_EQ(strip->width() - 1 - stop->geometry().right(), 10);
+    EXPECT_EQ(stop->width(), stop->sizeHint().width()) << "the button keeps its own width";
+    WBText *text = strip->findChild<WBText *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->geometry().left(), 10);
+    const int drawn = text->fontMetrics().horizontalAdvance(text->text());
+    EXPECT_LE(stop->geometry().left() - (text->geometry().left() + drawn), 8 + 2) << "spacing 8 between the two";
+}
+
 TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
 {
     for (const bool light : {true, false}) {
@@ -932,6 +1121,13 @@ TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
         auto *aperture = new SpaceCleaningAperture(&host);
         aperture->setGeometry(host.rect());
         aperture->setScanning(true);
+        // It decorates only: assistive technology does not meet it, shown as it is.
+        host.show();
+        ASSERT_TRUE(aperture->isVisible());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(aperture);
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(face->state().invisible);
+        EXPECT_FALSE(face->state().focusable);
         const auto appearance =
             light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
         KitRender::applyEnvironment(&host, appearance, light);
