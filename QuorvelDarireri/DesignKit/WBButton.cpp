@@ -238,6 +238,12 @@ void WBButton::focusInEvent(QFocusEvent *event)
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
         break;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+        // Qt hands the focus on with the Tab reason when the focused control hides: after a click, that is no
+        // keyboard move.
+        m_keyboardFocus = !WorkbenchFocusRing::pointerWasLast();
+        break;
     default:
         m_keyboardFocus = true;
         break;

@@ -55,6 +55,11 @@ bool WorkbenchFocusRing::keyboardMoved()
     return QCoreApplication::instance() != nullptr && instance().m_keyboard;
 }
 
+bool WorkbenchFocusRing::pointerWasLast()
+{
+    return QCoreApplication::instance() != nullptr && instance().m_pointerLast;
+}
+
 bool WorkbenchFocusRing::takesRing(const QWidget *widget)
 {
     if (widget == nullptr || widget->property(ownRingProperty).toBool())
@@ -105,6 +110,10 @@ bool WorkbenchFocusRing::eventFilter(QObject *watched, QEvent *event)
         switch (static_cast<QFocusEvent *>(event)->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
+            // After a click this is Qt moving the focus off a control that hid, not the user's Tab.
+            if (!m_pointerLast)
+                m_keyboard = true;
+            break;
         case Qt::ShortcutFocusReason:
             m_keyboard = true;
             break;
@@ -121,10 +130,14 @@ bool WorkbenchFocusRing::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_ringed)
             setRinged(nullptr);
         break;
+    case QEvent::KeyPress:
+        m_pointerLast = false;
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
         m_keyboard = false;
+        m_pointerLast = true;
         setRinged(nullptr);
         break;
     case QEvent::Paint:

@@ -31,6 +31,9 @@ public:
     static QWidget *ringed();
     /// Whether the last move of the focus came from the keyboard (and no click came since).
     static bool keyboardMoved();
+    /// Whether the user's last input was the pointer's (a click or a touch), not a key. Qt hands the focus on
+    /// with the Tab reason when the focused control hides (a page left by a click): no keyboard move then.
+    static bool pointerWasLast();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +48,8 @@ private:
     QPointer<QWidget> m_ringed;
     /// Whether the last move of the focus came from the keyboard.
     bool m_keyboard = false;
+    /// Whether the last input was a click or a touch rather than a key.
+    bool m_pointerLast = false;
 };
 
 } // namespace QuorvelDarireri

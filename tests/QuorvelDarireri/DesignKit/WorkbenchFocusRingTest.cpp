@@ -144,6 +144,21 @@ TEST(WorkbenchFocusRingTest, OnlyTheControlTheKeyboardReachedDrawsTheRing)
              return w.controls[2];
          },
          [](Window &w) { return w.controls[1]; }},
+        {"a click, then the clicked control hides: the focus Qt moves on is no keyboard move", true,
+         [](Window &w) -> QWidget * {
+             QTest::mouseClick(w.controls[1], Qt::LeftButton);
+             w.controls[1]->hide();
+             return nullptr;
+         },
+         [](Window &w) { return w.controls[2]; }},
+        {"Tab, then the focused control hides: the ring goes on with the focus", true,
+         [](Window &w) {
+             w.controls[0]->setFocus(Qt::OtherFocusReason);
+             tab(w.controls[0]);
+             w.controls[1]->hide();
+             return w.controls[2];
+         },
+         [](Window &w) { return w.controls[2]; }},
         {"a control drawing its own ring", true,
          [](Window &w) -> QWidget * {
              w.controls[1]->setProperty(WorkbenchFocusRing::ownRingProperty, true);
