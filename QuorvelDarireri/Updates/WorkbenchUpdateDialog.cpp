@@ -13,6 +13,7 @@
 
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -424,6 +425,10 @@ void WorkbenchUpdateDialog::rebuild()
     }
     m_showsDownload = downloading;
     m_shownButtons = std::move(shownButtons);
+    // A keyboard user who stood on a control that is about to go stays in the dialog: the new phase's buttons take
+    // the focus, not the page behind.
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusGoes = focused != nullptr && (m_body->isAncestorOf(focused) || m_footer->isAncestorOf(focused));
     // What was shown may hold the button being pressed right now: it goes on the next turn. The frame stays, so
     // the modal keeps its place while the update moves on.
     for (QWidget *holder : {m_body.data(), m_footer.data()}) {
@@ -445,8 +450,10 @@ void WorkbenchUpdateDialog::rebuild()
     explanation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *footer = static_cast<QHBoxLayout *>(m_footer->layout());
     footer->addWidget(explanation, 1);
+    QList<WBButton *> actions;
     for (const Button &button : buttons(m_updates)) {
         auto *made = new WBButton(button.label, WBButtonStyle(button.primary, false, false));
+        actions.append(made);
         if (!button.symbol.isEmpty()) {
             WBButtonLabel label;
             label.text = button.label;
@@ -461,9 +468,25 @@ void WorkbenchUpdateDialog::rebuild()
         connect(made, &WBButton::clicked, this, [this, action] { run(action); });
         footer->addWidget(made);
     }
+    if (focusGoes)
+        focusActions(actions);
     // A short task keeps the dialog at its usual height; a release takes the height of its notes.
     setMinimumHeight(presentsRelease(m_updates.phase()) ? 0 : 214);
     updateGeometry();
+}
+
+void WorkbenchUpdateDialog::focusActions(const QList<WBButton *> &actions)
+{
+    // The phase's last enabled button is its primary one; a phase whose only button waits leaves the close button.
+    for (auto button = actions.crbegin(); button != actions.crend(); ++button) {
+        if ((*button)->isEnabled()) {
+            // Shown now rather than on the layout's next turn, so that it can take the focus at once.
+            (*button)->show();
+            (*button)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_frame->closeButton()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace QuorvelDarireri

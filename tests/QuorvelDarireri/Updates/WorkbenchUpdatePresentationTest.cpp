@@ -177,6 +177,37 @@ TEST_F(WorkbenchUpdatePresentationTest, OneOpenDialogFollowsTheUpdateAndChangesI
     EXPECT_FALSE(presentation->dialogPresenter()->isPresented()) << "installing hides the dialog itself";
 }
 
+// A keyboard user who presses a button that moves the update on stays in the dialog: the new phase's buttons take
+// the focus the old one had, not the page behind the dialog or nothing.
+TEST_F(WorkbenchUpdatePresentationTest, APressedButtonHandsTheFocusToTheNextPhasesButtons)
+{
+    offer();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    auto *download = dialog()->findChild<QAbstractButton *>("updates-download");
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(download->isVisible());
+    ASSERT_NE(download, nullptr);
+    download->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), download);
+    download->click();
+    controller->downloadStarted([this] { ++cancellations; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the focus is lost";
+    EXPECT_TRUE(dialog()->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_EQ(focused->accessibleName(), "后台继续") << "the phase's primary button takes it";
+
+    // A focus elsewhere in the dialog (its close button) stays where the user put it.
+    dialog()->findChild<QAbstractButton *>("updates-dialog-close")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), dialog()->findChild<QAbstractButton *>("updates-dialog-close"));
+    controller->extractionStarted();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::focusWidget(), dialog()->findChild<QAbstractButton *>("updates-dialog-close"));
+}
+
 // The release header and each note read as one element, the bullets not at all.
 TEST_F(WorkbenchUpdatePresentationTest, TheReleaseHeaderAndEachNoteReadAsOneElement)
 {
