@@ -186,6 +186,12 @@ void WBSettingRow::setSubtitle(const QString &subtitle)
     m_textBlock->update();
 }
 
+void WBSettingRow::setSubtitleColor(std::optional<QColor> colour)
+{
+    m_options.subtitleColor = colour;
+    m_textBlock->update();
+}
+
 QString WBSettingRow::shownSubtitle() const
 {
     return static_cast<WBSettingRowText *>(m_textBlock)->shownSubtitle();

@@ -30,6 +30,7 @@ public:
     QString title() const { return m_title; }
     void setSubtitle(const QString &subtitle);
     QString subtitle() const { return m_subtitle; }
+    void setSubtitleColor(std::optional<QColor> colour);
     const Options &options() const { return m_options; }
     /// The block of title and subtitle (carries `textIdentifier` when one is given).
     QWidget *textBlock() const { return m_textBlock; }

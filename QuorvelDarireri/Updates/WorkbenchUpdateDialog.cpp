@@ -6,12 +6,14 @@
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +31,14 @@ WBText *textLabel(const QString &text, int pixelSize, QFont::Weight weight, WBTe
     auto *label = new WBText(text, pixelSize, role);
     label->setMedium(weight == QFont::Medium);
     return label;
+}
+
+/// Makes `block` one element for a screen reader, read as `name`: its parts are not met on their own.
+void readAsOneElement(QWidget *block, const QString &name)
+{
+    block->setAccessibleName(name);
+    for (QWidget *part : block->findChildren<QWidget *>())
+        WorkbenchDecoration::hideFromAccessibility(part);
 }
 
 /// A note's bullet: a filled 3 × 3 circle in the secondary text colour, 8 points down from the row's top.
@@ -267,15 +277,20 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
 
-    auto *header = new QVBoxLayout;
+    auto *headerBlock = new QWidget;
+    headerBlock->setObjectName(QStringLiteral("updates-release-header"));
+    auto *header = new QVBoxLayout(headerBlock);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(4);
+    QStringList headerWords;
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(
-        textLabel(QStringLiteral("v") + QString::fromStdString(release.version), 17, QFont::Medium, WBText::Role::ink));
-    row->addWidget(new WBStatusPill(m_updates.phase() == AppUpdatePhase::readyToInstall ? QStringLiteral("已下载")
-                                                                                        : QStringLiteral("新版本"),
-                                    true));
+    const QString version = QStringLiteral("v") + QString::fromStdString(release.version);
+    const QString pill =
+        m_updates.phase() == AppUpdatePhase::readyToInstall ? QStringLiteral("已下载") : QStringLiteral("新版本");
+    row->addWidget(textLabel(version, 17, QFont::Medium, WBText::Role::ink));
+    row->addWidget(new WBStatusPill(pill, true));
+    headerWords << version + QLatin1Char(' ') + pill;
     row->addStretch(1);
     if (release.publishedAt) {
         const QDateTime published = QDateTime::fromMSecsSinceEpoch(qint64(release.publishedAt->unixSeconds() * 1000));
@@ -286,11 +301,15 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
         date->setToolTip(date->text() +
                          QString::asprintf(" %02d:%02d", published.time().hour(), published.time().minute()));
         row->addWidget(date);
+        headerWords << date->text();
+        headerBlock->setToolTip(date->toolTip());
     }
     header->addLayout(row);
-    header->addWidget(textLabel(QStringLiteral("当前版本 v") + QString::fromStdString(m_updates.runningVersion()), 11,
-                                QFont::Normal, WBText::Role::secondary));
-    column->addLayout(header);
+    const QString running = QStringLiteral("当前版本 v") + QString::fromStdString(m_updates.runningVersion());
+    header->addWidget(textLabel(running, 11, QFont::Normal, WBText::Role::secondary));
+    headerWords << running;
+    readAsOneElement(headerBlock, headerWords.join(QStringLiteral("，")));
+    column->addWidget(headerBlock);
 
     if (release.notes.empty()) {
         column->addWidget(textLabel(QStringLiteral("此版本暂未提供更新说明。"), 12, QFont::Normal, WBText::Role::text));
@@ -299,7 +318,10 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
         notes->setSpacing(14);
         for (std::size_t index = 0; index < release.notes.size(); ++index) {
             const auto &note = release.notes[index];
-            auto *noteRow = new QHBoxLayout;
+            auto *noteBlock = new QWidget;
+            noteBlock->setObjectName(QStringLiteral("updates-note-%1-row").arg(index));
+            auto *noteRow = new QHBoxLayout(noteBlock);
+            noteRow->setContentsMargins(0, 0, 0, 0);
             noteRow->setSpacing(10);
             noteRow->addWidget(new NoteBullet, 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
@@ -320,7 +342,10 @@ QWidget *WorkbenchUpdateDialog::releaseBlock()
                 texts->addWidget(detail);
             }
             noteRow->addLayout(texts, 1);
-            notes->addLayout(noteRow);
+            readAsOneElement(noteBlock, note.detail && !note.detail->empty()
+                                            ? noteTitle + QStringLiteral("，") + QString::fromStdString(*note.detail)
+                                            : noteTitle);
+            notes->addWidget(noteBlock);
         }
         column->addLayout(notes);
     }
@@ -400,6 +425,10 @@ void WorkbenchUpdateDialog::rebuild()
     }
     m_showsDownload = downloading;
     m_shownButtons = std::move(shownButtons);
+    // A keyboard user who stood on a control that is about to go stays in the dialog: the new phase's buttons take
+    // the focus, not the page behind.
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusGoes = focused != nullptr && (m_body->isAncestorOf(focused) || m_footer->isAncestorOf(focused));
     // What was shown may hold the button being pressed right now: it goes on the next turn. The frame stays, so
     // the modal keeps its place while the update moves on.
     for (QWidget *holder : {m_body.data(), m_footer.data()}) {
@@ -421,8 +450,10 @@ void WorkbenchUpdateDialog::rebuild()
     explanation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *footer = static_cast<QHBoxLayout *>(m_footer->layout());
     footer->addWidget(explanation, 1);
+    QList<WBButton *> actions;
     for (const Button &button : buttons(m_updates)) {
         auto *made = new WBButton(button.label, WBButtonStyle(button.primary, false, false));
+        actions.append(made);
         if (!button.symbol.isEmpty()) {
             WBButtonLabel label;
             label.text = button.label;
@@ -437,9 +468,25 @@ void WorkbenchUpdateDialog::rebuild()
         connect(made, &WBButton::clicked, this, [this, action] { run(action); });
         footer->addWidget(made);
     }
+    if (focusGoes)
+        focusActions(actions);
     // A short task keeps the dialog at its usual height; a release takes the height of its notes.
     setMinimumHeight(presentsRelease(m_updates.phase()) ? 0 : 214);
     updateGeometry();
+}
+
+void WorkbenchUpdateDialog::focusActions(const QList<WBButton *> &actions)
+{
+    // The phase's last enabled button is its primary one; a phase whose only button waits leaves the close button.
+    for (auto button = actions.crbegin(); button != actions.crend(); ++button) {
+        if ((*button)->isEnabled()) {
+            // Shown now rather than on the layout's next turn, so that it can take the focus at once.
+            (*button)->show();
+            (*button)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_frame->closeButton()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace QuorvelDarireri

@@ -11,6 +11,7 @@
 class QVBoxLayout;
 
 namespace QuorvelDarireri {
+class WBButton;
 class WBProgress;
 class WBText;
 } // namespace QuorvelDarireri
@@ -81,6 +82,8 @@ private:
     void run(Action action);
     QWidget *releaseBlock();
     QWidget *taskStatus();
+    /// Gives the keyboard focus to the new phase's primary button (its last enabled one), or to the close button.
+    void focusActions(const QList<WBButton *> &actions);
 
     AppUpdateControlling &m_updates;
     std::function<void(const QString &)> m_openLink;

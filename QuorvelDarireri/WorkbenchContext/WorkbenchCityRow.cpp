@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
@@ -32,6 +33,8 @@ WorkbenchCityRow::WorkbenchCityRow(Content content, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover, true);
+    // The draft's choice is the row's selected state for a screen reader, as its fill and checkmark show it.
+    WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::currentButton, m_content.selected);
 }
 
 void WorkbenchCityRow::setContent(const Content &content)
@@ -39,6 +42,7 @@ void WorkbenchCityRow::setContent(const Content &content)
     if (content == m_content)
         return;
     m_content = content;
+    WorkbenchAccessibleChoice::setChosen(this, content.selected);
     updateGeometry();
     update();
 }

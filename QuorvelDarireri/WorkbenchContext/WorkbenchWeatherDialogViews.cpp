@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchControlEdge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -226,6 +227,8 @@ void WorkbenchWeatherDialog::build()
     search->setContentsMargins(10, 0, 4, 0);
     search->setSpacing(8);
     m_searchGlyph = new WeatherDialogGlyph(QStringLiteral("magnifyingglass"), 14);
+    m_searchGlyph->setObjectName(QStringLiteral("context-city-search-glyph"));
+    WorkbenchDecoration::hideFromAccessibility(m_searchGlyph);
     search->addWidget(m_searchGlyph);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("context-city-search"));
@@ -319,6 +322,8 @@ void WorkbenchWeatherDialog::build()
     stack->addWidget(m_selectedBlock);
 
     m_separator = new WeatherDialogSeparator;
+    m_separator->setObjectName(QStringLiteral("context-weather-separator"));
+    WorkbenchDecoration::hideFromAccessibility(m_separator);
     stack->addWidget(m_separator);
 
     auto *preferences = new QVBoxLayout;

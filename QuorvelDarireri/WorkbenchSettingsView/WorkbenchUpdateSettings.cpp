@@ -91,8 +91,8 @@ WorkbenchUpdateSettings::WorkbenchUpdateSettings(AppUpdateControlling &updates, 
 
 bool WorkbenchUpdateSettings::event(QEvent *event)
 {
-    // The status line's warning colour is the look's: a new look builds the rows again, once the look has reached
-    // every widget.
+    // The status line's warning colour is the look's: a new look colours it again, once the look has reached every
+    // widget.
     if (event->type() == WorkbenchEnvironment::changeEventType() && !m_rebuildQueued) {
         m_rebuildQueued = true;
         QMetaObject::invokeMethod(
@@ -108,29 +108,50 @@ bool WorkbenchUpdateSettings::event(QEvent *event)
 
 void WorkbenchUpdateSettings::rebuild()
 {
-    // The old card may be the one whose button or select is being used right now: it goes on the next turn.
-    if (m_card) {
-        m_card->hide();
-        layout()->removeWidget(m_card);
-        m_card->deleteLater();
-        m_card = nullptr;
-    }
     if (!m_updates) {
+        // The old card may be the one whose button or select is being used right now: it goes on the next turn.
+        if (m_card) {
+            m_card->hide();
+            layout()->removeWidget(m_card);
+            m_card->deleteLater();
+            m_card = nullptr;
+        }
         m_check = nullptr;
         m_mode = nullptr;
         m_versionRow = nullptr;
         m_modeRow = nullptr;
         return;
     }
+    if (!m_card)
+        build();
+
     const bool hasRelease = m_updates->release().has_value();
+    const QString checkTitle = hasRelease ? QStringLiteral("查看更新") : QStringLiteral("检查更新");
+    if (m_check->label().text != checkTitle) {
+        WBButtonLabel label = m_check->label();
+        label.text = checkTitle;
+        m_check->setLabel(label);
+        m_check->setAccessibleName(checkTitle);
+    }
+    m_check->setEnabled(hasRelease || m_updates->canCheck());
+
+    m_versionRow->setSubtitle(versionStatusText(*m_updates, localNowOn(m_clock)));
+    m_versionRow->setSubtitleColor(
+        m_updates->hasError() ? std::optional<QColor>(WorkbenchEnvironment::paletteOf(this).warning()) : std::nullopt);
+
+    m_mode->setSelection(int(m_updates->mode()));
+    m_mode->setEnabled(m_updates->hasValidFeedConfiguration());
+    m_modeRow->setSubtitle(modeDetail(m_updates->mode()));
+}
+
+void WorkbenchUpdateSettings::build()
+{
     m_card = WorkbenchSettingsRows::card(QStringLiteral("软件更新"), QStringLiteral("arrow.down.circle"));
     m_card->setObjectName(QStringLiteral("qz.settings.updates"));
 
-    m_check = new WBButton(hasRelease ? QStringLiteral("查看更新") : QStringLiteral("检查更新"),
-                           WBButtonStyle(false, false, true));
+    m_check = new WBButton(QStringLiteral("检查更新"), WBButtonStyle(false, false, true));
     m_check->setObjectName(QStringLiteral("updates-check"));
     m_check->setAccessibleName(m_check->label().text);
-    m_check->setEnabled(hasRelease || m_updates->canCheck());
     connect(m_check, &WBButton::clicked, this, [this] {
         // A release in hand is shown, never checked for a second time.
         if (!m_updates)
@@ -144,9 +165,7 @@ void WorkbenchUpdateSettings::rebuild()
     WBSettingRow::Options version;
     version.showsDivider = false;
     version.textIdentifier = QStringLiteral("updates-current-version");
-    if (m_updates->hasError())
-        version.subtitleColor = WorkbenchEnvironment::paletteOf(this).warning();
-    m_versionRow = new WBSettingRow(versionTitle(*m_updates), versionStatusText(*m_updates, localNowOn(m_clock)),
+    m_versionRow = new WBSettingRow(versionTitle(*m_updates), QString(),
                                     WorkbenchSettingsRows::horizontallyFixed(m_check), version);
     m_card->addContent(m_versionRow);
 
@@ -156,10 +175,9 @@ void WorkbenchUpdateSettings::rebuild()
     m_mode = new WBSelect(QStringLiteral("更新方式"), int(m_updates->mode()), modes);
     m_mode->setObjectName(QStringLiteral("updates-automatic"));
     m_mode->setFixedWidth(174);
-    m_mode->setEnabled(m_updates->hasValidFeedConfiguration());
     connect(m_mode, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const UpdateMode chosen = UpdateMode(value.toInt());
-        // Built anew from the controller's change, so the select is not touched after this call.
+        // Reached on the next turn, once the select has finished with the user's pick.
         QMetaObject::invokeMethod(
             this,
             [this, chosen] {

@@ -47,7 +47,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    /// Follows the controller: makes the card once, then sets its texts, colour, selection and enabled states in
+    /// place, so the control a keyboard user stands on keeps the focus; empties the card once the controller goes.
     void rebuild();
+    void build();
 
     /// The launcher may replace its update controller while the page is built: the card then empties and calls
     /// nothing.

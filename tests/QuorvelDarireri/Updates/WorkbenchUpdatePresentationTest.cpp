@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -172,6 +175,72 @@ TEST_F(WorkbenchUpdatePresentationTest, OneOpenDialogFollowsTheUpdateAndChangesI
     ASSERT_TRUE(dialog()->press("立即重启"));
     EXPECT_EQ(replies.back(), AppUpdateChoice::proceed);
     EXPECT_FALSE(presentation->dialogPresenter()->isPresented()) << "installing hides the dialog itself";
+}
+
+// A keyboard user who presses a button that moves the update on stays in the dialog: the new phase's buttons take
+// the focus the old one had, not the page behind the dialog or nothing.
+TEST_F(WorkbenchUpdatePresentationTest, APressedButtonHandsTheFocusToTheNextPhasesButtons)
+{
+    offer();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    auto *download = dialog()->findChild<QAbstractButton *>("updates-download");
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(download->isVisible());
+    ASSERT_NE(download, nullptr);
+    download->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), download);
+    download->click();
+    controller->downloadStarted([this] { ++cancellations; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the focus is lost";
+    EXPECT_TRUE(dialog()->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_EQ(focused->accessibleName(), "后台继续") << "the phase's primary button takes it";
+
+    // A focus elsewhere in the dialog (its close button) stays where the user put it.
+    dialog()->findChild<QAbstractButton *>("updates-dialog-close")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), dialog()->findChild<QAbstractButton *>("updates-dialog-close"));
+    controller->extractionStarted();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::focusWidget(), dialog()->findChild<QAbstractButton *>("updates-dialog-close"));
+}
+
+// The release header and each note read as one element, the bullets not at all.
+TEST_F(WorkbenchUpdatePresentationTest, TheReleaseHeaderAndEachNoteReadAsOneElement)
+{
+    offer();
+    QCoreApplication::processEvents();
+    const auto hidden = [](QWidget *widget) {
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(widget);
+        return element != nullptr && element->state().invisible;
+    };
+    auto *header = dialog()->findChild<QWidget *>("updates-release-header");
+    ASSERT_NE(header, nullptr);
+    QAccessibleInterface *headerElement = QAccessible::queryAccessibleInterface(header);
+    ASSERT_NE(headerElement, nullptr);
+    const QString headerName = headerElement->text(QAccessible::Name);
+    for (const char *part : {"v2.0.1", "新版本", "当前版本 v1.4.2"})
+        EXPECT_TRUE(headerName.contains(QString::fromUtf8(part))) << headerName.toStdString();
+    for (QWidget *child : header->findChildren<QWidget *>())
+        EXPECT_TRUE(hidden(child)) << "a part of the header read on its own: " << child->objectName().toStdString();
+
+    for (int index : {0, 1}) {
+        auto *row = dialog()->findChild<QWidget *>(QStringLiteral("updates-note-%1-row").arg(index));
+        ASSERT_NE(row, nullptr) << index;
+        QAccessibleInterface *rowElement = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(rowElement, nullptr);
+        const QString name = rowElement->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(QString::fromStdString(release().notes[std::size_t(index)].title)))
+            << name.toStdString();
+        for (QWidget *child : row->findChildren<QWidget *>())
+            EXPECT_TRUE(hidden(child)) << "a part of note " << index << " read on its own";
+    }
+    QAccessibleInterface *first =
+        QAccessible::queryAccessibleInterface(dialog()->findChild<QWidget *>("updates-note-0-row"));
+    EXPECT_EQ(first->text(QAccessible::Name), "更快的启动，冷启动时间缩短约三成，首页卡片先显示缓存内容。");
 }
 
 TEST_F(WorkbenchUpdatePresentationTest, AReleaseFoundWhileTheTaskDialogIsOpenGrowsItToTheNotes)

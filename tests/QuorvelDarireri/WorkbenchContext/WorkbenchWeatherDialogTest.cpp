@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +259,41 @@ TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndCloc
     EXPECT_TRUE(dialog->followSystemRow()->isRowSelected());
     EXPECT_FALSE(dialog->selectedCityLabel()->isVisibleTo(dialog));
     EXPECT_TRUE(dialog->draft().twelveHour) << "the clock format and unit stay as chosen";
+}
+
+// A screen reader hears which choice is the draft's as the rows' selected state, as the checkmark shows it; the
+// search field's magnifier and the separator only decorate.
+TEST_F(WorkbenchWeatherDialogTest, TheChosenRowIsSelectedForAScreenReaderAndDecorationsAreHidden)
+{
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const auto selected = [](QWidget *row) {
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
+        return element != nullptr && element->state().selectable && element->state().selected;
+    };
+    const WeatherCity tokyo = WorkbenchCityCatalog::matching("tokyo").front();
+    WorkbenchCityRow *tokyoRow = dialog->cityRow(QString::fromStdString(tokyo.id));
+    ASSERT_NE(tokyoRow, nullptr);
+    EXPECT_TRUE(selected(dialog->followSystemRow()));
+    EXPECT_FALSE(selected(tokyoRow));
+    tokyoRow->click();
+    EXPECT_FALSE(selected(dialog->followSystemRow()));
+    EXPECT_TRUE(selected(tokyoRow));
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(tokyoRow);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_TRUE(row->text(QAccessible::Name).startsWith(QStringLiteral("选择城市 东京")));
+    dialog->followSystem();
+    EXPECT_TRUE(selected(dialog->followSystemRow()));
+    EXPECT_FALSE(selected(tokyoRow));
+
+    for (const char *name : {"context-city-search-glyph", "context-weather-separator"}) {
+        QWidget *decoration = dialog->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(decoration, nullptr) << name;
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(decoration);
+        ASSERT_NE(element, nullptr) << name;
+        EXPECT_TRUE(element->state().invisible) << name;
+    }
 }
 
 // The selected city's line stays on one line inside the dialog: a long name is cut short, and "刷新天气" stays in view.

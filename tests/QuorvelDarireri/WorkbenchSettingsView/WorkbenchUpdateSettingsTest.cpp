@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/ScriptedAppUpdateEngine.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -180,6 +182,64 @@ TEST_F(WorkbenchUpdateSettingsTest, TheModeSelectOffersTheThreeModesAndRecordsTh
         EXPECT_EQ(settings.modePicker()->selection().toInt(), int(mode));
     }
     EXPECT_FALSE(controller->needsModeChoice()) << "a choice here is the user's consent";
+}
+
+// The card follows the controller in place: a keyboard user who presses "检查更新" or picks a mode keeps the focus
+// where it was while the check runs and its status changes, and the controls stay the same elements for a screen
+// reader.
+TEST_F(WorkbenchUpdateSettingsTest, TheControlsKeepTheKeyboardFocusWhileTheControllerChanges)
+{
+    auto controller = makeController();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *settings = new WorkbenchUpdateSettings(*controller);
+    layout->addWidget(settings);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    WBButton *check = settings->checkButton();
+    WBSelect *mode = settings->modePicker();
+    WBSettingRow *version = settings->versionRow();
+    check->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), check);
+
+    check->click();
+    controller->userCheckStarted([] {});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(settings->checkButton(), check);
+    EXPECT_EQ(settings->versionRow(), version);
+    EXPECT_EQ(version->subtitle(), "正在检查更新");
+    // The running check disables the button: the focus moves on to the next control of the card, not out of it.
+    EXPECT_FALSE(check->isEnabled());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(settings->isAncestorOf(QApplication::focusWidget()));
+
+    controller->updaterError(AppUpdateError::engine(AppUpdateError::kFailedVerification));
+    EXPECT_EQ(version->subtitle(), QString::fromStdString(controller->status()));
+    EXPECT_EQ(version->options().subtitleColor, WorkbenchEnvironment::paletteOf(settings).warning());
+
+    offer(*controller);
+    EXPECT_EQ(settings->checkButton(), check);
+    EXPECT_EQ(check->label().text, "查看更新");
+    EXPECT_EQ(check->accessibleName(), "查看更新");
+    EXPECT_FALSE(version->options().subtitleColor.has_value()) << "the warning colour goes with the error";
+    check->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), check);
+    controller->dismissDialog();
+    controller->showUpdates();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(settings->checkButton(), check);
+    EXPECT_EQ(QApplication::focusWidget(), check) << "the focus stays on the button while the controller changes";
+
+    mode->setFocus(Qt::TabFocusReason);
+    Q_EMIT mode->selectionChanged(QVariant(int(UpdateMode::install)));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller->mode(), UpdateMode::install);
+    EXPECT_EQ(settings->modePicker(), mode);
+    EXPECT_EQ(mode->selection().toInt(), int(UpdateMode::install));
+    EXPECT_EQ(settings->modeRow()->subtitle(), WorkbenchUpdateSettings::modeDetail(UpdateMode::install));
+    EXPECT_TRUE(mode->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == mode)
+        << "the focus stays on the select the user chose with";
 }
 
 TEST_F(WorkbenchUpdateSettingsTest, RendersLightAndDark)
