@@ -489,11 +489,18 @@ void connectionManager(Run &run)
     counts.record(manager->draft().secret == "crane-pebble-mulch-ivy",
                   QStringLiteral("canceling close preserves all connection drafts"));
     page.requestCloseConnectionManager();
-    // The confirmed close ends the manager; what it leaves behind is read before it goes.
+    // The confirmed close ends the manager right after it clears its drafts: what it holds is read at each of its
+    // changes, so the last reading is the one it goes with.
     const bool confirmedBefore = manager->confirmingDiscard();
+    bool keyCleared = false;
+    bool draftsCleared = false;
+    QObject::connect(manager, &UsageConnectionManager::changed, manager, [&keyCleared, &draftsCleared, manager] {
+        keyCleared = manager->draft().secret.empty();
+        draftsCleared = !manager->hasAnyUnsavedChanges();
+    });
     manager->discardAndContinue();
     fixture.settle();
-    counts.record(confirmedBefore && page.connectionManager() == nullptr,
+    counts.record(confirmedBefore && page.connectionManager() == nullptr && keyCleared && draftsCleared,
                   QStringLiteral("confirmed close clears all transient connection drafts"));
 }
 

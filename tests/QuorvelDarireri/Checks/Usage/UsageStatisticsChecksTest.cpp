@@ -405,6 +405,22 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
                  manager.select(*shown);
          },
          {QStringLiteral("--connections-only")}},
+        {"a confirmed close that leaves a typed key in the manager",
+         {},
+         {"^confirmed close clears all transient connection drafts$"},
+         {},
+         {},
+         [](UsageConnectionManager &manager) {
+             // Once the close has cleared the drafts, a key is typed into the blank form again before it goes.
+             QObject::connect(&manager, &UsageConnectionManager::changed, &manager, [&manager] {
+                 if (!manager.isNewConnection() || manager.draft().service || !manager.draft().secret.empty())
+                     return;
+                 UsageConnectionDraft draft = manager.draft();
+                 draft.secret = "left-behind-key";
+                 manager.setDraft(draft);
+             });
+         },
+         {QStringLiteral("--connections-only")}},
         {"a Codex reading without its short window",
          {},
          {"^isolated subscription retains both reset windows$"},
