@@ -25,6 +25,7 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QUuid>
 #include <cmath>
@@ -563,7 +564,8 @@ void serviceDetail(Run &run)
 
     page.edit(isp.configuration, ZazovoruVoda::UsageCardAppearance{});
     fixture.settle();
-    counts.record(fixture.app().modals().isPresenting(),
+    // In the window's own host, and not also as a dialog of its own over the window (the toolkit's sheet).
+    counts.record(fixture.app().modals().isPresenting() && QApplication::activeModalWidget() == nullptr,
                   QStringLiteral("connection editing uses the shared modal host"));
     ProviderUsageEditor *editor = page.editor();
     if (editor != nullptr) {

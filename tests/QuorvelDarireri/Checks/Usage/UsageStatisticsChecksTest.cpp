@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QRegularExpression>
@@ -405,6 +406,16 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
                  manager.select(*shown);
          },
          {QStringLiteral("--connections-only")}},
+        {"a connection editor that also opens as a dialog over the window",
+         [](UsageStatisticsFixture &fixture) {
+             // While the service editor is open, a window-modal dialog of the fixture window stands over it.
+             ProviderUsagePresentation &page = fixture.modules().usagePresentation->presentation();
+             auto *sheet = new QDialog(&fixture.window());
+             sheet->setWindowModality(Qt::WindowModal);
+             QObject::connect(&page, &ProviderUsagePresentation::changed, sheet,
+                              [&page, sheet] { sheet->setVisible(page.editor() != nullptr); });
+         },
+         {"^connection editing uses the shared modal host$"}},
         {"a confirmed close that leaves a typed key in the manager",
          {},
          {"^confirmed close clears all transient connection drafts$"},
