@@ -171,6 +171,12 @@ void AIUsageModel::clearErrorMessage()
     announce();
 }
 
+void AIUsageModel::showErrorMessage(std::string message)
+{
+    m_session.errorMessage = std::move(message);
+    announce();
+}
+
 // ----- quit -----
 
 void AIUsageModel::prepareForQuit(std::function<void()> done)

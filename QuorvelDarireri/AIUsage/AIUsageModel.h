@@ -152,6 +152,8 @@ public:
     const std::optional<std::string> &errorMessage() const { return m_session.errorMessage; }
     /// The message shown while no dialog is open, read.
     void clearErrorMessage();
+    /// Shows a message of the caller's own the way the model shows its failures.
+    void showErrorMessage(std::string message);
     const std::map<ZazovoruVoda::AIProvider, std::string> &diagnostics() const { return m_diagnostics; }
     bool preparingForQuit() const { return m_session.preparingForQuit; }
     bool hasTimer() const { return m_timer != nullptr; }

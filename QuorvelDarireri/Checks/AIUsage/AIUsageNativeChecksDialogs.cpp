@@ -26,6 +26,7 @@ using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::AIUsageDialog;
 
 constexpr std::chrono::milliseconds kClosedBound = 2000ms;
+constexpr const char *kShortError = "隔离验证：尚未连接计量来源。";
 
 bool finite(const QRectF &frame)
 {
@@ -79,7 +80,7 @@ public:
             if (runs("connection preview"))
                 connectionPreview(preview, label);
             if (runs("short error"))
-                shortError(preview, label);
+                shortError(label);
         }
         printCheckLine("AI manual expanded/reset layout requires DEBUG; 9 state-driven mounted layout checks did not "
                        "run. Remaining AI behavior and geometry checks ran.");
@@ -196,13 +197,12 @@ private:
         settleClosed();
     }
 
-    /// The page offers no control that shows an arbitrary message; a refusal of the model's own (previewing a
-    /// switched-off source) shows its short message the same way.
-    void shortError(const std::filesystem::path &folder, const QString &label)
+    /// A short sentence of the run's own, shown the way the model shows its failures.
+    void shortError(const QString &label)
     {
-        m_model.previews().previewSessionsFolder(folder, AIProvider::codex);
+        m_model.showErrorMessage(kShortError);
         opened();
-        const bool ready = m_model.errorMessage().has_value() && waitFor([this] { return fits(12); });
+        const bool ready = waitFor([this] { return fits(12); });
         m_counts.record(AIUsageNativeChecks::dialogRowPasses(
                             AIUsageNativeChecks::DialogRow::shortError, ready, content(),
                             AIUsageNativeChecks::dialogRegions(m_fixture.inspection()), presentationWidth()),

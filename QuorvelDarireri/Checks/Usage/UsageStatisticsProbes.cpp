@@ -23,11 +23,6 @@ bool shownTo(const QWidget *widget, const QWidget *root)
     return widget == root || widget->isVisibleTo(root);
 }
 
-int maxY(const QRect &frame)
-{
-    return frame.y() + frame.height();
-}
-
 // Widget geometry is whole points, and a grid hands its leftover points to some columns: "within 1 point" takes a
 // difference of one such point.
 bool near(double a, double b)
@@ -177,9 +172,9 @@ bool claudePrecedesCodex(const std::optional<QRect> &claude, const std::optional
 {
     if (!claude || !codex)
         return false;
-    if (near(maxY(*claude), maxY(*codex)))
+    if (near(claude->y(), codex->y()))
         return codex->x() > claude->x();
-    return maxY(*claude) < maxY(*codex);
+    return claude->y() < codex->y();
 }
 
 } // namespace QuorvelDarireri::UsageStatisticsProbes

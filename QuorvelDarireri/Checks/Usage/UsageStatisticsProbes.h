@@ -39,8 +39,8 @@ bool press(const QString &identifier, QWidget *root);
 bool pressLabelled(const QString &label, QWidget *root);
 /// The scroll areas the window would show that are wider than 100 points, in tree order.
 std::vector<QAbstractScrollArea *> visibleWideScrollViews(const std::vector<QWidget *> &elements);
-/// Claude's card comes first in reading order: on one row (bottom edges within 1 point) it is left of Codex's,
-/// otherwise it is on a higher row (y down: its bottom edge is smaller). False when either frame is missing.
+/// Claude's card comes first in reading order: on one row (top edges within 1 point) it is left of Codex's,
+/// otherwise it is on a higher row (y down: its top edge is smaller). False when either frame is missing.
 bool claudePrecedesCodex(const std::optional<QRect> &claude, const std::optional<QRect> &codex);
 
 } // namespace UsageStatisticsProbes

@@ -25,6 +25,7 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QUuid>
 #include <cmath>
@@ -489,11 +490,18 @@ void connectionManager(Run &run)
     counts.record(manager->draft().secret == "crane-pebble-mulch-ivy",
                   QStringLiteral("canceling close preserves all connection drafts"));
     page.requestCloseConnectionManager();
-    // The confirmed close ends the manager; what it leaves behind is read before it goes.
+    // The confirmed close ends the manager right after it clears its drafts: what it holds is read at each of its
+    // changes, so the last reading is the one it goes with.
     const bool confirmedBefore = manager->confirmingDiscard();
+    bool keyCleared = false;
+    bool draftsCleared = false;
+    QObject::connect(manager, &UsageConnectionManager::changed, manager, [&keyCleared, &draftsCleared, manager] {
+        keyCleared = manager->draft().secret.empty();
+        draftsCleared = !manager->hasAnyUnsavedChanges();
+    });
     manager->discardAndContinue();
     fixture.settle();
-    counts.record(confirmedBefore && page.connectionManager() == nullptr,
+    counts.record(confirmedBefore && page.connectionManager() == nullptr && keyCleared && draftsCleared,
                   QStringLiteral("confirmed close clears all transient connection drafts"));
 }
 
@@ -556,7 +564,8 @@ void serviceDetail(Run &run)
 
     page.edit(isp.configuration, ZazovoruVoda::UsageCardAppearance{});
     fixture.settle();
-    counts.record(fixture.app().modals().isPresenting(),
+    // In the window's own host, and not also as a dialog of its own over the window (the toolkit's sheet).
+    counts.record(fixture.app().modals().isPresenting() && QApplication::activeModalWidget() == nullptr,
                   QStringLiteral("connection editing uses the shared modal host"));
     ProviderUsageEditor *editor = page.editor();
     if (editor != nullptr) {

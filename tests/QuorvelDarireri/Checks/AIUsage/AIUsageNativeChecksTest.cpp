@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cerrno>
@@ -204,6 +205,35 @@ TEST(AIUsageNativeChecksFaults, AReminderWhoseBodyIgnoresAShortWindowFailsItsOwn
         EXPECT_NE(run.output.find(AIUsageNativeChecks::summaryLine(run.counts) + "\n"), std::string::npos);
         EXPECT_TRUE(QDir(temporary.path()).isEmpty());
     }
+}
+
+TEST(AIUsageNativeChecksTest, TheShortErrorRowShowsItsOwnIsolatedSentence)
+{
+    // The row judges a panel over a sentence of the run's own, not over whatever refusal the model has at hand.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    AIUsageNativeChecks::Options options;
+    options.dialogSizes = {{864, 660}};
+    options.dialogRows = {QStringLiteral("short error")};
+    QStringList shown;
+    options.afterDialogOpened = [&shown](QWidget &dialog) {
+        if (auto *message = dialog.findChild<QLabel *>(QStringLiteral("qz.ai.error.message")))
+            shown << message->text();
+    };
+    CheckCounts counts;
+    testing::internal::CaptureStdout();
+    {
+        AIUsageNativeFixture fixture(std::filesystem::path(temporary.path().toStdString()) / "short-error");
+        fixture.writeDocuments();
+        fixture.startModel();
+        fixture.mount();
+        fixture.window().show();
+        counts = AIUsageNativeChecks::checkDialogGeometry(fixture, options);
+        EXPECT_FALSE(fixture.model().errorMessage().has_value()) << "the row left its sentence behind";
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("隔离验证：尚未连接计量来源。")}) << output;
+    EXPECT_EQ(counts, (CheckCounts{1, 0})) << output;
 }
 
 TEST(AIUsageNativeChecksTest, ARootBelowARegularFileGivesOneFixtureFailureAndACleanTearDown)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QRegularExpression>
@@ -403,6 +404,32 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
              manager.setDraft(draft);
              if (shown)
                  manager.select(*shown);
+         },
+         {QStringLiteral("--connections-only")}},
+        {"a connection editor that also opens as a dialog over the window",
+         [](UsageStatisticsFixture &fixture) {
+             // While the service editor is open, a window-modal dialog of the fixture window stands over it.
+             ProviderUsagePresentation &page = fixture.modules().usagePresentation->presentation();
+             auto *sheet = new QDialog(&fixture.window());
+             sheet->setWindowModality(Qt::WindowModal);
+             QObject::connect(&page, &ProviderUsagePresentation::changed, sheet,
+                              [&page, sheet] { sheet->setVisible(page.editor() != nullptr); });
+         },
+         {"^connection editing uses the shared modal host$"}},
+        {"a confirmed close that leaves a typed key in the manager",
+         {},
+         {"^confirmed close clears all transient connection drafts$"},
+         {},
+         {},
+         [](UsageConnectionManager &manager) {
+             // Once the close has cleared the drafts, a key is typed into the blank form again before it goes.
+             QObject::connect(&manager, &UsageConnectionManager::changed, &manager, [&manager] {
+                 if (!manager.isNewConnection() || manager.draft().service || !manager.draft().secret.empty())
+                     return;
+                 UsageConnectionDraft draft = manager.draft();
+                 draft.secret = "left-behind-key";
+                 manager.setDraft(draft);
+             });
          },
          {QStringLiteral("--connections-only")}},
         {"a Codex reading without its short window",

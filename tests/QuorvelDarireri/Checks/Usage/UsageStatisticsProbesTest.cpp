@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 namespace QuorvelDarireri {
 namespace UsageStatisticsProbesTestCases {
@@ -73,6 +74,30 @@ TEST(UsageStatisticsProbes, AWholeCardButtonIsNamedByTheTextsItShows)
 
     card->setAccessibleName(QStringLiteral("Claude 订阅"));
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Claude 订阅"));
+}
+
+TEST(UsageStatisticsProbes, ClaudePrecedesCodexInReadingOrderByTheirTopEdges)
+{
+    // Frames are y-down here: a card's top edge is its y. A row is the cards whose tops lie within a point.
+    struct Case
+    {
+        const char *name;
+        std::optional<QRect> claude;
+        std::optional<QRect> codex;
+        bool precedes;
+    };
+    const Case cases[] = {
+        {"one row, Claude left", QRect(0, 100, 300, 236), QRect(312, 100, 300, 236), true},
+        {"one row, Codex left", QRect(312, 100, 300, 236), QRect(0, 100, 300, 236), false},
+        {"one row, Codex left and taller", QRect(312, 100, 300, 236), QRect(0, 100, 300, 300), false},
+        {"one row, Claude left and taller", QRect(0, 100, 300, 300), QRect(312, 101, 300, 236), true},
+        {"Claude a row higher", QRect(312, 100, 300, 236), QRect(0, 348, 300, 236), true},
+        {"Claude a row lower", QRect(0, 348, 300, 236), QRect(312, 100, 300, 236), false},
+        {"no Claude card", std::nullopt, QRect(0, 100, 300, 236), false},
+        {"no Codex card", QRect(0, 100, 300, 236), std::nullopt, false},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(Probes::claudePrecedesCodex(row.claude, row.codex), row.precedes) << row.name;
 }
 
 } // namespace UsageStatisticsProbesTestCases
