@@ -242,7 +242,7 @@ void WBButton::focusInEvent(QFocusEvent *event)
     case Qt::BacktabFocusReason:
         // Qt hands the focus on with the Tab reason when the focused control hides: after a click, that is no
         // keyboard move.
-        m_keyboardFocus = !WorkbenchFocusRing::pointerWasLast();
+        m_keyboardFocus = !WorkbenchFocusRing::handedOnAfterClick();
         break;
     default:
         m_keyboardFocus = true;

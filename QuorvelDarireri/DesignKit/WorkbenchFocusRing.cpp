@@ -55,9 +55,9 @@ bool WorkbenchFocusRing::keyboardMoved()
     return QCoreApplication::instance() != nullptr && instance().m_keyboard;
 }
 
-bool WorkbenchFocusRing::pointerWasLast()
+bool WorkbenchFocusRing::handedOnAfterClick()
 {
-    return QCoreApplication::instance() != nullptr && instance().m_pointerLast;
+    return QCoreApplication::instance() != nullptr && instance().m_handedOn;
 }
 
 bool WorkbenchFocusRing::takesRing(const QWidget *widget)
@@ -110,8 +110,9 @@ bool WorkbenchFocusRing::eventFilter(QObject *watched, QEvent *event)
         switch (static_cast<QFocusEvent *>(event)->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
-            // After a click this is Qt moving the focus off a control that hid, not the user's Tab.
-            if (!m_pointerLast)
+            // After a click, a focus that leaves a control now hidden is Qt moving it on, not the user's Tab.
+            m_handedOn = m_pointerLast && m_left && m_left != widget && !m_left->isVisible();
+            if (!m_handedOn)
                 m_keyboard = true;
             break;
         case Qt::ShortcutFocusReason:
@@ -127,6 +128,8 @@ bool WorkbenchFocusRing::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::FocusOut:
+        if (watched->isWidgetType())
+            m_left = static_cast<QWidget *>(watched);
         if (watched == m_ringed)
             setRinged(nullptr);
         break;

@@ -31,9 +31,9 @@ public:
     static QWidget *ringed();
     /// Whether the last move of the focus came from the keyboard (and no click came since).
     static bool keyboardMoved();
-    /// Whether the user's last input was the pointer's (a click or a touch), not a key. Qt hands the focus on
-    /// with the Tab reason when the focused control hides (a page left by a click): no keyboard move then.
-    static bool pointerWasLast();
+    /// Whether the last focus that came with the Tab reason was Qt handing it on from a control that hid, after a
+    /// click (a page left by a click): no keyboard move, though Qt gives it Tab's reason.
+    static bool handedOnAfterClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +50,9 @@ private:
     bool m_keyboard = false;
     /// Whether the last input was a click or a touch rather than a key.
     bool m_pointerLast = false;
+    /// The control the focus last left, and whether the last Tab-reason focus was handed on from it hidden.
+    QPointer<QWidget> m_left;
+    bool m_handedOn = false;
 };
 
 } // namespace QuorvelDarireri

@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
@@ -426,6 +427,15 @@ TEST_F(NetworkMonitorViewTest, TheInterfaceSheetIsTheNetworkOptionsAndANewRecord
 // A repeating budget period ends in the usage views' countdown to its reset ("…后重置"), whose details name the time
 // in the workbench's zone, not a fixed "重置于" date in the system's.
 // The page note's row is top aligned: on a narrow page the note wraps and the recording zone stays on its first line.
+TEST_F(NetworkMonitorViewTest, ThePagesIdentifierNamesItsScrollerAlone)
+{
+    // The checks that find "qz.page.network" scroll and measure what it names: the page's scroller, not the page.
+    showPage();
+    const QList<QWidget *> named = window->findChildren<QWidget *>(QStringLiteral("qz.page.network"));
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_NE(qobject_cast<WorkbenchScrollView *>(named.front()), nullptr);
+}
+
 TEST_F(NetworkMonitorViewTest, ThePageNoteKeepsTheZoneOnTheFirstLineOfAWrappedNote)
 {
     showPage("Asia/Shanghai", 420);
