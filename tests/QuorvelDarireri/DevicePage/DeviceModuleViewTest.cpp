@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
@@ -1368,6 +1369,68 @@ TEST_F(DeviceModuleViewTest, RendersThePageAndEachDetailPage)
         EXPECT_EQ(view->page().detail(), card);
         render(QStringLiteral("device-detail-") + QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
     }
+}
+
+// A keyboard user keeps their place: a page built anew hands the focus on instead of dropping it.
+TEST_F(DeviceModuleViewTest, TheKeyboardFocusFollowsADetailOpenedAndLeftAndAHeaderActionThatRebuildsThePage)
+{
+    makeView();
+    WorkbenchFocusRing::cover(root.get());
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    QCoreApplication::processEvents();
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+    };
+    auto *cpu = view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.cpu"));
+    ASSERT_TRUE(cpu);
+    cpu->setFocus(Qt::TabFocusReason);
+
+    // Return on a tile opens its page with the focus, ringed, on the way back.
+    QTest::keyClick(cpu, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(view->page().detail(), DeviceCardID::cpu);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("device-detail-back"));
+    ASSERT_TRUE(qobject_cast<WBButton *>(focused));
+    EXPECT_TRUE(qobject_cast<WBButton *>(focused)->styleContext().focused) << "the button draws its ring";
+
+    // Escape goes back to the dashboard, onto the tile that was opened, with its focus look.
+    QTest::keyClick(focused, Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(view->page().detail());
+    EXPECT_EQ(QApplication::focusWidget(),
+              view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.cpu")));
+    EXPECT_TRUE(view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.cpu"))->keyboardFocused());
+
+    // "编辑布局" from the keyboard turns into "完成" and keeps the focus.
+    auto *edit = view->findChild<QAbstractButton *>(QStringLiteral("qz.action.device.edit"));
+    ASSERT_TRUE(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(view->page().editing());
+    focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("qz.action.device.edit"));
+    EXPECT_EQ(qobject_cast<QAbstractButton *>(focused)->text(), QStringLiteral("完成"));
+
+    // A card opened with the pointer puts the focus on the way back too, without a ring.
+    view->findChild<QAbstractButton *>(QStringLiteral("qz.action.device.edit"))->click();
+    settle();
+    ASSERT_FALSE(view->page().editing());
+    auto *memory = view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.memory"));
+    ASSERT_TRUE(memory);
+    const QPoint centre = memory->rect().center();
+    QTest::mouseClick(memory, Qt::LeftButton, {}, centre);
+    settle();
+    ASSERT_EQ(view->page().detail(), DeviceCardID::memory);
+    focused = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<WBButton *>(focused));
+    EXPECT_EQ(focused->objectName(), QStringLiteral("device-detail-back"));
+    EXPECT_FALSE(qobject_cast<WBButton *>(focused)->styleContext().focused);
 }
 
 } // namespace DeviceModuleViewTestCases
