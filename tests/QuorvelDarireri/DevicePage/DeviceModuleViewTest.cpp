@@ -1433,4 +1433,12 @@ TEST_F(DeviceModuleViewTest, TheKeyboardFocusFollowsADetailOpenedAndLeftAndAHead
     EXPECT_FALSE(qobject_cast<WBButton *>(focused)->styleContext().focused);
 }
 
+// The fan card's peaks read the window the temperature chart above them shows, which ends at the page's clock.
+TEST_F(DeviceModuleViewTest, TheThermalPeaksCoverTheChartsWindowOnThePagesClock)
+{
+    makeView();
+    open(DeviceCardID::thermal);
+    EXPECT_EQ(fact(view->content(), QStringLiteral("CPU / GPU 峰值")), QStringLiteral("52 °C / 暂无读数"));
+}
+
 } // namespace DeviceModuleViewTestCases
