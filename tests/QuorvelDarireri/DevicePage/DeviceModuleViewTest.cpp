@@ -36,6 +36,7 @@
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -609,6 +610,26 @@ TEST(DeviceDetailKitTest, TheCardHeaderAndTheLegendEntryAreDrawnAsDesigned)
     for (const DeviceKitLabel *text : texts)
         EXPECT_EQ(text->geometry().top(), 0) << text->text().toStdString();
     EXPECT_EQ(texts[0]->geometry().bottom() + 1, 16);
+}
+
+// A linked card is one button to a screen reader too: its press action runs the card's action, once.
+TEST(DeviceDetailKitTest, AssistiveTechnologyPressesALinkedCardLikeAClick)
+{
+    QWidget root;
+    WorkbenchEnvironment::apply(&root, WorkbenchEnvironmentValues{});
+    int runs = 0;
+    auto *card = new DeviceLinkedDetailCard(
+        QStringLiteral("相关进程"), QStringLiteral("macwindow"), QStringLiteral("qz.device.detail.card.cpu-processes"),
+        QStringLiteral("查看全部进程"), QStringLiteral("查看全部进程"), 0, [&runs] { ++runs; }, &root);
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Button);
+    EXPECT_EQ(element->text(QAccessible::Description), QStringLiteral("查看全部进程"));
+    QAccessibleActionInterface *actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
