@@ -26,6 +26,7 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -902,6 +903,33 @@ TEST_F(DeviceModuleViewTest, ReturnInASheetIsItsDefaultActionUnlessAnotherButton
         EXPECT_EQ(dismissed, c.dismisses ? 1 : 0);
         EXPECT_EQ(model->selectedInterfaceIDs().has_value(), c.saves);
     }
+}
+
+// The data sources sheet is taller than its 390-point body, and only its buttons take the focus: from them the
+// page keys scroll it, so the keyboard reaches its last rows and its note.
+TEST_F(DeviceModuleViewTest, ThePageKeysScrollALongSheetFromItsButtons)
+{
+    makeView();
+    std::unique_ptr<QWidget> sheet(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::sensors), [] {}));
+    sheet->resize(470, 600);
+    sheet->show();
+    QCoreApplication::processEvents();
+    auto *frame = qobject_cast<WorkbenchDialogFrame *>(sheet.get());
+    ASSERT_NE(frame, nullptr);
+    QScrollBar *bar = frame->body()->scrollView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the sheet fits: nothing to scroll";
+    auto *done = sheet->findChild<QAbstractButton *>(QStringLiteral("device-sheet-done"));
+    ASSERT_NE(done, nullptr);
+    done->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(done, Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(done, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(done, Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
+    QTest::keyClick(done, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(done->hasFocus()) << "scrolling leaves the focus on the button";
 }
 
 TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
