@@ -51,6 +51,10 @@ ChartLayout chartLayout(const QRectF &rect, const WBHistoryChartOptions &options
         top += kRowHeight + 8;
     }
     const QStringList labels = WBHistoryChart::valueAxisLabels(options, data);
+    // The top label centres on the plot's top line: its upper half needs room inside the chart, or it is cut off.
+    // The bottom one has the spacing above the footer.
+    if (!labels.isEmpty())
+        top += std::ceil(QFontMetricsF(WorkbenchFonts::pixelFont(11)).height() / 2);
     const bool thermalLegend = options.kind == DeviceChartKind::thermal && !labels.isEmpty();
     double bottom = rect.bottom();
     if (thermalLegend) {

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QEnterEvent>
@@ -11,7 +12,10 @@ namespace QuorvelDarireri {
 DeviceCardActionButton::DeviceCardActionButton(QWidget *parent) : ClickableButton(parent)
 {
     setFlat(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab stops, never click stops: a keyboard user hides a card or picks its meter here, and a click on the
+    // button leaves the focus where it was. The kit's ring follows the button's own rounded box.
+    setFocusPolicy(Qt::TabFocus);
+    setProperty(WorkbenchFocusRing::radiusProperty, 7.0);
     setAttribute(Qt::WA_Hover, true);
 }
 

@@ -60,6 +60,8 @@ DeviceDashboardTile::DeviceDashboardTile(DeviceCardID id, const DeviceCardFactor
     m_styleButton = new DeviceCardActionButton(this);
     m_hideButton->hide();
     m_styleButton->hide();
+    // Tab goes through the tile, then its buttons left to right: the style button stands left of the hide button.
+    QWidget::setTabOrder(m_styleButton, m_hideButton);
     m_hideButton->installEventFilter(this);
     m_styleButton->installEventFilter(this);
     connect(m_hideButton, &QAbstractButton::clicked, this, [this] { hide(); });

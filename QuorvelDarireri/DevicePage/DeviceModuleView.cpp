@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
@@ -19,6 +20,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -236,6 +238,14 @@ void DeviceModuleView::synchronize()
     m_updates.clear();
     m_builtDetail.reset();
     setUpdatesEnabled(false);
+    // Where the focus was, read before the old page goes: Qt hands a vanishing control's focus on as if by Tab.
+    const QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    const bool pageHadFocus = hadFocus && isAncestorOf(hadFocus);
+    const QString focusedName = hadFocus ? hadFocus->objectName() : QString();
+    const auto *focusedButton = qobject_cast<const QAbstractButton *>(hadFocus.data());
+    const QString focusedText = focusedButton ? focusedButton->text() : QString();
+    const auto left = m_shownDetail;
+    const bool byKeyboard = WorkbenchFocusRing::keyboardMoved();
     // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
     if (m_grid->parentWidget())
         m_grid->setParent(nullptr);
@@ -287,7 +297,10 @@ void DeviceModuleView::synchronize()
         m_builtProcessesPage.reset();
     if (detail && detail != DeviceCardID::processes)
         m_builtDetail = detailShape();
+    m_shownDetail = detail;
     setUpdatesEnabled(true);
+    if (pageHadFocus && !explorerHadFocus)
+        restoreFocus(hadFocus, focusedName, focusedText, left, byKeyboard);
     if (scrolled > 0) {
         content->adjustSize();
         QTimer::singleShot(0, this, [this, scrolled, shown = QPointer<QWidget>(content)] {
@@ -297,6 +310,32 @@ void DeviceModuleView::synchronize()
     }
     synchronizeModals();
     m_synchronizing = false;
+}
+
+void DeviceModuleView::restoreFocus(const QPointer<QWidget> &had, const QString &name, const QString &text,
+                                    std::optional<DeviceCardID> left, bool byKeyboard)
+{
+    const QWidget *now = QApplication::focusWidget();
+    if (now && isAncestorOf(now))
+        return;
+    QWidget *target = had && had->isVisible() && isAncestorOf(had) ? had.data() : nullptr;
+    for (QWidget *candidate : m_content->findChildren<QWidget *>()) {
+        if (target)
+            break;
+        const auto *button = qobject_cast<const QAbstractButton *>(candidate);
+        const bool same =
+            !name.isEmpty() ? candidate->objectName() == name : !text.isEmpty() && button && button->text() == text;
+        if (same && candidate->isVisible() && candidate->focusPolicy() != Qt::NoFocus)
+            target = candidate;
+    }
+    if (!target && m_shownDetail)
+        target = m_content->findChild<QWidget *>(QStringLiteral("device-detail-back"));
+    else if (!target && left)
+        target = m_grid->tile(*left);
+    if (!target)
+        return;
+    // A keyboard user sees where the focus went; after a click it goes there without the ring, as a click's does.
+    target->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
 
 QString DeviceModuleView::detailShape() const

@@ -161,6 +161,13 @@ private:
     QString dashboardShape() const;
     void configureGrid();
     QString m_builtShape;
+    /// Puts the keyboard focus back in the page after a rebuild took it away: on the control that had it when it
+    /// is still there (or one built anew in its place), else on the back control of a detail just opened or on the
+    /// tile of the detail just left.
+    void restoreFocus(const QPointer<QWidget> &had, const QString &name, const QString &text,
+                      std::optional<ZazovoruVoda::DeviceCardID> left, bool byKeyboard);
+    /// The detail the page content shows; none for the dashboard.
+    std::optional<ZazovoruVoda::DeviceCardID> m_shownDetail;
     bool m_appeared = false;
     bool m_synchronizing = false;
     bool m_pendingSync = false;

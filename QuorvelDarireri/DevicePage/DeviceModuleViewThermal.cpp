@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
 #include "ZazovoruVoda/Device/DeviceThermalPresentation.h"
+#include "ZazovoruVoda/Foundation/WallClock.h"
 
 #include <QVBoxLayout>
 
@@ -123,7 +124,8 @@ QWidget *DeviceModuleView::thermalDetail()
     fans->addItem(fanRows);
     fans->addItem(new DeviceFact(QStringLiteral("控制方式"), QStringLiteral("系统自动")));
     auto *peaks = m_updates.fact(QStringLiteral("CPU / GPU 峰值"), [this] {
-        const auto now = ZazovoruVoda::Date::now();
+        // The peaks cover the window the trend chart above shows, which ends at the page's clock.
+        const auto now = ZazovoruVoda::nowOn(m_environment.clock);
         return DeviceFormat::temperature(m_page->peakTemperature(false, now)) + QStringLiteral(" / ") +
                DeviceFormat::temperature(m_page->peakTemperature(true, now));
     });

@@ -88,6 +88,8 @@ public:
                            std::function<void()> action, QWidget *parent = nullptr);
 
     void activate();
+    /// The press of assistive technology, which runs the card's action as a click does.
+    Q_INVOKABLE void accessiblePress() { activate(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -9,14 +9,19 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace QuorvelDarireri {
@@ -24,6 +29,38 @@ namespace QuorvelDarireri {
 using Role = DeviceKitLabel::Role;
 
 namespace {
+
+/// The sheet's scroller takes no focus, so from the sheet's buttons the page keys scroll a long body: the keyboard
+/// reaches the last rows and the note of a sheet taller than its 390 points.
+class SheetPageKeys final : public QObject
+{
+public:
+    explicit SheetPageKeys(WorkbenchDialogFrame *frame) : QObject(frame), m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_frame || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+            return false;
+        const std::optional<QAbstractSlider::SliderAction> step =
+            key->key() == Qt::Key_PageDown ? std::optional(QAbstractSlider::SliderPageStepAdd)
+            : key->key() == Qt::Key_PageUp ? std::optional(QAbstractSlider::SliderPageStepSub)
+            : key->key() == Qt::Key_Home   ? std::optional(QAbstractSlider::SliderToMinimum)
+            : key->key() == Qt::Key_End    ? std::optional(QAbstractSlider::SliderToMaximum)
+                                           : std::nullopt;
+        QScrollBar *bar = m_frame->body()->scrollView()->verticalScrollBar();
+        if (!step || bar->maximum() <= 0)
+            return false;
+        bar->triggerAction(*step);
+        return true;
+    }
+
+private:
+    WorkbenchDialogFrame *m_frame;
+};
 
 // Record dates read in the zone the workbench displays, like every other date of the pages.
 QString recordDateText(const std::optional<ZazovoruVoda::Date> &date, const QTimeZone &zone)
@@ -281,6 +318,7 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
     frame->setObjectName(QStringLiteral("device-sheet-") + sheet.id());
     // Return is the sheet's default action: 保存 for the network options, 完成 for every other sheet.
     frame->setDefaultButton(qobject_cast<QAbstractButton *>(actions.back()));
+    frame->installEventFilter(new SheetPageKeys(frame));
     return frame;
 }
 

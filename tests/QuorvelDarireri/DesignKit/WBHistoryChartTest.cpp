@@ -2,6 +2,7 @@
 // renders of each kind in light and dark at 2x.
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -131,6 +133,36 @@ TEST(DeviceHistoryChartTest, AxesAndFootersFollowKindAndFlags)
     }
     EXPECT_GE(WBChartAxisMetrics::labelWidth({"100%", "50%", "0%"}, 28), 28);
     EXPECT_EQ(WBChartAxisMetrics::labelWidth({}, 21), 21) << "an empty list measures as 2";
+}
+
+TEST(DeviceHistoryChartTest, TheTopValueLabelStandsWhollyInsideTheChart)
+{
+    const double halfLine = QFontMetricsF(WorkbenchFonts::pixelFont(11)).height() / 2;
+    struct Row
+    {
+        const char *name;
+        DeviceChartKind kind;
+        bool compact;
+        bool labelled;
+    };
+    for (const Row &row :
+         {Row{"cpu", DeviceChartKind::cpu, false, true}, Row{"thermal", DeviceChartKind::thermal, false, true},
+          Row{"memory", DeviceChartKind::memory, false, true}, Row{"compact cpu", DeviceChartKind::cpu, true, false}}) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        host.resize(400, 190);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        WBHistoryChart *chart = makeChart(&host, wave(), row.kind, row.compact);
+        layout->addWidget(chart);
+        host.show();
+        QCoreApplication::processEvents();
+        // A label centres on the plot's top line; the chart paints only inside itself.
+        if (row.labelled)
+            EXPECT_GE(chart->plotRect().top() - halfLine, 0.0);
+        else
+            EXPECT_EQ(chart->plotRect().top(), 0.0) << "a chart without labels keeps its plot at the top";
+    }
 }
 
 TEST(DeviceHistoryChartTest, NetworkAxisUsesKilobytesOrMegabytesWithoutATrailingPointZero)

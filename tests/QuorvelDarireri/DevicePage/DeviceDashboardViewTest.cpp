@@ -1,6 +1,7 @@
 // The device dashboard grid on a real model: tiles per visible card, the click that opens a card, the drag that
 // starts past 4 points and reorders with 18 points of hysteresis, the resize that steps one allowed size past 34
 // points, everything that abandons a drag, the keyboard layout keys, and the commit into dashboard-layout.json.
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 
@@ -563,6 +564,41 @@ TEST_F(DeviceDashboardViewTest, TheHideButtonHidesTheCardThroughTheModelAndThePr
     configure(false);
     EXPECT_TRUE(grid->tile(DeviceCardID::thermal)->performPress());
     EXPECT_EQ(opened, std::vector<DeviceCardID>{DeviceCardID::thermal});
+}
+
+TEST_F(DeviceDashboardViewTest, WhileEditingTabReachesEachTilesButtonsWithARingAndTheKeyboardHidesACard)
+{
+    makeDashboard(true);
+    WorkbenchFocusRing::cover(window.get());
+    QApplication::setActiveWindow(window.get());
+    DeviceDashboardTile *memory = grid->tile(DeviceCardID::memory);
+    memory->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(memory->hasFocus());
+
+    // Tile, its style button, its hide button, then the next tile: left to right as they stand.
+    QTest::keyClick(memory, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), memory->styleButton());
+    EXPECT_EQ(WorkbenchFocusRing::ringed(), memory->styleButton());
+    QTest::keyClick(memory->styleButton(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), memory->hideButton());
+    EXPECT_EQ(WorkbenchFocusRing::ringed(), memory->hideButton());
+    QTest::keyClick(memory->hideButton(), Qt::Key_Tab);
+    EXPECT_TRUE(qobject_cast<DeviceDashboardTile *>(QApplication::focusWidget()));
+
+    // Space on a focused hide button hides its card, as a click does.
+    DeviceDashboardTile *thermal = grid->tile(DeviceCardID::thermal);
+    thermal->hideButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(thermal->hideButton()->hasFocus());
+    QTest::keyClick(thermal->hideButton(), Qt::Key_Space);
+    EXPECT_FALSE(cardOf(model->dashboardLayout(), DeviceCardID::thermal).visible);
+    EXPECT_TRUE(opened.empty());
+
+    // Normal mode shows no buttons, so Tab goes from tile to tile.
+    configure(false);
+    DeviceDashboardTile *cpu = grid->tile(DeviceCardID::cpu);
+    cpu->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cpu, Qt::Key_Tab);
+    EXPECT_TRUE(qobject_cast<DeviceDashboardTile *>(QApplication::focusWidget()));
 }
 
 TEST_F(DeviceDashboardViewTest, AssistiveTechnologyPressesATileAsAButtonAndFindsAGroupWhileEditing)

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
@@ -25,6 +26,7 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -35,6 +37,7 @@
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -610,6 +613,26 @@ TEST(DeviceDetailKitTest, TheCardHeaderAndTheLegendEntryAreDrawnAsDesigned)
     EXPECT_EQ(texts[0]->geometry().bottom() + 1, 16);
 }
 
+// A linked card is one button to a screen reader too: its press action runs the card's action, once.
+TEST(DeviceDetailKitTest, AssistiveTechnologyPressesALinkedCardLikeAClick)
+{
+    QWidget root;
+    WorkbenchEnvironment::apply(&root, WorkbenchEnvironmentValues{});
+    int runs = 0;
+    auto *card = new DeviceLinkedDetailCard(
+        QStringLiteral("相关进程"), QStringLiteral("macwindow"), QStringLiteral("qz.device.detail.card.cpu-processes"),
+        QStringLiteral("查看全部进程"), QStringLiteral("查看全部进程"), 0, [&runs] { ++runs; }, &root);
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Button);
+    EXPECT_EQ(element->text(QAccessible::Description), QStringLiteral("查看全部进程"));
+    QAccessibleActionInterface *actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
 {
     makeView(1000);
@@ -880,6 +903,33 @@ TEST_F(DeviceModuleViewTest, ReturnInASheetIsItsDefaultActionUnlessAnotherButton
         EXPECT_EQ(dismissed, c.dismisses ? 1 : 0);
         EXPECT_EQ(model->selectedInterfaceIDs().has_value(), c.saves);
     }
+}
+
+// The data sources sheet is taller than its 390-point body, and only its buttons take the focus: from them the
+// page keys scroll it, so the keyboard reaches its last rows and its note.
+TEST_F(DeviceModuleViewTest, ThePageKeysScrollALongSheetFromItsButtons)
+{
+    makeView();
+    std::unique_ptr<QWidget> sheet(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::sensors), [] {}));
+    sheet->resize(470, 600);
+    sheet->show();
+    QCoreApplication::processEvents();
+    auto *frame = qobject_cast<WorkbenchDialogFrame *>(sheet.get());
+    ASSERT_NE(frame, nullptr);
+    QScrollBar *bar = frame->body()->scrollView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the sheet fits: nothing to scroll";
+    auto *done = sheet->findChild<QAbstractButton *>(QStringLiteral("device-sheet-done"));
+    ASSERT_NE(done, nullptr);
+    done->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(done, Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(done, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(done, Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
+    QTest::keyClick(done, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(done->hasFocus()) << "scrolling leaves the focus on the button";
 }
 
 TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
@@ -1368,6 +1418,76 @@ TEST_F(DeviceModuleViewTest, RendersThePageAndEachDetailPage)
         EXPECT_EQ(view->page().detail(), card);
         render(QStringLiteral("device-detail-") + QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
     }
+}
+
+// A keyboard user keeps their place: a page built anew hands the focus on instead of dropping it.
+TEST_F(DeviceModuleViewTest, TheKeyboardFocusFollowsADetailOpenedAndLeftAndAHeaderActionThatRebuildsThePage)
+{
+    makeView();
+    WorkbenchFocusRing::cover(root.get());
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    QCoreApplication::processEvents();
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+    };
+    auto *cpu = view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.cpu"));
+    ASSERT_TRUE(cpu);
+    cpu->setFocus(Qt::TabFocusReason);
+
+    // Return on a tile opens its page with the focus, ringed, on the way back.
+    QTest::keyClick(cpu, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(view->page().detail(), DeviceCardID::cpu);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("device-detail-back"));
+    ASSERT_TRUE(qobject_cast<WBButton *>(focused));
+    EXPECT_TRUE(qobject_cast<WBButton *>(focused)->styleContext().focused) << "the button draws its ring";
+
+    // Escape goes back to the dashboard, onto the tile that was opened, with its focus look.
+    QTest::keyClick(focused, Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(view->page().detail());
+    EXPECT_EQ(QApplication::focusWidget(),
+              view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.cpu")));
+    EXPECT_TRUE(view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.cpu"))->keyboardFocused());
+
+    // "编辑布局" from the keyboard turns into "完成" and keeps the focus.
+    auto *edit = view->findChild<QAbstractButton *>(QStringLiteral("qz.action.device.edit"));
+    ASSERT_TRUE(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(view->page().editing());
+    focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("qz.action.device.edit"));
+    EXPECT_EQ(qobject_cast<QAbstractButton *>(focused)->text(), QStringLiteral("完成"));
+
+    // A card opened with the pointer puts the focus on the way back too, without a ring.
+    view->findChild<QAbstractButton *>(QStringLiteral("qz.action.device.edit"))->click();
+    settle();
+    ASSERT_FALSE(view->page().editing());
+    auto *memory = view->findChild<DeviceDashboardTile *>(QStringLiteral("qz.device.card.memory"));
+    ASSERT_TRUE(memory);
+    const QPoint centre = memory->rect().center();
+    QTest::mouseClick(memory, Qt::LeftButton, {}, centre);
+    settle();
+    ASSERT_EQ(view->page().detail(), DeviceCardID::memory);
+    focused = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<WBButton *>(focused));
+    EXPECT_EQ(focused->objectName(), QStringLiteral("device-detail-back"));
+    EXPECT_FALSE(qobject_cast<WBButton *>(focused)->styleContext().focused);
+}
+
+// The fan card's peaks read the window the temperature chart above them shows, which ends at the page's clock.
+TEST_F(DeviceModuleViewTest, TheThermalPeaksCoverTheChartsWindowOnThePagesClock)
+{
+    makeView();
+    open(DeviceCardID::thermal);
+    EXPECT_EQ(fact(view->content(), QStringLiteral("CPU / GPU 峰值")), QStringLiteral("52 °C / 暂无读数"));
 }
 
 } // namespace DeviceModuleViewTestCases
