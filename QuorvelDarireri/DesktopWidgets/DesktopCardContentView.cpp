@@ -104,6 +104,7 @@ DesktopCardContentView::DesktopCardContentView(QWidget *parent) : QWidget(parent
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(m_content.spokenText());
 }
 
 void DesktopCardContentView::setContent(DesktopCardContent content)
@@ -112,6 +113,8 @@ void DesktopCardContentView::setContent(DesktopCardContent content)
     if (content == m_content)
         return;
     m_content = std::move(content);
+    // Drawn texts are no labels a screen reader could find: the view says them as its name.
+    setAccessibleName(m_content.spokenText());
     m_cuts.clear();
     updateGeometry();
     update();
