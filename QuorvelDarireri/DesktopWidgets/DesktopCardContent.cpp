@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -242,6 +243,44 @@ QString DesktopCardContent::chargeText(double percent)
     if (!std::isfinite(percent) || percent < 0 || percent > 1000)
         return QStringLiteral("—");
     return QString::number(static_cast<long long>(std::floor(percent)));
+}
+
+QString DesktopCardContent::spokenText() const
+{
+    // The card is drawn, not made of labels: this is what a screen reader says for it, in the order it is drawn.
+    QStringList parts;
+    const auto joined = [](std::initializer_list<QString> pieces) {
+        QStringList kept;
+        for (const QString &piece : pieces)
+            if (!piece.isEmpty())
+                kept << piece;
+        return kept.join(QLatin1Char(' '));
+    };
+    switch (kind) {
+    case DesktopCardKind::device:
+        parts << joined({QStringLiteral("内存"), device.memoryNumber, device.memoryUnit})
+              << joined({QStringLiteral("CPU"), device.processorText});
+        if (device.detailed)
+            parts << joined({QStringLiteral("今日已记录"), device.trafficText}) << device.powerText;
+        break;
+    case DesktopCardKind::ai:
+        for (const DesktopAISection &section : ai) {
+            parts << joined({section.name, section.status});
+            for (const DesktopAIWindowRow &row : section.rows)
+                parts << joined({row.label, row.percentText});
+            parts << section.message << section.footer;
+        }
+        break;
+    case DesktopCardKind::today:
+        parts << today.heading;
+        for (const DesktopTodayRow &row : today.rows)
+            parts << joined({row.time, row.title});
+        if (today.rows.empty())
+            parts << today.emptyText << today.hint;
+        break;
+    }
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral("；"));
 }
 
 DesktopCardContent DesktopCardContent::make(const DesktopCardPreference &card, const DesktopCardReadings &readings,

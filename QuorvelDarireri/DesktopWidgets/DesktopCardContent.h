@@ -143,6 +143,8 @@ struct DesktopCardContent
     /// The battery part of the power line: the whole-number part of an ordinary charge, "—" for one that is not a
     /// number, negative or beyond any real charge.
     static QString chargeText(double percent);
+    /// What a screen reader says for the card: its texts in the order they are drawn, parts joined with "；".
+    QString spokenText() const;
     /// The AI card's space between sections.
     double sectionSpacing() const { return small ? 15 : 18; }
 

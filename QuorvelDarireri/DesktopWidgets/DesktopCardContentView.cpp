@@ -7,6 +7,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,14 +98,58 @@ struct ContentPen
     }
 };
 
+/// The content to assistive technology: its drawn texts as its name; on a desktop card, the card's button, which a
+/// press opens as a click does; in a preview, read-only text.
+class DesktopCardContentAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DesktopCardContentAccessible(DesktopCardContentView *view) : QAccessibleWidget(view) {}
+
+    QAccessible::Role role() const override
+    {
+        return view()->pressable() ? QAccessible::Button : QAccessible::StaticText;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = !view()->pressable();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return view()->pressable() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            view()->press();
+    }
+
+private:
+    DesktopCardContentView *view() const { return static_cast<DesktopCardContentView *>(widget()); }
+};
+
+QAccessibleInterface *desktopCardContentAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QuorvelDarireri::DesktopCardContentView") && object && object->isWidgetType())
+        return new DesktopCardContentAccessible(static_cast<DesktopCardContentView *>(object));
+    return nullptr;
+}
+
 } // namespace DesktopCardContentViewDetail
 
 using namespace DesktopCardContentViewDetail;
 
 DesktopCardContentView::DesktopCardContentView(QWidget *parent) : QWidget(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(desktopCardContentAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(m_content.spokenText());
 }
 
 void DesktopCardContentView::setContent(DesktopCardContent content)
@@ -112,9 +158,24 @@ void DesktopCardContentView::setContent(DesktopCardContent content)
     if (content == m_content)
         return;
     m_content = std::move(content);
+    // Drawn texts are no labels a screen reader could find: the view says them as its name.
+    setAccessibleName(m_content.spokenText());
     m_cuts.clear();
     updateGeometry();
     update();
+}
+
+void DesktopCardContentView::setPressAction(std::function<void()> press)
+{
+    m_press = std::move(press);
+}
+
+bool DesktopCardContentView::press()
+{
+    if (!m_press || !isEnabled())
+        return false;
+    m_press();
+    return true;
 }
 
 void DesktopCardContentView::setPaletteSource(std::function<ThemePalette()> source)

@@ -22,6 +22,12 @@ public:
     /// Where the colours come from; none: the palette of the workbench environment the view sits in. A desktop
     /// card's window stands outside the workbench and hands its own.
     void setPaletteSource(std::function<ThemePalette()> source);
+    /// What pressing the content does; none: the content is read only (a preview). With one, assistive technology
+    /// meets the content as the card's button and can press it.
+    void setPressAction(std::function<void()> press);
+    bool pressable() const { return static_cast<bool>(m_press); }
+    /// Presses the content as a click would; false when it has no press.
+    bool press();
     const DesktopCardContent &content() const { return m_content; }
 
     /// The height the content takes at `width`.
@@ -38,6 +44,7 @@ private:
 
     DesktopCardContent m_content;
     std::function<ThemePalette()> m_paletteSource;
+    std::function<void()> m_press;
     /// The texts as cut to their width, kept for the content's repaints: the settings list repaints its previews
     /// with every frame of the page, and cutting a text lays it out again.
     struct CutText

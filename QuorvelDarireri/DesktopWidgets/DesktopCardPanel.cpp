@@ -80,6 +80,7 @@ DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windo
     connect(&m_settle, &QTimer::timeout, this, [this] { Q_EMIT moved(geometry()); });
     m_content = new DesktopCardContentView(this);
     m_content->setPaletteSource([] { return Palette::current(); });
+    m_content->setPressAction([this] { Q_EMIT opened(); });
     m_handle = new DesktopCardDragHandle(this);
     m_menuButton = WBButton::icon(QStringLiteral("ellipsis"), WBIconButtonStyle(kMenuButtonSide), this);
     m_menuButton->setObjectName(QStringLiteral("desktop-card-menu-button"));
@@ -211,6 +212,11 @@ void DesktopCardPanel::apply(const ZazovoruVoda::DesktopCardPreference &card, co
         }
     }
     m_handle->setMovable(DesktopCardActions::movesByHandle(card));
+    // Assistive technology presses the content as a click does; a card that lets clicks through takes neither.
+    if (card.clickThrough)
+        m_content->setPressAction(nullptr);
+    else
+        m_content->setPressAction([this] { Q_EMIT opened(); });
     WorkbenchEnvironment::apply(this, WorkbenchEnvironment::launcherLook());
     m_placing = true;
     setGeometry(frame);

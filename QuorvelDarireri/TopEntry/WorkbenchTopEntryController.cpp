@@ -124,8 +124,8 @@ void WorkbenchTopEntryController::startRunning(bool monitorSystemInput, bool aut
         m_observers.push_back(
             connect(pointer, &PointerInputProviding::moved, this, &WorkbenchTopEntryController::wakePolling));
         if (monitorSystemInput)
-            m_observers.push_back(connect(pointer, &PointerInputProviding::pressed, this,
-                                          &WorkbenchTopEntryController::handleOutsideClick));
+            m_observers.push_back(
+                connect(pointer, &PointerInputProviding::pressed, this, &WorkbenchTopEntryController::handlePress));
     }
     wakePolling();
 }
@@ -364,6 +364,26 @@ void WorkbenchTopEntryController::handleOutsideClick(const ScreenPoint &point)
     if (m_summaryVisible && m_summaryPanel && m_summaryPanel->contains(point, 0))
         return;
     dismissPresentation(true);
+}
+
+void WorkbenchTopEntryController::handlePress(const ScreenPoint &point)
+{
+    // A press in one of this program's own windows while a menu or a modal window holds the program is that
+    // window's business: the island stays. A press anywhere else is an outside click as ever.
+    if ((QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) &&
+        landsOnOwnWindow(point))
+        return;
+    handleOutsideClick(point);
+}
+
+bool WorkbenchTopEntryController::landsOnOwnWindow(const ScreenPoint &point) const
+{
+    const std::optional<DesktopScreen> main = mainScreenOf(m_environment.screens);
+    if (!main || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    const QPoint global(int(std::floor(main->geometry.x() + point.x)),
+                        int(std::floor(double(main->geometry.y() + main->geometry.height()) - point.y)));
+    return QApplication::topLevelAt(global) != nullptr;
 }
 
 void WorkbenchTopEntryController::applicationDidActivate(std::optional<std::int64_t> processID)

@@ -107,6 +107,9 @@ public:
     void pollPointer();
     void rebuildRegions();
     void handleOutsideClick(const ZazovoruVoda::ScreenPoint &point);
+    /// A mouse button went down anywhere: an outside click, unless it lands on one of this program's windows while
+    /// a menu or a modal window holds the program.
+    void handlePress(const ZazovoruVoda::ScreenPoint &point);
     void applicationDidActivate(std::optional<std::int64_t> processID);
     /// The Mini view's edit mode ended or its usage sources changed: the open island is sized for the cards now
     /// displayed and shows a fresh view, open, with no motion. Nothing while the island is closed.
@@ -167,6 +170,8 @@ private:
     void closeIsland(bool animated);
     void presentSummary(const TopEntryScreen &screen);
     bool heldBack() const;
+    /// Whether `point` (y up) lies over one of this program's windows.
+    bool landsOnOwnWindow(const ZazovoruVoda::ScreenPoint &point) const;
     void suspend();
     void resume();
     /// The timer runs while anything may need the next sample.

@@ -100,24 +100,24 @@ bool exposed(const QWidget *window)
     return handle != nullptr && handle->isExposed();
 }
 
-/// The isolated program's part of the lifecycle checks: the fixture, then the dwell and the canonical window.
-void runIsolatedProgramChecks(CheckCounts &counts)
+/// The suite's result line over everything it recorded.
+void printResult(const CheckCounts &suite)
 {
-    CheckCounts segment;
+    const std::int64_t passed = suite.checks - suite.failures;
+    std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
+                static_cast<long long>(suite.checks));
+    std::fflush(stdout);
+}
+
+/// How the isolated program's part of the lifecycle checks ended.
+enum class IsolatedEnd { noScreen, setupFailed, earlyEnd, complete };
+
+/// The isolated program's part of the lifecycle checks: the fixture, then the dwell and the canonical window.
+IsolatedEnd runIsolatedProgramChecks(CheckCounts &segment)
+{
     WorkbenchTopEntryStack stack;
-    const auto printResult = [&segment] {
-        const std::int64_t passed = segment.checks - segment.failures;
-        std::printf("Top entry native checks: %lld/%lld passed\n", static_cast<long long>(passed),
-                    static_cast<long long>(segment.checks));
-        std::fflush(stdout);
-    };
-    if (!stack.build(segment)) {
-        // A fixture that could not be set up still says what the segment came to; a missing screen says nothing.
-        if (stack.fixtureSetupFailed)
-            printResult();
-        counts += segment;
-        return;
-    }
+    if (!stack.build(segment))
+        return stack.fixtureSetupFailed ? IsolatedEnd::setupFailed : IsolatedEnd::noScreen;
     bool complete = WorkbenchTopEntryChecks::runCanonicalWindow(stack, segment);
     if (complete) {
         WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, segment);
@@ -131,9 +131,7 @@ void runIsolatedProgramChecks(CheckCounts &counts)
         }
     }
     stack.tearDown();
-    counts += segment;
-    if (complete)
-        printResult();
+    return complete ? IsolatedEnd::complete : IsolatedEnd::earlyEnd;
 }
 
 } // namespace WorkbenchTopEntryChecksDetail
@@ -462,7 +460,24 @@ void WorkbenchTopEntryChecks::runOrdinaryEntry(WorkbenchTopEntryStack &stack, Ch
 
 void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
 {
-    runIsolatedProgramChecks(counts);
+    // The result line counts every check of the suite, as the run's summary does: the two never disagree.
+    CheckCounts suite;
+    const IsolatedEnd end = runIsolatedProgramChecks(suite);
+    if (end != IsolatedEnd::complete) {
+        // A fixture that could not be set up still says what the suite came to; a missing screen or an early end
+        // says nothing.
+        if (end == IsolatedEnd::setupFailed)
+            printResult(suite);
+        counts += suite;
+        return;
+    }
+    runEntryRigChecks(suite);
+    printResult(suite);
+    counts += suite;
+}
+
+void WorkbenchTopEntryChecks::runEntryRigChecks(CheckCounts &counts)
+{
     {
         TopEntryCheckRig rig;
         rig.at(kTop, 0.05);

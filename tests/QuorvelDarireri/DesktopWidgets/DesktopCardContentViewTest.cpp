@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
@@ -145,6 +146,48 @@ TEST(DesktopCardContentViewTest, TheQuotaCardMarksEachProviderWithItsLogo)
         const QImage image =
             KitRender::grabOnBackdropAndSave(&host, QStringLiteral("desktop-card-ai"), appearance, light);
         EXPECT_EQ(image.width(), 440);
+    }
+}
+
+TEST(DesktopCardContentViewTest, AScreenReaderHearsTheTextsTheCardDraws)
+{
+    // The card is drawn, so none of its texts is a label of its own: the view's name is what the reader says, in
+    // the order the card draws it, and it follows each new content.
+    DesktopCardReadings quota = contentViewReadings(0, 0);
+    quota.aiEnabled = {ZazovoruVoda::AIProvider::claude};
+    DesktopCardPreference claude(DesktopCardKind::ai);
+    claude.visible = true;
+    claude.source = "claude";
+    DesktopCardPreference loading(DesktopCardKind::today);
+    loading.visible = true;
+    DesktopCardReadings nothing = contentViewReadings(0, 0);
+    nothing.calendarLoading = true;
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    struct Case
+    {
+        DesktopCardContent content;
+        QStringList heard;
+    };
+    const std::vector<Case> cases = {
+        {contentViewContent(DesktopCardKind::device, false, 81, 0),
+         {QStringLiteral("内存 21.0 GB"), QStringLiteral("CPU 81%"), QStringLiteral("今日已记录 —"),
+          QStringLiteral("电量 64% · 电池供电")}},
+        {contentViewContent(DesktopCardKind::device, true, 7, 0),
+         {QStringLiteral("内存 21.0 GB"), QStringLiteral("CPU 7%")}},
+        {DesktopCardContent::make(claude, quota, contentViewNow(), british, QTimeZone::utc()),
+         {QStringLiteral("Claude 额度不可用"), QStringLiteral("尚无有效额度读数")}},
+        {contentViewContent(DesktopCardKind::today, true, 0, 2),
+         {QStringLiteral("3月6日 周五"), QStringLiteral("09:30 整理第 1 季度的发票与报销单据，并交给财务")}},
+        {DesktopCardContent::make(loading, nothing, contentViewNow(), british, QTimeZone::utc()),
+         {QStringLiteral("3月6日 周五"), QStringLiteral("正在读取安排"),
+          QStringLiteral("在日历与提醒中添加安排，或接入系统日历。")}},
+    };
+    DesktopCardContentView view;
+    for (const Case &each : cases) {
+        view.setContent(each.content);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(&view);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->text(QAccessible::Name), each.heard.join(QStringLiteral("；")));
     }
 }
 

@@ -403,6 +403,46 @@ TEST(DesktopWidgetsControllerTest, OnlyTheContentOpensThePageAndOnlyAMovableCard
     }
 }
 
+TEST(DesktopWidgetsControllerTest, AScreenReaderPressesTheCardsContentAsAClickDoesUnlessClicksPassThrough)
+{
+    // The content is the card's button: a screen reader meets it as one and its press opens the card's page. A
+    // card that lets clicks through opens nothing, and the settings preview of a card is only text.
+    struct Case
+    {
+        const char *name;
+        bool clickThrough;
+        QAccessible::Role role;
+        bool opens;
+    };
+    for (const Case &item : {Case{"an ordinary card", false, QAccessible::Button, true},
+                             Case{"a card that lets clicks through", true, QAccessible::StaticText, false}}) {
+        SCOPED_TRACE(item.name);
+        WidgetsFixture fixture;
+        DesktopCardPreference today(DesktopCardKind::today);
+        today.visible = true;
+        today.clickThrough = item.clickThrough;
+        fixture.controller.apply(cards(today));
+        DesktopCardPanel *panel = fixture.controller.panel(DesktopCardKind::today);
+        ASSERT_NE(panel, nullptr);
+        QAccessibleInterface *content = QAccessible::queryAccessibleInterface(panel->contentView());
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->role(), item.role);
+        EXPECT_FALSE(content->text(QAccessible::Name).isEmpty()) << "the card's texts are its name";
+        ASSERT_NE(content->actionInterface(), nullptr);
+        EXPECT_EQ(content->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                  item.opens);
+        content->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(fixture.opened,
+                  item.opens ? std::vector<ZazovoruVoda::WorkbenchRoute>{ZazovoruVoda::WorkbenchRoute::calendar}
+                             : std::vector<ZazovoruVoda::WorkbenchRoute>{});
+    }
+    DesktopCardContentView preview;
+    QAccessibleInterface *text = QAccessible::queryAccessibleInterface(&preview);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_FALSE(preview.press());
+}
+
 TEST(DesktopWidgetsControllerTest, TheMenuButtonOpensTheRowsAndEachRowReachesTheOwner)
 {
     WidgetsFixture fixture;

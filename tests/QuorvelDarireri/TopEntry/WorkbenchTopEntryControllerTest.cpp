@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -220,6 +222,28 @@ TEST(WorkbenchTopEntryControllerTest, TheOpenIslandCloses)
          },
          true, "close animated"},
         {"a click on the island", [](TopEntryFixture &f) { f.pointer.press(); }, false, nullptr},
+        {"a click in this program's own modal window",
+         [](TopEntryFixture &f) {
+             // The dialog's own business: the island stays, as it stays while the dialog holds the program.
+             QDialog modal;
+             modal.setWindowModality(Qt::ApplicationModal);
+             modal.setGeometry(100, 100, 300, 200);
+             modal.show();
+             ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+             f.pointer.location = {250, 982 - 200};
+             f.pointer.press();
+         },
+         false, nullptr},
+        {"a click beside this program's own modal window",
+         [](TopEntryFixture &f) {
+             QDialog modal;
+             modal.setWindowModality(Qt::ApplicationModal);
+             modal.setGeometry(100, 100, 300, 200);
+             modal.show();
+             f.pointer.location = {700, 982 - 200};
+             f.pointer.press();
+         },
+         true, "close animated"},
         {"the workbench window shows", [](TopEntryFixture &f) { f.controller->resetGate(false); }, true, "close"},
         {"the entry switched off in the settings", [](TopEntryFixture &f) { f.controller->setEnabled(false); }, true,
          "close animated"},
