@@ -20,6 +20,7 @@ namespace QuorvelDarireri {
 class CalendarEntryList;
 class CalendarModel;
 class CalendarMonthCard;
+class CalendarNamedDayLabel;
 class CalendarSectionHeightProbe;
 class CalendarSideCard;
 class CalendarSourcesPage;
@@ -136,7 +137,7 @@ private:
     CalendarSideCard *m_selectedCard = nullptr;
     CalendarEntryList *m_selectedList = nullptr;
     QPointer<QWidget> m_selectedBody;
-    QWidget *m_selectedNamed = nullptr;
+    CalendarNamedDayLabel *m_selectedNamed = nullptr;
     QSpacerItem *m_selectedNamedSpacing = nullptr;
     WBButton *m_selectedEmptyAdd = nullptr;
     std::optional<ZazovoruVoda::Date> m_selectedListDay;
