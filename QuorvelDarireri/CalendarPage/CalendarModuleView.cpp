@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFocusOrder.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNamedDayLabel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
@@ -14,6 +15,8 @@
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBWarningBanner.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
@@ -194,6 +197,22 @@ void CalendarModuleView::synchronize()
     m_firstSynchronize = false;
     updateGeometry();
     layoutParts();
+    orderFocus();
+}
+
+void CalendarModuleView::orderFocus()
+{
+    // Tab walks the page as it reads: the toolbar and the banner's restore, the month, the selected day, the
+    // upcoming card (its controls, the connection banner, the list) and the long-term card (its add button, the
+    // list, the footer). The cards fill in after one another, so the toolkit's own order would not be that one.
+    if (m_sourcesPage) {
+        CalendarFocusOrder::chain(this, {m_sourcesPage});
+        return;
+    }
+    CalendarFocusOrder::chain(this, {m_intro, m_monthCard, m_selectedCard->headerAction(), m_selectedCard->body(),
+                                     m_upcomingCard->rangeChoice(), m_upcomingCard->sourceSelect(),
+                                     m_upcomingCard->banner(), m_upcomingCard->list(), m_upcomingCard->emptyState(),
+                                     m_pendingCard->headerAction(), m_pendingCard->body(), m_pendingCard->footer()});
 }
 
 void CalendarModuleView::synchronizeIntroduction()

@@ -106,6 +106,7 @@ private:
     void undoMessageChanged();
     void sectionHeights(const std::map<QString, double> &heights);
     void layoutParts();
+    void orderFocus();
     double workspaceHeight(double width) const;
     QWidget *emptyState(const QString &text, WBButton *button);
     WBButton *addButton(const QString &label, const QString &identifier);

@@ -952,6 +952,59 @@ TEST_F(CalendarModuleViewTest, DeniedAndRestrictedAccessRenderWithTheirWording)
     }
 }
 
+// Tab walks the page in the order it reads, whatever order its parts were filled in: the toolbar, the month, the
+// selected day, the upcoming card (its controls, the connection banner, its rows) and the long-term card (its add
+// button, its rows, the footer's "查看全部待办"). The restore button of a storage problem follows the toolbar.
+TEST_F(CalendarModuleViewTest, TabWalksThePageInTheOrderItReads)
+{
+    const auto tabStops = [](QWidget &root) {
+        std::vector<std::string> stops;
+        for (QWidget *widget = root.nextInFocusChain(); widget != &root; widget = widget->nextInFocusChain())
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(&root))
+                stops.push_back(
+                    (widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName()).toStdString());
+        return stops;
+    };
+    seed({dated("d", "今天的事", 2, 9), localReminder("older", "读一本书"), dated("e", "后天", 4, 9)});
+    {
+        auto model = makeModel();
+        settle();
+        auto root = host(800);
+        auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+        place(*root, *page, 1000);
+        const std::vector<std::string> expected = {
+            "qz.calendar.sources", "qz.calendar.new", "qz.calendar.previous", "qz.calendar.today", "qz.calendar.next",
+            "月", "周", "qz.calendar.day.2026-03-02",
+            // The selected day.
+            "qz.calendar.day.add", "qz.calendar.selected.scroll", "今天的事，09:00 截止",
+            "qz.calendar.complete.local:d",
+            // The upcoming card.
+            "未来七天", "本月", "全部来源", "qz.calendar.connect-system", "qz.calendar.upcoming.scroll",
+            "今天的事，09:00 截止", "qz.calendar.complete.local:d", "后天，09:00 截止", "qz.calendar.complete.local:e",
+            // The long-term card.
+            "qz.calendar.pending.add", "qz.calendar.pending.scroll", "读一本书，无期限 · Quorvel 本机",
+            "qz.calendar.complete.local:older", "qz.calendar.pending.all-action"};
+        EXPECT_EQ(tabStops(*root), expected);
+        model->shutdown();
+    }
+
+    // A second save keeps the first document as the backup; then the document is damaged.
+    seed({});
+    std::ofstream(folder / "reminders.json", std::ios::trunc) << "{";
+    auto model = makeModel();
+    settle();
+    ASSERT_TRUE(model->storageError());
+    ASSERT_TRUE(model->hasRestorableBackup());
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    const std::vector<std::string> stops = tabStops(*root);
+    ASSERT_GE(stops.size(), 3u);
+    // "新建" is disabled: the restore button is the next stop after "来源".
+    EXPECT_EQ(std::vector<std::string>(stops.begin(), stops.begin() + 3),
+              (std::vector<std::string>{"qz.calendar.sources", "qz.calendar.restore-backup", "qz.calendar.previous"}));
+}
+
 TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
 {
     ReminderItem done = dated("done", "提交报销", 2, 11);
