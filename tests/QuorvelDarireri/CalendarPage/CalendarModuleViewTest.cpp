@@ -99,6 +99,19 @@ protected:
         page.synchronize();
     }
 
+    /// The Tab stops of the window from its start, in order: each by its identifier, else its accessible name; only
+    /// those inside `within` when given.
+    static std::vector<std::string> tabStops(QWidget &root, const QWidget *within = nullptr)
+    {
+        std::vector<std::string> stops;
+        for (QWidget *widget = root.nextInFocusChain(); widget != &root; widget = widget->nextInFocusChain())
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(&root) &&
+                (within == nullptr || within->isAncestorOf(widget)))
+                stops.push_back(
+                    (widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName()).toStdString());
+        return stops;
+    }
+
     ReminderItem dated(const std::string &id, const std::string &title, int day, std::optional<int> hour)
     {
         ZazovoruVoda::ReminderDue due;
@@ -957,14 +970,6 @@ TEST_F(CalendarModuleViewTest, DeniedAndRestrictedAccessRenderWithTheirWording)
 // button, its rows, the footer's "查看全部待办"). The restore button of a storage problem follows the toolbar.
 TEST_F(CalendarModuleViewTest, TabWalksThePageInTheOrderItReads)
 {
-    const auto tabStops = [](QWidget &root) {
-        std::vector<std::string> stops;
-        for (QWidget *widget = root.nextInFocusChain(); widget != &root; widget = widget->nextInFocusChain())
-            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(&root))
-                stops.push_back(
-                    (widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName()).toStdString());
-        return stops;
-    };
     seed({dated("d", "今天的事", 2, 9), localReminder("older", "读一本书"), dated("e", "后天", 4, 9)});
     {
         auto model = makeModel();
@@ -1003,6 +1008,30 @@ TEST_F(CalendarModuleViewTest, TabWalksThePageInTheOrderItReads)
     // "新建" is disabled: the restore button is the next stop after "来源".
     EXPECT_EQ(std::vector<std::string>(stops.begin(), stops.begin() + 3),
               (std::vector<std::string>{"qz.calendar.sources", "qz.calendar.restore-backup", "qz.calendar.previous"}));
+}
+
+// The week grid reads from the top: the seven day headers, the all-day row, then the hour area and its blocks, also
+// after a redraw made its chips anew.
+TEST_F(CalendarModuleViewTest, TabWalksTheWeekGridAsItReads)
+{
+    seed({dated("d", "晨会", 2, 9), dated("e", "交材料", 4, std::nullopt)});
+    auto model = makeModel();
+    settle();
+    model->setPresentationMode(CalendarPresentationMode::week);
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    std::vector<std::string> expected;
+    for (int day = 2; day <= 8; ++day)
+        expected.push_back("qz.calendar.weekday.2026-03-0" + std::to_string(day));
+    expected.insert(expected.end(),
+                    {"qz.calendar.week.entry.local:e", "本周各时段的安排", "qz.calendar.week.entry.local:d"});
+    ASSERT_NE(page->monthCard()->weekGrid(), nullptr);
+    EXPECT_EQ(tabStops(*root, page->monthCard()->weekGrid()), expected);
+    model->selectDay(*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 3));
+    settle();
+    page->synchronize();
+    EXPECT_EQ(tabStops(*root, page->monthCard()->weekGrid()), expected);
 }
 
 TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
