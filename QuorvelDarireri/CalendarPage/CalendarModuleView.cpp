@@ -157,6 +157,7 @@ void CalendarModuleView::setUpcomingSource(const std::string &source)
     m_upcomingSource = source;
     synchronizePending();
     synchronizeUpcoming(false);
+    orderFocus();
 }
 
 void CalendarModuleView::setUpcomingRange(CalendarUpcomingRange range)
@@ -165,6 +166,7 @@ void CalendarModuleView::setUpcomingRange(CalendarUpcomingRange range)
         return;
     m_upcomingRange = range;
     synchronizeUpcoming(true);
+    orderFocus();
 }
 
 void CalendarModuleView::synchronize()

@@ -990,6 +990,14 @@ TEST_F(CalendarModuleViewTest, TabWalksThePageInTheOrderItReads)
             "qz.calendar.pending.add", "qz.calendar.pending.scroll", "读一本书，无期限 · Quorvel 本机",
             "qz.calendar.complete.local:older", "qz.calendar.pending.all-action"};
         EXPECT_EQ(tabStops(*root), expected);
+        // The month's list and its connection banner are made anew for the other range: still read in place.
+        page->setUpcomingRange(CalendarUpcomingRange::month);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> stops = tabStops(*root);
+        const auto banner = std::find(stops.begin(), stops.end(), "qz.calendar.connect-system");
+        const auto list = std::find(stops.begin(), stops.end(), "qz.calendar.upcoming.scroll");
+        const auto pending = std::find(stops.begin(), stops.end(), "qz.calendar.pending.add");
+        EXPECT_TRUE(banner < list && list < pending) << ::testing::PrintToString(stops);
         model->shutdown();
     }
 
