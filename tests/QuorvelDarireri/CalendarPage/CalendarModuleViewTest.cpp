@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QScrollArea>
@@ -1040,6 +1041,51 @@ TEST_F(CalendarModuleViewTest, TabWalksTheWeekGridAsItReads)
     settle();
     page->synchronize();
     EXPECT_EQ(tabStops(*root, page->monthCard()->weekGrid()), expected);
+}
+
+// Tab key by key through a long-term list longer than its card: every row, its main area then its circle, in the
+// list's order while the list scrolls and builds or reuses rows under the focus, then the footer's button.
+TEST_F(CalendarModuleViewTest, TabWalksEveryRowOfALongListInOrder)
+{
+    std::vector<ReminderItem> items;
+    for (int index = 0; index < 30; ++index) {
+        ReminderItem item = localReminder("p" + std::to_string(100 + index), "长期 " + std::to_string(100 + index));
+        item.createdAt = wallClock.now().addingSeconds(-index);
+        items.push_back(item);
+    }
+    seed(items);
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    QCoreApplication::processEvents();
+    auto *add = page->findChild<QWidget *>(QStringLiteral("qz.calendar.pending.add"));
+    ASSERT_NE(add, nullptr);
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+
+    std::vector<std::string> expected = {"qz.calendar.pending.scroll"};
+    for (int index = 0; index < 30; ++index) {
+        const std::string id = std::to_string(100 + index);
+        expected.push_back("长期 " + id + "，无期限 · Quorvel 本机");
+        expected.push_back("qz.calendar.complete.local:p" + id);
+    }
+    expected.push_back("qz.calendar.pending.all-action");
+    std::vector<std::string> reached;
+    while (reached.size() < expected.size()) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *now = QApplication::focusWidget();
+        reached.push_back(
+            now == nullptr ? std::string()
+                           : (now->objectName().isEmpty() ? now->accessibleName() : now->objectName()).toStdString());
+    }
+    EXPECT_EQ(reached, expected);
 }
 
 TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
