@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
 
 #include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFocusOrder.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -195,6 +196,13 @@ void CalendarEntryList::materialize()
         WBRecycledList<CalendarAgendaRow>::windowAround(verticalScrollBar()->value(), viewport()->height(), m_painted);
     m_rows.materialize(from, to);
     placeTextMarkers(from, to);
+    // Tab goes from the list to its rows top to bottom: a row built or rebound while scrolling stands in the order
+    // where it is shown, not where the toolkit put the widget it reuses.
+    std::vector<QWidget *> rows;
+    for (const auto &[index, row] : m_rows.live())
+        if (row)
+            rows.push_back(row);
+    CalendarFocusOrder::chain(this, rows);
 }
 
 void CalendarEntryList::placeTextMarkers(int from, int to)

@@ -2,7 +2,9 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFocusOrder.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
+#include "QuorvelDarireri/CalendarPage/CalendarNamedDayLabel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLayout.h"
@@ -11,10 +13,10 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 #include "QuorvelDarireri/CalendarPage/CalendarUndoToast.h"
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
-#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
-#include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBWarningBanner.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
@@ -26,62 +28,12 @@
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <cmath>
 
 namespace QuorvelDarireri {
 
 namespace Layout = CalendarPageLayout;
-
-namespace {
-
-/// The selected day's festival or holiday name on its tint at 0.08 (the accent wash without a holiday kind).
-class CalendarNamedDayLabel final : public QWidget
-{
-public:
-    explicit CalendarNamedDayLabel(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("qz.calendar.selected.named-day"));
-        setFixedHeight(5 + 14 + 5);
-    }
-
-    void setDay(const WorkbenchCivilDay &day)
-    {
-        m_day = day;
-        setAccessibleName(day.namedLabel.value_or(QString()));
-        setVisible(day.namedLabel.has_value());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_day.namedLabel)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const QColor tint = WBHolidayBadge::tint(m_day, palette);
-        QColor wash = m_day.holidayKind ? tint : palette.accentWash();
-        if (m_day.holidayKind)
-            wash.setAlphaF(0.08);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(shape, wash);
-        QFont font = this->font();
-        font.setPixelSize(11);
-        painter.setFont(font);
-        painter.setPen(tint);
-        painter.drawText(QRectF(rect()).adjusted(7, 5, -7, -5), Qt::AlignLeft | Qt::AlignVCenter, *m_day.namedLabel);
-    }
-
-private:
-    WorkbenchCivilDay m_day;
-};
-
-} // namespace
 
 CalendarModuleView::CalendarModuleView(CalendarModel &model, WorkbenchContextModel *context,
                                        CalendarModuleEnvironment environment, QWidget *parent)
@@ -205,6 +157,7 @@ void CalendarModuleView::setUpcomingSource(const std::string &source)
     m_upcomingSource = source;
     synchronizePending();
     synchronizeUpcoming(false);
+    orderFocus();
 }
 
 void CalendarModuleView::setUpcomingRange(CalendarUpcomingRange range)
@@ -213,6 +166,7 @@ void CalendarModuleView::setUpcomingRange(CalendarUpcomingRange range)
         return;
     m_upcomingRange = range;
     synchronizeUpcoming(true);
+    orderFocus();
 }
 
 void CalendarModuleView::synchronize()
@@ -245,6 +199,22 @@ void CalendarModuleView::synchronize()
     m_firstSynchronize = false;
     updateGeometry();
     layoutParts();
+    orderFocus();
+}
+
+void CalendarModuleView::orderFocus()
+{
+    // Tab walks the page as it reads: the toolbar and the banner's restore, the month, the selected day, the
+    // upcoming card (its controls, the connection banner, the list) and the long-term card (its add button, the
+    // list, the footer). The cards fill in after one another, so the toolkit's own order would not be that one.
+    if (m_sourcesPage) {
+        CalendarFocusOrder::chain(this, {m_sourcesPage});
+        return;
+    }
+    CalendarFocusOrder::chain(this, {m_intro, m_monthCard, m_selectedCard->headerAction(), m_selectedCard->body(),
+                                     m_upcomingCard->rangeChoice(), m_upcomingCard->sourceSelect(),
+                                     m_upcomingCard->banner(), m_upcomingCard->list(), m_upcomingCard->emptyState(),
+                                     m_pendingCard->headerAction(), m_pendingCard->body(), m_pendingCard->footer()});
 }
 
 void CalendarModuleView::synchronizeIntroduction()
@@ -376,7 +346,7 @@ void CalendarModuleView::synchronizeSelectedDay()
         m_selectedListDay.reset();
         m_selectedCard->setBody(body, empty);
     }
-    static_cast<CalendarNamedDayLabel *>(m_selectedNamed)->setDay(civil);
+    m_selectedNamed->setDay(civil);
     m_selectedNamedSpacing->changeSize(0, civil.namedLabel ? 4 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_selectedBody->layout()->invalidate();
     if (m_selectedEmptyAdd)

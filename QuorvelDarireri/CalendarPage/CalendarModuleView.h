@@ -20,6 +20,7 @@ namespace QuorvelDarireri {
 class CalendarEntryList;
 class CalendarModel;
 class CalendarMonthCard;
+class CalendarNamedDayLabel;
 class CalendarSectionHeightProbe;
 class CalendarSideCard;
 class CalendarSourcesPage;
@@ -105,6 +106,7 @@ private:
     void undoMessageChanged();
     void sectionHeights(const std::map<QString, double> &heights);
     void layoutParts();
+    void orderFocus();
     double workspaceHeight(double width) const;
     QWidget *emptyState(const QString &text, WBButton *button);
     WBButton *addButton(const QString &label, const QString &identifier);
@@ -136,7 +138,7 @@ private:
     CalendarSideCard *m_selectedCard = nullptr;
     CalendarEntryList *m_selectedList = nullptr;
     QPointer<QWidget> m_selectedBody;
-    QWidget *m_selectedNamed = nullptr;
+    CalendarNamedDayLabel *m_selectedNamed = nullptr;
     QSpacerItem *m_selectedNamedSpacing = nullptr;
     WBButton *m_selectedEmptyAdd = nullptr;
     std::optional<ZazovoruVoda::Date> m_selectedListDay;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFocusOrder.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
@@ -202,6 +203,9 @@ void CalendarReminderList::rebuildRows()
             m_rowsLayout->addWidget(new CalendarAgendaRow(m_model, entries[index], false, last));
     }
     m_rowEntries = std::move(entries);
+    // Tab goes from the search field to the rows top to bottom, then to the undo bar: rows added for a wider
+    // search are new widgets, which the toolkit would put after the dialog's buttons.
+    CalendarFocusOrder::chain(m_search, {m_rows, m_undoBar});
 }
 
 } // namespace QuorvelDarireri

@@ -30,6 +30,7 @@ public:
     bool isEmpty() const { return m_empty; }
     QWidget *body() const { return m_body; }
     QWidget *headerAction() const { return m_headerAction; }
+    QWidget *footer() const { return m_footer; }
 
     static constexpr double kPadding = 14;
     static constexpr double kHeaderHeight = 22;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarConnectionState.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFocusOrder.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSourceListReveal.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
@@ -391,6 +392,8 @@ void CalendarSourcesPage::rebuild()
         block->addWidget(m_searchField);
         m_list = new WorkbenchScrollView(new QWidget, Qt::Vertical, true);
         m_list->setObjectName(QStringLiteral("calendar-source-list"));
+        // A Tab stop of its own (the arrows scroll it): it says what it lists.
+        m_list->setAccessibleName(QStringLiteral("日历列表"));
         block->addWidget(m_list);
         // The block opens and closes by its height; what it holds keeps its open geometry all the while.
         auto *listBlock = new CalendarSourceListReveal(listContent);
@@ -505,6 +508,9 @@ void CalendarSourcesPage::rebuildList()
     }
     layout->addStretch(1);
     m_list->setWidget(content);
+    // Tab goes from the list into its switches before the reminders row: a list made again for a search holds new
+    // widgets, which the toolkit would put after the rest of the page.
+    CalendarFocusOrder::chain(m_list, {content});
     content->setAutoFillBackground(false);
     m_list->setWidgetResizable(true);
     m_list->setFixedHeight(listHeight(filtered.size(), accounts.size()));

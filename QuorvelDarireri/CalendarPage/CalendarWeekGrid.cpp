@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFocusOrder.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
 #include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
@@ -291,6 +292,8 @@ CalendarWeekGrid::CalendarWeekGrid(CalendarModel &model, double height, double t
     m_canvas = new HourCanvas(this);
     m_hourArea = new WorkbenchScrollView(m_canvas, Qt::Vertical, true, this);
     m_hourArea->setWidgetResizable(false);
+    // A Tab stop of its own (the arrows scroll it when the hours do not fit): it says what it holds.
+    m_hourArea->setAccessibleName(QStringLiteral("本周各时段的安排"));
     synchronize();
 }
 
@@ -374,6 +377,12 @@ void CalendarWeekGrid::synchronize()
             m_blocks.push_back(block);
         }
     }
+    // Tab goes as the grid reads: the day headers, the all-day row, then the hour area with its blocks. The chips
+    // of each redraw are new widgets, which the toolkit would put after everything else.
+    std::vector<QWidget *> order(m_headers.begin(), m_headers.end());
+    order.insert(order.end(), m_allDayWidgets.begin(), m_allDayWidgets.end());
+    order.push_back(m_hourArea);
+    CalendarFocusOrder::chain(this, order);
     layoutParts();
     update();
 }

@@ -285,26 +285,38 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds timeout)
     return CheckWait::scaled(timeout);
 }
 
-bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition)
+CheckWait::LayoutPasses waitPasses(QWidget *window, std::chrono::milliseconds timeout)
 {
     using namespace std::chrono_literals;
-    const auto layOut = [window] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (window != nullptr && window->isVisible())
-            window->repaint();
-    };
-    // A condition that holds counts only when it still holds after a short settle.
-    const bool held = CheckWait::until(
-        [&layOut, &condition] {
-            layOut();
-            if (!condition())
-                return false;
-            CheckWait::settle(35ms);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    CheckWait::LayoutPasses passes = CheckWait::windowPasses(window);
+    passes.limit = scaled(timeout);
+    passes.poll = 15ms;
+    passes.settle = 35ms;
+    return passes;
+}
+
+bool waitUntil(const std::function<bool()> &condition, const CheckWait::LayoutPasses &passes)
+{
+    const auto deadline = passes.now() + passes.limit;
+    for (;;) {
+        passes.layOutAndDisplay();
+        // A condition that holds counts only when it still holds after the settle; otherwise polling goes on.
+        if (condition()) {
+            passes.sleep(passes.settle);
+            passes.layOut();
+            if (condition())
+                return true;
+        }
+        passes.sleep(passes.poll);
+        // The deadline is looked at only after a poll's pause, so even a zero timeout tests twice around one pause.
+        if (passes.now() >= deadline)
             return condition();
-        },
-        scaled(timeout));
-    return held || condition();
+    }
+}
+
+bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition)
+{
+    return waitUntil(condition, waitPasses(window, timeout));
 }
 
 } // namespace QuorvelDarireri::CalendarLayoutProbe

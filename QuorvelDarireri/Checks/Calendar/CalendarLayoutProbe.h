@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -76,6 +78,11 @@ QString optionalFrameText(const std::optional<QRect> &frame);
 /// answers the condition's value at that moment. The event loop runs during every pause. Under a sanitizer build
 /// the timeout is multiplied by CheckWait::timeScale().
 bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition);
+/// The same wait over given passes (a manual clock in tests): `passes.poll` and `passes.settle` are its two pauses.
+bool waitUntil(const std::function<bool()> &condition, const CheckWait::LayoutPasses &passes);
+/// The passes of the wait over a live window: the window's layout and paint, a 15-ms poll, a 35-ms settle and the
+/// timeout scaled for the build.
+CheckWait::LayoutPasses waitPasses(QWidget *window, std::chrono::milliseconds timeout);
 
 /// The timeout scaled for the build the check runs in (never below the given one).
 std::chrono::milliseconds scaled(std::chrono::milliseconds timeout);

@@ -21,6 +21,7 @@
 
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -615,6 +616,47 @@ TEST_F(CalendarDialogsTest, TheUndoBarKeepsItsButtonInsideTheListForALongTitle)
     EXPECT_GT(button.width(), 0);
     EXPECT_LE(button.right(), list->width());
     EXPECT_GE(button.left(), 0);
+}
+
+// Tab walks the list as it reads: the choices, the search field, the rows top to bottom, the undo bar, then
+// "新建待办"; rows that a wider search adds take their places among the others.
+TEST_F(CalendarDialogsTest, TabWalksTheReminderListAsItReads)
+{
+    model->setShowReminderList(true);
+    model->setFilter(ZazovoruVoda::ReminderFilter::all);
+    pump();
+    for (const auto &[id, title] : {std::pair{"L1", "买牛奶"}, std::pair{"L2", "交房租"}}) {
+        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder(id, title), true, wallClock.now(),
+                                                        model->calendar(), wallClock.now()));
+        pump();
+    }
+    model->setSearch("牛奶");
+    pump();
+    model->setSearch("");
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    list->findChildren<CalendarAgendaRow *>().front()->completionButton()->click();
+    model->setSearch("");
+    pump();
+    list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->undoBar()->isHidden());
+    QWidget *search = list->findChild<QLineEdit *>();
+    ASSERT_NE(search, nullptr);
+    std::vector<QString> after;
+    for (QWidget *widget = search->nextInFocusChain(); widget != search && after.size() < 8;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() || !widget->isVisibleTo(list))
+            continue;
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        after.push_back(button && widget->objectName().isEmpty() ? button->text() : widget->objectName());
+    }
+    ASSERT_GE(after.size(), 4u);
+    // The one open row (its main area, then its circle), the undo button, then the new-task button.
+    EXPECT_TRUE(after[1].startsWith(QStringLiteral("qz.calendar.complete.local:"))) << after[1].toStdString();
+    EXPECT_EQ(after[2], QStringLiteral("撤销"));
+    EXPECT_EQ(after[3], QStringLiteral("新建待办"));
 }
 
 TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)

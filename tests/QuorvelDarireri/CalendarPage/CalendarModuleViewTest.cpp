@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QScrollArea>
@@ -97,6 +98,19 @@ protected:
         page.setGeometry(0, 0, width, height);
         QCoreApplication::processEvents();
         page.synchronize();
+    }
+
+    /// The Tab stops of the window from its start, in order: each by its identifier, else its accessible name; only
+    /// those inside `within` when given.
+    static std::vector<std::string> tabStops(QWidget &root, const QWidget *within = nullptr)
+    {
+        std::vector<std::string> stops;
+        for (QWidget *widget = root.nextInFocusChain(); widget != &root; widget = widget->nextInFocusChain())
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(&root) &&
+                (within == nullptr || within->isAncestorOf(widget)))
+                stops.push_back(
+                    (widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName()).toStdString());
+        return stops;
     }
 
     ReminderItem dated(const std::string &id, const std::string &title, int day, std::optional<int> hour)
@@ -950,6 +964,128 @@ TEST_F(CalendarModuleViewTest, DeniedAndRestrictedAccessRenderWithTheirWording)
             KitRender::renderAndSave(root.get(), QStringLiteral("calendar-sources-denied"), appearance, light);
         EXPECT_FALSE(image.isNull());
     }
+}
+
+// Tab walks the page in the order it reads, whatever order its parts were filled in: the toolbar, the month, the
+// selected day, the upcoming card (its controls, the connection banner, its rows) and the long-term card (its add
+// button, its rows, the footer's "查看全部待办"). The restore button of a storage problem follows the toolbar.
+TEST_F(CalendarModuleViewTest, TabWalksThePageInTheOrderItReads)
+{
+    seed({dated("d", "今天的事", 2, 9), localReminder("older", "读一本书"), dated("e", "后天", 4, 9)});
+    {
+        auto model = makeModel();
+        settle();
+        auto root = host(800);
+        auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+        place(*root, *page, 1000);
+        const std::vector<std::string> expected = {
+            "qz.calendar.sources", "qz.calendar.new", "qz.calendar.previous", "qz.calendar.today", "qz.calendar.next",
+            "月", "周", "qz.calendar.day.2026-03-02",
+            // The selected day.
+            "qz.calendar.day.add", "qz.calendar.selected.scroll", "今天的事，09:00 截止",
+            "qz.calendar.complete.local:d",
+            // The upcoming card.
+            "未来七天", "本月", "全部来源", "qz.calendar.connect-system", "qz.calendar.upcoming.scroll",
+            "今天的事，09:00 截止", "qz.calendar.complete.local:d", "后天，09:00 截止", "qz.calendar.complete.local:e",
+            // The long-term card.
+            "qz.calendar.pending.add", "qz.calendar.pending.scroll", "读一本书，无期限 · Quorvel 本机",
+            "qz.calendar.complete.local:older", "qz.calendar.pending.all-action"};
+        EXPECT_EQ(tabStops(*root), expected);
+        // The month's list and its connection banner are made anew for the other range: still read in place.
+        page->setUpcomingRange(CalendarUpcomingRange::month);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> stops = tabStops(*root);
+        const auto banner = std::find(stops.begin(), stops.end(), "qz.calendar.connect-system");
+        const auto list = std::find(stops.begin(), stops.end(), "qz.calendar.upcoming.scroll");
+        const auto pending = std::find(stops.begin(), stops.end(), "qz.calendar.pending.add");
+        EXPECT_TRUE(banner < list && list < pending) << ::testing::PrintToString(stops);
+        model->shutdown();
+    }
+
+    // A second save keeps the first document as the backup; then the document is damaged.
+    seed({});
+    std::ofstream(folder / "reminders.json", std::ios::trunc) << "{";
+    auto model = makeModel();
+    settle();
+    ASSERT_TRUE(model->storageError());
+    ASSERT_TRUE(model->hasRestorableBackup());
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    const std::vector<std::string> stops = tabStops(*root);
+    ASSERT_GE(stops.size(), 3u);
+    // "新建" is disabled: the restore button is the next stop after "来源".
+    EXPECT_EQ(std::vector<std::string>(stops.begin(), stops.begin() + 3),
+              (std::vector<std::string>{"qz.calendar.sources", "qz.calendar.restore-backup", "qz.calendar.previous"}));
+}
+
+// The week grid reads from the top: the seven day headers, the all-day row, then the hour area and its blocks, also
+// after a redraw made its chips anew.
+TEST_F(CalendarModuleViewTest, TabWalksTheWeekGridAsItReads)
+{
+    seed({dated("d", "晨会", 2, 9), dated("e", "交材料", 4, std::nullopt)});
+    auto model = makeModel();
+    settle();
+    model->setPresentationMode(CalendarPresentationMode::week);
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    std::vector<std::string> expected;
+    for (int day = 2; day <= 8; ++day)
+        expected.push_back("qz.calendar.weekday.2026-03-0" + std::to_string(day));
+    expected.insert(expected.end(),
+                    {"qz.calendar.week.entry.local:e", "本周各时段的安排", "qz.calendar.week.entry.local:d"});
+    ASSERT_NE(page->monthCard()->weekGrid(), nullptr);
+    EXPECT_EQ(tabStops(*root, page->monthCard()->weekGrid()), expected);
+    model->selectDay(*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 3));
+    settle();
+    page->synchronize();
+    EXPECT_EQ(tabStops(*root, page->monthCard()->weekGrid()), expected);
+}
+
+// Tab key by key through a long-term list longer than its card: every row, its main area then its circle, in the
+// list's order while the list scrolls and builds or reuses rows under the focus, then the footer's button.
+TEST_F(CalendarModuleViewTest, TabWalksEveryRowOfALongListInOrder)
+{
+    std::vector<ReminderItem> items;
+    for (int index = 0; index < 30; ++index) {
+        ReminderItem item = localReminder("p" + std::to_string(100 + index), "长期 " + std::to_string(100 + index));
+        item.createdAt = wallClock.now().addingSeconds(-index);
+        items.push_back(item);
+    }
+    seed(items);
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    QCoreApplication::processEvents();
+    auto *add = page->findChild<QWidget *>(QStringLiteral("qz.calendar.pending.add"));
+    ASSERT_NE(add, nullptr);
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+
+    std::vector<std::string> expected = {"qz.calendar.pending.scroll"};
+    for (int index = 0; index < 30; ++index) {
+        const std::string id = std::to_string(100 + index);
+        expected.push_back("长期 " + id + "，无期限 · Quorvel 本机");
+        expected.push_back("qz.calendar.complete.local:p" + id);
+    }
+    expected.push_back("qz.calendar.pending.all-action");
+    std::vector<std::string> reached;
+    while (reached.size() < expected.size()) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *now = QApplication::focusWidget();
+        reached.push_back(
+            now == nullptr ? std::string()
+                           : (now->objectName().isEmpty() ? now->accessibleName() : now->objectName()).toStdString());
+    }
+    EXPECT_EQ(reached, expected);
 }
 
 TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)

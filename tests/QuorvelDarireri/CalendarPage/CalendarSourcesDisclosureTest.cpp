@@ -199,4 +199,44 @@ TEST_F(CalendarSourcesDisclosureTest, TheCalendarSearchLeadsWithItsMagnifyingGla
     EXPECT_GE(search->textMargins().left(), glass->geometry().right() + 7);
 }
 
+// Tab walks the open list's switches in the list's order between the search and the reminders row, also after a
+// search made the list again; the list itself says what it lists.
+TEST_F(CalendarSourcesDisclosureTest, TabReachesTheCalendarSwitchesInTheirPlace)
+{
+    system->sources = {{"work", "工作", "me@example.com"}, {"home", "家庭", ""}, {"trip", "旅行", ""}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    Mounted mounted = mount(*model, true);
+    CalendarSourcesPage &page = *mounted.page;
+    const auto stopsAfterSearch = [&mounted] {
+        std::vector<QString> stops;
+        bool inside = false;
+        for (QWidget *widget = mounted.root->nextInFocusChain(); widget != mounted.root.get();
+             widget = widget->nextInFocusChain()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() ||
+                !widget->isVisibleTo(mounted.root.get()))
+                continue;
+            if (widget->objectName() == QStringLiteral("calendar-source-search"))
+                inside = true;
+            else if (widget->objectName() == QStringLiteral("calendar-source-system-reminders"))
+                break;
+            else if (inside)
+                stops.push_back(widget->accessibleName());
+        }
+        return stops;
+    };
+    page.setCalendarsExpanded(true);
+    QCoreApplication::processEvents();
+    const std::vector<QString> expected = {QStringLiteral("日历列表"), QStringLiteral("显示家庭"),
+                                           QStringLiteral("显示旅行"), QStringLiteral("显示工作")};
+    EXPECT_EQ(stopsAfterSearch(), expected);
+    page.setSourceSearch(QStringLiteral("工"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stopsAfterSearch(), (std::vector<QString>{QStringLiteral("日历列表"), QStringLiteral("显示工作")}));
+    page.setSourceSearch(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stopsAfterSearch(), expected);
+}
+
 } // namespace CalendarSourcesDisclosureTestCases

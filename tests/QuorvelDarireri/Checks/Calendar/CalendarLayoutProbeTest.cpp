@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace CalendarLayoutProbeTestCases {
@@ -393,6 +394,45 @@ TEST(CalendarLayoutProbe, TheWaitConfirmsAHoldingConditionAndAnswersTheLastValue
         return false;
     }));
     EXPECT_EQ(zeroEvaluations, 2);
+}
+
+// The wait's two pauses are its own: a poll of 15 ms after every reading that does not hold, a settle of 35 ms before
+// a holding reading is confirmed; the deadline is looked at only after a poll, so a zero timeout still pauses once.
+TEST(CalendarLayoutProbe, TheWaitPausesFifteenMillisecondsToPollAndThirtyFiveToSettle)
+{
+    struct Case
+    {
+        const char *name;
+        std::chrono::milliseconds timeout;
+        std::vector<bool> readings;
+        bool answer;
+        std::vector<int> pauses;
+    };
+    const Case cases[] = {
+        {"zero timeout", 0ms, {false, false}, false, {15}},
+        {"holds at once", 2000ms, {true, true}, true, {35}},
+        {"flickers, then holds", 2000ms, {true, false, true, true}, true, {35, 15, 35}},
+        {"never within 40 ms", 40ms, {false, false, false, false}, false, {15, 15, 15}},
+    };
+    auto root = shownRoot(100, 100);
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        CheckWait::LayoutPasses passes = Probe::waitPasses(root.get(), test.timeout);
+        std::chrono::steady_clock::time_point clock{};
+        std::vector<int> pauses;
+        passes.now = [&clock] { return clock; };
+        passes.sleep = [&clock, &pauses](std::chrono::milliseconds pause) {
+            pauses.push_back(int(pause.count()));
+            clock += pause;
+        };
+        passes.limit = test.timeout;
+        std::size_t read = 0;
+        const bool answer = Probe::waitUntil(
+            [&] { return read < test.readings.size() ? bool(test.readings[read++]) : (++read, false); }, passes);
+        EXPECT_EQ(answer, test.answer);
+        EXPECT_EQ(pauses, test.pauses);
+        EXPECT_EQ(read, test.readings.size());
+    }
 }
 
 } // namespace CalendarLayoutProbeTestCases
