@@ -27,6 +27,7 @@ using Layout = SpaceCleaningResultsLayout;
 namespace {
 
 constexpr int kHeaderHeight = 34;
+constexpr int kSortSelectorHeight = 26;
 constexpr int kStatusHeight = 34;
 
 QString raw(CleaningSortKey key)
@@ -201,6 +202,7 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
                                    {raw(CleaningSortKey::type), QStringLiteral("类型")}},
                                   WBSelectTrigger::standard(), this);
     m_sortSelector->setObjectName(QStringLiteral("space-cleaning-sort-selector"));
+    m_sortSelector->setControlHeight(kSortSelectorHeight);
     m_sortSelector->setAccessibleName(QStringLiteral("排序依据"));
     connect(m_sortSelector, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         if (const auto key = cleaningSortKey(value.toString().toStdString()))
@@ -388,8 +390,8 @@ void SpaceCleaningResultsCard::arrange()
     } else {
         const int group = int(std::max(122.0, Layout::kSizeWidth));
         m_sortDirection->setGeometry(right - 24, headerTop + (kHeaderHeight - 24) / 2, 24, 24);
-        // The kit's select is always 32 high; it stands centred in the 34-point row.
-        m_sortSelector->setGeometry(right - 24 - 2 - 96, headerTop + 1, 96, 32);
+        m_sortSelector->setGeometry(right - 24 - 2 - 96, headerTop + (kHeaderHeight - kSortSelectorHeight) / 2, 96,
+                                    kSortSelectorHeight);
         nameRight = right - group - gap;
     }
     int headerX = nameLeft;

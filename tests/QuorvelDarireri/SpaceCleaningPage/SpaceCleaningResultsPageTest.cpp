@@ -5,6 +5,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
@@ -468,6 +469,15 @@ TEST_F(SpaceCleaningResultsPageTest, ColumnsAndFooterFollowTheMeasuredWidth)
             << c.pageWidth;
         EXPECT_EQ(find<QWidget>(QStringLiteral("space-cleaning-sort-type"))->isVisibleTo(card), !c.sortSelector)
             << c.pageWidth;
+        if (c.sortSelector) {
+            // The compact selector is 96 by 26, centred in the header row beside the direction button.
+            auto *selector = find<WBSelect>(QStringLiteral("space-cleaning-sort-selector"));
+            auto *direction = find<QWidget>(QStringLiteral("space-cleaning-sort-direction"));
+            EXPECT_EQ(selector->size(), QSize(96, 26)) << c.pageWidth;
+            EXPECT_EQ(selector->button()->size(), QSize(96, 26)) << c.pageWidth;
+            EXPECT_EQ(selector->geometry().center().y(), direction->geometry().center().y()) << c.pageWidth;
+            EXPECT_EQ(selector->geometry().right() + 1 + 2, direction->geometry().left()) << c.pageWidth;
+        }
         EXPECT_EQ(card->summarySideBySide(), c.searchBeside) << c.pageWidth;
         EXPECT_EQ(view->resultsView()->footer()->isWide(), c.wideFooter) << c.pageWidth;
         for (const auto &[index, row] : card->list()->liveRows())
