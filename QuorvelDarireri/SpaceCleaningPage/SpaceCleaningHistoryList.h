@@ -58,6 +58,7 @@ private:
     void layoutEntries();
     SpaceCleaningHistoryRow *bindRow(SpaceCleaningHistoryRow *row, std::size_t index);
     void materialize();
+    void keepReadingOrder();
     SpaceCleaningHistoryRow::Binding bindingFor(const Entry &entry) const;
     QRect frameFor(const Entry &entry) const;
     /// One clear, mouse-transparent marker behind each expanded batch's table entries, carrying the batch's table

@@ -3,6 +3,7 @@
 // with the match line and the search hint, the no-match and no-records states, the rows' identifiers and controls,
 // the lazy list over a large batch, and pictures in a light and a dark look at 2x.
 
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
@@ -412,10 +413,91 @@ TEST_F(SpaceCleaningHistoryPageTest, TheTableTurnsNarrowBelow780)
     renderBoth(QStringLiteral("history-narrow"));
 }
 
+/// What a screen reader meets on the page: every named element, and every unnamed leaf it would stop on.
+struct Heard
+{
+    QStringList names;
+    QStringList silentStops;
+};
+
+Heard hear(QWidget *root)
+{
+    Heard heard;
+    const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node || node->state().invisible)
+            return;
+        const QString name = node->text(QAccessible::Name);
+        if (!name.isEmpty())
+            heard.names << name;
+        else if (node->childCount() == 0 && node->role() != QAccessible::ScrollBar)
+            heard.silentStops << (node->object() ? node->object()->metaObject()->className() : "?");
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(root));
+    return heard;
+}
+
+// A screen reader hears every text the page draws (the restorable count beside the summary, the footer note, the
+// empty states' explanations), meets the updating row as a turning progress indicator, and never stops on the
+// column titles, which only repeat what each batch header reads.
+TEST_F(SpaceCleaningHistoryPageTest, AScreenReaderHearsTheSummaryNotesAndStatesAndSkipsTheColumnTitles)
+{
+    history({batchOf("alpha", 6, 0), batchOf("beta", 4, 1)});
+    mount(QSize(1200, 820));
+    host->show();
+    settle();
+    QWidget *root = shown(QStringLiteral("space-cleaning-history"));
+    ASSERT_NE(root, nullptr);
+    Heard heard = hear(root);
+    for (const QString &text : {QStringLiteral("2 次处理 · 10 项记录"), QStringLiteral("8 项可恢复"),
+                                QStringLiteral("移入废纸篓后仍占用空间；永久删除仅保留操作记录。")})
+        EXPECT_TRUE(heard.names.contains(text))
+            << text.toStdString() << "\nheard: " << heard.names.join(" | ").toStdString();
+    EXPECT_TRUE(heard.silentStops.isEmpty()) << heard.silentStops.join(", ").toStdString();
+    // In the order of the list: the newest batch's header, its items, then the older batch.
+    const auto at = [&heard](const QString &prefix) {
+        for (qsizetype index = 0; index < heard.names.size(); ++index)
+            if (heard.names[index].startsWith(prefix))
+                return index;
+        return qsizetype(-1);
+    };
+    EXPECT_LT(at(QStringLiteral("收起清理记录")), at(QStringLiteral("alpha-5.log")))
+        << heard.names.join(" | ").toStdString();
+    EXPECT_LT(at(QStringLiteral("alpha-0.log")), at(QStringLiteral("展开清理记录")))
+        << heard.names.join(" | ").toStdString();
+    EXPECT_GE(at(QStringLiteral("收起清理记录")), 0);
+
+    // A query in progress: the updating row turns.
+    QLineEdit *field = page().searchField();
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    QApplication::processEvents();
+    ASSERT_TRUE(search->isUpdating());
+    QWidget *updating = shown(QStringLiteral("space-cleaning-history-updating"));
+    ASSERT_NE(updating, nullptr);
+    auto *indicator = updating->findChild<WBActivityIndicator *>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isTurning());
+    EXPECT_EQ(indicator->accessibleName(), QStringLiteral("正在整理记录…"));
+
+    settle();
+    heard = hear(root);
+    for (const QString &text :
+         {QStringLiteral("没有匹配的清理记录"), QStringLiteral("可搜索文件名称、原路径、处理日期、方式或状态。")})
+        EXPECT_TRUE(heard.names.contains(text))
+            << text.toStdString() << "\nheard: " << heard.names.join(" | ").toStdString();
+}
+
 TEST_F(SpaceCleaningHistoryPageTest, AnEmptyHistorySaysSo)
 {
     history({});
     mount(QSize(1200, 820));
+    host->show();
+    settle();
+    const QStringList heard = hear(shown(QStringLiteral("space-cleaning-history"))).names;
+    for (const QString &text : {QStringLiteral("还没有清理记录"), QStringLiteral("0 项可恢复"),
+                                QStringLiteral("完成处理后，可在这里查看文件去向、大小与恢复状态。")})
+        EXPECT_TRUE(heard.contains(text)) << text.toStdString() << "\nheard: " << heard.join(" | ").toStdString();
     EXPECT_EQ(page().summaryText(), QStringLiteral("0 次处理 · 0 项记录"));
     EXPECT_NE(shown(QStringLiteral("space-cleaning-history-empty")), nullptr);
     renderBoth(QStringLiteral("history-empty"));
