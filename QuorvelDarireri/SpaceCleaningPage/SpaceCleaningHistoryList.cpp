@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -145,6 +147,7 @@ int SpaceCleaningHistoryList::contentHeight() const
 void SpaceCleaningHistoryList::synchronize(const State &state)
 {
     m_state = state;
+    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
     // Every entry is rebound below: the matches may be a new list, and expansion or the query may have changed.
     m_rows.unbindAll();
     layoutEntries();
@@ -161,6 +164,30 @@ void SpaceCleaningHistoryList::synchronize(const State &state)
     }
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
+    refocusHeader(focused);
+}
+
+std::optional<ZazovoruVoda::Uuid> SpaceCleaningHistoryList::focusedHeader() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (const auto &[index, row] : m_rows.live())
+        if (row && row->binding().kind == Kind::batchHeader && row->headerButton() == focus && row->binding().match)
+            return row->binding().match->batch.id;
+    return std::nullopt;
+}
+
+void SpaceCleaningHistoryList::refocusHeader(const std::optional<ZazovoruVoda::Uuid> &batch)
+{
+    // A header toggled from the keyboard keeps the focus, though its entry may now be drawn by another row.
+    if (!batch)
+        return;
+    for (const auto &[index, row] : m_rows.live())
+        if (row && row->binding().kind == Kind::batchHeader && row->binding().match &&
+            row->binding().match->batch.id == *batch) {
+            if (!row->headerButton()->hasFocus())
+                row->headerButton()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void SpaceCleaningHistoryList::layoutEntries()
@@ -260,10 +287,12 @@ SpaceCleaningHistoryRow::Binding SpaceCleaningHistoryList::bindingFor(const Entr
 void SpaceCleaningHistoryList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
+    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
     m_rows.unbindAll();
     layoutEntries();
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
+    refocusHeader(focused);
 }
 
 void SpaceCleaningHistoryList::scrollContentsBy(int dx, int dy)
@@ -321,6 +350,22 @@ void SpaceCleaningHistoryList::keepReadingOrder()
         }
         widget->raise();
     }
+    // Tab follows the same order: each entry's controls as they stand, then the clear-search button of the no-match
+    // state.
+    QWidget *before = nullptr;
+    const auto chain = [&before](QWidget *next) {
+        if (before)
+            QWidget::setTabOrder(before, next);
+        before = next;
+    };
+    for (const auto &[index, row] : m_rows.live())
+        if (row)
+            for (QWidget *stop : row->tabStops())
+                chain(stop);
+    if (m_trailing)
+        for (QWidget *button : m_trailing->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(m_trailing))
+                chain(button);
 }
 
 } // namespace QuorvelDarireri

@@ -5,10 +5,13 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
+#include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -90,6 +93,31 @@ QString batchNote(const CleaningHistorySearchMatch &match)
     return QStringLiteral("文件状态与清理记录已保留");
 }
 
+/// The batch header's button: clear over the drawn header content, it takes the click, Tab, Space and Return, and
+/// reads as a disclosure, expanded while the batch's table shows.
+class HeaderButton final : public QAbstractButton
+{
+public:
+    explicit HeaderButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setProperty(WorkbenchFocusRing::radiusProperty, 8);
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::disclosure);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 SpaceCleaningHistoryRow::SpaceCleaningHistoryRow(Actions actions, QWidget *parent)
@@ -99,8 +127,16 @@ SpaceCleaningHistoryRow::SpaceCleaningHistoryRow(Actions actions, QWidget *paren
       m_purge(new WBButton(QString(), WBButtonStyle(false, true, true), this)),
       m_restoreBatch(new WBButton(QString(), WBButtonStyle(false, false, true), this)),
       m_clearSearch(new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this)),
-      m_name(historyMarker(this)), m_path(historyMarker(this)), m_status(historyMarker(this))
+      m_name(historyMarker(this)), m_path(historyMarker(this)), m_status(historyMarker(this)),
+      m_header(new HeaderButton(this))
 {
+    // Every entry is a group for assistive technology: a batch header holds its button, an item row its texts and
+    // controls.
+    WorkbenchAccessibleChoice::setValue(this, QString());
+    connect(m_header, &QAbstractButton::clicked, this, [this] {
+        if (m_binding.kind == Kind::batchHeader && m_binding.match && m_actions.toggle)
+            m_actions.toggle(m_binding.match->batch.id);
+    });
     m_restoreItem->setAccessibleName(QStringLiteral("恢复"));
     m_clearSearch->setAccessibleName(QStringLiteral("清除搜索"));
     connect(m_restoreItem, &QAbstractButton::clicked, this, [this] {
@@ -167,12 +203,20 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
     const CleaningHistoryItemDisplay *item = binding.item;
     QString identifier;
     QString accessible;
+    const bool header = binding.kind == Kind::batchHeader;
+    m_header->setVisible(header);
+    if (header) {
+        m_header->setObjectName(historyID("space-cleaning-history-expand-", match->batch.id));
+        m_header->setAccessibleName((binding.expanded ? QStringLiteral("收起") : QStringLiteral("展开")) +
+                                    QStringLiteral("清理记录 ") +
+                                    SpaceCleaningFormat::dateTime(match->batch.date, binding.zone));
+        WorkbenchAccessibleChoice::setChosen(m_header, binding.expanded);
+        WorkbenchAccessibleChoice::setValue(m_header,
+                                            binding.expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"));
+    } else {
+        m_header->setObjectName(QString());
+    }
     switch (binding.kind) {
-    case Kind::batchHeader:
-        identifier = historyID("space-cleaning-history-expand-", match->batch.id);
-        accessible = (binding.expanded ? QStringLiteral("收起") : QStringLiteral("展开")) +
-                     QStringLiteral("清理记录 ") + SpaceCleaningFormat::dateTime(match->batch.date, binding.zone);
-        break;
     case Kind::matchLine:
         identifier = historyID("space-cleaning-history-batch-matches-", match->batch.id);
         accessible = QStringLiteral("匹配 ") + QString::number(match->items.size()) + QStringLiteral(" / 共 ") +
@@ -187,12 +231,6 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
     }
     setObjectName(identifier);
     setAccessibleName(accessible);
-    // A row is bound to another kind as the list scrolls: only a batch header has a value.
-    WorkbenchAccessibleChoice::setValue(this,
-                                        binding.kind == Kind::batchHeader
-                                            ? (binding.expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"))
-                                            : QString());
-    setCursor(binding.kind == Kind::batchHeader ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     const bool isItem = binding.kind == Kind::item;
     m_restoreItem->setVisible(isItem && item->canRestore);
@@ -250,8 +288,19 @@ void SpaceCleaningHistoryRow::release()
     setObjectName(QString());
     for (QWidget *child :
          {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal), static_cast<QWidget *>(m_purge),
-          static_cast<QWidget *>(m_restoreBatch), m_name, m_path, m_status})
+          static_cast<QWidget *>(m_restoreBatch), m_name, m_path, m_status, static_cast<QWidget *>(m_header)})
         child->setObjectName(QString());
+}
+
+std::vector<QWidget *> SpaceCleaningHistoryRow::tabStops() const
+{
+    std::vector<QWidget *> stops;
+    for (QWidget *control : {static_cast<QWidget *>(m_header), static_cast<QWidget *>(m_restoreItem),
+                             static_cast<QWidget *>(m_reveal), static_cast<QWidget *>(m_purge),
+                             static_cast<QWidget *>(m_restoreBatch), static_cast<QWidget *>(m_clearSearch)})
+        if (control->isVisibleTo(this) && (control->focusPolicy() & Qt::TabFocus))
+            stops.push_back(control);
+    return stops;
 }
 
 void SpaceCleaningHistoryRow::resizeEvent(QResizeEvent *)
@@ -262,6 +311,7 @@ void SpaceCleaningHistoryRow::resizeEvent(QResizeEvent *)
 void SpaceCleaningHistoryRow::placeControls()
 {
     const double w = width();
+    m_header->setGeometry(rect());
     if (m_binding.kind == Kind::item) {
         const bool wide = m_binding.wide;
         const QRectF group = wide ? QRectF(w - kRowInset - kActionColumn, 0, kActionColumn, 52)
@@ -311,14 +361,6 @@ void SpaceCleaningHistoryRow::placeControls()
         const QSize size = m_clearSearch->sizeHint();
         m_clearSearch->setGeometry(int(w - size.width()), 14, size.width(), 28);
     }
-}
-
-void SpaceCleaningHistoryRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_binding.kind == Kind::batchHeader && event->button() == Qt::LeftButton && rect().contains(event->pos()) &&
-        m_actions.toggle)
-        m_actions.toggle(m_binding.match->batch.id);
-    QWidget::mouseReleaseEvent(event);
 }
 
 void SpaceCleaningHistoryRow::paintEvent(QPaintEvent *)

@@ -2,9 +2,11 @@
 
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchIndex.h"
 
+#include <QAbstractButton>
 #include <QTimeZone>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -60,13 +62,16 @@ public:
     WBButton *revealButton() const { return m_reveal; }
     WBButton *purgeButton() const { return m_purge; }
     WBButton *restoreBatchButton() const { return m_restoreBatch; }
+    /// The controls Tab stops on in this entry, in the order they stand.
+    std::vector<QWidget *> tabStops() const;
+    /// The batch header's button over the whole row (hidden on other entries).
+    QAbstractButton *headerButton() const { return m_header; }
 
     static QString statusColourRole(ZazovoruVoda::SpaceCleaningRecordState state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void placeControls();
@@ -83,6 +88,7 @@ private:
     QWidget *m_name;
     QWidget *m_path;
     QWidget *m_status;
+    QAbstractButton *m_header;
 };
 
 } // namespace QuorvelDarireri

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -221,6 +222,52 @@ TEST_F(SpaceCleaningHistoryPageTest, OneBatchExpandsWithoutAQueryAndEveryMatchWi
     EXPECT_TRUE(page().isExpanded(newest.id));
     EXPECT_FALSE(page().isExpanded(oldest.id));
     EXPECT_NE(shown(QStringLiteral("space-cleaning-history-search-clear")), nullptr);
+}
+
+// A keyboard user reaches every batch header with Tab and opens or closes it with Space or Return; the header reads
+// as a disclosure button, expanded while its table shows, and keeps the focus while the list is drawn again.
+TEST_F(SpaceCleaningHistoryPageTest, TheBatchHeadersAreDisclosureButtonsTheKeyboardReachesAndPresses)
+{
+    const auto newest = batchOf("alpha", 4, 0);
+    const auto older = batchOf("beta", 3, 1);
+    history({newest, older});
+    mount(QSize(1200, 820));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    const auto header = [this](const CleaningHistoryBatchDisplay &batch) {
+        return shown<QAbstractButton>(id("space-cleaning-history-expand-", batch.id));
+    };
+    ASSERT_NE(header(newest), nullptr);
+    ASSERT_NE(header(older), nullptr);
+    for (const auto &[batch, expanded] : {std::pair{&newest, true}, std::pair{&older, false}}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(header(*batch));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Button);
+        EXPECT_EQ(bool(read->state().expanded), expanded);
+        EXPECT_EQ(bool(read->state().collapsed), !expanded);
+        EXPECT_EQ(read->text(QAccessible::Value), expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"));
+    }
+
+    // Tab from the search field stops on the newest batch's header first.
+    page().searchField()->setFocus(Qt::TabFocusReason);
+    QWidget *focus = page().searchField();
+    for (int step = 0; step < 12 && focus != header(newest); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+    }
+    ASSERT_EQ(focus, header(newest));
+    QTest::keyClick(focus, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(page().isExpanded(newest.id));
+    ASSERT_NE(header(newest), nullptr);
+    EXPECT_TRUE(header(newest)->hasFocus());
+    EXPECT_FALSE(bool(QAccessible::queryAccessibleInterface(header(newest))->state().expanded));
+    QTest::keyClick(header(newest), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(page().isExpanded(newest.id));
+    EXPECT_TRUE(header(newest)->hasFocus());
 }
 
 TEST_F(SpaceCleaningHistoryPageTest, SearchNarrowsTheBatchesAndANoMatchQueryCanBeCleared)
