@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
@@ -128,8 +129,18 @@ SpaceCleaningHistoryRow::SpaceCleaningHistoryRow(Actions actions, QWidget *paren
       m_restoreBatch(new WBButton(QString(), WBButtonStyle(false, false, true), this)),
       m_clearSearch(new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this)),
       m_name(historyMarker(this)), m_path(historyMarker(this)), m_status(historyMarker(this)),
-      m_header(new HeaderButton(this))
+      m_bytes(historyMarker(this)), m_allocated(historyMarker(this)), m_header(new HeaderButton(this))
 {
+    // The two sizes are drawn in their columns and read between the name and the status.
+    DarireriAccessibility::setRole(m_bytes, QAccessible::StaticText);
+    DarireriAccessibility::setRole(m_allocated, QAccessible::StaticText);
+    m_bytes->stackUnder(m_status);
+    m_allocated->stackUnder(m_status);
+    // The controls stand after the texts, and are read after them.
+    for (QWidget *control : {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal),
+                             static_cast<QWidget *>(m_purge), static_cast<QWidget *>(m_restoreBatch),
+                             static_cast<QWidget *>(m_clearSearch), static_cast<QWidget *>(m_header)})
+        control->raise();
     // Every entry is a group for assistive technology: a batch header holds its button, an item row its texts and
     // controls.
     WorkbenchAccessibleChoice::setValue(this, QString());
@@ -226,6 +237,13 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
         identifier = historyID("space-cleaning-history-item-", item->id);
         accessible = historyText(item->name);
         break;
+    case Kind::actionBar:
+        // The bar's drawn texts name its group: the batch's totals and what its buttons will touch.
+        accessible = batchInfo(*match) + QStringLiteral("，") + batchNote(*match);
+        break;
+    case Kind::searchHint:
+        accessible = QStringLiteral("搜索中仅支持逐项恢复；清除搜索后可操作完整批次。");
+        break;
     default:
         break;
     }
@@ -240,6 +258,8 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
     m_name->setVisible(isItem);
     m_path->setVisible(isItem);
     m_status->setVisible(isItem);
+    m_bytes->setVisible(isItem);
+    m_allocated->setVisible(isItem);
     if (isItem) {
         m_restoreItem->setObjectName(historyID("space-cleaning-history-restore-item-", item->id));
         m_reveal->setObjectName(historyID("space-cleaning-history-reveal-", item->id));
@@ -248,6 +268,8 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
         m_name->setAccessibleName(historyText(item->name));
         m_path->setObjectName(historyID("space-cleaning-history-original-path-", item->id));
         m_path->setAccessibleName(historyText(item->originalURL.path()));
+        m_bytes->setAccessibleName(QStringLiteral("文件大小 ") + SpaceCleaningFormat::bytes(item->bytes));
+        m_allocated->setAccessibleName(QStringLiteral("磁盘占用 ") + SpaceCleaningFormat::bytes(item->allocatedBytes));
         m_status->setObjectName(historyID("space-cleaning-history-status-", item->id));
         m_status->setAccessibleName(
             historyText(item->statusText) +
@@ -335,6 +357,17 @@ void SpaceCleaningHistoryRow::placeControls()
         m_path->setGeometry(QRectF(nameLeft, nameTop + 21, std::max(0.0, nameRight - nameLeft), 15).toAlignedRect());
         m_status->setGeometry(
             QRectF(group.left(), group.top(), std::max(0.0, right - group.left()), group.height()).toAlignedRect());
+        if (wide) {
+            const double sizeRight = w - kRowInset - kActionColumn - kColumnSpacing;
+            m_allocated->setGeometry(QRectF(sizeRight - kSizeColumn, 0, kSizeColumn, 52).toAlignedRect());
+            m_bytes->setGeometry(
+                QRectF(sizeRight - 2 * kSizeColumn - kColumnSpacing, 0, kSizeColumn, 52).toAlignedRect());
+        } else {
+            const double cell = (w - 2 * kRowInset - 34 - 14) / 2;
+            const double top = 12 + 36 + 10;
+            m_bytes->setGeometry(QRectF(kRowInset + 34, top, cell, 34).toAlignedRect());
+            m_allocated->setGeometry(QRectF(kRowInset + 34 + cell + 14, top, cell, 34).toAlignedRect());
+        }
     } else if (m_binding.kind == Kind::actionBar) {
         const bool oneLine = actionBarOnOneLine(*m_binding.match, w);
         double x = oneLine ? w : 0;

@@ -88,6 +88,8 @@ private:
     QWidget *m_name;
     QWidget *m_path;
     QWidget *m_status;
+    QWidget *m_bytes;
+    QWidget *m_allocated;
     QAbstractButton *m_header;
 };
 

@@ -514,6 +514,18 @@ TEST_F(SpaceCleaningHistoryPageTest, AScreenReaderHearsTheSummaryNotesAndStatesA
     EXPECT_LT(at(QStringLiteral("alpha-0.log")), at(QStringLiteral("展开清理记录")))
         << heard.names.join(" | ").toStdString();
     EXPECT_GE(at(QStringLiteral("收起清理记录")), 0);
+    // An item row reads as it stands: name, path, both sizes, status, then its controls; the action bar reads its
+    // totals and note.
+    const qsizetype path = heard.names.indexOf(QStringLiteral("/home/u/Downloads/alpha-5.log"));
+    ASSERT_GE(path, 0);
+    ASSERT_LT(path + 5, heard.names.size());
+    EXPECT_EQ(heard.names.mid(path + 1, 5),
+              (QStringList{QStringLiteral("文件大小 2 MB"), QStringLiteral("磁盘占用 2 MB"), QStringLiteral("在废纸篓"),
+                           QStringLiteral("恢复"), QStringLiteral("在文件管理器中查看 alpha-5.log")}))
+        << heard.names.join(" | ").toStdString();
+    EXPECT_TRUE(
+        heard.names.contains(QStringLiteral("本批记录 6 项 · 扫描时占用 12 MB，仅处理仍在废纸篓且核验一致的项目")))
+        << heard.names.join(" | ").toStdString();
 
     // A query in progress: the updating row turns.
     QLineEdit *field = page().searchField();
