@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -128,9 +129,13 @@ SpaceCleaningHistoryRow::SpaceCleaningHistoryRow(Actions actions, QWidget *paren
       m_purge(new WBButton(QString(), WBButtonStyle(false, true, true), this)),
       m_restoreBatch(new WBButton(QString(), WBButtonStyle(false, false, true), this)),
       m_clearSearch(new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this)),
-      m_name(historyMarker(this)), m_path(historyMarker(this)), m_status(historyMarker(this)),
-      m_bytes(historyMarker(this)), m_allocated(historyMarker(this)), m_header(new HeaderButton(this))
+      m_name(historyMarker(this)), m_path(new WBText(QString(), 11, WBText::Role::secondary, false, this)),
+      m_status(historyMarker(this)), m_bytes(historyMarker(this)), m_allocated(historyMarker(this)),
+      m_header(new HeaderButton(this))
 {
+    // The original path can be selected and copied; it keeps one line, cut in the middle.
+    m_path->setSelectable(true);
+    m_path->stackUnder(m_status);
     // The two sizes are drawn in their columns and read between the name and the status.
     DarireriAccessibility::setRole(m_bytes, QAccessible::StaticText);
     DarireriAccessibility::setRole(m_allocated, QAccessible::StaticText);
@@ -267,7 +272,8 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
         m_name->setObjectName(historyID("space-cleaning-history-name-", item->id));
         m_name->setAccessibleName(historyText(item->name));
         m_path->setObjectName(historyID("space-cleaning-history-original-path-", item->id));
-        m_path->setAccessibleName(historyText(item->originalURL.path()));
+        m_fullPath = historyText(item->originalURL.path());
+        m_path->setAccessibleName(m_fullPath);
         m_bytes->setAccessibleName(QStringLiteral("文件大小 ") + SpaceCleaningFormat::bytes(item->bytes));
         m_allocated->setAccessibleName(QStringLiteral("磁盘占用 ") + SpaceCleaningFormat::bytes(item->allocatedBytes));
         m_status->setObjectName(historyID("space-cleaning-history-status-", item->id));
@@ -308,9 +314,9 @@ void SpaceCleaningHistoryRow::release()
 {
     hide();
     setObjectName(QString());
-    for (QWidget *child :
-         {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal), static_cast<QWidget *>(m_purge),
-          static_cast<QWidget *>(m_restoreBatch), m_name, m_path, m_status, static_cast<QWidget *>(m_header)})
+    for (QWidget *child : {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal),
+                           static_cast<QWidget *>(m_purge), static_cast<QWidget *>(m_restoreBatch), m_name,
+                           static_cast<QWidget *>(m_path), m_status, static_cast<QWidget *>(m_header)})
         child->setObjectName(QString());
 }
 
@@ -355,6 +361,9 @@ void SpaceCleaningHistoryRow::placeControls()
         const double nameTop = wide ? (52 - 36) / 2.0 : 12;
         m_name->setGeometry(QRectF(nameLeft, nameTop, std::max(0.0, nameRight - nameLeft), 18).toAlignedRect());
         m_path->setGeometry(QRectF(nameLeft, nameTop + 21, std::max(0.0, nameRight - nameLeft), 15).toAlignedRect());
+        const QString shown = m_path->fontMetrics().elidedText(m_fullPath, Qt::ElideMiddle, m_path->width());
+        if (m_path->text() != shown)
+            m_path->setText(shown);
         m_status->setGeometry(
             QRectF(group.left(), group.top(), std::max(0.0, right - group.left()), group.height()).toAlignedRect());
         if (wide) {
@@ -518,13 +527,10 @@ void SpaceCleaningHistoryRow::paintItem(QPainter &painter)
     const CleaningHistoryItemDisplay &item = *m_binding.item;
     const double w = width();
     const QRectF name = m_name->geometry();
-    const QRectF path = m_path->geometry();
     Paint::symbol(painter, QPointF(kRowInset + 12, name.top() + 18), 20,
                   item.isDirectory.value_or(false) ? QStringLiteral("folder") : QStringLiteral("doc"),
                   palette.accent());
     Paint::line(painter, name, historyText(item.name), Paint::font(13, QFont::Medium), palette.ink(),
-                Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
-    Paint::line(painter, path, historyText(item.originalURL.path()), Paint::font(11), palette.secondaryText(),
                 Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
     const QFont mono = Paint::font(12, QFont::Normal, true);
     if (m_binding.wide) {

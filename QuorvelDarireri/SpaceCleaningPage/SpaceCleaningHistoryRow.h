@@ -11,6 +11,7 @@
 namespace QuorvelDarireri {
 
 class WBButton;
+class WBText;
 
 /// One entry of the history list. The list lays a batch out as entries (its header button, and while expanded the
 /// match line, the column header, one row per item and the action or search-hint bar, then a separator) and hands
@@ -86,7 +87,8 @@ private:
     WBButton *m_restoreBatch;
     WBButton *m_clearSearch;
     QWidget *m_name;
-    QWidget *m_path;
+    WBText *m_path;
+    QString m_fullPath;
     QWidget *m_status;
     QWidget *m_bytes;
     QWidget *m_allocated;

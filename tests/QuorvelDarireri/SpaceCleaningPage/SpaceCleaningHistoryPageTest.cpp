@@ -27,6 +27,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -268,6 +269,41 @@ TEST_F(SpaceCleaningHistoryPageTest, TheBatchHeadersAreDisclosureButtonsTheKeybo
     settle();
     EXPECT_TRUE(page().isExpanded(newest.id));
     EXPECT_TRUE(header(newest)->hasFocus());
+}
+
+// The original path is text the user selects and copies; a long one keeps its line, cut in the middle, and reads
+// whole.
+TEST_F(SpaceCleaningHistoryPageTest, TheOriginalPathIsSelectableTextCutInTheMiddle)
+{
+    auto batch = batchOf("alpha", 2, 0);
+    const std::string deep = "/home/u/" + std::string(40, 'd') + "/" + std::string(40, 'e') + "/" +
+                             std::string(40, 'f') + "/" + std::string(40, 'g') + "/alpha-1.log";
+    batch.items[1].originalURL = ZazovoruVoda::SpaceCleaningURL::fileURL(deep, false);
+    history({batch});
+    mount(QSize(1000, 820));
+    host->show();
+    settle();
+    const QString full = QString::fromStdString(deep);
+    for (const auto &[item, whole] : {std::pair{0, true}, std::pair{1, false}}) {
+        auto *path = shown<QLabel>(id("space-cleaning-history-original-path-", batch.items[item].id));
+        ASSERT_NE(path, nullptr) << item;
+        EXPECT_TRUE(path->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << item;
+        EXPECT_TRUE(path->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard)) << item;
+        const QString original = QString::fromStdString(batch.items[item].originalURL.path());
+        EXPECT_EQ(path->accessibleName(), original) << item;
+        if (whole) {
+            EXPECT_EQ(path->text(), original);
+            continue;
+        }
+        EXPECT_TRUE(path->text().startsWith(QStringLiteral("/home/u/d"))) << path->text().toStdString();
+        EXPECT_TRUE(path->text().endsWith(QStringLiteral("/alpha-1.log"))) << path->text().toStdString();
+        EXPECT_TRUE(path->text().contains(QChar(0x2026))) << path->text().toStdString();
+        EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->width());
+        QTest::mouseClick(path, Qt::LeftButton, {}, path->rect().center());
+        path->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(path->selectedText(), path->text());
+    }
 }
 
 TEST_F(SpaceCleaningHistoryPageTest, SearchNarrowsTheBatchesAndANoMatchQueryCanBeCleared)
