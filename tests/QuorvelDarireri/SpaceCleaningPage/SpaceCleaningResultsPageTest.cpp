@@ -448,6 +448,53 @@ TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatch
     EXPECT_FALSE(list().liveRows().empty());
 }
 
+// The status bar's texts and an empty tab's explanation are drawn; a screen reader reads each of them.
+TEST_F(SpaceCleaningResultsPageTest, AScreenReaderHearsTheStatusBarAndTheEmptyTabsExplanation)
+{
+    const auto heard = [this] {
+        QStringList texts;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            if (!node || node->state().invisible)
+                return;
+            if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+                texts << name;
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(view->resultsView()->card()));
+        return texts;
+    };
+    results(12);
+    mount(QSize(1248, 860));
+    host->show();
+    settle();
+    const QString count = QString::number(model->results().visibleItems().size()) + QStringLiteral(" 项");
+    QStringList texts = heard();
+    for (const QString &text : {QStringLiteral("点击项目查看详情"), count})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\nheard: " << texts.join(" | ").toStdString();
+
+    // Only other files: the recommended tab is empty and explains why.
+    CleaningItemDisplay item;
+    item.id = ZazovoruVoda::Uuid::random();
+    item.name = "notes.pdf";
+    item.url = ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Downloads" / "notes.pdf").string(), false);
+    item.bytes = item.allocatedBytes = 4'000'000;
+    item.sizeIsComplete = true;
+    item.group = CleaningResultGroup::review;
+    item.isSelectable = true;
+    item.modifiedDate = Date::fromUnixSeconds(1767254400);
+    Fixture::setResults(*model, {item}, {}, false, Date::fromUnixSeconds(1767250000));
+    model->results().selectTab(CleaningResultTab::recommended);
+    settle();
+    ASSERT_TRUE(model->results().visibleItems().empty());
+    const QString explanation = QString::fromStdString(model->results().emptyRecommendationNote());
+    ASSERT_FALSE(explanation.isEmpty());
+    texts = heard();
+    for (const QString &text : {QStringLiteral("暂未发现建议整理的内容"), explanation, QStringLiteral("查看其他文件"),
+                                QStringLiteral("0 项")})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\nheard: " << texts.join(" | ").toStdString();
+}
+
 TEST_F(SpaceCleaningResultsPageTest, ColumnsAndFooterFollowTheMeasuredWidth)
 {
     results(12);
