@@ -306,10 +306,25 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
     EXPECT_FALSE(model->results().detailID());
     EXPECT_EQ(checkbox->symbolName(), QStringLiteral("checkmark.square.fill"));
     model->results().clearSelection();
+    const auto expandedState = [](QWidget *button) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
+        return read != nullptr && read->state().expanded && !read->state().collapsed;
+    };
+    EXPECT_FALSE(expandedState(row->mainButton()));
     QTest::mouseClick(row->mainButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->results().detailID(), first.id);
     EXPECT_TRUE(model->results().selectedIDs().empty());
+    // The row whose item the pane shows reads as expanded; the others do not.
+    SpaceCleaningResultRow *shownRow = list().rowFor(first.id);
+    ASSERT_NE(shownRow, nullptr);
+    EXPECT_TRUE(expandedState(shownRow->mainButton()));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shownRow->mainButton())->role(), QAccessible::Button);
+    for (const auto &[index, other] : list().liveRows()) {
+        if (other->item().id != first.id) {
+            EXPECT_FALSE(expandedState(other->mainButton())) << index;
+        }
+    }
 
     // Protected rows have no checkbox; one whose test purpose may be declared has the unlock button instead.
     model->results().selectTab(CleaningResultTab::protected_);
