@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -314,6 +315,24 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
     // The page's zone, named for the modification time.
     EXPECT_TRUE(pane()->factValue(QStringLiteral("显示时区")).endsWith(QStringLiteral("UTC+8")));
     EXPECT_EQ(pane()->factValue(QStringLiteral("修改时间")), QStringLiteral("2026年01月01日\n15:00"));
+    // Each fact is one element to assistive technology: its label and value are not read a second time.
+    auto *facts = pane()->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-facts"));
+    ASSERT_NE(facts, nullptr);
+    QStringList heard;
+    const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node || node->state().invisible)
+            return;
+        if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+            heard << name;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(facts));
+    ASSERT_EQ(heard.size(), 4) << heard.join(" | ").toStdString();
+    EXPECT_TRUE(heard[0].startsWith(QStringLiteral("文件大小 "))) << heard.join(" | ").toStdString();
+    EXPECT_EQ(heard[1], QStringLiteral("磁盘占用 未统计"));
+    EXPECT_EQ(heard[2], QStringLiteral("修改时间 2026年01月01日\n15:00"));
+    EXPECT_TRUE(heard[3].startsWith(QStringLiteral("显示时区 ")));
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, TheFootOfTheScrollingFactsFadesOnlyWhereTheContentIsCut)
