@@ -754,6 +754,37 @@ TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsAction
     EXPECT_TRUE(footer->cleanupButton()->isEnabled());
     EXPECT_EQ(footer->cleanupButton()->label().text, QStringLiteral("移入废纸篓 1 项"));
     EXPECT_EQ(footer->cleanupButton()->width(), 144);
+
+    // What the footer draws is read: the restore note beside the summary, and in the confirmation its question,
+    // the disk use and what cannot be undone, before the checkbox and the buttons.
+    const auto heard = [footer] {
+        QStringList texts;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            if (!node || node->state().invisible)
+                return;
+            if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+                texts << name;
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(footer));
+        return texts;
+    };
+    host->show();
+    settle();
+    EXPECT_TRUE(heard().contains(QStringLiteral("废纸篓内可恢复"))) << heard().join(" | ").toStdString();
+    model->processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
+    Fixture::setDialog(*model, CleaningDialog::confirm());
+    settle();
+    const QStringList confirming = heard();
+    const QString description = QStringLiteral("这些文件不会进入废纸篓，清理记录只能保留操作信息，无法恢复文件。");
+    for (const QString &text : {QStringLiteral("永久删除这 1 项？"), description})
+        EXPECT_TRUE(confirming.contains(text))
+            << text.toStdString() << "\nheard: " << confirming.join(" | ").toStdString();
+    EXPECT_TRUE(std::any_of(confirming.begin(), confirming.end(),
+                            [](const QString &text) { return text.startsWith(QStringLiteral("磁盘占用 ")); }));
+    EXPECT_LT(confirming.indexOf(description), confirming.indexOf(QStringLiteral("确认永久删除")))
+        << confirming.join(" | ").toStdString();
 }
 
 // The page repaints what a change alters and no more, yet everything it alters: a keystroke in the search leaves the
