@@ -48,6 +48,7 @@ public:
     IdentityGlyph(CleaningFileCategory category, QWidget *parent) : QWidget(parent), m_category(category)
     {
         setFixedSize(24, 28);
+        WorkbenchDecoration::hideFromAccessibility(this);
     }
 
 protected:

@@ -244,6 +244,20 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPanesPartsStandTheirSpacingApartAt
         EXPECT_EQ(path->y() - (identity->y() + identity->height()), 14);
         EXPECT_EQ(facts->y() - (path->y() + path->height()), 14);
     }
+    // The file glyph only decorates the name: a screen reader neither reads it nor stops on it.
+    host->show();
+    settle();
+    QWidget *identity = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-name"))->parentWidget();
+    int glyphs = 0;
+    for (QWidget *child : identity->parentWidget()->findChildren<QWidget *>()) {
+        if (child->size() != QSize(24, 28))
+            continue;
+        ++glyphs;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(child);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().invisible) << "the glyph is an element a screen reader stops on";
+    }
+    EXPECT_EQ(glyphs, 1);
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasurement)
