@@ -556,6 +556,19 @@ TEST_F(SpaceCleaningDialogsPageTest, TheRulesSubPageListsTheTenRulesInOrder)
     }
     EXPECT_EQ(texts.front(), SpaceCleaningRulesDialog::introduction());
     EXPECT_EQ(texts.back(), SpaceCleaningRulesDialog::footnote());
+    // The rules between the rows only divide them: a screen reader does not stop on them.
+    host->show();
+    settle();
+    int separators = 0;
+    for (QWidget *child : rules->findChildren<QWidget *>()) {
+        if (dynamic_cast<SpaceCleaningSeparator *>(child) == nullptr)
+            continue;
+        ++separators;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(child);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().invisible);
+    }
+    EXPECT_GE(separators, 9);
     // The introduction and the footnote are paragraphs 5 points apart line to line; the rows are single texts.
     for (const WBText *text : rules->findChildren<WBText *>()) {
         const bool paragraph = text->text() == SpaceCleaningRulesDialog::introduction() ||
