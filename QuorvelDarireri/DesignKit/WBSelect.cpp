@@ -9,18 +9,12 @@
 
 namespace QuorvelDarireri {
 
-namespace {
-
-constexpr int kHeight = 32;
-
-} // namespace
-
 WBSelect::WBSelect(const QString &title, const QVariant &selection, const QList<WBSelectOption> &options,
                    const WBSelectTrigger &trigger, QWidget *parent)
     : QWidget(parent), m_title(title), m_selection(selection), m_options(options), m_trigger(trigger)
 {
     m_button = new WBPopUpButton(this);
-    m_button->setGeometry(0, 0, 160, kHeight);
+    m_button->setGeometry(0, 0, 160, m_height);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusProxy(m_button);
     connect(m_button, &WBPopUpButton::activated, this, &WBSelect::changed);
@@ -43,6 +37,15 @@ void WBSelect::setOptions(const QList<WBSelectOption> &options)
 {
     m_options = options;
     synchronize();
+}
+
+void WBSelect::setControlHeight(int height)
+{
+    if (height == m_height)
+        return;
+    m_height = height;
+    m_button->setGeometry(0, 0, width(), m_height);
+    updateGeometry();
 }
 
 void WBSelect::setTrigger(const WBSelectTrigger &trigger)
@@ -160,12 +163,12 @@ int WBSelect::measuredWidth(std::optional<int> proposedWidth) const
 
 QSize WBSelect::sizeHint() const
 {
-    return {measuredWidth(std::nullopt), kHeight};
+    return {measuredWidth(std::nullopt), m_height};
 }
 
 QSize WBSelect::minimumSizeHint() const
 {
-    return {m_trigger.kind == WBSelectTrigger::Kind::symbol ? measuredWidth(std::nullopt) : 0, kHeight};
+    return {m_trigger.kind == WBSelectTrigger::Kind::symbol ? measuredWidth(std::nullopt) : 0, m_height};
 }
 
 bool WBSelect::event(QEvent *event)
@@ -182,7 +185,7 @@ bool WBSelect::event(QEvent *event)
 void WBSelect::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_button->setGeometry(0, 0, width(), kHeight);
+    m_button->setGeometry(0, 0, width(), m_height);
 }
 
 } // namespace QuorvelDarireri

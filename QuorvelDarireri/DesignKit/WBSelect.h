@@ -42,8 +42,11 @@ public:
 
     /// Brings the button in step with the fields and the environment; runs after every change.
     void synchronize();
-    /// The width the select takes for a proposed width (none: its natural width). The height is always 32.
+    /// The width the select takes for a proposed width (none: its natural width).
     int measuredWidth(std::optional<int> proposedWidth) const;
+    /// The select's height: 32 unless its page gives it a lower or higher frame.
+    int controlHeight() const { return m_height; }
+    void setControlHeight(int height);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -66,6 +69,7 @@ private:
     WBSelectTrigger m_trigger;
     QList<std::optional<QVariant>> m_rowValues;
     WBPopUpButton *m_button = nullptr;
+    int m_height = 32;
 };
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
@@ -153,30 +154,30 @@ public:
             y += 16 + 8;
             for (std::size_t n = 0; n < m_outcome.remaining.size(); ++n) {
                 const CleaningHistoryItemDisplay &item = batch->items[m_outcome.remaining[n]];
-                const double explanation =
-                    item.explanation.empty()
-                        ? 0
-                        : 6 + Paint::wrappedHeight(completionText(item.explanation), Paint::font(11),
-                                                   std::max(1.0, column - 20 - 28));
+                if (m_rowMarkers.size() <= n) {
+                    // The row lets the pointer through to its reason, which can be selected and copied.
+                    QWidget *row = completionMarker(QString(), this);
+                    row->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+                    m_rowMarkers.push_back(row);
+                    auto *reason = new WBText(QString(), 11, WBText::Role::secondary, true, row);
+                    reason->setSelectable(true);
+                    m_reasonTexts.push_back(reason);
+                }
+                QWidget *row = m_rowMarkers[n];
+                WBText *reason = m_reasonTexts[n];
+                const double reasonWidth = std::max(1.0, column - 20 - 28);
+                reason->setContent(completionText(item.explanation));
+                const double explanation = item.explanation.empty() ? 0 : 6 + reason->heightForWidth(int(reasonWidth));
                 const QRectF rect(m_left, y, column, 10 + 20 + explanation + 10);
                 m_rows.push_back(rect);
-                if (m_rowMarkers.size() <= n)
-                    m_rowMarkers.push_back(completionMarker(QString(), this));
-                QWidget *row = m_rowMarkers[n];
                 row->setObjectName(QString::fromStdString(item.id.text()));
                 row->setAccessibleName(completionText(item.name) + QStringLiteral(" ") +
                                        completionText(item.statusText));
                 row->setGeometry(rect.toAlignedRect());
                 row->show();
                 // The reason the item was left is read after its name and state.
-                if (m_reasonMarkers.size() <= n)
-                    m_reasonMarkers.push_back(completionTextMarker(row));
-                QWidget *reason = m_reasonMarkers[n];
-                reason->setParent(row);
-                reason->setAccessibleName(completionText(item.explanation));
                 reason->setGeometry(
-                    QRectF(10 + 28, 10 + 20 + 6, std::max(1.0, column - 20 - 28), std::max(0.0, explanation - 6))
-                        .toAlignedRect());
+                    QRectF(10 + 28, 10 + 20 + 6, reasonWidth, std::max(0.0, explanation - 6)).toAlignedRect());
                 reason->setVisible(!item.explanation.empty());
                 y += rect.height() + 8;
             }
@@ -245,9 +246,6 @@ protected:
                 QRectF(header.left() + 28, header.top(), std::max(0.0, header.width() - 28 - 8 - statusWidth), 20),
                 completionText(item.name), Paint::font(12, QFont::Medium), palette.ink(),
                 Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
-            if (!item.explanation.empty())
-                Paint::wrapped(painter, QRectF(header.left() + 28, header.bottom() + 6, header.width() - 28, height()),
-                               completionText(item.explanation), Paint::font(11), palette.secondaryText());
         }
     }
 
@@ -326,7 +324,7 @@ private:
     QWidget *m_plan;
     QWidget *m_planNote;
     std::vector<QWidget *> m_rowMarkers;
-    std::vector<QWidget *> m_reasonMarkers;
+    std::vector<WBText *> m_reasonTexts;
     std::vector<QRectF> m_rows;
     double m_left = kCompletionInset;
     double m_column = 0;

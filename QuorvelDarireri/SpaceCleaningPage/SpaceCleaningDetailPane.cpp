@@ -5,7 +5,9 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningBottomFade.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogParts.h"
@@ -46,6 +48,7 @@ public:
     IdentityGlyph(CleaningFileCategory category, QWidget *parent) : QWidget(parent), m_category(category)
     {
         setFixedSize(24, 28);
+        WorkbenchDecoration::hideFromAccessibility(this);
     }
 
 protected:
@@ -285,13 +288,18 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
     factRows->setContentsMargins(0, 12, 0, 12);
     factRows->setSpacing(12);
     for (const auto &[label, value] : m_facts) {
+        // A fact reads once, as one element: its label and value are not read again after it.
         auto *row = new QWidget(facts);
         row->setAccessibleName(label + QLatin1Char(' ') + value);
+        DarireriAccessibility::setRole(row, QAccessible::StaticText);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(12);
-        line->addWidget(new WBText(label, 11, WBText::Role::secondary, false, row), 0, Qt::AlignTop);
+        auto *title = new WBText(label, 11, WBText::Role::secondary, false, row);
+        WorkbenchDecoration::hideFromAccessibility(title);
+        line->addWidget(title, 0, Qt::AlignTop);
         auto *shown = detailLine(value, 11, WBText::Role::text, row, true);
+        WorkbenchDecoration::hideFromAccessibility(shown);
         shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
         line->addWidget(shown, 1);
         factRows->addWidget(row);

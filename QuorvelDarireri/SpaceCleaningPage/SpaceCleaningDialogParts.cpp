@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -327,6 +328,8 @@ void SpaceCleaningWrappedCheck::changeEvent(QEvent *event)
 SpaceCleaningSeparator::SpaceCleaningSeparator(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(1);
+    // A rule only divides: a screen reader does not stop on it.
+    WorkbenchDecoration::hideFromAccessibility(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -1,14 +1,20 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -32,11 +38,16 @@ public:
         if (updating) {
             setObjectName(QStringLiteral("space-cleaning-history-updating"));
             setAccessibleName(QStringLiteral("正在整理记录…"));
+            m_indicator = new WBActivityIndicator(16, this);
+            m_indicator->setAccessibleName(accessibleName());
             return;
         }
         setObjectName(activeQuery ? QStringLiteral("space-cleaning-history-no-match")
                                   : QStringLiteral("space-cleaning-history-empty"));
         setAccessibleName(activeQuery ? QStringLiteral("没有匹配的清理记录") : QStringLiteral("还没有清理记录"));
+        m_explanation = new WorkbenchAccessibleMarker(QString(), this);
+        DarireriAccessibility::setRole(m_explanation, QAccessible::StaticText);
+        m_explanation->setText(explanation());
         if (activeQuery) {
             m_button = new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this);
             m_button->setObjectName(QStringLiteral("space-cleaning-history-clear-search"));
@@ -52,6 +63,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override
     {
+        if (m_indicator)
+            m_indicator->move(int(std::round(updatingLeft())), 70 + 2);
+        if (m_explanation)
+            m_explanation->place(QRectF(0, 70 + 28 + 10 + 16 + 10, width(), 16));
         if (m_button) {
             const QSize size = m_button->sizeHint();
             m_button->setGeometry((width() - size.width()) / 2, 70 + 28 + 10 + 16 + 10 + 16 + 10, size.width(), 28);
@@ -65,14 +80,9 @@ protected:
         const QColor colour = palette.secondaryText();
         if (m_updating) {
             const QString text = accessibleName();
-            const QFont font = Paint::font(12);
-            const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
-            const double left = (width() - (16 + 8 + textWidth)) / 2;
-            painter.setPen(QPen(Paint::withOpacity(colour, 0.35), 2));
-            painter.drawEllipse(QRectF(left + 1, 70 + 3, 14, 14));
-            painter.setPen(QPen(palette.accent(), 2, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(QRectF(left + 1, 70 + 3, 14, 14), 90 * 16, 100 * 16);
-            Paint::line(painter, QRectF(left + 24, 70, textWidth + 2, 20), text, font, colour);
+            const double left = updatingLeft();
+            Paint::line(painter, QRectF(left + 24, 70, QFontMetricsF(Paint::font(12)).horizontalAdvance(text) + 2, 20),
+                        text, Paint::font(12), colour);
             return;
         }
         Paint::symbol(painter, QPointF(width() / 2.0, 70 + 14), 24,
@@ -80,16 +90,28 @@ protected:
                       colour);
         Paint::line(painter, QRectF(0, 70 + 28 + 10, width(), 16), accessibleName(), Paint::font(12, QFont::Medium),
                     colour, Qt::AlignCenter);
-        Paint::line(painter, QRectF(0, 70 + 28 + 10 + 16 + 10, width(), 16),
-                    m_activeQuery ? QStringLiteral("可搜索文件名称、原路径、处理日期、方式或状态。")
-                                  : QStringLiteral("完成处理后，可在这里查看文件去向、大小与恢复状态。"),
-                    Paint::font(11), colour, Qt::AlignCenter);
+        Paint::line(painter, QRectF(0, 70 + 28 + 10 + 16 + 10, width(), 16), explanation(), Paint::font(11), colour,
+                    Qt::AlignCenter);
     }
 
 private:
+    QString explanation() const
+    {
+        return m_activeQuery ? QStringLiteral("可搜索文件名称、原路径、处理日期、方式或状态。")
+                             : QStringLiteral("完成处理后，可在这里查看文件去向、大小与恢复状态。");
+    }
+    /// Where the indicator and its text start, centred together.
+    double updatingLeft() const
+    {
+        const double textWidth = QFontMetricsF(Paint::font(12)).horizontalAdvance(accessibleName());
+        return (width() - (16 + 8 + textWidth)) / 2;
+    }
+
     bool m_updating;
     bool m_activeQuery;
     WBButton *m_button = nullptr;
+    WBActivityIndicator *m_indicator = nullptr;
+    WorkbenchAccessibleMarker *m_explanation = nullptr;
 };
 
 SpaceCleaningHistoryList::SpaceCleaningHistoryList(CleaningHistorySearchModel &search,
@@ -125,6 +147,7 @@ int SpaceCleaningHistoryList::contentHeight() const
 void SpaceCleaningHistoryList::synchronize(const State &state)
 {
     m_state = state;
+    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
     // Every entry is rebound below: the matches may be a new list, and expansion or the query may have changed.
     m_rows.unbindAll();
     layoutEntries();
@@ -141,6 +164,30 @@ void SpaceCleaningHistoryList::synchronize(const State &state)
     }
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
+    refocusHeader(focused);
+}
+
+std::optional<ZazovoruVoda::Uuid> SpaceCleaningHistoryList::focusedHeader() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (const auto &[index, row] : m_rows.live())
+        if (row && row->binding().kind == Kind::batchHeader && row->headerButton() == focus && row->binding().match)
+            return row->binding().match->batch.id;
+    return std::nullopt;
+}
+
+void SpaceCleaningHistoryList::refocusHeader(const std::optional<ZazovoruVoda::Uuid> &batch)
+{
+    // A header toggled from the keyboard keeps the focus, though its entry may now be drawn by another row.
+    if (!batch)
+        return;
+    for (const auto &[index, row] : m_rows.live())
+        if (row && row->binding().kind == Kind::batchHeader && row->binding().match &&
+            row->binding().match->batch.id == *batch) {
+            if (!row->headerButton()->hasFocus())
+                row->headerButton()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void SpaceCleaningHistoryList::layoutEntries()
@@ -240,10 +287,12 @@ SpaceCleaningHistoryRow::Binding SpaceCleaningHistoryList::bindingFor(const Entr
 void SpaceCleaningHistoryList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
+    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
     m_rows.unbindAll();
     layoutEntries();
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
+    refocusHeader(focused);
 }
 
 void SpaceCleaningHistoryList::scrollContentsBy(int dx, int dy)
@@ -267,11 +316,56 @@ void SpaceCleaningHistoryList::materialize()
     const auto [from, to] =
         WBRecycledList<SpaceCleaningHistoryRow>::windowAround(verticalScrollBar()->value(), viewport()->height());
     m_rows.materialize(from, to);
+    keepReadingOrder();
     if (m_trailing) {
         m_trailing->setGeometry(kListInset, m_entriesHeight, std::max(0, m_canvas->width() - 2 * kListInset),
                                 static_cast<Trailing *>(m_trailing.data())->preferredHeight());
         m_trailing->show();
     }
+}
+
+void SpaceCleaningHistoryList::keepReadingOrder()
+{
+    // Assistive technology reads the rows in the order of the content's children: a spare row bound to a later
+    // entry, or a new row made for an earlier one, moves to its place, so that a batch header is read before its
+    // table and a newer batch before an older one. Rows already in order are left alone (a raise repaints).
+    std::vector<QWidget *> order;
+    for (const auto &[index, row] : m_rows.live())
+        if (row)
+            order.push_back(row.data());
+    // The updating row or the empty state comes after the batches.
+    if (m_trailing)
+        order.push_back(m_trailing.data());
+    const QObjectList &children = m_canvas->children();
+    qsizetype previous = -1;
+    bool reordering = false;
+    for (QWidget *widget : order) {
+        if (!reordering) {
+            const qsizetype at = children.indexOf(widget);
+            if (at > previous) {
+                previous = at;
+                continue;
+            }
+            reordering = true;
+        }
+        widget->raise();
+    }
+    // Tab follows the same order: each entry's controls as they stand, then the clear-search button of the no-match
+    // state.
+    QWidget *before = nullptr;
+    const auto chain = [&before](QWidget *next) {
+        if (before)
+            QWidget::setTabOrder(before, next);
+        before = next;
+    };
+    for (const auto &[index, row] : m_rows.live())
+        if (row)
+            for (QWidget *stop : row->tabStops())
+                chain(stop);
+    if (m_trailing)
+        for (QWidget *button : m_trailing->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(m_trailing))
+                chain(button);
 }
 
 } // namespace QuorvelDarireri

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryRow.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <optional>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -58,6 +59,9 @@ private:
     void layoutEntries();
     SpaceCleaningHistoryRow *bindRow(SpaceCleaningHistoryRow *row, std::size_t index);
     void materialize();
+    void keepReadingOrder();
+    std::optional<ZazovoruVoda::Uuid> focusedHeader() const;
+    void refocusHeader(const std::optional<ZazovoruVoda::Uuid> &batch);
     SpaceCleaningHistoryRow::Binding bindingFor(const Entry &entry) const;
     QRect frameFor(const Entry &entry) const;
     /// One clear, mouse-transparent marker behind each expanded batch's table entries, carrying the batch's table

@@ -2,13 +2,18 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchColourMix.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
+#include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -90,6 +95,31 @@ QString batchNote(const CleaningHistorySearchMatch &match)
     return QStringLiteral("文件状态与清理记录已保留");
 }
 
+/// The batch header's button: clear over the drawn header content, it takes the click, Tab, Space and Return, and
+/// reads as a disclosure, expanded while the batch's table shows.
+class HeaderButton final : public QAbstractButton
+{
+public:
+    explicit HeaderButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setProperty(WorkbenchFocusRing::radiusProperty, 8);
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::disclosure);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 SpaceCleaningHistoryRow::SpaceCleaningHistoryRow(Actions actions, QWidget *parent)
@@ -99,8 +129,30 @@ SpaceCleaningHistoryRow::SpaceCleaningHistoryRow(Actions actions, QWidget *paren
       m_purge(new WBButton(QString(), WBButtonStyle(false, true, true), this)),
       m_restoreBatch(new WBButton(QString(), WBButtonStyle(false, false, true), this)),
       m_clearSearch(new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this)),
-      m_name(historyMarker(this)), m_path(historyMarker(this)), m_status(historyMarker(this))
+      m_name(historyMarker(this)), m_path(new WBText(QString(), 11, WBText::Role::secondary, false, this)),
+      m_status(historyMarker(this)), m_bytes(historyMarker(this)), m_allocated(historyMarker(this)),
+      m_header(new HeaderButton(this))
 {
+    // The original path can be selected and copied; it keeps one line, cut in the middle.
+    m_path->setSelectable(true);
+    m_path->stackUnder(m_status);
+    // The two sizes are drawn in their columns and read between the name and the status.
+    DarireriAccessibility::setRole(m_bytes, QAccessible::StaticText);
+    DarireriAccessibility::setRole(m_allocated, QAccessible::StaticText);
+    m_bytes->stackUnder(m_status);
+    m_allocated->stackUnder(m_status);
+    // The controls stand after the texts, and are read after them.
+    for (QWidget *control : {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal),
+                             static_cast<QWidget *>(m_purge), static_cast<QWidget *>(m_restoreBatch),
+                             static_cast<QWidget *>(m_clearSearch), static_cast<QWidget *>(m_header)})
+        control->raise();
+    // Every entry is a group for assistive technology: a batch header holds its button, an item row its texts and
+    // controls.
+    WorkbenchAccessibleChoice::setValue(this, QString());
+    connect(m_header, &QAbstractButton::clicked, this, [this] {
+        if (m_binding.kind == Kind::batchHeader && m_binding.match && m_actions.toggle)
+            m_actions.toggle(m_binding.match->batch.id);
+    });
     m_restoreItem->setAccessibleName(QStringLiteral("恢复"));
     m_clearSearch->setAccessibleName(QStringLiteral("清除搜索"));
     connect(m_restoreItem, &QAbstractButton::clicked, this, [this] {
@@ -167,12 +219,20 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
     const CleaningHistoryItemDisplay *item = binding.item;
     QString identifier;
     QString accessible;
+    const bool header = binding.kind == Kind::batchHeader;
+    m_header->setVisible(header);
+    if (header) {
+        m_header->setObjectName(historyID("space-cleaning-history-expand-", match->batch.id));
+        m_header->setAccessibleName((binding.expanded ? QStringLiteral("收起") : QStringLiteral("展开")) +
+                                    QStringLiteral("清理记录 ") +
+                                    SpaceCleaningFormat::dateTime(match->batch.date, binding.zone));
+        WorkbenchAccessibleChoice::setChosen(m_header, binding.expanded);
+        WorkbenchAccessibleChoice::setValue(m_header,
+                                            binding.expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"));
+    } else {
+        m_header->setObjectName(QString());
+    }
     switch (binding.kind) {
-    case Kind::batchHeader:
-        identifier = historyID("space-cleaning-history-expand-", match->batch.id);
-        accessible = (binding.expanded ? QStringLiteral("收起") : QStringLiteral("展开")) +
-                     QStringLiteral("清理记录 ") + SpaceCleaningFormat::dateTime(match->batch.date, binding.zone);
-        break;
     case Kind::matchLine:
         identifier = historyID("space-cleaning-history-batch-matches-", match->batch.id);
         accessible = QStringLiteral("匹配 ") + QString::number(match->items.size()) + QStringLiteral(" / 共 ") +
@@ -182,17 +242,18 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
         identifier = historyID("space-cleaning-history-item-", item->id);
         accessible = historyText(item->name);
         break;
+    case Kind::actionBar:
+        // The bar's drawn texts name its group: the batch's totals and what its buttons will touch.
+        accessible = batchInfo(*match) + QStringLiteral("，") + batchNote(*match);
+        break;
+    case Kind::searchHint:
+        accessible = QStringLiteral("搜索中仅支持逐项恢复；清除搜索后可操作完整批次。");
+        break;
     default:
         break;
     }
     setObjectName(identifier);
     setAccessibleName(accessible);
-    // A row is bound to another kind as the list scrolls: only a batch header has a value.
-    WorkbenchAccessibleChoice::setValue(this,
-                                        binding.kind == Kind::batchHeader
-                                            ? (binding.expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"))
-                                            : QString());
-    setCursor(binding.kind == Kind::batchHeader ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     const bool isItem = binding.kind == Kind::item;
     m_restoreItem->setVisible(isItem && item->canRestore);
@@ -202,6 +263,8 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
     m_name->setVisible(isItem);
     m_path->setVisible(isItem);
     m_status->setVisible(isItem);
+    m_bytes->setVisible(isItem);
+    m_allocated->setVisible(isItem);
     if (isItem) {
         m_restoreItem->setObjectName(historyID("space-cleaning-history-restore-item-", item->id));
         m_reveal->setObjectName(historyID("space-cleaning-history-reveal-", item->id));
@@ -209,7 +272,10 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
         m_name->setObjectName(historyID("space-cleaning-history-name-", item->id));
         m_name->setAccessibleName(historyText(item->name));
         m_path->setObjectName(historyID("space-cleaning-history-original-path-", item->id));
-        m_path->setAccessibleName(historyText(item->originalURL.path()));
+        m_fullPath = historyText(item->originalURL.path());
+        m_path->setAccessibleName(m_fullPath);
+        m_bytes->setAccessibleName(QStringLiteral("文件大小 ") + SpaceCleaningFormat::bytes(item->bytes));
+        m_allocated->setAccessibleName(QStringLiteral("磁盘占用 ") + SpaceCleaningFormat::bytes(item->allocatedBytes));
         m_status->setObjectName(historyID("space-cleaning-history-status-", item->id));
         m_status->setAccessibleName(
             historyText(item->statusText) +
@@ -248,10 +314,21 @@ void SpaceCleaningHistoryRow::release()
 {
     hide();
     setObjectName(QString());
-    for (QWidget *child :
-         {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal), static_cast<QWidget *>(m_purge),
-          static_cast<QWidget *>(m_restoreBatch), m_name, m_path, m_status})
+    for (QWidget *child : {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal),
+                           static_cast<QWidget *>(m_purge), static_cast<QWidget *>(m_restoreBatch), m_name,
+                           static_cast<QWidget *>(m_path), m_status, static_cast<QWidget *>(m_header)})
         child->setObjectName(QString());
+}
+
+std::vector<QWidget *> SpaceCleaningHistoryRow::tabStops() const
+{
+    std::vector<QWidget *> stops;
+    for (QWidget *control : {static_cast<QWidget *>(m_header), static_cast<QWidget *>(m_restoreItem),
+                             static_cast<QWidget *>(m_reveal), static_cast<QWidget *>(m_purge),
+                             static_cast<QWidget *>(m_restoreBatch), static_cast<QWidget *>(m_clearSearch)})
+        if (control->isVisibleTo(this) && (control->focusPolicy() & Qt::TabFocus))
+            stops.push_back(control);
+    return stops;
 }
 
 void SpaceCleaningHistoryRow::resizeEvent(QResizeEvent *)
@@ -262,6 +339,7 @@ void SpaceCleaningHistoryRow::resizeEvent(QResizeEvent *)
 void SpaceCleaningHistoryRow::placeControls()
 {
     const double w = width();
+    m_header->setGeometry(rect());
     if (m_binding.kind == Kind::item) {
         const bool wide = m_binding.wide;
         const QRectF group = wide ? QRectF(w - kRowInset - kActionColumn, 0, kActionColumn, 52)
@@ -283,8 +361,22 @@ void SpaceCleaningHistoryRow::placeControls()
         const double nameTop = wide ? (52 - 36) / 2.0 : 12;
         m_name->setGeometry(QRectF(nameLeft, nameTop, std::max(0.0, nameRight - nameLeft), 18).toAlignedRect());
         m_path->setGeometry(QRectF(nameLeft, nameTop + 21, std::max(0.0, nameRight - nameLeft), 15).toAlignedRect());
+        const QString shown = m_path->fontMetrics().elidedText(m_fullPath, Qt::ElideMiddle, m_path->width());
+        if (m_path->text() != shown)
+            m_path->setText(shown);
         m_status->setGeometry(
             QRectF(group.left(), group.top(), std::max(0.0, right - group.left()), group.height()).toAlignedRect());
+        if (wide) {
+            const double sizeRight = w - kRowInset - kActionColumn - kColumnSpacing;
+            m_allocated->setGeometry(QRectF(sizeRight - kSizeColumn, 0, kSizeColumn, 52).toAlignedRect());
+            m_bytes->setGeometry(
+                QRectF(sizeRight - 2 * kSizeColumn - kColumnSpacing, 0, kSizeColumn, 52).toAlignedRect());
+        } else {
+            const double cell = (w - 2 * kRowInset - 34 - 14) / 2;
+            const double top = 12 + 36 + 10;
+            m_bytes->setGeometry(QRectF(kRowInset + 34, top, cell, 34).toAlignedRect());
+            m_allocated->setGeometry(QRectF(kRowInset + 34 + cell + 14, top, cell, 34).toAlignedRect());
+        }
     } else if (m_binding.kind == Kind::actionBar) {
         const bool oneLine = actionBarOnOneLine(*m_binding.match, w);
         double x = oneLine ? w : 0;
@@ -311,14 +403,6 @@ void SpaceCleaningHistoryRow::placeControls()
         const QSize size = m_clearSearch->sizeHint();
         m_clearSearch->setGeometry(int(w - size.width()), 14, size.width(), 28);
     }
-}
-
-void SpaceCleaningHistoryRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_binding.kind == Kind::batchHeader && event->button() == Qt::LeftButton && rect().contains(event->pos()) &&
-        m_actions.toggle)
-        m_actions.toggle(m_binding.match->batch.id);
-    QWidget::mouseReleaseEvent(event);
 }
 
 void SpaceCleaningHistoryRow::paintEvent(QPaintEvent *)
@@ -443,13 +527,10 @@ void SpaceCleaningHistoryRow::paintItem(QPainter &painter)
     const CleaningHistoryItemDisplay &item = *m_binding.item;
     const double w = width();
     const QRectF name = m_name->geometry();
-    const QRectF path = m_path->geometry();
     Paint::symbol(painter, QPointF(kRowInset + 12, name.top() + 18), 20,
                   item.isDirectory.value_or(false) ? QStringLiteral("folder") : QStringLiteral("doc"),
                   palette.accent());
     Paint::line(painter, name, historyText(item.name), Paint::font(13, QFont::Medium), palette.ink(),
-                Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
-    Paint::line(painter, path, historyText(item.originalURL.path()), Paint::font(11), palette.secondaryText(),
                 Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
     const QFont mono = Paint::font(12, QFont::Normal, true);
     if (m_binding.wide) {

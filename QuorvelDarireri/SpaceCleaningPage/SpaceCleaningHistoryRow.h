@@ -2,13 +2,16 @@
 
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchIndex.h"
 
+#include <QAbstractButton>
 #include <QTimeZone>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace QuorvelDarireri {
 
 class WBButton;
+class WBText;
 
 /// One entry of the history list. The list lays a batch out as entries (its header button, and while expanded the
 /// match line, the column header, one row per item and the action or search-hint bar, then a separator) and hands
@@ -60,13 +63,16 @@ public:
     WBButton *revealButton() const { return m_reveal; }
     WBButton *purgeButton() const { return m_purge; }
     WBButton *restoreBatchButton() const { return m_restoreBatch; }
+    /// The controls Tab stops on in this entry, in the order they stand.
+    std::vector<QWidget *> tabStops() const;
+    /// The batch header's button over the whole row (hidden on other entries).
+    QAbstractButton *headerButton() const { return m_header; }
 
     static QString statusColourRole(ZazovoruVoda::SpaceCleaningRecordState state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void placeControls();
@@ -81,8 +87,12 @@ private:
     WBButton *m_restoreBatch;
     WBButton *m_clearSearch;
     QWidget *m_name;
-    QWidget *m_path;
+    WBText *m_path;
+    QString m_fullPath;
     QWidget *m_status;
+    QWidget *m_bytes;
+    QWidget *m_allocated;
+    QAbstractButton *m_header;
 };
 
 } // namespace QuorvelDarireri

@@ -2,7 +2,10 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
@@ -17,6 +20,25 @@
 namespace QuorvelDarireri {
 
 namespace Paint = SpaceCleaningPaint;
+
+namespace {
+
+const QString kFooterNote = QStringLiteral("移入废纸篓后仍占用空间；永久删除仅保留操作记录。");
+
+/// A clear child over a drawn text that reads that text as a static text.
+WorkbenchAccessibleMarker *historyTextMarker(const QString &identifier, QWidget *parent)
+{
+    auto *made = new WorkbenchAccessibleMarker(identifier, parent);
+    DarireriAccessibility::setRole(made, QAccessible::StaticText);
+    return made;
+}
+
+QString restorableText(int count)
+{
+    return QString::number(count) + QStringLiteral(" 项可恢复");
+}
+
+} // namespace
 
 /// The titles over the batch headers' wide columns, outside the scrolling area.
 class SpaceCleaningHistoryView::ColumnHeader final : public QWidget
@@ -71,13 +93,16 @@ SpaceCleaningHistoryView::SpaceCleaningHistoryView(SpaceCleaningModel &model, Cl
         m_search.setQuery(text.toStdString());
         synchronize();
     });
-    m_summary = new QWidget(this);
-    m_summary->setObjectName(QStringLiteral("space-cleaning-history-match-summary"));
-    m_summary->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_summary = historyTextMarker(QStringLiteral("space-cleaning-history-match-summary"), this);
+    m_restorable = historyTextMarker(QString(), this);
+    m_footer = historyTextMarker(QString(), this);
+    m_footer->setText(kFooterNote);
     m_stop = new WBButton(QStringLiteral("停止核对"), WBButtonStyle(false, false, true), this);
     m_stop->setAccessibleName(QStringLiteral("停止核对"));
     connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.history().cancelHistoryVerification(); });
     m_columns = new ColumnHeader(this);
+    // Each batch header reads its own date, method, count, size and result: the titles over them are only drawn.
+    WorkbenchDecoration::hideFromAccessibility(m_columns);
 
     SpaceCleaningHistoryRow::Actions actions;
     actions.toggle = [this](const ZazovoruVoda::Uuid &batch) { toggle(batch); };
@@ -164,7 +189,8 @@ void SpaceCleaningHistoryView::synchronize()
     fieldPalette.setColor(QPalette::Text, palette.ink());
     fieldPalette.setColor(QPalette::PlaceholderText, palette.secondaryText());
     m_field->setPalette(fieldPalette);
-    m_summary->setAccessibleName(summaryText());
+    m_summary->setText(summaryText());
+    m_restorable->setText(restorableText(m_search.restorableCount()));
     m_stop->setVisible(m_model.history().isReconcilingHistory());
     layoutParts();
     SpaceCleaningHistoryList::State state;
@@ -182,14 +208,17 @@ void SpaceCleaningHistoryView::layoutParts()
     const double w = width() > 0 ? width() : 864;
     const QFont font = Paint::font(12, QFont::Normal, true);
     double summaryWidth = QFontMetricsF(font).horizontalAdvance(summaryText()) + 2;
+    const double textWidth = summaryWidth;
+    const bool restorable = !m_model.history().isReconcilingHistory() && !m_search.isUpdating();
+    const double restorableWidth =
+        QFontMetricsF(font).horizontalAdvance(restorableText(m_search.restorableCount())) + 2;
     if (m_model.history().isReconcilingHistory())
         summaryWidth += 8 + m_stop->sizeHint().width();
-    else if (!m_search.isUpdating())
-        summaryWidth +=
-            8 + QFontMetricsF(font).horizontalAdvance(
-                    QStringLiteral("· ") + QString::number(m_search.restorableCount()) + QStringLiteral(" 项可恢复"));
+    else if (restorable)
+        summaryWidth += 8 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("·")) + 8 + restorableWidth;
     const double inner = w - 28;
-    m_stacked = summaryWidth + 10 + 12 + 280 > inner;
+    // The one-row arrangement: the summary, the flexible space of at least 10 and the search bar, 12 apart.
+    m_stacked = summaryWidth + 12 + 10 + 12 + 280 > inner;
     double headerHeight = 0;
     if (!m_stacked) {
         headerHeight = 12 + 32 + 12;
@@ -197,15 +226,21 @@ void SpaceCleaningHistoryView::layoutParts()
         m_summaryRect = QRectF(14, 12, summaryWidth, 32);
     } else {
         m_searchBar->setGeometry(QRectF(14, 12, inner, 32).toAlignedRect());
-        m_summaryRect = QRectF(14, 12 + 32 + 10, summaryWidth, 20);
-        headerHeight = 12 + 32 + 10 + 20 + 12;
+        // The summary's line is as high as its tallest part: the stop button while history is being checked.
+        const double line = m_model.history().isReconcilingHistory() ? 28 : 20;
+        m_summaryRect = QRectF(14, 12 + 32 + 10, summaryWidth, line);
+        headerHeight = 12 + 32 + 10 + line + 12;
     }
     const int bar = m_searchBar->width();
     m_clear->setGeometry(bar - 10 - 24, 4, 24, 24);
     m_field->setGeometry(10 + 14 + 8, 0, std::max(0, bar - 10 - 14 - 8 - (m_clear->isVisibleTo(this) ? 32 : 0) - 10),
                          32);
-    m_summary->setGeometry(m_summaryRect.toAlignedRect());
-    const double textWidth = QFontMetricsF(font).horizontalAdvance(summaryText()) + 2;
+    m_summary->place(QRectF(m_summaryRect.left(), m_summaryRect.top(), textWidth, m_summaryRect.height()));
+    if (restorable)
+        m_restorable->place(QRectF(m_summaryRect.right() - restorableWidth, m_summaryRect.top(), restorableWidth,
+                                   m_summaryRect.height()));
+    else
+        m_restorable->hide();
     const QSize stop = m_stop->sizeHint();
     m_stop->setGeometry(int(m_summaryRect.left() + textWidth + 8), int(m_summaryRect.center().y() - 14), stop.width(),
                         28);
@@ -217,11 +252,11 @@ void SpaceCleaningHistoryView::layoutParts()
         m_columns->setGeometry(0, int(y), int(w), 34);
         y += 34;
     }
-    const QString note = QStringLiteral("移入废纸篓后仍占用空间；永久删除仅保留操作记录。");
-    const double noteHeight = Paint::wrappedHeight(note, Paint::font(11), std::max(1.0, w - 28 - 20));
+    const double noteHeight = Paint::wrappedHeight(kFooterNote, Paint::font(11), std::max(1.0, w - 28 - 20));
     const double footer = 14 + noteHeight + 14;
     m_list->setGeometry(0, int(y), int(w), std::max(0, int(height() - y - footer)));
     m_footerRect = QRectF(14, height() - footer + 14, w - 28, noteHeight);
+    m_footer->place(m_footerRect.adjusted(20, 0, 0, 0));
 }
 
 void SpaceCleaningHistoryView::resizeEvent(QResizeEvent *)
@@ -246,19 +281,15 @@ void SpaceCleaningHistoryView::paintEvent(QPaintEvent *)
     const double drawn = Paint::line(painter, m_summaryRect, summaryText(), font, palette.text());
     if (!m_model.history().isReconcilingHistory() && !m_search.isUpdating()) {
         double x = m_summaryRect.left() + drawn + 8;
-        x += Paint::line(painter, QRectF(x, m_summaryRect.top(), 20, m_summaryRect.height()), QStringLiteral("·"), font,
-                         palette.secondaryText()) +
-             4;
+        Paint::line(painter, QRectF(x, m_summaryRect.top(), 20, m_summaryRect.height()), QStringLiteral("·"), font,
+                    palette.secondaryText());
         const int restorable = m_search.restorableCount();
-        Paint::line(painter, QRectF(x, m_summaryRect.top(), m_summaryRect.right() - x + 40, m_summaryRect.height()),
-                    QString::number(restorable) + QStringLiteral(" 项可恢复"), font,
+        Paint::line(painter, m_restorable->geometry(), restorableText(restorable), font,
                     restorable >= 1 ? palette.accent() : palette.secondaryText());
     }
     Paint::symbol(painter, QPointF(m_footerRect.left() + 7, m_footerRect.top() + 8), 12, QStringLiteral("info.circle"),
                   palette.secondaryText());
-    Paint::wrapped(painter, m_footerRect.adjusted(20, 0, 0, 0),
-                   QStringLiteral("移入废纸篓后仍占用空间；永久删除仅保留操作记录。"), Paint::font(11),
-                   palette.secondaryText());
+    Paint::wrapped(painter, m_footerRect.adjusted(20, 0, 0, 0), kFooterNote, Paint::font(11), palette.secondaryText());
 }
 
 } // namespace QuorvelDarireri

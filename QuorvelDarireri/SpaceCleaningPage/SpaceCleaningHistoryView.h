@@ -15,6 +15,7 @@ class CleaningHistorySearchModel;
 class SpaceCleaningHistoryList;
 class SpaceCleaningModel;
 class WBButton;
+class WorkbenchAccessibleMarker;
 
 /// The cleaning history page: the header bar (search bar and match summary), the column header, the batch list and
 /// the footer note. It filters nothing itself: the module's search model, which follows the model's batches, builds
@@ -61,7 +62,9 @@ private:
     QWidget *m_searchBar;
     QLineEdit *m_field;
     WBButton *m_clear;
-    QWidget *m_summary;
+    WorkbenchAccessibleMarker *m_summary;
+    WorkbenchAccessibleMarker *m_restorable;
+    WorkbenchAccessibleMarker *m_footer;
     WBButton *m_stop;
     QWidget *m_columns;
     SpaceCleaningHistoryList *m_list;

@@ -3,7 +3,9 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultRow.h"
@@ -41,6 +43,9 @@ public:
         const CleaningResultTab primary = largeFiles ? CleaningResultTab::reviewable : CleaningResultTab::recommended;
         if (model.results().resultTab() == primary && !search && !model.results().onlySelected()) {
             m_explanation = QString::fromStdString(model.results().emptyRecommendationNote());
+            m_explanationText = new WorkbenchAccessibleMarker(QString(), this);
+            DarireriAccessibility::setRole(m_explanationText, QAccessible::StaticText);
+            m_explanationText->setText(m_explanation);
             if (!model.results().otherItems().empty()) {
                 m_button = new WBButton(QStringLiteral("查看其他文件"), WBButtonStyle(), this);
                 m_button->setObjectName(QStringLiteral("space-cleaning-show-other-files"));
@@ -77,6 +82,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override
     {
+        if (m_explanationText) {
+            const double textWidth = explanationWidth(width());
+            m_explanationText->place(QRectF((width() - textWidth) / 2, 40 + 26 + 12 + 18 + 12, textWidth,
+                                            Paint::wrappedHeight(m_explanation, Paint::font(11), textWidth)));
+        }
         if (!m_button)
             return;
         const QSize size = m_button->sizeHint();
@@ -107,6 +117,7 @@ private:
     QString m_symbol;
     QString m_title;
     QString m_explanation;
+    WorkbenchAccessibleMarker *m_explanationText = nullptr;
     WBButton *m_button = nullptr;
 };
 

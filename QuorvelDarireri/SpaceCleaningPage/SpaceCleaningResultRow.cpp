@@ -287,6 +287,8 @@ SpaceCleaningResultRow::SpaceCleaningResultRow(SpaceCleaningModel &model, QWidge
     m_unlock->setToolTip(QStringLiteral("确认测试用途后可手动选择"));
     connect(m_unlock, &QAbstractButton::clicked, this, [this] { m_model.results().presentPurposeReview(m_item.id); });
     m_main = new MainButton(this);
+    // The row shows its item in the detail pane: it reads as expanded while the pane shows it.
+    WorkbenchAccessibleChoice::mark(m_main, WorkbenchAccessibleChoice::Kind::disclosure);
     connect(m_main, &QAbstractButton::clicked, this, [this] { m_model.results().showDetails(m_item.id); });
     m_tag = new Tag(m_main);
     m_date = new DateColumn(m_main);
@@ -378,6 +380,7 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
         heard << *disk;
     m_main->setAccessibleName(heard.join(QStringLiteral("，")));
     m_main->setAccessibleDescription(QString());
+    WorkbenchAccessibleChoice::setChosen(m_main, expanded());
     m_date->setVisible(wide);
     arrange();
     update();

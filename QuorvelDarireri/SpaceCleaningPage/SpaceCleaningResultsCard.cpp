@@ -4,7 +4,9 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -27,6 +29,7 @@ using Layout = SpaceCleaningResultsLayout;
 namespace {
 
 constexpr int kHeaderHeight = 34;
+constexpr int kSortSelectorHeight = 26;
 constexpr int kStatusHeight = 34;
 
 QString raw(CleaningSortKey key)
@@ -201,6 +204,7 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
                                    {raw(CleaningSortKey::type), QStringLiteral("类型")}},
                                   WBSelectTrigger::standard(), this);
     m_sortSelector->setObjectName(QStringLiteral("space-cleaning-sort-selector"));
+    m_sortSelector->setControlHeight(kSortSelectorHeight);
     m_sortSelector->setAccessibleName(QStringLiteral("排序依据"));
     connect(m_sortSelector, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         if (const auto key = cleaningSortKey(value.toString().toStdString()))
@@ -218,6 +222,10 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
     m_summarized->setObjectName(QStringLiteral("space-cleaning-summarized-protection"));
     m_summarized->setToolTip(QStringLiteral("符号链接等不可处理的小型保护项目按目录汇总在范围说明中"));
     connect(m_summarized, &QAbstractButton::clicked, this, [this] { m_model.setDialog(CleaningDialog::issues()); });
+    m_statusText = new WorkbenchAccessibleMarker(QString(), this);
+    DarireriAccessibility::setRole(m_statusText, QAccessible::StaticText);
+    m_countText = new WorkbenchAccessibleMarker(QString(), this);
+    DarireriAccessibility::setRole(m_countText, QAccessible::StaticText);
     m_coverage = new WBButton(QString(), WBTextActionButtonStyle(), this);
     m_coverage->setObjectName(QStringLiteral("space-cleaning-coverage-issues"));
     connect(m_coverage, &QAbstractButton::clicked, this, [this] { m_model.setDialog(CleaningDialog::issues()); });
@@ -324,6 +332,7 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     if (status != m_status || count != m_count) {
         m_status = std::move(status);
         m_count = std::move(count);
+        placeStatusTexts();
         update(QRect(0, height() - kStatusHeight, width(), kStatusHeight));
     }
     const int summarized = m_model.scan().summarizedProtectedCount();
@@ -388,8 +397,8 @@ void SpaceCleaningResultsCard::arrange()
     } else {
         const int group = int(std::max(122.0, Layout::kSizeWidth));
         m_sortDirection->setGeometry(right - 24, headerTop + (kHeaderHeight - 24) / 2, 24, 24);
-        // The kit's select is always 32 high; it stands centred in the 34-point row.
-        m_sortSelector->setGeometry(right - 24 - 2 - 96, headerTop + 1, 96, 32);
+        m_sortSelector->setGeometry(right - 24 - 2 - 96, headerTop + (kHeaderHeight - kSortSelectorHeight) / 2, 96,
+                                    kSortSelectorHeight);
         nameRight = right - group - gap;
     }
     int headerX = nameLeft;
@@ -414,6 +423,21 @@ void SpaceCleaningResultsCard::arrange()
         button->setGeometry(trailingX, statusTop + (kStatusHeight - size.height()) / 2, size.width(), size.height());
         trailingX -= 8;
     }
+    placeStatusTexts();
+}
+
+void SpaceCleaningResultsCard::placeStatusTexts()
+{
+    // The status bar's two texts are drawn; assistive technology reads them where they stand.
+    const int statusTop = std::max(summaryHeight() + kHeaderHeight, height() - kStatusHeight);
+    const double count = QFontMetricsF(Paint::font(11, QFont::Normal, true)).horizontalAdvance(m_count);
+    m_statusText->setText(m_status);
+    m_statusText->place(QRectF(
+        14, statusTop,
+        std::min(QFontMetricsF(Paint::font(11)).horizontalAdvance(m_status) + 1, std::max(0.0, width() / 2.0 - 14)),
+        kStatusHeight));
+    m_countText->setText(m_count);
+    m_countText->place(QRectF(width() - 14 - count - 1, statusTop, count + 1, kStatusHeight));
 }
 
 void SpaceCleaningResultsCard::resizeEvent(QResizeEvent *)

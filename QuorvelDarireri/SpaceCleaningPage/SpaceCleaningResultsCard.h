@@ -14,6 +14,7 @@ class SpaceCleaningResultList;
 class SpaceCleaningSelectionControl;
 class WBButton;
 class WBSelect;
+class WorkbenchAccessibleMarker;
 enum class CleaningResultTab;
 enum class CleaningSortKey;
 
@@ -46,6 +47,7 @@ private:
     class TabButton;
     class SortHeader;
     void arrange();
+    void placeStatusTexts();
 
     SpaceCleaningModel &m_model;
     QTimeZone m_zone;
@@ -64,6 +66,8 @@ private:
     WBButton *m_coverage = nullptr;
     QString m_status;
     QString m_count;
+    WorkbenchAccessibleMarker *m_statusText = nullptr;
+    WorkbenchAccessibleMarker *m_countText = nullptr;
 };
 
 } // namespace QuorvelDarireri

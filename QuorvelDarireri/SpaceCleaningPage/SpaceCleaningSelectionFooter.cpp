@@ -5,8 +5,10 @@
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -140,6 +142,19 @@ SpaceCleaningSelectionFooter::SpaceCleaningSelectionFooter(SpaceCleaningModel &m
     connect(m_confirm, &QAbstractButton::clicked, this, [this] {
         m_model.processing().beginProcessing(m_model.processing().method(), m_model.processing().rememberMethod());
     });
+    // The footer draws its texts; assistive technology reads them where they stand, the confirmation's question
+    // and its consequences before its checkbox and buttons.
+    const auto text = [](QWidget *parent) {
+        auto *made = new WorkbenchAccessibleMarker(QString(), parent);
+        DarireriAccessibility::setRole(made, QAccessible::StaticText);
+        return made;
+    };
+    m_noteText = text(m_summaryBox);
+    m_confirmTitleText = text(m_confirmation);
+    m_confirmBytesText = text(m_confirmation);
+    m_confirmDescriptionText = text(m_confirmation);
+    for (QWidget *marker : {m_confirmTitleText, m_confirmBytesText, m_confirmDescriptionText})
+        marker->stackUnder(m_acknowledge);
 }
 
 void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confirming)
@@ -298,6 +313,15 @@ void SpaceCleaningSelectionFooter::arrange()
     m_confirm->setGeometry(w - 14 - confirm.width(), bottom, confirm.width(), 32);
     m_cancel->setGeometry(w - 14 - confirm.width() - 8 - cancel.width(), bottom, cancel.width(), 32);
     m_acknowledge->setGeometry(14, bottom, std::max(0, w - 14 - confirm.width() - 8 - cancel.width() - 8 - 14), 32);
+    m_noteText->setText(m_note);
+    m_noteText->place(QRectF(0, 18 + 6, 110, 24));
+    m_confirmTitleText->setText(m_confirmTitle);
+    m_confirmTitleText->place(QRectF(14 + 22, 14, w / 2.0 - 22, 18));
+    m_confirmBytesText->setText(m_confirmBytes);
+    m_confirmBytesText->place(QRectF(w / 2.0, 14, w / 2.0 - 14, 18));
+    m_confirmDescriptionText->setText(m_confirmDescription);
+    m_confirmDescriptionText->place(QRectF(
+        14, 14 + 18 + 6, w - 28, Paint::wrappedHeight(m_confirmDescription, Paint::font(11), std::max(1.0, w - 28.0))));
 }
 
 void SpaceCleaningSelectionFooter::resizeEvent(QResizeEvent *)

@@ -9,6 +9,7 @@ namespace QuorvelDarireri {
 class SpaceCleaningModel;
 class WBButton;
 class WBCheckbox;
+class WorkbenchAccessibleMarker;
 
 /// The selection footer of the results page: the selection summary with its restore note and actions, the method
 /// selector, the remember checkbox and the cleanup button; while the cleanup confirmation is open, the
@@ -63,6 +64,10 @@ private:
     QString m_confirmDescription;
     QString m_painted;
     WBCheckbox *m_acknowledge = nullptr;
+    WorkbenchAccessibleMarker *m_noteText = nullptr;
+    WorkbenchAccessibleMarker *m_confirmTitleText = nullptr;
+    WorkbenchAccessibleMarker *m_confirmBytesText = nullptr;
+    WorkbenchAccessibleMarker *m_confirmDescriptionText = nullptr;
     WBButton *m_cancel = nullptr;
     WBButton *m_confirm = nullptr;
 };

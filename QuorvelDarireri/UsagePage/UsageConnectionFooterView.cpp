@@ -62,6 +62,8 @@ void UsageConnectionFooterView::synchronize()
     const UsagePresentationModel *appearance = m_sheet.models().appearance;
     m_progress->setVisible(busy);
     m_status->setContent(Kit::utf8(UsageConnectionSheet::footerStatus(waiting, busy, manager.hasUnsavedChanges())));
+    // The turning indicator is a progress element of its own: it reads as what the footer is busy with.
+    m_progress->setAccessibleName(m_status->text());
     m_cancelLogin->setVisible(waiting);
     m_cancel->setEnabled(!busy);
     Kit::setButtonTitle(m_save, QString::fromStdString(manager.primaryActionTitle()));

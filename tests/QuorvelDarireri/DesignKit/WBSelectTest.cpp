@@ -273,6 +273,25 @@ TEST_F(SelectFixture, ListIsAsWideAsItsButtonAtLeastAndOpensBelowIt)
     popup->dismiss();
 }
 
+// A page may stand its select in a lower frame: the button takes that height, and its list still opens below it.
+TEST_F(SelectFixture, ASelectGivenAHeightStandsThatHighAndOthersStay32)
+{
+    auto *select = new WBSelect(QStringLiteral("短"), 1, options({{1, "甲"}, {2, "乙"}}));
+    EXPECT_EQ(select->controlHeight(), 32);
+    EXPECT_EQ(select->sizeHint().height(), 32);
+    select->setControlHeight(26);
+    makeWindow(select);
+    select->setGeometry(QRect(select->geometry().topLeft(), QSize(96, 26)));
+    EXPECT_EQ(select->sizeHint().height(), 26);
+    EXPECT_EQ(select->minimumSizeHint().height(), 26);
+    EXPECT_EQ(select->button()->geometry(), QRect(0, 0, 96, 26));
+    select->button()->openChoices();
+    WBChoicePopup *popup = select->button()->choicePanel();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->pos(), select->button()->mapToGlobal(QPoint(0, 26)) + QPoint(0, 5));
+    popup->dismiss();
+}
+
 struct MeasureCase
 {
     const char *name;

@@ -20,7 +20,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
+#include <QTest>
 #include <memory>
 
 namespace SpaceCleaningCompletionPageTestCases {
@@ -282,6 +284,37 @@ TEST_F(SpaceCleaningCompletionPageTest, AScreenReaderHearsEveryFigureNoteAndReas
         EXPECT_TRUE(withoutBatch.contains(text))
             << text.toStdString() << "\nheard: " << withoutBatch.join(" | ").toStdString();
     EXPECT_FALSE(withoutBatch.contains(QStringLiteral("已确认处理 2")));
+}
+
+// Why an item was left can be copied: the pointer reaches the reason where it is drawn, and once it holds the focus
+// the keyboard selects it whole.
+TEST_F(SpaceCleaningCompletionPageTest, ALeftItemsReasonIsTextTheMouseAndTheKeyboardSelect)
+{
+    const CleaningHistoryBatchDisplay batch = batchOf({State::trashed, State::failed}, ".png");
+    Fixture::setCompletion(*model, batch, 2, 2);
+    mount(QSize(1100, 760));
+    host->show();
+    settle();
+    const QString reasonText = QStringLiteral("文件在处理前发生了变化，已保留原样。");
+    auto *row = find<QWidget>(QString::fromStdString(batch.items[1].id.text()));
+    ASSERT_NE(row, nullptr);
+    QLabel *reason = nullptr;
+    for (QLabel *label : row->findChildren<QLabel *>())
+        if (label->text() == reasonText)
+            reason = label;
+    ASSERT_NE(reason, nullptr) << "the reason is not a text of its row";
+    ASSERT_TRUE(reason->isVisibleTo(host.get()));
+    EXPECT_TRUE(reason->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    EXPECT_TRUE(reason->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    EXPECT_EQ(reason->accessibleName(), reasonText);
+
+    QWidget *report = row->parentWidget();
+    const QPoint middle = reason->mapTo(report, reason->rect().center());
+    EXPECT_EQ(report->childAt(middle), reason) << "the pointer stops short of the reason";
+    QTest::mouseClick(reason, Qt::LeftButton, {}, reason->rect().center());
+    reason->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(reason, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(reason->selectedText(), reasonText);
 }
 
 } // namespace SpaceCleaningCompletionPageTestCases

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -243,6 +244,20 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDetailPanesPartsStandTheirSpacingApartAt
         EXPECT_EQ(path->y() - (identity->y() + identity->height()), 14);
         EXPECT_EQ(facts->y() - (path->y() + path->height()), 14);
     }
+    // The file glyph only decorates the name: a screen reader neither reads it nor stops on it.
+    host->show();
+    settle();
+    QWidget *identity = pane()->findChild<WBText *>(QStringLiteral("space-cleaning-detail-name"))->parentWidget();
+    int glyphs = 0;
+    for (QWidget *child : identity->parentWidget()->findChildren<QWidget *>()) {
+        if (child->size() != QSize(24, 28))
+            continue;
+        ++glyphs;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(child);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().invisible) << "the glyph is an element a screen reader stops on";
+    }
+    EXPECT_EQ(glyphs, 1);
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasurement)
@@ -314,6 +329,24 @@ TEST_F(SpaceCleaningDialogsPageTest, TheSizeSectionAndDiskUseFollowTheMeasuremen
     // The page's zone, named for the modification time.
     EXPECT_TRUE(pane()->factValue(QStringLiteral("显示时区")).endsWith(QStringLiteral("UTC+8")));
     EXPECT_EQ(pane()->factValue(QStringLiteral("修改时间")), QStringLiteral("2026年01月01日\n15:00"));
+    // Each fact is one element to assistive technology: its label and value are not read a second time.
+    auto *facts = pane()->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-facts"));
+    ASSERT_NE(facts, nullptr);
+    QStringList heard;
+    const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node || node->state().invisible)
+            return;
+        if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+            heard << name;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(facts));
+    ASSERT_EQ(heard.size(), 4) << heard.join(" | ").toStdString();
+    EXPECT_TRUE(heard[0].startsWith(QStringLiteral("文件大小 "))) << heard.join(" | ").toStdString();
+    EXPECT_EQ(heard[1], QStringLiteral("磁盘占用 未统计"));
+    EXPECT_EQ(heard[2], QStringLiteral("修改时间 2026年01月01日\n15:00"));
+    EXPECT_TRUE(heard[3].startsWith(QStringLiteral("显示时区 ")));
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, TheFootOfTheScrollingFactsFadesOnlyWhereTheContentIsCut)
@@ -523,6 +556,19 @@ TEST_F(SpaceCleaningDialogsPageTest, TheRulesSubPageListsTheTenRulesInOrder)
     }
     EXPECT_EQ(texts.front(), SpaceCleaningRulesDialog::introduction());
     EXPECT_EQ(texts.back(), SpaceCleaningRulesDialog::footnote());
+    // The rules between the rows only divide them: a screen reader does not stop on them.
+    host->show();
+    settle();
+    int separators = 0;
+    for (QWidget *child : rules->findChildren<QWidget *>()) {
+        if (dynamic_cast<SpaceCleaningSeparator *>(child) == nullptr)
+            continue;
+        ++separators;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(child);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->state().invisible);
+    }
+    EXPECT_GE(separators, 9);
     // The introduction and the footnote are paragraphs 5 points apart line to line; the rows are single texts.
     for (const WBText *text : rules->findChildren<WBText *>()) {
         const bool paragraph = text->text() == SpaceCleaningRulesDialog::introduction() ||

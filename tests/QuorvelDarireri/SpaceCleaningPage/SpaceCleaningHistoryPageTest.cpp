@@ -3,6 +3,7 @@
 // with the match line and the search hint, the no-match and no-records states, the rows' identifiers and controls,
 // the lazy list over a large batch, and pictures in a light and a dark look at 2x.
 
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
@@ -22,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -222,6 +225,87 @@ TEST_F(SpaceCleaningHistoryPageTest, OneBatchExpandsWithoutAQueryAndEveryMatchWi
     EXPECT_NE(shown(QStringLiteral("space-cleaning-history-search-clear")), nullptr);
 }
 
+// A keyboard user reaches every batch header with Tab and opens or closes it with Space or Return; the header reads
+// as a disclosure button, expanded while its table shows, and keeps the focus while the list is drawn again.
+TEST_F(SpaceCleaningHistoryPageTest, TheBatchHeadersAreDisclosureButtonsTheKeyboardReachesAndPresses)
+{
+    const auto newest = batchOf("alpha", 4, 0);
+    const auto older = batchOf("beta", 3, 1);
+    history({newest, older});
+    mount(QSize(1200, 820));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    const auto header = [this](const CleaningHistoryBatchDisplay &batch) {
+        return shown<QAbstractButton>(id("space-cleaning-history-expand-", batch.id));
+    };
+    ASSERT_NE(header(newest), nullptr);
+    ASSERT_NE(header(older), nullptr);
+    for (const auto &[batch, expanded] : {std::pair{&newest, true}, std::pair{&older, false}}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(header(*batch));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Button);
+        EXPECT_EQ(bool(read->state().expanded), expanded);
+        EXPECT_EQ(bool(read->state().collapsed), !expanded);
+        EXPECT_EQ(read->text(QAccessible::Value), expanded ? QStringLiteral("已展开") : QStringLiteral("已收起"));
+    }
+
+    // Tab from the search field stops on the newest batch's header first.
+    page().searchField()->setFocus(Qt::TabFocusReason);
+    QWidget *focus = page().searchField();
+    for (int step = 0; step < 12 && focus != header(newest); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+    }
+    ASSERT_EQ(focus, header(newest));
+    QTest::keyClick(focus, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(page().isExpanded(newest.id));
+    ASSERT_NE(header(newest), nullptr);
+    EXPECT_TRUE(header(newest)->hasFocus());
+    EXPECT_FALSE(bool(QAccessible::queryAccessibleInterface(header(newest))->state().expanded));
+    QTest::keyClick(header(newest), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(page().isExpanded(newest.id));
+    EXPECT_TRUE(header(newest)->hasFocus());
+}
+
+// The original path is text the user selects and copies; a long one keeps its line, cut in the middle, and reads
+// whole.
+TEST_F(SpaceCleaningHistoryPageTest, TheOriginalPathIsSelectableTextCutInTheMiddle)
+{
+    auto batch = batchOf("alpha", 2, 0);
+    const std::string deep = "/home/u/" + std::string(40, 'd') + "/" + std::string(40, 'e') + "/" +
+                             std::string(40, 'f') + "/" + std::string(40, 'g') + "/alpha-1.log";
+    batch.items[1].originalURL = ZazovoruVoda::SpaceCleaningURL::fileURL(deep, false);
+    history({batch});
+    mount(QSize(1000, 820));
+    host->show();
+    settle();
+    const QString full = QString::fromStdString(deep);
+    for (const auto &[item, whole] : {std::pair{0, true}, std::pair{1, false}}) {
+        auto *path = shown<QLabel>(id("space-cleaning-history-original-path-", batch.items[item].id));
+        ASSERT_NE(path, nullptr) << item;
+        EXPECT_TRUE(path->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << item;
+        EXPECT_TRUE(path->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard)) << item;
+        const QString original = QString::fromStdString(batch.items[item].originalURL.path());
+        EXPECT_EQ(path->accessibleName(), original) << item;
+        if (whole) {
+            EXPECT_EQ(path->text(), original);
+            continue;
+        }
+        EXPECT_TRUE(path->text().startsWith(QStringLiteral("/home/u/d"))) << path->text().toStdString();
+        EXPECT_TRUE(path->text().endsWith(QStringLiteral("/alpha-1.log"))) << path->text().toStdString();
+        EXPECT_TRUE(path->text().contains(QChar(0x2026))) << path->text().toStdString();
+        EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->width());
+        QTest::mouseClick(path, Qt::LeftButton, {}, path->rect().center());
+        path->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(path->selectedText(), path->text());
+    }
+}
+
 TEST_F(SpaceCleaningHistoryPageTest, SearchNarrowsTheBatchesAndANoMatchQueryCanBeCleared)
 {
     const auto newest = batchOf("alpha", 30, 0);
@@ -412,10 +496,103 @@ TEST_F(SpaceCleaningHistoryPageTest, TheTableTurnsNarrowBelow780)
     renderBoth(QStringLiteral("history-narrow"));
 }
 
+/// What a screen reader meets on the page: every named element, and every unnamed leaf it would stop on.
+struct Heard
+{
+    QStringList names;
+    QStringList silentStops;
+};
+
+Heard hear(QWidget *root)
+{
+    Heard heard;
+    const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node || node->state().invisible)
+            return;
+        const QString name = node->text(QAccessible::Name);
+        if (!name.isEmpty())
+            heard.names << name;
+        else if (node->childCount() == 0 && node->role() != QAccessible::ScrollBar)
+            heard.silentStops << (node->object() ? node->object()->metaObject()->className() : "?");
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(root));
+    return heard;
+}
+
+// A screen reader hears every text the page draws (the restorable count beside the summary, the footer note, the
+// empty states' explanations), meets the updating row as a turning progress indicator, and never stops on the
+// column titles, which only repeat what each batch header reads.
+TEST_F(SpaceCleaningHistoryPageTest, AScreenReaderHearsTheSummaryNotesAndStatesAndSkipsTheColumnTitles)
+{
+    history({batchOf("alpha", 6, 0), batchOf("beta", 4, 1)});
+    mount(QSize(1200, 820));
+    host->show();
+    settle();
+    QWidget *root = shown(QStringLiteral("space-cleaning-history"));
+    ASSERT_NE(root, nullptr);
+    Heard heard = hear(root);
+    for (const QString &text : {QStringLiteral("2 次处理 · 10 项记录"), QStringLiteral("8 项可恢复"),
+                                QStringLiteral("移入废纸篓后仍占用空间；永久删除仅保留操作记录。")})
+        EXPECT_TRUE(heard.names.contains(text))
+            << text.toStdString() << "\nheard: " << heard.names.join(" | ").toStdString();
+    EXPECT_TRUE(heard.silentStops.isEmpty()) << heard.silentStops.join(", ").toStdString();
+    // In the order of the list: the newest batch's header, its items, then the older batch.
+    const auto at = [&heard](const QString &prefix) {
+        for (qsizetype index = 0; index < heard.names.size(); ++index)
+            if (heard.names[index].startsWith(prefix))
+                return index;
+        return qsizetype(-1);
+    };
+    EXPECT_LT(at(QStringLiteral("收起清理记录")), at(QStringLiteral("alpha-5.log")))
+        << heard.names.join(" | ").toStdString();
+    EXPECT_LT(at(QStringLiteral("alpha-0.log")), at(QStringLiteral("展开清理记录")))
+        << heard.names.join(" | ").toStdString();
+    EXPECT_GE(at(QStringLiteral("收起清理记录")), 0);
+    // An item row reads as it stands: name, path, both sizes, status, then its controls; the action bar reads its
+    // totals and note.
+    const qsizetype path = heard.names.indexOf(QStringLiteral("/home/u/Downloads/alpha-5.log"));
+    ASSERT_GE(path, 0);
+    ASSERT_LT(path + 5, heard.names.size());
+    EXPECT_EQ(heard.names.mid(path + 1, 5),
+              (QStringList{QStringLiteral("文件大小 2 MB"), QStringLiteral("磁盘占用 2 MB"), QStringLiteral("在废纸篓"),
+                           QStringLiteral("恢复"), QStringLiteral("在文件管理器中查看 alpha-5.log")}))
+        << heard.names.join(" | ").toStdString();
+    EXPECT_TRUE(
+        heard.names.contains(QStringLiteral("本批记录 6 项 · 扫描时占用 12 MB，仅处理仍在废纸篓且核验一致的项目")))
+        << heard.names.join(" | ").toStdString();
+
+    // A query in progress: the updating row turns.
+    QLineEdit *field = page().searchField();
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    QApplication::processEvents();
+    ASSERT_TRUE(search->isUpdating());
+    QWidget *updating = shown(QStringLiteral("space-cleaning-history-updating"));
+    ASSERT_NE(updating, nullptr);
+    auto *indicator = updating->findChild<WBActivityIndicator *>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isTurning());
+    EXPECT_EQ(indicator->accessibleName(), QStringLiteral("正在整理记录…"));
+
+    settle();
+    heard = hear(root);
+    for (const QString &text :
+         {QStringLiteral("没有匹配的清理记录"), QStringLiteral("可搜索文件名称、原路径、处理日期、方式或状态。")})
+        EXPECT_TRUE(heard.names.contains(text))
+            << text.toStdString() << "\nheard: " << heard.names.join(" | ").toStdString();
+}
+
 TEST_F(SpaceCleaningHistoryPageTest, AnEmptyHistorySaysSo)
 {
     history({});
     mount(QSize(1200, 820));
+    host->show();
+    settle();
+    const QStringList heard = hear(shown(QStringLiteral("space-cleaning-history"))).names;
+    for (const QString &text : {QStringLiteral("还没有清理记录"), QStringLiteral("0 项可恢复"),
+                                QStringLiteral("完成处理后，可在这里查看文件去向、大小与恢复状态。")})
+        EXPECT_TRUE(heard.contains(text)) << text.toStdString() << "\nheard: " << heard.join(" | ").toStdString();
     EXPECT_EQ(page().summaryText(), QStringLiteral("0 次处理 · 0 项记录"));
     EXPECT_NE(shown(QStringLiteral("space-cleaning-history-empty")), nullptr);
     renderBoth(QStringLiteral("history-empty"));

@@ -5,6 +5,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/Fixtures/WindowRepaintRecorder.h"
@@ -305,10 +306,25 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
     EXPECT_FALSE(model->results().detailID());
     EXPECT_EQ(checkbox->symbolName(), QStringLiteral("checkmark.square.fill"));
     model->results().clearSelection();
+    const auto expandedState = [](QWidget *button) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
+        return read != nullptr && read->state().expanded && !read->state().collapsed;
+    };
+    EXPECT_FALSE(expandedState(row->mainButton()));
     QTest::mouseClick(row->mainButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->results().detailID(), first.id);
     EXPECT_TRUE(model->results().selectedIDs().empty());
+    // The row whose item the pane shows reads as expanded; the others do not.
+    SpaceCleaningResultRow *shownRow = list().rowFor(first.id);
+    ASSERT_NE(shownRow, nullptr);
+    EXPECT_TRUE(expandedState(shownRow->mainButton()));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shownRow->mainButton())->role(), QAccessible::Button);
+    for (const auto &[index, other] : list().liveRows()) {
+        if (other->item().id != first.id) {
+            EXPECT_FALSE(expandedState(other->mainButton())) << index;
+        }
+    }
 
     // Protected rows have no checkbox; one whose test purpose may be declared has the unlock button instead.
     model->results().selectTab(CleaningResultTab::protected_);
@@ -447,6 +463,53 @@ TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatch
     EXPECT_FALSE(list().liveRows().empty());
 }
 
+// The status bar's texts and an empty tab's explanation are drawn; a screen reader reads each of them.
+TEST_F(SpaceCleaningResultsPageTest, AScreenReaderHearsTheStatusBarAndTheEmptyTabsExplanation)
+{
+    const auto heard = [this] {
+        QStringList texts;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            if (!node || node->state().invisible)
+                return;
+            if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+                texts << name;
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(view->resultsView()->card()));
+        return texts;
+    };
+    results(12);
+    mount(QSize(1248, 860));
+    host->show();
+    settle();
+    const QString count = QString::number(model->results().visibleItems().size()) + QStringLiteral(" 项");
+    QStringList texts = heard();
+    for (const QString &text : {QStringLiteral("点击项目查看详情"), count})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\nheard: " << texts.join(" | ").toStdString();
+
+    // Only other files: the recommended tab is empty and explains why.
+    CleaningItemDisplay item;
+    item.id = ZazovoruVoda::Uuid::random();
+    item.name = "notes.pdf";
+    item.url = ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Downloads" / "notes.pdf").string(), false);
+    item.bytes = item.allocatedBytes = 4'000'000;
+    item.sizeIsComplete = true;
+    item.group = CleaningResultGroup::review;
+    item.isSelectable = true;
+    item.modifiedDate = Date::fromUnixSeconds(1767254400);
+    Fixture::setResults(*model, {item}, {}, false, Date::fromUnixSeconds(1767250000));
+    model->results().selectTab(CleaningResultTab::recommended);
+    settle();
+    ASSERT_TRUE(model->results().visibleItems().empty());
+    const QString explanation = QString::fromStdString(model->results().emptyRecommendationNote());
+    ASSERT_FALSE(explanation.isEmpty());
+    texts = heard();
+    for (const QString &text : {QStringLiteral("暂未发现建议整理的内容"), explanation, QStringLiteral("查看其他文件"),
+                                QStringLiteral("0 项")})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\nheard: " << texts.join(" | ").toStdString();
+}
+
 TEST_F(SpaceCleaningResultsPageTest, ColumnsAndFooterFollowTheMeasuredWidth)
 {
     results(12);
@@ -468,6 +531,15 @@ TEST_F(SpaceCleaningResultsPageTest, ColumnsAndFooterFollowTheMeasuredWidth)
             << c.pageWidth;
         EXPECT_EQ(find<QWidget>(QStringLiteral("space-cleaning-sort-type"))->isVisibleTo(card), !c.sortSelector)
             << c.pageWidth;
+        if (c.sortSelector) {
+            // The compact selector is 96 by 26, centred in the header row beside the direction button.
+            auto *selector = find<WBSelect>(QStringLiteral("space-cleaning-sort-selector"));
+            auto *direction = find<QWidget>(QStringLiteral("space-cleaning-sort-direction"));
+            EXPECT_EQ(selector->size(), QSize(96, 26)) << c.pageWidth;
+            EXPECT_EQ(selector->button()->size(), QSize(96, 26)) << c.pageWidth;
+            EXPECT_EQ(selector->geometry().center().y(), direction->geometry().center().y()) << c.pageWidth;
+            EXPECT_EQ(selector->geometry().right() + 1 + 2, direction->geometry().left()) << c.pageWidth;
+        }
         EXPECT_EQ(card->summarySideBySide(), c.searchBeside) << c.pageWidth;
         EXPECT_EQ(view->resultsView()->footer()->isWide(), c.wideFooter) << c.pageWidth;
         for (const auto &[index, row] : card->list()->liveRows())
@@ -682,6 +754,37 @@ TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsAction
     EXPECT_TRUE(footer->cleanupButton()->isEnabled());
     EXPECT_EQ(footer->cleanupButton()->label().text, QStringLiteral("移入废纸篓 1 项"));
     EXPECT_EQ(footer->cleanupButton()->width(), 144);
+
+    // What the footer draws is read: the restore note beside the summary, and in the confirmation its question,
+    // the disk use and what cannot be undone, before the checkbox and the buttons.
+    const auto heard = [footer] {
+        QStringList texts;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            if (!node || node->state().invisible)
+                return;
+            if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+                texts << name;
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(footer));
+        return texts;
+    };
+    host->show();
+    settle();
+    EXPECT_TRUE(heard().contains(QStringLiteral("废纸篓内可恢复"))) << heard().join(" | ").toStdString();
+    model->processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
+    Fixture::setDialog(*model, CleaningDialog::confirm());
+    settle();
+    const QStringList confirming = heard();
+    const QString description = QStringLiteral("这些文件不会进入废纸篓，清理记录只能保留操作信息，无法恢复文件。");
+    for (const QString &text : {QStringLiteral("永久删除这 1 项？"), description})
+        EXPECT_TRUE(confirming.contains(text))
+            << text.toStdString() << "\nheard: " << confirming.join(" | ").toStdString();
+    EXPECT_TRUE(std::any_of(confirming.begin(), confirming.end(),
+                            [](const QString &text) { return text.startsWith(QStringLiteral("磁盘占用 ")); }));
+    EXPECT_LT(confirming.indexOf(description), confirming.indexOf(QStringLiteral("确认永久删除")))
+        << confirming.join(" | ").toStdString();
 }
 
 // The page repaints what a change alters and no more, yet everything it alters: a keystroke in the search leaves the

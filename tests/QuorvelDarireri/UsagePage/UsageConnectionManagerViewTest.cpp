@@ -593,6 +593,9 @@ TEST_F(UsageConnectionManagerViewTest, WhileTheManagerWorksItsFooterTurnsAProgre
     ASSERT_TRUE(manager().busy());
     EXPECT_TRUE(progress->isVisible());
     EXPECT_TRUE(progress->isTurning());
+    // A screen reader meets it as what the footer is busy with, not as an unnamed stop.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(progress)->text(QAccessible::Name),
+              QStringLiteral("正在验证或保存连接"));
 }
 
 TEST_F(UsageConnectionManagerViewTest, EachServiceShowsItsOwnSectionRefreshLineAndSaveTitle)
