@@ -112,8 +112,7 @@ void AIDailyQuotaChartPainter::paint(const AIDailyQuotaChart &chart, QPainter &p
             bar.setAlphaF(focus && *focus == chart.visibleDate(v) ? 1.0 : 0.72);
             painter.setPen(Qt::NoPen);
             painter.setBrush(bar);
-            painter.drawRoundedRect(QRectF(column.left(), column.bottom() - *height, column.width(), *height), 2,
-                                    2);
+            painter.drawRoundedRect(QRectF(column.left(), column.bottom() - *height, column.width(), *height), 2, 2);
         } else {
             painter.setPen(palette.secondaryText());
             painter.drawText(QRectF(column.left(), column.bottom() - 14, column.width(), 14), Qt::AlignCenter,

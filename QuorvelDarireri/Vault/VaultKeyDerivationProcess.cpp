@@ -73,8 +73,7 @@ std::optional<ZazovoruVoda::Bytes> VaultKeyDerivationProcess::argon2id(std::stri
                     if (key.size() + read.size > length) {
                         tooLong = true;
                         child->kill();
-                    }
-                    else
+                    } else
                         key.insert(key.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.size));
                 }
             }
