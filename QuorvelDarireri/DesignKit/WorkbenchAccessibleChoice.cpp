@@ -12,6 +12,7 @@ namespace {
 constexpr const char *kChoiceKindProperty = "workbenchAccessibleChoiceKind";
 constexpr const char *kChoiceChosenProperty = "workbenchAccessibleChoiceChosen";
 constexpr const char *kChoiceValueProperty = "workbenchAccessibleChoiceValue";
+constexpr const char *kChoiceMixedProperty = "workbenchAccessibleChoiceMixed";
 
 QAccessible::Role choiceRoleOf(Kind kind, bool button)
 {
@@ -76,6 +77,9 @@ public:
         if (carried.checked) {
             state.checkable = true;
             state.checked = chosen;
+            // Some of what it stands for on: neither checked nor unchecked.
+            if (m_kind == Kind::onOff && !chosen && widget()->property(kChoiceMixedProperty).toBool())
+                state.checkStateMixed = true;
         }
         if (carried.selected) {
             state.selectable = true;
@@ -162,6 +166,19 @@ void setChosen(QAbstractButton *button, bool chosen)
     if (!changed || !kind.isValid() || !QAccessible::isActive())
         return;
     QAccessibleStateChangeEvent event(button, chosenStates(Kind(kind.toInt())));
+    QAccessible::updateAccessibility(&event);
+}
+
+void setMixed(QAbstractButton *button, bool mixed)
+{
+    if (button == nullptr || button->property(kChoiceMixedProperty).toBool() == mixed)
+        return;
+    button->setProperty(kChoiceMixedProperty, mixed);
+    if (!button->property(kChoiceKindProperty).isValid() || !QAccessible::isActive())
+        return;
+    QAccessible::State states;
+    states.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(button, states);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -23,6 +23,9 @@ void mark(QAbstractButton *button, Kind kind, bool chosen = false);
 void setChosen(QAbstractButton *button, bool chosen);
 /// Whether `button` is marked and chosen.
 bool isChosen(const QWidget *button);
+/// Marks an on/off control that is neither: a check box standing for several of which some are on. It reads as
+/// the mixed check state, not as checked or unchecked. Assistive technology hears of a change.
+void setMixed(QAbstractButton *button, bool mixed);
 
 /// Gives `widget` the accessibility value `value` (a sort direction, the chosen method of a group, the name of the
 /// chosen picture, "已展开", "今天"): what a screen reader reads after the name, never its description. A button not

@@ -101,6 +101,7 @@ void SpaceCleaningSelectionControl::setState(bool selected, bool mixed)
     m_selected = selected;
     m_mixed = mixed;
     WorkbenchAccessibleChoice::setChosen(this, selected);
+    WorkbenchAccessibleChoice::setMixed(this, mixed && !selected);
     WorkbenchAccessibleChoice::setValue(this, value());
     update();
 }

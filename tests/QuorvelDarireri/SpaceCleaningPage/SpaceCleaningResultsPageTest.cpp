@@ -573,6 +573,8 @@ TEST_F(SpaceCleaningResultsPageTest, TheSelectionControlTellsItsStateAsItsValue)
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::CheckBox) << c.name;
         EXPECT_EQ(bool(accessible->state().checked), c.selected) << c.name;
+        // A partly selected set is the mixed check state, neither checked nor unchecked.
+        EXPECT_EQ(bool(accessible->state().checkStateMixed), c.mixed && !c.selected) << c.name;
         // The state is what a screen reader reads after the name, never help text.
         EXPECT_TRUE(control.accessibleDescription().isEmpty()) << c.name;
     }
