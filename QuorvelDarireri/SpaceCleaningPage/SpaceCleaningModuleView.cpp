@@ -6,11 +6,13 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReadableText.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDialogContent.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHeaderContent.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningNote.h"
@@ -43,48 +45,6 @@ namespace {
 QString qtext(const std::string &text)
 {
     return QString::fromStdString(text);
-}
-
-struct HeaderContent
-{
-    QString title;
-    QString subtitle;
-};
-
-HeaderContent headerContent(const SpaceCleaningModel &model)
-{
-    if (const auto &dialog = model.dialog()) {
-        switch (dialog->kind) {
-        case CleaningDialog::Kind::restore:
-            return {QStringLiteral("恢复本次项目"), QStringLiteral("恢复到原位置前重新核验")};
-        case CleaningDialog::Kind::purge:
-            return {QStringLiteral("永久删除本次项目"), QStringLiteral("删除后无法恢复")};
-        case CleaningDialog::Kind::rules:
-            return {QStringLiteral("扫描与保护规则"), QStringLiteral("默认范围与各类项目的处理方式")};
-        case CleaningDialog::Kind::issues:
-            return {QStringLiteral("扫描覆盖范围"), QStringLiteral("没有得到完整结果的位置与范围说明")};
-        case CleaningDialog::Kind::purpose:
-        case CleaningDialog::Kind::confirm:
-            break;
-        }
-    }
-    const QString title = QStringLiteral("空间清理");
-    switch (model.screen()) {
-    case CleaningScreen::start:
-    case CleaningScreen::scope:
-        return {title, QStringLiteral("查看空间占用，选择本次扫描范围")};
-    case CleaningScreen::scanning:
-        return {title, QStringLiteral("正在检查空间占用，完成后逐项复核")};
-    case CleaningScreen::results:
-        return {title, qtext(model.results().resultsSummary())};
-    case CleaningScreen::processing:
-        return {title, QStringLiteral("重新核验所选项目，安全完成处理")};
-    case CleaningScreen::completed:
-        return {title, QStringLiteral("查看处理结果与未完成的项目")};
-    case CleaningScreen::history:
-        return {QStringLiteral("清理记录"), QStringLiteral("查找每次处理的项目、方式与结果")};
-    }
-    return {title, QString()};
 }
 
 bool isSubpageDialog(const std::optional<CleaningDialog> &dialog)
@@ -160,7 +120,7 @@ void SpaceCleaningModuleView::rebuildHeader()
     const bool busy = m_model.isBusy();
     const bool subpage = isSubpageDialog(dialog);
     const CleaningScreen screen = m_model.screen();
-    const HeaderContent content = headerContent(m_model);
+    const SpaceCleaningHeaderContent content = SpaceCleaningHeaderContent::of(m_model);
 
     std::optional<WBPageBack> back;
     if (dialog && dialog->kind != CleaningDialog::Kind::purpose)
@@ -479,8 +439,13 @@ void SpaceCleaningModuleView::layoutRegions()
         m_footer->findChild<QWidget *>(QStringLiteral("space-cleaning-rules-link-note"), Qt::FindDirectChildrenOnly);
     if (pill && linkNote) {
         auto *link = linkNote->findChild<WBButton *>();
-        // The link reads as one in the row's small font, in the accent of the look shown now.
-        link->setLabel({link->text(), QString(), Paint::font(11), WorkbenchEnvironment::paletteOf(this).accent()});
+        // The link reads as one in the row's small font, in the accent of the look shown now. The note under it
+        // lets the window's picture show through, and thin 11-point strokes read fainter than their colour: where
+        // the accent would read too faint there (杏桃云砂), it is deepened towards the ink, with room for both.
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        const QColor ground = WorkbenchReadableText::over(palette.noteFill(), palette.background());
+        link->setLabel({link->text(), QString(), Paint::font(11),
+                        WorkbenchReadableText::onGround(palette.accent(), ground, palette.ink(), 6.0)});
         const int linkWidth = link->sizeHint().width() + 20;
         linkNote->setGeometry(int(width) - linkWidth, 12, linkWidth, 24);
         link->setGeometry(10, 0, linkWidth - 20, 24);

@@ -1,0 +1,44 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHeaderContent.h"
+
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+
+namespace QuorvelDarireri {
+
+SpaceCleaningHeaderContent SpaceCleaningHeaderContent::of(const SpaceCleaningModel &model)
+{
+    if (const auto &dialog = model.dialog()) {
+        switch (dialog->kind) {
+        case CleaningDialog::Kind::restore:
+            return {QStringLiteral("恢复本次项目"), QStringLiteral("恢复到原位置前重新核验")};
+        case CleaningDialog::Kind::purge:
+            return {QStringLiteral("永久删除本次项目"), QStringLiteral("删除后无法恢复")};
+        case CleaningDialog::Kind::rules:
+            return {QStringLiteral("扫描与保护规则"), QStringLiteral("默认范围与各类项目的处理方式")};
+        case CleaningDialog::Kind::issues:
+            return {QStringLiteral("扫描覆盖范围"), QStringLiteral("没有得到完整结果的位置与范围说明")};
+        case CleaningDialog::Kind::purpose:
+        case CleaningDialog::Kind::confirm:
+            break;
+        }
+    }
+    const QString title = QStringLiteral("空间清理");
+    switch (model.screen()) {
+    case CleaningScreen::start:
+    case CleaningScreen::scope:
+        return {title, QStringLiteral("查看空间占用，选择本次扫描范围")};
+    case CleaningScreen::scanning:
+        return {title, QStringLiteral("正在检查空间占用，完成后逐项复核")};
+    case CleaningScreen::results:
+        return {title, QString::fromStdString(model.results().resultsSummary())};
+    case CleaningScreen::processing:
+        return {title, QStringLiteral("重新核验所选项目，安全完成处理")};
+    case CleaningScreen::completed:
+        return {title, QStringLiteral("查看处理结果与未完成的项目")};
+    case CleaningScreen::history:
+        return {QStringLiteral("清理记录"), QStringLiteral("查找每次处理的项目、方式与结果")};
+    }
+    return {title, QString()};
+}
+
+} // namespace QuorvelDarireri
