@@ -181,14 +181,15 @@ struct DeadlineEditorRun
         return dateInputs(WBDateInputComponents::date).isEmpty() && dateInputs(WBDateInputComponents::time).isEmpty();
     }
 
+    /// What the first time input's fields show, in order: the text a user reads, not the value held behind it.
     QStringList timeTexts() const
     {
         QStringList texts;
         const auto inputs = dateInputs(WBDateInputComponents::time);
-        if (inputs.size() != 1)
+        if (inputs.isEmpty())
             return texts;
         for (WBEditableComboSurface *field : inputs.front()->surface()->fields())
-            texts << field->acceptedValue();
+            texts << field->field()->text();
         return texts;
     }
 

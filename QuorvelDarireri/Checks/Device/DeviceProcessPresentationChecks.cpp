@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -77,6 +78,14 @@ bool containsFolded(const std::string &text, const std::string &query)
 std::string trimmed(const std::string &text)
 {
     return ZazovoruVoda::Text::trimmed(text);
+}
+
+/// Two decimals with a point in every locale: the program runs in the user's, where printf may write a comma.
+std::string twoDecimals(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("nan");
 }
 
 std::string filterName(DeviceProcessFilter filter)
@@ -338,9 +347,10 @@ void DeviceProcessPresentationChecks::runLegacyComparison(CheckCounts &counts)
     std::sort(referenceTimes.begin(), referenceTimes.end());
     std::sort(cachedTimes.begin(), cachedTimes.end());
     const double ratio = referenceTimes[1] / std::max(cachedTimes[1], 0.000001);
-    std::printf("Process projection diagnostic: legacy body median %.2f ms; cached projection median %.2f ms; ratio "
-                "%.2fx; 1324 synthetic processes, 3 rounds\n",
-                referenceTimes[1], cachedTimes[1], ratio);
+    const std::string line = "Process projection diagnostic: legacy body median " + twoDecimals(referenceTimes[1]) +
+                             " ms; cached projection median " + twoDecimals(cachedTimes[1]) + " ms; ratio " +
+                             twoDecimals(ratio) + "x; 1324 synthetic processes, 3 rounds\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
 
