@@ -253,9 +253,11 @@ QAbstractScrollArea *scrollViewForElement(const QString &identifier, QWidget *ro
         if (area == nullptr || !area->isVisible() || area->viewport() == nullptr)
             continue;
         const QRectF rectangle = screenRectOf(area);
-        const double distance = std::abs(rectangle.left() - frame->left()) + std::abs(rectangle.top() - frame->top()) +
-                                std::abs(rectangle.width() - frame->width()) +
-                                std::abs(rectangle.height() - frame->height());
+        // The distance runs along the left and the bottom edge, the width and the height: a view that shares only
+        // the top edge is off by its height twice.
+        const double distance =
+            std::abs(rectangle.left() - frame->left()) + std::abs(rectangle.bottom() - frame->bottom()) +
+            std::abs(rectangle.width() - frame->width()) + std::abs(rectangle.height() - frame->height());
         if (choice == nullptr || distance < best) {
             choice = area;
             best = distance;
