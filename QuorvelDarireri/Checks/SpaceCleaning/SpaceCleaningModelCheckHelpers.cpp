@@ -182,7 +182,7 @@ void scanAndTrashAll(SpaceCleaningModel &model)
     if (model.results().items().empty())
         throw CheckError("the scan listed no result row");
     toggleAll(model, idsOf(model.results().items()));
-    model.processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+    chooseMethod(model, ZazovoruVoda::SpaceCleaningMethod::trash, model.processing().rememberMethod());
     model.processing().requestCleanup();
     awaitIdle(model);
 }

@@ -36,7 +36,7 @@ void checkFailedHistoryWrite(CheckRun &run)
     std::filesystem::remove_all(fixture.data);
     writeText(fixture.data, "not a folder");
     toggleAll(model, idsOf(model.results().items()));
-    model.processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::trash);
+    chooseMethod(model, ZazovoruVoda::SpaceCleaningMethod::trash, model.processing().rememberMethod());
     model.processing().requestCleanup();
     awaitIdle(model);
     const bool paused =

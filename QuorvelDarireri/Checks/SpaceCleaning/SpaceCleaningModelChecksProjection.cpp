@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/ModelWork/ModelWork.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <atomic>
 #include <cstdio>
 #include <future>
@@ -161,7 +162,7 @@ void checkResultProjections(CheckRun &run)
                               "hidden selection"));
     printCheckDetail(QStringLiteral("large-result query scheduling seconds=%1; immutable rows=80000; no filesystem "
                                     "enumeration")
-                         .arg(seconds, 0, 'g', 17));
+                         .arg(QString::number(seconds, 'g', QLocale::FloatingPointShortest)));
 
     step("type another search", [&] { model.results().setSearchText("item-079997"); });
     awaitProjection(model);

@@ -174,7 +174,8 @@ void checkSimulatorInTrashBatch(CheckRun &run)
 
     model.results().toggleItemSelection(simulator.id);
     model.results().toggleItemSelection(other.id);
-    model.processing().setMethod(SpaceCleaningMethod::trash);
+    // The method is written as the published value, not through the footer; the remember flag stays as it is.
+    chooseMethod(model, SpaceCleaningMethod::trash, model.processing().rememberMethod());
     model.processing().requestCleanup();
     run.record(model.dialog() == CleaningDialog::confirm() && !model.isBusy() &&
                    model.results().selectedSimulatorCount() == 1 && mover.calls() == 0 &&
