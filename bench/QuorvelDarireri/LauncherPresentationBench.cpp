@@ -197,9 +197,16 @@ void BM_HotKeyToPanelVisible(benchmark::State &state)
             state.SkipWithError("the hot key did not hide the panel");
             return;
         }
-        const auto pressed = std::chrono::steady_clock::now();
-        pressLauncherHotKey(watcher.connection());
-        if (!pollUntil([&] { return watcher.panelVisible(); }, std::chrono::seconds(10))) {
+        // A press can go to another client while it holds the keyboard (a menu of a test sharing the display):
+        // then the key is pressed again, and the time counts from the press that showed the panel.
+        auto pressed = std::chrono::steady_clock::now();
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            pressed = std::chrono::steady_clock::now();
+            pressLauncherHotKey(watcher.connection());
+            shown = pollUntil([&] { return watcher.panelVisible(); }, std::chrono::seconds(5));
+        }
+        if (!shown) {
             state.SkipWithError("the hot key did not show the panel");
             return;
         }
