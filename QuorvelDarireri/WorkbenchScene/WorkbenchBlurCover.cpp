@@ -119,8 +119,14 @@ void WorkbenchBlurCover::takeSnapshot()
         return;
     }
     const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
-    QImage picture(m_source->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
+    // A wide blur loses nothing at half resolution: the page is drawn at half its pixels straight away, so no
+    // full-size picture is ever held beside the blur.
+    const qreal blurRadius = m_radius * ratio;
+    const bool halve = blurRadius >= 4 && m_source->width() * ratio >= 8 && m_source->height() * ratio >= 8;
+    const qreal scale = halve ? ratio / 2 : ratio;
+    QImage picture((QSizeF(m_source->size()) * scale).toSize().expandedTo(QSize(1, 1)),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
@@ -135,7 +141,7 @@ void WorkbenchBlurCover::takeSnapshot()
     m_sharpDigest = digest;
     // The old blur goes before the new one is made, so the two are never held at once.
     m_snapshot = QImage();
-    m_snapshot = blurredPicture(picture, m_radius * ratio);
+    m_snapshot = halve ? boxBlurred(std::move(picture), blurRadius / 2) : blurredPicture(picture, blurRadius);
     ++m_snapshotCount;
 }
 
@@ -214,6 +220,16 @@ QImage WorkbenchBlurCover::blurredPicture(const QImage &image, qreal radius)
         source = source.scaled(fullSize / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         radius /= 2;
     }
+    // A halved picture keeps the logical size of the whole one.
+    source.setDevicePixelRatio(halve ? image.devicePixelRatio() * source.width() / fullSize.width()
+                                     : image.devicePixelRatio());
+    return boxBlurred(std::move(source), radius);
+}
+
+QImage WorkbenchBlurCover::boxBlurred(QImage source, qreal radius)
+{
+    const qreal pixelRatio = source.devicePixelRatio();
+    source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Three box passes of this half-width approach a Gaussian of standard deviation `radius`.
     const int r = std::max(1, int(std::lround(std::sqrt(4.0 * radius * radius + 1.0) / 2.0 - 0.5)));
     QImage work(source.size(), QImage::Format_ARGB32_Premultiplied);
@@ -229,9 +245,7 @@ QImage WorkbenchBlurCover::blurredPicture(const QImage &image, qreal radius)
     }
     work = QImage();
     source = blurCoverTransposed(source);
-    // A halved picture keeps the logical size of the whole one.
-    source.setDevicePixelRatio(halve ? image.devicePixelRatio() * source.width() / fullSize.width()
-                                     : image.devicePixelRatio());
+    source.setDevicePixelRatio(pixelRatio);
     return source;
 }
 

@@ -46,6 +46,8 @@ public:
     /// The same blur as it is kept: a wide one at half the resolution (its device pixel ratio halved, so it covers
     /// the same logical size), which shows the same once drawn over the widget and holds a quarter of the memory.
     static QImage blurredPicture(const QImage &image, qreal radius);
+    /// The box passes alone, at the picture's own resolution (`radius` in its pixels).
+    static QImage boxBlurred(QImage source, qreal radius);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
