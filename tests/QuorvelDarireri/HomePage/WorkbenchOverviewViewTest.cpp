@@ -575,6 +575,11 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
     EXPECT_EQ(welcome.dateText(wallClock.now()), QStringLiteral("3月2日 周一"));
     EXPECT_EQ(welcome.weatherText(wallClock.now()), QString::fromStdString(context->weatherSummary()));
     EXPECT_EQ(welcome.greeting()->ink(), QColor(Qt::white));
+    // The date and time button reads out the date and the time it draws.
+    auto *dateTime = welcome.findChild<QWidget *>(QStringLiteral("home-date-time"));
+    ASSERT_NE(dateTime, nullptr);
+    EXPECT_EQ(dateTime->accessibleName(),
+              welcome.dateText(wallClock.now()) + QStringLiteral("，") + welcome.timeText(wallClock.now()));
 }
 
 /// Qt's animation clock, moved on by the test. Qt adds a driver's time to where its clock stood when the driver
