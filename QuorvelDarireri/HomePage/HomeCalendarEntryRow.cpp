@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QPainter>
 
@@ -88,7 +89,11 @@ void HomeCalendarEntryRow::build()
                                      QStringLiteral("calendar"), homeEntrySourceColor(entry, palette));
             },
             false, this);
-        m_marker->setEnabled(false);
+        // A picture that says the entry is a read-only event, not a control: nothing to press or reach with Tab,
+        // and no "unavailable" button for a screen reader to stop on. Clicks fall through to the row.
+        m_marker->setFocusPolicy(Qt::NoFocus);
+        m_marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+        DarireriAccessibility::setRole(m_marker, QAccessible::Graphic);
         m_marker->setAccessibleName(QStringLiteral("系统日程，只读"));
     }
     const QString secondary = secondaryText();

@@ -28,6 +28,8 @@ public:
     const ZazovoruVoda::CalendarAgendaEntry &entry() const { return m_entry; }
     /// The toggle of a reminder; none for an event.
     HomeTextButton *toggle() const { return m_toggle; }
+    /// The calendar symbol that leads an event's row (none for a reminder).
+    QWidget *marker() const { return m_marker; }
     HomeTextButton *openButton() const { return m_open; }
     /// The second line of the row (the detail line, or the short time of an agenda row).
     QString secondaryText() const;

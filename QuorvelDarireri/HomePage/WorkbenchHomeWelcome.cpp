@@ -67,7 +67,6 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
         false, this);
     m_dateTime->setObjectName(QStringLiteral("home-date-time"));
     m_dateTime->setProperty(WorkbenchFocusRing::onArtworkProperty, true);
-    m_dateTime->setAccessibleName(QStringLiteral("日期与时间"));
     connect(m_dateTime, &QPushButton::clicked, this, [this] {
         if (m_model.context())
             m_model.context()->setShowClock(true);
@@ -253,6 +252,10 @@ void WorkbenchHomeWelcome::tick()
     }
     // The whole reading, whichever form the label takes.
     const ZazovoruVoda::Date now = m_model.now();
+    // The button's label is what it draws: the date and the time a screen reader reads out, not a name for them.
+    const QString spokenDateTime = dateText(now) + QStringLiteral("，") + timeText(now);
+    if (m_dateTime->accessibleName() != spokenDateTime)
+        m_dateTime->setAccessibleName(spokenDateTime);
     m_shownMinute = std::floor(now.unixSeconds() / 60);
     const QString reading = weatherText(now);
     if (m_weather->accessibleName() != reading)

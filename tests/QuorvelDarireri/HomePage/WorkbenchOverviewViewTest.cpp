@@ -555,6 +555,35 @@ TEST_F(WorkbenchOverviewViewTest, ARowFocusedFromTheKeyboardKeepsTheFocusWhenThe
         << focused->objectName().toStdString();
 }
 
+// An event's leading calendar symbol is no control: a picture read out as "系统日程，只读", never an unavailable
+// button to stop on nor a place for the focus, as in the reminders list and in the calendar's day details alike.
+TEST_F(WorkbenchOverviewViewTest, AnEventsMarkerIsAPictureAndNoDisabledButton)
+{
+    makeOverview();
+    ZazovoruVoda::CalendarEventItem event;
+    event.id = "event-1";
+    event.title = "周会";
+    event.calendarName = "工作";
+    event.start = wallClock.now();
+    event.end = ZazovoruVoda::Date::fromUnixSeconds(wallClock.now().unixSeconds() + 3600);
+    for (const bool agenda : {false, true}) {
+        SCOPED_TRACE(agenda ? "agenda row" : "entry row");
+        const ZazovoruVoda::CalendarAgendaEntry entry = ZazovoruVoda::CalendarAgendaEntry::event(event);
+        std::unique_ptr<HomeCalendarEntryRow> row = agenda ? std::make_unique<HomeCalendarAgendaRow>(entry, *overview)
+                                                           : std::make_unique<HomeCalendarEntryRow>(entry, *overview);
+        row->resize(300, 40);
+        row->show();
+        ASSERT_NE(row->marker(), nullptr);
+        QAccessibleInterface *marker = QAccessible::queryAccessibleInterface(row->marker());
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->role(), QAccessible::Graphic);
+        EXPECT_EQ(marker->text(QAccessible::Name), QStringLiteral("系统日程，只读"));
+        EXPECT_FALSE(marker->state().disabled);
+        EXPECT_FALSE(marker->state().focusable);
+        EXPECT_EQ(row->marker()->focusPolicy(), Qt::NoFocus);
+    }
+}
+
 TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionStillsTheGreeting)
 {
     struct Case
@@ -575,6 +604,11 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
     EXPECT_EQ(welcome.dateText(wallClock.now()), QStringLiteral("3月2日 周一"));
     EXPECT_EQ(welcome.weatherText(wallClock.now()), QString::fromStdString(context->weatherSummary()));
     EXPECT_EQ(welcome.greeting()->ink(), QColor(Qt::white));
+    // The date and time button reads out the date and the time it draws.
+    auto *dateTime = welcome.findChild<QWidget *>(QStringLiteral("home-date-time"));
+    ASSERT_NE(dateTime, nullptr);
+    EXPECT_EQ(dateTime->accessibleName(),
+              welcome.dateText(wallClock.now()) + QStringLiteral("，") + welcome.timeText(wallClock.now()));
 }
 
 /// Qt's animation clock, moved on by the test. Qt adds a driver's time to where its clock stood when the driver
