@@ -455,6 +455,8 @@ TEST_F(CalendarReminderEditorTest, TheModeSegmentsWriteTheModeAndKeepTheTypedDay
     segments.at(2)->click();
     EXPECT_EQ(editor->draft().deadlineMode, ReminderDeadlineMode::days);
     EXPECT_FALSE(editor->form().daysRow->isHidden());
+    // The 64-point days field keeps 8 points either side of its digits, not the kit's wider field padding.
+    EXPECT_EQ(editor->form().deadlineDays->textMargins(), QMargins(8, 0, 8, 0));
     editor->form().deadlineDays->setText(QStringLiteral("7"));
     Q_EMIT editor->form().deadlineDays->textEdited(QStringLiteral("7"));
     segments.at(0)->click();
