@@ -404,6 +404,32 @@ TEST_F(CalendarReminderEditorTest, EveryCountingBasisButtonLiesOnTheAccentWash)
     EXPECT_GT(difference, 6) << "the unchosen basis has no tile of its own";
 }
 
+// The dialog is built on its own and then adopted by the modal host, and the look can change while it is open:
+// the basis titles must follow either way, or the dark look draws light-look ink on its dark tiles.
+TEST_F(CalendarReminderEditorTest, TheCountingBasisTitlesTakeTheLooksInkAndText)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    CalendarReminderDraft draft = editor->draft();
+    draft.deadlineMode = ReminderDeadlineMode::days;
+    editor->setDraft(draft);
+    editor->form().countingSettings->click();
+    pump();
+    auto *rules = topmost<CalendarCountingRuleEditor>();
+    ASSERT_NE(rules, nullptr);
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), values);
+        pump();
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(rules);
+        EXPECT_EQ(rules->basisButtons().at(0)->label().color.value_or(QColor()), palette.ink()) << "the chosen basis";
+        EXPECT_EQ(rules->basisButtons().at(1)->label().color.value_or(QColor()), palette.text()) << "the other basis";
+    }
+}
+
 TEST_F(CalendarReminderEditorTest, TheCountingRuleDialogAppliesOrLeavesTheRule)
 {
     CalendarReminderEditor *editor = openNew();
