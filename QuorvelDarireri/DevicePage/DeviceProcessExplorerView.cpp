@@ -238,7 +238,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_bannerText->setMaximumHeight(QFontMetrics(m_bannerText->font()).lineSpacing() * 3);
     m_bannerText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     bannerRow->addWidget(m_bannerText, 1);
-    auto *closeBanner = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(), m_banner);
+    auto *closeBanner = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(28), m_banner);
     closeBanner->setAccessibleName(QStringLiteral("关闭操作结果"));
     closeBanner->setObjectName(QStringLiteral("process-action-result-close"));
     connect(closeBanner, &QPushButton::clicked, this, [this] { closeActionMessage(); });
