@@ -49,6 +49,13 @@ public:
     {
     }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        return state;
+    }
+
     QStringList actionNames() const override
     {
         return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();

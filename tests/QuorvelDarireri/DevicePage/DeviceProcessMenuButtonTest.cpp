@@ -123,6 +123,7 @@ TEST(DeviceProcessMenuButtonTest, AssistiveTechnologyMeetsAPopUpButton)
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
+    EXPECT_TRUE(face->state().hasPopup);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Safari 的进程操作"));
     QAccessibleActionInterface *actions = face->actionInterface();
     ASSERT_NE(actions, nullptr);
