@@ -76,7 +76,7 @@ CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCou
     for (const ReminderDayBasis basis : kBases) {
         auto *button = new WBButton(basisTitle(basis), WBSelectableButtonStyle());
         button->setObjectName(QStringLiteral("qz.calendar.counting.basis.") + basisSuffix(basis));
-        // One basis of the three: the current one reads as chosen, as the style draws it.
+        // One basis of the two: the current one reads as chosen, as the style draws it.
         WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::oneOfGroup);
         button->setFixedHeight(32);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -151,6 +151,15 @@ void CalendarCountingRuleEditor::refresh()
     m_skip->setChecked(m_rule.skipHolidays);
     m_makeup->setChecked(m_rule.includeMakeupWorkdays);
     m_makeup->setEnabled(m_rule.daysBasis != ReminderDayBasis::everyday);
+}
+
+bool CalendarCountingRuleEditor::event(QEvent *event)
+{
+    // The basis titles keep their colours: built detached, they would keep the default look's ink once adopted
+    // beneath a dark one, and a look changed while the dialog is open would leave them behind.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        refresh();
+    return CalendarDialog::event(event);
 }
 
 } // namespace QuorvelDarireri

@@ -33,6 +33,9 @@ public:
     WBButton *applyButton() const { return m_apply; }
     WBButton *cancelButton() const { return m_cancel; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void refresh();
 

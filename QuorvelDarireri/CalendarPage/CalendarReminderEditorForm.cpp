@@ -212,6 +212,8 @@ void CalendarReminderEditor::buildForm()
     f.deadlineDays->setAccessibleName(QStringLiteral("指定天数"));
     f.deadlineDays->setPlaceholderText(QStringLiteral("10"));
     f.deadlineDays->setAlignment(Qt::AlignCenter);
+    // A narrow field: 8 points either side leave room for four centred digits.
+    f.deadlineDays->setTextMargins(8, 0, 8, 0);
     f.deadlineDays->setFixedSize(64, 32);
     connect(f.deadlineDays, &QLineEdit::textEdited, this, [this](const QString &text) {
         CalendarReminderDraft next = m_draft;

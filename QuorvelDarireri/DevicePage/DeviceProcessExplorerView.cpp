@@ -122,14 +122,15 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_search->installEventFilter(this);
     searchRow->addWidget(m_search, 1);
-    m_clearSearch = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(), searchBox);
+    m_clearSearch = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(28), searchBox);
     m_clearSearch->setAccessibleName(QStringLiteral("清除进程搜索"));
     m_clearSearch->setObjectName(QStringLiteral("process-search-clear"));
     searchRow->addWidget(m_clearSearch);
     connect(m_clearSearch, &QPushButton::clicked, this, [this] { setQuery(QString()); });
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { setQuery(text); });
     top->addWidget(searchBox, 1);
-    m_mode = new WBSegmentedChoice(true, {{true, QStringLiteral("按应用")}, {false, QStringLiteral("按进程")}}, 64.0,
+    // Two 65-point options, 2 apart inside 2 of padding: the switch is 136 points wide.
+    m_mode = new WBSegmentedChoice(true, {{true, QStringLiteral("按应用")}, {false, QStringLiteral("按进程")}}, 65.0,
                                    QStringLiteral("process-display-mode"), std::nullopt, topBar);
     m_mode->setAccessibleName(QStringLiteral("进程显示方式"));
     if (m_mode->segments().size() == 2) {
@@ -237,7 +238,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_bannerText->setMaximumHeight(QFontMetrics(m_bannerText->font()).lineSpacing() * 3);
     m_bannerText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     bannerRow->addWidget(m_bannerText, 1);
-    auto *closeBanner = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(), m_banner);
+    auto *closeBanner = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(28), m_banner);
     closeBanner->setAccessibleName(QStringLiteral("关闭操作结果"));
     closeBanner->setObjectName(QStringLiteral("process-action-result-close"));
     connect(closeBanner, &QPushButton::clicked, this, [this] { closeActionMessage(); });

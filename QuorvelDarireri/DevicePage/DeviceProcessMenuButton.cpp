@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QEnterEvent>
 #include <QMenu>
@@ -38,10 +39,55 @@ private:
     QColor m_danger;
 };
 
+/// To a screen reader the button is what it does: it pops up the row's actions menu. Pressing it, or asking for
+/// its menu, opens that menu as a click does, once the request has returned.
+class DeviceProcessMenuButtonAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DeviceProcessMenuButtonAccessible(DeviceProcessMenuButton *button)
+        : QAccessibleWidget(button, QAccessible::ButtonMenu)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction() && name != showMenuAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (auto *button = qobject_cast<DeviceProcessMenuButton *>(widget()); button && button->isEnabled())
+            QMetaObject::invokeMethod(button, &DeviceProcessMenuButton::openActionsMenu, Qt::QueuedConnection);
+    }
+};
+
+QAccessibleInterface *menuButtonAccessible(const QString &, QObject *object)
+{
+    if (auto *button = qobject_cast<DeviceProcessMenuButton *>(object))
+        return new DeviceProcessMenuButtonAccessible(button);
+    return nullptr;
+}
+
 } // namespace
 
 DeviceProcessMenuButton::DeviceProcessMenuButton(QWidget *parent) : ClickableButton(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(menuButtonAccessible);
+        return true;
+    }();
+    (void)installed;
     setFixedSize(28, 28);
     setFlat(true);
     setFocusPolicy(Qt::TabFocus);

@@ -404,6 +404,32 @@ TEST_F(CalendarReminderEditorTest, EveryCountingBasisButtonLiesOnTheAccentWash)
     EXPECT_GT(difference, 6) << "the unchosen basis has no tile of its own";
 }
 
+// The dialog is built on its own and then adopted by the modal host, and the look can change while it is open:
+// the basis titles must follow either way, or the dark look draws light-look ink on its dark tiles.
+TEST_F(CalendarReminderEditorTest, TheCountingBasisTitlesTakeTheLooksInkAndText)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    CalendarReminderDraft draft = editor->draft();
+    draft.deadlineMode = ReminderDeadlineMode::days;
+    editor->setDraft(draft);
+    editor->form().countingSettings->click();
+    pump();
+    auto *rules = topmost<CalendarCountingRuleEditor>();
+    ASSERT_NE(rules, nullptr);
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(window.get());
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), values);
+        pump();
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(rules);
+        EXPECT_EQ(rules->basisButtons().at(0)->label().color.value_or(QColor()), palette.ink()) << "the chosen basis";
+        EXPECT_EQ(rules->basisButtons().at(1)->label().color.value_or(QColor()), palette.text()) << "the other basis";
+    }
+}
+
 TEST_F(CalendarReminderEditorTest, TheCountingRuleDialogAppliesOrLeavesTheRule)
 {
     CalendarReminderEditor *editor = openNew();
@@ -455,6 +481,8 @@ TEST_F(CalendarReminderEditorTest, TheModeSegmentsWriteTheModeAndKeepTheTypedDay
     segments.at(2)->click();
     EXPECT_EQ(editor->draft().deadlineMode, ReminderDeadlineMode::days);
     EXPECT_FALSE(editor->form().daysRow->isHidden());
+    // The 64-point days field keeps 8 points either side of its digits, not the kit's wider field padding.
+    EXPECT_EQ(editor->form().deadlineDays->textMargins(), QMargins(8, 0, 8, 0));
     editor->form().deadlineDays->setText(QStringLiteral("7"));
     Q_EMIT editor->form().deadlineDays->textEdited(QStringLiteral("7"));
     segments.at(0)->click();

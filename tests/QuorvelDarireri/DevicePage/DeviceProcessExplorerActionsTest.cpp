@@ -528,6 +528,10 @@ TEST_F(DeviceProcessExplorerActionsTest, AChangedStartTimeIsRefusedWithItsMessag
         EXPECT_EQ(explorer->actionMessage(), std::optional<QString>("进程已经退出或身份已变化，请重新选择。"));
         EXPECT_TRUE(explorer->actionFailed());
         EXPECT_TRUE(child.running());
+        // The banner's close button is the 28-point icon button.
+        auto *close = explorer->findChild<QWidget *>(QStringLiteral("process-action-result-close"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->size(), QSize(28, 28));
         explorer->closeActionMessage();
         EXPECT_FALSE(explorer->actionMessage());
     }

@@ -83,6 +83,21 @@ TEST_F(DeviceProcessExplorerViewTest, EscapeClearsTheSearchFirstAndThenLeaves)
     EXPECT_EQ(leaves, 1);
 }
 
+// The top bar's two controls keep their sizes: the clear button is the 28-point icon button, the switch 136 by 32.
+TEST_F(DeviceProcessExplorerViewTest, TheTopBarsClearButtonAndSwitchKeepTheirSizes)
+{
+    explorer->setReading({process(2, "alpha", 1)}, 1);
+    settle();
+    QTest::keyClicks(explorer->searchField(), " ");
+    auto *clear = explorer->findChild<QWidget *>(QStringLiteral("process-search-clear"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(clear->size(), QSize(28, 28));
+    auto *mode = explorer->findChild<QWidget *>(QStringLiteral("process-display-mode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->size(), QSize(136, 32));
+}
+
 TEST_F(DeviceProcessExplorerViewTest, SortHeadersStartInTheirNaturalDirectionAndReverseOnASecondClick)
 {
     struct Step

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -110,6 +111,26 @@ TEST(DeviceProcessMenuButtonTest, TheEnabledForceItemIsRed)
                 EXPECT_EQ(redPixels(action), 0) << action->text().toStdString();
         }
     }
+}
+
+// A screen reader hears a button that pops up a menu, named after the row, and can press it.
+TEST(DeviceProcessMenuButtonTest, AssistiveTechnologyMeetsAPopUpButton)
+{
+    QWidget window;
+    auto *button = new DeviceProcessMenuButton(&window);
+    button->setProcessName(QStringLiteral("Safari"));
+    window.show();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
+    EXPECT_TRUE(face->state().hasPopup);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Safari 的进程操作"));
+    QAccessibleActionInterface *actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    button->setEnabled(false);
+    EXPECT_TRUE(face->state().disabled);
 }
 
 TEST(DeviceProcessMenuButtonTest, ADisabledOrWindowlessButtonOpensNothing)
