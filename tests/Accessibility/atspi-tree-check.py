@@ -52,9 +52,10 @@ DRAWN_ONE_OF = {
     "设备状态": [("RPM", "无风扇"), ("外部供电", "电池供电", "已接电源", "正在充电")],
 }
 
-# Sheets each page opens, by the name of the control that opens them.
+# Sheets each page opens, by the name of the control that opens them; a name that changes with what the control shows
+# (the home page's date and time) is given by the end of its description instead, as ("description", end).
 SHEETS = {
-    "首页": ["日期与时间"],
+    "首页": [("description", "，点击设置日期与城市")],
     "设备状态": ["数据来源"],
     "日历与提醒": ["新建"],
     "网络监控": ["设置预算"],
@@ -401,7 +402,13 @@ def drive_sheet(program, workbench, page, opener_name):
     """Opens a sheet from the keyboard (Space on its opener), reads it, and closes it with Escape."""
     problems = []
     nodes = walk(workbench)
-    openers = [node for node in nodes if node.name == opener_name and node.role in BUTTON_ROLES and node.enabled]
+    if isinstance(opener_name, tuple):
+        _, ending = opener_name
+        matches = lambda node: node.description.endswith(ending)
+        opener_name = "…" + ending
+    else:
+        matches = lambda node: node.name == opener_name
+    openers = [node for node in nodes if matches(node) and node.role in BUTTON_ROLES and node.enabled]
     if not openers:
         return [f"no control {opener_name!r} opens its sheet"]
     opener = openers[0]
