@@ -233,7 +233,9 @@ TEST_F(KitPopupsOnWayland, TheChoiceListIsAPopupOfItsWindowUnderItsButtonAndTake
     settle();
     EXPECT_EQ(button->choicePanel(), nullptr) << "Escape closes the list";
     EXPECT_EQ(select->selection(), QVariant(3)) << "and commits nothing";
-    EXPECT_EQ(QApplication::focusWidget(), button) << "the button has the focus back";
+    // The window takes the keyboard back when the compositor activates it again: a round trip that a busy machine
+    // may not have made by the time the list is gone.
+    EXPECT_TRUE(serveUntil([&] { return QApplication::focusWidget() == button; })) << "the button has the focus back";
 }
 
 TEST_F(KitPopupsOnWayland, APressOutsideTheListClosesItAndReachesItsTargetButThePressOnTheTriggerOnlyCloses)
