@@ -23,7 +23,7 @@ QString bytes(std::optional<std::uint64_t> value)
     std::size_t unit = 0;
     const auto shown = [&] { return unit >= 3 ? std::round(number * 10) / 10 : std::round(number); };
     while (unit + 1 < units.size() && shown() >= 1000) {
-        number /= 1024;
+        number /= 1000;
         ++unit;
     }
     const QString text = unit >= 3 ? QString::number(shown(), 'f', 1) : QString::number(shown(), 'f', 0);

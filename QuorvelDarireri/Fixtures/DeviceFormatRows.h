@@ -22,7 +22,8 @@ inline std::vector<DeviceFormatRow> deviceFormatRows()
 {
     return {
         {"a decimal kilobyte", DeviceFormat::bytes(1000), "1 KB"},
-        {"a decimal gigabyte", DeviceFormat::bytes(1000000000), "954 MB"},
+        {"a decimal gigabyte", DeviceFormat::bytes(1000000000), "1.0 GB"},
+        {"a binary gigabyte counts in decimal units too", DeviceFormat::bytes(1073741824), "1.1 GB"},
         {"a rate rounding up to ten", DeviceFormat::rate(9950), "10 KB/s"},
         {"a negative rate", DeviceFormat::rate(-1), "—"},
         {"days and hours", DeviceFormat::duration(200000), "2 天 7 小时"},

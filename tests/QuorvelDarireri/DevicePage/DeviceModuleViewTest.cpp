@@ -462,7 +462,7 @@ TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)
         {DeviceCardID::profile, "设备名称", "工作站"},
         {DeviceCardID::profile, "CPU", "8 核 · 16 个逻辑处理器"},
         {DeviceCardID::profile, "核心构成", "系统未提供"},
-        {DeviceCardID::profile, "内存", "16.0 GB"},
+        {DeviceCardID::profile, "内存", "17.2 GB"},
         {DeviceCardID::profile, "显示器", "eDP-1、DP-2"},
         {DeviceCardID::profile, "操作系统", "Debian GNU/Linux 12 (bookworm)（6.1.0-18-amd64）"},
         {DeviceCardID::profile, "总容量", "500.0 GB"},
@@ -528,7 +528,7 @@ TEST_F(DeviceModuleViewTest, TheMemoryCompositionBarReadsItsSharesAndLiesOnTheSe
                                                  QStringLiteral("，固定 ") + DeviceFormat::bytes(shown.wired) +
                                                  QStringLiteral("，压缩 ") + DeviceFormat::bytes(shown.compressed) +
                                                  QStringLiteral("，可用 ") + DeviceFormat::bytes(shown.available));
-    EXPECT_EQ(composition->accessibleName(), QStringLiteral("应用 6.0 GB，固定 2.0 GB，压缩 512 MB，可用 7.0 GB"));
+    EXPECT_EQ(composition->accessibleName(), QStringLiteral("应用 6.4 GB，固定 2.1 GB，压缩 537 MB，可用 7.5 GB"));
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(composition);
     EXPECT_EQ(composition->trackColor(palette), palette.selectedFill());
     ASSERT_EQ(composition->shares().size(), 3u);
@@ -821,7 +821,7 @@ TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
     };
     const Case cases[] = {
         {DeviceSheet::ofProcess(processes[0]), "editor", "CPU", "12%"},
-        {DeviceSheet::ofProcess(processes[0]), "editor", "驻留内存", "512 MB"},
+        {DeviceSheet::ofProcess(processes[0]), "editor", "驻留内存", "537 MB"},
         {DeviceSheet::ofProcess(processes[1]), "bash", "进程 ID", "77"},
         {DeviceSheet::of(DeviceSheet::Kind::coverage), "网络采集详情", "今天有效采集时长", "8 秒"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU／GPU 温度", "52 °C／暂无读数"},
