@@ -790,6 +790,30 @@ TEST_F(AIUsageModuleViewTest, TheShareBarsSegmentsFollowTheShares)
     }
 }
 
+// The source shares are read by their labels ("来源占比", "Codex 75%", ...): the bar drawn under them says the same
+// in colour and is no element of its own that a screen reader stops on without a word.
+TEST_F(AIUsageModuleViewTest, TheSourceShareBarIsHiddenFromAssistiveTechnology)
+{
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.emplace_back("r" + std::to_string(i), i == 0 ? AIProvider::claude : AIProvider::codex,
+                             kNow.addingSeconds(-600.0 * (i + 1)), "m", AITokenCounts{100, 0, 0, 0});
+    writeLedger(records);
+    make();
+    refreshed();
+    model->navigation().navigate(AIUsageDestination::history());
+    pump();
+    auto *summary = shown<AIHistorySourceSummary>(QStringLiteral("qz.ai.history.source-summary"));
+    ASSERT_NE(summary, nullptr);
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(summary->bar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->state().invisible) << "a screen reader stops on a nameless bar";
+    EXPECT_FALSE(bar->state().focusable);
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(summary);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("来源占比 Codex 75% Claude 25%"));
+}
+
 // The record pager: the chevrons move a page at a time and stop at the ends, the range and page labels follow; a
 // stored page a list no longer reaches shows as the last page, and the first click counts from the page shown. A
 // larger page size returns to the first page.
