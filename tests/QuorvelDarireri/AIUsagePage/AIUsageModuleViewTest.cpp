@@ -814,6 +814,40 @@ TEST_F(AIUsageModuleViewTest, TheSourceShareBarIsHiddenFromAssistiveTechnology)
     EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("来源占比 Codex 75% Claude 25%"));
 }
 
+// Each model's share is read once, as the models card writes it: the figure is the share rounded to a whole percent
+// (2,000 of 3,000 tokens read 67%), and the bar under it draws that share without a second reading cut down to 66%.
+TEST_F(AIUsageModuleViewTest, EachModelsShareReadsOnceAsTheCardWritesIt)
+{
+    writeLedger(
+        {AITokenRecord("a", AIProvider::codex, kNow.addingSeconds(-3600), "gpt-5", AITokenCounts{2000, 0, 0, 0}),
+         AITokenRecord("b", AIProvider::claude, kNow.addingSeconds(-7200), "claude-sonnet-4-5",
+                       AITokenCounts{1000, 0, 0, 0})});
+    make();
+    const std::function<void(QAccessibleInterface *, QStringList &)> percentages = [&](QAccessibleInterface *element,
+                                                                                       QStringList &found) {
+        if (element == nullptr || element->state().invisible)
+            return;
+        for (const auto kind : {QAccessible::Name, QAccessible::Value})
+            if (const QString text = element->text(kind); text.contains(QLatin1Char('%')))
+                found << text;
+        for (int i = 0; i < element->childCount(); ++i)
+            percentages(element->child(i), found);
+    };
+    const struct
+    {
+        const char *row;
+        const char *share;
+    } rows[] = {{"Codex · gpt-5", "67%"}, {"Claude · claude-sonnet-4-5", "33%"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
+        auto *shareRow = shown<QWidget>(QStringLiteral("qz.ai.overview.models.") + QString::fromUtf8(row.row));
+        ASSERT_NE(shareRow, nullptr);
+        QStringList found;
+        percentages(QAccessible::queryAccessibleInterface(shareRow), found);
+        EXPECT_EQ(found, QStringList{QString::fromUtf8(row.share)});
+    }
+}
+
 // The record pager: the chevrons move a page at a time and stop at the ends, the range and page labels follow; a
 // stored page a list no longer reaches shows as the last page, and the first click counts from the page shown. A
 // larger page size returns to the first page.
