@@ -78,6 +78,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <span>
 #include <typeinfo>
 
 using namespace QuorvelDarireri;
@@ -845,6 +846,62 @@ TEST_F(AIUsageModuleViewTest, EachModelsShareReadsOnceAsTheCardWritesIt)
         QStringList found;
         percentages(QAccessible::queryAccessibleInterface(shareRow), found);
         EXPECT_EQ(found, QStringList{QString::fromUtf8(row.share)});
+    }
+}
+
+// A text field under its title is named by that title, as a screen reader says it and a person calls it; what the
+// field shows while empty is its hint. The threshold fields show the default figures while empty: "75" is no name
+// for a field that may hold 80, and four price fields are never four fields called "USD / 百万 Token".
+TEST_F(AIUsageModuleViewTest, EachTitledFieldIsNamedByItsTitle)
+{
+    make();
+    struct Field
+    {
+        const char *identifier;
+        const char *title;
+        const char *hint;
+    };
+    const Field priceFields[] = {{"qz.ai.price.model", "模型标识", "填写日志中的完整模型标识"},
+                                 {"qz.ai.price.input", "输入（不含缓存）", "USD / 百万 Token"},
+                                 {"qz.ai.price.output", "输出", "USD / 百万 Token"},
+                                 {"qz.ai.price.read", "缓存读取", "USD / 百万 Token"},
+                                 {"qz.ai.price.write", "缓存写入", "USD / 百万 Token"}};
+    const Field alertFields[] = {{"qz.ai.alert.warning", "留意 · 已用达到（%）", "75"},
+                                 {"qz.ai.alert.critical", "紧张 · 已用达到（%）", "90"}};
+    const Field manualFields[] = {{"qz.ai.manual.short", "5 小时已用（%）", "未知请留空"},
+                                  {"qz.ai.manual.weekly", "每周已用（%）", "未知请留空"},
+                                  {"qz.ai.manual.note", "记录备注（可选）", "例如：从账户用量页面查看"}};
+    const auto expectNamed = [](WBTextField *field, const Field &expected) {
+        ASSERT_NE(field, nullptr);
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(expected.title));
+        EXPECT_EQ(element->text(QAccessible::Description), QString::fromUtf8(expected.hint));
+        EXPECT_EQ(element->text(QAccessible::Value), field->text());
+    };
+
+    model->navigation().navigate(AIUsageDestination::prices());
+    pump();
+    for (const Field &expected : priceFields) {
+        SCOPED_TRACE(expected.identifier);
+        expectNamed(shown<WBTextField>(QString::fromUtf8(expected.identifier)), expected);
+    }
+    const std::pair<AIUsageDialog, std::span<const Field>> dialogs[] = {{AIUsageDialog::alert(), alertFields},
+                                                                        {AIUsageDialog::manual(), manualFields}};
+    for (const auto &[dialog, fields] : dialogs) {
+        model->dialogs().presentDialog(dialog);
+        pump();
+        for (const Field &expected : fields) {
+            SCOPED_TRACE(expected.identifier);
+            auto *field = inDialog<WBTextField>(QString::fromUtf8(expected.identifier));
+            expectNamed(field, expected);
+            // Typed into, the field keeps its name and reads what it holds.
+            QTest::keyClicks(field, QStringLiteral("8"));
+            pump();
+            expectNamed(field, expected);
+        }
+        model->dialogs().discardDialogChanges();
+        pump();
     }
 }
 
