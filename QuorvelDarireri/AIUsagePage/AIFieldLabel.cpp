@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBText.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -17,8 +18,15 @@ AIFieldLabel::AIFieldLabel(const QString &title, QWidget *field, QWidget *parent
     m_title->setBuddy(field);
     column->addWidget(m_title, 0, Qt::AlignLeft);
     column->addWidget(field);
-    if (field->accessibleDescription().isEmpty())
+    // A text field is named by the title over it, as a screen reader says it and a person calls it; what it shows
+    // while empty is a hint (a default figure such as "75" would otherwise stand for its name whatever it holds).
+    // Other content keeps the names of its own controls, described by the title.
+    if (auto *text = qobject_cast<QLineEdit *>(field)) {
+        text->setAccessibleName(title);
+        text->setAccessibleDescription(text->placeholderText());
+    } else if (field->accessibleDescription().isEmpty()) {
         field->setAccessibleDescription(title);
+    }
 }
 
 } // namespace QuorvelDarireri

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsagePage/AITokenText.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
@@ -31,6 +32,8 @@ AIHistoryShareBar::AIHistoryShareBar(const Shares &shares, QWidget *parent) : QW
 {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The labels above say every share in words; the bar draws them in colour only.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 std::vector<double> AIHistoryShareBar::segmentWidths(const Shares &shares, double width)

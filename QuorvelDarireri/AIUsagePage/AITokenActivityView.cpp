@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
@@ -279,7 +280,11 @@ QWidget *AITokenActivityView::makeModelDistribution(const AIModelDistribution &d
         line->addWidget(new WBText(QLocale().toString(distribution.share(row) * 100, 'f', 0) + QLatin1Char('%'), 11,
                                    WBText::Role::secondary, false));
         shareColumn->addLayout(line);
-        shareColumn->addWidget(new WBProgress(distribution.share(row)));
+        auto *bar = new WBProgress(distribution.share(row));
+        shareColumn->addWidget(bar);
+        // The figure above reads the share rounded to a whole percent; the bar only draws it, so a screen reader
+        // hears the share once and never a second reading cut down to the percent below.
+        WorkbenchDecoration::hideFromAccessibility(bar);
         share->setObjectName(QStringLiteral("qz.ai.overview.models.") + QString::fromStdString(row.name));
         card->addContent(share);
     }

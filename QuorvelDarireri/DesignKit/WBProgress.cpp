@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBProgress.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
@@ -59,7 +60,8 @@ private:
 
 QAccessibleInterface *progressAccessible(const QString &, QObject *object)
 {
-    if (auto *bar = qobject_cast<WBProgress *>(object))
+    if (auto *bar = qobject_cast<WBProgress *>(object);
+        bar != nullptr && !WorkbenchDecoration::isHiddenFromAccessibility(bar))
         return new WBProgressAccessible(bar);
     return nullptr;
 }

@@ -451,7 +451,7 @@ TEST(AISharedPartsTest, NoticesDrawTheirLookByWarningAndBackdrop)
 }
 
 // A field under its title: the 12-point title in the text colour, the field 6 points below and as wide as the
-// label, described by the title.
+// label, named by the title and described by its hint.
 TEST(AISharedPartsTest, AFieldStandsSixPointsUnderItsTwelvePointTitle)
 {
     QWidget host;
@@ -466,7 +466,8 @@ TEST(AISharedPartsTest, AFieldStandsSixPointsUnderItsTwelvePointTitle)
     EXPECT_EQ(label->titleLabel()->role(), WBText::Role::text);
     EXPECT_EQ(field->y() - label->titleLabel()->geometry().bottom() - 1, 6);
     EXPECT_EQ(field->width(), 240);
-    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("输入（不含缓存）"));
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("输入（不含缓存）"));
+    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("USD / 百万 Token"));
     EXPECT_EQ(field->objectName(), QStringLiteral("qz.ai.price.input"));
     EXPECT_EQ(field->placeholderText(), QStringLiteral("USD / 百万 Token"));
 }

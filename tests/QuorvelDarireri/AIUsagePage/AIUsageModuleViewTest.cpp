@@ -78,6 +78,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <span>
 #include <typeinfo>
 
 using namespace QuorvelDarireri;
@@ -787,6 +788,120 @@ TEST_F(AIUsageModuleViewTest, TheShareBarsSegmentsFollowTheShares)
             EXPECT_EQ(colourAt(width * 0.375), over(palette.success())) << "Codex takes the first three quarters";
             EXPECT_EQ(colourAt(width * 0.875), over(palette.info())) << "Claude the last";
         }
+    }
+}
+
+// The source shares are read by their labels ("来源占比", "Codex 75%", ...): the bar drawn under them says the same
+// in colour and is no element of its own that a screen reader stops on without a word.
+TEST_F(AIUsageModuleViewTest, TheSourceShareBarIsHiddenFromAssistiveTechnology)
+{
+    std::vector<AITokenRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.emplace_back("r" + std::to_string(i), i == 0 ? AIProvider::claude : AIProvider::codex,
+                             kNow.addingSeconds(-600.0 * (i + 1)), "m", AITokenCounts{100, 0, 0, 0});
+    writeLedger(records);
+    make();
+    refreshed();
+    model->navigation().navigate(AIUsageDestination::history());
+    pump();
+    auto *summary = shown<AIHistorySourceSummary>(QStringLiteral("qz.ai.history.source-summary"));
+    ASSERT_NE(summary, nullptr);
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(summary->bar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->state().invisible) << "a screen reader stops on a nameless bar";
+    EXPECT_FALSE(bar->state().focusable);
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(summary);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("来源占比 Codex 75% Claude 25%"));
+}
+
+// Each model's share is read once, as the models card writes it: the figure is the share rounded to a whole percent
+// (2,000 of 3,000 tokens read 67%), and the bar under it draws that share without a second reading cut down to 66%.
+TEST_F(AIUsageModuleViewTest, EachModelsShareReadsOnceAsTheCardWritesIt)
+{
+    writeLedger(
+        {AITokenRecord("a", AIProvider::codex, kNow.addingSeconds(-3600), "gpt-5", AITokenCounts{2000, 0, 0, 0}),
+         AITokenRecord("b", AIProvider::claude, kNow.addingSeconds(-7200), "claude-sonnet-4-5",
+                       AITokenCounts{1000, 0, 0, 0})});
+    make();
+    const std::function<void(QAccessibleInterface *, QStringList &)> percentages = [&](QAccessibleInterface *element,
+                                                                                       QStringList &found) {
+        if (element == nullptr || element->state().invisible)
+            return;
+        for (const auto kind : {QAccessible::Name, QAccessible::Value})
+            if (const QString text = element->text(kind); text.contains(QLatin1Char('%')))
+                found << text;
+        for (int i = 0; i < element->childCount(); ++i)
+            percentages(element->child(i), found);
+    };
+    const struct
+    {
+        const char *row;
+        const char *share;
+    } rows[] = {{"Codex · gpt-5", "67%"}, {"Claude · claude-sonnet-4-5", "33%"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
+        auto *shareRow = shown<QWidget>(QStringLiteral("qz.ai.overview.models.") + QString::fromUtf8(row.row));
+        ASSERT_NE(shareRow, nullptr);
+        QStringList found;
+        percentages(QAccessible::queryAccessibleInterface(shareRow), found);
+        EXPECT_EQ(found, QStringList{QString::fromUtf8(row.share)});
+    }
+}
+
+// A text field under its title is named by that title, as a screen reader says it and a person calls it; what the
+// field shows while empty is its hint. The threshold fields show the default figures while empty: "75" is no name
+// for a field that may hold 80, and four price fields are never four fields called "USD / 百万 Token".
+TEST_F(AIUsageModuleViewTest, EachTitledFieldIsNamedByItsTitle)
+{
+    make();
+    struct Field
+    {
+        const char *identifier;
+        const char *title;
+        const char *hint;
+    };
+    const Field priceFields[] = {{"qz.ai.price.model", "模型标识", "填写日志中的完整模型标识"},
+                                 {"qz.ai.price.input", "输入（不含缓存）", "USD / 百万 Token"},
+                                 {"qz.ai.price.output", "输出", "USD / 百万 Token"},
+                                 {"qz.ai.price.read", "缓存读取", "USD / 百万 Token"},
+                                 {"qz.ai.price.write", "缓存写入", "USD / 百万 Token"}};
+    const Field alertFields[] = {{"qz.ai.alert.warning", "留意 · 已用达到（%）", "75"},
+                                 {"qz.ai.alert.critical", "紧张 · 已用达到（%）", "90"}};
+    const Field manualFields[] = {{"qz.ai.manual.short", "5 小时已用（%）", "未知请留空"},
+                                  {"qz.ai.manual.weekly", "每周已用（%）", "未知请留空"},
+                                  {"qz.ai.manual.note", "记录备注（可选）", "例如：从账户用量页面查看"}};
+    const auto expectNamed = [](WBTextField *field, const Field &expected) {
+        ASSERT_NE(field, nullptr);
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(expected.title));
+        EXPECT_EQ(element->text(QAccessible::Description), QString::fromUtf8(expected.hint));
+        EXPECT_EQ(element->text(QAccessible::Value), field->text());
+    };
+
+    model->navigation().navigate(AIUsageDestination::prices());
+    pump();
+    for (const Field &expected : priceFields) {
+        SCOPED_TRACE(expected.identifier);
+        expectNamed(shown<WBTextField>(QString::fromUtf8(expected.identifier)), expected);
+    }
+    const std::pair<AIUsageDialog, std::span<const Field>> dialogs[] = {{AIUsageDialog::alert(), alertFields},
+                                                                        {AIUsageDialog::manual(), manualFields}};
+    for (const auto &[dialog, fields] : dialogs) {
+        model->dialogs().presentDialog(dialog);
+        pump();
+        for (const Field &expected : fields) {
+            SCOPED_TRACE(expected.identifier);
+            auto *field = inDialog<WBTextField>(QString::fromUtf8(expected.identifier));
+            expectNamed(field, expected);
+            // Typed into, the field keeps its name and reads what it holds.
+            QTest::keyClicks(field, QStringLiteral("8"));
+            pump();
+            expectNamed(field, expected);
+        }
+        model->dialogs().discardDialogChanges();
+        pump();
     }
 }
 
