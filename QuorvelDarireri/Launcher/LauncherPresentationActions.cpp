@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
@@ -275,6 +276,8 @@ void LauncherPresentationActions::showToast(const std::string &message, bool las
     card->setRadius(11);
 
     const QString text = QString::fromStdString(message);
+    // An alert: the toast shows wherever the focus is, and a screen reader says its whole message as it appears.
+    DarireriAccessibility::setAlertText(card, text);
     const int labelWidth = undo ? width - 90 : width - 30;
     auto *label = new PassthroughLabel(card);
     label->setObjectName(QStringLiteral("darireri-toast-text"));
