@@ -246,6 +246,13 @@ int LauncherPresentationActions::toastWidth(const std::string &message, bool wit
     return int(std::min(wanted, canvasWidth - 80));
 }
 
+int LauncherPresentationActions::toastLifetimeMilliseconds(const std::string &message, bool withUndo)
+{
+    // Characters, not bytes: a sentence reads by what it shows.
+    const auto characters = int(QString::fromStdString(message).toUcs4().size());
+    return std::max(withUndo ? 8000 : 4000, 60 * characters);
+}
+
 CardView *LauncherPresentationActions::toastView() const
 {
     return m_toastView.data();
@@ -309,7 +316,7 @@ void LauncherPresentationActions::showToast(const std::string &message, bool las
 
     const int generation = m_toastGeneration;
     if (!lasting) {
-        m_toastLifetimeMilliseconds = undo ? 8000 : 4000;
+        m_toastLifetimeMilliseconds = toastLifetimeMilliseconds(message, bool(undo));
         QPointer<DarireriController> guard(&m_launcher);
         QTimer::singleShot(m_toastLifetimeMilliseconds, &m_launcher, [guard, generation] {
             if (guard)

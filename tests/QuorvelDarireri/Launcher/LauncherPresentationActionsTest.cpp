@@ -144,6 +144,33 @@ TEST(LauncherPresentationActions, AToastGoesOnlyWithItsOwnExpiry)
 
 // A toast shows wherever the focus is, so a screen reader says it as it appears: the card is an alert named by the
 // whole message (not the line cut to the card), and a toast that replaces another is said again.
+// A toast stays its 4 seconds (8 with its undo button), and longer when its words take longer to read: 60 ms a
+// character, counted as the characters it shows.
+TEST(LauncherPresentationActions, AToastStaysLongEnoughToBeRead)
+{
+    const struct
+    {
+        const char *name;
+        std::string message;
+        bool undo;
+        int lifetimeMilliseconds;
+    } rows[] = {
+        {"a short toast stays 4 s", "已保存", false, 4000},
+        {"a short toast with undo stays 8 s", "已移除绑定", true, 8000},
+        {"66 characters still read within 4 s", repeated("好", 66), false, 4000},
+        {"100 characters take 6 s", repeated("好", 100), false, 6000},
+        {"a character outside the basic plane counts once", repeated("😀", 100), false, 6000},
+        {"150 characters with undo take 9 s", repeated("x", 150), true, 9000},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DarireriPanelFixture f;
+        LauncherPresentationActions &actions = f.controller->presentationActions();
+        actions.showToast(row.message, false, row.undo ? std::function<void()>([] {}) : std::function<void()>());
+        EXPECT_EQ(actions.toastLifetimeMilliseconds(), row.lifetimeMilliseconds);
+    }
+}
+
 TEST(LauncherPresentationActions, AToastIsAnAlertThatSaysItsWholeMessage)
 {
     const std::string longMessage = repeated("目标已移动或不可访问，请刷新列表或重新选择。", 6);
