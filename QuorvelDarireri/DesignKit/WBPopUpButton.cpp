@@ -359,13 +359,7 @@ void WBPopUpButton::paintEvent(QPaintEvent *)
                              painter.fontMetrics().elidedText(titleOfSelectedItem(), Qt::ElideRight,
                                                               static_cast<int>(textRect.width())));
         }
-        if (m_showsKeyboardFocus && hasFocus()) {
-            QPainterPath ring;
-            ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-            painter.setPen(QPen(palette.accent(), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(ring);
-        }
+        paintKeyboardRing(painter, palette);
         return;
     }
     const QRectF textRect(10, (h - 16) / 2, std::max(w - 34, 0.0), 16);
@@ -374,6 +368,19 @@ void WBPopUpButton::paintEvent(QPaintEvent *)
         painter.fontMetrics().elidedText(titleOfSelectedItem(), Qt::ElideRight, static_cast<int>(textRect.width())));
     WorkbenchSymbol::paint(painter, QRectF(w - 20, (h - 10) / 2, 10, 10), QStringLiteral("chevron.down"),
                            withAlpha(palette.ink(), enabled ? 0.7 : 0.35));
+    // The title style has a ring too: without one, a keyboard user could not tell which select Tab reached.
+    paintKeyboardRing(painter, palette);
+}
+
+void WBPopUpButton::paintKeyboardRing(QPainter &painter, const ThemePalette &palette) const
+{
+    if (!m_showsKeyboardFocus || !hasFocus())
+        return;
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    painter.setPen(QPen(palette.accent(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(ring);
 }
 
 void WBPopUpButton::mousePressEvent(QMouseEvent *event)

@@ -141,6 +141,8 @@ protected:
 
     /// Draws the box (fill, feedback, border) shared by the subclasses' faces.
     void paintBox(QPainter &painter, const ThemePalette &palette) const;
+    /// Strokes the accent ring inside the edge while the keyboard, not a click, gave the control the focus.
+    void paintKeyboardRing(QPainter &painter, const ThemePalette &palette) const;
 
 private:
     void feedbackStep();

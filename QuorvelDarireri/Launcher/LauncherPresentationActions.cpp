@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
@@ -245,6 +246,13 @@ int LauncherPresentationActions::toastWidth(const std::string &message, bool wit
     return int(std::min(wanted, canvasWidth - 80));
 }
 
+int LauncherPresentationActions::toastLifetimeMilliseconds(const std::string &message, bool withUndo)
+{
+    // Characters, not bytes: a sentence reads by what it shows.
+    const auto characters = int(QString::fromStdString(message).toUcs4().size());
+    return std::max(withUndo ? 8000 : 4000, 60 * characters);
+}
+
 CardView *LauncherPresentationActions::toastView() const
 {
     return m_toastView.data();
@@ -275,6 +283,8 @@ void LauncherPresentationActions::showToast(const std::string &message, bool las
     card->setRadius(11);
 
     const QString text = QString::fromStdString(message);
+    // An alert: the toast shows wherever the focus is, and a screen reader says its whole message as it appears.
+    DarireriAccessibility::setAlertText(card, text);
     const int labelWidth = undo ? width - 90 : width - 30;
     auto *label = new PassthroughLabel(card);
     label->setObjectName(QStringLiteral("darireri-toast-text"));
@@ -306,7 +316,7 @@ void LauncherPresentationActions::showToast(const std::string &message, bool las
 
     const int generation = m_toastGeneration;
     if (!lasting) {
-        m_toastLifetimeMilliseconds = undo ? 8000 : 4000;
+        m_toastLifetimeMilliseconds = toastLifetimeMilliseconds(message, bool(undo));
         QPointer<DarireriController> guard(&m_launcher);
         QTimer::singleShot(m_toastLifetimeMilliseconds, &m_launcher, [guard, generation] {
             if (guard)

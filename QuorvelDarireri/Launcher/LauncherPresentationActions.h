@@ -64,8 +64,11 @@ public:
     /// The toast's width: 12 points a character plus 60 (and 50 for the undo button), at least 260 and at most
     /// the panel width less 80.
     static int toastWidth(const std::string &message, bool withUndo, double canvasWidth);
+    /// How long a passing toast stays: 4 seconds (8 with the undo button), and 60 ms a character where its words
+    /// take longer to read.
+    static int toastLifetimeMilliseconds(const std::string &message, bool withUndo);
     /// Replaces the toast on screen with `message`; a lasting one stays until the next toast or rebuild, else it
-    /// goes after 4 seconds (8 with `undo`, which adds an undo button).
+    /// goes after its lifetime (`undo` adds an undo button).
     void showToast(const std::string &message, bool lasting, std::function<void()> undo = {});
     /// The removal of the toast of `generation` is due; a later toast is left alone.
     void expireToast(int generation);

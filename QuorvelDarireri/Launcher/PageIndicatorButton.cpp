@@ -89,8 +89,10 @@ void PageIndicatorButton::paintEvent(QPaintEvent *)
                               target.fillPath(dot, ink);
                           });
     if (showsFocusRing()) {
-        QColor ring(Qt::white);
-        ring.setAlphaF(0.4f);
+        // White at 0.4 on the dark glass; on the light glass white vanishes, so the ring takes the ink there and
+        // stands out as much.
+        QColor ring = Palette::light() ? Palette::ink() : QColor(Qt::white);
+        ring.setAlphaF(Palette::light() ? 0.6f : 0.4f);
         painter.setPen(QPen(ring, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 5.5, -1.5, -5.5), 7, 7);

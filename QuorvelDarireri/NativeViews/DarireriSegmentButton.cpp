@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -78,6 +79,26 @@ DarireriSegmentButton::Row DarireriSegmentButton::row() const
 void DarireriSegmentButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (isEnabled()) {
+        paintSegment(painter);
+        return;
+    }
+    // A view the settings turned off stays in the switcher, faded as one piece (strokes that cross would darken
+    // where they meet), so the user sees it exists and is off.
+    const qreal ratio = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        paintSegment(layerPainter);
+    }
+    painter.setOpacity(0.38);
+    painter.drawImage(QPointF(0, 0), layer);
+}
+
+void DarireriSegmentButton::paintSegment(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (m_hovered || isDown() || hasFocus()) {
         QPainterPath capsule;

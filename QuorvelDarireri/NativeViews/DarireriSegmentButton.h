@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace QuorvelDarireri {
 
 /// One segment of the view switcher: an icon and a title centred in a row, the ink colour and medium type when it
@@ -38,6 +40,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void paintSegment(QPainter &painter);
+
     bool m_selectedSegment;
     QString m_symbol;
     std::function<void()> m_activate;

@@ -232,6 +232,61 @@ TEST_F(SelectFixture, ClosingWithTheKeyboardReturnsFocusToTheReturnTarget)
     EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
+/// How many pixels of the button's face are within a few steps of its palette's accent.
+int accentPixels(WBPopUpButton *button)
+{
+    const QImage face = button->grab().toImage();
+    const QColor accent = button->themePalette().accent();
+    int count = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor pixel = face.pixelColor(x, y);
+            if (std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green()) +
+                    std::abs(pixel.blue() - accent.blue()) <
+                24)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(SelectFixture, TheKeyboardFocusShowsARingOnEveryTriggerButNeverAfterAClick)
+{
+    const struct
+    {
+        const char *name;
+        WBSelectTrigger trigger;
+    } cases[] = {
+        {"standard", WBSelectTrigger::standard()},
+        {"symbol", WBSelectTrigger::symbol(QStringLiteral("arrow.up.arrow.down"), false)},
+        {"symbol with its value", WBSelectTrigger::symbol(QStringLiteral("arrow.up.arrow.down"), true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *select = new WBSelect(QStringLiteral("间隔"), 1, options({{1, "一"}, {2, "二"}}), c.trigger);
+        makeWindow(select);
+        WBPopUpButton *button = select->button();
+        // The window gives its first control the focus as it opens: the focus starts elsewhere.
+        other->setFocus(Qt::MouseFocusReason);
+        settle();
+        const int idle = accentPixels(button);
+
+        button->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(button->hasFocus());
+        // A two-point ring along a 160 × 32 edge covers several hundred pixels.
+        EXPECT_GT(accentPixels(button) - idle, 300) << "Tab gives the control a ring";
+
+        other->setFocus(Qt::TabFocusReason);
+        settle();
+        EXPECT_EQ(accentPixels(button), idle) << "the ring leaves with the focus";
+
+        button->setFocus(Qt::MouseFocusReason);
+        settle();
+        EXPECT_EQ(accentPixels(button), idle) << "a click shows no ring";
+        window.reset();
+    }
+}
+
 TEST_F(SelectFixture, ElevenRowsScrollAndTheSelectedRowIsShownAndActive)
 {
     QList<WBSelectOption> many;

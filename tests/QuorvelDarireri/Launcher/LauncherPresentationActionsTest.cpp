@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
@@ -138,6 +139,62 @@ TEST(LauncherPresentationActions, AToastGoesOnlyWithItsOwnExpiry)
         if (!row.remaining.isEmpty()) {
             EXPECT_EQ(actions.toastView(), before.data()) << row.name << ": the same card stays, not a new one";
         }
+    }
+}
+
+// A toast shows wherever the focus is, so a screen reader says it as it appears: the card is an alert named by the
+// whole message (not the line cut to the card), and a toast that replaces another is said again.
+// A toast stays its 4 seconds (8 with its undo button), and longer when its words take longer to read: 60 ms a
+// character, counted as the characters it shows.
+TEST(LauncherPresentationActions, AToastStaysLongEnoughToBeRead)
+{
+    const struct
+    {
+        const char *name;
+        std::string message;
+        bool undo;
+        int lifetimeMilliseconds;
+    } rows[] = {
+        {"a short toast stays 4 s", "已保存", false, 4000},
+        {"a short toast with undo stays 8 s", "已移除绑定", true, 8000},
+        {"66 characters still read within 4 s", repeated("好", 66), false, 4000},
+        {"100 characters take 6 s", repeated("好", 100), false, 6000},
+        {"a character outside the basic plane counts once", repeated("😀", 100), false, 6000},
+        {"150 characters with undo take 9 s", repeated("x", 150), true, 9000},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DarireriPanelFixture f;
+        LauncherPresentationActions &actions = f.controller->presentationActions();
+        actions.showToast(row.message, false, row.undo ? std::function<void()>([] {}) : std::function<void()>());
+        EXPECT_EQ(actions.toastLifetimeMilliseconds(), row.lifetimeMilliseconds);
+    }
+}
+
+TEST(LauncherPresentationActions, AToastIsAnAlertThatSaysItsWholeMessage)
+{
+    const std::string longMessage = repeated("目标已移动或不可访问，请刷新列表或重新选择。", 6);
+    const struct
+    {
+        const char *name;
+        std::string message;
+        bool undo;
+    } rows[] = {
+        {"a short toast", "已保存", false},
+        {"a toast with its undo button", "已移除绑定", true},
+        {"a message longer than the card", longMessage, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DarireriPanelFixture f;
+        LauncherPresentationActions &actions = f.controller->presentationActions();
+        actions.showToast(row.message, false, row.undo ? std::function<void()>([] {}) : std::function<void()>());
+        CardView *toast = actions.toastView();
+        ASSERT_NE(toast, nullptr);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(toast);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromStdString(row.message));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 
 #include "QuorvelDarireri/Launcher/SymbolView.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,34 @@ TEST(PageIndicatorButton, TheFocusedDotShowsAWhiteRing)
     EXPECT_GT(ring.lightness(), 30);
     const QColor beside = QuorvelDarireriTests::pixelAt(image, QPointF(10 + 1.5, 7 + 13));
     EXPECT_LT(beside.lightness(), 10);
+}
+
+// The ring stands 3:1 from the panel's glass in either look, so Tab and the arrows show which dot they reached.
+TEST(PageIndicatorButton, TheFocusRingStandsOutInTheLightAndTheDarkLook)
+{
+    const struct
+    {
+        bool light;
+        QColor glass;
+    } cases[] = {{true, QColor(226, 230, 236)}, {true, QColor(248, 251, 252)}, {false, QColor(36, 32, 29)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "light " << c.light << ", glass " << c.glass.name().toStdString());
+        ScopedPalette palette(c.light);
+        QWidget window;
+        window.resize(120, 40);
+        auto *first = new PageIndicatorButton(0, 2, true, {}, QRect(10, 7, 25, 26), &window);
+        auto *second = new PageIndicatorButton(1, 2, false, {}, QRect(40, 7, 13, 26), &window);
+        window.show();
+        second->setFocus();
+        ASSERT_TRUE(second->showsFocusRing());
+
+        const QImage image = QuorvelDarireriTests::grabViewOver(&window, c.glass);
+        const QColor ring = QuorvelDarireriTests::pixelAt(image, QPointF(40 + 1.5, 7 + 13));
+        EXPECT_GE(ContrastProbe::contrast(ring, c.glass), 3.0) << "ring " << ring.name().toStdString();
+        // The dot without the focus draws nothing there.
+        EXPECT_EQ(QuorvelDarireriTests::pixelAt(image, QPointF(10 + 1.5, 7 + 13)), c.glass);
+        (void)first;
+    }
 }
 
 TEST(SymbolView, ClicksReachTheFieldBeneath)

@@ -79,6 +79,41 @@ TEST(DarireriViewSwitcherTest, ADisabledSegmentStillShowsHover)
     EXPECT_EQ(DarireriSegmentButton::iconWidth(QStringLiteral("magnifyingglass")), 12);
 }
 
+// The strongest alpha the segment paints over nothing: its glyph and title, without any background.
+int strongestAlpha(DarireriSegmentButton *segment)
+{
+    QImage image(segment->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    segment->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+    return strongest;
+}
+
+TEST(DarireriViewSwitcherTest, ADisabledSegmentIsDrawnAtThirtyEightPercent)
+{
+    const struct
+    {
+        bool light;
+        int segment;
+    } cases[] = {{false, 0}, {false, 1}, {true, 0}, {true, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "light " << c.light << ", segment " << c.segment);
+        ScopedPalette palette(c.light);
+        DarireriViewSwitcher switcher(c.segment == 1, {}, QRect(0, 0, 127, 32), nullptr);
+        DarireriSegmentButton *segment = switcher.segment(c.segment);
+        const int enabled = strongestAlpha(segment);
+        EXPECT_GE(enabled, 250) << "an enabled segment draws its words at full strength";
+        segment->setEnabled(false);
+        const int disabled = strongestAlpha(segment);
+        EXPECT_NEAR(disabled, 0.38 * enabled, 3);
+        segment->setEnabled(true);
+        EXPECT_EQ(strongestAlpha(segment), enabled);
+    }
+}
+
 TEST(DarireriWorkbenchButtonTest, OpensTheWorkbenchAndHoversOnlyWhileEnabled)
 {
     ScopedPalette palette;
