@@ -67,4 +67,11 @@ QColor Palette::contrast(double alpha)
     return color;
 }
 
+QColor Palette::focusRing()
+{
+    QColor ring = light() ? ink() : QColor(Qt::white);
+    ring.setAlphaF(light() ? 0.6f : 0.65f);
+    return ring;
+}
+
 } // namespace QuorvelDarireri

@@ -46,6 +46,9 @@ public:
     static QColor contrast();
     /// `contrast()` at `alpha`.
     static QColor contrast(double alpha);
+    /// The keyboard focus ring of the launcher panel's own controls: white at 0.65 on the dark glass, the ink at 0.6
+    /// on the light glass, where white would vanish; either stands 3:1 from its glass.
+    static QColor focusRing();
 };
 
 } // namespace QuorvelDarireri

@@ -145,6 +145,13 @@ void ActionButton::paintEvent(QPaintEvent *)
         painter.strokePath(shape, QPen(palette.border(), 1));
     else if (m_border)
         painter.strokePath(shape, QPen(Palette::contrast(0.14), 1));
+    // The faint fill alone left a focused button looking unchanged on the light glass.
+    if (isFocused) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), std::max<qreal>(0, m_radius - 0.5),
+                            std::max<qreal>(0, m_radius - 0.5));
+        painter.strokePath(ring, QPen(Palette::focusRing(), 1.5));
+    }
 
     QColor content;
     if (m_textColor)

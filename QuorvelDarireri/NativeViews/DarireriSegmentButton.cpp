@@ -104,6 +104,8 @@ void DarireriSegmentButton::paintSegment(QPainter &painter)
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
         painter.fillPath(capsule, Palette::contrast(isDown() ? 0.12 : 0.045));
+        if (hasFocus())
+            painter.strokePath(capsule, QPen(Palette::focusRing(), 1.5));
     }
     const QColor color = m_selectedSegment ? Palette::ink() : Palette::text();
     const Row layout = row();

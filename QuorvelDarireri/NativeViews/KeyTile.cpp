@@ -346,7 +346,11 @@ void KeyTile::paintEvent(QPaintEvent *)
     if (m_dropHighlight || focused || pressed || (m_hovered && reduced)) {
         painter.fillPath(face, QColor::fromRgbF(1, 1, 1, pressed ? 0.17f : 0.055f));
         QPen highlight = faceStroked ? facePen : QPen(Qt::white, 1.0);
-        highlight.setColor(QColor::fromRgbF(1, 1, 1, (m_dropHighlight || focused) ? 0.65f : 0.25f));
+        // The focus and drop ring is white on the dark glass; on the light glass it takes the ink, where white
+        // left a focused key looking like any other.
+        highlight.setColor((m_dropHighlight || focused) ? Palette::focusRing() : QColor::fromRgbF(1, 1, 1, 0.25f));
+        if (m_dropHighlight || focused)
+            highlight.setWidthF(std::max<qreal>(highlight.widthF(), 1.5));
         painter.strokePath(face, highlight);
     }
 

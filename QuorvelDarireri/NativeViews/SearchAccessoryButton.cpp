@@ -47,6 +47,8 @@ void SearchAccessoryButton::paintEvent(QPaintEvent *)
         QPainterPath background;
         background.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
         painter.fillPath(background, Palette::contrast(isDown() ? 0.12 : 0.06));
+        if (hasFocus())
+            painter.strokePath(background, QPen(Palette::focusRing(), 1.5));
     }
     const QColor color = glyphColor();
     if (m_glyph == Glyph::more) {
