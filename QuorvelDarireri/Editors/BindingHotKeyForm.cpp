@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/Editors/HotKeyRecorder.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -86,6 +87,12 @@ bool BindingHotKeyForm::ownerUsable() const
 void BindingHotKeyForm::showLine(const QString &text, bool failure)
 {
     m_showsFailure = failure;
+    // A refusal is said at once while the recorder keeps the focus; the hint and the success note are read where
+    // they stand.
+    if (failure)
+        DarireriAccessibility::setAlertText(m_errorLabel, text);
+    else if (DarireriAccessibility::role(m_errorLabel) == QAccessible::AlertMessage)
+        DarireriAccessibility::setRole(m_errorLabel, QAccessible::StaticText);
     // The line was named after the hint it first showed: a screen reader hears each message that replaces it.
     EditorControls::setLineText(m_errorLabel, text);
     EditorCardParts::setLabelColour(m_errorLabel, failure ? Palette::danger() : Palette::secondaryText());

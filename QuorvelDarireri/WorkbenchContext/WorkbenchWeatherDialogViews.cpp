@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -471,15 +472,20 @@ void WorkbenchWeatherDialog::refresh()
 
     refreshRows();
 
-    m_issueLabel->setVisible(m_issue.has_value());
+    // A search that fails, and a setting that cannot be stored, are said as they appear, wherever the focus is (in
+    // the search field, on the chip just pressed).
+    DarireriAccessibility::setAlertText(m_issueLabel, m_issue.value_or(QString()));
     m_issueLabel->setText(m_issue.value_or(QString()));
+    m_issueLabel->setVisible(m_issue.has_value());
 
     refreshSelectedCity();
     refreshPreferences();
 
     const std::optional<std::string> &error = m_model.error();
+    const QString errorText = error ? QString::fromStdString(*error) : QString();
+    DarireriAccessibility::setAlertText(m_errorLabel, errorText);
+    m_errorLabel->setText(errorText);
     m_errorLabel->setVisible(error.has_value());
-    m_errorLabel->setText(error ? QString::fromStdString(*error) : QString());
     Q_EMIT stateChanged();
 }
 

@@ -117,6 +117,12 @@ protected:
         return QAccessible::queryAccessibleInterface(form.errorLabel())->text(QAccessible::Name);
     }
 
+    /// A refusal is an alert, said while the recorder keeps the focus; the hint and the success note are not.
+    static QAccessible::Role lineRole(const BindingHotKeyForm &form)
+    {
+        return QAccessible::queryAccessibleInterface(form.errorLabel())->role();
+    }
+
     bool send(BindingHotKeyForm &form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QKeyEvent event = press(key, modifiers);
@@ -157,9 +163,12 @@ TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfte
         BindingHotKeyForm form(owner, host, "K");
         ASSERT_TRUE(form.recorder()->recording()) << row.name; // no stored shortcut: records at once
         EXPECT_EQ(form.errorLabel()->text(), QStringLiteral("包含 Ctrl、Alt 或 Super，按 Esc 取消录制")) << row.name;
+        EXPECT_EQ(lineRole(form), QAccessible::StaticText) << row.name;
         EXPECT_TRUE(send(form, row.key, row.modifiers)) << row.name;
         EXPECT_EQ(form.errorLabel()->text(), row.line) << row.name;
         EXPECT_EQ(spokenLine(form), row.line) << row.name;
+        EXPECT_EQ(lineRole(form), row.shown.isEmpty() ? QAccessible::AlertMessage : QAccessible::StaticText)
+            << row.name;
         if (row.shown.isEmpty()) {
             EXPECT_TRUE(form.showsFailure()) << row.name;
             EXPECT_TRUE(form.recorder()->recording()) << row.name;
@@ -168,6 +177,7 @@ TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfte
             // The next press is tried at once.
             EXPECT_TRUE(send(form, Qt::Key_K, Qt::AltModifier)) << row.name;
             EXPECT_EQ(form.recorder()->value(), QStringLiteral("Alt K")) << row.name;
+            EXPECT_EQ(lineRole(form), QAccessible::StaticText) << row.name; // the success note is no alarm
         } else {
             EXPECT_FALSE(form.showsFailure()) << row.name;
             EXPECT_FALSE(form.recorder()->recording()) << row.name;
@@ -230,6 +240,7 @@ TEST_F(BindingHotKeyFormTest, ARefusedSaveKeepsTheFormAndItsPendingValue)
     EXPECT_FALSE(form.save());
     EXPECT_EQ(form.errorLabel()->text(), QStringLiteral("快捷键被占用或无法保存，请重新设置。"));
     EXPECT_EQ(spokenLine(form), QStringLiteral("快捷键被占用或无法保存，请重新设置。"));
+    EXPECT_EQ(lineRole(form), QAccessible::AlertMessage);
     EXPECT_TRUE(form.showsFailure());
     EXPECT_EQ(form.value(), stored);
     EXPECT_TRUE(host.calls.empty());

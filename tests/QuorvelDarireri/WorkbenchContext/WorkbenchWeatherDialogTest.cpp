@@ -214,6 +214,10 @@ TEST_F(WorkbenchWeatherDialogTest, OfflineSearchKeepsCatalogMatchesAndSaysSo)
         EXPECT_EQ(dialogTestNames(dialog->results()), row.listed) << row.typed;
         EXPECT_EQ(dialog->issue().value_or(QString()), QString::fromUtf8(row.issue)) << row.typed;
         EXPECT_FALSE(dialog->issueLabel()->isHidden()) << row.typed;
+        // Said as it appears, while the focus stays in the search field.
+        QAccessibleInterface *issue = QAccessible::queryAccessibleInterface(dialog->issueLabel());
+        EXPECT_EQ(issue->role(), QAccessible::AlertMessage) << row.typed;
+        EXPECT_EQ(issue->text(QAccessible::Name), QString::fromUtf8(row.issue)) << row.typed;
         if (row.empty) {
             EXPECT_EQ(dialog->emptyListLabel()->text(), QString::fromUtf8(row.empty)) << row.typed;
         }
@@ -222,6 +226,8 @@ TEST_F(WorkbenchWeatherDialogTest, OfflineSearchKeepsCatalogMatchesAndSaysSo)
     dialog->setQuery(tooLong);
     EXPECT_FALSE(dialog->searching());
     EXPECT_EQ(dialog->issue().value_or(QString()), QStringLiteral("城市名称最多输入 100 个字符。"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog->issueLabel())->text(QAccessible::Name),
+              QStringLiteral("城市名称最多输入 100 个字符。"));
 }
 
 TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndClock)
@@ -433,6 +439,10 @@ TEST_F(WorkbenchWeatherDialogTest, FailedSaveKeepsTheDialogOpenWithTheReason)
     EXPECT_TRUE(blocked->showWeather());
     EXPECT_FALSE(dialog.errorLabel()->isHidden());
     EXPECT_TRUE(dialog.errorLabel()->text().startsWith(QStringLiteral("设置未能保存：")));
+    // Said at once, while the focus stays on "保存".
+    QAccessibleInterface *error = QAccessible::queryAccessibleInterface(dialog.errorLabel());
+    EXPECT_EQ(error->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(error->text(QAccessible::Name), dialog.errorLabel()->text());
     EXPECT_TRUE(dialog.draft().city.has_value()) << "the draft keeps the user's choice";
     blocked->stop();
 }

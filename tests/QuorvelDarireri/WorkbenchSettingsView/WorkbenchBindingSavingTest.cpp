@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 namespace QuorvelDarireri {
@@ -107,6 +108,10 @@ TEST_F(WorkbenchBindingSavingTest, RefusalsKeepTheSameEditorWithItsWholeDraftFor
         EXPECT_EQ(fixture.presented(), 2);
         EXPECT_EQ(fixture.launcher.controller->configuration(), before);
         EXPECT_EQ(fixture.editor()->form()->errorText()->text().toStdString(), testCase.error);
+        // Said at once in the open editor, while the focus stays on "保存".
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(fixture.editor()->form()->errorText());
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), testCase.error);
     }
 
     fixture.launcher.controller->refusesCommits = false;
