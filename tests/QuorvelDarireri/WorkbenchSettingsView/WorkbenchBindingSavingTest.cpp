@@ -185,6 +185,11 @@ TEST_F(WorkbenchBindingSavingTest, AnApplicationOnAnotherKeyMovesOnlyAfterTheCon
     ASSERT_NE(confirmation(), nullptr);
     EXPECT_FALSE(confirmation()->errorText()->isHidden());
     EXPECT_EQ(confirmation()->errorText()->objectName(), QStringLiteral("qz.darireri.binding.moveError"));
+    // Said at once, while the focus stays on the button just pressed.
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(confirmation()->errorText());
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), confirmation()->errorText()->text());
+    EXPECT_FALSE(confirmation()->errorText()->text().isEmpty());
     EXPECT_EQ(fixture.launcher.controller->configuration(), before);
 
     fixture.launcher.controller->refusesCommits = false;
