@@ -558,6 +558,9 @@ void WorkbenchWeatherDialog::refreshRows()
         WorkbenchContextModel::utcOffsetText(WorkbenchContextClock::systemTimeZoneIdentifier(), now));
     system.selected = !m_draft.city.has_value();
     m_followSystem->setContent(system);
+    // The row is painted: a screen reader hears its explanation and the system's offset, as a city row's name
+    // carries the city's.
+    m_followSystem->setAccessibleDescription(system.subtitle + QLatin1Char(' ') + system.trailing);
 }
 
 void WorkbenchWeatherDialog::refreshSelectedCity()

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
@@ -289,6 +290,14 @@ TEST_F(WorkbenchWeatherDialogTest, TheChosenRowIsSelectedForAScreenReaderAndDeco
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::Button);
     EXPECT_TRUE(row->text(QAccessible::Name).startsWith(QStringLiteral("选择城市 东京")));
+    // The follow-system row's painted explanation and the system's offset are heard with its name.
+    QAccessibleInterface *system = QAccessible::queryAccessibleInterface(dialog->followSystemRow());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->text(QAccessible::Name), QStringLiteral("跟随系统"));
+    EXPECT_EQ(system->text(QAccessible::Description),
+              QStringLiteral("日期与时间使用系统设置；添加城市后显示当地天气。 ") +
+                  QString::fromStdString(WorkbenchContextModel::utcOffsetText(
+                      WorkbenchContextClock::systemTimeZoneIdentifier(), model->now())));
     dialog->followSystem();
     EXPECT_TRUE(selected(dialog->followSystemRow()));
     EXPECT_FALSE(selected(tokyoRow));
