@@ -248,6 +248,10 @@ TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndCloc
     // The row is painted: a screen reader hears its four texts from its name, the symbol being decoration.
     EXPECT_EQ(dialog->previewRow()->accessibleName(),
               QStringLiteral("17°C 局部多云，最高 21°C · 最低 12°C，") + dialog->previewRow()->content().updated);
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(dialog->previewRow());
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::StaticText);
+    EXPECT_EQ(reading->text(QAccessible::Name), dialog->previewRow()->accessibleName());
     EXPECT_EQ(dialog->selectedCityLabel()->text(), QStringLiteral("东京 · UTC+9"));
 
     dialog->setTemperatureUnit(ZazovoruVoda::WeatherTemperatureUnit::fahrenheit);
