@@ -440,6 +440,10 @@ void WorkbenchWeatherDialog::applyLook()
     weatherDialogStyle(m_timeFormatLabel, 12, QFont::Normal, palette.text(), s);
     weatherDialogStyle(m_locationLeft, 11, QFont::Normal, palette.text(), s);
     weatherDialogStyle(m_locationRight, 11, QFont::Normal, palette.ink(), s);
+    // The time's digits keep their own advance as the minutes turn (this Qt has no switch for tabular figures).
+    QFont digits = m_locationRight->font();
+    digits.setKerning(false);
+    m_locationRight->setFont(digits);
     weatherDialogStyle(m_note, 11, QFont::Normal, palette.secondaryText(), s);
     weatherDialogStyle(m_errorLabel, 11, QFont::Normal, palette.danger(), s);
     weatherDialogStyle(m_footer, 10, QFont::Normal, palette.secondaryText(), s);
