@@ -578,12 +578,22 @@ void WorkbenchWeatherDialog::refreshSelectedCity()
         QString::fromStdString(city.name + " · " + WorkbenchContextModel::utcOffsetText(city.timeZoneIdentifier, now)));
     const bool showsReading = m_preview && m_preview->snapshot && m_preview->snapshot->city == city;
     m_previewRow->setVisible(showsReading);
-    m_previewText->setVisible(!showsReading);
     if (!showsReading) {
-        m_previewText->setText(m_preview && m_preview->issue ? QString::fromStdString(*m_preview->issue)
-                                                             : QStringLiteral("正在读取天气…"));
+        const bool failed = m_preview && m_preview->issue;
+        const QString text = failed ? QString::fromStdString(*m_preview->issue) : QStringLiteral("正在读取天气…");
+        // Why the chosen city has no reading is said at once, while the focus stays on its row; the wait is not.
+        if (failed) {
+            DarireriAccessibility::setAlertText(m_previewText, text);
+        } else {
+            if (DarireriAccessibility::role(m_previewText) == QAccessible::AlertMessage)
+                DarireriAccessibility::setRole(m_previewText, QAccessible::StaticText);
+            m_previewText->setAccessibleName(text);
+        }
+        m_previewText->setText(text);
+        m_previewText->setVisible(true);
         return;
     }
+    m_previewText->setVisible(false);
     const ZazovoruVoda::WeatherSnapshot &snapshot = *m_preview->snapshot;
     const ZazovoruVoda::WeatherTemperatureUnit unit = m_draft.temperatureUnit;
     WorkbenchWeatherPreviewRow::Content content;

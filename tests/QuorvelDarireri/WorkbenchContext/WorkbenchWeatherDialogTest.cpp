@@ -231,6 +231,31 @@ TEST_F(WorkbenchWeatherDialogTest, OfflineSearchKeepsCatalogMatchesAndSaysSo)
               QStringLiteral("城市名称最多输入 100 个字符。"));
 }
 
+// A chosen city whose weather cannot be read says why at once, while the focus stays on its row; the wait for a
+// reading is plain text.
+TEST_F(WorkbenchWeatherDialogTest, AFailedPreviewIsAnAlertAndTheWaitIsNot)
+{
+    provider->reply = [](const WeatherCity &, ZazovoruVoda::Date) -> ZazovoruVoda::WeatherSnapshot {
+        throw ZazovoruVoda::WeatherServiceError::httpStatus(503);
+    };
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    QLabel *line = dialog->previewTextLabel();
+    const auto heard = [line] { return QAccessible::queryAccessibleInterface(line); };
+    for (const char *query : {"tokyo", "london"}) {
+        const WeatherCity city = WorkbenchCityCatalog::matching(query).front();
+        dialog->cityRow(QString::fromStdString(city.id))->click();
+        EXPECT_EQ(line->text(), QStringLiteral("正在读取天气…")) << query;
+        EXPECT_NE(heard()->role(), QAccessible::AlertMessage) << query;
+        EXPECT_EQ(heard()->text(QAccessible::Name), QStringLiteral("正在读取天气…")) << query;
+        QTRY_COMPARE_WITH_TIMEOUT(line->text(), QStringLiteral("天气服务暂不可用（503）。"), 5000);
+        EXPECT_TRUE(line->isVisibleTo(dialog)) << query;
+        EXPECT_FALSE(dialog->previewRow()->isVisibleTo(dialog)) << query;
+        EXPECT_EQ(heard()->role(), QAccessible::AlertMessage) << query;
+        EXPECT_EQ(heard()->text(QAccessible::Name), QStringLiteral("天气服务暂不可用（503）。")) << query;
+    }
+}
+
 TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndClock)
 {
     WorkbenchWeatherDialog *dialog = open();
