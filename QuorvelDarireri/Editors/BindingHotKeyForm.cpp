@@ -180,8 +180,9 @@ void BindingHotKeyForm::showDiscardConfirmation()
     const DiscardConfirmation::Layout layout{QRect(12, 12, 306, 174), 12,
                                              QRect(16, 17, 274, 23),  QRect(16, 58, 274, 34),
                                              QRect(16, 126, 132, 32), QRect(158, 126, 132, 32)};
-    m_confirmation = DiscardConfirmation::askBeforeClosing(
-        this, *this, layout, QStringLiteral("尚未保存的快捷键将被放弃。"), m_host, m_ownerGuard);
+    m_confirmation =
+        DiscardConfirmation::askBeforeClosing(this, *this, layout, QStringLiteral("尚未保存的快捷键将被放弃。"), m_host,
+                                              m_ownerGuard, DiscardConfirmation::CardControls::kept);
 }
 
 bool BindingHotKeyForm::dismissConfirmation()

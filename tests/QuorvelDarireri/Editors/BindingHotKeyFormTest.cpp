@@ -285,7 +285,8 @@ TEST_F(BindingHotKeyFormTest, TheDiscardConfirmationTakesEscapeAndTheTabOrder)
     EXPECT_EQ(static_cast<ActionButton *>(confirming[0])->text(), QStringLiteral("返回"));
     EXPECT_EQ(static_cast<ActionButton *>(confirming[1])->text(), QStringLiteral("放弃修改"));
 
-    // While it asks, the form's own controls are hidden from assistive technology: the question is all it holds.
+    // While it asks, the form's own controls stay readable beside the question: the recorder still tells which
+    // combination would be dropped.
     const auto readChildren = [&form] {
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&form);
         std::vector<QObject *> children;
@@ -293,7 +294,9 @@ TEST_F(BindingHotKeyFormTest, TheDiscardConfirmationTakesEscapeAndTheTabOrder)
             children.push_back(read->child(index) ? read->child(index)->object() : nullptr);
         return children;
     };
-    EXPECT_EQ(readChildren(), (std::vector<QObject *>{form.findChild<ShadeView *>()}));
+    const std::vector<QObject *> asking = readChildren();
+    EXPECT_NE(std::find(asking.begin(), asking.end(), form.recorder()), asking.end());
+    EXPECT_NE(std::find(asking.begin(), asking.end(), form.findChild<ShadeView *>()), asking.end());
 
     EXPECT_FALSE(send(form, Qt::Key_K, Qt::ControlModifier)); // not recorded while asking
     EXPECT_TRUE(send(form, Qt::Key_Escape));
