@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
@@ -303,6 +304,8 @@ void BindingForm::showError(const QString &message)
     card->setRadius(8);
     m_errorLabel = EditorControls::makeLabel(card, message, QRect(9, 7, card->width() - 18, 28), 11, Palette::danger(),
                                              QFont::Normal, Qt::AlignLeft | Qt::AlignVCenter, 2);
+    // Said as the card shows, wherever the focus is (on the button just pressed, or in a field).
+    DarireriAccessibility::setAlertText(m_errorLabel, message);
     card->show();
     card->raise();
     // A confirmation already up stays above the error card.

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/Editors/HotKeyRecorder.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -86,6 +87,12 @@ bool BindingHotKeyForm::ownerUsable() const
 void BindingHotKeyForm::showLine(const QString &text, bool failure)
 {
     m_showsFailure = failure;
+    // A refusal is said at once while the recorder keeps the focus; the hint and the success note are read where
+    // they stand.
+    if (failure)
+        DarireriAccessibility::setAlertText(m_errorLabel, text);
+    else if (DarireriAccessibility::role(m_errorLabel) == QAccessible::AlertMessage)
+        DarireriAccessibility::setRole(m_errorLabel, QAccessible::StaticText);
     // The line was named after the hint it first showed: a screen reader hears each message that replaces it.
     EditorControls::setLineText(m_errorLabel, text);
     EditorCardParts::setLabelColour(m_errorLabel, failure ? Palette::danger() : Palette::secondaryText());
@@ -173,8 +180,9 @@ void BindingHotKeyForm::showDiscardConfirmation()
     const DiscardConfirmation::Layout layout{QRect(12, 12, 306, 174), 12,
                                              QRect(16, 17, 274, 23),  QRect(16, 58, 274, 34),
                                              QRect(16, 126, 132, 32), QRect(158, 126, 132, 32)};
-    m_confirmation = DiscardConfirmation::askBeforeClosing(
-        this, *this, layout, QStringLiteral("尚未保存的快捷键将被放弃。"), m_host, m_ownerGuard);
+    m_confirmation =
+        DiscardConfirmation::askBeforeClosing(this, *this, layout, QStringLiteral("尚未保存的快捷键将被放弃。"), m_host,
+                                              m_ownerGuard, DiscardConfirmation::CardControls::kept);
 }
 
 bool BindingHotKeyForm::dismissConfirmation()

@@ -16,7 +16,8 @@ namespace QuorvelDarireri {
 
 DiscardConfirmation DiscardConfirmation::show(QWidget *over, const Layout &layout, const QString &title,
                                               const QString &message, const QString &confirmTitle,
-                                              std::function<void()> backAction, std::function<void()> confirmAction)
+                                              std::function<void()> backAction, std::function<void()> confirmAction,
+                                              CardControls controls)
 {
     DiscardConfirmation confirmation;
     auto *shade = new ShadeView(over->rect(), over);
@@ -30,17 +31,21 @@ DiscardConfirmation DiscardConfirmation::show(QWidget *over, const Layout &layou
         EditorControls::makeButton(card, confirmTitle, {}, layout.confirm, true, false, std::move(confirmAction));
     shade->show();
     shade->raise();
-    // The card's own controls are hidden from assistive technology while the question stands over them.
-    DarireriAccessibility::showOnlyChild(over, shade);
+    // The card's own controls are hidden from assistive technology while the question stands over them, unless the
+    // card keeps them readable (the hot-key form: its recorder still shows the combination the question is about).
+    if (controls == CardControls::hidden)
+        DarireriAccessibility::showOnlyChild(over, shade);
     confirmation.back->setFocus(Qt::OtherFocusReason);
     confirmation.shade = shade;
     confirmation.card = card;
+    confirmation.controls = controls;
     return confirmation;
 }
 
 DiscardConfirmation DiscardConfirmation::askBeforeClosing(QWidget *card, DarireriEditorCard &editorCard,
                                                           const Layout &layout, const QString &message,
-                                                          DarireriEditing &host, QPointer<QObject> ownerGuard)
+                                                          DarireriEditing &host, QPointer<QObject> ownerGuard,
+                                                          CardControls controls)
 {
     QPointer<QWidget> cardAlive(card);
     DarireriEditorCard *asking = &editorCard;
@@ -54,7 +59,8 @@ DiscardConfirmation DiscardConfirmation::askBeforeClosing(QWidget *card, Darirer
         [ownerGuard, editing] {
             if (ownerGuard)
                 editing->closeEditor(true);
-        });
+        },
+        controls);
 }
 
 bool DiscardConfirmation::dismiss()
@@ -62,7 +68,7 @@ bool DiscardConfirmation::dismiss()
     ShadeView *shown = shade;
     if (shown == nullptr)
         return false;
-    if (QWidget *over = shown->parentWidget())
+    if (QWidget *over = shown->parentWidget(); over != nullptr && controls == CardControls::hidden)
         DarireriAccessibility::showOnlyChild(over, nullptr);
     shown->hide();
     shown->deleteLater();

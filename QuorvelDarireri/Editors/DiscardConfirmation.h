@@ -31,20 +31,28 @@ struct DiscardConfirmation
         QRect confirm;
     };
 
+    /// What assistive technology sees of the card's own controls while the question stands over them.
+    enum class CardControls {
+        hidden,
+        kept,
+    };
+
     QPointer<ShadeView> shade;
     QPointer<CardView> card;
     QPointer<ActionButton> back;
     QPointer<ActionButton> confirm;
+    CardControls controls = CardControls::hidden;
 
     /// Lays the shade over the whole of `over` and shows it on top; "返回" takes the focus.
     static DiscardConfirmation show(QWidget *over, const Layout &layout, const QString &title, const QString &message,
                                     const QString &confirmTitle, std::function<void()> backAction,
-                                    std::function<void()> confirmAction);
+                                    std::function<void()> confirmAction, CardControls controls = CardControls::hidden);
     /// "放弃当前修改？" over `card`: "返回" dismisses the question through the card, "放弃修改" closes the editor
     /// through `host` while the owner behind `ownerGuard` lives.
     static DiscardConfirmation askBeforeClosing(QWidget *card, DarireriEditorCard &editorCard, const Layout &layout,
                                                 const QString &message, DarireriEditing &host,
-                                                QPointer<QObject> ownerGuard);
+                                                QPointer<QObject> ownerGuard,
+                                                CardControls controls = CardControls::hidden);
 
     /// Hides the shade and lets it go; answers whether one was shown.
     bool dismiss();

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/TargetChoiceFilter.h"
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -117,9 +118,11 @@ void TargetChoiceList::clearList()
     m_retryButton = nullptr;
 }
 
-void TargetChoiceList::showMessage(const QString &text, int y)
+void TargetChoiceList::showMessage(const QString &text, int y, bool alert)
 {
     auto *label = new PassthroughLabel(text, m_choicesView);
+    if (alert)
+        DarireriAccessibility::setAlertText(label, text);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(darireriFont(12));
     QPalette colours = label->palette();
@@ -196,7 +199,7 @@ void TargetChoiceList::showLoadFailure(std::function<void()> retry)
     clearList();
     if (!ownerAlive())
         return;
-    showMessage(QStringLiteral("暂时无法读取快捷指令"), 112);
+    showMessage(QStringLiteral("暂时无法读取快捷指令"), 112, true);
     const int listWidth = m_scroll->width();
     auto *button = new ActionButton(QStringLiteral("重试"), QString(), QRect((listWidth - 96) / 2, 155, 96, 30),
                                     std::move(retry), m_choicesView);

@@ -68,7 +68,8 @@ protected:
 
 private:
     void filterTextChanged();
-    void showMessage(const QString &text, int y);
+    /// The centred line in the list; an alert (a failure) is said at once while the focus stays in the filter.
+    void showMessage(const QString &text, int y, bool alert = false);
     void clearList();
     void chooseFocused();
     bool ownerAlive() const;

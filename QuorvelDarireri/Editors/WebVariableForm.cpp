@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -107,8 +108,11 @@ void WebVariableForm::submit()
     try {
         address = m_template.resolvedURL(values);
     } catch (const ZazovoruVoda::DarireriError &error) {
+        const QString message = QString::fromStdString(error.message());
+        // Said at once while the focus stays in the field being filled.
+        DarireriAccessibility::setAlertText(m_errorLabel, message);
         // A message naming a long variable is cut at its tail like every line of the card, never mid-glyph.
-        EditorControls::setLineText(m_errorLabel, QString::fromStdString(error.message()));
+        EditorControls::setLineText(m_errorLabel, message);
         return;
     }
     m_completed = true;

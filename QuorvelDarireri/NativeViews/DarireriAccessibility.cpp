@@ -30,6 +30,13 @@ class DarireriAccessibleView : public QAccessibleWidget
 public:
     DarireriAccessibleView(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
+    // The role the view was given last: a line that shows a hint and then an error becomes an alert and back.
+    QAccessible::Role role() const override
+    {
+        const QVariant given = widget()->property(kDarireriRoleProperty);
+        return given.isValid() ? QAccessible::Role(given.toInt()) : QAccessibleWidget::role();
+    }
+
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)

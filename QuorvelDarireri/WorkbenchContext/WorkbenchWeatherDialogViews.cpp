@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -439,6 +440,10 @@ void WorkbenchWeatherDialog::applyLook()
     weatherDialogStyle(m_timeFormatLabel, 12, QFont::Normal, palette.text(), s);
     weatherDialogStyle(m_locationLeft, 11, QFont::Normal, palette.text(), s);
     weatherDialogStyle(m_locationRight, 11, QFont::Normal, palette.ink(), s);
+    // The time's digits keep their own advance as the minutes turn (this Qt has no switch for tabular figures).
+    QFont digits = m_locationRight->font();
+    digits.setKerning(false);
+    m_locationRight->setFont(digits);
     weatherDialogStyle(m_note, 11, QFont::Normal, palette.secondaryText(), s);
     weatherDialogStyle(m_errorLabel, 11, QFont::Normal, palette.danger(), s);
     weatherDialogStyle(m_footer, 10, QFont::Normal, palette.secondaryText(), s);
@@ -471,15 +476,20 @@ void WorkbenchWeatherDialog::refresh()
 
     refreshRows();
 
-    m_issueLabel->setVisible(m_issue.has_value());
+    // A search that fails, and a setting that cannot be stored, are said as they appear, wherever the focus is (in
+    // the search field, on the chip just pressed).
+    DarireriAccessibility::setAlertText(m_issueLabel, m_issue.value_or(QString()));
     m_issueLabel->setText(m_issue.value_or(QString()));
+    m_issueLabel->setVisible(m_issue.has_value());
 
     refreshSelectedCity();
     refreshPreferences();
 
     const std::optional<std::string> &error = m_model.error();
+    const QString errorText = error ? QString::fromStdString(*error) : QString();
+    DarireriAccessibility::setAlertText(m_errorLabel, errorText);
+    m_errorLabel->setText(errorText);
     m_errorLabel->setVisible(error.has_value());
-    m_errorLabel->setText(error ? QString::fromStdString(*error) : QString());
     Q_EMIT stateChanged();
 }
 
@@ -552,6 +562,9 @@ void WorkbenchWeatherDialog::refreshRows()
         WorkbenchContextModel::utcOffsetText(WorkbenchContextClock::systemTimeZoneIdentifier(), now));
     system.selected = !m_draft.city.has_value();
     m_followSystem->setContent(system);
+    // The row is painted: a screen reader hears its explanation and the system's offset, as a city row's name
+    // carries the city's.
+    m_followSystem->setAccessibleDescription(system.subtitle + QLatin1Char(' ') + system.trailing);
 }
 
 void WorkbenchWeatherDialog::refreshSelectedCity()
@@ -565,12 +578,22 @@ void WorkbenchWeatherDialog::refreshSelectedCity()
         QString::fromStdString(city.name + " · " + WorkbenchContextModel::utcOffsetText(city.timeZoneIdentifier, now)));
     const bool showsReading = m_preview && m_preview->snapshot && m_preview->snapshot->city == city;
     m_previewRow->setVisible(showsReading);
-    m_previewText->setVisible(!showsReading);
     if (!showsReading) {
-        m_previewText->setText(m_preview && m_preview->issue ? QString::fromStdString(*m_preview->issue)
-                                                             : QStringLiteral("正在读取天气…"));
+        const bool failed = m_preview && m_preview->issue;
+        const QString text = failed ? QString::fromStdString(*m_preview->issue) : QStringLiteral("正在读取天气…");
+        // Why the chosen city has no reading is said at once, while the focus stays on its row; the wait is not.
+        if (failed) {
+            DarireriAccessibility::setAlertText(m_previewText, text);
+        } else {
+            if (DarireriAccessibility::role(m_previewText) == QAccessible::AlertMessage)
+                DarireriAccessibility::setRole(m_previewText, QAccessible::StaticText);
+            m_previewText->setAccessibleName(text);
+        }
+        m_previewText->setText(text);
+        m_previewText->setVisible(true);
         return;
     }
+    m_previewText->setVisible(false);
     const ZazovoruVoda::WeatherSnapshot &snapshot = *m_preview->snapshot;
     const ZazovoruVoda::WeatherTemperatureUnit unit = m_draft.temperatureUnit;
     WorkbenchWeatherPreviewRow::Content content;

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -23,6 +24,8 @@ WorkbenchWeatherPreviewRow::WorkbenchWeatherPreviewRow(QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("context-weather-preview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Painted text: a screen reader reads the row as the text it shows, not as an empty panel with a name.
+    DarireriAccessibility::setRole(this, QAccessible::StaticText);
 }
 
 void WorkbenchWeatherPreviewRow::setContent(const Content &content)

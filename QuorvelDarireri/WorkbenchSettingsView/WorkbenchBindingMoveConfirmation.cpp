@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingMoveConfirmation.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingText.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
@@ -77,8 +78,10 @@ void WorkbenchBindingMoveConfirmation::confirm()
 void WorkbenchBindingMoveConfirmation::errorChanged()
 {
     const std::optional<std::string> error = m_model ? m_model->error() : std::nullopt;
-    m_error->setText(error ? QString::fromStdString(*error) : QString());
-    m_error->setAccessibleName(m_error->text());
+    const QString message = error ? QString::fromStdString(*error) : QString();
+    // Said as it appears in the open question, while the focus stays on the button just pressed.
+    DarireriAccessibility::setAlertText(m_error, message);
+    m_error->setText(message);
     m_error->setVisible(error.has_value());
 }
 

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationList.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingDraft.h"
@@ -450,8 +451,10 @@ void WorkbenchBindingTargetForm::errorChanged()
 {
     WorkbenchDarireriSettingsModel *model = m_editor.model();
     const std::optional<std::string> error = model ? model->error() : std::nullopt;
-    m_error->setText(error ? workbenchBindingQString(*error) : QString());
-    m_error->setAccessibleName(m_error->text());
+    const QString message = error ? workbenchBindingQString(*error) : QString();
+    // Said as it appears in the open editor, wherever the focus is (on "保存" just pressed).
+    DarireriAccessibility::setAlertText(m_error, message);
+    m_error->setText(message);
     m_error->setVisible(error.has_value());
 }
 

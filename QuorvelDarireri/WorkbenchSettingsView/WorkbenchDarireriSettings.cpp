@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManager.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriLabel.h"
@@ -373,8 +374,11 @@ void WorkbenchDarireriSettings::refreshRecoveryCard()
 void WorkbenchDarireriSettings::refreshError()
 {
     const std::optional<std::string> &error = m_model->error();
-    m_errorLine->setText(error ? darireriSectionText(*error) : QString());
-    m_errorLine->setAccessibleName(m_errorLine->text());
+    const QString message = error ? darireriSectionText(*error) : QString();
+    // A refused switch or select snaps back where the focus is, while the reason appears under another card: a
+    // screen reader says it at once.
+    DarireriAccessibility::setAlertText(m_errorLine, message);
+    m_errorLine->setText(message);
     m_errorLine->parentWidget()->setVisible(error.has_value());
 }
 

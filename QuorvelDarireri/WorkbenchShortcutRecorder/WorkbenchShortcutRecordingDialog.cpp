@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutCaptureControl.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
@@ -116,8 +117,9 @@ void WorkbenchShortcutRecordingDialog::updateFromRecorder()
             m_bodyLayout->addWidget(m_error);
             setRecordingDialogTextColour(m_error, WorkbenchEnvironment::paletteOf(this).danger());
         }
+        // Said as it appears, while the focus stays on the capture control.
+        DarireriAccessibility::setAlertText(m_error, *message);
         m_error->setText(*message);
-        m_error->setAccessibleName(*message);
         m_error->show();
     } else if (m_error != nullptr) {
         // The element goes with the message: a client looking for it finds nothing.

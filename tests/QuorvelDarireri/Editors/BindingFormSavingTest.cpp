@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -188,6 +189,10 @@ TEST_F(BindingFormSavingTest, ChecksInTheirOrder)
         owner.calls.clear();
         made->save();
         EXPECT_EQ(error(*made), c.expected) << c.name;
+        // Said as the card shows, while the focus stays on "保存" or in the field.
+        ASSERT_NE(made->errorLabel(), nullptr) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(made->errorLabel())->role(), QAccessible::AlertMessage)
+            << c.name;
         EXPECT_TRUE(owner.calls.empty()) << c.name;
         EXPECT_FALSE(made->confirmation()) << c.name;
     }

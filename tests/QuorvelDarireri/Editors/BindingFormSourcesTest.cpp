@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,12 @@ TEST_F(BindingFormSourcesTest, ShortcutsLoadFromTheToolAndAFailureOffersOneRetry
     editor->loadChoices();
     ASSERT_TRUE(failed.wait(10000));
     EXPECT_EQ(choices.messageText(), QStringLiteral("暂时无法读取快捷指令"));
+    // The failure is said at once while the focus stays in the filter; the reading line before it was not.
+    QStringList alerts;
+    for (QLabel *line : choices.findChildren<QLabel *>())
+        if (QAccessible::queryAccessibleInterface(line)->role() == QAccessible::AlertMessage)
+            alerts << QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("暂时无法读取快捷指令")});
     ASSERT_TRUE(choices.retryButton());
     EXPECT_TRUE(choices.filteredChoices().empty());
 

@@ -117,6 +117,12 @@ protected:
         return QAccessible::queryAccessibleInterface(form.errorLabel())->text(QAccessible::Name);
     }
 
+    /// A refusal is an alert, said while the recorder keeps the focus; the hint and the success note are not.
+    static QAccessible::Role lineRole(const BindingHotKeyForm &form)
+    {
+        return QAccessible::queryAccessibleInterface(form.errorLabel())->role();
+    }
+
     bool send(BindingHotKeyForm &form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QKeyEvent event = press(key, modifiers);
@@ -157,9 +163,12 @@ TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfte
         BindingHotKeyForm form(owner, host, "K");
         ASSERT_TRUE(form.recorder()->recording()) << row.name; // no stored shortcut: records at once
         EXPECT_EQ(form.errorLabel()->text(), QStringLiteral("包含 Ctrl、Alt 或 Super，按 Esc 取消录制")) << row.name;
+        EXPECT_EQ(lineRole(form), QAccessible::StaticText) << row.name;
         EXPECT_TRUE(send(form, row.key, row.modifiers)) << row.name;
         EXPECT_EQ(form.errorLabel()->text(), row.line) << row.name;
         EXPECT_EQ(spokenLine(form), row.line) << row.name;
+        EXPECT_EQ(lineRole(form), row.shown.isEmpty() ? QAccessible::AlertMessage : QAccessible::StaticText)
+            << row.name;
         if (row.shown.isEmpty()) {
             EXPECT_TRUE(form.showsFailure()) << row.name;
             EXPECT_TRUE(form.recorder()->recording()) << row.name;
@@ -168,6 +177,7 @@ TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfte
             // The next press is tried at once.
             EXPECT_TRUE(send(form, Qt::Key_K, Qt::AltModifier)) << row.name;
             EXPECT_EQ(form.recorder()->value(), QStringLiteral("Alt K")) << row.name;
+            EXPECT_EQ(lineRole(form), QAccessible::StaticText) << row.name; // the success note is no alarm
         } else {
             EXPECT_FALSE(form.showsFailure()) << row.name;
             EXPECT_FALSE(form.recorder()->recording()) << row.name;
@@ -230,6 +240,7 @@ TEST_F(BindingHotKeyFormTest, ARefusedSaveKeepsTheFormAndItsPendingValue)
     EXPECT_FALSE(form.save());
     EXPECT_EQ(form.errorLabel()->text(), QStringLiteral("快捷键被占用或无法保存，请重新设置。"));
     EXPECT_EQ(spokenLine(form), QStringLiteral("快捷键被占用或无法保存，请重新设置。"));
+    EXPECT_EQ(lineRole(form), QAccessible::AlertMessage);
     EXPECT_TRUE(form.showsFailure());
     EXPECT_EQ(form.value(), stored);
     EXPECT_TRUE(host.calls.empty());
@@ -274,7 +285,8 @@ TEST_F(BindingHotKeyFormTest, TheDiscardConfirmationTakesEscapeAndTheTabOrder)
     EXPECT_EQ(static_cast<ActionButton *>(confirming[0])->text(), QStringLiteral("返回"));
     EXPECT_EQ(static_cast<ActionButton *>(confirming[1])->text(), QStringLiteral("放弃修改"));
 
-    // While it asks, the form's own controls are hidden from assistive technology: the question is all it holds.
+    // While it asks, the form's own controls stay readable beside the question: the recorder still tells which
+    // combination would be dropped.
     const auto readChildren = [&form] {
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&form);
         std::vector<QObject *> children;
@@ -282,7 +294,9 @@ TEST_F(BindingHotKeyFormTest, TheDiscardConfirmationTakesEscapeAndTheTabOrder)
             children.push_back(read->child(index) ? read->child(index)->object() : nullptr);
         return children;
     };
-    EXPECT_EQ(readChildren(), (std::vector<QObject *>{form.findChild<ShadeView *>()}));
+    const std::vector<QObject *> asking = readChildren();
+    EXPECT_NE(std::find(asking.begin(), asking.end(), form.recorder()), asking.end());
+    EXPECT_NE(std::find(asking.begin(), asking.end(), form.findChild<ShadeView *>()), asking.end());
 
     EXPECT_FALSE(send(form, Qt::Key_K, Qt::ControlModifier)); // not recorded while asking
     EXPECT_TRUE(send(form, Qt::Key_Escape));

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 using namespace QuorvelDarireri;
@@ -204,12 +205,24 @@ TEST_F(ScanDirectoriesCardTest, CloseRequestsAskOnlyWithChangesAndEscapeDismisse
     const QList<QWidget *> confirming = card->keyboardControls();
     ASSERT_EQ(confirming.size(), 2);
     EXPECT_EQ(static_cast<ActionButton *>(confirming[0])->text(), QStringLiteral("返回"));
+    // While it asks, the card's own controls are hidden from assistive technology: the question is all it holds.
+    const auto readChildren = [&card] {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(card.get());
+        std::vector<QObject *> children;
+        for (int index = 0; read != nullptr && index < read->childCount(); ++index)
+            children.push_back(read->child(index) ? read->child(index)->object() : nullptr);
+        return children;
+    };
+    EXPECT_EQ(readChildren(), (std::vector<QObject *>{card->findChild<ShadeView *>()}));
 
     const QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     EXPECT_FALSE(card->handleKeyDown(other));
     const QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(card->handleKeyDown(escape));
     EXPECT_FALSE(card->confirmation());
+    // Dismissed, the controls are read again.
+    const std::vector<QObject *> again = readChildren();
+    EXPECT_NE(std::find(again.begin(), again.end(), card->addButton()), again.end());
     EXPECT_FALSE(card->handleKeyDown(escape)); // now the controller's close request
     EXPECT_TRUE(card->hasUnsavedChanges());
 

@@ -102,6 +102,10 @@ TEST_F(WebVariableFormTest, ValuesArePercentEncodedIntoTheirPlaces)
         } else {
             EXPECT_TRUE(answers.empty()) << row.name;
             EXPECT_EQ(card->errorLabel()->text(), row.error) << row.name;
+            // Said at once while the focus stays in the field.
+            QAccessibleInterface *line = QAccessible::queryAccessibleInterface(card->errorLabel());
+            EXPECT_EQ(line->role(), QAccessible::AlertMessage) << row.name;
+            EXPECT_EQ(line->text(QAccessible::Name), row.error) << row.name;
             EXPECT_FALSE(card->completed()) << row.name;
         }
     }
@@ -120,6 +124,7 @@ TEST_F(WebVariableFormTest, AMessageNamingALongVariableIsCutAtItsTailAndSpokenWh
     EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
     EXPECT_EQ(line->toolTip(), message);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), message);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::AlertMessage);
     EXPECT_TRUE(answers.empty());
 }
 

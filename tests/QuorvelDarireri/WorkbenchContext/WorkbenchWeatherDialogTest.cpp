@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
@@ -214,6 +215,10 @@ TEST_F(WorkbenchWeatherDialogTest, OfflineSearchKeepsCatalogMatchesAndSaysSo)
         EXPECT_EQ(dialogTestNames(dialog->results()), row.listed) << row.typed;
         EXPECT_EQ(dialog->issue().value_or(QString()), QString::fromUtf8(row.issue)) << row.typed;
         EXPECT_FALSE(dialog->issueLabel()->isHidden()) << row.typed;
+        // Said as it appears, while the focus stays in the search field.
+        QAccessibleInterface *issue = QAccessible::queryAccessibleInterface(dialog->issueLabel());
+        EXPECT_EQ(issue->role(), QAccessible::AlertMessage) << row.typed;
+        EXPECT_EQ(issue->text(QAccessible::Name), QString::fromUtf8(row.issue)) << row.typed;
         if (row.empty) {
             EXPECT_EQ(dialog->emptyListLabel()->text(), QString::fromUtf8(row.empty)) << row.typed;
         }
@@ -222,6 +227,33 @@ TEST_F(WorkbenchWeatherDialogTest, OfflineSearchKeepsCatalogMatchesAndSaysSo)
     dialog->setQuery(tooLong);
     EXPECT_FALSE(dialog->searching());
     EXPECT_EQ(dialog->issue().value_or(QString()), QStringLiteral("城市名称最多输入 100 个字符。"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog->issueLabel())->text(QAccessible::Name),
+              QStringLiteral("城市名称最多输入 100 个字符。"));
+}
+
+// A chosen city whose weather cannot be read says why at once, while the focus stays on its row; the wait for a
+// reading is plain text.
+TEST_F(WorkbenchWeatherDialogTest, AFailedPreviewIsAnAlertAndTheWaitIsNot)
+{
+    provider->reply = [](const WeatherCity &, ZazovoruVoda::Date) -> ZazovoruVoda::WeatherSnapshot {
+        throw ZazovoruVoda::WeatherServiceError::httpStatus(503);
+    };
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    QLabel *line = dialog->previewTextLabel();
+    const auto heard = [line] { return QAccessible::queryAccessibleInterface(line); };
+    for (const char *query : {"tokyo", "london"}) {
+        const WeatherCity city = WorkbenchCityCatalog::matching(query).front();
+        dialog->cityRow(QString::fromStdString(city.id))->click();
+        EXPECT_EQ(line->text(), QStringLiteral("正在读取天气…")) << query;
+        EXPECT_NE(heard()->role(), QAccessible::AlertMessage) << query;
+        EXPECT_EQ(heard()->text(QAccessible::Name), QStringLiteral("正在读取天气…")) << query;
+        QTRY_COMPARE_WITH_TIMEOUT(line->text(), QStringLiteral("天气服务暂不可用（503）。"), 5000);
+        EXPECT_TRUE(line->isVisibleTo(dialog)) << query;
+        EXPECT_FALSE(dialog->previewRow()->isVisibleTo(dialog)) << query;
+        EXPECT_EQ(heard()->role(), QAccessible::AlertMessage) << query;
+        EXPECT_EQ(heard()->text(QAccessible::Name), QStringLiteral("天气服务暂不可用（503）。")) << query;
+    }
 }
 
 TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndClock)
@@ -241,6 +273,10 @@ TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndCloc
     // The row is painted: a screen reader hears its four texts from its name, the symbol being decoration.
     EXPECT_EQ(dialog->previewRow()->accessibleName(),
               QStringLiteral("17°C 局部多云，最高 21°C · 最低 12°C，") + dialog->previewRow()->content().updated);
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(dialog->previewRow());
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::StaticText);
+    EXPECT_EQ(reading->text(QAccessible::Name), dialog->previewRow()->accessibleName());
     EXPECT_EQ(dialog->selectedCityLabel()->text(), QStringLiteral("东京 · UTC+9"));
 
     dialog->setTemperatureUnit(ZazovoruVoda::WeatherTemperatureUnit::fahrenheit);
@@ -283,6 +319,14 @@ TEST_F(WorkbenchWeatherDialogTest, TheChosenRowIsSelectedForAScreenReaderAndDeco
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::Button);
     EXPECT_TRUE(row->text(QAccessible::Name).startsWith(QStringLiteral("选择城市 东京")));
+    // The follow-system row's painted explanation and the system's offset are heard with its name.
+    QAccessibleInterface *system = QAccessible::queryAccessibleInterface(dialog->followSystemRow());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->text(QAccessible::Name), QStringLiteral("跟随系统"));
+    EXPECT_EQ(system->text(QAccessible::Description),
+              QStringLiteral("日期与时间使用系统设置；添加城市后显示当地天气。 ") +
+                  QString::fromStdString(WorkbenchContextModel::utcOffsetText(
+                      WorkbenchContextClock::systemTimeZoneIdentifier(), model->now())));
     dialog->followSystem();
     EXPECT_TRUE(selected(dialog->followSystemRow()));
     EXPECT_FALSE(selected(tokyoRow));
@@ -433,6 +477,10 @@ TEST_F(WorkbenchWeatherDialogTest, FailedSaveKeepsTheDialogOpenWithTheReason)
     EXPECT_TRUE(blocked->showWeather());
     EXPECT_FALSE(dialog.errorLabel()->isHidden());
     EXPECT_TRUE(dialog.errorLabel()->text().startsWith(QStringLiteral("设置未能保存：")));
+    // Said at once, while the focus stays on "保存".
+    QAccessibleInterface *error = QAccessible::queryAccessibleInterface(dialog.errorLabel());
+    EXPECT_EQ(error->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(error->text(QAccessible::Name), dialog.errorLabel()->text());
     EXPECT_TRUE(dialog.draft().city.has_value()) << "the draft keeps the user's choice";
     blocked->stop();
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 namespace QuorvelDarireri {
@@ -107,6 +108,10 @@ TEST_F(WorkbenchBindingSavingTest, RefusalsKeepTheSameEditorWithItsWholeDraftFor
         EXPECT_EQ(fixture.presented(), 2);
         EXPECT_EQ(fixture.launcher.controller->configuration(), before);
         EXPECT_EQ(fixture.editor()->form()->errorText()->text().toStdString(), testCase.error);
+        // Said at once in the open editor, while the focus stays on "保存".
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(fixture.editor()->form()->errorText());
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), testCase.error);
     }
 
     fixture.launcher.controller->refusesCommits = false;
@@ -180,6 +185,11 @@ TEST_F(WorkbenchBindingSavingTest, AnApplicationOnAnotherKeyMovesOnlyAfterTheCon
     ASSERT_NE(confirmation(), nullptr);
     EXPECT_FALSE(confirmation()->errorText()->isHidden());
     EXPECT_EQ(confirmation()->errorText()->objectName(), QStringLiteral("qz.darireri.binding.moveError"));
+    // Said at once, while the focus stays on the button just pressed.
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(confirmation()->errorText());
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), confirmation()->errorText()->text());
+    EXPECT_FALSE(confirmation()->errorText()->text().isEmpty());
     EXPECT_EQ(fixture.launcher.controller->configuration(), before);
 
     fixture.launcher.controller->refusesCommits = false;

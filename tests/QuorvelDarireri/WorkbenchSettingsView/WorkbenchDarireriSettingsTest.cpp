@@ -109,6 +109,10 @@ TEST(WorkbenchDarireriSettingsTest, ARefusedSwitchShowsTheReasonAndSnapsBackUnti
         EXPECT_TRUE(s.stored().actionsEnabled);
         EXPECT_EQ(s.section->errorLine()->text(), QString::fromUtf8(refusal.message));
         EXPECT_TRUE(s.section->errorLine()->isVisibleTo(s.host.get()));
+        // Said at once, while the focus stays on the switch that snapped back.
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(s.section->errorLine());
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(refusal.message));
 
         s.section->bindingsButton()->click();
         QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -93,9 +94,15 @@ TEST_F(WorkbenchShortcutRecorderTest, KeyPressesInTheFieldBecomeTheCandidateOrSa
             EXPECT_EQ(recorder().draft(), c.draft ? c.draft : std::optional<BindingHotKey>(kAltF));
             EXPECT_EQ(recorder().error(), c.error ? std::optional<QString>(QString::fromUtf8(c.error)) : std::nullopt);
             EXPECT_EQ(capture->valueText(), QString::fromStdString(recorder().draft()->title()));
-            const bool errorShown =
-                fixture.dialog()->findChild<QLabel *>(QStringLiteral("qz.settings.workbenchShortcut.error")) != nullptr;
-            EXPECT_EQ(errorShown, c.error != nullptr);
+            auto *shownError =
+                fixture.dialog()->findChild<QLabel *>(QStringLiteral("qz.settings.workbenchShortcut.error"));
+            EXPECT_EQ(shownError != nullptr, c.error != nullptr);
+            if (shownError != nullptr) {
+                // Said as it appears, while the focus stays on the capture control.
+                QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(shownError);
+                EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+                EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(c.error));
+            }
             recorder().dismiss();
         } else {
             EXPECT_FALSE(fixture.controller().services().workbenchShortcutRecorder);
