@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include "ZazovoruVoda/Device/DeviceBudgetPeriodText.h"
 
@@ -270,6 +271,7 @@ void DeviceBudgetSettingsView::refresh()
     m_usesAnchor->setChecked(draft.usesAnchor);
     m_anchorRow->setVisible(anchored && draft.usesAnchor);
     m_customRows->setVisible(draft.period == DeviceBudgetPeriod::custom);
+    DarireriAccessibility::setAlertText(m_datesError, error("dates").value_or(QString()));
     m_datesError->setText(error("dates").value_or(QString()));
     m_datesError->setVisible(error("dates").has_value());
     m_cycle->setEnabled(draft.enabled);

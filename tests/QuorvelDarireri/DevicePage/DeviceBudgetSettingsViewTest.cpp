@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -125,6 +127,15 @@ TEST_F(DeviceBudgetSettingsViewTest, BadCustomDatesHideTheSummaryAndKeepTheActiv
     view->save();
     settle();
     EXPECT_EQ(view->datesError(), "结束日期不能早于开始日期。");
+    QLabel *datesLine = nullptr;
+    for (QLabel *label : view->findChildren<QLabel *>())
+        if (!label->isHidden() && label->text() == QStringLiteral("结束日期不能早于开始日期。"))
+            datesLine = label;
+    ASSERT_NE(datesLine, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(datesLine);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage) << "the message appears after Save, away from the focus";
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("结束日期不能早于开始日期。"));
     EXPECT_EQ(view->actions()->shownStatus(), "请检查标出的设置");
     EXPECT_EQ(model->budget(), before);
     KitRender::renderAndSave(&host, QStringLiteral("device-budget-settings-custom-error"), DarireriAppearance::light,

@@ -78,6 +78,18 @@ TEST(DeviceRuleControlsTest, NumberFieldShowsItsErrorWithAWarningBorderAndReport
     warning.setAlphaF(warning.alphaF() * 0.7);
     EXPECT_EQ(faulty->borderColor(), warning);
     EXPECT_EQ(faulty->error(), QStringLiteral("请输入 1–99 的整数比例。"));
+    // The message appears in an open form while the focus is elsewhere: an alert a screen reader says at once.
+    const auto errorLine = [faulty]() -> QLabel * {
+        for (QLabel *label : faulty->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("请输入 1–99 的整数比例。"))
+                return label;
+        return nullptr;
+    };
+    ASSERT_NE(errorLine(), nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(errorLine());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("请输入 1–99 的整数比例。"));
     EXPECT_EQ(field->input()->accessibleName(), QStringLiteral("周期额度"));
     EXPECT_EQ(field->input()->placeholderText(), QStringLiteral("周期额度"));
 
