@@ -44,6 +44,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -615,6 +616,30 @@ TEST(DeviceDetailKitTest, TheCardHeaderAndTheLegendEntryAreDrawnAsDesigned)
 }
 
 // A linked card is one button to a screen reader too: its press action runs the card's action, once.
+// A process's icon only decorates the name beside it: assistive technology neither reads it nor stops on it,
+// whether it shows the application's picture or the stand-in symbol.
+TEST(DeviceDetailKitTest, AProcessIconIsHiddenFromAssistiveTechnology)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    const struct
+    {
+        const char *label;
+        QIcon icon;
+    } cases[] = {{"an application's picture", QIcon(picture)}, {"no picture: the stand-in", QIcon()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget root;
+        auto *icon = new DeviceProcessIconView(c.icon, 16, &root);
+        root.show();
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(icon);
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(element->state().invisible);
+        EXPECT_FALSE(element->state().focusable);
+        EXPECT_TRUE(element->text(QAccessible::Name).isEmpty());
+    }
+}
+
 TEST(DeviceDetailKitTest, AssistiveTechnologyPressesALinkedCardLikeAClick)
 {
     QWidget root;
