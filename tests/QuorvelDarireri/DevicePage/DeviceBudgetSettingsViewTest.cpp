@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceBudgetSettingsView.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -98,6 +100,26 @@ TEST_F(DeviceBudgetSettingsViewTest, SectionsFollowTheSwitchAndThePeriod)
         EXPECT_TRUE(view->statusHelp().startsWith(
             QStringLiteral("按记录时区 ") + QString::fromStdString(model->currentTrafficSummary().timeZoneIdentifier)));
     }
+}
+
+// The header's control is the mini switch, named by its hidden label; flipping it from the keyboard turns the
+// budget draft on and off, and a draft changed elsewhere shows in it.
+TEST_F(DeviceBudgetSettingsViewTest, TheHeaderSwitchTurnsTheBudgetOnAndOff)
+{
+    host.show();
+    QApplication::setActiveWindow(&host);
+    auto *control = view->findChild<WBSettingSwitch *>(QStringLiteral("qz.network.budget.settings.enabled"));
+    ASSERT_NE(control, nullptr) << "the header holds a switch";
+    EXPECT_EQ(control->size(), QSize(WBSettingSwitch::kWidth, WBSettingSwitch::kHeight));
+    EXPECT_EQ(control->accessibleName(), QStringLiteral("启用流量预算"));
+    EXPECT_TRUE(control->text().isEmpty()) << "its label is hidden";
+    ASSERT_FALSE(drafts.budget.enabled);
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, Qt::Key_Space);
+    EXPECT_TRUE(drafts.budget.enabled);
+    EXPECT_TRUE(control->isOn());
+    editDraft([](auto &d) { d.enabled = false; });
+    EXPECT_FALSE(control->isOn()) << "the switch shows a draft changed elsewhere";
 }
 
 TEST_F(DeviceBudgetSettingsViewTest, TheTwoLineStatusHelpIsSpacedAndSpokenLikeTheOtherHelp)
