@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDateInputCalendar.h"
@@ -14,6 +15,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include "ZazovoruVoda/Device/DeviceBudgetPeriodText.h"
 
@@ -97,9 +99,9 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     heading->setWordWrap(false);
     header->addWidget(heading);
     header->addStretch(1);
-    m_enabled = new WBCheckbox(QString(), this);
+    // The mini switch, its label "启用流量预算" hidden: its name for assistive technology.
+    m_enabled = new WBSettingSwitch(QStringLiteral("启用流量预算"), false, this);
     m_enabled->setObjectName(QStringLiteral("qz.network.budget.settings.enabled"));
-    m_enabled->setAccessibleName(QStringLiteral("启用流量预算"));
     m_enabled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(m_enabled);
     layout->addLayout(header);
@@ -198,7 +200,7 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
         change(draft);
         m_drafts->setBudget(draft);
     };
-    connect(m_enabled, &QCheckBox::toggled, this, [edit](bool on) { edit([on](auto &d) { d.enabled = on; }); });
+    connect(m_enabled, &WBSettingSwitch::switched, this, [edit](bool on) { edit([on](auto &d) { d.enabled = on; }); });
     connect(m_period, &WBSelect::selectionChanged, this, [edit](const QVariant &value) {
         edit([&value](auto &d) { d.period = static_cast<DeviceBudgetPeriod>(value.toInt()); });
     });
@@ -247,7 +249,7 @@ void DeviceBudgetSettingsView::refresh()
         return QString::fromStdString(found->second);
     };
 
-    m_enabled->setChecked(draft.enabled);
+    m_enabled->setOn(draft.enabled);
     m_period->setSelection(static_cast<int>(draft.period));
     m_scope->setSelection(static_cast<int>(draft.scope));
     m_limit->setValue(QString::fromStdString(draft.limit));
@@ -270,6 +272,7 @@ void DeviceBudgetSettingsView::refresh()
     m_usesAnchor->setChecked(draft.usesAnchor);
     m_anchorRow->setVisible(anchored && draft.usesAnchor);
     m_customRows->setVisible(draft.period == DeviceBudgetPeriod::custom);
+    DarireriAccessibility::setAlertText(m_datesError, error("dates").value_or(QString()));
     m_datesError->setText(error("dates").value_or(QString()));
     m_datesError->setVisible(error("dates").has_value());
     m_cycle->setEnabled(draft.enabled);

@@ -16,6 +16,7 @@ class DeviceStatusModel;
 class WBCheckbox;
 class WBDateInput;
 class WBSelect;
+class WBSettingSwitch;
 class WBText;
 
 /// The panel in which the user edits the traffic budget: on/off, period and scope, limit and warning level, the
@@ -55,7 +56,7 @@ private:
     QPointer<DeviceStatusModel> m_model;
     QPointer<DeviceMonitoringDrafts> m_drafts;
     bool m_refreshing = false;
-    WBCheckbox *m_enabled = nullptr;
+    WBSettingSwitch *m_enabled = nullptr;
     QWidget *m_grid = nullptr;
     WBSelect *m_period = nullptr;
     WBSelect *m_scope = nullptr;

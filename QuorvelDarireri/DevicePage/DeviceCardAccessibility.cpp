@@ -31,6 +31,8 @@ public:
             return {};
         if (kind == kDeviceAccessibleIdentifierText)
             return shown->identifier;
+        if (kind == QAccessible::Description)
+            return shown->help;
         return kind == QAccessible::Name ? shown->text : QString();
     }
 

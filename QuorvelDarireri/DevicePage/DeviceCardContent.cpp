@@ -469,21 +469,35 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::accessibleParts() const
     const QString totalText = memory ? WorkbenchReadingText::bytes(total) : WorkbenchReadingText::decimalBytes(total);
 
     std::vector<DeviceCardAccessiblePart> parts;
-    parts.push_back({prefix + QStringLiteral("primary"), shown(layout.primary), QAccessible::Grouping,
-                     label + QLatin1Char(' ') + value + QStringLiteral(" / ") + totalText});
+    parts.push_back({prefix + QStringLiteral("primary"),
+                     shown(layout.primary),
+                     QAccessible::Grouping,
+                     label + QLatin1Char(' ') + value + QStringLiteral(" / ") + totalText,
+                     {}});
     // Each row is read whole: the label with the usage beside it, the used figure with the total after it.
-    parts.push_back({prefix + QStringLiteral("label"), shown(layout.label), QAccessible::StaticText,
-                     label + QLatin1Char(' ') + capacityUsageText(percent)});
-    parts.push_back({prefix + QStringLiteral("value"), shown(layout.value), QAccessible::StaticText,
-                     value + QStringLiteral(" / ") + totalText});
-    parts.push_back(
-        {prefix + QStringLiteral("bar"), layout.bar ? shown(*layout.bar) : QRectF(), QAccessible::ProgressBar,
-         memory ? DeviceUsageBar::accessibleText(percent) : DeviceStorageBar::accessibleText(current.disk)});
+    parts.push_back({prefix + QStringLiteral("label"),
+                     shown(layout.label),
+                     QAccessible::StaticText,
+                     label + QLatin1Char(' ') + capacityUsageText(percent),
+                     {}});
+    parts.push_back({prefix + QStringLiteral("value"),
+                     shown(layout.value),
+                     QAccessible::StaticText,
+                     value + QStringLiteral(" / ") + totalText,
+                     {}});
+    parts.push_back({prefix + QStringLiteral("bar"),
+                     layout.bar ? shown(*layout.bar) : QRectF(),
+                     QAccessible::ProgressBar,
+                     memory ? DeviceUsageBar::accessibleText(percent) : DeviceStorageBar::accessibleText(current.disk),
+                     {}});
     for (std::size_t index = 0; index < facts.size() && index < 3; ++index) {
         const QRectF &row = layout.factRows[index];
         const QRectF glyphs(row.left(), row.center().y() - layout.captionHeight / 2, row.width(), layout.captionHeight);
-        parts.push_back({facts[index].identifier, shown(glyphs), QAccessible::StaticText,
-                         facts[index].label + QLatin1Char(' ') + facts[index].value});
+        parts.push_back({facts[index].identifier,
+                         shown(glyphs),
+                         QAccessible::StaticText,
+                         facts[index].label + QLatin1Char(' ') + facts[index].value,
+                         {}});
     }
     return parts;
 }

@@ -65,6 +65,8 @@ struct DeviceCardAccessiblePart
     QRectF frame;
     QAccessible::Role role = QAccessible::StaticText;
     QString text;
+    /// What the part's hover help explains; empty for a part without help.
+    QString help;
 };
 
 /// How the profile card arranges itself in its content area.

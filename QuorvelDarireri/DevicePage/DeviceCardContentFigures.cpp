@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+#include "QuorvelDarireri/DevicePage/DeviceProfileHelp.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 
@@ -123,7 +124,7 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::readingParts(const QRec
     // Nothing painted outside the card's clip is shown.
     const QRectF visible = content.adjusted(-2, -2, 2, 2);
     const auto add = [&](const QString &identifier, const QRectF &frame, const QString &text) {
-        parts.push_back({identifier, visible.contains(frame) ? frame : QRectF(), QAccessible::StaticText, text});
+        parts.push_back({identifier, visible.contains(frame) ? frame : QRectF(), QAccessible::StaticText, text, {}});
     };
     const QFont small = WorkbenchFonts::pixelFont(11);
     const QFontMetricsF smallMetrics(small);
@@ -198,6 +199,21 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::readingParts(const QRec
         }
         add(QStringLiteral("qz.device.thermal.power"), QRectF(content.left(), content.top() + 110, content.width(), 18),
             DevicePowerLine::text(current, true));
+    } else if (m_card == DeviceCardID::profile) {
+        // The parts that explain themselves on hover carry the same help for a screen reader, where it is shown.
+        const DeviceProfileLayout layout = profileLayout(content.size());
+        const std::vector<DeviceProfileHelpRegion> regions = DeviceProfileHelp::regions(content, layout);
+        const QStringList texts =
+            layout.wideRow ? QStringList{QStringLiteral("CPU ") + coreSummary(current)}
+                           : QStringList{QStringLiteral("型号标识：") + QString::fromStdString(current.modelIdentifier),
+                                         QStringLiteral("核心构成 ") + profileHardwareFacts(current)[1].value};
+        const QStringList identifiers = layout.wideRow ? QStringList{QStringLiteral("qz.device.profile.cpu")}
+                                                       : QStringList{QStringLiteral("qz.device.profile.model"),
+                                                                     QStringLiteral("qz.device.profile.core-kinds")};
+        for (std::size_t i = 0; i < regions.size() && i < std::size_t(texts.size()); ++i)
+            parts.push_back({identifiers[qsizetype(i)],
+                             visible.contains(regions[i].frame) ? regions[i].frame : QRectF(), QAccessible::StaticText,
+                             texts[qsizetype(i)], regions[i].text});
     } else if (m_card == DeviceCardID::processes) {
         // As `paintProcesses` lays them out: down the first column, then the second.
         const auto [rows, columns] = processGrid(content.size());

@@ -179,6 +179,35 @@ void DeviceDashboardView::placeTile(DeviceDashboardTile *tile, const QRectF &fra
         tile->setGeometry(target);
 }
 
+void DeviceDashboardView::orderTabStops(const std::vector<ZazovoruVoda::DeviceCardPlacement> &placements)
+{
+    // Tab goes through the cards in the order they stand, whatever order their tiles were made in: a moved card's
+    // tile keeps its place in the focus chain, and a card shown again gets a new tile at the chain's end. The first
+    // tile follows the control before the dashboard.
+    QWidget *previous = nullptr;
+    for (QWidget *candidate = previousInFocusChain(); candidate && candidate != this;
+         candidate = candidate->previousInFocusChain()) {
+        if (!isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus)) {
+            previous = candidate;
+            break;
+        }
+    }
+    for (const auto &placement : placements) {
+        DeviceDashboardTile *tile = this->tile(placement.id);
+        if (!tile)
+            continue;
+        // Each tile is followed by its own buttons, its style button before its hide button as they stand.
+        for (QWidget *stop : {static_cast<QWidget *>(tile), static_cast<QWidget *>(tile->styleButton()),
+                              static_cast<QWidget *>(tile->hideButton())}) {
+            if (!stop || !(stop->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+}
+
 void DeviceDashboardView::relayout(bool animated)
 {
     if (!m_model || width() <= 0)
@@ -229,6 +258,7 @@ void DeviceDashboardView::relayout(bool animated)
         const bool faded = m_interaction && m_interaction->started && m_interaction->id == placement.id;
         setTileAlpha(tile, faded ? kFadedAlpha : 1);
     }
+    orderTabStops(placements);
 
     if (m_ghost && m_interaction)
         if (const DeviceCardPreference *card = preference(m_layoutValue, m_interaction->id))

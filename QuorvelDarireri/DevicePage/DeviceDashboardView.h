@@ -149,6 +149,7 @@ private:
     const ZazovoruVoda::DeviceCardPreference *preference(const ZazovoruVoda::DeviceDashboardLayout &layout,
                                                          ZazovoruVoda::DeviceCardID card) const;
     void placeTile(DeviceDashboardTile *tile, const QRectF &frame, bool animated);
+    void orderTabStops(const std::vector<ZazovoruVoda::DeviceCardPlacement> &placements);
     bool reducesMotion() const;
     QAbstractScrollArea *enclosingScrollArea() const;
     void observeWindow();

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Platform/NotificationSettingsOpening.h"
 
 #include <QHBoxLayout>
@@ -127,6 +128,8 @@ void DeviceNotificationStatusView::refresh()
     m_open->setHidden(!shown.contains(kOpenSettings));
     m_request->setHidden(!shown.contains(kRequest));
     const std::optional<QString> &error = m_model->monitoringError();
+    // A refusal appears under the buttons just pressed: said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_error, error.value_or(QString()));
     m_error->setText(error.value_or(QString()));
     m_error->setHidden(!error.has_value());
 }

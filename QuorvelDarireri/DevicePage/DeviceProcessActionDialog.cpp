@@ -156,11 +156,9 @@ DeviceProcessActionDialog::DeviceProcessActionDialog(DeviceProcessActionRequest 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
-    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        auto *confirmKey = new QShortcut(QKeySequence(key), this);
-        confirmKey->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(confirmKey, &QShortcut::activated, m_confirm, &QPushButton::click);
-    }
+    // Return confirms, except on a focused button, which presses itself: a shortcut here confirmed the quit or the
+    // forced end even with the focus on "取消".
+    setDefaultButton(m_confirm);
     applyColors();
 }
 

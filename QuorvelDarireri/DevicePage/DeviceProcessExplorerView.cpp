@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuledBar.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
@@ -537,6 +538,8 @@ void DeviceProcessExplorerView::refreshChrome()
     m_counts->setText(countsText());
     m_counts->setToolTip(countsToolTip());
     setTextColor(m_counts, palette.text());
+    // The result appears while the focus goes back to the row that asked: said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_banner, m_actionMessage.value_or(QString()));
     m_banner->setVisible(m_actionMessage.has_value());
     if (m_actionMessage) {
         m_bannerText->setText(*m_actionMessage);

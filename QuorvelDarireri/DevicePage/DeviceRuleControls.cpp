@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -190,6 +191,8 @@ void DeviceRuleNumberField::setValue(const QString &value)
 void DeviceRuleNumberField::setError(std::optional<QString> error)
 {
     m_error = std::move(error);
+    // An error that appears in the open form is said at once, wherever the focus is (on the field just typed in).
+    DarireriAccessibility::setAlertText(m_errorLabel, m_error.value_or(QString()));
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
     m_row->showsError = m_error.has_value();

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -587,7 +588,8 @@ DeviceProcessIconView::DeviceProcessIconView(const QIcon &icon, int size, QWidge
     : QWidget(parent), m_icon(icon)
 {
     setFixedSize(size, size);
-    setAccessibleName(QString());
+    // The icon only decorates the name beside it.
+    WorkbenchDecoration::hideFromAccessibility(this);
 }
 
 void DeviceProcessIconView::paintEvent(QPaintEvent *)

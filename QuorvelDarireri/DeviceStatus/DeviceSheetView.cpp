@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceDetailKit.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
@@ -235,7 +236,11 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
             box->setEnabled(!automatic->isChecked());
             box->setObjectName(QStringLiteral("device-interface-") + QString::fromStdString(interface.id));
             QObject::connect(automatic, &QAbstractButton::toggled, box, [box](bool on) { box->setEnabled(!on); });
-            column->addWidget(makeDeviceRow(8, {box, new DeviceKitLabel(state, 12, Role::secondary)}, true));
+            // The state belongs to the tick's label, as the row shows it: said with the tick, not once more beside.
+            box->setAccessibleName(box->text() + QStringLiteral("，") + state);
+            auto *stateLabel = new DeviceKitLabel(state, 12, Role::secondary);
+            WorkbenchDecoration::hideFromAccessibility(stateLabel);
+            column->addWidget(makeDeviceRow(8, {box, stateLabel}, true));
             boxes.emplace_back(interface.id, box);
         }
         if (model.interfaces().empty())

@@ -159,9 +159,9 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
     sample.date = m_clock.now();
     sample.uptime = m_clock.uptime();
     const double gap = liveSamplerGap(intervalSeconds);
-    sample.maximumGap = std::max(gap, m_previousMaximumGap.value_or(0));
     if (m_token != token) {
         m_token = token;
+        m_previousMaximumGap.reset();
         m_previousCPU.reset();
         m_previousMemory.reset();
         m_cpuSegment = ZazovoruVoda::Uuid::random();
@@ -173,6 +173,9 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
         m_selection = selection;
         m_selectedNetwork.breakContinuity();
     }
+    // A slower previous interval still joins its line once the interval is shortened, but only within a generation:
+    // a new one has no previous reading to join.
+    sample.maximumGap = std::max(gap, m_previousMaximumGap.value_or(0));
 
     if (const auto ticks = m_reader.cpuTicks()) {
         // Against a baseline in reach: the shares, or none when no tick passed. A baseline out of reach, or one

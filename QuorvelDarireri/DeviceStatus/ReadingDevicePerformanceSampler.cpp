@@ -64,9 +64,11 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
             const double uptime = m_clock.uptime();
             const double gap = std::max(2.5 * intervalSeconds, 6.0);
             std::optional<double> elapsed;
+            // A share spans two readings no further apart than this reading's own gap: a cadence that just
+            // became shorter does not stretch it over a pause the old one allowed.
             if (m_previousFull) {
-                const double seconds = uptime - m_previousFull->first;
-                if (seconds > 0 && seconds <= std::max(gap, m_previousFull->second))
+                const double seconds = uptime - *m_previousFull;
+                if (seconds > 0 && seconds <= gap)
                     elapsed = seconds;
             }
             const auto sample = [&](const ZazovoruVoda::DeviceApplicationCatalog &catalog) {
@@ -76,7 +78,7 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
             m_snapshot.processes = std::move(listed.processes);
             m_snapshot.processReadCount = listed.readCount;
             m_snapshot.processTotalCount = listed.totalCount;
-            m_previousFull = std::pair(uptime, gap);
+            m_previousFull = uptime;
         }
     } else {
         // A reading that skipped the processes and disks breaks their baselines.

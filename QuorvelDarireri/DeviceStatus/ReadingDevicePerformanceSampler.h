@@ -57,8 +57,8 @@ private:
     std::optional<double> m_volumeReadUptime;
     ZazovoruVoda::DeviceProcessSampling m_processSampling;
     std::optional<ZazovoruVoda::Uuid> m_token;
-    /// Uptime and gap limit of the previous full reading, the baseline of the process shares.
-    std::optional<std::pair<double, double>> m_previousFull;
+    /// Uptime of the previous full reading, the baseline of the process shares.
+    std::optional<double> m_previousFull;
     ZazovoruVoda::DeviceSnapshot m_snapshot = ZazovoruVoda::DeviceSnapshot::placeholder();
     /// The machine's model and its kinds of cores are read once, by the first full reading.
     bool m_hardwareLoaded = false;

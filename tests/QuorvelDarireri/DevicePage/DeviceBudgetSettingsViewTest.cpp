@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceBudgetSettingsView.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -98,6 +102,26 @@ TEST_F(DeviceBudgetSettingsViewTest, SectionsFollowTheSwitchAndThePeriod)
     }
 }
 
+// The header's control is the mini switch, named by its hidden label; flipping it from the keyboard turns the
+// budget draft on and off, and a draft changed elsewhere shows in it.
+TEST_F(DeviceBudgetSettingsViewTest, TheHeaderSwitchTurnsTheBudgetOnAndOff)
+{
+    host.show();
+    QApplication::setActiveWindow(&host);
+    auto *control = view->findChild<WBSettingSwitch *>(QStringLiteral("qz.network.budget.settings.enabled"));
+    ASSERT_NE(control, nullptr) << "the header holds a switch";
+    EXPECT_EQ(control->size(), QSize(WBSettingSwitch::kWidth, WBSettingSwitch::kHeight));
+    EXPECT_EQ(control->accessibleName(), QStringLiteral("启用流量预算"));
+    EXPECT_TRUE(control->text().isEmpty()) << "its label is hidden";
+    ASSERT_FALSE(drafts.budget.enabled);
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, Qt::Key_Space);
+    EXPECT_TRUE(drafts.budget.enabled);
+    EXPECT_TRUE(control->isOn());
+    editDraft([](auto &d) { d.enabled = false; });
+    EXPECT_FALSE(control->isOn()) << "the switch shows a draft changed elsewhere";
+}
+
 TEST_F(DeviceBudgetSettingsViewTest, TheTwoLineStatusHelpIsSpacedAndSpokenLikeTheOtherHelp)
 {
     editDraft([](auto &d) { d.enabled = true; });
@@ -125,6 +149,15 @@ TEST_F(DeviceBudgetSettingsViewTest, BadCustomDatesHideTheSummaryAndKeepTheActiv
     view->save();
     settle();
     EXPECT_EQ(view->datesError(), "结束日期不能早于开始日期。");
+    QLabel *datesLine = nullptr;
+    for (QLabel *label : view->findChildren<QLabel *>())
+        if (!label->isHidden() && label->text() == QStringLiteral("结束日期不能早于开始日期。"))
+            datesLine = label;
+    ASSERT_NE(datesLine, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(datesLine);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage) << "the message appears after Save, away from the focus";
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("结束日期不能早于开始日期。"));
     EXPECT_EQ(view->actions()->shownStatus(), "请检查标出的设置");
     EXPECT_EQ(model->budget(), before);
     KitRender::renderAndSave(&host, QStringLiteral("device-budget-settings-custom-error"), DarireriAppearance::light,

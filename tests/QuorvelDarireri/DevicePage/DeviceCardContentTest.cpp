@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QSet>
 #include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -510,6 +511,26 @@ TEST_F(DeviceCardRenderTest, TheProfileCardExplainsItsCoreKindsAndModelLine)
             EXPECT_EQ(tooltipAt(modelArea.center()), model);
         }
         EXPECT_EQ(tooltipAt(QPointF(20, 14 + 22 + 10 + 8)), QString());
+
+        // A screen reader finds the same help: each explained part is an element named by what it shows, with the
+        // help as its description, where the help is.
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(element, nullptr);
+        QStringList helps;
+        for (int index = 0; index < element->childCount(); ++index) {
+            QAccessibleInterface *child = element->child(index);
+            if (child == nullptr || child->object() != nullptr || child->text(QAccessible::Description).isEmpty())
+                continue;
+            const QString help = child->text(QAccessible::Description);
+            helps << help;
+            EXPECT_FALSE(child->text(QAccessible::Name).isEmpty());
+            const QPointF middle = card->mapFromGlobal(child->rect().center());
+            EXPECT_TRUE((help == cores ? coreArea : modelArea).contains(middle)) << help.toStdString();
+        }
+        QStringList expected = row.texts;
+        std::sort(expected.begin(), expected.end());
+        std::sort(helps.begin(), helps.end());
+        EXPECT_EQ(helps, expected);
     }
 }
 

@@ -601,6 +601,70 @@ TEST_F(DeviceDashboardViewTest, WhileEditingTabReachesEachTilesButtonsWithARingA
     EXPECT_TRUE(qobject_cast<DeviceDashboardTile *>(QApplication::focusWidget()));
 }
 
+// Tab walks the tiles in the order they stand, also after the order changed: a card moved from the keyboard, and a
+// card shown again, whose tile is made anew after all the others.
+TEST_F(DeviceDashboardViewTest, TabFollowsTheCardsInTheOrderTheyStandAfterEveryLayoutChange)
+{
+    makeDashboard(false);
+    QApplication::setActiveWindow(window.get());
+    const auto tabOrder = [this] {
+        std::vector<DeviceCardID> order;
+        const std::vector<DeviceCardID> expected = visibleOrder(model->dashboardLayout());
+        grid->tile(expected.front())->setFocus(Qt::TabFocusReason);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            auto *tile = qobject_cast<DeviceDashboardTile *>(QApplication::focusWidget());
+            if (!tile)
+                break;
+            order.push_back(tile->id());
+            QTest::keyClick(tile, Qt::Key_Tab);
+        }
+        return order;
+    };
+    ASSERT_EQ(tabOrder(), visibleOrder(model->dashboardLayout()));
+
+    struct Step
+    {
+        const char *label;
+        bool reorders;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first card moved one place on from the keyboard", true,
+         [this] {
+             configure(true);
+             const DeviceCardID first = visibleOrder(model->dashboardLayout()).front();
+             QTest::keyClick(grid->tile(first), Qt::Key_Right, Qt::AltModifier);
+             configure(false);
+         }},
+        {"the last card moved to the front", true,
+         [this] {
+             DeviceDashboardLayout layout = model->dashboardLayout();
+             const std::vector<DeviceCardID> order = visibleOrder(layout);
+             layout.move(order.back(), order.front(), false);
+             model->applyLayout(layout);
+             configure(false);
+         }},
+        {"a card hidden and shown again", false,
+         [this] {
+             const DeviceCardID second = visibleOrder(model->dashboardLayout())[1];
+             model->updateCard(second, [](auto &card) { card.visible = false; });
+             configure(false);
+             model->updateCard(second, [](auto &card) { card.visible = true; });
+             configure(false);
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        const std::vector<DeviceCardID> before = visibleOrder(model->dashboardLayout());
+        step.change();
+        QCoreApplication::processEvents();
+        if (step.reorders) {
+            ASSERT_NE(visibleOrder(model->dashboardLayout()), before) << "the step changed the order";
+        }
+        EXPECT_EQ(tabOrder(), visibleOrder(model->dashboardLayout()));
+    }
+}
+
 TEST_F(DeviceDashboardViewTest, AssistiveTechnologyPressesATileAsAButtonAndFindsAGroupWhileEditing)
 {
     struct Case

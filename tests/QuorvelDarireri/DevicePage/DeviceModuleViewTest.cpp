@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
@@ -43,6 +44,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -614,6 +616,30 @@ TEST(DeviceDetailKitTest, TheCardHeaderAndTheLegendEntryAreDrawnAsDesigned)
 }
 
 // A linked card is one button to a screen reader too: its press action runs the card's action, once.
+// A process's icon only decorates the name beside it: assistive technology neither reads it nor stops on it,
+// whether it shows the application's picture or the stand-in symbol.
+TEST(DeviceDetailKitTest, AProcessIconIsHiddenFromAssistiveTechnology)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    const struct
+    {
+        const char *label;
+        QIcon icon;
+    } cases[] = {{"an application's picture", QIcon(picture)}, {"no picture: the stand-in", QIcon()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget root;
+        auto *icon = new DeviceProcessIconView(c.icon, 16, &root);
+        root.show();
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(icon);
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(element->state().invisible);
+        EXPECT_FALSE(element->state().focusable);
+        EXPECT_TRUE(element->text(QAccessible::Name).isEmpty());
+    }
+}
+
 TEST(DeviceDetailKitTest, AssistiveTechnologyPressesALinkedCardLikeAClick)
 {
     QWidget root;
@@ -974,6 +1000,33 @@ TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
     auto stored = *model->selectedInterfaceIDs();
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::string>{id, "gone0"}));
+}
+
+// Each interface's tick names its interface and its state together, as the row shows them: a screen reader on the
+// tick hears "虚拟网卡", "活跃" or "未连接" with it, and the state beside it is not read a second time.
+TEST_F(DeviceModuleViewTest, EachInterfaceTickIsNamedWithItsState)
+{
+    makeView();
+    ASSERT_FALSE(model->interfaces().empty());
+    std::unique_ptr<QWidget> sheet(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [] {}));
+    for (const auto &interface : model->interfaces()) {
+        SCOPED_TRACE(interface.id);
+        const QString state = interface.isVirtual  ? QStringLiteral("虚拟网卡")
+                              : interface.isActive ? QStringLiteral("活跃")
+                                                   : QStringLiteral("未连接");
+        auto *box = sheet->findChild<QAbstractButton *>(QStringLiteral("device-interface-") +
+                                                        QString::fromStdString(interface.id));
+        ASSERT_NE(box, nullptr);
+        QAccessibleInterface *tick = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(tick, nullptr);
+        EXPECT_EQ(tick->role(), QAccessible::CheckBox);
+        EXPECT_EQ(tick->text(QAccessible::Name), box->text() + QStringLiteral("，") + state);
+        for (QLabel *label : box->parentWidget()->findChildren<QLabel *>()) {
+            if (label->text() == state) {
+                EXPECT_TRUE(WorkbenchDecoration::isHiddenFromAccessibility(label)) << "the state is read twice";
+            }
+        }
+    }
 }
 
 // A sheet's note keeps 4 points between its lines: wrapped to several lines at a narrow width, it stands 4 taller a

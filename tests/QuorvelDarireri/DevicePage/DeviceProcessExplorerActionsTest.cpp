@@ -20,10 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
@@ -268,6 +270,13 @@ TEST_F(DeviceProcessExplorerActionsTest, TheMenuActsOnTheProcessItWasOpenedForAf
     explorer->actionDialog()->confirmButton()->click();
     EXPECT_EQ(explorer->actionMessage(), std::optional<QString>("进程已经退出或身份已变化，请重新选择。"));
     EXPECT_TRUE(stays.running());
+    // The result appears in the page while the focus goes back to the row: an alert a screen reader says at once.
+    auto *banner = explorer->findChild<QLabel *>(QStringLiteral("process-action-result"));
+    ASSERT_NE(banner, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(banner->parentWidget());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("进程已经退出或身份已变化，请重新选择。"));
 }
 
 TEST_F(DeviceProcessExplorerActionsTest, RowsEndingAboveAndBelowThePointerMoveNoRowUnderIt)

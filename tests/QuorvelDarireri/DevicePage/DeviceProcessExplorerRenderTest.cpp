@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -240,6 +241,56 @@ TEST(DeviceProcessActionDialogTest, ForceButtonsDrawTheirTitlesInTheDangerColour
             EXPECT_EQ(drawn(dialog->confirmButton()), palette.danger());
             EXPECT_FALSE(std::get<WBButtonStyle>(dialog->confirmButton()->buttonStyle()).primary);
         }
+    }
+}
+
+// Return confirms and Escape cancels, but a focused button takes its own Return: a keyboard user on "取消" or on
+// "强制结束" never confirms the action by pressing Return there.
+TEST(DeviceProcessActionDialogTest, ReturnPressesTheFocusedButtonAndOtherwiseConfirms)
+{
+    enum class Focus { body, cancel, switchToForce, confirm };
+    const struct
+    {
+        const char *label;
+        DeviceProcessActionMode mode;
+        Focus focus;
+        int key;
+        int dismissals, forces, performs;
+    } cases[] = {
+        {"Return on the body confirms", DeviceProcessActionMode::quit, Focus::body, Qt::Key_Return, 1, 0, 1},
+        {"Enter on the body confirms", DeviceProcessActionMode::force, Focus::body, Qt::Key_Enter, 1, 0, 1},
+        {"Return on 取消 cancels", DeviceProcessActionMode::quit, Focus::cancel, Qt::Key_Return, 1, 0, 0},
+        {"Return on 取消 of a force confirmation cancels", DeviceProcessActionMode::force, Focus::cancel,
+         Qt::Key_Return, 1, 0, 0},
+        {"Return on 强制结束 switches to force", DeviceProcessActionMode::quit, Focus::switchToForce, Qt::Key_Return, 0,
+         1, 0},
+        {"Return on the confirm button confirms once", DeviceProcessActionMode::quit, Focus::confirm, Qt::Key_Return, 1,
+         0, 1},
+        {"Escape on the confirm button cancels", DeviceProcessActionMode::force, Focus::confirm, Qt::Key_Escape, 1, 0,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget window;
+        WorkbenchEnvironment::apply(&window, WorkbenchEnvironmentValues{});
+        window.resize(600, 500);
+        int dismissals = 0, forces = 0, performs = 0;
+        auto *dialog = new DeviceProcessActionDialog(
+            DeviceProcessActionRequest("Firefox", {}, c.mode, true), [&dismissals] { ++dismissals; },
+            [&forces] { ++forces; }, [&performs](const DeviceProcessActionRequest &) { ++performs; }, &window);
+        dialog->resize(470, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QWidget *target = c.focus == Focus::cancel          ? static_cast<QWidget *>(dialog->cancelButton())
+                          : c.focus == Focus::switchToForce ? static_cast<QWidget *>(dialog->switchToForceButton())
+                          : c.focus == Focus::confirm       ? static_cast<QWidget *>(dialog->confirmButton())
+                                                            : static_cast<QWidget *>(dialog);
+        ASSERT_NE(target, nullptr);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key(c.key));
+        EXPECT_EQ(dismissals, c.dismissals);
+        EXPECT_EQ(forces, c.forces);
+        EXPECT_EQ(performs, c.performs);
     }
 }
 

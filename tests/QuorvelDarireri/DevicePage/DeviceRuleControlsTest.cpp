@@ -78,6 +78,18 @@ TEST(DeviceRuleControlsTest, NumberFieldShowsItsErrorWithAWarningBorderAndReport
     warning.setAlphaF(warning.alphaF() * 0.7);
     EXPECT_EQ(faulty->borderColor(), warning);
     EXPECT_EQ(faulty->error(), QStringLiteral("请输入 1–99 的整数比例。"));
+    // The message appears in an open form while the focus is elsewhere: an alert a screen reader says at once.
+    const auto errorLine = [faulty]() -> QLabel * {
+        for (QLabel *label : faulty->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("请输入 1–99 的整数比例。"))
+                return label;
+        return nullptr;
+    };
+    ASSERT_NE(errorLine(), nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(errorLine());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("请输入 1–99 的整数比例。"));
     EXPECT_EQ(field->input()->accessibleName(), QStringLiteral("周期额度"));
     EXPECT_EQ(field->input()->placeholderText(), QStringLiteral("周期额度"));
 
@@ -232,6 +244,18 @@ TEST_F(DeviceNotificationStatusViewTest, AllowingAsksTheModelAndTheAnswerUpdates
     EXPECT_EQ(notifications.authorizationRequests, 1);
     EXPECT_EQ(view->shownTitle(), QStringLiteral("通知未获允许"));
     EXPECT_EQ(view->shownActions(), (QStringList{"打开通知设置", "检查权限状态"}));
+    // The refusal appears under the buttons while the focus stays on them: an alert a screen reader says at once.
+    const QString refusal = QStringLiteral("规则已保存；系统尚未允许 Quorvel 通知，可在系统设置中开启。");
+    ASSERT_EQ(view->shownError(), refusal);
+    QLabel *line = nullptr;
+    for (QLabel *label : view->findChildren<QLabel *>())
+        if (label->text() == refusal)
+            line = label;
+    ASSERT_NE(line, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), refusal);
     for (WBButton *button : host.findChildren<WBButton *>()) {
         if (button->text() == QStringLiteral("打开通知设置"))
             button->click();

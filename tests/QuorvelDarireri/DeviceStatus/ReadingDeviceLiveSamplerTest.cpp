@@ -115,6 +115,40 @@ TEST(ReadingDeviceLiveSamplerTest, TheSecondReadingMeasuresAndAGapOrNewGeneratio
     EXPECT_NE(renewed.allSegment, late.allSegment);
 }
 
+// The gap a sample hands on (to the traffic records) is the larger of its own and the previous call's, so a line
+// survives a shortened interval; a new generation has no previous call, so its first sample hands on its own gap.
+TEST(ReadingDeviceLiveSamplerTest, TheHandedOnGapTakesThePreviousCallsOnlyWithinAGeneration)
+{
+    struct Case
+    {
+        const char *label;
+        double firstInterval;
+        bool sameGeneration;
+        double secondInterval;
+        double maximumGap;
+    };
+    const Case cases[] = {
+        {"10 s then 1 s: the previous 25 s still counts", 10, true, 1, 25},
+        {"1 s then 10 s: its own 25 s", 1, true, 10, 25},
+        {"2 s then 2 s: at least 6 s", 2, true, 2, 6},
+        {"10 s, then a new generation at 1 s: only its own 6 s", 10, false, 1, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        HandDeviceSamplingClock clock;
+        ScriptedLiveReading reading;
+        ReadingDeviceLiveSampler sampler(reading, clock);
+        const auto token = ZazovoruVoda::Uuid::random();
+        EXPECT_DOUBLE_EQ(sampler.sample(token, std::nullopt, 0, c.firstInterval).maximumGap,
+                         std::max(2.5 * c.firstInterval, 6.0))
+            << "the first call has no previous one";
+        clock.advance(1);
+        const auto second =
+            sampler.sample(c.sameGeneration ? token : ZazovoruVoda::Uuid::random(), std::nullopt, 0, c.secondInterval);
+        EXPECT_DOUBLE_EQ(second.maximumGap, c.maximumGap);
+    }
+}
+
 TEST(ReadingDeviceLiveSamplerTest, TheSelectionCountsItsOwnInterfacesAndItsChangeBreaksOnlyItsLine)
 {
     HandDeviceSamplingClock clock;

@@ -375,3 +375,42 @@ TEST(ReadingDevicePerformanceSamplerTest, AFullReadingListsTheProcessesOnlyWhenA
 }
 
 } // namespace ReadingDevicePerformanceSamplerTestCases
+
+namespace ReadingDevicePerformanceSamplerTestCases {
+
+// A process share spans two full readings no further apart than max(2.5 × interval, 6) s of the reading that
+// measures it; the gap the previous reading allowed does not count once the cadence has become shorter.
+TEST(ReadingDevicePerformanceSamplerTest, AProcessShareSpansOnlyTheGapOfTheReadingThatMeasuresIt)
+{
+    struct Case
+    {
+        const char *label;
+        double firstInterval;
+        double pause;
+        double secondInterval;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"6 s apart at 2 s: on the 6-s limit", 2, 6, 2, true},
+        {"7 s apart at 2 s: past it", 2, 7, 2, false},
+        {"25 s apart at 10 s: on the 25-s limit", 10, 25, 10, true},
+        {"8 s apart after 10 s became 2 s: past the new 6-s limit", 10, 8, 2, false},
+        {"20 s apart after 2 s became 10 s: within the new 25-s limit", 2, 20, 10, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        HandDeviceSamplingClock clock;
+        ScriptedPerformanceReading reading;
+        OneProcess processes;
+        ReadingDevicePerformanceSampler sampler(reading, clock, &processes);
+        const auto token = ZazovoruVoda::Uuid::random();
+        clock.advance(2);
+        sampler.sample(token, true, false, c.firstInterval, true);
+        clock.advance(c.pause);
+        const auto snapshot = sampler.sample(token, true, false, c.secondInterval, true);
+        ASSERT_EQ(snapshot.processes.size(), 1u);
+        EXPECT_EQ(snapshot.processes[0].cpuPercent.has_value(), c.measured);
+    }
+}
+
+} // namespace ReadingDevicePerformanceSamplerTestCases

@@ -238,6 +238,41 @@ TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)
     EXPECT_EQ(dismissals, 3) << "typing the saved value back counts as unchanged";
 }
 
+// A refused save leaves the focus on the save button: every message it puts into the open dialog (each field's,
+// the dates', the status line) is an alert, so a screen reader says it at once instead of when it is reached.
+TEST_F(NetworkBudgetModelTest, TheMessagesOfARefusedSaveAreAlerts)
+{
+    DeviceMonitoringDrafts drafts;
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    dialog.show();
+    settle();
+    drafts.budget.enabled = true;
+    drafts.budget.limit = "10abc";
+    drafts.budget.warning = "100";
+    drafts.budget.period = DeviceBudgetPeriod::custom;
+    drafts.budget.customEnd = drafts.budget.customStart.addingSeconds(-86400 * 2);
+    dialog.save();
+    for (int i = 0; i < 5; ++i)
+        settle();
+    ASSERT_EQ(drafts.budgetErrors.size(), 3U) << "limit, warning and dates are all refused";
+
+    QStringList messages{QStringLiteral("请检查标出的设置")};
+    for (const auto &[key, message] : drafts.budgetErrors)
+        messages << QString::fromStdString(message);
+    for (const QString &message : messages) {
+        SCOPED_TRACE(message.toStdString());
+        QLabel *line = nullptr;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == message)
+                line = label;
+        ASSERT_NE(line, nullptr) << "the message shows in the dialog";
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), message);
+    }
+}
+
 TEST_F(NetworkBudgetModelTest, TheEnableSwitchIsOneControlThatKeepsItsFocusAndFollowsTheDraft)
 {
     DeviceMonitoringDrafts drafts;
