@@ -159,6 +159,9 @@ DeviceProcessActionDialog::DeviceProcessActionDialog(DeviceProcessActionRequest 
     // Return confirms, except on a focused button, which presses itself: a shortcut here confirmed the quit or the
     // forced end even with the focus on "取消".
     setDefaultButton(m_confirm);
+    // The dialog opens on its confirm button, so Return right away confirms, as the default action should; Tab
+    // then reaches "取消", where Return cancels.
+    setInitialFocus(m_confirm);
     applyColors();
 }
 

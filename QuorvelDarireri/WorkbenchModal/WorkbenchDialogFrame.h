@@ -50,6 +50,10 @@ public:
     /// The button Return and Enter press while it is enabled (the dialog's default action), unless the focus stands
     /// on another button of the dialog, which the key presses instead, as in any dialog.
     void setDefaultButton(QAbstractButton *button) { m_default = button; }
+    /// The control the dialog opens with the focus on, in place of its first field or control (a confirmation
+    /// whose Return must confirm at once stands on its default button).
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
+    QWidget *initialFocus() const { return m_initialFocus; }
 
 protected:
     bool event(QEvent *event) override;
@@ -69,6 +73,7 @@ private:
     QString m_title;
     QPointer<QWidget> m_content;
     QPointer<QAbstractButton> m_default;
+    QPointer<QWidget> m_initialFocus;
     /// The control that lost the focus without a step of the person's, and what it was (its kind and name), to
     /// find the control made in its place.
     QPointer<QWidget> m_displaced;

@@ -58,10 +58,14 @@ bool isField(const QWidget *widget)
 QWidget *firstFocus(QWidget *dialog)
 {
     QWidget *close = nullptr;
-    if (const auto *frame = qobject_cast<WorkbenchDialogFrame *>(dialog))
+    const WorkbenchDialogFrame *frame = qobject_cast<WorkbenchDialogFrame *>(dialog);
+    if (frame == nullptr)
+        frame = dialog->findChild<WorkbenchDialogFrame *>();
+    if (frame != nullptr) {
         close = frame->closeButton();
-    else if (const auto *frame = dialog->findChild<WorkbenchDialogFrame *>())
-        close = frame->closeButton();
+        if (QWidget *chosen = frame->initialFocus(); chosen != nullptr && takesKeyboardFocus(chosen))
+            return chosen;
+    }
     QWidget *firstControl = nullptr;
     QWidget *widget = dialog;
     // The Tab order of the window, walked once round from the dialog.

@@ -207,6 +207,17 @@ TEST_F(WorkbenchModalHostTest, EachDialogIsAModalDialogThatTakesTheFocusAndGives
                                              {nullptr, cancel, new WBButton(QStringLiteral("删除"))});
          },
          First::action, QStringLiteral("删除后无法恢复。")},
+        {"a confirmation that names its default button opens on it, so Return confirms at once",
+         [note] {
+             auto *confirm = new WBButton(QStringLiteral("请求正常退出"));
+             confirm->setObjectName(QStringLiteral("first"));
+             auto *frame = new WorkbenchDialogFrame(QStringLiteral("确认退出"), [] {}, note(),
+                                                    {nullptr, new WBButton(QStringLiteral("取消")), confirm});
+             frame->setDefaultButton(confirm);
+             frame->setInitialFocus(confirm);
+             return frame;
+         },
+         First::action, QStringLiteral("删除后无法恢复。")},
         {"a dialog of its own making focuses its first control",
          [] {
              auto *content = new QWidget;
