@@ -398,6 +398,7 @@ void WorkbenchMiniPanelView::placeBoard()
         hide->setVisible(m_model.isEditing() && !m_model.dragged());
         hide->raise();
     }
+    chainTabOrder(page, kept, keptHide);
     const auto leaving = std::exchange(m_cards, std::move(kept));
     const auto leavingHide = std::exchange(m_hideButtons, std::move(keptHide));
     for (const auto &[card, view] : leaving) {

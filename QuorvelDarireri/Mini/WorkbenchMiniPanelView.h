@@ -78,6 +78,9 @@ private:
     void layoutHeader();
     void layoutBoard();
     void placeBoard();
+    void chainTabOrder(const std::vector<ZazovoruVoda::WorkbenchMiniPlacement> &page,
+                       const std::map<ZazovoruVoda::WorkbenchMiniCardID, WorkbenchMiniCardView *> &cards,
+                       const std::map<ZazovoruVoda::WorkbenchMiniCardID, QAbstractButton *> &hideButtons);
     void rebuildPane();
     void placeDragCopy();
     QAbstractButton *headerButton(const QString &objectName);

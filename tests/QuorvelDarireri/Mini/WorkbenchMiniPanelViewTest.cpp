@@ -844,6 +844,61 @@ TEST(WorkbenchMiniPanelViewTest, AnArrowKeyThatMovesACardOntoAnotherPageLeavesIt
     }
 }
 
+// Tab walks the board as it is drawn: after a card moved, the keyboard meets the cards in their new order (each
+// card's hide button right after it while the layout is edited), not in the order they were first laid out.
+TEST(WorkbenchMiniPanelViewTest, TabReachesTheCardsInTheOrderTheBoardShowsThemAfterAMove)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Case
+    {
+        const char *name;
+        bool saved;
+    };
+    for (const Case &c : {Case{"while the layout is edited", false}, Case{"after the new order is saved", true}}) {
+        SCOPED_TRACE(c.name);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.view.activateWindow();
+        panel.model.beginEditing();
+        // The first card moved two places on, one arrow key at a time.
+        const WorkbenchMiniCardID moved = panel.model.displayedCards().front();
+        panel.view.cardView(moved)->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 2; ++step) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QCoreApplication::sendEvent(panel.view.cardView(moved), &press);
+        }
+        ASSERT_EQ(panel.model.displayedCards()[2], moved);
+        if (c.saved) {
+            panel.model.saveEditing();
+            ASSERT_EQ(panel.saved.size(), 1u);
+            panel.model.setPreferences(panel.saved.back());
+        }
+        QCoreApplication::processEvents();
+
+        std::vector<QWidget *> expected;
+        for (const auto &placement : panel.model.pagePlacements()) {
+            expected.push_back(panel.view.cardView(placement.card));
+            if (!c.saved)
+                expected.push_back(panel.view.findChild<QWidget *>(QStringLiteral("mini-hide-") +
+                                                                   QString::fromStdString(placement.card.rawValue)));
+        }
+        std::vector<QWidget *> reached;
+        // From the panel round its whole chain, as Tab goes from the header on.
+        for (QWidget *widget = panel.view.nextInFocusChain(); widget != &panel.view;
+             widget = widget->nextInFocusChain())
+            if (widget->isVisibleTo(&panel.view) && (widget->focusPolicy() & Qt::TabFocus) &&
+                std::find(expected.begin(), expected.end(), widget) != expected.end())
+                reached.push_back(widget);
+        std::vector<std::string> names;
+        std::vector<std::string> wanted;
+        for (QWidget *each : reached)
+            names.push_back(each->objectName().toStdString());
+        for (QWidget *each : expected)
+            wanted.push_back(each ? each->objectName().toStdString() : "(none)");
+        EXPECT_EQ(names, wanted);
+    }
+}
+
 // The island is a window of its own, outside the workbench's: the header's buttons and the cards that Tab reaches
 // show the kit's keyboard ring there too, a click never does, and while the layout is edited a card rings itself.
 TEST(WorkbenchMiniPanelViewTest, TheControlsTabReachesShowTheKeyboardRing)
