@@ -10,9 +10,14 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationGlance.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -842,6 +847,102 @@ TEST(WorkbenchMiniPanelViewTest, AnArrowKeyThatMovesACardOntoAnotherPageLeavesIt
         EXPECT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card)) << "the card lost the keyboard";
         EXPECT_EQ(panel.model.focusedCard(), card);
     }
+}
+
+// A usage card's icon is chosen as the usage pages choose it: the user's brand, symbol or picture first, else the
+// balance card's DeepSeek mark, the AI provider's mark or the service's symbol; the device cards keep their own
+// symbols in the accent, and so does every card while the usage display choices are not there.
+TEST(WorkbenchMiniPanelViewTest, UsageCardIconsFollowTheUsageDisplayChoices)
+{
+    using ZazovoruVoda::UsageBrandIcon;
+    using ZazovoruVoda::UsageCardIcon;
+    ZazovoruVodaTests::TemporaryFolder folder;
+    UsagePresentationModel appearance(folder.path() / "UsagePresentation");
+    auto data = panelData();
+    addBalances(data);
+    const ZazovoruVoda::Uuid proxy = ZazovoruVoda::Uuid::random();
+    const ZazovoruVoda::Uuid server = ZazovoruVoda::Uuid::random();
+    data.sourceKinds = {{proxy, ZazovoruVoda::ProviderUsageKind::iproyal},
+                        {server, ZazovoruVoda::ProviderUsageKind::bandwagon}};
+    const WorkbenchMiniCardID balance = WorkbenchMiniCardID::apiBalance(data.balances[0].id);
+    const WorkbenchMiniCardID chosenBalance = WorkbenchMiniCardID::apiBalance(data.balances[1].id);
+    const WorkbenchMiniCardID proxyCard = WorkbenchMiniCardID::provider(proxy);
+    const WorkbenchMiniCardID serverCard = WorkbenchMiniCardID::provider(server);
+    const auto choose = [&](const WorkbenchMiniCardID &card, UsageCardIcon icon) {
+        ZazovoruVoda::UsageCardAppearance chosen;
+        chosen.icon = std::move(icon);
+        ASSERT_TRUE(appearance.setAppearance(chosen, *WorkbenchMiniCards::usageAppearanceKey(card)));
+    };
+    choose(WorkbenchMiniCardID::claude, UsageCardIcon::brand(UsageBrandIcon::chatgpt));
+    choose(serverCard, UsageCardIcon::symbol("bolt"));
+    // A managed picture that is not in the icon folder.
+    choose(chosenBalance,
+           UsageCardIcon::image(ZazovoruVoda::Text::lowercased(ZazovoruVoda::Uuid::random().text()) + ".png"));
+
+    struct Case
+    {
+        const char *name;
+        WorkbenchMiniCardID card;
+        bool withChoices;
+        std::optional<UsageBrandIcon> brand;
+        std::optional<ZazovoruVoda::AIProvider> provider;
+        QString symbol;
+        bool accent;
+    };
+    const Case cases[] = {
+        {"balance card: DeepSeek", balance, true, UsageBrandIcon::deepseek, {}, {}, true},
+        {"balance card whose picture is gone: DeepSeek", chosenBalance, true, UsageBrandIcon::deepseek, {}, {}, true},
+        {"balance card without the choices", balance, false, {}, {}, QStringLiteral("server.rack"), true},
+        {"Codex: its mark", WorkbenchMiniCardID::codex, true, {}, ZazovoruVoda::AIProvider::codex, {}, true},
+        {"Claude with the GPT brand chosen", WorkbenchMiniCardID::claude, true, UsageBrandIcon::chatgpt, {}, {}, true},
+        {"Claude without the choices",
+         WorkbenchMiniCardID::claude,
+         false,
+         {},
+         ZazovoruVoda::AIProvider::claude,
+         {},
+         true},
+        {"proxy source: the globe", proxyCard, true, {}, {}, QStringLiteral("globe"), false},
+        {"server with a symbol chosen", serverCard, true, {}, {}, QStringLiteral("bolt"), true},
+        {"network card", WorkbenchMiniCardID::network, true, {}, {}, QStringLiteral("arrow.up.arrow.down"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data.appearance = c.withChoices ? &appearance.glanceSource() : nullptr;
+        const WorkbenchMiniCards::IconChoice choice = WorkbenchMiniCards::iconChoice(c.card, data);
+        EXPECT_EQ(choice.brand, c.brand);
+        EXPECT_EQ(choice.provider, c.provider);
+        if (!c.brand && !c.provider) {
+            EXPECT_EQ(choice.symbol, c.symbol);
+            EXPECT_EQ(choice.accent, c.accent);
+        }
+    }
+
+    // Drawn: the balance card's mark is DeepSeek's letter in the text colour, where a symbol in the accent stood.
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    data.appearance = &appearance.glanceSource();
+    QImage card(220, 113, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::white);
+    {
+        QPainter painter(&card);
+        WorkbenchMiniCardView::paintCard(painter, QRectF(card.rect()), balance, data);
+    }
+    EXPECT_TRUE(QuorvelDarireriTests::saveRender(card, QStringLiteral("mini-balance-card-light")));
+    const QColor text = Palette::current().text();
+    const QColor accent = Palette::current().miniColors(Palette::appearance()).accent;
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+    };
+    int inText = 0;
+    int inAccent = 0;
+    for (int y = 9; y < 25; ++y)
+        for (int x = 12; x < 28; ++x) {
+            const QColor pixel = card.pixelColor(x, y);
+            inText += near(pixel, text);
+            inAccent += near(pixel, accent);
+        }
+    EXPECT_GT(inText, 0) << "no letter in the text colour";
+    EXPECT_EQ(inAccent, 0) << "a mark in the accent";
 }
 
 // Tab walks the board as it is drawn: after a card moved, the keyboard meets the cards in their new order (each
