@@ -945,6 +945,53 @@ TEST(WorkbenchMiniPanelViewTest, UsageCardIconsFollowTheUsageDisplayChoices)
     EXPECT_EQ(inAccent, 0) << "a mark in the accent";
 }
 
+// The configuration pane is a form the keyboard works in: a clock tick that refreshes the panel, or a choice the
+// keyboard switches, leaves the focus on the choice it was on; a failed save's message is an alert, said once as it
+// appears and not again at each refresh.
+TEST(WorkbenchMiniPanelViewTest, TheConfigurationPaneKeepsTheKeyboardAndAnnouncesASaveFailureOnce)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.view));
+    panel.model.openConfiguration();
+    const auto focused = [&] {
+        QWidget *widget = panel.view.window()->focusWidget();
+        return widget ? widget->objectName().toStdString() : std::string("(none)");
+    };
+    auto *codex = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-toggle-codex"));
+    ASSERT_NE(codex, nullptr);
+    codex->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), "mini-toggle-codex");
+
+    panel.view.setData(panelData());
+    EXPECT_EQ(focused(), "mini-toggle-codex") << "a refresh took the keyboard away";
+
+    QTest::keyClick(panel.view.window()->focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    const auto displayed = panel.model.displayedCards();
+    EXPECT_EQ(std::find(displayed.begin(), displayed.end(), WorkbenchMiniCardID::codex), displayed.end());
+    EXPECT_EQ(focused(), "mini-toggle-codex") << "the switched choice lost the keyboard";
+    codex = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-toggle-codex"));
+    ASSERT_NE(codex, nullptr);
+    EXPECT_FALSE(codex->isChecked());
+
+    const QString message = QStringLiteral("无法写入 Mini 设置：磁盘已满");
+    panel.view.setError(message);
+    auto *error = panel.view.findChild<QLabel *>(QStringLiteral("mini-save-error"));
+    ASSERT_NE(error, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(error);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), message);
+    EXPECT_EQ(error->text(), message);
+    EXPECT_EQ(focused(), "mini-toggle-codex") << "the message took the keyboard away";
+    panel.view.setData(panelData());
+    EXPECT_EQ(panel.view.findChild<QLabel *>(QStringLiteral("mini-save-error")), error)
+        << "the message was shown anew, and so said again";
+}
+
 // Tab walks the board as it is drawn: after a card moved, the keyboard meets the cards in their new order (each
 // card's hide button right after it while the layout is edited), not in the order they were first laid out.
 TEST(WorkbenchMiniPanelViewTest, TabReachesTheCardsInTheOrderTheBoardShowsThemAfterAMove)
