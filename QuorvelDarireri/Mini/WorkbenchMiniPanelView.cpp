@@ -415,8 +415,10 @@ bool WorkbenchMiniPanelView::eventFilter(QObject *watched, QEvent *event)
     auto *card = qobject_cast<WorkbenchMiniCardView *>(watched);
     if (card == nullptr || !m_model.isEditing())
         return QWidget::eventFilter(watched, event);
+    // The drag is measured from the board's corner, the first card's, within the margin the board widget keeps for
+    // the hide controls.
     const auto boardPoint = [&](QMouseEvent *mouse) {
-        return QPointF(card->mapTo(m_board, mouse->position().toPoint()));
+        return card->mapTo(m_board, mouse->position()) - QPointF(kMiniBoardMargin, kMiniBoardMargin);
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -992,6 +992,46 @@ TEST(WorkbenchMiniPanelViewTest, TheConfigurationPaneKeepsTheKeyboardAndAnnounce
         << "the message was shown anew, and so said again";
 }
 
+// A drag with the pointer is told to the board in the board's own points, whose origin is the board's top-left
+// corner (the first card's): where the pointer lets go decides, to the point, whether the new order stays.
+TEST(WorkbenchMiniPanelViewTest, APointerDragIsMeasuredFromTheBoardsCorner)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Row
+    {
+        const char *name;
+        QPointF drop;
+        bool kept;
+    };
+    // The network card lies at the board's corner; the board is 910 wide at 978, and 236 high.
+    for (const Row &row :
+         {Row{"24 right", {934, 100}, true}, Row{"25 right", {935, 100}, false}, Row{"24 left", {-24, 100}, true},
+          Row{"25 left", {-25, 100}, false}, Row{"24 below", {300, 260}, true}, Row{"45 above", {300, -45}, false}}) {
+        SCOPED_TRACE(row.name);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.model.beginEditing();
+        const auto before = panel.model.draft()->cardOrder;
+        QWidget *network = panel.view.cardView(WorkbenchMiniCardID::network);
+        ASSERT_NE(network, nullptr);
+        ASSERT_EQ(network->geometry().size(), QSize(220, 113));
+        const auto send = [&](QEvent::Type type, QPointF at) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, network->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(network, &event);
+        };
+        send(QEvent::MouseButtonPress, {40, 40});
+        // Over the upper half of "capacity" (column 1, row 0): the card moves before it.
+        send(QEvent::MouseMove, {250, 20});
+        ASSERT_EQ(panel.model.dragged(), WorkbenchMiniCardID::network);
+        EXPECT_EQ(panel.model.dragGrab(), QSizeF(40, 40));
+        ASSERT_NE(panel.model.draft()->cardOrder, before);
+        send(QEvent::MouseButtonRelease, row.drop);
+        EXPECT_FALSE(panel.model.dragged());
+        EXPECT_EQ(panel.model.draft()->cardOrder != before, row.kept);
+    }
+}
+
 // Tab walks the board as it is drawn: after a card moved, the keyboard meets the cards in their new order (each
 // card's hide button right after it while the layout is edited), not in the order they were first laid out.
 TEST(WorkbenchMiniPanelViewTest, TabReachesTheCardsInTheOrderTheBoardShowsThemAfterAMove)
