@@ -126,7 +126,8 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     for (const char *name :
          {"mini-previous-page", "mini-next-page", "mini-show-configuration", "mini-open-context-date"})
         headerButton(QString::fromLatin1(name))->setParent(m_dateWing);
-    for (const char *name : {"mini-open-context-weather", "mini-configure", "mini-cancel"})
+    // Made in the order they are drawn, which is the order Tab meets them: cancel stands left of save.
+    for (const char *name : {"mini-open-context-weather", "mini-cancel", "mini-configure"})
         headerButton(QString::fromLatin1(name))->setParent(m_actionsWing);
     m_productName = panelLabel(QStringLiteral("Quorvel"), 12, m_dateWing);
     m_pageText = panelLabel(QString(), 11, m_dateWing);

@@ -160,7 +160,7 @@ void WorkbenchMiniPanelView::chainTabOrder(
 {
     // After the header, Tab meets the cards as the board shows them, each hide button right after its card: a
     // card that a move put elsewhere keeps its widget, and with it its old place in the focus chain.
-    QWidget *previous = m_header[QStringLiteral("mini-cancel")];
+    QWidget *previous = m_header[QStringLiteral("mini-configure")];
     for (const auto &placement : page) {
         const auto card = cards.find(placement.card);
         const auto hide = hideButtons.find(placement.card);

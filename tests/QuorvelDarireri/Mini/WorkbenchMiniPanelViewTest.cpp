@@ -1032,6 +1032,50 @@ TEST(WorkbenchMiniPanelViewTest, APointerDragIsMeasuredFromTheBoardsCorner)
     }
 }
 
+// Tab walks the header as it is drawn, left to right, in each state of the panel: in edit mode the cancel button
+// comes before the save button beside it.
+TEST(WorkbenchMiniPanelViewTest, TabReachesTheHeaderButtonsFromLeftToRight)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    struct Case
+    {
+        const char *name;
+        bool editing;
+        bool configuring;
+    };
+    for (const Case &c :
+         {Case{"normal", false, false}, Case{"editing", true, false}, Case{"configuring", true, true}}) {
+        SCOPED_TRACE(c.name);
+        PanelUnderTest panel(data);
+        panel.view.show();
+        if (c.configuring)
+            panel.model.openConfiguration();
+        else if (c.editing)
+            panel.model.beginEditing();
+        std::vector<QWidget *> drawn;
+        for (const char *wing : {"mini-header-date", "mini-header-actions"})
+            for (auto *button : panel.view.findChild<QWidget *>(QString::fromLatin1(wing))
+                                    ->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+                if (button->isVisibleTo(&panel.view) && button->isEnabled())
+                    drawn.push_back(button);
+        ASSERT_GE(drawn.size(), 2u);
+        std::sort(drawn.begin(), drawn.end(), [&](QWidget *a, QWidget *b) {
+            return a->mapTo(&panel.view, QPoint()).x() < b->mapTo(&panel.view, QPoint()).x();
+        });
+        std::vector<std::string> wanted;
+        for (QWidget *each : drawn)
+            wanted.push_back(each->objectName().toStdString());
+        std::vector<std::string> reached;
+        for (QWidget *widget = panel.view.nextInFocusChain(); widget != &panel.view;
+             widget = widget->nextInFocusChain())
+            if (std::find(drawn.begin(), drawn.end(), widget) != drawn.end())
+                reached.push_back(widget->objectName().toStdString());
+        EXPECT_EQ(reached, wanted);
+    }
+}
+
 // Tab walks the board as it is drawn: after a card moved, the keyboard meets the cards in their new order (each
 // card's hide button right after it while the layout is edited), not in the order they were first laid out.
 TEST(WorkbenchMiniPanelViewTest, TabReachesTheCardsInTheOrderTheBoardShowsThemAfterAMove)
