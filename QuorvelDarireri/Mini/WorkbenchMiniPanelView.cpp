@@ -282,6 +282,10 @@ void WorkbenchMiniPanelView::rebuild()
     else if (m_paneSurface)
         m_paneSurface->hide();
     placeDragCopy();
+    // A card moved by its named action takes the keyboard as one moved by an arrow key keeps it.
+    if (m_model.takeFocusRequest() && m_model.focusedCard())
+        if (WorkbenchMiniCardView *moved = cardView(*m_model.focusedCard()))
+            moved->setFocus(Qt::OtherFocusReason);
     update();
 }
 

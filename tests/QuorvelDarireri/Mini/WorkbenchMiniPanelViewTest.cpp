@@ -1076,6 +1076,45 @@ TEST(WorkbenchMiniPanelViewTest, TabReachesTheHeaderButtonsFromLeftToRight)
     }
 }
 
+// A card moved by its named action takes the keyboard, as one moved by an arrow key keeps it: the next arrow key
+// moves that card, and the ring is on the card the keyboard is on. A move that has no place to go moves nothing,
+// the focus included.
+TEST(WorkbenchMiniPanelViewTest, ACardMovedByItsNamedActionTakesTheKeyboard)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Case
+    {
+        const char *name;
+        WorkbenchMiniCardID card;
+        const char *action;
+        bool moves;
+    };
+    for (const Case &c : {Case{"claude one place earlier", WorkbenchMiniCardID::claude, "前移", true},
+                          Case{"the last card later", WorkbenchMiniCardID::cpu, "后移", false}}) {
+        SCOPED_TRACE(c.name);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.view));
+        panel.model.beginEditing();
+        QWidget *network = panel.view.cardView(WorkbenchMiniCardID::network);
+        network->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(panel.view.window()->focusWidget(), network);
+        const auto before = panel.model.displayedCards();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(panel.view.cardView(c.card));
+        ASSERT_NE(accessible, nullptr);
+        accessible->actionInterface()->doAction(QString::fromUtf8(c.action));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.model.displayedCards() != before, c.moves);
+        QWidget *expected = c.moves ? panel.view.cardView(c.card) : network;
+        EXPECT_EQ(panel.view.window()->focusWidget(), expected)
+            << (panel.view.window()->focusWidget() ? panel.view.window()->focusWidget()->objectName().toStdString()
+                                                   : std::string("(none)"));
+        EXPECT_EQ(panel.model.focusedCard(),
+                  c.moves ? std::optional(c.card) : std::optional(WorkbenchMiniCardID::network));
+    }
+}
+
 // Tab walks the board as it is drawn: after a card moved, the keyboard meets the cards in their new order (each
 // card's hide button right after it while the layout is edited), not in the order they were first laid out.
 TEST(WorkbenchMiniPanelViewTest, TabReachesTheCardsInTheOrderTheBoardShowsThemAfterAMove)
