@@ -16,10 +16,13 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardPanel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -165,6 +168,14 @@ void DesktopCardsView::send(DesktopCardPreference card) const
 
 void DesktopCardsView::rebuild()
 {
+    // The control the keyboard is on, by its card's panel and its place there: the panel made anew puts it back on
+    // the same control, so a switch just pressed keeps the focus.
+    std::optional<std::pair<QString, qsizetype>> focus;
+    if (QWidget *focused = QApplication::focusWidget())
+        for (const QPointer<QWidget> &old : m_panels)
+            if (old && old->isAncestorOf(focused))
+                focus.emplace(old->property("desktopCardKind").toString(),
+                              old->findChildren<QWidget *>().indexOf(focused));
     for (const QPointer<QWidget> &old : m_panels)
         if (old) {
             // The control that sent the change may be inside: it goes once its signal has returned, and leaves
@@ -180,6 +191,13 @@ void DesktopCardsView::rebuild()
         m_panels.emplace_back(makePanel(card));
     m_columns = 0;
     arrange();
+    if (focus)
+        for (const QPointer<QWidget> &made : m_panels)
+            if (made && made->property("desktopCardKind").toString() == focus->first) {
+                const QList<QWidget *> controls = made->findChildren<QWidget *>();
+                if (focus->second >= 0 && focus->second < controls.size())
+                    controls[focus->second]->setFocus(Qt::OtherFocusReason);
+            }
 }
 
 void DesktopCardsView::arrange()

@@ -25,68 +25,36 @@ using ZazovoruVoda::WorkbenchMiniCardID;
 
 namespace {
 
-/// The symbol the Mini draws for a card without a choice of its own.
-QString miniCardSymbol(const WorkbenchMiniCardID &card)
-{
-    return card == WorkbenchMiniCardID::network    ? QStringLiteral("arrow.up.arrow.down")
-           : card == WorkbenchMiniCardID::thermal  ? QStringLiteral("thermometer.medium")
-           : card == WorkbenchMiniCardID::capacity ? QStringLiteral("internaldrive")
-           : card == WorkbenchMiniCardID::cpu      ? QStringLiteral("cpu")
-           : card == WorkbenchMiniCardID::traffic  ? QStringLiteral("chart.bar")
-           : card == WorkbenchMiniCardID::todo     ? QStringLiteral("calendar")
-                                                   : QStringLiteral("server.rack");
-}
-
-std::optional<ZazovoruVoda::AIProvider> miniCardAIProvider(const WorkbenchMiniCardID &card)
-{
-    if (card == WorkbenchMiniCardID::codex)
-        return ZazovoruVoda::AIProvider::codex;
-    if (card == WorkbenchMiniCardID::claude)
-        return ZazovoruVoda::AIProvider::claude;
-    return std::nullopt;
-}
-
-/// A card's 16 pt icon: the symbol or picture the user chose for a usage card; otherwise the provider's mark for
-/// the AI cards, the service's own symbol for a traffic source and the card's symbol for the rest, in the accent.
+/// A card's 16 pt icon as `WorkbenchMiniCards::iconChoice` chooses it.
 void miniCardPaintIcon(QPainter &painter, const QRectF &square, const WorkbenchMiniCardID &card,
                        const WorkbenchMiniPanelData &data, const QColor &accent, const ThemePalette &palette)
 {
-    const auto ai = miniCardAIProvider(card);
-    const auto key = WorkbenchMiniCards::usageAppearanceKey(card);
-    if (key && data.appearance) {
-        const ZazovoruVoda::UsageCardIcon icon = data.appearance->glance().appearance(*key).icon;
-        if (icon.kind() == ZazovoruVoda::UsageCardIcon::Kind::symbol &&
-            WorkbenchSymbol::isKnown(QString::fromStdString(icon.name()))) {
-            WorkbenchSymbol::paint(painter, square, QString::fromStdString(icon.name()), accent);
-            return;
-        }
-        if (icon.kind() == ZazovoruVoda::UsageCardIcon::Kind::image) {
-            if (const auto picture = data.appearance->iconImage(icon); picture && !picture->isNull()) {
-                QSizeF fitted = picture->size();
-                fitted.scale(square.size(), Qt::KeepAspectRatio);
-                QRectF target(QPointF(), fitted);
-                target.moveCenter(square.center());
-                painter.save();
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(target, *picture);
-                painter.restore();
-                return;
-            }
-        }
-        if (const auto id = card.providerID(); id && !ai) {
-            const auto kind = data.sourceKinds.find(*id);
-            const bool server =
-                kind != data.sourceKinds.end() && kind->second == ZazovoruVoda::ProviderUsageKind::bandwagon;
-            WorkbenchSymbol::paint(painter, square, server ? QStringLiteral("server.rack") : QStringLiteral("globe"),
-                                   palette.text());
+    WorkbenchMiniCards::IconChoice choice = WorkbenchMiniCards::iconChoice(card, data);
+    if (choice.picture) {
+        if (const auto picture = data.appearance->iconImage(*choice.picture); picture && !picture->isNull()) {
+            QSizeF fitted = picture->size();
+            fitted.scale(square.size(), Qt::KeepAspectRatio);
+            QRectF target(QPointF(), fitted);
+            target.moveCenter(square.center());
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, *picture);
+            painter.restore();
             return;
         }
     }
-    if (ai) {
-        AIProviderLogo::paint(painter, square, *ai, accent);
+    if (choice.brand) {
+        // The brand's mark is its first letter, as on the usage pages.
+        painter.setFont(WorkbenchFonts::pixelFont(std::round(square.height() * 0.7), QFont::Medium));
+        painter.setPen(palette.text());
+        painter.drawText(square, Qt::AlignCenter, WorkbenchMiniCards::brandLetter(*choice.brand));
         return;
     }
-    WorkbenchSymbol::paint(painter, square, miniCardSymbol(card), accent);
+    if (choice.provider) {
+        AIProviderLogo::paint(painter, square, *choice.provider, accent);
+        return;
+    }
+    WorkbenchSymbol::paint(painter, square, choice.symbol, choice.accent ? accent : palette.text());
 }
 
 /// What one card paints with: the palette, the Mini colours and a cursor down the card.

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCardTitle.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationGlance.h"
 
@@ -131,6 +132,69 @@ QString providerUpdatedLine(const WorkbenchMiniExternalProviderData &provider, Z
         return QStringLiteral("尚无更新时间");
     return (provider.isStale ? QStringLiteral("上次读数 ") : QStringLiteral("更新于 ")) +
            QString::fromStdString(ZazovoruVoda::UsageObservationAge::text(*provider.observedAt, now));
+}
+
+IconChoice iconChoice(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
+{
+    using Kind = ZazovoruVoda::UsageCardIcon::Kind;
+    IconChoice choice;
+    std::optional<ZazovoruVoda::AIProvider> ai;
+    if (card == WorkbenchMiniCardID::codex)
+        ai = ZazovoruVoda::AIProvider::codex;
+    else if (card == WorkbenchMiniCardID::claude)
+        ai = ZazovoruVoda::AIProvider::claude;
+    const auto key = usageAppearanceKey(card);
+    if (!key || !data.appearance) {
+        if (ai)
+            choice.provider = ai;
+        else
+            choice.symbol = card == WorkbenchMiniCardID::network    ? QStringLiteral("arrow.up.arrow.down")
+                            : card == WorkbenchMiniCardID::thermal  ? QStringLiteral("thermometer.medium")
+                            : card == WorkbenchMiniCardID::capacity ? QStringLiteral("internaldrive")
+                            : card == WorkbenchMiniCardID::cpu      ? QStringLiteral("cpu")
+                            : card == WorkbenchMiniCardID::traffic  ? QStringLiteral("chart.bar")
+                            : card == WorkbenchMiniCardID::todo     ? QStringLiteral("calendar")
+                                                                    : QStringLiteral("server.rack");
+        return choice;
+    }
+    const ZazovoruVoda::UsageCardIcon icon = data.appearance->glance().appearance(*key).icon;
+    if (icon.kind() == Kind::brand) {
+        choice.brand = icon.brandIcon();
+        return choice;
+    }
+    // A symbol this system has no picture for shows as an automatic icon.
+    if (icon.kind() == Kind::symbol && WorkbenchSymbol::isKnown(QString::fromStdString(icon.name()))) {
+        choice.symbol = QString::fromStdString(icon.name());
+        return choice;
+    }
+    if (icon.kind() == Kind::image)
+        choice.picture = icon;
+    // Automatic, and what a picture that fails to decode falls back to.
+    if (card.apiBalanceID())
+        choice.brand = ZazovoruVoda::UsageBrandIcon::deepseek;
+    else if (ai)
+        choice.provider = ai;
+    else {
+        const auto kind = card.providerID() ? data.sourceKinds.find(*card.providerID()) : data.sourceKinds.end();
+        const bool server =
+            kind != data.sourceKinds.end() && kind->second == ZazovoruVoda::ProviderUsageKind::bandwagon;
+        choice.symbol = server ? QStringLiteral("server.rack") : QStringLiteral("globe");
+        choice.accent = false;
+    }
+    return choice;
+}
+
+QString brandLetter(ZazovoruVoda::UsageBrandIcon brand)
+{
+    switch (brand) {
+    case ZazovoruVoda::UsageBrandIcon::chatgpt:
+        return QStringLiteral("G");
+    case ZazovoruVoda::UsageBrandIcon::claude:
+        return QStringLiteral("C");
+    case ZazovoruVoda::UsageBrandIcon::deepseek:
+        return QStringLiteral("D");
+    }
+    return {};
 }
 
 QString networkCurveStatus(const WorkbenchMiniDeviceData &device)

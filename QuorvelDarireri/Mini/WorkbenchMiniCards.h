@@ -2,6 +2,9 @@
 
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelData.h"
 
+#include "ZazovoruVoda/ServiceUsage/UsageBrandIcon.h"
+#include "ZazovoruVoda/ServiceUsage/UsageCardIcon.h"
+
 #include <QString>
 #include <optional>
 #include <string>
@@ -34,6 +37,22 @@ QString aiHeaderTrailing(const WorkbenchMiniAIData *entry);
 QString providerPercent(const WorkbenchMiniExternalProviderData &provider);
 /// The updated line of a provider card at `now`.
 QString providerUpdatedLine(const WorkbenchMiniExternalProviderData &provider, ZazovoruVoda::Date now);
+/// What a card's 16-point icon shows, as the usage pages choose it: the brand the user chose or the balance
+/// card's DeepSeek (its letter), the chosen symbol or picture, else the AI provider's mark or the service's symbol;
+/// without the usage display choices the card's own symbol, or the AI provider's mark.
+struct IconChoice
+{
+    std::optional<ZazovoruVoda::UsageBrandIcon> brand;
+    std::optional<ZazovoruVoda::AIProvider> provider;
+    /// A picture the user imported, by its icon; drawn when it decodes.
+    std::optional<ZazovoruVoda::UsageCardIcon> picture;
+    QString symbol;
+    /// The symbol in the Mini accent, else in the text colour.
+    bool accent = true;
+};
+IconChoice iconChoice(const ZazovoruVoda::WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data);
+/// The letter a brand mark shows: "G", "C" or "D".
+QString brandLetter(ZazovoruVoda::UsageBrandIcon brand);
 /// The status text of the network curve area when there is no segment to draw.
 QString networkCurveStatus(const WorkbenchMiniDeviceData &device);
 

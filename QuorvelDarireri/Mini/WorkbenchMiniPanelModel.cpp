@@ -187,6 +187,7 @@ void WorkbenchMiniPanelModel::moveCard(const CardID &card, bool forward)
     if (const auto placement = placementOf(card))
         m_page = int(placement->column) / layout().columnsPerPage;
     m_focusedCard = card;
+    m_focusRequested = true;
     Q_EMIT changed();
 }
 

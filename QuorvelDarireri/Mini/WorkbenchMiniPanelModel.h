@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -100,6 +101,8 @@ public:
     int dragPageDirection() const { return m_dragPageDirection; }
     int page() const { return m_page; }
     const std::optional<CardID> &focusedCard() const { return m_focusedCard; }
+    /// Whether a move asked for the keyboard to go to `focusedCard()` since the last call; the view gives it.
+    bool takeFocusRequest() { return std::exchange(m_focusRequested, false); }
     const QTimer &pageTurnTimer() const { return m_pageTurn; }
 
     // ----- operations -----
@@ -162,6 +165,7 @@ private:
     bool m_configuring = false;
     int m_page = 0;
     std::optional<CardID> m_focusedCard;
+    bool m_focusRequested = false;
     QTimer m_pageTurn;
     std::vector<CardID> m_lastDisplayed;
     int m_lastColumnsPerPage = 0;

@@ -38,39 +38,6 @@ using ZazovoruVoda::WorkbenchMiniCardID;
 
 namespace {
 
-QLabel *miniPanelLabel(const QString &text, double size, QWidget *parent, bool secondary = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(WorkbenchFonts::pixelFont(size));
-    const ThemePalette palette = Palette::current();
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, secondary ? palette.secondaryText() : palette.text());
-    label->setPalette(colours);
-    return label;
-}
-
-/// The pane's ground: the card material tinted with the Mini card colour, on the Mini's panel colour at full
-/// strength, so that neither the cards beneath the pane nor a window behind the island show through its texts.
-class MiniPaneSurface final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ThemePalette palette = Palette::current();
-        const ThemePalette::MiniColors mini = palette.miniColors(Palette::appearance());
-        QColor ground = mini.panel;
-        ground.setAlphaF(1);
-        painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), 12), ground);
-        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 12, false, mini.card)
-            .paint(painter, QRectF(rect()), palette);
-    }
-};
-
 /// The floating copy of the dragged card, above every card and never in the way of the pointer.
 class MiniDragCopy final : public QWidget
 {
@@ -107,9 +74,6 @@ private:
     WorkbenchMiniPanelModel &m_model;
 };
 
-/// Room around the board for the hide controls, which overhang each card's top trailing corner.
-constexpr int kMiniBoardMargin = 8;
-
 void miniApplyEnvironment(QWidget *root)
 {
     WorkbenchEnvironmentValues values;
@@ -122,6 +86,17 @@ void miniApplyEnvironment(QWidget *root)
 }
 
 } // namespace
+
+QLabel *WorkbenchMiniPanelView::panelLabel(const QString &text, double size, QWidget *parent, bool secondary)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(WorkbenchFonts::pixelFont(size));
+    const ThemePalette palette = Palette::current();
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, secondary ? palette.secondaryText() : palette.text());
+    label->setPalette(colours);
+    return label;
+}
 
 WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, Inputs inputs, QWidget *parent)
     : QWidget(parent), m_model(model), m_inputs(std::move(inputs))
@@ -151,10 +126,11 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
     for (const char *name :
          {"mini-previous-page", "mini-next-page", "mini-show-configuration", "mini-open-context-date"})
         headerButton(QString::fromLatin1(name))->setParent(m_dateWing);
-    for (const char *name : {"mini-open-context-weather", "mini-configure", "mini-cancel"})
+    // Made in the order they are drawn, which is the order Tab meets them: cancel stands left of save.
+    for (const char *name : {"mini-open-context-weather", "mini-cancel", "mini-configure"})
         headerButton(QString::fromLatin1(name))->setParent(m_actionsWing);
-    m_productName = miniPanelLabel(QStringLiteral("Quorvel"), 12, m_dateWing);
-    m_pageText = miniPanelLabel(QString(), 11, m_dateWing);
+    m_productName = panelLabel(QStringLiteral("Quorvel"), 12, m_dateWing);
+    m_pageText = panelLabel(QString(), 11, m_dateWing);
     connect(m_header[QStringLiteral("mini-previous-page")], &QAbstractButton::clicked, this,
             [this] { m_model.setPage(m_model.layout().shownPage - 1); });
     connect(m_header[QStringLiteral("mini-next-page")], &QAbstractButton::clicked, this,
@@ -306,6 +282,10 @@ void WorkbenchMiniPanelView::rebuild()
     else if (m_paneSurface)
         m_paneSurface->hide();
     placeDragCopy();
+    // A card moved by its named action takes the keyboard as one moved by an arrow key keeps it.
+    if (m_model.takeFocusRequest() && m_model.focusedCard())
+        if (WorkbenchMiniCardView *moved = cardView(*m_model.focusedCard()))
+            moved->setFocus(Qt::OtherFocusReason);
     update();
 }
 
@@ -398,6 +378,7 @@ void WorkbenchMiniPanelView::placeBoard()
         hide->setVisible(m_model.isEditing() && !m_model.dragged());
         hide->raise();
     }
+    chainTabOrder(page, kept, keptHide);
     const auto leaving = std::exchange(m_cards, std::move(kept));
     const auto leavingHide = std::exchange(m_hideButtons, std::move(keptHide));
     for (const auto &[card, view] : leaving) {
@@ -415,7 +396,7 @@ void WorkbenchMiniPanelView::placeBoard()
             auto *column = new QVBoxLayout(m_emptyBoard);
             column->setSpacing(10);
             column->addStretch();
-            auto *text = miniPanelLabel(QStringLiteral("已隐藏全部卡片"), 12, m_emptyBoard);
+            auto *text = panelLabel(QStringLiteral("已隐藏全部卡片"), 12, m_emptyBoard);
             text->setAlignment(Qt::AlignCenter);
             column->addWidget(text);
             auto *open = new WorkbenchMiniHeaderButton(m_emptyBoard);
@@ -434,126 +415,15 @@ void WorkbenchMiniPanelView::placeBoard()
     }
 }
 
-void WorkbenchMiniPanelView::rebuildPane()
-{
-    if (m_pane == nullptr) {
-        m_paneSurface = new MiniPaneSurface(m_board);
-        m_pane = new WorkbenchScrollView(nullptr, Qt::Vertical, true, m_paneSurface);
-        m_pane->setObjectName(QStringLiteral("mini-configuration"));
-        m_pane->setFrameShape(QFrame::NoFrame);
-        m_pane->viewport()->setAutoFillBackground(false);
-    }
-    const WorkbenchMiniPageLayout layout = m_model.layout();
-    m_paneSurface->setGeometry(kMiniBoardMargin, kMiniBoardMargin, int(layout.contentWidth),
-                               int(WorkbenchMiniPanelModel::kBoardHeight));
-    m_pane->setGeometry(m_paneSurface->rect());
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
-    auto *header = new QHBoxLayout;
-    auto *title = miniPanelLabel(QStringLiteral("显示内容"), 12, content);
-    QFont medium = title->font();
-    medium.setWeight(QFont::Medium);
-    title->setFont(medium);
-    header->addWidget(title);
-    header->addStretch();
-    auto *restore = new WorkbenchMiniHeaderButton(content);
-    restore->setObjectName(QStringLiteral("mini-restore"));
-    restore->fontSize = 11;
-    restore->setText(QStringLiteral("恢复默认"));
-    restore->setFixedSize(int(restore->idealWidth()) + 4, 20);
-    connect(restore, &QAbstractButton::clicked, this, [this] { m_model.restoreDraftDefaults(); });
-    header->addWidget(restore);
-    column->addLayout(header);
-    if (m_error) {
-        auto *error = miniPanelLabel(*m_error, 11, content);
-        error->setObjectName(QStringLiteral("mini-save-error"));
-        QPalette colours = error->palette();
-        // A warning's words on the pane's tinted card: amber alone falls under 4.5:1 there.
-        colours.setColor(QPalette::WindowText,
-                         WorkbenchToneText::colour(Palette::current().warning(), Palette::current()));
-        error->setPalette(colours);
-        error->setWordWrap(true);
-        column->addWidget(error);
-    }
-    const auto &prefs = m_model.effective();
-    auto *toggles = new QGridLayout;
-    toggles->setVerticalSpacing(8);
-    const auto addToggle = [&](QGridLayout *grid, int index, int columns, const QString &label, bool on, bool enabled,
-                               const QString &name, std::function<void(bool)> write) {
-        auto *box = new WBCheckbox(label, content);
-        box->setFont(WorkbenchFonts::pixelFont(11));
-        // Each choice takes its column's width, eliding a long name there, so that one long source name cannot
-        // squeeze the other columns down to their boxes.
-        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        box->setChecked(on);
-        box->setEnabled(enabled);
-        if (!name.isEmpty())
-            box->setObjectName(name);
-        connect(box, &QAbstractButton::toggled, this, [write = std::move(write)](bool value) { write(value); });
-        grid->addWidget(box, index / columns, index % columns);
-    };
-    // As many columns of at least 100 pt as the pane holds: the three toggles take the first of them, side by side,
-    // and leave the rest of the row empty.
-    toggles->setHorizontalSpacing(8);
-    const int headerColumns = std::max(1, int((layout.contentWidth - 24 + 8) / (100 + 8)));
-    // The columns of a grid share its width equally, as columns of one adaptive size do.
-    const auto equalColumns = [](QGridLayout *grid, int columns) {
-        for (int column = 0; column < columns; ++column)
-            grid->setColumnStretch(column, 1);
-    };
-    equalColumns(toggles, headerColumns);
-    addToggle(toggles, 0, headerColumns, QStringLiteral("日期时间"), prefs.showDate, true, {},
-              [this](bool value) { m_model.setDraftHeader(value, std::nullopt, std::nullopt); });
-    addToggle(toggles, 1, headerColumns, QStringLiteral("城市天气"), prefs.showWeather, true, {},
-              [this](bool value) { m_model.setDraftHeader(std::nullopt, value, std::nullopt); });
-    addToggle(toggles, 2, headerColumns, QStringLiteral("显示秒数"), prefs.showSeconds, prefs.showDate,
-              QStringLiteral("mini-show-seconds"),
-              [this](bool value) { m_model.setDraftHeader(std::nullopt, std::nullopt, value); });
-    column->addLayout(toggles);
-    auto *cards = new QGridLayout;
-    cards->setHorizontalSpacing(12);
-    cards->setVerticalSpacing(8);
-    const int cardColumns = std::max(1, int((layout.contentWidth - 24 + 12) / (145 + 12)));
-    equalColumns(cards, cardColumns);
-    const std::vector<WorkbenchMiniCardID> displayed = m_model.displayedCards();
-    int index = 0;
-    for (const WorkbenchMiniCardID &card : m_model.availableCards()) {
-        const bool shown = std::find(displayed.begin(), displayed.end(), card) != displayed.end();
-        addToggle(cards, index++, cardColumns, WorkbenchMiniCards::title(card, m_data), shown, true,
-                  QStringLiteral("mini-toggle-") + QString::fromStdString(card.rawValue),
-                  [this, card](bool value) { m_model.setDraftCard(card, value); });
-    }
-    column->addLayout(cards);
-    column->addWidget(miniPanelLabel(QStringLiteral("拖动整张卡片调整顺序，确认后保存。"), 11, content, true));
-    column->addStretch();
-    const int scrolled = m_pane->verticalScrollBar() ? m_pane->verticalScrollBar()->value() : 0;
-    // The pane is rebuilt from inside a toggle's own signal: the old content (that toggle among it) goes once the
-    // signal has returned, never under it.
-    if (QWidget *old = m_pane->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_pane->setWidget(content);
-    // The scroll area fills a widget it is given with the window colour and so takes it for opaque: the pane's
-    // ground beneath was then left out of the island's picture, which without a compositor showed black there.
-    content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    if (m_pane->verticalScrollBar())
-        m_pane->verticalScrollBar()->setValue(scrolled);
-    m_pane->show();
-    m_paneSurface->show();
-    m_paneSurface->raise();
-}
-
 bool WorkbenchMiniPanelView::eventFilter(QObject *watched, QEvent *event)
 {
     auto *card = qobject_cast<WorkbenchMiniCardView *>(watched);
     if (card == nullptr || !m_model.isEditing())
         return QWidget::eventFilter(watched, event);
+    // The drag is measured from the board's corner, the first card's, within the margin the board widget keeps for
+    // the hide controls.
     const auto boardPoint = [&](QMouseEvent *mouse) {
-        return QPointF(card->mapTo(m_board, mouse->position().toPoint()));
+        return card->mapTo(m_board, mouse->position()) - QPointF(kMiniBoardMargin, kMiniBoardMargin);
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -74,13 +75,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Room around the board for the hide controls, which overhang each card's top trailing corner.
+    static constexpr int kMiniBoardMargin = 8;
+
     void rebuild();
     void layoutHeader();
     void layoutBoard();
     void placeBoard();
+    void chainTabOrder(const std::vector<ZazovoruVoda::WorkbenchMiniPlacement> &page,
+                       const std::map<ZazovoruVoda::WorkbenchMiniCardID, WorkbenchMiniCardView *> &cards,
+                       const std::map<ZazovoruVoda::WorkbenchMiniCardID, QAbstractButton *> &hideButtons);
     void rebuildPane();
     void placeDragCopy();
     QAbstractButton *headerButton(const QString &objectName);
+    static QLabel *panelLabel(const QString &text, double size, QWidget *parent, bool secondary = false);
 
     WorkbenchMiniPanelModel &m_model;
     Inputs m_inputs;
@@ -92,6 +100,9 @@ private:
     QWidget *m_emptyBoard = nullptr;
     WorkbenchScrollView *m_pane = nullptr;
     QWidget *m_paneSurface = nullptr;
+    /// What the pane last showed, and the save message it last said.
+    QStringList m_paneShows;
+    std::optional<QString> m_paneAlerted;
     QWidget *m_dragCopy = nullptr;
     /// Where the dragged card would land ("mini-drag-placeholder"), shown while a drag runs.
     QWidget *m_dropPlaceholder = nullptr;

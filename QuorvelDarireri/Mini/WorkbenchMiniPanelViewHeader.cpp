@@ -153,4 +153,24 @@ void WorkbenchMiniPanelView::layoutHeader()
     }
 }
 
+void WorkbenchMiniPanelView::chainTabOrder(
+    const std::vector<ZazovoruVoda::WorkbenchMiniPlacement> &page,
+    const std::map<ZazovoruVoda::WorkbenchMiniCardID, WorkbenchMiniCardView *> &cards,
+    const std::map<ZazovoruVoda::WorkbenchMiniCardID, QAbstractButton *> &hideButtons)
+{
+    // After the header, Tab meets the cards as the board shows them, each hide button right after its card: a
+    // card that a move put elsewhere keeps its widget, and with it its old place in the focus chain.
+    QWidget *previous = m_header[QStringLiteral("mini-configure")];
+    for (const auto &placement : page) {
+        const auto card = cards.find(placement.card);
+        const auto hide = hideButtons.find(placement.card);
+        // The configuration pane shows no cards.
+        if (card == cards.end() || hide == hideButtons.end())
+            continue;
+        QWidget::setTabOrder(previous, card->second);
+        QWidget::setTabOrder(card->second, hide->second);
+        previous = hide->second;
+    }
+}
+
 } // namespace QuorvelDarireri

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
@@ -379,8 +380,12 @@ QWidget *WorkbenchUpdateDialog::taskStatus()
     }
     const QString status = QString::fromStdString(m_updates.status());
     if (status != title(m_updates)) {
-        QLabel *label = textLabel(status, 12, QFont::Normal, WBText::Role::text);
+        QLabel *label = textLabel(QString(), 12, QFont::Normal, WBText::Role::text);
         label->setObjectName(QStringLiteral("updates-task-status"));
+        // Why the update failed appears in the open dialog: it is said at once, wherever the focus is.
+        if (m_updates.phase() == AppUpdatePhase::failed)
+            DarireriAccessibility::setAlertText(label, status);
+        label->setText(status);
         column->addWidget(label);
     }
     const AppUpdatePhase phase = m_updates.phase();

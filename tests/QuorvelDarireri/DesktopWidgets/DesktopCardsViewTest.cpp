@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QTest>
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -224,4 +225,44 @@ TEST(DesktopCardsViewTest, ThePanelsStandSideBySideInColumnsOrOneUnderAnother)
     }
 }
 
+} // namespace DesktopCardsViewTestCases
+
+namespace DesktopCardsViewTestCases {
+namespace {
+
+// The host stores each change and hands the list its new cards, which makes the panels anew: the keyboard stays
+// on the control it switched, so Space can switch it back and Tab goes on from there.
+TEST(DesktopCardsViewTest, TheSwitchedControlKeepsTheKeyboardWhenTheStoredCardsComeBack)
+{
+    struct Case
+    {
+        const char *name;
+        QString control;
+    };
+    for (const Case &item : {Case{"lock", QStringLiteral("qz.settings.widgets.locked.today")},
+                             Case{"pass-through", QStringLiteral("qz.settings.widgets.click-through.ai")},
+                             Case{"visibility", QStringLiteral("qz.settings.widgets.visible.device")}}) {
+        SCOPED_TRACE(item.name);
+        CardsFixture fixture(allCards());
+        fixture.view->resize(900, 800);
+        fixture.view->show();
+        fixture.view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.view.get()));
+        auto *control = fixture.control<QAbstractButton>(item.control);
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Space);
+        ASSERT_EQ(fixture.updates.size(), 1u);
+        std::vector<DesktopCardPreference> stored = allCards();
+        for (DesktopCardPreference &card : stored)
+            if (card.id == fixture.updates.front().id)
+                card = fixture.updates.front();
+        fixture.view->setCards(stored);
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(focused ? focused->objectName().toStdString() : std::string("(none)"), item.control.toStdString());
+    }
+}
+
+} // namespace
 } // namespace DesktopCardsViewTestCases

@@ -10,9 +10,14 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniHeaderButton.h"
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationGlance.h"
+#include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -841,6 +846,327 @@ TEST(WorkbenchMiniPanelViewTest, AnArrowKeyThatMovesACardOntoAnotherPageLeavesIt
         ASSERT_NE(panel.view.cardView(card), nullptr);
         EXPECT_EQ(panel.view.window()->focusWidget(), panel.view.cardView(card)) << "the card lost the keyboard";
         EXPECT_EQ(panel.model.focusedCard(), card);
+    }
+}
+
+// A usage card's icon is chosen as the usage pages choose it: the user's brand, symbol or picture first, else the
+// balance card's DeepSeek mark, the AI provider's mark or the service's symbol; the device cards keep their own
+// symbols in the accent, and so does every card while the usage display choices are not there.
+TEST(WorkbenchMiniPanelViewTest, UsageCardIconsFollowTheUsageDisplayChoices)
+{
+    using ZazovoruVoda::UsageBrandIcon;
+    using ZazovoruVoda::UsageCardIcon;
+    ZazovoruVodaTests::TemporaryFolder folder;
+    UsagePresentationModel appearance(folder.path() / "UsagePresentation");
+    auto data = panelData();
+    addBalances(data);
+    const ZazovoruVoda::Uuid proxy = ZazovoruVoda::Uuid::random();
+    const ZazovoruVoda::Uuid server = ZazovoruVoda::Uuid::random();
+    data.sourceKinds = {{proxy, ZazovoruVoda::ProviderUsageKind::iproyal},
+                        {server, ZazovoruVoda::ProviderUsageKind::bandwagon}};
+    const WorkbenchMiniCardID balance = WorkbenchMiniCardID::apiBalance(data.balances[0].id);
+    const WorkbenchMiniCardID chosenBalance = WorkbenchMiniCardID::apiBalance(data.balances[1].id);
+    const WorkbenchMiniCardID proxyCard = WorkbenchMiniCardID::provider(proxy);
+    const WorkbenchMiniCardID serverCard = WorkbenchMiniCardID::provider(server);
+    const auto choose = [&](const WorkbenchMiniCardID &card, UsageCardIcon icon) {
+        ZazovoruVoda::UsageCardAppearance chosen;
+        chosen.icon = std::move(icon);
+        ASSERT_TRUE(appearance.setAppearance(chosen, *WorkbenchMiniCards::usageAppearanceKey(card)));
+    };
+    choose(WorkbenchMiniCardID::claude, UsageCardIcon::brand(UsageBrandIcon::chatgpt));
+    choose(serverCard, UsageCardIcon::symbol("bolt"));
+    // A managed picture that is not in the icon folder.
+    choose(chosenBalance,
+           UsageCardIcon::image(ZazovoruVoda::Text::lowercased(ZazovoruVoda::Uuid::random().text()) + ".png"));
+
+    struct Case
+    {
+        const char *name;
+        WorkbenchMiniCardID card;
+        bool withChoices;
+        std::optional<UsageBrandIcon> brand;
+        std::optional<ZazovoruVoda::AIProvider> provider;
+        QString symbol;
+        bool accent;
+    };
+    const Case cases[] = {
+        {"balance card: DeepSeek", balance, true, UsageBrandIcon::deepseek, {}, {}, true},
+        {"balance card whose picture is gone: DeepSeek", chosenBalance, true, UsageBrandIcon::deepseek, {}, {}, true},
+        {"balance card without the choices", balance, false, {}, {}, QStringLiteral("server.rack"), true},
+        {"Codex: its mark", WorkbenchMiniCardID::codex, true, {}, ZazovoruVoda::AIProvider::codex, {}, true},
+        {"Claude with the GPT brand chosen", WorkbenchMiniCardID::claude, true, UsageBrandIcon::chatgpt, {}, {}, true},
+        {"Claude without the choices",
+         WorkbenchMiniCardID::claude,
+         false,
+         {},
+         ZazovoruVoda::AIProvider::claude,
+         {},
+         true},
+        {"proxy source: the globe", proxyCard, true, {}, {}, QStringLiteral("globe"), false},
+        {"server with a symbol chosen", serverCard, true, {}, {}, QStringLiteral("bolt"), true},
+        {"network card", WorkbenchMiniCardID::network, true, {}, {}, QStringLiteral("arrow.up.arrow.down"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data.appearance = c.withChoices ? &appearance.glanceSource() : nullptr;
+        const WorkbenchMiniCards::IconChoice choice = WorkbenchMiniCards::iconChoice(c.card, data);
+        EXPECT_EQ(choice.brand, c.brand);
+        EXPECT_EQ(choice.provider, c.provider);
+        if (!c.brand && !c.provider) {
+            EXPECT_EQ(choice.symbol, c.symbol);
+            EXPECT_EQ(choice.accent, c.accent);
+        }
+    }
+
+    // Drawn: the balance card's mark is DeepSeek's letter in the text colour, where a symbol in the accent stood.
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    data.appearance = &appearance.glanceSource();
+    QImage card(220, 113, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::white);
+    {
+        QPainter painter(&card);
+        WorkbenchMiniCardView::paintCard(painter, QRectF(card.rect()), balance, data);
+    }
+    EXPECT_TRUE(QuorvelDarireriTests::saveRender(card, QStringLiteral("mini-balance-card-light")));
+    const QColor text = Palette::current().text();
+    const QColor accent = Palette::current().miniColors(Palette::appearance()).accent;
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+    };
+    int inText = 0;
+    int inAccent = 0;
+    for (int y = 9; y < 25; ++y)
+        for (int x = 12; x < 28; ++x) {
+            const QColor pixel = card.pixelColor(x, y);
+            inText += near(pixel, text);
+            inAccent += near(pixel, accent);
+        }
+    EXPECT_GT(inText, 0) << "no letter in the text colour";
+    EXPECT_EQ(inAccent, 0) << "a mark in the accent";
+}
+
+// The configuration pane is a form the keyboard works in: a clock tick that refreshes the panel, or a choice the
+// keyboard switches, leaves the focus on the choice it was on; a failed save's message is an alert, said once as it
+// appears and not again at each refresh.
+TEST(WorkbenchMiniPanelViewTest, TheConfigurationPaneKeepsTheKeyboardAndAnnouncesASaveFailureOnce)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    PanelUnderTest panel(panelData());
+    panel.view.show();
+    panel.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.view));
+    panel.model.openConfiguration();
+    const auto focused = [&] {
+        QWidget *widget = panel.view.window()->focusWidget();
+        return widget ? widget->objectName().toStdString() : std::string("(none)");
+    };
+    auto *codex = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-toggle-codex"));
+    ASSERT_NE(codex, nullptr);
+    codex->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), "mini-toggle-codex");
+
+    panel.view.setData(panelData());
+    EXPECT_EQ(focused(), "mini-toggle-codex") << "a refresh took the keyboard away";
+
+    QTest::keyClick(panel.view.window()->focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    const auto displayed = panel.model.displayedCards();
+    EXPECT_EQ(std::find(displayed.begin(), displayed.end(), WorkbenchMiniCardID::codex), displayed.end());
+    EXPECT_EQ(focused(), "mini-toggle-codex") << "the switched choice lost the keyboard";
+    codex = panel.view.findChild<QAbstractButton *>(QStringLiteral("mini-toggle-codex"));
+    ASSERT_NE(codex, nullptr);
+    EXPECT_FALSE(codex->isChecked());
+
+    const QString message = QStringLiteral("无法写入 Mini 设置：磁盘已满");
+    panel.view.setError(message);
+    auto *error = panel.view.findChild<QLabel *>(QStringLiteral("mini-save-error"));
+    ASSERT_NE(error, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(error);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), message);
+    EXPECT_EQ(error->text(), message);
+    EXPECT_EQ(focused(), "mini-toggle-codex") << "the message took the keyboard away";
+    panel.view.setData(panelData());
+    EXPECT_EQ(panel.view.findChild<QLabel *>(QStringLiteral("mini-save-error")), error)
+        << "the message was shown anew, and so said again";
+}
+
+// A drag with the pointer is told to the board in the board's own points, whose origin is the board's top-left
+// corner (the first card's): where the pointer lets go decides, to the point, whether the new order stays.
+TEST(WorkbenchMiniPanelViewTest, APointerDragIsMeasuredFromTheBoardsCorner)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Row
+    {
+        const char *name;
+        QPointF drop;
+        bool kept;
+    };
+    // The network card lies at the board's corner; the board is 910 wide at 978, and 236 high.
+    for (const Row &row :
+         {Row{"24 right", {934, 100}, true}, Row{"25 right", {935, 100}, false}, Row{"24 left", {-24, 100}, true},
+          Row{"25 left", {-25, 100}, false}, Row{"24 below", {300, 260}, true}, Row{"45 above", {300, -45}, false}}) {
+        SCOPED_TRACE(row.name);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.model.beginEditing();
+        const auto before = panel.model.draft()->cardOrder;
+        QWidget *network = panel.view.cardView(WorkbenchMiniCardID::network);
+        ASSERT_NE(network, nullptr);
+        ASSERT_EQ(network->geometry().size(), QSize(220, 113));
+        const auto send = [&](QEvent::Type type, QPointF at) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, network->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(network, &event);
+        };
+        send(QEvent::MouseButtonPress, {40, 40});
+        // Over the upper half of "capacity" (column 1, row 0): the card moves before it.
+        send(QEvent::MouseMove, {250, 20});
+        ASSERT_EQ(panel.model.dragged(), WorkbenchMiniCardID::network);
+        EXPECT_EQ(panel.model.dragGrab(), QSizeF(40, 40));
+        ASSERT_NE(panel.model.draft()->cardOrder, before);
+        send(QEvent::MouseButtonRelease, row.drop);
+        EXPECT_FALSE(panel.model.dragged());
+        EXPECT_EQ(panel.model.draft()->cardOrder != before, row.kept);
+    }
+}
+
+// Tab walks the header as it is drawn, left to right, in each state of the panel: in edit mode the cancel button
+// comes before the save button beside it.
+TEST(WorkbenchMiniPanelViewTest, TabReachesTheHeaderButtonsFromLeftToRight)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    auto data = panelData();
+    addBalances(data);
+    struct Case
+    {
+        const char *name;
+        bool editing;
+        bool configuring;
+    };
+    for (const Case &c :
+         {Case{"normal", false, false}, Case{"editing", true, false}, Case{"configuring", true, true}}) {
+        SCOPED_TRACE(c.name);
+        PanelUnderTest panel(data);
+        panel.view.show();
+        if (c.configuring)
+            panel.model.openConfiguration();
+        else if (c.editing)
+            panel.model.beginEditing();
+        std::vector<QWidget *> drawn;
+        for (const char *wing : {"mini-header-date", "mini-header-actions"})
+            for (auto *button : panel.view.findChild<QWidget *>(QString::fromLatin1(wing))
+                                    ->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+                if (button->isVisibleTo(&panel.view) && button->isEnabled())
+                    drawn.push_back(button);
+        ASSERT_GE(drawn.size(), 2u);
+        std::sort(drawn.begin(), drawn.end(), [&](QWidget *a, QWidget *b) {
+            return a->mapTo(&panel.view, QPoint()).x() < b->mapTo(&panel.view, QPoint()).x();
+        });
+        std::vector<std::string> wanted;
+        for (QWidget *each : drawn)
+            wanted.push_back(each->objectName().toStdString());
+        std::vector<std::string> reached;
+        for (QWidget *widget = panel.view.nextInFocusChain(); widget != &panel.view;
+             widget = widget->nextInFocusChain())
+            if (std::find(drawn.begin(), drawn.end(), widget) != drawn.end())
+                reached.push_back(widget->objectName().toStdString());
+        EXPECT_EQ(reached, wanted);
+    }
+}
+
+// A card moved by its named action takes the keyboard, as one moved by an arrow key keeps it: the next arrow key
+// moves that card, and the ring is on the card the keyboard is on. A move that has no place to go moves nothing,
+// the focus included.
+TEST(WorkbenchMiniPanelViewTest, ACardMovedByItsNamedActionTakesTheKeyboard)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Case
+    {
+        const char *name;
+        WorkbenchMiniCardID card;
+        const char *action;
+        bool moves;
+    };
+    for (const Case &c : {Case{"claude one place earlier", WorkbenchMiniCardID::claude, "前移", true},
+                          Case{"the last card later", WorkbenchMiniCardID::cpu, "后移", false}}) {
+        SCOPED_TRACE(c.name);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.view));
+        panel.model.beginEditing();
+        QWidget *network = panel.view.cardView(WorkbenchMiniCardID::network);
+        network->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(panel.view.window()->focusWidget(), network);
+        const auto before = panel.model.displayedCards();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(panel.view.cardView(c.card));
+        ASSERT_NE(accessible, nullptr);
+        accessible->actionInterface()->doAction(QString::fromUtf8(c.action));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.model.displayedCards() != before, c.moves);
+        QWidget *expected = c.moves ? panel.view.cardView(c.card) : network;
+        EXPECT_EQ(panel.view.window()->focusWidget(), expected)
+            << (panel.view.window()->focusWidget() ? panel.view.window()->focusWidget()->objectName().toStdString()
+                                                   : std::string("(none)"));
+        EXPECT_EQ(panel.model.focusedCard(),
+                  c.moves ? std::optional(c.card) : std::optional(WorkbenchMiniCardID::network));
+    }
+}
+
+// Tab walks the board as it is drawn: after a card moved, the keyboard meets the cards in their new order (each
+// card's hide button right after it while the layout is edited), not in the order they were first laid out.
+TEST(WorkbenchMiniPanelViewTest, TabReachesTheCardsInTheOrderTheBoardShowsThemAfterAMove)
+{
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    struct Case
+    {
+        const char *name;
+        bool saved;
+    };
+    for (const Case &c : {Case{"while the layout is edited", false}, Case{"after the new order is saved", true}}) {
+        SCOPED_TRACE(c.name);
+        PanelUnderTest panel(panelData());
+        panel.view.show();
+        panel.view.activateWindow();
+        panel.model.beginEditing();
+        // The first card moved two places on, one arrow key at a time.
+        const WorkbenchMiniCardID moved = panel.model.displayedCards().front();
+        panel.view.cardView(moved)->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 2; ++step) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QCoreApplication::sendEvent(panel.view.cardView(moved), &press);
+        }
+        ASSERT_EQ(panel.model.displayedCards()[2], moved);
+        if (c.saved) {
+            panel.model.saveEditing();
+            ASSERT_EQ(panel.saved.size(), 1u);
+            panel.model.setPreferences(panel.saved.back());
+        }
+        QCoreApplication::processEvents();
+
+        std::vector<QWidget *> expected;
+        for (const auto &placement : panel.model.pagePlacements()) {
+            expected.push_back(panel.view.cardView(placement.card));
+            if (!c.saved)
+                expected.push_back(panel.view.findChild<QWidget *>(QStringLiteral("mini-hide-") +
+                                                                   QString::fromStdString(placement.card.rawValue)));
+        }
+        std::vector<QWidget *> reached;
+        // From the panel round its whole chain, as Tab goes from the header on.
+        for (QWidget *widget = panel.view.nextInFocusChain(); widget != &panel.view;
+             widget = widget->nextInFocusChain())
+            if (widget->isVisibleTo(&panel.view) && (widget->focusPolicy() & Qt::TabFocus) &&
+                std::find(expected.begin(), expected.end(), widget) != expected.end())
+                reached.push_back(widget);
+        std::vector<std::string> names;
+        std::vector<std::string> wanted;
+        for (QWidget *each : reached)
+            names.push_back(each->objectName().toStdString());
+        for (QWidget *each : expected)
+            wanted.push_back(each ? each->objectName().toStdString() : "(none)");
+        EXPECT_EQ(names, wanted);
     }
 }
 

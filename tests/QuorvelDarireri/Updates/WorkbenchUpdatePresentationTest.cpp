@@ -331,6 +331,49 @@ TEST_F(WorkbenchUpdatePresentationTest, TheButtonsAndTextsOfEachPhase)
     EXPECT_EQ(controller->phase(), AppUpdatePhase::failed) << "closing changes nothing else";
 }
 
+// A failure that arrives while the dialog is open is said at once, wherever the focus is: its message is an alert.
+// A status that only tells how things stand is plain text.
+TEST_F(WorkbenchUpdatePresentationTest, AFailureMessageInTheOpenDialogIsAnAlert)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> happen;
+        bool alert;
+    };
+    const Case cases[] = {
+        {"verification failed",
+         [this] { controller->updaterError(AppUpdateError::engine(AppUpdateError::kFailedVerification)); }, true},
+        {"refused", [this] { controller->updaterError(AppUpdateError::refusal("更新包含不安全的路径，已拒绝安装。")); },
+         true},
+        {"ready to install", [this] { controller->readyToInstall([](AppUpdateChoice) {}); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        offer();
+        c.happen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        const QString status = QString::fromStdString(controller->status());
+        int alerts = 0;
+        int said = 0;
+        for (QLabel *label : dialog()->findChildren<QLabel *>()) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(label);
+            ASSERT_NE(read, nullptr);
+            if (read->role() != QAccessible::AlertMessage)
+                continue;
+            ++alerts;
+            said += read->text(QAccessible::Name) == status && label->text() == status;
+        }
+        if (c.alert)
+            EXPECT_GT(said, 0) << status.toStdString();
+        else
+            EXPECT_EQ(alerts, 0);
+        engine->endSession();
+        controller->didFinishUpdateCycle(std::nullopt);
+    }
+}
+
 TEST_F(WorkbenchUpdatePresentationTest, WorkWithoutAFractionShowsAsWorkGoingOn)
 {
     // What the dialog shows now: a rebuild hides what it replaces and deletes it on a later turn.
