@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -254,6 +255,8 @@ void DeviceTemperatureDialog::refresh()
             field->input->setText(fromUtf8(value));
         const auto error = m_drafts->temperatureErrors.find(field->key);
         const bool wrong = error != m_drafts->temperatureErrors.end();
+        // A field's error appears in the open dialog after "保存提醒": said at once, wherever the focus stands.
+        DarireriAccessibility::setAlertText(field->error, wrong ? fromUtf8(error->second) : QString());
         field->error->setText(wrong ? fromUtf8(error->second) : QString());
         field->error->setVisible(wrong);
     }
@@ -264,6 +267,7 @@ void DeviceTemperatureDialog::refresh()
     m_cancel->setEnabled(!saving);
     m_save->setEnabled(!saving);
     const QString status = m_drafts->temperatureStatus;
+    DarireriAccessibility::setAlertText(m_status, status);
     m_status->setText(status);
     m_status->setVisible(status != QString::fromUtf8(DeviceMonitoringDrafts::kSaved));
 }

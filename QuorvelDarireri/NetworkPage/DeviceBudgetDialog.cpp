@@ -43,6 +43,16 @@ ZazovoruVoda::Date &budgetDateField(ZazovoruVoda::DeviceBudgetDraft &draft, int 
     }
 }
 
+/// A line that appears in the open dialog after "保存预算" (a field's error, the save's outcome): a screen reader
+/// says it at once, wherever the focus stands (on the button just pressed).
+QLabel *alertText(const QString &text, const QColor &color)
+{
+    auto *label = Views::text(QString(), 11, color);
+    DarireriAccessibility::setAlertText(label, text);
+    label->setText(text);
+    return label;
+}
+
 QString budgetFieldError(const std::map<std::string, std::string> &errors, const char *key)
 {
     const auto error = errors.find(key);
@@ -330,9 +340,8 @@ void DeviceBudgetDialog::rebuildBody()
         row->addWidget(edit, 1);
         row->addWidget(Views::text(unit, 11, palette.secondaryText()));
         column->addLayout(row);
-        const QString error = budgetFieldError(m_drafts->budgetErrors, key);
-        if (!error.isEmpty())
-            column->addWidget(Views::text(error, 11, palette.warning()));
+        if (const QString error = budgetFieldError(m_drafts->budgetErrors, key); !error.isEmpty())
+            column->addWidget(alertText(error, palette.warning()));
         return field;
     };
 
@@ -384,7 +393,7 @@ void DeviceBudgetDialog::rebuildBody()
         cycle->addWidget(dateRow(QStringLiteral("结束日期 · 包含当天"), endField));
     }
     if (const QString dates = budgetFieldError(m_drafts->budgetErrors, "dates"); !dates.isEmpty())
-        cycle->addWidget(Views::text(dates, 11, palette.warning()));
+        cycle->addWidget(alertText(dates, palette.warning()));
     sectionColumn->addLayout(cycle);
 
     auto *alerts = new QVBoxLayout;
@@ -447,7 +456,7 @@ void DeviceBudgetDialog::rebuildBody()
     note->setWordWrap(true);
     m_bodyLayout->addWidget(note);
     if (m_drafts->budgetStatus != QString::fromUtf8(DeviceMonitoringDrafts::kSaved)) {
-        auto *status = Views::text(m_drafts->budgetStatus, 11, palette.warning());
+        auto *status = alertText(m_drafts->budgetStatus, palette.warning());
         status->setObjectName(QStringLiteral("qz.network.budget.status"));
         m_bodyLayout->addWidget(status);
     }

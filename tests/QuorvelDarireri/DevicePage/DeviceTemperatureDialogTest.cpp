@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -144,6 +145,13 @@ TEST_F(DeviceTemperatureDialogTest, TheFieldsAcceptTheirLimitsAndRefuseTheNumber
             EXPECT_TRUE(dialog()->errorLabel(c.key)->isVisible() || !window->isVisible());
             EXPECT_EQ(dialog()->errorLabel(c.key)->text(), QString::fromUtf8(c.error));
             EXPECT_EQ(dialog()->statusLabel()->text(), QStringLiteral("请检查标出的设置"));
+            // Both lines appear while the focus stays on the save button: a screen reader says them at once.
+            for (QLabel *line : {dialog()->errorLabel(c.key), static_cast<QLabel *>(dialog()->statusLabel())}) {
+                QAccessibleInterface *element = QAccessible::queryAccessibleInterface(line);
+                ASSERT_NE(element, nullptr);
+                EXPECT_EQ(element->role(), QAccessible::AlertMessage) << line->text().toStdString();
+                EXPECT_EQ(element->text(QAccessible::Name), line->text());
+            }
             EXPECT_EQ(model->temperatureRule(), before) << "bad input never reaches the model";
         } else {
             EXPECT_FALSE(dialog()) << "a clean save closes the dialog";
