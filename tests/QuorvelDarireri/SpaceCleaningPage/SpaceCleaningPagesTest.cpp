@@ -343,6 +343,11 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
         EXPECT_TRUE(error->isVisible());
         EXPECT_EQ(error->text(), QString::fromUtf8(row.sentence));
         EXPECT_FALSE(start->isEnabled());
+        // The sentence appears while the focus stays in the field just typed in: a screen reader says it at once.
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(error);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(row.sentence));
         // The last typed text stays in the field and in the model: nothing typed is thrown away.
         EXPECT_EQ(QString::fromStdString(model->scan().minimumFileSize()), QString::fromUtf8(row.minimum));
     }
