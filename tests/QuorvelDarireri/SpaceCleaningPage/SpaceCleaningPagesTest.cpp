@@ -142,6 +142,11 @@ TEST_F(SpaceCleaningPagesTest, TheHeaderFooterAndContentShareThePageInsideItsIns
     auto *strip = find<QWidget>("space-cleaning-message");
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(page.contentRect().bottom() + 1, 800 - 24 - 36 - 10 - strip->height());
+    // The page's only word of a failure is said as it appears, wherever the focus stands.
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("扫描设置本次已生效，但未能保存。"));
     QTest::mouseClick(strip->findChild<WBButton *>(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(model->message());
