@@ -789,6 +789,47 @@ TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsAction
         << confirming.join(" | ").toStdString();
 }
 
+// A keyboard user who asks for a permanent cleanup lands on the question's checkbox, the first thing to answer, and
+// back on the cleanup button when "取消" closes the question; the question never leaves the focus nowhere.
+TEST_F(SpaceCleaningResultsPageTest, TheConfirmationTakesTheKeyboardAndGivesItBack)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    SpaceCleaningSelectionFooter *footer = view->resultsView()->footer();
+    model->processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
+    model->results().toggleItemSelection(model->results().visibleItems().front().id);
+    settle();
+    WBButton *cleanup = footer->cleanupButton();
+    ASSERT_TRUE(cleanup->isEnabled());
+    cleanup->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(cleanup->hasFocus());
+    QTest::keyClick(cleanup, Qt::Key_Space);
+    settle();
+    ASSERT_EQ(model->dialog(), CleaningDialog::confirm()) << "a permanent cleanup asks first";
+    auto *acknowledge = find<QAbstractButton>(QStringLiteral("space-cleaning-permanent-acknowledgement"));
+    ASSERT_NE(acknowledge, nullptr);
+    EXPECT_TRUE(acknowledge->hasFocus()) << "focus on "
+                                         << (QApplication::focusWidget()
+                                                 ? QApplication::focusWidget()->objectName().toStdString()
+                                                 : std::string("nothing"));
+
+    WBButton *cancel = nullptr;
+    for (WBButton *button : find<QWidget>(QStringLiteral("space-cleaning-confirmation"))->findChildren<WBButton *>())
+        if (button->label().text == QStringLiteral("取消"))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(model->dialog());
+    EXPECT_TRUE(cleanup->hasFocus()) << "focus on "
+                                     << (QApplication::focusWidget()
+                                             ? QApplication::focusWidget()->objectName().toStdString()
+                                             : std::string("nothing"));
+}
+
 // The page repaints what a change alters and no more, yet everything it alters: a keystroke in the search leaves the
 // header, tabs and footer as they were, and the status bar's count or the footer's summary is drawn again when it
 // changes.
