@@ -342,6 +342,42 @@ TEST_F(SpaceCleaningHistoryPageTest, SearchNarrowsTheBatchesAndANoMatchQueryCanB
     EXPECT_TRUE(page().isExpanded(newest.id));
 }
 
+// Both controls that clear the search go away with the query: pressed from the keyboard, each leaves the focus in
+// the search field, ready for the next query, not on whatever comes next in the window.
+TEST_F(SpaceCleaningHistoryPageTest, ClearingTheSearchFromTheKeyboardLeavesTheFocusInTheField)
+{
+    history({batchOf("alpha", 3, 0), batchOf("beta", 2, 1)});
+    mount(QSize(1200, 820));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    struct Case
+    {
+        const char *query;
+        const char *control;
+    };
+    const Case cases[] = {
+        {"alpha", "space-cleaning-history-search-clear"},
+        {"zzz", "space-cleaning-history-clear-search"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        page().searchField()->setFocus(Qt::TabFocusReason);
+        type(QString::fromUtf8(c.query));
+        auto *control = shown<QAbstractButton>(QString::fromUtf8(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Space);
+        settle();
+        EXPECT_EQ(search->query(), "");
+        EXPECT_TRUE(page().searchField()->hasFocus())
+            << "focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+}
+
 TEST_F(SpaceCleaningHistoryPageTest, RowsCarryTheirIdentifiersAndTheirControlsAskTheModel)
 {
     const auto batch = batchOf("gamma", 8, 0);
