@@ -182,7 +182,11 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
     m_clearSearch = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(24), m_search);
     m_clearSearch->setObjectName(QStringLiteral("space-cleaning-search-clear"));
     m_clearSearch->setAccessibleName(QStringLiteral("清除搜索"));
-    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_model.results().setSearchText(std::string()); });
+    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] {
+        m_model.results().setSearchText(std::string());
+        // The button goes away with the search text: the keyboard stays in the search, ready for the next one.
+        m_searchField->setFocus(Qt::OtherFocusReason);
+    });
 
     m_selectVisible = new SpaceCleaningSelectionControl(this);
     m_selectVisible->setObjectName(QStringLiteral("space-cleaning-select-visible"));

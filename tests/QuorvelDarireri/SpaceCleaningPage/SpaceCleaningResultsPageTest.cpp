@@ -463,6 +463,34 @@ TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatch
     EXPECT_FALSE(list().liveRows().empty());
 }
 
+// The search's clear button goes away with the text: pressed from the keyboard, it leaves the focus in the search
+// field, ready for the next search, not on whatever comes next in the window.
+TEST_F(SpaceCleaningResultsPageTest, ClearingTheSearchFromTheKeyboardLeavesTheFocusInTheField)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    QLineEdit *field = view->resultsView()->card()->searchField();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("report"));
+    settle();
+    auto *clear = find<QAbstractButton>(QStringLiteral("space-cleaning-search-clear"));
+    ASSERT_TRUE(clear->isVisibleTo(host.get()));
+    clear->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(clear->hasFocus());
+    QTest::keyClick(clear, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(model->results().searchText(), "");
+    EXPECT_FALSE(clear->isVisibleTo(host.get()));
+    EXPECT_TRUE(field->hasFocus()) << "focus on "
+                                   << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->objectName().toStdString()
+                                           : std::string("nothing"));
+}
+
 // The status bar's texts and an empty tab's explanation are drawn; a screen reader reads each of them.
 TEST_F(SpaceCleaningResultsPageTest, AScreenReaderHearsTheStatusBarAndTheEmptyTabsExplanation)
 {
