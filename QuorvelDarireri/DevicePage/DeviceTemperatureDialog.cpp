@@ -255,7 +255,7 @@ void DeviceTemperatureDialog::refresh()
             field->input->setText(fromUtf8(value));
         const auto error = m_drafts->temperatureErrors.find(field->key);
         const bool wrong = error != m_drafts->temperatureErrors.end();
-        // An error that appears in the open dialog is said at once, wherever the focus is.
+        // A field's error appears in the open dialog after "保存提醒": said at once, wherever the focus stands.
         DarireriAccessibility::setAlertText(field->error, wrong ? fromUtf8(error->second) : QString());
         field->error->setText(wrong ? fromUtf8(error->second) : QString());
         field->error->setVisible(wrong);
@@ -267,7 +267,6 @@ void DeviceTemperatureDialog::refresh()
     m_cancel->setEnabled(!saving);
     m_save->setEnabled(!saving);
     const QString status = m_drafts->temperatureStatus;
-    // A refused or failed save is said as it appears, since the focus stays on the save button.
     DarireriAccessibility::setAlertText(m_status, status);
     m_status->setText(status);
     m_status->setVisible(status != QString::fromUtf8(DeviceMonitoringDrafts::kSaved));

@@ -43,12 +43,13 @@ ZazovoruVoda::Date &budgetDateField(ZazovoruVoda::DeviceBudgetDraft &draft, int 
     }
 }
 
-/// An 11-point line that appears in the open dialog after a save (a field's error, a refusal): an alert, so a
-/// screen reader says it at once although the focus stays on the save button.
-QLabel *alertText(const QString &text, const QColor &colour)
+/// A line that appears in the open dialog after "保存预算" (a field's error, the save's outcome): a screen reader
+/// says it at once, wherever the focus stands (on the button just pressed).
+QLabel *alertText(const QString &text, const QColor &color)
 {
-    QLabel *label = Views::text(text, 11, colour);
+    auto *label = Views::text(QString(), 11, color);
     DarireriAccessibility::setAlertText(label, text);
+    label->setText(text);
     return label;
 }
 
@@ -339,8 +340,7 @@ void DeviceBudgetDialog::rebuildBody()
         row->addWidget(edit, 1);
         row->addWidget(Views::text(unit, 11, palette.secondaryText()));
         column->addLayout(row);
-        const QString error = budgetFieldError(m_drafts->budgetErrors, key);
-        if (!error.isEmpty())
+        if (const QString error = budgetFieldError(m_drafts->budgetErrors, key); !error.isEmpty())
             column->addWidget(alertText(error, palette.warning()));
         return field;
     };

@@ -129,7 +129,7 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     m_todayReceived = Views::addTrafficRow(todayLayout, QStringLiteral("下载"), palette);
     m_todaySent = Views::addTrafficRow(todayLayout, QStringLiteral("上传"), palette);
     todayLayout->addStretch(1);
-    auto *scope = Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.text());
+    auto *scope = Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.secondaryText());
     scope->setWordWrap(true);
     todayLayout->addWidget(scope);
 
@@ -168,10 +168,11 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     }
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
-    m_sampling = Views::text(QString(), 11, palette.text());
+    // What the card counts is a note beneath its figures, quieter than their titles.
+    m_sampling = Views::text(QString(), 11, palette.secondaryText());
     footer->addWidget(m_sampling);
     footer->addStretch(1);
-    footer->addWidget(Views::text(QStringLiteral("切换实时接口不改变流量统计范围"), 11, palette.text()));
+    footer->addWidget(Views::text(QStringLiteral("切换实时接口不改变流量统计范围"), 11, palette.secondaryText()));
     column->addLayout(footer);
 }
 

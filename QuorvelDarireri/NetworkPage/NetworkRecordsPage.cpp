@@ -518,8 +518,10 @@ QWidget *NetworkRecordsPage::makeRightPane()
         label.color = chosen ? palette.ink() : palette.text();
         chip->setLabel(label);
         chip->setObjectName(QStringLiteral("qz.network.history.mode.") + NetworkTrafficActivityCells::caseName(mode));
-        // The chosen mode reads as the selected one of the three; the description stays for help.
+        // The chosen mode reads as the selected one of the three, with "已选择" as its value; the description stays
+        // for help.
         WorkbenchAccessibleChoice::mark(chip, WorkbenchAccessibleChoice::Kind::oneOfGroup, chosen);
+        WorkbenchAccessibleChoice::setValue(chip, chosen ? QStringLiteral("已选择") : QString());
         connect(chip, &WBButton::clicked, this, [this, mode] { selectMode(mode); });
         chipRow->addWidget(chip);
     }

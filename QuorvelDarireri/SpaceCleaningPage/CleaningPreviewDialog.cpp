@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
@@ -259,6 +260,8 @@ void CleaningPreviewDialog::openWithDefaultApplication()
         m_notice->hide();
         return;
     }
+    // Said at once while the focus stays on the button just pressed.
+    DarireriAccessibility::setAlertText(m_notice, QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
     m_notice->setText(QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
     m_notice->show();
 }

@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -222,9 +223,23 @@ void SpaceCleaningDetailPane::synchronize(const CleaningItemDisplay &item, const
         return;
     m_key = key;
     const int kept = sameItem ? m_scroll->verticalScrollBar()->value() : 0;
+    // The content is made anew: a control pressed from the keyboard (the box just ticked, "确认测试用途") keeps the
+    // focus in its new copy, and a declaration that opens or closes under it hands the focus on.
+    QWidget *focused = QApplication::focusWidget();
+    const QString focusedName =
+        focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused) ? focused->objectName() : QString();
     QWidget *content = makeContent(item, zone, confirming);
     delete m_scroll->takeWidget();
     m_scroll->setWidget(content);
+    if (!focusedName.isEmpty()) {
+        QWidget *again = content->findChild<QWidget *>(focusedName);
+        if (!again)
+            again = content->findChild<QWidget *>(declarationOpen()
+                                                      ? QStringLiteral("space-cleaning-test-purpose-acknowledgement")
+                                                      : QStringLiteral("space-cleaning-present-test-purpose"));
+        if (again && again->isEnabled())
+            again->setFocus(Qt::OtherFocusReason);
+    }
     // The scroll area fills a widget it adopts; the pane's surface shows through instead.
     content->setAutoFillBackground(false);
     if (sameItem) {

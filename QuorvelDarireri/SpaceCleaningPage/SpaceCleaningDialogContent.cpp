@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningRestoreDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningRulesDialog.h"
 
+#include <QAbstractButton>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -164,6 +165,21 @@ void SpaceCleaningDialogContent::synchronize()
         [this, batchID] { m_model.history().purgeBatch(batchID); }, [this] { return m_model.acknowledgement(); },
         [this](bool on) { m_model.setAcknowledgement(on); }, this);
     show(m_purge);
+}
+
+QWidget *SpaceCleaningDialogContent::firstControl() const
+{
+    // The Tab order walked once round from the content; selectable texts and the list's scroller are read, not
+    // answered, so the keyboard starts on the first button among them.
+    QWidget *widget = const_cast<SpaceCleaningDialogContent *>(this);
+    while ((widget = widget->nextInFocusChain()) != this) {
+        if (!isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() ||
+            !widget->isVisibleTo(this))
+            continue;
+        if (qobject_cast<QAbstractButton *>(widget) != nullptr)
+            return widget;
+    }
+    return nullptr;
 }
 
 } // namespace QuorvelDarireri

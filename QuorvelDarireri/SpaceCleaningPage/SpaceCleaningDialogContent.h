@@ -39,6 +39,9 @@ public:
 
     const CleaningDialog &dialog() const { return m_dialog; }
     void synchronize();
+    /// Where the keyboard starts when the sub-page opens: its first control in Tab order that answers it (a choice
+    /// row, the acknowledgement, a button), none when it only explains.
+    QWidget *firstControl() const;
 
     /// What shows now (none of the others).
     SpaceCleaningRestoreDialog *restoreDialog() const;

@@ -141,6 +141,8 @@ void SpaceCleaningHistoryView::clearQuery()
         m_search.setQuery(std::string());
     }
     synchronize();
+    // The control just pressed goes away with the query: the keyboard stays in the search, ready for the next one.
+    m_field->setFocus(Qt::OtherFocusReason);
 }
 
 bool SpaceCleaningHistoryView::isExpanded(const ZazovoruVoda::Uuid &batch) const

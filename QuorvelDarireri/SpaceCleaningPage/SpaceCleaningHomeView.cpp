@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityCard.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFirstFit.h"
@@ -303,6 +304,8 @@ void SpaceCleaningHomeView::synchronize()
         m_maximum->setText(maximum);
     m_unit->setSelection(QVariant(int(m_model.scan().fileSizeUnit())));
     const std::optional<std::string> error = m_model.scan().sizeRangeError();
+    // The sentence appears while the focus stays in the size field just typed in: a screen reader says it at once.
+    DarireriAccessibility::setAlertText(m_sizeError, error ? QString::fromStdString(*error) : QString());
     m_sizeError->setContent(error ? QString::fromStdString(*error) : QString());
     m_sizeError->setVisible(error.has_value());
 

@@ -28,6 +28,7 @@
 
 #include "ZazovoruVoda/Foundation/ByteCount.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -337,6 +338,12 @@ QWidget *SpaceCleaningModuleView::pendingPage()
 
 void SpaceCleaningModuleView::synchronize()
 {
+    // A sub-page takes the place of the page whose control opened it, and that control may go with the header or
+    // the list: where the keyboard stood is read before anything is made again.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool focusInside = focused && isAncestorOf(focused);
+    const QString focusedName = focused ? focused->objectName() : QString();
+    const bool wasSubpage = m_shown && m_shown == m_dialogPage;
     rebuildHeader();
     rebuildFooter();
     const CleaningScreen screen = m_model.screen();
@@ -410,6 +417,14 @@ void SpaceCleaningModuleView::synchronize()
     if (shown == m_results)
         m_results->synchronize();
     shown->show();
+    if (focusInside && subpage && !wasSubpage) {
+        // A dialog starts on its first control, else on the way back.
+        QWidget *first = m_dialogContent ? m_dialogContent->firstControl() : nullptr;
+        m_subpageFocus.opened(focused, focusedName,
+                              first ? first : findChild<QWidget *>(QStringLiteral("space-cleaning-dialog-return")));
+    } else if (!subpage && wasSubpage && (!focused || focusInside)) {
+        m_subpageFocus.closed(this, shown);
+    }
 }
 
 void SpaceCleaningModuleView::layoutRegions()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSubpageFocus.h"
+
 #include <QPointer>
 #include <QTimeZone>
 #include <QWidget>
@@ -121,6 +123,8 @@ private:
     QPointer<SpaceCleaningDialogContent> m_dialogContent;
     bool m_relayoutQueued = false;
     QPointer<QWidget> m_shown;
+    /// The control whose press opened the shown sub-page, where the keyboard goes back when it closes.
+    SpaceCleaningSubpageFocus m_subpageFocus;
     struct PreviewRequest
     {
         int id = 0;

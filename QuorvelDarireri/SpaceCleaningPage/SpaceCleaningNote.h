@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 
 #include <QAbstractButton>
@@ -89,7 +90,9 @@ public:
           m_close(WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(24, false), this))
     {
         setObjectName(QStringLiteral("space-cleaning-message"));
-        setAccessibleName(m_message);
+        // The module tells its failures and its answers to a stop only here: a screen reader says the line as it
+        // appears, wherever the focus stands (on the button just pressed).
+        DarireriAccessibility::setAlertText(this, m_message);
         m_close->setAccessibleName(QStringLiteral("关闭提示"));
         QObject::connect(m_close, &QAbstractButton::clicked, this, std::move(close));
     }

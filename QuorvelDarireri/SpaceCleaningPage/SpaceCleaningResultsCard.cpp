@@ -182,7 +182,11 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
     m_clearSearch = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(24), m_search);
     m_clearSearch->setObjectName(QStringLiteral("space-cleaning-search-clear"));
     m_clearSearch->setAccessibleName(QStringLiteral("清除搜索"));
-    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_model.results().setSearchText(std::string()); });
+    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] {
+        m_model.results().setSearchText(std::string());
+        // The button goes away with the search text: the keyboard stays in the search, ready for the next one.
+        m_searchField->setFocus(Qt::OtherFocusReason);
+    });
 
     m_selectVisible = new SpaceCleaningSelectionControl(this);
     m_selectVisible->setObjectName(QStringLiteral("space-cleaning-select-visible"));
@@ -229,6 +233,12 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
     m_coverage = new WBButton(QString(), WBTextActionButtonStyle(), this);
     m_coverage->setObjectName(QStringLiteral("space-cleaning-coverage-issues"));
     connect(m_coverage, &QAbstractButton::clicked, this, [this] { m_model.setDialog(CleaningDialog::issues()); });
+    // A scan that found nothing to clean and missed nothing still checked its scopes; this is how the user reads
+    // what each of them held.
+    m_scopeNotes = new WBButton(QString(), WBTextActionButtonStyle(), this);
+    m_scopeNotes->setObjectName(QStringLiteral("space-cleaning-scope-notes"));
+    m_scopeNotes->setToolTip(QStringLiteral("查看本次扫描各范围检查了什么"));
+    connect(m_scopeNotes, &QAbstractButton::clicked, this, [this] { m_model.setDialog(CleaningDialog::issues()); });
 }
 
 bool SpaceCleaningResultsCard::summarySideBySide() const
@@ -344,6 +354,9 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     m_coverage->setVisible(issues > 0);
     m_coverage->setLabel(
         {QString::number(issues) + QStringLiteral(" 处未完整覆盖"), QString(), Paint::font(11), palette.warning()});
+    m_scopeNotes->setVisible(!m_summarized->isVisibleTo(this) && issues == 0 &&
+                             !m_model.scan().coverageNotes().empty());
+    m_scopeNotes->setLabel({QStringLiteral("范围说明"), QString(), Paint::font(11), palette.secondaryText()});
 
     arrange();
     m_list->synchronize(wideColumns(), zone, confirming);
@@ -415,7 +428,7 @@ void SpaceCleaningResultsCard::arrange()
     m_list->setGeometry(0, listTop, w, statusTop - listTop);
     const QFont font = Paint::font(11, QFont::Normal, true);
     int trailingX = w - 14 - int(std::ceil(QFontMetricsF(font).horizontalAdvance(m_count))) - 8;
-    for (WBButton *button : {m_coverage, m_summarized}) {
+    for (WBButton *button : {m_scopeNotes, m_coverage, m_summarized}) {
         if (!button->isVisibleTo(this))
             continue;
         const QSize size = button->sizeHint();

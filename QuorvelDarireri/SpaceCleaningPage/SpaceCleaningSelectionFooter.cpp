@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -235,9 +236,21 @@ void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confi
                          std::nullopt, std::nullopt});
     m_confirm->setAccessibleName(m_confirm->label().text);
     m_confirm->setEnabled(m_model.canClean() && m_model.acknowledgement());
+    // The question takes the place of the cleanup button that asked it: the keyboard goes to its checkbox, the
+    // first thing to answer, and back to the cleanup button when the question closes, instead of falling to
+    // whatever comes next in the window.
+    QWidget *focused = QApplication::focusWidget();
+    const bool opening =
+        confirming && !m_confirmation->isVisibleTo(this) && focused && m_methodActions->isAncestorOf(focused);
+    const bool closing =
+        !confirming && m_confirmation->isVisibleTo(this) && focused && m_confirmation->isAncestorOf(focused);
     m_confirmation->setVisible(confirming);
     m_methodActions->setVisible(!confirming);
     m_summaryBox->setVisible(!confirming);
+    if (opening)
+        m_acknowledge->setFocus(Qt::OtherFocusReason);
+    else if (closing)
+        m_cleanup->setFocus(Qt::OtherFocusReason);
     if (confirming)
         for (WBButton *button : {m_viewSelected, m_clearSelection})
             button->setVisible(false);

@@ -145,13 +145,12 @@ TEST_F(DeviceTemperatureDialogTest, TheFieldsAcceptTheirLimitsAndRefuseTheNumber
             EXPECT_TRUE(dialog()->errorLabel(c.key)->isVisible() || !window->isVisible());
             EXPECT_EQ(dialog()->errorLabel(c.key)->text(), QString::fromUtf8(c.error));
             EXPECT_EQ(dialog()->statusLabel()->text(), QStringLiteral("请检查标出的设置"));
-            // Both lines appear while the focus stays on the save button: alerts a screen reader says at once.
-            for (QWidget *line : {static_cast<QWidget *>(dialog()->errorLabel(c.key)),
-                                  static_cast<QWidget *>(dialog()->statusLabel())}) {
-                QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
-                ASSERT_NE(alert, nullptr);
-                EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
-                EXPECT_EQ(alert->text(QAccessible::Name), qobject_cast<QLabel *>(line)->text());
+            // Both lines appear while the focus stays on the save button: a screen reader says them at once.
+            for (QLabel *line : {dialog()->errorLabel(c.key), static_cast<QLabel *>(dialog()->statusLabel())}) {
+                QAccessibleInterface *element = QAccessible::queryAccessibleInterface(line);
+                ASSERT_NE(element, nullptr);
+                EXPECT_EQ(element->role(), QAccessible::AlertMessage) << line->text().toStdString();
+                EXPECT_EQ(element->text(QAccessible::Name), line->text());
             }
             EXPECT_EQ(model->temperatureRule(), before) << "bad input never reaches the model";
         } else {

@@ -203,6 +203,41 @@ TEST_F(NetworkBudgetModelTest, SavingGoesThroughTheDraftsIntoTheRulesFile)
     EXPECT_EQ(drafts.budget.limit, "25");
 }
 
+// Every line that "保存预算" makes appear in the open dialog is an alert named by its words, so a screen reader says
+// it while the focus stays on the button: each field's error, the dates' error and the status line.
+TEST_F(NetworkBudgetModelTest, TheErrorsASaveShowsAreSaidAtOnce)
+{
+    DeviceMonitoringDrafts drafts;
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    dialog.show();
+    settle();
+    drafts.budget.enabled = true;
+    drafts.budget.limit = "10abc";
+    drafts.budget.warning = "80.5";
+    drafts.budget.period = DeviceBudgetPeriod::custom;
+    const DeviceCalendar calendar = drafts.budget.calendar();
+    drafts.budget.customStart = noonOf(calendar, 2026, 10, 15);
+    drafts.budget.customEnd = noonOf(calendar, 2026, 10, 14);
+    auto *save = dialog.findChild<WBButton *>(QStringLiteral("qz.network.budget.save"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    for (int i = 0; i < 5; ++i)
+        settle();
+    ASSERT_EQ(drafts.budgetErrors.size(), 3U);
+    for (const char *text : {DeviceBudgetDraft::kLimitMessage, DeviceBudgetDraft::kWarningMessage,
+                             DeviceBudgetDraft::kDatesMessage, "请检查标出的设置"}) {
+        QLabel *shown = nullptr;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text() == QString::fromUtf8(text) && label->isVisibleTo(&dialog))
+                shown = label;
+        ASSERT_NE(shown, nullptr) << text;
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(shown);
+        ASSERT_NE(element, nullptr) << text;
+        EXPECT_EQ(element->role(), QAccessible::AlertMessage) << text;
+        EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(text));
+    }
+}
+
 TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)
 {
     DeviceMonitoringDrafts drafts;

@@ -222,6 +222,41 @@ TEST(NetworkLiveCardLayout, TheHeaderIs32HighAndStackedTodayStandsFourteenBelowT
     EXPECT_TRUE(header->isAncestorOf(card.findChild<QWidget *>(QStringLiteral("qz.field.networkInterface"))));
 }
 
+// The live card's titles read in the text colour and its notes about what is counted in the secondary one, in both
+// layouts and both looks: the footer's sampling interval and scope remark, and today's "全部网络 · 已采集时段".
+TEST(NetworkLiveCardTexts, TitlesReadInTheTextColourAndNotesInTheSecondaryOne)
+{
+    struct Case
+    {
+        const char *text;
+        bool secondary;
+    };
+    const Case cases[] = {
+        {"今日已记录", false},
+        {"全部网络 · 已采集时段", true},
+        {"每 2 秒采样", true},
+        {"切换实时接口不改变流量统计范围", true},
+    };
+    for (const bool dark : {false, true})
+        for (const double width : {480.0, 900.0}) {
+            WorkbenchEnvironmentValues values;
+            values.systemLight = !dark;
+            const ThemePalette palette = values.palette();
+            NetworkLiveCard card(NetworkLiveCardShape::of(budgetReading(45), width), palette);
+            card.setSamplingInterval(2.9);
+            for (const Case &row : cases) {
+                QLabel *found = nullptr;
+                for (QLabel *label : card.findChildren<QLabel *>())
+                    if (label->text() == QString::fromUtf8(row.text))
+                        found = label;
+                ASSERT_NE(found, nullptr) << row.text;
+                EXPECT_EQ(found->palette().color(QPalette::WindowText),
+                          row.secondary ? palette.secondaryText() : palette.text())
+                    << row.text << (dark ? " dark" : " light") << " at " << width;
+            }
+        }
+}
+
 TEST(NetworkPeriodCardLegend, TheKeysAreRoundedSquaresInTheSeriesColours)
 {
     const ThemePalette palette = WorkbenchEnvironmentValues{}.palette();

@@ -714,6 +714,7 @@ TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)
             ASSERT_NE(element, nullptr);
             EXPECT_EQ(bool(element->state().selected), selected);
             EXPECT_EQ(bool(element->state().checked), selected);
+            EXPECT_EQ(element->text(QAccessible::Value), selected ? QStringLiteral("已选择") : QString());
             EXPECT_TRUE(each->accessibleDescription().isEmpty());
             // No box around the title: the corner of the chip shows what lies behind it.
             const QImage drawn = KitRender::grab(each);

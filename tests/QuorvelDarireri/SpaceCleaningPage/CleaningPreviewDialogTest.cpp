@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -125,6 +126,11 @@ TEST(CleaningPreviewDialog, TheDefaultApplicationButtonOpensTheItemAndSaysWhenIt
     dialog.openButton()->click();
     EXPECT_FALSE(dialog.notice()->isHidden());
     EXPECT_EQ(dialog.notice()->text(), QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
+    // Said at once while the focus stays on the button just pressed.
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(dialog.notice());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), dialog.notice()->text());
 
     for (WBButton *button : dialog.findChildren<WBButton *>())
         if (button->text() == QStringLiteral("关闭"))

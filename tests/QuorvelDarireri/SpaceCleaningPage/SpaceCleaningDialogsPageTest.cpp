@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -486,6 +487,50 @@ TEST_F(SpaceCleaningDialogsPageTest, TheDeclarationNeedsItsTickScrollsIntoViewAn
     settle();
     EXPECT_FALSE(model->dialog().has_value());
     EXPECT_FALSE(model->acknowledgement());
+}
+
+// The pane is made anew for every change of what it shows. A keyboard user stays where they are: "确认测试用途"
+// hands the focus to the declaration's box, the ticked box keeps it, and "取消" hands it back to "确认测试用途".
+TEST_F(SpaceCleaningDialogsPageTest, TheKeyboardKeepsItsPlaceWhileTheDeclarationOpensAndCloses)
+{
+    auto package = item("Demo.AppImage", CleaningResultGroup::protected_);
+    package.needsPurposeConfirmation = true;
+    package.kind = SpaceCleaningKind::unknownApplication;
+    results({package, item("a", CleaningResultGroup::review)});
+    mount(QSize(1248, 860));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    model->results().showDetails(package.id);
+    settle();
+    const auto named = [this](const char *name) { return host->findChild<QAbstractButton *>(QString::fromUtf8(name)); };
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                           : std::string("nothing");
+    };
+    struct Step
+    {
+        const char *press;
+        const char *focused;
+    };
+    const Step steps[] = {
+        {"space-cleaning-present-test-purpose", "space-cleaning-test-purpose-acknowledgement"},
+        {"space-cleaning-test-purpose-acknowledgement", "space-cleaning-test-purpose-acknowledgement"},
+        {"space-cleaning-cancel-test-purpose", "space-cleaning-present-test-purpose"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.press);
+        QAbstractButton *control = named(step.press);
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Space);
+        settle();
+        QAbstractButton *expected = named(step.focused);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(expected->hasFocus()) << "focus on " << focusName();
+    }
+    EXPECT_FALSE(model->dialog().has_value());
 }
 
 TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)

@@ -342,6 +342,42 @@ TEST_F(SpaceCleaningHistoryPageTest, SearchNarrowsTheBatchesAndANoMatchQueryCanB
     EXPECT_TRUE(page().isExpanded(newest.id));
 }
 
+// Both controls that clear the search go away with the query: pressed from the keyboard, each leaves the focus in
+// the search field, ready for the next query, not on whatever comes next in the window.
+TEST_F(SpaceCleaningHistoryPageTest, ClearingTheSearchFromTheKeyboardLeavesTheFocusInTheField)
+{
+    history({batchOf("alpha", 3, 0), batchOf("beta", 2, 1)});
+    mount(QSize(1200, 820));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    struct Case
+    {
+        const char *query;
+        const char *control;
+    };
+    const Case cases[] = {
+        {"alpha", "space-cleaning-history-search-clear"},
+        {"zzz", "space-cleaning-history-clear-search"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        page().searchField()->setFocus(Qt::TabFocusReason);
+        type(QString::fromUtf8(c.query));
+        auto *control = shown<QAbstractButton>(QString::fromUtf8(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Space);
+        settle();
+        EXPECT_EQ(search->query(), "");
+        EXPECT_TRUE(page().searchField()->hasFocus())
+            << "focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+}
+
 TEST_F(SpaceCleaningHistoryPageTest, RowsCarryTheirIdentifiersAndTheirControlsAskTheModel)
 {
     const auto batch = batchOf("gamma", 8, 0);
@@ -394,6 +430,64 @@ TEST_F(SpaceCleaningHistoryPageTest, RowsCarryTheirIdentifiersAndTheirControlsAs
     settle();
     ASSERT_TRUE(model->dialog());
     EXPECT_EQ(model->dialog()->kind, CleaningDialog::Kind::restore);
+}
+
+// A sub-page opened from the keyboard starts on its first control: the restore sub-page on "保留两份", the purge
+// sub-page on its acknowledgement, the rules, which only explain, on the way back; and the way back from the rules
+// returns the keyboard to the link that opened them, though the footer made the link again meanwhile.
+TEST_F(SpaceCleaningHistoryPageTest, ASubPageOpenedFromTheKeyboardStartsOnItsFirstControlAndGivesTheFocusBack)
+{
+    const auto batch = batchOf("gamma", 4, 0);
+    history({batch});
+    mount(QSize(1200, 960));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    struct Case
+    {
+        QString opener;
+        CleaningDialog::Kind kind;
+        const char *first;
+        QString back; // empty: the page is searched again for the return, which may take the row away meanwhile
+    };
+    const Case cases[] = {
+        {id("space-cleaning-history-restore-", batch.id), CleaningDialog::Kind::restore,
+         "space-cleaning-restore-keep-both", QString()},
+        {id("space-cleaning-history-purge-", batch.id), CleaningDialog::Kind::purge,
+         "space-cleaning-purge-acknowledgement", QString()},
+        {QStringLiteral("space-cleaning-rules-link"), CleaningDialog::Kind::rules, "space-cleaning-dialog-return",
+         QStringLiteral("space-cleaning-rules-link")},
+    };
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                           : std::string("nothing");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.opener.toStdString());
+        auto *opener = shown<QAbstractButton>(c.opener);
+        ASSERT_NE(opener, nullptr);
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        settle();
+        ASSERT_TRUE(model->dialog());
+        ASSERT_EQ(model->dialog()->kind, c.kind);
+        auto *first = shown(QString::fromUtf8(c.first));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->hasFocus()) << "focus on " << focusName();
+
+        auto *back = shown<QAbstractButton>(QStringLiteral("space-cleaning-dialog-return"));
+        ASSERT_NE(back, nullptr);
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        settle();
+        EXPECT_FALSE(model->dialog());
+        if (c.back.isEmpty())
+            continue;
+        auto *returned = shown(c.back);
+        ASSERT_NE(returned, nullptr);
+        EXPECT_TRUE(returned->hasFocus()) << "focus on " << focusName();
+    }
 }
 
 // The result column is 228 wide and holds the restore and reveal buttons beside the status. The explanation keeps

@@ -142,6 +142,11 @@ TEST_F(SpaceCleaningPagesTest, TheHeaderFooterAndContentShareThePageInsideItsIns
     auto *strip = find<QWidget>("space-cleaning-message");
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(page.contentRect().bottom() + 1, 800 - 24 - 36 - 10 - strip->height());
+    // The page's only word of a failure is said as it appears, wherever the focus stands.
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("扫描设置本次已生效，但未能保存。"));
     QTest::mouseClick(strip->findChild<WBButton *>(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(model->message());
@@ -343,6 +348,11 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
         EXPECT_TRUE(error->isVisible());
         EXPECT_EQ(error->text(), QString::fromUtf8(row.sentence));
         EXPECT_FALSE(start->isEnabled());
+        // The sentence appears while the focus stays in the field just typed in: a screen reader says it at once.
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(error);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(row.sentence));
         // The last typed text stays in the field and in the model: nothing typed is thrown away.
         EXPECT_EQ(QString::fromStdString(model->scan().minimumFileSize()), QString::fromUtf8(row.minimum));
     }

@@ -463,6 +463,34 @@ TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatch
     EXPECT_FALSE(list().liveRows().empty());
 }
 
+// The search's clear button goes away with the text: pressed from the keyboard, it leaves the focus in the search
+// field, ready for the next search, not on whatever comes next in the window.
+TEST_F(SpaceCleaningResultsPageTest, ClearingTheSearchFromTheKeyboardLeavesTheFocusInTheField)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    QLineEdit *field = view->resultsView()->card()->searchField();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("report"));
+    settle();
+    auto *clear = find<QAbstractButton>(QStringLiteral("space-cleaning-search-clear"));
+    ASSERT_TRUE(clear->isVisibleTo(host.get()));
+    clear->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(clear->hasFocus());
+    QTest::keyClick(clear, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(model->results().searchText(), "");
+    EXPECT_FALSE(clear->isVisibleTo(host.get()));
+    EXPECT_TRUE(field->hasFocus()) << "focus on "
+                                   << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->objectName().toStdString()
+                                           : std::string("nothing"));
+}
+
 // The status bar's texts and an empty tab's explanation are drawn; a screen reader reads each of them.
 TEST_F(SpaceCleaningResultsPageTest, AScreenReaderHearsTheStatusBarAndTheEmptyTabsExplanation)
 {
@@ -787,6 +815,47 @@ TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsAction
                             [](const QString &text) { return text.startsWith(QStringLiteral("磁盘占用 ")); }));
     EXPECT_LT(confirming.indexOf(description), confirming.indexOf(QStringLiteral("确认永久删除")))
         << confirming.join(" | ").toStdString();
+}
+
+// A keyboard user who asks for a permanent cleanup lands on the question's checkbox, the first thing to answer, and
+// back on the cleanup button when "取消" closes the question; the question never leaves the focus nowhere.
+TEST_F(SpaceCleaningResultsPageTest, TheConfirmationTakesTheKeyboardAndGivesItBack)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    SpaceCleaningSelectionFooter *footer = view->resultsView()->footer();
+    model->processing().setMethod(ZazovoruVoda::SpaceCleaningMethod::permanent);
+    model->results().toggleItemSelection(model->results().visibleItems().front().id);
+    settle();
+    WBButton *cleanup = footer->cleanupButton();
+    ASSERT_TRUE(cleanup->isEnabled());
+    cleanup->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(cleanup->hasFocus());
+    QTest::keyClick(cleanup, Qt::Key_Space);
+    settle();
+    ASSERT_EQ(model->dialog(), CleaningDialog::confirm()) << "a permanent cleanup asks first";
+    auto *acknowledge = find<QAbstractButton>(QStringLiteral("space-cleaning-permanent-acknowledgement"));
+    ASSERT_NE(acknowledge, nullptr);
+    EXPECT_TRUE(acknowledge->hasFocus()) << "focus on "
+                                         << (QApplication::focusWidget()
+                                                 ? QApplication::focusWidget()->objectName().toStdString()
+                                                 : std::string("nothing"));
+
+    WBButton *cancel = nullptr;
+    for (WBButton *button : find<QWidget>(QStringLiteral("space-cleaning-confirmation"))->findChildren<WBButton *>())
+        if (button->label().text == QStringLiteral("取消"))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(model->dialog());
+    EXPECT_TRUE(cleanup->hasFocus()) << "focus on "
+                                     << (QApplication::focusWidget()
+                                             ? QApplication::focusWidget()->objectName().toStdString()
+                                             : std::string("nothing"));
 }
 
 // The page repaints what a change alters and no more, yet everything it alters: a keystroke in the search leaves the

@@ -1,0 +1,34 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSubpageFocus.h"
+
+#include <QTimer>
+
+namespace QuorvelDarireri {
+
+void SpaceCleaningSubpageFocus::opened(QWidget *opener, const QString &openerName, QWidget *first)
+{
+    m_opener = opener;
+    m_openerName = openerName;
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void SpaceCleaningSubpageFocus::closed(QWidget *root, QWidget *page)
+{
+    // Applied once the page has settled: the rows and the header made again for the return are in place then, and
+    // nothing made after this call takes the focus away again.
+    QTimer::singleShot(0, root, [root, page = QPointer<QWidget>(page), opener = m_opener, name = m_openerName] {
+        QWidget *target = opener && opener->isVisibleTo(root) ? opener.data() : nullptr;
+        if (!target && !name.isEmpty())
+            for (QWidget *candidate : root->findChildren<QWidget *>(name))
+                target = candidate->isVisibleTo(root) ? candidate : target;
+        for (QWidget *next = page; !target && page && (next = next->nextInFocusChain()) != page;)
+            if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(page))
+                target = next;
+        if (target && target->isEnabled())
+            target->setFocus(Qt::OtherFocusReason);
+    });
+    m_opener = nullptr;
+    m_openerName.clear();
+}
+
+} // namespace QuorvelDarireri
