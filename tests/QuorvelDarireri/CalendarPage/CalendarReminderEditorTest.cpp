@@ -165,6 +165,24 @@ TEST_F(CalendarReminderEditorTest, TheSaveRule)
              e.setDraft(d);
          },
          false},
+        {"a signed count reads as the other whole-number fields do",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "买牛奶");
+             CalendarReminderDraft d = e.draft();
+             d.deadlineMode = ReminderDeadlineMode::days;
+             d.deadlineDaysText = "\u3000+5 ";
+             e.setDraft(d);
+         },
+         false},
+        {"two signs",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "买牛奶");
+             CalendarReminderDraft d = e.draft();
+             d.deadlineMode = ReminderDeadlineMode::days;
+             d.deadlineDaysText = "+-5";
+             e.setDraft(d);
+         },
+         true},
         {"a system list while reminders are not connected",
          [](CalendarReminderEditor &e) {
              setTitle(e, "买牛奶");
