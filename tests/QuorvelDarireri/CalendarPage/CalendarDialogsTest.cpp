@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDialogsFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDiscardDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEventDetail.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFact.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotificationsDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarOperationErrorDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderDetail.h"
@@ -22,6 +23,7 @@
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 
@@ -463,6 +465,33 @@ TEST_F(CalendarDialogsTest, AStopThatWorksClosesEvenAfterAnEarlierFailure)
     EXPECT_FALSE(model->showNotifications());
     EXPECT_FALSE(model->errorMessage().has_value());
     EXPECT_EQ(dialogs->notificationsView(), nullptr);
+}
+
+// A refusal that appears in the open dialog is said at once, wherever the focus is (on "允许通知" just pressed).
+TEST_F(CalendarDialogsTest, ARefusalInTheNotificationsDialogIsAnAlert)
+{
+    model->setShowNotifications(true);
+    pump();
+    auto *dialog = topmost<CalendarNotificationsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->errorText()->isHidden());
+    notifier->grantsOnRequest = false;
+    dialog->allowButton()->click();
+    pump();
+    ASSERT_TRUE(model->errorMessage().has_value());
+    const QString refusal = QString::fromStdString(*model->errorMessage());
+    EXPECT_FALSE(dialog->errorText()->isHidden());
+    EXPECT_EQ(dialog->errorText()->text(), refusal);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(dialog->errorText());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), refusal);
+    EXPECT_EQ(dialog->permissionFact()->value(), QStringLiteral("已拒绝"));
+
+    // Another message takes the alert's words.
+    model->setErrorMessage(std::string("通知设置保存失败。"));
+    pump();
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("通知设置保存失败。"));
 }
 
 TEST_F(CalendarDialogsTest, EscapeInTheNotificationsDialogActsAsLater)
