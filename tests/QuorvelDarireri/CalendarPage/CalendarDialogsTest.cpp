@@ -565,6 +565,23 @@ TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
     EXPECT_NE(dialogs->editorView(), nullptr);
 }
 
+// The search field has no label beside it: its prompt is its name, so a screen reader says what it searches even
+// once text is typed.
+TEST_F(CalendarDialogsTest, TheReminderListsSearchFieldIsNamedByItsPrompt)
+{
+    model->setShowReminderList(true);
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    for (const QString &typed : {QString(), QStringLiteral("牛奶")}) {
+        list->searchField()->setText(typed);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(list->searchField());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->role(), QAccessible::EditableText);
+        EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("搜索标题、备注与来源")) << typed.toStdString();
+    }
+}
+
 TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
 {
     model->setShowReminderList(true);
