@@ -499,6 +499,60 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     KitRender::save(image, QStringLiteral("home-day-details"), DarireriAppearance::light, true);
 }
 
+// The reminders card's footer line is read where it stands, after the list and before its button, in each of its
+// states, and its help is the line's own, not the whole card's.
+TEST_F(WorkbenchOverviewViewTest, TheRemindersFooterLineIsReadBeforeItsButtonWithItsOwnHelp)
+{
+    seedAgenda();
+    makeOverview();
+    Page page = makePage(1000, 760);
+    WorkbenchHomeReminders &reminders = *page.overview->remindersCard();
+    const auto read = [&reminders] {
+        QStringList names;
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(&reminders);
+        for (int index = 0; index < card->childCount(); ++index)
+            if (!card->child(index)->state().invisible)
+                names << card->child(index)->text(QAccessible::Name);
+        return names;
+    };
+    const auto helpAt = [&reminders](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, reminders.mapToGlobal(point));
+        QApplication::sendEvent(&reminders, &help);
+        const QString shown = help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
+    };
+    struct State
+    {
+        const char *name;
+        QString line;
+        QString button;
+        QString help;
+    };
+    const State states[] = {
+        {"no note", QStringLiteral("全部未完成 · 含无期限"), QStringLiteral("查看日历"),
+         QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。")},
+        {"an undo offer", QStringLiteral("已完成「交房租」"), QStringLiteral("撤销"),
+         QStringLiteral("已完成「交房租」")},
+    };
+    for (const State &state : states) {
+        SCOPED_TRACE(state.name);
+        if (state.button == QStringLiteral("撤销")) {
+            reminders.rows().front()->toggle()->click();
+            settle();
+        }
+        ASSERT_EQ(reminders.footerText(), state.line);
+        const QStringList names = read();
+        const qsizetype line = names.indexOf(state.line);
+        ASSERT_GE(line, 0) << names.join('|').toStdString();
+        EXPECT_EQ(names.value(line + 1), state.button) << names.join('|').toStdString();
+        EXPECT_EQ(names.indexOf(QStringLiteral("待办列表")), line - 1) << names.join('|').toStdString();
+        EXPECT_EQ(helpAt(reminders.footerLine()->geometry().center()), state.help);
+        // The card's title is no place for the footer's help.
+        EXPECT_EQ(helpAt(QPoint(60, 28)), QString());
+    }
+}
+
 // A visit to the home page makes the page anew, out of sight, over a calendar that has its reminders already: the
 // rows are made before the card has its width and must follow the list once it is shown at it.
 TEST_F(WorkbenchOverviewViewTest, RemindersMadeBeforeThePageIsShownSpanTheListOnceItIs)
