@@ -18,7 +18,9 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <fstream>
@@ -660,6 +662,51 @@ TEST_F(CalendarReminderEditorTest, DeletingFromTheEditorDeletesTheEntryAsOpened)
     EXPECT_TRUE(model->localReminders().empty());
     EXPECT_FALSE(model->editor().has_value());
     EXPECT_EQ(host->topmostContent(), nullptr);
+}
+
+// Tab leaves the notes for the control after them, and Shift+Tab for the one before, so a keyboard user reaches
+// the notification switch and the footer buttons; the notes take no tab character.
+TEST_F(CalendarReminderEditorTest, TabLeavesTheNotesForTheNextAndThePreviousControl)
+{
+    struct Case
+    {
+        const char *name;
+        CalendarEntryKind kind;
+        QString next;
+        QString previous;
+    };
+    const Case cases[] = {
+        {"task", CalendarEntryKind::task, QStringLiteral("到时提醒我"), QStringLiteral("接入提醒事项")},
+        {"event", CalendarEntryKind::event, QStringLiteral("取消"), QStringLiteral("接入系统日历")},
+    };
+    const auto spoken = [](const QWidget *widget) {
+        if (widget == nullptr)
+            return QString();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            button && widget->accessibleName().isEmpty())
+            return button->text();
+        return widget->accessibleName();
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        CalendarReminderEditor *editor = openNew();
+        ASSERT_NE(editor, nullptr);
+        editor->setKind(row.kind);
+        pump();
+        CalendarNotesEditor *notes = editor->form().notes;
+        for (const auto &[key, expected] :
+             {std::pair{Qt::Key_Tab, row.next}, std::pair{Qt::Key_Backtab, row.previous}}) {
+            notes->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(notes->hasFocus());
+            QTest::keyClick(notes, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(spoken(QApplication::focusWidget()), expected);
+            EXPECT_TRUE(notes->toPlainText().isEmpty()) << notes->toPlainText().toStdString();
+        }
+        model->dismissEditor();
+        pump();
+    }
 }
 
 TEST(CalendarNotesEditorTest, TheScrollViewAndTheTextViewCarryTheirIdentifiers)
