@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
@@ -26,6 +27,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::CalendarTesting;
@@ -170,6 +172,45 @@ TEST_F(CalendarDialogsTest, ASettingsButtonThatOpensClosesTheDialogAndOneThatFai
     EXPECT_EQ(dialog->title(), QStringLiteral("操作未完成"));
     EXPECT_TRUE(dialog->settingsButtons().isEmpty());
     EXPECT_TRUE(isPrimary(dialog->acknowledgeButton()));
+}
+
+QString closeControlName(const CalendarDialog *dialog)
+{
+    const auto *frame = dialog->findChild<WorkbenchDialogFrame *>();
+    return frame == nullptr ? QString() : frame->closeButton()->accessibleName();
+}
+
+// The close control says what it closes: when the error dialog takes another title while open (the permission
+// targets arrive, a refused settings opening turns it into a plain failure), its close control follows.
+TEST_F(CalendarDialogsTest, TheErrorDialogsCloseControlIsNamedAfterTheTitleItShowsNow)
+{
+    settings.accepts = false;
+    model->setErrorMessage(std::string("需要权限。"));
+    pump();
+    auto *error = topmost<CalendarOperationErrorDialog>();
+    ASSERT_NE(error, nullptr);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        QString title;
+    };
+    const Step steps[] = {
+        {"a plain failure", [] {}, QStringLiteral("操作未完成")},
+        {"the permission targets arrive",
+         [this] { model->setPermissionSettingsTargets({CalendarPermissionTarget::calendar}); },
+         QStringLiteral("需要访问权限")},
+        {"the settings cannot be opened", [&error] { error->settingsButtons().front()->click(); },
+         QStringLiteral("操作未完成")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        pump();
+        ASSERT_EQ(topmost<CalendarOperationErrorDialog>(), error);
+        EXPECT_EQ(error->title(), step.title);
+        EXPECT_EQ(closeControlName(error), QStringLiteral("关闭") + step.title);
+    }
 }
 
 TEST_F(CalendarDialogsTest, TheErrorDialogWaitsForTheNotificationsDialogAndTheEditor)
