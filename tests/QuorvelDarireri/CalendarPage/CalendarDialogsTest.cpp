@@ -213,6 +213,30 @@ TEST_F(CalendarDialogsTest, TheErrorDialogsCloseControlIsNamedAfterTheTitleItSho
     }
 }
 
+// An open to-do detail shows the selected to-do as the model has it now: renamed or given notes by a refresh, it
+// takes the new title (its close control too) and the new notes.
+TEST_F(CalendarDialogsTest, AnOpenDetailFollowsARenamedToDo)
+{
+    ReminderItem item = localReminder("R1", "买牛奶");
+    model->setSelectedReminder(item);
+    pump();
+    auto *detail = topmost<CalendarReminderDetail>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(closeControlName(detail), QStringLiteral("关闭买牛奶"));
+    item.title = "买牛奶和面包";
+    item.notes = "全麦的";
+    model->setSelectedReminder(item);
+    pump();
+    ASSERT_EQ(topmost<CalendarReminderDetail>(), detail) << "the open detail follows the selection";
+    EXPECT_EQ(detail->title(), QStringLiteral("买牛奶和面包"));
+    EXPECT_EQ(closeControlName(detail), QStringLiteral("关闭买牛奶和面包"));
+    QStringList texts;
+    for (const WBText *text : detail->findChildren<WBText *>())
+        if (text->isVisibleTo(detail))
+            texts << text->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("全麦的"))) << texts.join('|').toStdString();
+}
+
 TEST_F(CalendarDialogsTest, TheErrorDialogWaitsForTheNotificationsDialogAndTheEditor)
 {
     model->setShowNotifications(true);
