@@ -1089,6 +1089,44 @@ TEST_F(CalendarModuleViewTest, TabWalksTheWeekGridAsItReads)
     EXPECT_EQ(tabStops(*root, page->monthCard()->weekGrid()), expected);
 }
 
+// A screen reader walks the week grid's children in order: the day headers, the all-day row, then the hour area,
+// also after a redraw makes the chips anew.
+TEST_F(CalendarModuleViewTest, AScreenReaderMeetsTheWeekGridAsItReads)
+{
+    seed({dated("d", "晨会", 2, 9), dated("e", "交材料", 4, std::nullopt)});
+    auto model = makeModel();
+    settle();
+    model->setPresentationMode(CalendarPresentationMode::week);
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    root->show();
+    QCoreApplication::processEvents();
+    std::vector<std::string> expected;
+    for (int day = 2; day <= 8; ++day)
+        expected.push_back("qz.calendar.weekday.2026-03-0" + std::to_string(day));
+    expected.insert(expected.end(), {"qz.calendar.week.entry.local:e", "本周各时段的安排"});
+    const auto read = [&page] {
+        std::vector<std::string> names;
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(page->monthCard()->weekGrid());
+        for (int index = 0; grid != nullptr && index < grid->childCount(); ++index) {
+            QAccessibleInterface *child = grid->child(index);
+            if (child->state().invisible)
+                continue;
+            const QString id = child->object() != nullptr ? child->object()->objectName() : QString();
+            names.push_back((id.isEmpty() ? child->text(QAccessible::Name) : id).toStdString());
+        }
+        return names;
+    };
+    ASSERT_NE(page->monthCard()->weekGrid(), nullptr);
+    EXPECT_EQ(read(), expected);
+    model->selectDay(*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 3));
+    settle();
+    page->synchronize();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(read(), expected);
+}
+
 // Tab key by key through a long-term list longer than its card: every row, its main area then its circle, in the
 // list's order while the list scrolls and builds or reuses rows under the focus, then the footer's button.
 TEST_F(CalendarModuleViewTest, TabWalksEveryRowOfALongListInOrder)
