@@ -499,6 +499,50 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     KitRender::save(image, QStringLiteral("home-day-details"), DarireriAppearance::light, true);
 }
 
+// A screen reader goes through the upper band as it stands: device card, welcome line, calendar side by side in
+// three columns; the welcome line first where it stands above the other two, also after the page narrows or widens.
+TEST_F(WorkbenchOverviewViewTest, TheUpperBandIsReadInTheOrderItStands)
+{
+    makeOverview();
+    struct Case
+    {
+        const char *name;
+        double width;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"three columns", 1000, {"device", "welcome", "calendar"}},
+        {"welcome above the row", 800, {"welcome", "device", "calendar"}},
+        {"stacked", 500, {"welcome", "device", "calendar"}},
+        {"three columns again", 1000, {"device", "welcome", "calendar"}},
+    };
+    Page page = makePage(1000, 760);
+    WorkbenchOverview &home = *page.overview;
+    const std::vector<std::pair<std::string, QWidget *>> sections = {
+        {"device", home.deviceCard()}, {"welcome", home.welcome()}, {"calendar", home.calendarCard()}};
+    const auto sectionOf = [&sections](const QWidget *widget) {
+        for (const auto &[name, section] : sections)
+            if (widget == section || section->isAncestorOf(widget))
+                return name;
+        return std::string();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbenchPageLayout layout = WorkbenchEnvironment::of(page.host.get()).page;
+        layout.width = c.width;
+        WorkbenchEnvironment::setPageLayout(page.host.get(), layout);
+        home.resize(int(c.width), home.heightForWidth(int(c.width)));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(home.arrangement().upper == WorkbenchOverviewArrangement::Upper::threeColumns, c.width >= 840);
+        std::vector<std::string> read;
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(&home);
+        for (int index = 0; index < page->childCount(); ++index)
+            if (const std::string name = sectionOf(static_cast<QWidget *>(page->child(index)->object())); !name.empty())
+                read.push_back(name);
+        EXPECT_EQ(read, c.order);
+    }
+}
+
 // The reminders card's footer line is read where it stands, after the list and before its button, in each of its
 // states, and its help is the line's own, not the whole card's.
 TEST_F(WorkbenchOverviewViewTest, TheRemindersFooterLineIsReadBeforeItsButtonWithItsOwnHelp)
