@@ -34,6 +34,8 @@ void CalendarDialog::setTitle(const QString &title)
 {
     m_frame->titleLabel()->setText(title);
     m_frame->setAccessibleName(title);
+    // The close control says which dialog it closes: it follows a title that changes while the dialog is open.
+    m_frame->closeButton()->setAccessibleName(QStringLiteral("关闭") + title);
 }
 
 void CalendarDialog::dismiss()

@@ -196,6 +196,7 @@ void CalendarEntryList::materialize()
         WBRecycledList<CalendarAgendaRow>::windowAround(verticalScrollBar()->value(), viewport()->height(), m_painted);
     m_rows.materialize(from, to);
     placeTextMarkers(from, to);
+    orderForReading();
     // Tab goes from the list to its rows top to bottom: a row built or rebound while scrolling stands in the order
     // where it is shown, not where the toolkit put the widget it reuses.
     std::vector<QWidget *> rows;
@@ -203,6 +204,22 @@ void CalendarEntryList::materialize()
         if (row)
             rows.push_back(row);
     CalendarFocusOrder::chain(this, rows);
+}
+
+void CalendarEntryList::orderForReading()
+{
+    // Assistive technology meets the canvas's children in the toolkit's order, which is the order they were made
+    // or last reused in (every heading after the rows of the first screen): they are put in the order they stand.
+    std::vector<QWidget *> shown;
+    for (QObject *child : m_canvas->children())
+        if (auto *widget = qobject_cast<QWidget *>(child); widget != nullptr && !widget->isHidden())
+            shown.push_back(widget);
+    const auto above = [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); };
+    if (std::is_sorted(shown.begin(), shown.end(), above))
+        return;
+    std::stable_sort(shown.begin(), shown.end(), above);
+    for (QWidget *widget : shown)
+        widget->raise();
 }
 
 void CalendarEntryList::placeTextMarkers(int from, int to)

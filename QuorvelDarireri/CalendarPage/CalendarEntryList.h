@@ -70,6 +70,7 @@ private:
     CalendarAgendaRow *bindRow(CalendarAgendaRow *row, std::size_t index);
     void materialize();
     void placeTextMarkers(int from, int to);
+    void orderForReading();
 
     CalendarModel &m_model;
     Canvas *m_canvas = nullptr;

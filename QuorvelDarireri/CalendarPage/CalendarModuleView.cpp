@@ -66,6 +66,9 @@ CalendarModuleView::CalendarModuleView(CalendarModel &model, WorkbenchContextMod
     m_sideColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_sideColumn->setFocusPolicy(Qt::NoFocus);
     m_upcomingCard = new CalendarUpcomingCard(model, m_workspace);
+    // A screen reader meets the cards in the toolkit's order of the workspace's children: the upcoming card stands
+    // above the long-term card in either layout, so it comes before it.
+    m_upcomingCard->stackUnder(m_pendingCard);
     connect(m_upcomingCard, &CalendarUpcomingCard::rangeChosen, this, &CalendarModuleView::setUpcomingRange);
     connect(m_upcomingCard, &CalendarUpcomingCard::sourceChosen, this, &CalendarModuleView::setUpcomingSource);
 

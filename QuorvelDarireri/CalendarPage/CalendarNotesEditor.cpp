@@ -29,6 +29,9 @@ CalendarNotesEditor::CalendarNotesEditor(const QString &text, QWidget *parent) :
     m_scroller = new WorkbenchOverlayScrollbars(Qt::Vertical, verticalScrollBar(), this);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(true);
+    // Tab leaves the notes for the next control of the editor, as in the program's other multi-line fields: a
+    // keyboard user would otherwise never reach the controls after them.
+    setTabChangesFocus(true);
     // The scroll view and the text view it shows are one widget here: the text view's identifier is its viewport's.
     viewport()->setObjectName(QStringLiteral("qz.calendar.editor.notes.text"));
     viewport()->setAutoFillBackground(false);

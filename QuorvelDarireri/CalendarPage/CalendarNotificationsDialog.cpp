@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarFact.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 namespace QuorvelDarireri {
 
@@ -116,8 +117,11 @@ void CalendarNotificationsDialog::sync()
     // A link to settings that are not installed would do nothing when pressed.
     m_settings->setVisible((access == CalendarAccess::denied || access == CalendarAccess::restricted) &&
                            m_model.canOpenNotificationSettings());
+    const QString error = QString::fromStdString(m_model.errorMessage().value_or(std::string()));
+    // A refusal that appears in the open dialog is said at once, wherever the focus is (on the button just pressed).
+    DarireriAccessibility::setAlertText(m_error, error);
+    m_error->setContent(error);
     m_error->setVisible(m_model.errorMessage().has_value());
-    m_error->setContent(QString::fromStdString(m_model.errorMessage().value_or(std::string())));
     m_stop->setVisible(enabled);
     m_stop->setEnabled(!working);
     m_allow->setVisible(!active);

@@ -92,8 +92,13 @@ void CalendarReminderDetail::rebuild()
     fact(QStringLiteral("状态"), m_item.isCompleted ? QStringLiteral("已完成") : QStringLiteral("待完成"));
     fact(QStringLiteral("到时提醒"), notificationText(m_item));
 
-    if (!m_builtOnce || facts != m_facts) {
+    // Everything the content shows: a to-do renamed or given other notes while its detail is open is shown anew.
+    const QStringList shown =
+        facts + QStringList{QString::fromStdString(m_item.title), QString::fromStdString(m_item.notes),
+                            m_item.isWritable ? QStringLiteral("writable") : QString()};
+    if (!m_builtOnce || shown != m_shown) {
         m_facts = facts;
+        m_shown = shown;
         setTitle(QString::fromStdString(m_item.title));
         QLayoutItem *child = nullptr;
         while ((child = contentLayout()->takeAt(0))) {

@@ -50,6 +50,7 @@ private:
     WBButton *m_complete = nullptr;
     WorkbenchModalPresenter *m_confirmDelete = nullptr;
     QStringList m_facts;
+    QStringList m_shown;
     bool m_builtOnce = false;
 };
 

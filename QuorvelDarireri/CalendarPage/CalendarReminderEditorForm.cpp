@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -95,6 +96,15 @@ void setShown(QWidget *widget, bool visible)
 {
     if (widget->isHidden() == visible)
         widget->setVisible(visible);
+}
+
+/// A problem that appears under a field of the open editor is said at once, wherever the focus is (in the field just
+/// typed in); its words are given to assistive technology before they are drawn.
+void showProblem(WBText *line, const std::optional<QString> &problem)
+{
+    DarireriAccessibility::setAlertText(line, problem.value_or(QString()));
+    line->setContent(problem.value_or(QString()));
+    setShown(line, problem.has_value());
 }
 
 bool sameOptions(const QList<WBSelectOption> &a, const QList<WBSelectOption> &b)
@@ -395,8 +405,7 @@ void CalendarReminderEditor::refreshForm()
         setShown(f.startTime, !m_event.isAllDay);
         setShown(f.endTime, !m_event.isAllDay);
         const auto dateError = eventDateError();
-        setShown(f.eventDateError, dateError.has_value());
-        f.eventDateError->setContent(dateError.value_or(QString()));
+        showProblem(f.eventDateError, dateError);
 
         const bool connected = m_model.isCalendarConnected();
         const auto &calendars = m_model.writableEventCalendars();
@@ -457,8 +466,8 @@ void CalendarReminderEditor::refreshForm()
             f.deadlineDays->setText(days);
         f.deadlineSummary->setContent(deadlineSummary());
         f.deadlineSummary->setRole(m_draft.hasDeadline() ? WBText::Role::accent : WBText::Role::secondary);
-        setShown(f.deadlineError, m_resolution.failed());
-        f.deadlineError->setContent(QString::fromStdString(m_resolution.error.value_or(std::string())));
+        showProblem(f.deadlineError,
+                    m_resolution.error ? std::optional(QString::fromStdString(*m_resolution.error)) : std::nullopt);
         setShown(f.timeRow, m_draft.hasDeadline());
         f.timeRow->setEnabled(!locked);
         {
@@ -493,8 +502,7 @@ void CalendarReminderEditor::refreshForm()
         setShown(f.emptyListsNote, m_draft.creating && m_draft.item.origin == ReminderOrigin::local && connected &&
                                        m_model.writableCalendars().empty());
         const auto destinationWarning = destinationError();
-        setShown(f.destinationError, destinationWarning.has_value());
-        f.destinationError->setContent(destinationWarning.value_or(QString()));
+        showProblem(f.destinationError, destinationWarning);
 
         const bool system = m_draft.item.origin == ReminderOrigin::system;
         setShown(f.systemNotificationText, system);
@@ -517,8 +525,8 @@ void CalendarReminderEditor::refreshForm()
     f.notes->setNotesText(QString::fromStdString(m_draft.item.notes));
     f.notes->setEditingEnabled(!locked);
     setShown(f.readOnlyNote, locked);
-    setShown(f.inlineError, m_model.errorMessage().has_value());
-    f.inlineError->setContent(QString::fromStdString(m_model.errorMessage().value_or(std::string())));
+    showProblem(f.inlineError,
+                m_model.errorMessage() ? std::optional(QString::fromStdString(*m_model.errorMessage())) : std::nullopt);
 
     f.saveButton->setText(saveTitle());
     WBButtonLabel label = f.saveButton->label();

@@ -110,6 +110,8 @@ CalendarReminderList::CalendarReminderList(CalendarModel &model, QWidget *parent
     m_search = new QLineEdit;
     m_search->setFrame(false);
     m_search->setPlaceholderText(QStringLiteral("搜索标题、备注与来源"));
+    // The prompt is the only words the field has: a screen reader says it as the field's name, not only while empty.
+    m_search->setAccessibleName(QStringLiteral("搜索标题、备注与来源"));
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; font-size: 12px; }"));
     m_search->setText(QString::fromStdString(m_model.search()));

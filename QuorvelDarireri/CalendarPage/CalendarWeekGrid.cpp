@@ -383,6 +383,10 @@ void CalendarWeekGrid::synchronize()
     order.insert(order.end(), m_allDayWidgets.begin(), m_allDayWidgets.end());
     order.push_back(m_hourArea);
     CalendarFocusOrder::chain(this, order);
+    // A screen reader reads the grid's children in the toolkit's order, which puts the new chips after the hour
+    // area: they go before it, where the all-day row stands.
+    for (QWidget *widget : m_allDayWidgets)
+        widget->stackUnder(m_hourArea);
     layoutParts();
     update();
 }

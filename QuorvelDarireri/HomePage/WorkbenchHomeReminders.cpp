@@ -74,6 +74,8 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
 
     m_connect = homeQuietButton(QStringLiteral("连接系统日历与提醒"), this);
     connect(m_connect, &QPushButton::clicked, this, [this] { m_model.connectSystemCalendar(); });
+    // The footer's line is read after the list and before its button, and carries the line's help.
+    m_footerLine = new HomeAccessibleRegion(QString(), this);
     m_footerButton = homeQuietButton(QStringLiteral("查看日历"), this);
     connect(m_footerButton, &QPushButton::clicked, this, [this] {
         if (m_undoShown)
@@ -160,9 +162,10 @@ void WorkbenchHomeReminders::refresh()
         });
     m_footerButton->setEnabled(!(m_undoShown && calendar->glance().isWorking));
     const auto &note = m_model.reminders().statusNote;
-    setToolTip(m_undoShown ? footerText()
-               : note      ? QString::fromStdString(*note)
-                      : QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。"));
+    m_footerLine->setSpokenText(footerText());
+    m_footerLine->setToolTip(m_undoShown ? footerText()
+                             : note      ? QString::fromStdString(*note)
+                                    : QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。"));
     layoutChildren();
     update();
 }
@@ -184,6 +187,7 @@ void WorkbenchHomeReminders::layoutChildren()
     m_scroll->setGeometry(14, kHomeListTop, inner, kHomeListHeight);
     ensureRows();
     m_connect->setGeometry(14 + inner / 2 - 70, kHomeListTop + kHomeListHeight / 2 + 4, 140, 20);
+    m_footerLine->setGeometry(14, height() - 14 - 20, qMax(0, inner - 64), 20);
     m_footerButton->setGeometry(14 + inner - 56, height() - 14 - 20, 56, 20);
 }
 
@@ -268,8 +272,7 @@ void WorkbenchHomeReminders::paintEvent(QPaintEvent *)
     }
     painter.fillRect(QRectF(left, kHomeListTop + kHomeListHeight + 10, inner, 1),
                      HomePainting::withAlpha(palette.ink(), 0.09));
-    HomePainting::text(painter, QRectF(left, height() - 14 - 20, inner - 64, 20), footerText(), homeFont(11),
-                       palette.secondaryText());
+    HomePainting::text(painter, QRectF(m_footerLine->geometry()), footerText(), homeFont(11), palette.secondaryText());
 }
 
 } // namespace QuorvelDarireri

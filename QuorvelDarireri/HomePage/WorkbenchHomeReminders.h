@@ -33,6 +33,7 @@ public:
     QStringList emptyTexts() const;
     HomeTextButton *addButton() const { return m_add; }
     HomeTextButton *footerButton() const { return m_footerButton; }
+    HomeAccessibleRegion *footerLine() const { return m_footerLine; }
     HomeTextButton *connectButton() const { return m_connect; }
     /// The count of open reminders, where its help shows.
     HomeAccessibleRegion *countBadge() const { return m_badge; }
@@ -62,6 +63,7 @@ private:
     QWidget *m_list = nullptr;
     std::vector<HomeCalendarEntryRow *> m_rows;
     HomeTextButton *m_connect = nullptr;
+    HomeAccessibleRegion *m_footerLine = nullptr;
     HomeTextButton *m_footerButton = nullptr;
     bool m_undoShown = false;
 };

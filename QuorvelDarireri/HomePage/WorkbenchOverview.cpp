@@ -50,8 +50,10 @@ int WorkbenchOverview::layoutSections(int pageWidth, bool apply) const
     const Arrangement arrangement = Arrangement::forWidth(W);
     const int gap = int(Arrangement::sectionGap);
     const int width = qMax(0, pageWidth);
-    if (apply)
+    if (apply) {
         m_calendar->setMaximumCardHeight(Arrangement::calendarMaximumHeight(W, H));
+        orderUpperBand(arrangement.upper != Arrangement::Upper::threeColumns);
+    }
     const auto place = [apply](QWidget *section, int x, int y, int w, int h) {
         if (apply)
             section->setGeometry(x, y, qMax(0, w), qMax(0, h));
@@ -127,6 +129,19 @@ int WorkbenchOverview::layoutSections(int pageWidth, bool apply) const
         break;
     }
     return lowerTop + lowerHeight;
+}
+
+void WorkbenchOverview::orderUpperBand(bool welcomeFirst) const
+{
+    if (m_welcomeFirst == welcomeFirst)
+        return;
+    m_welcomeFirst = welcomeFirst;
+    // A screen reader goes through the sections in the order of the toolkit's children: the welcome line leads
+    // where it stands above the device card, and follows it where the three stand side by side.
+    if (welcomeFirst)
+        m_welcome->stackUnder(m_device);
+    else
+        m_device->stackUnder(m_welcome);
 }
 
 int WorkbenchOverview::heightForWidth(int width) const

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewArrangement.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -52,6 +53,7 @@ protected:
 private:
     /// Places the sections for `width`; returns the page height (no lower than the content height).
     int layoutSections(int width, bool apply) const;
+    void orderUpperBand(bool welcomeFirst) const;
 
     WorkbenchOverviewModel &m_model;
     WorkbenchHomeDeviceCard *m_device = nullptr;
@@ -60,6 +62,7 @@ private:
     WorkbenchHomeStorageCard *m_storage = nullptr;
     WorkbenchHomeNetworkCard *m_network = nullptr;
     WorkbenchHomeReminders *m_reminders = nullptr;
+    mutable std::optional<bool> m_welcomeFirst;
 };
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QApplication>
@@ -255,6 +256,9 @@ void WorkbenchMiniDisplaySettings::rebuild()
     if (const std::optional<QString> error = controller.error()) {
         auto *line = miniDisplayText(*error, 11, false, "warning", nullptr);
         line->setObjectName(QStringLiteral("mini-display-error"));
+        // The refusal appears under the switch just pressed: a screen reader says it as it shows, wherever the
+        // focus is.
+        DarireriAccessibility::setAlertText(line, *error);
         line->setWordWrap(true);
         card->addContent(stretched(line));
     }

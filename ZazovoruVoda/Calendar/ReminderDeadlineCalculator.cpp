@@ -54,10 +54,17 @@ bool counts(const ReminderCountingRule &rule, const DateComponents &day)
 int dayCount(std::string_view text)
 {
     const std::string trimmed = Text::trimmed(text);
-    if (trimmed.empty())
+    // A count reads as the program's other whole-number fields do: one sign may lead the ASCII digits.
+    std::string_view digits = trimmed;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty())
         throw ReminderError::invalid(kInvalidDayCount);
     std::int64_t value = 0;
-    for (const char character : trimmed) {
+    for (const char character : digits) {
         if (character < '0' || character > '9')
             throw ReminderError::invalid(kInvalidDayCount);
         const int digit = character - '0';
@@ -65,7 +72,7 @@ int dayCount(std::string_view text)
             throw ReminderError::invalid(kInvalidDayCount);
         value = value * 10 + digit;
     }
-    if (!allowedDayCounts.contains(value))
+    if (negative || !allowedDayCounts.contains(value))
         throw ReminderError::invalid(kInvalidDayCount);
     return static_cast<int>(value);
 }

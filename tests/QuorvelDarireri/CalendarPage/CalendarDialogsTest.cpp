@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDialogsFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDiscardDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEventDetail.h"
+#include "QuorvelDarireri/CalendarPage/CalendarFact.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotificationsDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarOperationErrorDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderDetail.h"
@@ -18,12 +19,15 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::CalendarTesting;
@@ -168,6 +172,69 @@ TEST_F(CalendarDialogsTest, ASettingsButtonThatOpensClosesTheDialogAndOneThatFai
     EXPECT_EQ(dialog->title(), QStringLiteral("操作未完成"));
     EXPECT_TRUE(dialog->settingsButtons().isEmpty());
     EXPECT_TRUE(isPrimary(dialog->acknowledgeButton()));
+}
+
+QString closeControlName(const CalendarDialog *dialog)
+{
+    const auto *frame = dialog->findChild<WorkbenchDialogFrame *>();
+    return frame == nullptr ? QString() : frame->closeButton()->accessibleName();
+}
+
+// The close control says what it closes: when the error dialog takes another title while open (the permission
+// targets arrive, a refused settings opening turns it into a plain failure), its close control follows.
+TEST_F(CalendarDialogsTest, TheErrorDialogsCloseControlIsNamedAfterTheTitleItShowsNow)
+{
+    settings.accepts = false;
+    model->setErrorMessage(std::string("需要权限。"));
+    pump();
+    auto *error = topmost<CalendarOperationErrorDialog>();
+    ASSERT_NE(error, nullptr);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        QString title;
+    };
+    const Step steps[] = {
+        {"a plain failure", [] {}, QStringLiteral("操作未完成")},
+        {"the permission targets arrive",
+         [this] { model->setPermissionSettingsTargets({CalendarPermissionTarget::calendar}); },
+         QStringLiteral("需要访问权限")},
+        {"the settings cannot be opened", [&error] { error->settingsButtons().front()->click(); },
+         QStringLiteral("操作未完成")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        pump();
+        ASSERT_EQ(topmost<CalendarOperationErrorDialog>(), error);
+        EXPECT_EQ(error->title(), step.title);
+        EXPECT_EQ(closeControlName(error), QStringLiteral("关闭") + step.title);
+    }
+}
+
+// An open to-do detail shows the selected to-do as the model has it now: renamed or given notes by a refresh, it
+// takes the new title (its close control too) and the new notes.
+TEST_F(CalendarDialogsTest, AnOpenDetailFollowsARenamedToDo)
+{
+    ReminderItem item = localReminder("R1", "买牛奶");
+    model->setSelectedReminder(item);
+    pump();
+    auto *detail = topmost<CalendarReminderDetail>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(closeControlName(detail), QStringLiteral("关闭买牛奶"));
+    item.title = "买牛奶和面包";
+    item.notes = "全麦的";
+    model->setSelectedReminder(item);
+    pump();
+    ASSERT_EQ(topmost<CalendarReminderDetail>(), detail) << "the open detail follows the selection";
+    EXPECT_EQ(detail->title(), QStringLiteral("买牛奶和面包"));
+    EXPECT_EQ(closeControlName(detail), QStringLiteral("关闭买牛奶和面包"));
+    QStringList texts;
+    for (const WBText *text : detail->findChildren<WBText *>())
+        if (text->isVisibleTo(detail))
+            texts << text->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("全麦的"))) << texts.join('|').toStdString();
 }
 
 TEST_F(CalendarDialogsTest, TheErrorDialogWaitsForTheNotificationsDialogAndTheEditor)
@@ -465,6 +532,33 @@ TEST_F(CalendarDialogsTest, AStopThatWorksClosesEvenAfterAnEarlierFailure)
     EXPECT_EQ(dialogs->notificationsView(), nullptr);
 }
 
+// A refusal that appears in the open dialog is said at once, wherever the focus is (on "允许通知" just pressed).
+TEST_F(CalendarDialogsTest, ARefusalInTheNotificationsDialogIsAnAlert)
+{
+    model->setShowNotifications(true);
+    pump();
+    auto *dialog = topmost<CalendarNotificationsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->errorText()->isHidden());
+    notifier->grantsOnRequest = false;
+    dialog->allowButton()->click();
+    pump();
+    ASSERT_TRUE(model->errorMessage().has_value());
+    const QString refusal = QString::fromStdString(*model->errorMessage());
+    EXPECT_FALSE(dialog->errorText()->isHidden());
+    EXPECT_EQ(dialog->errorText()->text(), refusal);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(dialog->errorText());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), refusal);
+    EXPECT_EQ(dialog->permissionFact()->value(), QStringLiteral("已拒绝"));
+
+    // Another message takes the alert's words.
+    model->setErrorMessage(std::string("通知设置保存失败。"));
+    pump();
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("通知设置保存失败。"));
+}
+
 TEST_F(CalendarDialogsTest, EscapeInTheNotificationsDialogActsAsLater)
 {
     model->setShowNotifications(true);
@@ -534,6 +628,23 @@ TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
     ASSERT_TRUE(model->editor().has_value());
     EXPECT_FALSE(model->editor()->item.due.has_value());
     EXPECT_NE(dialogs->editorView(), nullptr);
+}
+
+// The search field has no label beside it: its prompt is its name, so a screen reader says what it searches even
+// once text is typed.
+TEST_F(CalendarDialogsTest, TheReminderListsSearchFieldIsNamedByItsPrompt)
+{
+    model->setShowReminderList(true);
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    for (const QString &typed : {QString(), QStringLiteral("牛奶")}) {
+        list->searchField()->setText(typed);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(list->searchField());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->role(), QAccessible::EditableText);
+        EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("搜索标题、备注与来源")) << typed.toStdString();
+    }
 }
 
 TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)

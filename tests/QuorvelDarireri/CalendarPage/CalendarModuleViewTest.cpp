@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -150,6 +151,51 @@ TEST_F(CalendarModuleViewTest, ColumnsFromSevenHundredSixtyPoints)
     }
     EXPECT_EQ(page->workspace()->objectName(), QStringLiteral("qz.calendar.workspace"));
     EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.calendar"));
+}
+
+// A screen reader walks an element's children in order: the cards come as they stand (month, selected day,
+// upcoming, long-term) in both layouts, and a heading of the upcoming list comes before the rows it heads.
+TEST_F(CalendarModuleViewTest, AScreenReaderMeetsTheCardsAndTheListHeadingsInTheOrderTheyStand)
+{
+    seed({dated("a", "写周报", 2, 10), dated("b", "交材料", 5, std::nullopt)});
+    const ZazovoruVoda::Calendar shanghai("Asia/Shanghai");
+    system->sources = {{"work", "工作", "me@example.com"}};
+    system->storedEvents = {{"ev1", "评审会", "", *shanghai.date(2026, 3, 2, 14), *shanghai.date(2026, 3, 2, 15, 30),
+                             false, "工作", "", "work"}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    auto root = host(700);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    root->show();
+    for (const int width : {1120, 700}) {
+        place(*root, *page, width);
+        QAccessibleInterface *workspace = QAccessible::queryAccessibleInterface(page->workspace());
+        ASSERT_NE(workspace, nullptr);
+        std::vector<int> order;
+        for (QWidget *card : std::initializer_list<QWidget *>{page->monthCard(), page->selectedCard(),
+                                                              page->upcomingCard(), page->pendingCard()})
+            order.push_back(workspace->indexOfChild(QAccessible::queryAccessibleInterface(card)));
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()) && order.front() >= 0)
+            << width << ": " << ::testing::PrintToString(order);
+    }
+
+    QWidget *canvas = page->upcomingCard()->list()->widget();
+    QCoreApplication::processEvents();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(canvas);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> read;
+    for (int index = 0; index < list->childCount(); ++index) {
+        QAccessibleInterface *child = list->child(index);
+        if (child->state().invisible)
+            continue;
+        const QString name = child->text(QAccessible::Name);
+        read.push_back((name.isEmpty() ? child->object()->objectName() : name).toStdString());
+    }
+    const std::vector<std::string> expected = {"3月2日 周一", "qz.calendar.entry.local:a",
+                                               "qz.calendar.entry.event:ev1", "3月5日 周四",
+                                               "qz.calendar.entry.local:b"};
+    EXPECT_EQ(read, expected);
 }
 
 TEST_F(CalendarModuleViewTest, MonthGridShowsTheGridDaysWithTheirMarkersAndLabels)
@@ -1041,6 +1087,44 @@ TEST_F(CalendarModuleViewTest, TabWalksTheWeekGridAsItReads)
     settle();
     page->synchronize();
     EXPECT_EQ(tabStops(*root, page->monthCard()->weekGrid()), expected);
+}
+
+// A screen reader walks the week grid's children in order: the day headers, the all-day row, then the hour area,
+// also after a redraw makes the chips anew.
+TEST_F(CalendarModuleViewTest, AScreenReaderMeetsTheWeekGridAsItReads)
+{
+    seed({dated("d", "晨会", 2, 9), dated("e", "交材料", 4, std::nullopt)});
+    auto model = makeModel();
+    settle();
+    model->setPresentationMode(CalendarPresentationMode::week);
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    root->show();
+    QCoreApplication::processEvents();
+    std::vector<std::string> expected;
+    for (int day = 2; day <= 8; ++day)
+        expected.push_back("qz.calendar.weekday.2026-03-0" + std::to_string(day));
+    expected.insert(expected.end(), {"qz.calendar.week.entry.local:e", "本周各时段的安排"});
+    const auto read = [&page] {
+        std::vector<std::string> names;
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(page->monthCard()->weekGrid());
+        for (int index = 0; grid != nullptr && index < grid->childCount(); ++index) {
+            QAccessibleInterface *child = grid->child(index);
+            if (child->state().invisible)
+                continue;
+            const QString id = child->object() != nullptr ? child->object()->objectName() : QString();
+            names.push_back((id.isEmpty() ? child->text(QAccessible::Name) : id).toStdString());
+        }
+        return names;
+    };
+    ASSERT_NE(page->monthCard()->weekGrid(), nullptr);
+    EXPECT_EQ(read(), expected);
+    model->selectDay(*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 3));
+    settle();
+    page->synchronize();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(read(), expected);
 }
 
 // Tab key by key through a long-term list longer than its card: every row, its main area then its circle, in the

@@ -18,6 +18,9 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <fstream>
@@ -165,6 +168,24 @@ TEST_F(CalendarReminderEditorTest, TheSaveRule)
              e.setDraft(d);
          },
          false},
+        {"a signed count reads as the other whole-number fields do",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "买牛奶");
+             CalendarReminderDraft d = e.draft();
+             d.deadlineMode = ReminderDeadlineMode::days;
+             d.deadlineDaysText = "\u3000+5 ";
+             e.setDraft(d);
+         },
+         false},
+        {"two signs",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "买牛奶");
+             CalendarReminderDraft d = e.draft();
+             d.deadlineMode = ReminderDeadlineMode::days;
+             d.deadlineDaysText = "+-5";
+             e.setDraft(d);
+         },
+         true},
         {"a system list while reminders are not connected",
          [](CalendarReminderEditor &e) {
              setTitle(e, "买牛奶");
@@ -513,6 +534,72 @@ TEST_F(CalendarReminderEditorTest, ANewSystemTaskWhileDisconnectedWarnsAndLocalS
     ASSERT_EQ(model->localReminders().size(), 1u);
 }
 
+// A problem that appears under a field while the editor is open is said at once, wherever the focus is: each line
+// is an alert carrying its words, and an alert that goes away carries none.
+TEST_F(CalendarReminderEditorTest, EveryProblemLineOfTheOpenEditorIsAnAlert)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CalendarReminderEditor &)> arrange;
+        WBText *CalendarReminderEditor::Form::*line;
+        QString text;
+        std::function<void(CalendarReminderEditor &)> mend;
+    };
+    const auto days = [](const char *text) {
+        return [text](CalendarReminderEditor &e) {
+            CalendarReminderDraft d = e.draft();
+            d.deadlineMode = ReminderDeadlineMode::days;
+            d.deadlineDaysText = text;
+            e.setDraft(d);
+        };
+    };
+    const Case cases[] = {
+        {"days that are no whole number", days("５"), &CalendarReminderEditor::Form::deadlineError,
+         QStringLiteral("请输入 1 至 3650 之间的整数天数。"), days("10")},
+        {"a system list while reminders are not connected",
+         [](CalendarReminderEditor &e) {
+             CalendarReminderDraft d = e.draft();
+             d.item.origin = ReminderOrigin::system;
+             e.setDraft(d);
+         },
+         &CalendarReminderEditor::Form::destinationError,
+         QStringLiteral("系统提醒事项连接或权限已关闭。请重新接入，或明确选择仅保存在本机。"),
+         [](CalendarReminderEditor &e) { e.setDestinationKey(QStringLiteral("local")); }},
+        {"an event that ends as it starts",
+         [](CalendarReminderEditor &e) {
+             e.setKind(CalendarEntryKind::event);
+             e.setEventEnd(e.event().start);
+         },
+         &CalendarReminderEditor::Form::eventDateError, QStringLiteral("结束时间须晚于开始时间。"),
+         [](CalendarReminderEditor &e) { e.setEventAllDay(true); }},
+        {"a message of the model",
+         [this](CalendarReminderEditor &) { model->setErrorMessage(std::string("请检查日期与时间中的输入。")); },
+         &CalendarReminderEditor::Form::inlineError, QStringLiteral("请检查日期与时间中的输入。"),
+         [this](CalendarReminderEditor &) { model->setErrorMessage(std::nullopt); }},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        CalendarReminderEditor *editor = openNew();
+        ASSERT_NE(editor, nullptr);
+        row.arrange(*editor);
+        pump();
+        WBText *line = editor->form().*row.line;
+        ASSERT_FALSE(line->isHidden());
+        EXPECT_EQ(line->text(), row.text);
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), row.text);
+        row.mend(*editor);
+        pump();
+        EXPECT_TRUE(line->isHidden());
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name).isEmpty());
+        model->dismissEditor();
+        pump();
+    }
+}
+
 TEST_F(CalendarReminderEditorTest, ARefusedSaveKeepsTheEditorOpenWithTheMessageInline)
 {
     connectAll(*model);
@@ -575,6 +662,51 @@ TEST_F(CalendarReminderEditorTest, DeletingFromTheEditorDeletesTheEntryAsOpened)
     EXPECT_TRUE(model->localReminders().empty());
     EXPECT_FALSE(model->editor().has_value());
     EXPECT_EQ(host->topmostContent(), nullptr);
+}
+
+// Tab leaves the notes for the control after them, and Shift+Tab for the one before, so a keyboard user reaches
+// the notification switch and the footer buttons; the notes take no tab character.
+TEST_F(CalendarReminderEditorTest, TabLeavesTheNotesForTheNextAndThePreviousControl)
+{
+    struct Case
+    {
+        const char *name;
+        CalendarEntryKind kind;
+        QString next;
+        QString previous;
+    };
+    const Case cases[] = {
+        {"task", CalendarEntryKind::task, QStringLiteral("到时提醒我"), QStringLiteral("接入提醒事项")},
+        {"event", CalendarEntryKind::event, QStringLiteral("取消"), QStringLiteral("接入系统日历")},
+    };
+    const auto spoken = [](const QWidget *widget) {
+        if (widget == nullptr)
+            return QString();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            button && widget->accessibleName().isEmpty())
+            return button->text();
+        return widget->accessibleName();
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        CalendarReminderEditor *editor = openNew();
+        ASSERT_NE(editor, nullptr);
+        editor->setKind(row.kind);
+        pump();
+        CalendarNotesEditor *notes = editor->form().notes;
+        for (const auto &[key, expected] :
+             {std::pair{Qt::Key_Tab, row.next}, std::pair{Qt::Key_Backtab, row.previous}}) {
+            notes->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(notes->hasFocus());
+            QTest::keyClick(notes, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(spoken(QApplication::focusWidget()), expected);
+            EXPECT_TRUE(notes->toPlainText().isEmpty()) << notes->toPlainText().toStdString();
+        }
+        model->dismissEditor();
+        pump();
+    }
 }
 
 TEST(CalendarNotesEditorTest, TheScrollViewAndTheTextViewCarryTheirIdentifiers)

@@ -499,6 +499,104 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     KitRender::save(image, QStringLiteral("home-day-details"), DarireriAppearance::light, true);
 }
 
+// A screen reader goes through the upper band as it stands: device card, welcome line, calendar side by side in
+// three columns; the welcome line first where it stands above the other two, also after the page narrows or widens.
+TEST_F(WorkbenchOverviewViewTest, TheUpperBandIsReadInTheOrderItStands)
+{
+    makeOverview();
+    struct Case
+    {
+        const char *name;
+        double width;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"three columns", 1000, {"device", "welcome", "calendar"}},
+        {"welcome above the row", 800, {"welcome", "device", "calendar"}},
+        {"stacked", 500, {"welcome", "device", "calendar"}},
+        {"three columns again", 1000, {"device", "welcome", "calendar"}},
+    };
+    Page page = makePage(1000, 760);
+    WorkbenchOverview &home = *page.overview;
+    const std::vector<std::pair<std::string, QWidget *>> sections = {
+        {"device", home.deviceCard()}, {"welcome", home.welcome()}, {"calendar", home.calendarCard()}};
+    const auto sectionOf = [&sections](const QWidget *widget) {
+        for (const auto &[name, section] : sections)
+            if (widget == section || section->isAncestorOf(widget))
+                return name;
+        return std::string();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbenchPageLayout layout = WorkbenchEnvironment::of(page.host.get()).page;
+        layout.width = c.width;
+        WorkbenchEnvironment::setPageLayout(page.host.get(), layout);
+        home.resize(int(c.width), home.heightForWidth(int(c.width)));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(home.arrangement().upper == WorkbenchOverviewArrangement::Upper::threeColumns, c.width >= 840);
+        std::vector<std::string> read;
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(&home);
+        for (int index = 0; index < page->childCount(); ++index)
+            if (const std::string name = sectionOf(static_cast<QWidget *>(page->child(index)->object())); !name.empty())
+                read.push_back(name);
+        EXPECT_EQ(read, c.order);
+    }
+}
+
+// The reminders card's footer line is read where it stands, after the list and before its button, in each of its
+// states, and its help is the line's own, not the whole card's.
+TEST_F(WorkbenchOverviewViewTest, TheRemindersFooterLineIsReadBeforeItsButtonWithItsOwnHelp)
+{
+    seedAgenda();
+    makeOverview();
+    Page page = makePage(1000, 760);
+    WorkbenchHomeReminders &reminders = *page.overview->remindersCard();
+    const auto read = [&reminders] {
+        QStringList names;
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(&reminders);
+        for (int index = 0; index < card->childCount(); ++index)
+            if (!card->child(index)->state().invisible)
+                names << card->child(index)->text(QAccessible::Name);
+        return names;
+    };
+    const auto helpAt = [&reminders](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, reminders.mapToGlobal(point));
+        QApplication::sendEvent(&reminders, &help);
+        const QString shown = help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
+    };
+    struct State
+    {
+        const char *name;
+        QString line;
+        QString button;
+        QString help;
+    };
+    const State states[] = {
+        {"no note", QStringLiteral("全部未完成 · 含无期限"), QStringLiteral("查看日历"),
+         QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。")},
+        {"an undo offer", QStringLiteral("已完成「交房租」"), QStringLiteral("撤销"),
+         QStringLiteral("已完成「交房租」")},
+    };
+    for (const State &state : states) {
+        SCOPED_TRACE(state.name);
+        if (state.button == QStringLiteral("撤销")) {
+            reminders.rows().front()->toggle()->click();
+            settle();
+        }
+        ASSERT_EQ(reminders.footerText(), state.line);
+        const QStringList names = read();
+        const qsizetype line = names.indexOf(state.line);
+        ASSERT_GE(line, 0) << names.join('|').toStdString();
+        EXPECT_EQ(names.value(line + 1), state.button) << names.join('|').toStdString();
+        EXPECT_EQ(names.indexOf(QStringLiteral("待办列表")), line - 1) << names.join('|').toStdString();
+        EXPECT_EQ(helpAt(reminders.footerLine()->geometry().center()), state.help);
+        // The card's title is no place for the footer's help.
+        EXPECT_EQ(helpAt(QPoint(60, 28)), QString());
+    }
+}
+
 // A visit to the home page makes the page anew, out of sight, over a calendar that has its reminders already: the
 // rows are made before the card has its width and must follow the list once it is shown at it.
 TEST_F(WorkbenchOverviewViewTest, RemindersMadeBeforeThePageIsShownSpanTheListOnceItIs)

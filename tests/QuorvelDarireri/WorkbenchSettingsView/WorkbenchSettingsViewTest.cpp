@@ -924,6 +924,11 @@ TEST(WorkbenchMiniDisplaySettings, TheSecondsToggleWritesThroughTheControllerAnd
             auto *error = card.findChild<QLabel *>(QStringLiteral("mini-display-error"));
             ASSERT_NE(error, nullptr);
             EXPECT_EQ(error->text(), QStringLiteral("无法保存 top-entry.json"));
+            // Said at once, wherever the focus is (on the switch just pressed).
+            QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(error);
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+            EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("无法保存 top-entry.json"));
         }
     }
 

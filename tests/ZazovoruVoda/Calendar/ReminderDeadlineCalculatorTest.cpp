@@ -67,15 +67,37 @@ TEST(ReminderDeadlineCalculatorTest, ModesAndBases)
 TEST(ReminderDeadlineCalculatorTest, ReadsDayCounts)
 {
     const std::pair<const char *, int> accepted[] = {
-        {"7", 7}, {" 7 ", 7},     {"\n7\t", 7},      {"007", 7},
-        {"1", 1}, {"3650", 3650}, {"0003650", 3650}, {"\u30007\u3000", 7},
+        {"7", 7},       {" 7 ", 7},        {"\n7\t", 7},         {"007", 7}, {"1", 1},
+        {"3650", 3650}, {"0003650", 3650}, {"\u30007\u3000", 7}, {"+7", 7},  {" +3650\u00a0", 3650},
     };
     for (const auto &[text, count] : accepted)
         EXPECT_EQ(ReminderDeadlineCalculator::dayCount(text), count) << text;
 
     const char *const refused[] = {
-        "+7",  "-7", "7天", "0",    "3651", "",    "   ", "99999999999999999999", "9223372036854775808",
-        "7 7", "７", "٧",   "0x10", "1e3",  "7.0",
+        "-7",
+        "7天",
+        "0",
+        "3651",
+        "",
+        "   ",
+        "99999999999999999999",
+        "9223372036854775808",
+        "7 7",
+        "７",
+        "٧",
+        "0x10",
+        "1e3",
+        "7.0",
+        "+-7",
+        "-+7",
+        "++7",
+        "+ 7",
+        "+",
+        "-",
+        "-0",
+        "+0",
+        "+3651",
+        "7+",
     };
     for (const char *text : refused) {
         const ReminderError error = errorOf([&] { ReminderDeadlineCalculator::dayCount(text); });
