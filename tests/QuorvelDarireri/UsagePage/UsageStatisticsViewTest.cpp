@@ -62,6 +62,9 @@ TEST_F(UsageStatisticsViewTest, TheGridShowsEveryVisibleCardByTitleWithItsIdenti
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->objectName(), row.identifier);
         EXPECT_EQ(card->accessibleDescription(), row.hint);
+        // The card is a button a screen reader names by the card's title, the one its switch names too.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name) + QStringLiteral("用量更新"),
+                  row.switchLabel);
         EXPECT_TRUE(card->isVisible());
         auto *toggle = card->findChild<UsageEnableToggle *>();
         ASSERT_NE(toggle, nullptr);
