@@ -527,4 +527,42 @@ TEST_F(UsageStatisticsViewTest, EachOpenEditorIsDrawnAsWhatItIsAndAStandInIsNot)
     EXPECT_EQ(named(QStringLiteral("qz.usage.manager")), nullptr);
 }
 
+TEST_F(UsageStatisticsViewTest, ARefusedRemovalSaysWhyAsAnAlertInItsOpenDialog)
+{
+    storeSources();
+    make();
+    // The balances' folder turned into a file: the removal cannot write the shortened list.
+    std::filesystem::remove_all(workbench() / "APIBalance");
+    {
+        std::ofstream blocker(workbench() / "APIBalance");
+        blocker << "not a folder";
+    }
+    presentation.requestAPIRemoval(balance);
+    pump();
+    ASSERT_TRUE(page->dialogs()->isOpen(QStringLiteral("removingAPI")));
+    click(named<WBButton>(QStringLiteral("qz.usage.api.remove.confirm")));
+    pump();
+    ASSERT_TRUE(sources.apiBalance->model().errorMessage().has_value());
+    ASSERT_TRUE(page->dialogs()->isOpen(QStringLiteral("removingAPI"))) << "a refusal keeps its dialog";
+    const QString message = QString::fromStdString(*sources.apiBalance->model().errorMessage());
+    // The reason is said as it appears, wherever the focus is, and the explanation above it stays plain text.
+    const WBText *said = nullptr;
+    for (const WBText *line : host->findChildren<WBText *>()) {
+        if (line->isVisible() && line->text() == message)
+            said = line;
+    }
+    ASSERT_NE(said, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(const_cast<WBText *>(said));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), message);
+    for (const WBText *line : host->findChildren<WBText *>()) {
+        if (line->isVisible() && line->text().startsWith(QStringLiteral("移除本机连接"))) {
+            EXPECT_NE(QAccessible::queryAccessibleInterface(const_cast<WBText *>(line))->role(),
+                      QAccessible::AlertMessage);
+        }
+    }
+    EXPECT_EQ(sources.apiBalance->model().sources().size(), 1U) << "the source stays";
+}
+
 } // namespace UsageStatisticsViewTestCases
