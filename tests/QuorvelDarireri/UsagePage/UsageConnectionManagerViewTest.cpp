@@ -256,6 +256,17 @@ protected:
         return label ? label->text() : QString();
     }
 
+    /// The line is an alert a screen reader says as it appears, in the words it shows.
+    void expectAlert(const QString &name, const QString &text) const
+    {
+        auto *label = named<QLabel>(name);
+        ASSERT_NE(label, nullptr) << name.toStdString();
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage) << name.toStdString();
+        EXPECT_EQ(alert->text(QAccessible::Name), text);
+    }
+
     QString saveTitle() const { return named<WBButton>(QStringLiteral("qz.usage.manager.save"))->text(); }
 
     void render(const QString &name)
@@ -700,6 +711,7 @@ TEST_F(UsageConnectionManagerViewTest, TheGuideInstallsAndExportsThroughTheShell
     connector.exports.front()(QStringLiteral("连接包已导出。"));
     pump();
     EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")), QStringLiteral("连接包已导出。"));
+    expectAlert(QStringLiteral("qz.usage.manager.guide-message"), QStringLiteral("连接包已导出。"));
     EXPECT_EQ(connector.installs, 1);
 
     click(named(QStringLiteral("qz.usage.manager.export-connector")));
@@ -726,6 +738,7 @@ TEST_F(UsageConnectionManagerViewTest, ADamagedCardDisplayDocumentShowsItsMessag
     pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
     // The card display's storage message stands in the error line before anything is tried, and no save starts.
     EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.error")), QString::fromStdString(*appearance->storageError()));
+    expectAlert(QStringLiteral("qz.usage.manager.error"), QString::fromStdString(*appearance->storageError()));
     EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.save"))->isEnabled());
     manager().save();
     pump();
