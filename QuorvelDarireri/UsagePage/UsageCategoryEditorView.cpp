@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
@@ -199,6 +200,8 @@ void UsageCategoryEditorView::synchronize()
     std::optional<std::string> message = m_editor->validationMessage();
     if (!message && m_appearance)
         message = m_appearance->errorMessage();
+    // A refused addition or save says why as it appears, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_message, QString::fromStdString(message.value_or("")));
     m_message->setContent(QString::fromStdString(message.value_or("")));
     m_message->setVisible(message.has_value());
 }

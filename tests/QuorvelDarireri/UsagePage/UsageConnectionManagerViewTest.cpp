@@ -932,6 +932,11 @@ TEST_F(UsageConnectionManagerViewTest, TheSheetHostsItsCategoryEditorAndItsQuest
                 << widget->parentWidget()->metaObject()->className();
         }
     EXPECT_GE(dividers, 2);
+    // A refused addition says why as it appears, wherever the focus is.
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("未分类"));
+    click(named(QStringLiteral("qz.usage.category.add")));
+    expectAlert(QStringLiteral("qz.usage.category.message"),
+                QString::fromUtf8(UsageCategoryEditor::kInvalidNameMessage));
     type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
     render(QStringLiteral("categories"));
     click(named(QStringLiteral("qz.usage.category.cancel")));
