@@ -84,6 +84,15 @@ namespace {
 
 using QuorvelDarireri::TestSupport::processUntil;
 
+/// A refusal shown under the controls is an alert a screen reader says as it appears, in the words it shows.
+void expectAlert(QWidget *line, const QString &text)
+{
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), text);
+}
+
 /// A model over `<temporary folder>/Vault` with hand-moved timers and held key derivations, and the page in a
 /// 1100 x 758 window with the modal layer.
 struct VaultPageFixture
@@ -292,6 +301,7 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     ASSERT_NE(fixture.page->lockedView(), nullptr);
     EXPECT_EQ(fixture.page->lockedView()->errorLabel()->text(), QStringLiteral("密码不正确，或加密文件已损坏。"));
     EXPECT_TRUE(fixture.page->lockedView()->errorLabel()->isVisibleTo(fixture.page));
+    expectAlert(fixture.page->lockedView()->errorLabel(), QStringLiteral("密码不正确，或加密文件已损坏。"));
     // The card grew by the error line; its gaps stay whole.
     const QWidget *row = fixture.page->lockedView()->passwordRow();
     const QWidget *unlockButton = fixture.page->lockedView()->unlockButton();
@@ -1545,6 +1555,7 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
         ASSERT_TRUE(fixture.model->sessionModel().errorMessage());
         EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
         EXPECT_EQ(page->warningLabel()->text(), *fixture.model->sessionModel().errorMessage());
+        expectAlert(page->warningLabel(), *fixture.model->sessionModel().errorMessage());
         fixture.renderBoth(QStringLiteral("protection-preferences-unreadable"));
     }
     {
