@@ -1842,6 +1842,8 @@ TEST(VaultModuleView, ASaveErrorReadsOnOneLineBehindTheWarningSymbolWithoutWiden
     EXPECT_EQ(unlocked->statusSymbol()->symbol(), QStringLiteral("exclamationmark.triangle"));
     EXPECT_EQ(status->role(), VaultFormLabel::Role::danger);
     EXPECT_EQ(status->toolTip(), message) << "the whole message as the tooltip";
+    // Said as it appears, whole, though the focus stays in the text being typed.
+    expectAlert(status, message);
     EXPECT_FALSE(status->text().contains(QLatin1Char('\n')));
     EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
     EXPECT_LE(status->height(), status->fontMetrics().height() + 1) << "one line";
