@@ -374,8 +374,10 @@ void VaultUnlockedView::synchronizeDetail()
             delete m_editor;
         }
         m_emptyMessage->setText(emptyStateMessage());
-        m_emptyError->setVisible(m_session.errorMessage().has_value());
+        // A refused step (a new text that could not be saved first) is said as it appears.
+        DarireriAccessibility::setAlertText(m_emptyError, m_session.errorMessage().value_or(QString()));
         m_emptyError->setText(m_session.errorMessage().value_or(QString()));
+        m_emptyError->setVisible(m_session.errorMessage().has_value());
         return;
     }
     if (!m_editor || m_editor->documentID() != document->id) {

@@ -83,6 +83,7 @@ public:
     VaultEditorFormatting *formatting() const { return m_formatting; }
     /// The status row's line: the model's error while there is one, else the save line.
     VaultFormLabel *statusLabel() const;
+    VaultFormLabel *emptyErrorLabel() const { return m_emptyError; }
     WBSymbolView *statusSymbol() const { return m_statusSymbol; }
     VaultFormLabel *countLabel() const { return m_count; }
     const std::optional<VaultDeletionTarget> &deletion() const;

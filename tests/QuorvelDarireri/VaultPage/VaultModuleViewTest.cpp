@@ -315,6 +315,16 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     ASSERT_NE(unlocked, nullptr);
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
     EXPECT_EQ(unlocked->listEmptyLabel()->text(), QStringLiteral("此分类暂无文本"));
+    // The model's error under the empty state's buttons is said as it appears.
+    const QString refused = QStringLiteral("保存失败。最新更改已加密保留在内存中，请重试保存后再退出。");
+    fixture.model->sessionModel().setError(refused);
+    fixture.model->sessionModel().announce();
+    fixture.pump();
+    EXPECT_TRUE(unlocked->emptyErrorLabel()->isVisibleTo(unlocked));
+    expectAlert(unlocked->emptyErrorLabel(), refused);
+    fixture.model->sessionModel().setError(std::nullopt);
+    fixture.model->sessionModel().announce();
+    fixture.pump();
 
     unlocked->newButton()->click();
     fixture.pump();
