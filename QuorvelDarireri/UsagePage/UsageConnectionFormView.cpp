@@ -233,6 +233,10 @@ void UsageConnectionFormView::syncSections()
         m_secret->setParent(shown->keyHost()->parentWidget());
         m_secret->show();
     }
+    // Made or moved in after the section's other controls, the field would come after them: Tab meets it under the
+    // instance number, before the note's button.
+    if (shown && shown->resourceField() && shown->keyHost() && shown->keyHost()->indexOf(m_secret) >= 0)
+        QWidget::setTabOrder(shown->resourceField(), m_secret);
     Kit::showValue(m_secret, draft.secret);
     if (draft.service == UsageConnectionService::bandwagon)
         m_secret->setPlaceholderText(manager.keepsStoredTrafficCredential() ? QStringLiteral("留空保留现有 Key")

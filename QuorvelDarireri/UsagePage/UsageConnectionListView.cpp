@@ -116,7 +116,10 @@ UsageConnectionListView::UsageConnectionListView(UsageConnectionManagerView &she
     m_rows->setContentsMargins(10, 0, 10, 0);
     m_rows->setSpacing(4);
     m_rows->addStretch(1);
-    list->addWidget(new WorkbenchScrollView(rowsHost, Qt::Vertical, m_listColumn), 1);
+    auto *rowsScroll = new WorkbenchScrollView(rowsHost, Qt::Vertical, m_listColumn);
+    // The rows are the stops: the scroll view around them is none of its own, nameless as it is.
+    rowsScroll->setFocusPolicy(Qt::NoFocus);
+    list->addWidget(rowsScroll, 1);
     auto *newHost = Kit::row(nullptr, -1, {10, 10, 10, 10});
     m_listNew =
         Kit::button(QStringLiteral("新增连接"), WBButtonStyle(), QStringLiteral("qz.usage.manager.new"), m_listColumn);
@@ -228,6 +231,16 @@ void UsageConnectionListView::rebuildRows()
         });
         m_rows->insertWidget(index++, row);
     }
+    // Rows made anew would come last in the window's Tab order, after the form and its footer: they follow the stop
+    // before "新增连接" (the sheet's close button) in their order, so Tab meets them where they stand.
+    QWidget *previous = m_listNew->previousInFocusChain();
+    while (previous != m_listNew && previous->focusPolicy() == Qt::NoFocus)
+        previous = previous->previousInFocusChain();
+    for (int at = 0; at < m_rows->count() && previous != m_listNew; ++at)
+        if (QWidget *row = m_rows->itemAt(at)->widget()) {
+            QWidget::setTabOrder(previous, row);
+            previous = row;
+        }
 }
 
 } // namespace QuorvelDarireri

@@ -1172,4 +1172,48 @@ TEST_F(UsageConnectionManagerViewTest, ThePageHostsTheAIEditorAndTheCategoryEdit
     render(QStringLiteral("browser-setup"));
 }
 
+TEST_F(UsageConnectionManagerViewTest, TabWalksTheSheetInReadingOrderWithoutNamelessStops)
+{
+    make();
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("bandwagon"));
+    // From the close button: the list's rows and "新增连接", then the form top to bottom, then the footer. Each stop
+    // is named by its identifier, or by what a screen reader says where it has none.
+    QWidget *start = named(QStringLiteral("qz.usage.manager.close"));
+    start->setFocus();
+    pump();
+    QStringList stops;
+    for (QWidget *at = start; at && sheet()->isAncestorOf(at) && stops.size() < 40;) {
+        const QString name = at->objectName();
+        stops << (name.isEmpty() ? QAccessible::queryAccessibleInterface(at)->text(QAccessible::Name) : name);
+        QTest::keyClick(at, Qt::Key_Tab);
+        pump();
+        at = QApplication::focusWidget();
+        if (at == start)
+            break;
+    }
+    const QStringList expected{
+        QStringLiteral("qz.usage.manager.close"),
+        QStringLiteral("qz.usage.manager.source.ai.codex"),
+        QStringLiteral("qz.usage.manager.source.ai.claude"),
+        QStringLiteral("qz.usage.manager.new"),
+        QStringLiteral("qz.usage.manager.icon"),
+        QStringLiteral("qz.usage.manager.name"),
+        QStringLiteral("qz.usage.manager.categories"),
+        QStringLiteral("分类"),
+        QStringLiteral("选择连接服务"),
+        QStringLiteral("qz.usage.manager.resource"),
+        QStringLiteral("qz.usage.manager.secret"),
+        QStringLiteral("qz.usage.manager.open-services"),
+        QStringLiteral("刷新频率"),
+        QStringLiteral("qz.usage.manager.visible"),
+        QStringLiteral("qz.usage.manager.threshold"),
+        QStringLiteral("qz.usage.manager.minimum"),
+        QStringLiteral("qz.usage.manager.maximum"),
+        QStringLiteral("qz.usage.manager.cancel"),
+        QStringLiteral("qz.usage.manager.save"),
+    };
+    EXPECT_EQ(stops.join(QStringLiteral(" → ")).toStdString(), expected.join(QStringLiteral(" → ")).toStdString());
+}
+
 } // namespace UsageConnectionManagerViewTestCases
