@@ -24,6 +24,9 @@ using ZazovoruVoda::UsageCardCategory;
 
 namespace {
 
+/// Marks the controls of a category row.
+constexpr const char *kRowStopProperty = "qz.usage.category.row-stop";
+
 class CategoryDivider final : public QWidget
 {
 public:
@@ -140,6 +143,7 @@ void UsageCategoryEditorView::rebuildRows()
         delete item;
     }
     m_rowIDs = ids;
+    std::vector<QWidget *> stops;
     std::map<std::string, int> counts;
     if (m_appearance)
         for (const auto &[key, card] : m_appearance->preferences().cards)
@@ -159,13 +163,15 @@ void UsageCategoryEditorView::rebuildRows()
         connect(name, &QLineEdit::textEdited, this,
                 [this, id](const QString &text) { m_editor->rename(id, text.toStdString()); });
         row->addWidget(name, 1);
+        name->setProperty(kRowStopProperty, true);
+        stops.push_back(name);
         auto *count =
             new WBText(QString::number(counts[id]) + QStringLiteral(" 项"), 11, WBText::Role::secondary, false, this);
         count->setFixedWidth(34);
         count->setAlignment(Qt::AlignCenter);
         row->addWidget(count);
-        const auto iconButton = [this, row](const QString &symbol, const QString &label, bool enabled,
-                                            std::function<void()> act) {
+        const auto iconButton = [this, row, &stops](const QString &symbol, const QString &label, bool enabled,
+                                                    std::function<void()> act) {
             auto *made = WBButton::icon(symbol, WBIconButtonStyle(28), this);
             made->setAccessibleName(label);
             made->setObjectName(QStringLiteral("qz.usage.category.") + symbol);
@@ -173,6 +179,8 @@ void UsageCategoryEditorView::rebuildRows()
             made->setEnabled(enabled);
             connect(made, &WBButton::clicked, this, std::move(act));
             row->addWidget(made);
+            made->setProperty(kRowStopProperty, true);
+            stops.push_back(made);
         };
         iconButton(QStringLiteral("arrow.up"), QStringLiteral("上移") + title, m_editor->canMove(id, -1),
                    [this, id] { m_editor->move(id, -1); });
@@ -181,6 +189,33 @@ void UsageCategoryEditorView::rebuildRows()
         iconButton(QStringLiteral("trash"), QStringLiteral("删除") + title, true, [this, id] { m_editor->remove(id); });
         m_rows->addLayout(row);
     }
+    m_rowStops.assign(stops.begin(), stops.end());
+    orderRowStops();
+}
+
+void UsageCategoryEditorView::orderRowStops()
+{
+    // Rows made anew would come last in the window's Tab order, after the footer: they follow the stop before the
+    // add row (the dialog's close button once the frame holds the view) in their order, so Tab meets them where they
+    // stand, above the add row. The rows' own controls, kept or on their way out, are no such stop.
+    const auto isRowStop = [](const QWidget *widget) { return widget->property(kRowStopProperty).toBool(); };
+    QWidget *previous = m_newName->previousInFocusChain();
+    while (previous != m_newName && (previous->focusPolicy() == Qt::NoFocus || isRowStop(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == m_newName)
+        return;
+    for (const QPointer<QWidget> &stop : m_rowStops) {
+        if (!stop)
+            continue;
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+void UsageCategoryEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    orderRowStops();
 }
 
 void UsageCategoryEditorView::synchronize()

@@ -1216,4 +1216,59 @@ TEST_F(UsageConnectionManagerViewTest, TabWalksTheSheetInReadingOrderWithoutName
     EXPECT_EQ(stops.join(QStringLiteral(" → ")).toStdString(), expected.join(QStringLiteral(" → ")).toStdString());
 }
 
+TEST_F(UsageConnectionManagerViewTest, TheCategoryEditorOpensOnItsFirstRowAndTabFollowsTheRowsBeforeTheAddRow)
+{
+    make();
+    click(named(QStringLiteral("qz.usage.categories")));
+    QWidget *frame = named(QStringLiteral("qz.usage.category.editor"));
+    ASSERT_NE(frame, nullptr);
+    QWidget *start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    QStringList stops;
+    for (QWidget *at = start; at && frame->isAncestorOf(at) && stops.size() < 30;) {
+        stops << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+        pump();
+        at = QApplication::focusWidget();
+        if (at == start)
+            break;
+    }
+    // The rows as they stand (a first row cannot move up, a last one down), then the add row, then the footer.
+    const QStringList expected{
+        QStringLiteral("qz.usage.category.name.ai-subscription"),
+        QStringLiteral("qz.usage.category.arrow.down"),
+        QStringLiteral("qz.usage.category.trash"),
+        QStringLiteral("qz.usage.category.name.api-balance"),
+        QStringLiteral("qz.usage.category.arrow.up"),
+        QStringLiteral("qz.usage.category.arrow.down"),
+        QStringLiteral("qz.usage.category.trash"),
+        QStringLiteral("qz.usage.category.name.traffic-services"),
+        QStringLiteral("qz.usage.category.arrow.up"),
+        QStringLiteral("qz.usage.category.trash"),
+        QStringLiteral("qz.usage.category.new-name"),
+        QStringLiteral("qz.usage.category.add"),
+        QStringLiteral("qz.usage.category.cancel"),
+        QStringLiteral("qz.usage.category.save"),
+    };
+    EXPECT_EQ(stops.join(QStringLiteral(" → ")).toStdString(), expected.join(QStringLiteral(" → ")).toStdString());
+
+    // A category added from the add row takes its place above it; the focus stays in the field typed into.
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
+    named<WBTextField>(QStringLiteral("qz.usage.category.new-name"))->setFocus();
+    click(named(QStringLiteral("qz.usage.category.add")));
+    QWidget *added = nullptr;
+    for (QLineEdit *field : frame->findChildren<QLineEdit *>())
+        if (field->text() == QStringLiteral("工作") &&
+            field->objectName() != QStringLiteral("qz.usage.category.new-name"))
+            added = field;
+    ASSERT_NE(added, nullptr);
+    QWidget *after = added->nextInFocusChain();
+    for (int step = 0; step < 50 && after != added; ++step, after = after->nextInFocusChain())
+        if (after->objectName() == QStringLiteral("qz.usage.category.new-name") ||
+            after->objectName() == QStringLiteral("qz.usage.category.save"))
+            break;
+    EXPECT_EQ(after->objectName(), QStringLiteral("qz.usage.category.new-name"))
+        << "the new row stands before the add row";
+}
+
 } // namespace UsageConnectionManagerViewTestCases
