@@ -190,10 +190,16 @@ void UsageConnectionListView::synchronize()
 void UsageConnectionListView::rebuildRows()
 {
     const UsageConnectionManager &manager = *m_sheet.manager();
+    // A row pressed from the keyboard goes with the old rows: its new twin takes the focus over, so that the person
+    // goes on from the row they chose.
+    QString focusedRow;
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget *row = item->widget()) {
+            if (row->hasFocus())
+                focusedRow = row->objectName();
+            row->deleteLater();
+        }
         delete item;
     }
     const std::optional<std::string> &selected = manager.selectedSourceID();
@@ -241,6 +247,13 @@ void UsageConnectionListView::rebuildRows()
             QWidget::setTabOrder(previous, row);
             previous = row;
         }
+    if (!focusedRow.isEmpty())
+        for (int at = 0; at < m_rows->count(); ++at)
+            if (QWidget *row = m_rows->itemAt(at)->widget(); row && row->objectName() == focusedRow) {
+                // Shown at once (the layout would show it later): a hidden row takes no focus.
+                row->show();
+                row->setFocus(Qt::OtherFocusReason);
+            }
 }
 
 } // namespace QuorvelDarireri

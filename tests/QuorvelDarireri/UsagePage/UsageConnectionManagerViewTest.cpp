@@ -1271,4 +1271,25 @@ TEST_F(UsageConnectionManagerViewTest, TheCategoryEditorOpensOnItsFirstRowAndTab
         << "the new row stands before the add row";
 }
 
+TEST_F(UsageConnectionManagerViewTest, ARowChosenFromTheKeyboardKeepsTheFocus)
+{
+    make();
+    openSheet();
+    // Space on a row chooses it; the list is drawn anew for the choice, and the focus stays on the chosen row, so that
+    // Tab goes on from there.
+    named(QStringLiteral("qz.usage.manager.source.ai.claude"))->setFocus();
+    pump();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    pump();
+    pump();
+    EXPECT_EQ(manager().selectedSourceID(), std::optional<std::string>("ai.claude"));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the focus went nowhere";
+    EXPECT_EQ(focused->objectName(), QStringLiteral("qz.usage.manager.source.ai.claude"));
+    QTest::keyClick(focused, Qt::Key_Tab);
+    pump();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qz.usage.manager.new"));
+}
+
 } // namespace UsageConnectionManagerViewTestCases
