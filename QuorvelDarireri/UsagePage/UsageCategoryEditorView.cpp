@@ -26,6 +26,8 @@ namespace {
 
 /// Marks the controls of a category row.
 constexpr const char *kRowStopProperty = "qz.usage.category.row-stop";
+/// The category a row control belongs to.
+constexpr const char *kRowIDProperty = "qz.usage.category.row-id";
 
 class CategoryDivider final : public QWidget
 {
@@ -132,11 +134,20 @@ void UsageCategoryEditorView::rebuildRows()
     for (const UsageCardCategory &category : m_editor->categories())
         if (category.id != UsageCardCategory::kUncategorizedID)
             ids.push_back(category.id);
+    // A row control pressed from the keyboard (move, delete) goes with the old rows: its new twin takes the focus
+    // over, else its row's name field where the twin cannot be pressed, else the add row when the row went.
+    QString focusedStop;
+    QString focusedRow;
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QLayout *row = item->layout()) {
             while (QLayoutItem *inner = row->takeAt(0)) {
-                if (inner->widget())
-                    inner->widget()->deleteLater();
+                if (QWidget *control = inner->widget()) {
+                    if (control->hasFocus()) {
+                        focusedStop = control->objectName();
+                        focusedRow = control->property(kRowIDProperty).toString();
+                    }
+                    control->deleteLater();
+                }
                 delete inner;
             }
         }
@@ -164,14 +175,15 @@ void UsageCategoryEditorView::rebuildRows()
                 [this, id](const QString &text) { m_editor->rename(id, text.toStdString()); });
         row->addWidget(name, 1);
         name->setProperty(kRowStopProperty, true);
+        name->setProperty(kRowIDProperty, QString::fromStdString(id));
         stops.push_back(name);
         auto *count =
             new WBText(QString::number(counts[id]) + QStringLiteral(" 项"), 11, WBText::Role::secondary, false, this);
         count->setFixedWidth(34);
         count->setAlignment(Qt::AlignCenter);
         row->addWidget(count);
-        const auto iconButton = [this, row, &stops](const QString &symbol, const QString &label, bool enabled,
-                                                    std::function<void()> act) {
+        const auto iconButton = [this, row, &stops, id](const QString &symbol, const QString &label, bool enabled,
+                                                        std::function<void()> act) {
             auto *made = WBButton::icon(symbol, WBIconButtonStyle(28), this);
             made->setAccessibleName(label);
             made->setObjectName(QStringLiteral("qz.usage.category.") + symbol);
@@ -180,6 +192,7 @@ void UsageCategoryEditorView::rebuildRows()
             connect(made, &WBButton::clicked, this, std::move(act));
             row->addWidget(made);
             made->setProperty(kRowStopProperty, true);
+            made->setProperty(kRowIDProperty, QString::fromStdString(id));
             stops.push_back(made);
         };
         iconButton(QStringLiteral("arrow.up"), QStringLiteral("上移") + title, m_editor->canMove(id, -1),
@@ -191,6 +204,22 @@ void UsageCategoryEditorView::rebuildRows()
     }
     m_rowStops.assign(stops.begin(), stops.end());
     orderRowStops();
+    if (focusedStop.isEmpty())
+        return;
+    QWidget *twin = nullptr;
+    QWidget *nameField = nullptr;
+    for (QWidget *stop : stops) {
+        if (stop->property(kRowIDProperty).toString() != focusedRow)
+            continue;
+        if (!nameField && qobject_cast<WBTextField *>(stop))
+            nameField = stop;
+        if (stop->objectName() == focusedStop && stop->isEnabled())
+            twin = stop;
+    }
+    QWidget *next = twin ? twin : nameField ? nameField : m_newName;
+    // Shown at once (the layout would show it later): a hidden control takes no focus.
+    next->show();
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void UsageCategoryEditorView::orderRowStops()

@@ -1269,6 +1269,33 @@ TEST_F(UsageConnectionManagerViewTest, TheCategoryEditorOpensOnItsFirstRowAndTab
             break;
     EXPECT_EQ(after->objectName(), QStringLiteral("qz.usage.category.new-name"))
         << "the new row stands before the add row";
+
+    // A row moved or deleted from the keyboard leaves the focus where the person goes on: on the moved row's same
+    // button, or, with its row gone, in the add row.
+    const auto buttonOf = [&](const QString &symbol, const QString &title) -> QWidget * {
+        for (QWidget *button : frame->findChildren<QWidget *>(QStringLiteral("qz.usage.category.") + symbol))
+            if (button->isVisible() && button->accessibleName().endsWith(title))
+                return button;
+        return nullptr;
+    };
+    QWidget *down = buttonOf(QStringLiteral("arrow.down"), QStringLiteral("订阅"));
+    ASSERT_NE(down, nullptr);
+    down->setFocus();
+    pump();
+    QTest::keyClick(down, Qt::Key_Space);
+    pump();
+    pump();
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus went nowhere";
+    EXPECT_EQ(QApplication::focusWidget(), buttonOf(QStringLiteral("arrow.down"), QStringLiteral("订阅")));
+    QWidget *trash = buttonOf(QStringLiteral("trash"), QStringLiteral("订阅"));
+    ASSERT_NE(trash, nullptr);
+    trash->setFocus();
+    pump();
+    QTest::keyClick(trash, Qt::Key_Space);
+    pump();
+    pump();
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus went nowhere";
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qz.usage.category.new-name"));
 }
 
 TEST_F(UsageConnectionManagerViewTest, ARowChosenFromTheKeyboardKeepsTheFocus)
