@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageHelpContent.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 
@@ -194,7 +195,10 @@ void AIUsageDialogContent::showModel()
     std::optional<std::string> message;
     if (m_dialog.kind != Kind::help)
         message = m_model->errorMessage();
-    m_message->setContent(message ? QString::fromStdString(*message) : QString());
+    const QString shown = message ? QString::fromStdString(*message) : QString();
+    // A refusal that appears in the open dialog is said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_message, shown);
+    m_message->setContent(shown);
     m_message->setVisible(message.has_value());
 }
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Platform/ChromePageOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchShell/BrowserConnectorSetup.h"
@@ -70,6 +71,8 @@ QWidget *ProviderBrowserSetupView::dialog(Actions actions, std::function<void()>
 void ProviderBrowserSetupView::setMessage(QString message)
 {
     m_message = std::move(message);
+    // The outcome of the button just pressed (a failure among them) is said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_messageLine, *m_message);
     m_messageLine->setContent(*m_message);
     m_messageLine->show();
 }

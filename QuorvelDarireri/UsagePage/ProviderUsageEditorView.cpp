@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryPicker.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
@@ -419,9 +420,12 @@ void ProviderUsageEditorView::refresh()
     m_enabledRow->setVisible(!paused && !editor.existing());
     m_enabled->setOn(editor.enabled());
     m_visible->setOn(editor.cardAppearance().visible);
+    // A reason that appears in the open editor is said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_error, editor.error().value_or(QString()));
     m_error->setContent(editor.error().value_or(QString()));
     m_error->setVisible(editor.error().has_value());
     const std::optional<std::string> cardError = m_appearance ? m_appearance->errorMessage() : std::nullopt;
+    DarireriAccessibility::setAlertText(m_cardError, QString::fromStdString(cardError.value_or("")));
     m_cardError->setContent(QString::fromStdString(cardError.value_or("")));
     m_cardError->setVisible(cardError.has_value());
 

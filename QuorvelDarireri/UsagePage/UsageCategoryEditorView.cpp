@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
@@ -22,6 +23,11 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::UsageCardCategory;
 
 namespace {
+
+/// Marks the controls of a category row.
+constexpr const char *kRowStopProperty = "qz.usage.category.row-stop";
+/// The category a row control belongs to.
+constexpr const char *kRowIDProperty = "qz.usage.category.row-id";
 
 class CategoryDivider final : public QWidget
 {
@@ -128,17 +134,27 @@ void UsageCategoryEditorView::rebuildRows()
     for (const UsageCardCategory &category : m_editor->categories())
         if (category.id != UsageCardCategory::kUncategorizedID)
             ids.push_back(category.id);
+    // A row control pressed from the keyboard (move, delete) goes with the old rows: its new twin takes the focus
+    // over, else its row's name field where the twin cannot be pressed, else the add row when the row went.
+    QString focusedStop;
+    QString focusedRow;
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QLayout *row = item->layout()) {
             while (QLayoutItem *inner = row->takeAt(0)) {
-                if (inner->widget())
-                    inner->widget()->deleteLater();
+                if (QWidget *control = inner->widget()) {
+                    if (control->hasFocus()) {
+                        focusedStop = control->objectName();
+                        focusedRow = control->property(kRowIDProperty).toString();
+                    }
+                    control->deleteLater();
+                }
                 delete inner;
             }
         }
         delete item;
     }
     m_rowIDs = ids;
+    std::vector<QWidget *> stops;
     std::map<std::string, int> counts;
     if (m_appearance)
         for (const auto &[key, card] : m_appearance->preferences().cards)
@@ -158,13 +174,16 @@ void UsageCategoryEditorView::rebuildRows()
         connect(name, &QLineEdit::textEdited, this,
                 [this, id](const QString &text) { m_editor->rename(id, text.toStdString()); });
         row->addWidget(name, 1);
+        name->setProperty(kRowStopProperty, true);
+        name->setProperty(kRowIDProperty, QString::fromStdString(id));
+        stops.push_back(name);
         auto *count =
             new WBText(QString::number(counts[id]) + QStringLiteral(" 项"), 11, WBText::Role::secondary, false, this);
         count->setFixedWidth(34);
         count->setAlignment(Qt::AlignCenter);
         row->addWidget(count);
-        const auto iconButton = [this, row](const QString &symbol, const QString &label, bool enabled,
-                                            std::function<void()> act) {
+        const auto iconButton = [this, row, &stops, id](const QString &symbol, const QString &label, bool enabled,
+                                                        std::function<void()> act) {
             auto *made = WBButton::icon(symbol, WBIconButtonStyle(28), this);
             made->setAccessibleName(label);
             made->setObjectName(QStringLiteral("qz.usage.category.") + symbol);
@@ -172,6 +191,9 @@ void UsageCategoryEditorView::rebuildRows()
             made->setEnabled(enabled);
             connect(made, &WBButton::clicked, this, std::move(act));
             row->addWidget(made);
+            made->setProperty(kRowStopProperty, true);
+            made->setProperty(kRowIDProperty, QString::fromStdString(id));
+            stops.push_back(made);
         };
         iconButton(QStringLiteral("arrow.up"), QStringLiteral("上移") + title, m_editor->canMove(id, -1),
                    [this, id] { m_editor->move(id, -1); });
@@ -180,6 +202,49 @@ void UsageCategoryEditorView::rebuildRows()
         iconButton(QStringLiteral("trash"), QStringLiteral("删除") + title, true, [this, id] { m_editor->remove(id); });
         m_rows->addLayout(row);
     }
+    m_rowStops.assign(stops.begin(), stops.end());
+    orderRowStops();
+    if (focusedStop.isEmpty())
+        return;
+    QWidget *twin = nullptr;
+    QWidget *nameField = nullptr;
+    for (QWidget *stop : stops) {
+        if (stop->property(kRowIDProperty).toString() != focusedRow)
+            continue;
+        if (!nameField && qobject_cast<WBTextField *>(stop))
+            nameField = stop;
+        if (stop->objectName() == focusedStop && stop->isEnabled())
+            twin = stop;
+    }
+    QWidget *next = twin ? twin : nameField ? nameField : m_newName;
+    // Shown at once (the layout would show it later): a hidden control takes no focus.
+    next->show();
+    next->setFocus(Qt::OtherFocusReason);
+}
+
+void UsageCategoryEditorView::orderRowStops()
+{
+    // Rows made anew would come last in the window's Tab order, after the footer: they follow the stop before the
+    // add row (the dialog's close button once the frame holds the view) in their order, so Tab meets them where they
+    // stand, above the add row. The rows' own controls, kept or on their way out, are no such stop.
+    const auto isRowStop = [](const QWidget *widget) { return widget->property(kRowStopProperty).toBool(); };
+    QWidget *previous = m_newName->previousInFocusChain();
+    while (previous != m_newName && (previous->focusPolicy() == Qt::NoFocus || isRowStop(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == m_newName)
+        return;
+    for (const QPointer<QWidget> &stop : m_rowStops) {
+        if (!stop)
+            continue;
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+void UsageCategoryEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    orderRowStops();
 }
 
 void UsageCategoryEditorView::synchronize()
@@ -199,6 +264,8 @@ void UsageCategoryEditorView::synchronize()
     std::optional<std::string> message = m_editor->validationMessage();
     if (!message && m_appearance)
         message = m_appearance->errorMessage();
+    // A refused addition or save says why as it appears, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_message, QString::fromStdString(message.value_or("")));
     m_message->setContent(QString::fromStdString(message.value_or("")));
     m_message->setVisible(message.has_value());
 }

@@ -44,9 +44,14 @@ public:
     QList<QWidget *> actions() const;
     WBText *messageLine() const { return m_message; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void synchronize();
     void rebuildRows();
+    /// Puts the rows' controls in the Tab order where they stand: after the stop before the add row.
+    void orderRowStops();
 
     QPointer<UsageCategoryEditor> m_editor;
     QPointer<ProviderUsagePresentation> m_presentation;
@@ -55,6 +60,7 @@ private:
     std::function<void()> m_onSaved;
     QVBoxLayout *m_rows;
     std::vector<std::string> m_rowIDs;
+    std::vector<QPointer<QWidget>> m_rowStops;
     WBTextField *m_newName;
     WBButton *m_add;
     WBText *m_message;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionDialogs.h"
 
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
@@ -171,6 +172,8 @@ QWidget *UsageConnectionDialogs::browserGuide()
     if (m_browserGuideMessage) {
         auto *message = Kit::text(*m_browserGuideMessage, 12, WBText::Role::text, true, body);
         message->setObjectName(QStringLiteral("qz.usage.manager.guide-message"));
+        // The outcome of the button just pressed (a failed installation among them) is said as it appears.
+        DarireriAccessibility::setAlertText(message, *m_browserGuideMessage);
         column->addWidget(message);
     }
     QPointer<UsageConnectionDialogs> self(this);

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionRefreshBlock.h"
@@ -206,6 +207,8 @@ void UsageConnectionFormView::synchronize()
 
     const std::optional<std::string> error = UsageConnectionSheet::displayedError(
         manager.error(), appearance ? appearance->storageError() : std::nullopt, m_sheet.serviceStorageError());
+    // A failure or a damaged document that appears in the open sheet is said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_error, QString::fromStdString(error.value_or("")));
     m_error->setContent(QString::fromStdString(error.value_or("")));
     m_error->setVisible(error.has_value());
     m_notice->setContent(QString::fromStdString(manager.notice().value_or("")));
@@ -230,6 +233,10 @@ void UsageConnectionFormView::syncSections()
         m_secret->setParent(shown->keyHost()->parentWidget());
         m_secret->show();
     }
+    // Made or moved in after the section's other controls, the field would come after them: Tab meets it under the
+    // instance number, before the note's button.
+    if (shown && shown->resourceField() && shown->keyHost() && shown->keyHost()->indexOf(m_secret) >= 0)
+        QWidget::setTabOrder(shown->resourceField(), m_secret);
     Kit::showValue(m_secret, draft.secret);
     if (draft.service == UsageConnectionService::bandwagon)
         m_secret->setPlaceholderText(manager.keepsStoredTrafficCredential() ? QStringLiteral("留空保留现有 Key")

@@ -116,7 +116,10 @@ UsageConnectionListView::UsageConnectionListView(UsageConnectionManagerView &she
     m_rows->setContentsMargins(10, 0, 10, 0);
     m_rows->setSpacing(4);
     m_rows->addStretch(1);
-    list->addWidget(new WorkbenchScrollView(rowsHost, Qt::Vertical, m_listColumn), 1);
+    auto *rowsScroll = new WorkbenchScrollView(rowsHost, Qt::Vertical, m_listColumn);
+    // The rows are the stops: the scroll view around them is none of its own, nameless as it is.
+    rowsScroll->setFocusPolicy(Qt::NoFocus);
+    list->addWidget(rowsScroll, 1);
     auto *newHost = Kit::row(nullptr, -1, {10, 10, 10, 10});
     m_listNew =
         Kit::button(QStringLiteral("新增连接"), WBButtonStyle(), QStringLiteral("qz.usage.manager.new"), m_listColumn);
@@ -187,10 +190,16 @@ void UsageConnectionListView::synchronize()
 void UsageConnectionListView::rebuildRows()
 {
     const UsageConnectionManager &manager = *m_sheet.manager();
+    // A row pressed from the keyboard goes with the old rows: its new twin takes the focus over, so that the person
+    // goes on from the row they chose.
+    QString focusedRow;
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget *row = item->widget()) {
+            if (row->hasFocus())
+                focusedRow = row->objectName();
+            row->deleteLater();
+        }
         delete item;
     }
     const std::optional<std::string> &selected = manager.selectedSourceID();
@@ -228,6 +237,23 @@ void UsageConnectionListView::rebuildRows()
         });
         m_rows->insertWidget(index++, row);
     }
+    // Rows made anew would come last in the window's Tab order, after the form and its footer: they follow the stop
+    // before "新增连接" (the sheet's close button) in their order, so Tab meets them where they stand.
+    QWidget *previous = m_listNew->previousInFocusChain();
+    while (previous != m_listNew && previous->focusPolicy() == Qt::NoFocus)
+        previous = previous->previousInFocusChain();
+    for (int at = 0; at < m_rows->count() && previous != m_listNew; ++at)
+        if (QWidget *row = m_rows->itemAt(at)->widget()) {
+            QWidget::setTabOrder(previous, row);
+            previous = row;
+        }
+    if (!focusedRow.isEmpty())
+        for (int at = 0; at < m_rows->count(); ++at)
+            if (QWidget *row = m_rows->itemAt(at)->widget(); row && row->objectName() == focusedRow) {
+                // Shown at once (the layout would show it later): a hidden row takes no focus.
+                row->show();
+                row->setFocus(Qt::OtherFocusReason);
+            }
 }
 
 } // namespace QuorvelDarireri

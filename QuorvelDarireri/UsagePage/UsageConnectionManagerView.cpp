@@ -103,6 +103,8 @@ void UsageConnectionManagerView::buildContent(QBoxLayout *column)
     m_form = new UsageConnectionFormView(*this);
     m_scroll = new WorkbenchScrollView(m_form, Qt::Vertical, m_content);
     m_scroll->setObjectName(QStringLiteral("qz.usage.manager.form-scroll"));
+    // The form's controls are the stops: the scroll view around them is none of its own, nameless as it is.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_contentLayout->addWidget(m_scroll, 1);
     column->addWidget(m_content);
 }

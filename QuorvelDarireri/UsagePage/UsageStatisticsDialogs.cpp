@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/ProviderBrowserSetupView.h"
 #include "QuorvelDarireri/UsagePage/ProviderUsageEditorView.h"
@@ -38,8 +39,12 @@ QWidget *paragraphs(const QList<QPair<QString, WBText::Role>> &lines)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     for (const auto &[text, role] : lines) {
-        auto *line = new WBText(text, role == WBText::Role::warning ? 11 : 12, role);
+        auto *line = new WBText(QString(), role == WBText::Role::warning ? 11 : 12, role);
         line->setTextFormat(Qt::PlainText);
+        // A model's message in the open dialog (a refused removal) is said as it appears, wherever the focus is.
+        if (role == WBText::Role::warning)
+            DarireriAccessibility::setAlertText(line, text);
+        line->setContent(text);
         column->addWidget(line);
     }
     return made;

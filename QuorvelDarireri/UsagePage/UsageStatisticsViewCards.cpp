@@ -336,6 +336,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
     };
     auto *toggle = widget->findChild<UsageEnableToggle *>(QString(), Qt::FindDirectChildrenOnly);
     const std::optional<ZazovoruVoda::Uuid> keyed = keyedID(key);
+    std::optional<QString> title;
     if (auto *aiCard = qobject_cast<UsageAIQuotaCard *>(widget)) {
         const AIProvider provider = aiCard->inputs().summary.provider;
         AIProvider matched = provider;
@@ -357,11 +358,9 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         std::tie(inputs.categoryTitle, inputs.categoryID) = category(kAISubscription);
         inputs.reading = m_models.ai->isRefreshing();
         aiCard->setInputs(inputs, at);
-        if (toggle) {
+        title = QString::fromStdString(display.displayName.value_or(std::string(ZazovoruVoda::displayName(matched))));
+        if (toggle)
             toggle->setOn(inputs.enabled);
-            toggle->setSourceTitle(
-                QString::fromStdString(display.displayName.value_or(std::string(ZazovoruVoda::displayName(matched)))));
-        }
     } else if (auto *trafficCard = qobject_cast<ProviderQuotaCard *>(widget)) {
         for (const auto &source : m_models.traffic->sources()) {
             if (source.id != keyed)
@@ -380,10 +379,10 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
                   shown.categoryTitle == inputs.categoryTitle && shown.categoryID == inputs.categoryID &&
                   shown.timeZone == inputs.timeZone))
                 trafficCard->setInputs(inputs, at);
+            title = QString::fromStdString(display.displayName.value_or(source.name));
             if (toggle) {
                 toggle->setOn(source.enabled);
                 toggle->setDisabled(inputs.refreshing);
-                toggle->setSourceTitle(QString::fromStdString(display.displayName.value_or(source.name)));
             }
         }
     } else if (auto *balanceCard = qobject_cast<UsageAPIBalanceCard *>(widget)) {
@@ -402,13 +401,21 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
                   shown.categoryTitle == inputs.categoryTitle && shown.categoryID == inputs.categoryID &&
                   shown.timeZone == inputs.timeZone && shown.location == inputs.location))
                 balanceCard->setInputs(inputs, at);
+            title = QString::fromStdString(display.displayName.value_or(source.name));
             if (toggle) {
                 toggle->setOn(source.enabled);
                 toggle->setDisabled(inputs.refreshing);
-                toggle->setSourceTitle(QString::fromStdString(display.displayName.value_or(source.name)));
             }
         }
     }
+    // The card is one button to assistive technology, named by the card's title as the switch on it is; the
+    // description says where it leads.
+    if (!title)
+        return;
+    if (toggle)
+        toggle->setSourceTitle(*title);
+    if (widget->accessibleName() != *title)
+        widget->setAccessibleName(*title);
 }
 
 } // namespace QuorvelDarireri

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Vault/VaultBackupModel.h"
 #include "QuorvelDarireri/Vault/VaultProtectionModel.h"
 #include "QuorvelDarireri/Vault/VaultSessionModel.h"
@@ -247,8 +248,10 @@ void VaultLockedView::synchronize()
     m_biometricReason->setVisible(m_protection.biometricEnabled() && !m_protection.biometricAvailable() && reason);
     m_biometricReason->setText(reason.value_or(QString()));
 
-    m_error->setVisible(m_session.errorMessage().has_value());
+    // A refused attempt is said at once, though the focus is back in the emptied field.
+    DarireriAccessibility::setAlertText(m_error, m_session.errorMessage().value_or(QString()));
     m_error->setText(m_session.errorMessage().value_or(QString()));
+    m_error->setVisible(m_session.errorMessage().has_value());
     const std::optional<QString> notice = m_session.lockedNotice();
     m_notice->setVisible(notice.has_value());
     m_notice->setText(notice.value_or(QString()));

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Vault/VaultBackupModel.h"
 #include "QuorvelDarireri/Vault/VaultProtectionModel.h"
 #include "QuorvelDarireri/Vault/VaultSessionModel.h"
@@ -217,8 +218,10 @@ void VaultProtectionPage::synchronize()
     m_idle->setEnabled(!busy && changeable);
 
     const std::optional<QString> &error = m_session.errorMessage();
-    m_warningRow->setVisible(!m_session.sheet() && error.has_value());
+    // A refused change of a control is said at once, wherever the focus is.
+    DarireriAccessibility::setAlertText(m_warning, error.value_or(QString()));
     m_warning->setText(error.value_or(QString()));
+    m_warningRow->setVisible(!m_session.sheet() && error.has_value());
 
     m_export->setEnabled(m_session.isConfigured() && !busy);
     m_restore->setEnabled(!busy);

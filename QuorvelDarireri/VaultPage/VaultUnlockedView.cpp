@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
 #include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
@@ -255,6 +256,13 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     m_status = new VaultFormLabel(QString(), VaultFormLabel::Role::text, 11, m_editorArea);
     m_status->setObjectName(QStringLiteral("qz.vault.editor.status"));
     status->addWidget(m_status);
+    // The model's error takes the save line's place in a line of its own: an alert a screen reader says as it
+    // appears (a failed write while the person types), where the plain save line changes quietly.
+    m_statusError = new VaultFormLabel(QString(), VaultFormLabel::Role::danger, 11, m_editorArea);
+    m_statusError->setObjectName(QStringLiteral("qz.vault.editor.error"));
+    DarireriAccessibility::setAlertText(m_statusError, QString());
+    m_statusError->hide();
+    status->addWidget(m_statusError);
     m_retry = new WBButton(QStringLiteral("重试保存"), WBButtonStyle(false, false, true), m_editorArea);
     connect(m_retry, &QAbstractButton::clicked, this, [this] { m_documents.savePendingChanges(); });
     status->addWidget(m_retry);
@@ -264,6 +272,11 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     status->addWidget(m_count);
     area->addLayout(status);
     m_detailLayout->addWidget(m_editorArea, 1);
+}
+
+VaultFormLabel *VaultUnlockedView::statusLabel() const
+{
+    return m_statusError->isHidden() ? m_status : m_statusError;
 }
 
 QString VaultUnlockedView::query() const
@@ -361,8 +374,10 @@ void VaultUnlockedView::synchronizeDetail()
             delete m_editor;
         }
         m_emptyMessage->setText(emptyStateMessage());
-        m_emptyError->setVisible(m_session.errorMessage().has_value());
+        // A refused step (a new text that could not be saved first) is said as it appears.
+        DarireriAccessibility::setAlertText(m_emptyError, m_session.errorMessage().value_or(QString()));
         m_emptyError->setText(m_session.errorMessage().value_or(QString()));
+        m_emptyError->setVisible(m_session.errorMessage().has_value());
         return;
     }
     if (!m_editor || m_editor->documentID() != document->id) {
@@ -394,10 +409,13 @@ void VaultUnlockedView::synchronizeDetail()
     m_editor->setEnabled(!busy);
 
     const std::optional<QString> &error = m_session.errorMessage();
-    m_status->setRole(error ? VaultFormLabel::Role::danger : VaultFormLabel::Role::text);
     m_statusSymbol->setVisible(error.has_value());
-    m_status->setElidedLine(error ? *error : m_documents.saveStatus());
-    m_status->setToolTip(error.value_or(QString()));
+    m_status->setElidedLine(m_documents.saveStatus());
+    m_status->setVisible(!error);
+    DarireriAccessibility::setAlertText(m_statusError, error.value_or(QString()));
+    m_statusError->setElidedLine(error.value_or(QString()));
+    m_statusError->setToolTip(error.value_or(QString()));
+    m_statusError->setVisible(error.has_value());
     m_retry->setVisible(error && m_documents.hasPendingSave());
     m_count->setText(QString::number(characterCount(QString::fromStdString(document->body))) + QStringLiteral(" 字"));
 }

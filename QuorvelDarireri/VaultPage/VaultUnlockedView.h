@@ -81,7 +81,9 @@ public:
     VaultFormattingToolbar *toolbar() const { return m_toolbar; }
     VaultPrivateTextEditor *editor() const { return m_editor; }
     VaultEditorFormatting *formatting() const { return m_formatting; }
-    VaultFormLabel *statusLabel() const { return m_status; }
+    /// The status row's line: the model's error while there is one, else the save line.
+    VaultFormLabel *statusLabel() const;
+    VaultFormLabel *emptyErrorLabel() const { return m_emptyError; }
     WBSymbolView *statusSymbol() const { return m_statusSymbol; }
     VaultFormLabel *countLabel() const { return m_count; }
     const std::optional<VaultDeletionTarget> &deletion() const;
@@ -124,6 +126,7 @@ private:
     QPointer<VaultPrivateTextEditor> m_editor;
     WBSymbolView *m_statusSymbol = nullptr;
     VaultFormLabel *m_status = nullptr;
+    VaultFormLabel *m_statusError = nullptr;
     WBButton *m_retry = nullptr;
     VaultFormLabel *m_count = nullptr;
 

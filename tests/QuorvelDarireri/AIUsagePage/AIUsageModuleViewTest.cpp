@@ -204,6 +204,17 @@ protected:
         return dialogContent() != nullptr ? dialogContent()->findChild<Widget *>(name) : nullptr;
     }
 
+    /// The open dialog's error line is an alert a screen reader says as it appears, in the words it shows.
+    void expectAlert(const QString &message) const
+    {
+        auto *line = inDialog<WBText>(QStringLiteral("qz.ai.dialog.error"));
+        ASSERT_NE(line, nullptr);
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), message);
+    }
+
     /// Types `text` over what the field holds, as a person selecting it all and typing would.
     void typeInto(const QString &name, const QString &text)
     {
@@ -1177,6 +1188,7 @@ TEST_F(AIUsageModuleViewTest, ManualReadingsAreSavedOrRefusedWithTheDraftKept)
             ASSERT_TRUE(page->isDialogPresented()) << "a refusal keeps the dialog";
             ASSERT_NE(dialogContent(), nullptr);
             EXPECT_EQ(dialogContent()->shownMessage(), QString::fromUtf8(row.message));
+            expectAlert(QString::fromUtf8(row.message));
             EXPECT_FALSE(page->isErrorPresented()) << "the message shows in the dialog, not over it";
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"))->text(), row.shortPercent);
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.manual.note"))->text(), row.note);
@@ -1384,6 +1396,7 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
             EXPECT_EQ(model->errorMessage(), std::optional<std::string>(row.message));
             ASSERT_NE(dialogContent(), nullptr) << "a refusal keeps the dialog";
             EXPECT_EQ(dialogContent()->shownMessage(), QString::fromUtf8(row.message));
+            expectAlert(QString::fromUtf8(row.message));
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.warning"))->text(), row.warning);
             EXPECT_EQ(inDialog<WBTextField>(QStringLiteral("qz.ai.alert.critical"))->text(), row.critical);
             auto *save = inDialog<WBButton>(QStringLiteral("qz.ai.alert.save"));

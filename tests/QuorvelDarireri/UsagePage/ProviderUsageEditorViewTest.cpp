@@ -17,6 +17,7 @@
 
 #include "UsageStatisticsViewFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -108,6 +109,15 @@ protected:
     }
 
     static bool shown(const QWidget *widget) { return widget && widget->isVisible(); }
+
+    /// A reason that appears in the open editor is an alert a screen reader says at once, in the words it shows.
+    static void expectAlert(QLabel *line, const QString &reason)
+    {
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name), reason);
+    }
 
     const Uuid kCredential = *Uuid::parse("0A1B2C3D-4E5F-4061-8273-0000000000D7");
 };
@@ -309,6 +319,7 @@ TEST_F(ProviderUsageEditorViewTest, AFailedSaveKeepsTheDialogEveryEntryAndOneRea
         EXPECT_EQ(editor()->error(), std::optional<QString>(row.reason));
         EXPECT_EQ(view()->errorLine()->text(), row.reason);
         EXPECT_TRUE(shown(view()->errorLine()));
+        expectAlert(view()->errorLine(), row.reason);
         EXPECT_EQ(sources.usage.calls > calls, row.askedTheService);
         EXPECT_EQ(editor()->resourceID(), QStringLiteral("765432"));
         EXPECT_FALSE(trafficModel().errorMessage().has_value()) << "the model's message is consumed";
@@ -398,6 +409,8 @@ TEST_F(ProviderUsageEditorViewTest, AFailedCardStoreShowsItsLineAndTheRetrySends
     ASSERT_TRUE(appearance->errorMessage().has_value());
     EXPECT_TRUE(shown(view()->cardErrorLine()));
     EXPECT_EQ(view()->cardErrorLine()->text(), QString::fromStdString(*appearance->errorMessage()));
+    expectAlert(view()->errorLine(), QString::fromUtf8(ProviderUsageEditorView::kCardUnsavedMessage));
+    expectAlert(view()->cardErrorLine(), QString::fromStdString(*appearance->errorMessage()));
     EXPECT_EQ(editor()->secret(), "kiwi-typed-key") << "kept for the retry";
     renderForm(QStringLiteral("card-error"));
 

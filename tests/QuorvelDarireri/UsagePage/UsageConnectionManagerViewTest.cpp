@@ -256,6 +256,17 @@ protected:
         return label ? label->text() : QString();
     }
 
+    /// The line is an alert a screen reader says as it appears, in the words it shows.
+    void expectAlert(const QString &name, const QString &text) const
+    {
+        auto *label = named<QLabel>(name);
+        ASSERT_NE(label, nullptr) << name.toStdString();
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage) << name.toStdString();
+        EXPECT_EQ(alert->text(QAccessible::Name), text);
+    }
+
     QString saveTitle() const { return named<WBButton>(QStringLiteral("qz.usage.manager.save"))->text(); }
 
     void render(const QString &name)
@@ -700,6 +711,7 @@ TEST_F(UsageConnectionManagerViewTest, TheGuideInstallsAndExportsThroughTheShell
     connector.exports.front()(QStringLiteral("连接包已导出。"));
     pump();
     EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.guide-message")), QStringLiteral("连接包已导出。"));
+    expectAlert(QStringLiteral("qz.usage.manager.guide-message"), QStringLiteral("连接包已导出。"));
     EXPECT_EQ(connector.installs, 1);
 
     click(named(QStringLiteral("qz.usage.manager.export-connector")));
@@ -726,6 +738,7 @@ TEST_F(UsageConnectionManagerViewTest, ADamagedCardDisplayDocumentShowsItsMessag
     pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("iproyal"));
     // The card display's storage message stands in the error line before anything is tried, and no save starts.
     EXPECT_EQ(textOf(QStringLiteral("qz.usage.manager.error")), QString::fromStdString(*appearance->storageError()));
+    expectAlert(QStringLiteral("qz.usage.manager.error"), QString::fromStdString(*appearance->storageError()));
     EXPECT_FALSE(named(QStringLiteral("qz.usage.manager.save"))->isEnabled());
     manager().save();
     pump();
@@ -919,6 +932,11 @@ TEST_F(UsageConnectionManagerViewTest, TheSheetHostsItsCategoryEditorAndItsQuest
                 << widget->parentWidget()->metaObject()->className();
         }
     EXPECT_GE(dividers, 2);
+    // A refused addition says why as it appears, wherever the focus is.
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("未分类"));
+    click(named(QStringLiteral("qz.usage.category.add")));
+    expectAlert(QStringLiteral("qz.usage.category.message"),
+                QString::fromUtf8(UsageCategoryEditor::kInvalidNameMessage));
     type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
     render(QStringLiteral("categories"));
     click(named(QStringLiteral("qz.usage.category.cancel")));
@@ -1152,6 +1170,153 @@ TEST_F(UsageConnectionManagerViewTest, ThePageHostsTheAIEditorAndTheCategoryEdit
     pump();
     ASSERT_NE(named(QStringLiteral("qz.usage.browser.install-host")), nullptr);
     render(QStringLiteral("browser-setup"));
+}
+
+TEST_F(UsageConnectionManagerViewTest, TabWalksTheSheetInReadingOrderWithoutNamelessStops)
+{
+    make();
+    openSheet();
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.service")), QStringLiteral("bandwagon"));
+    // From the close button: the list's rows and "新增连接", then the form top to bottom, then the footer. Each stop
+    // is named by its identifier, or by what a screen reader says where it has none.
+    QWidget *start = named(QStringLiteral("qz.usage.manager.close"));
+    start->setFocus();
+    pump();
+    QStringList stops;
+    for (QWidget *at = start; at && sheet()->isAncestorOf(at) && stops.size() < 40;) {
+        const QString name = at->objectName();
+        stops << (name.isEmpty() ? QAccessible::queryAccessibleInterface(at)->text(QAccessible::Name) : name);
+        QTest::keyClick(at, Qt::Key_Tab);
+        pump();
+        at = QApplication::focusWidget();
+        if (at == start)
+            break;
+    }
+    const QStringList expected{
+        QStringLiteral("qz.usage.manager.close"),
+        QStringLiteral("qz.usage.manager.source.ai.codex"),
+        QStringLiteral("qz.usage.manager.source.ai.claude"),
+        QStringLiteral("qz.usage.manager.new"),
+        QStringLiteral("qz.usage.manager.icon"),
+        QStringLiteral("qz.usage.manager.name"),
+        QStringLiteral("qz.usage.manager.categories"),
+        QStringLiteral("分类"),
+        QStringLiteral("选择连接服务"),
+        QStringLiteral("qz.usage.manager.resource"),
+        QStringLiteral("qz.usage.manager.secret"),
+        QStringLiteral("qz.usage.manager.open-services"),
+        QStringLiteral("刷新频率"),
+        QStringLiteral("qz.usage.manager.visible"),
+        QStringLiteral("qz.usage.manager.threshold"),
+        QStringLiteral("qz.usage.manager.minimum"),
+        QStringLiteral("qz.usage.manager.maximum"),
+        QStringLiteral("qz.usage.manager.cancel"),
+        QStringLiteral("qz.usage.manager.save"),
+    };
+    EXPECT_EQ(stops.join(QStringLiteral(" → ")).toStdString(), expected.join(QStringLiteral(" → ")).toStdString());
+}
+
+TEST_F(UsageConnectionManagerViewTest, TheCategoryEditorOpensOnItsFirstRowAndTabFollowsTheRowsBeforeTheAddRow)
+{
+    make();
+    click(named(QStringLiteral("qz.usage.categories")));
+    QWidget *frame = named(QStringLiteral("qz.usage.category.editor"));
+    ASSERT_NE(frame, nullptr);
+    QWidget *start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    QStringList stops;
+    for (QWidget *at = start; at && frame->isAncestorOf(at) && stops.size() < 30;) {
+        stops << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+        pump();
+        at = QApplication::focusWidget();
+        if (at == start)
+            break;
+    }
+    // The rows as they stand (a first row cannot move up, a last one down), then the add row, then the footer.
+    const QStringList expected{
+        QStringLiteral("qz.usage.category.name.ai-subscription"),
+        QStringLiteral("qz.usage.category.arrow.down"),
+        QStringLiteral("qz.usage.category.trash"),
+        QStringLiteral("qz.usage.category.name.api-balance"),
+        QStringLiteral("qz.usage.category.arrow.up"),
+        QStringLiteral("qz.usage.category.arrow.down"),
+        QStringLiteral("qz.usage.category.trash"),
+        QStringLiteral("qz.usage.category.name.traffic-services"),
+        QStringLiteral("qz.usage.category.arrow.up"),
+        QStringLiteral("qz.usage.category.trash"),
+        QStringLiteral("qz.usage.category.new-name"),
+        QStringLiteral("qz.usage.category.add"),
+        QStringLiteral("qz.usage.category.cancel"),
+        QStringLiteral("qz.usage.category.save"),
+    };
+    EXPECT_EQ(stops.join(QStringLiteral(" → ")).toStdString(), expected.join(QStringLiteral(" → ")).toStdString());
+
+    // A category added from the add row takes its place above it; the focus stays in the field typed into.
+    type(named<WBTextField>(QStringLiteral("qz.usage.category.new-name")), QStringLiteral("工作"));
+    named<WBTextField>(QStringLiteral("qz.usage.category.new-name"))->setFocus();
+    click(named(QStringLiteral("qz.usage.category.add")));
+    QWidget *added = nullptr;
+    for (QLineEdit *field : frame->findChildren<QLineEdit *>())
+        if (field->text() == QStringLiteral("工作") &&
+            field->objectName() != QStringLiteral("qz.usage.category.new-name"))
+            added = field;
+    ASSERT_NE(added, nullptr);
+    QWidget *after = added->nextInFocusChain();
+    for (int step = 0; step < 50 && after != added; ++step, after = after->nextInFocusChain())
+        if (after->objectName() == QStringLiteral("qz.usage.category.new-name") ||
+            after->objectName() == QStringLiteral("qz.usage.category.save"))
+            break;
+    EXPECT_EQ(after->objectName(), QStringLiteral("qz.usage.category.new-name"))
+        << "the new row stands before the add row";
+
+    // A row moved or deleted from the keyboard leaves the focus where the person goes on: on the moved row's same
+    // button, or, with its row gone, in the add row.
+    const auto buttonOf = [&](const QString &symbol, const QString &title) -> QWidget * {
+        for (QWidget *button : frame->findChildren<QWidget *>(QStringLiteral("qz.usage.category.") + symbol))
+            if (button->isVisible() && button->accessibleName().endsWith(title))
+                return button;
+        return nullptr;
+    };
+    QWidget *down = buttonOf(QStringLiteral("arrow.down"), QStringLiteral("订阅"));
+    ASSERT_NE(down, nullptr);
+    down->setFocus();
+    pump();
+    QTest::keyClick(down, Qt::Key_Space);
+    pump();
+    pump();
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus went nowhere";
+    EXPECT_EQ(QApplication::focusWidget(), buttonOf(QStringLiteral("arrow.down"), QStringLiteral("订阅")));
+    QWidget *trash = buttonOf(QStringLiteral("trash"), QStringLiteral("订阅"));
+    ASSERT_NE(trash, nullptr);
+    trash->setFocus();
+    pump();
+    QTest::keyClick(trash, Qt::Key_Space);
+    pump();
+    pump();
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus went nowhere";
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qz.usage.category.new-name"));
+}
+
+TEST_F(UsageConnectionManagerViewTest, ARowChosenFromTheKeyboardKeepsTheFocus)
+{
+    make();
+    openSheet();
+    // Space on a row chooses it; the list is drawn anew for the choice, and the focus stays on the chosen row, so that
+    // Tab goes on from there.
+    named(QStringLiteral("qz.usage.manager.source.ai.claude"))->setFocus();
+    pump();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    pump();
+    pump();
+    EXPECT_EQ(manager().selectedSourceID(), std::optional<std::string>("ai.claude"));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the focus went nowhere";
+    EXPECT_EQ(focused->objectName(), QStringLiteral("qz.usage.manager.source.ai.claude"));
+    QTest::keyClick(focused, Qt::Key_Tab);
+    pump();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qz.usage.manager.new"));
 }
 
 } // namespace UsageConnectionManagerViewTestCases

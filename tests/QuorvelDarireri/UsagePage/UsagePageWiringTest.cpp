@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -107,9 +108,15 @@ TEST(UsagePageWiringTest, TheProgramsPageOpensItsConnectionSheetAndItsLinksThrou
         for (const auto &row : rows) {
             fakes.chromePages.outcome = row.outcome;
             setup->openIPRoyal();
-            if (row.message)
+            if (row.message) {
                 EXPECT_EQ(setup->message(), QString::fromUtf8(row.message));
-            else
+                // The outcome is an alert a screen reader says as it appears.
+                auto *result = setup->findChild<QWidget *>(QStringLiteral("qz.usage.browser.result"));
+                ASSERT_NE(result, nullptr);
+                QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(result);
+                EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+                EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(row.message));
+            } else
                 EXPECT_FALSE(setup->message().has_value());
         }
         ASSERT_EQ(fakes.chromePages.opened.size(), 1U);

@@ -62,6 +62,9 @@ TEST_F(UsageStatisticsViewTest, TheGridShowsEveryVisibleCardByTitleWithItsIdenti
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->objectName(), row.identifier);
         EXPECT_EQ(card->accessibleDescription(), row.hint);
+        // The card is a button a screen reader names by the card's title, the one its switch names too.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name) + QStringLiteral("用量更新"),
+                  row.switchLabel);
         EXPECT_TRUE(card->isVisible());
         auto *toggle = card->findChild<UsageEnableToggle *>();
         ASSERT_NE(toggle, nullptr);
@@ -522,6 +525,44 @@ TEST_F(UsageStatisticsViewTest, EachOpenEditorIsDrawnAsWhatItIsAndAStandInIsNot)
     EXPECT_TRUE(presentation.blocksNavigation());
     EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("manager")));
     EXPECT_EQ(named(QStringLiteral("qz.usage.manager")), nullptr);
+}
+
+TEST_F(UsageStatisticsViewTest, ARefusedRemovalSaysWhyAsAnAlertInItsOpenDialog)
+{
+    storeSources();
+    make();
+    // The balances' folder turned into a file: the removal cannot write the shortened list.
+    std::filesystem::remove_all(workbench() / "APIBalance");
+    {
+        std::ofstream blocker(workbench() / "APIBalance");
+        blocker << "not a folder";
+    }
+    presentation.requestAPIRemoval(balance);
+    pump();
+    ASSERT_TRUE(page->dialogs()->isOpen(QStringLiteral("removingAPI")));
+    click(named<WBButton>(QStringLiteral("qz.usage.api.remove.confirm")));
+    pump();
+    ASSERT_TRUE(sources.apiBalance->model().errorMessage().has_value());
+    ASSERT_TRUE(page->dialogs()->isOpen(QStringLiteral("removingAPI"))) << "a refusal keeps its dialog";
+    const QString message = QString::fromStdString(*sources.apiBalance->model().errorMessage());
+    // The reason is said as it appears, wherever the focus is, and the explanation above it stays plain text.
+    const WBText *said = nullptr;
+    for (const WBText *line : host->findChildren<WBText *>()) {
+        if (line->isVisible() && line->text() == message)
+            said = line;
+    }
+    ASSERT_NE(said, nullptr);
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(const_cast<WBText *>(said));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), message);
+    for (const WBText *line : host->findChildren<WBText *>()) {
+        if (line->isVisible() && line->text().startsWith(QStringLiteral("移除本机连接"))) {
+            EXPECT_NE(QAccessible::queryAccessibleInterface(const_cast<WBText *>(line))->role(),
+                      QAccessible::AlertMessage);
+        }
+    }
+    EXPECT_EQ(sources.apiBalance->model().sources().size(), 1U) << "the source stays";
 }
 
 } // namespace UsageStatisticsViewTestCases

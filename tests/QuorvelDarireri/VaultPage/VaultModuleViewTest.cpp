@@ -84,6 +84,15 @@ namespace {
 
 using QuorvelDarireri::TestSupport::processUntil;
 
+/// A refusal shown under the controls is an alert a screen reader says as it appears, in the words it shows.
+void expectAlert(QWidget *line, const QString &text)
+{
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), text);
+}
+
 /// A model over `<temporary folder>/Vault` with hand-moved timers and held key derivations, and the page in a
 /// 1100 x 758 window with the modal layer.
 struct VaultPageFixture
@@ -292,6 +301,7 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     ASSERT_NE(fixture.page->lockedView(), nullptr);
     EXPECT_EQ(fixture.page->lockedView()->errorLabel()->text(), QStringLiteral("密码不正确，或加密文件已损坏。"));
     EXPECT_TRUE(fixture.page->lockedView()->errorLabel()->isVisibleTo(fixture.page));
+    expectAlert(fixture.page->lockedView()->errorLabel(), QStringLiteral("密码不正确，或加密文件已损坏。"));
     // The card grew by the error line; its gaps stay whole.
     const QWidget *row = fixture.page->lockedView()->passwordRow();
     const QWidget *unlockButton = fixture.page->lockedView()->unlockButton();
@@ -305,6 +315,16 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     ASSERT_NE(unlocked, nullptr);
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
     EXPECT_EQ(unlocked->listEmptyLabel()->text(), QStringLiteral("此分类暂无文本"));
+    // The model's error under the empty state's buttons is said as it appears.
+    const QString refused = QStringLiteral("保存失败。最新更改已加密保留在内存中，请重试保存后再退出。");
+    fixture.model->sessionModel().setError(refused);
+    fixture.model->sessionModel().announce();
+    fixture.pump();
+    EXPECT_TRUE(unlocked->emptyErrorLabel()->isVisibleTo(unlocked));
+    expectAlert(unlocked->emptyErrorLabel(), refused);
+    fixture.model->sessionModel().setError(std::nullopt);
+    fixture.model->sessionModel().announce();
+    fixture.pump();
 
     unlocked->newButton()->click();
     fixture.pump();
@@ -1545,6 +1565,7 @@ TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
         ASSERT_TRUE(fixture.model->sessionModel().errorMessage());
         EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
         EXPECT_EQ(page->warningLabel()->text(), *fixture.model->sessionModel().errorMessage());
+        expectAlert(page->warningLabel(), *fixture.model->sessionModel().errorMessage());
         fixture.renderBoth(QStringLiteral("protection-preferences-unreadable"));
     }
     {
@@ -1831,6 +1852,8 @@ TEST(VaultModuleView, ASaveErrorReadsOnOneLineBehindTheWarningSymbolWithoutWiden
     EXPECT_EQ(unlocked->statusSymbol()->symbol(), QStringLiteral("exclamationmark.triangle"));
     EXPECT_EQ(status->role(), VaultFormLabel::Role::danger);
     EXPECT_EQ(status->toolTip(), message) << "the whole message as the tooltip";
+    // Said as it appears, whole, though the focus stays in the text being typed.
+    expectAlert(status, message);
     EXPECT_FALSE(status->text().contains(QLatin1Char('\n')));
     EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
     EXPECT_LE(status->height(), status->fontMetrics().height() + 1) << "one line";
