@@ -121,9 +121,10 @@ TEST(MiniDragEndToEndTest, AGearADragAndTheCheckmarkSaveTheNewOrderOnce)
         report.waitFor(miniDragLine(QStringLiteral("MINI_DRAG_OBSERVED editing=true placeholder=false .*")), 5000))
         << report.text().toStdString();
 
-    // The Codex card (third column, top) dragged onto the network card (first column, top).
+    // The Codex card (third column, top) dragged onto the lower half of the network card (first column, top), so
+    // it lands after it: 80 down the board, past the network card's middle at 56.5 and above the next card's.
     const int fromX = x + 34 + 2 * 230 + 110;
-    const int cardY = y + 44 + 56;
+    const int cardY = y + 44 + 80;
     miniDragTool({"mousemove", "--sync", QString::number(fromX), QString::number(cardY), "mousedown", "1"});
     for (const int step : {20, 60, 120, 200, 300, 400, 460})
         miniDragTool({"mousemove", "--sync", QString::number(fromX - step), QString::number(cardY)});
