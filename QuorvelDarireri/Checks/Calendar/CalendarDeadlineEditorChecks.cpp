@@ -31,7 +31,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QUuid>
+#include <QWidget>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -280,9 +282,7 @@ void DeadlineEditorRun::modesAndDays()
     if (!field || !modes) {
         record(false, "deadline control geometry is available");
     } else {
-        const double fieldMiddle = field->mapTo(window.get(), field->rect().center()).y();
-        const double modesMiddle = modes->mapTo(window.get(), modes->rect().center()).y();
-        record(std::abs(fieldMiddle - modesMiddle) < 3,
+        record(CalendarDeadlineEditorChecks::shareControlRow(*field, *modes),
                "deadline segments and the number input share one horizontal control row");
     }
     typeDays(QStringLiteral("0"));
@@ -515,6 +515,14 @@ void DeadlineEditorRun::scenarios()
 }
 
 } // namespace
+
+bool CalendarDeadlineEditorChecks::shareControlRow(const QWidget &first, const QWidget &second)
+{
+    // Not QRect::center(): it rounds to a whole pixel half a point to a point above the middle, which moves 2.5
+    // points apart to 3.
+    const auto middle = [](const QWidget &widget) { return widget.mapToGlobal(QRectF(widget.rect()).center()).y(); };
+    return std::abs(middle(first) - middle(second)) < 3;
+}
 
 void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &arguments)
 {

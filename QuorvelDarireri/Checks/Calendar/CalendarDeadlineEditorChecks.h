@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+class QWidget;
+
 namespace QuorvelDarireri {
 
 /// The self-check of the deadline half of the calendar entry editor, on `--calendar-deadline-editor-check`: the
@@ -15,6 +17,9 @@ class CalendarDeadlineEditorChecks
 {
 public:
     static void run(CheckCounts &counts, const QStringList &arguments);
+    /// Whether two controls stand in one horizontal row: the vertical mid-points of their frames on screen lie less
+    /// than 3 points apart. The mid-points are the frames' own, half points included.
+    static bool shareControlRow(const QWidget &first, const QWidget &second);
 };
 
 } // namespace QuorvelDarireri

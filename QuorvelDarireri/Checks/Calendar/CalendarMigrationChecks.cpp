@@ -73,6 +73,17 @@ void layOut()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+/// A native alert or sheet on the host: a shown dialog window the host owns. The shared modal is drawn inside the
+/// host and is none.
+bool hasAttachedSheet(const QWidget *host)
+{
+    for (const QWidget *child : host->findChildren<QWidget *>())
+        if (child->isWindow() && child->isVisible() &&
+            (child->windowType() == Qt::Dialog || child->windowType() == Qt::Sheet))
+            return true;
+    return false;
+}
+
 bool anyVisible(QWidget *root, const QString &identifier)
 {
     for (QWidget *widget : root->findChildren<QWidget *>(identifier))
@@ -92,7 +103,8 @@ void scrollOverflowingToEnd(QWidget *root)
 } // namespace
 
 CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesystem::path &directory,
-                                                            const QStringList &arguments)
+                                                            const QStringList &arguments,
+                                                            const std::function<void(QWidget &)> &afterFailedSave)
 {
     CheckCounts counts;
     const auto record = [&counts](bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); };
@@ -196,6 +208,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         const QByteArray before = readDocument(document);
         draft.item.title = "   ";
         const bool failedSave = saveDraft(draft);
+        if (afterFailedSave)
+            afterFailedSave(*window);
         QByteArray unchanged;
         try {
             unchanged = readDocument(document);
@@ -212,7 +226,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
                              QStringLiteral("提醒标题"));
         });
         const auto topNow = coordinator.topmostPresentation();
-        record(inline_ && editorPresentation && topNow && topNow->id == editorPresentation->id && presentations() == 1,
+        record(inline_ && editorPresentation && topNow && topNow->id == editorPresentation->id &&
+                   presentations() == 1 && !hasAttachedSheet(window.get()),
                "the actual cached calendar editor displays its inline validation text without opening a second alert");
 
         draft.item.title = "隔离提醒有效标题";
@@ -227,7 +242,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         record(retried && !model->errorMessage() && !model->editor() && emptied && titled,
                "a valid calendar retry saves through the real service and clears both editor and prior error");
         record(!anyVisible(window.get(), QStringLiteral("qz.calendar.editor.inline-error")) &&
-                   !anyVisible(window.get(), QStringLiteral("qz.calendar.error.dialog")),
+                   !anyVisible(window.get(), QStringLiteral("qz.calendar.error.dialog")) &&
+                   !hasAttachedSheet(window.get()),
                "successful calendar retry leaves no stale inline error, shared error modal or native alert");
         const QByteArray afterRetry = readDocument(document);
         std::optional<ReminderItem> saved;
@@ -265,11 +281,12 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         const bool shown =
             wait([&] { return showsText(window.get(), QStringLiteral("qz.calendar.error.dialog"), message); });
         const auto errorTop = coordinator.topmostPresentation();
-        record(shown && presentations() == 1 && errorTop && errorTop->width == 470 && !model->editor(),
+        record(shown && presentations() == 1 && errorTop && errorTop->width == 470 && !hasAttachedSheet(window.get()) &&
+                   !model->editor(),
                "an independent calendar error appears as the real shared centered modal with its actual message");
         coordinator.requestDismissTopmost();
         const bool dismissed = wait([&] { return presentations() == 0; });
-        record(dismissed && !model->errorMessage(),
+        record(dismissed && !model->errorMessage() && !hasAttachedSheet(window.get()),
                "dismissing the shared calendar error clears its observed message and modal state");
         CheckWait::until([&] { return !model->isWorking() && !model->isNotificationPassRunning(); },
                          std::chrono::milliseconds(2000));

@@ -3,7 +3,10 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace ZazovoruVoda {
 class FakeCalendarSystem;
@@ -29,7 +32,10 @@ public:
     /// The editor error scenario in `directory` (created through the reminder store, removed by the caller). During
     /// a native-UI check run with QUORVEL_USAGE_OUTPUT set, the opened editor is kept as "reminder-editor.png" there;
     /// a render that cannot be written fails the scenario as its fixture.
-    static CheckCounts runEditorErrorScenario(const std::filesystem::path &directory, const QStringList &arguments);
+    /// `afterFailedSave`, when given, runs on the host window right after the blank-title save (a test shows its
+    /// own alert there).
+    static CheckCounts runEditorErrorScenario(const std::filesystem::path &directory, const QStringList &arguments,
+                                              const std::function<void(QWidget &)> &afterFailedSave = {});
     /// The suite's system calendar, for the model steps and the editor error scenario alike: two calendars ("personal"
     /// 个人 and "work" 工作), neither taking new events, every access granted and counted, every reminder write
     /// refused.

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,40 @@ TEST(CalendarDeadlineEditorChecks, TheRunKeepsTheOpenedAndTheCountedEditorAsRend
         EXPECT_EQ(render.size() / render.devicePixelRatio(), QSize(900, 760)) << name;
         // Kept with the other renders, to be looked at.
         render.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/" + name));
+    }
+}
+
+// The row check compares the frames' own vertical mid-points: a 30-point field at the top has its middle at 15, a
+// 35-point segment row at 17.5, 2.5 apart, one row; whole-pixel centres would read 14 and 17, 3 apart, two rows.
+TEST(CalendarDeadlineEditorChecks, TheModeRowJudgesTheFramesOwnMidPoints)
+{
+    struct Case
+    {
+        const char *name;
+        QRect field;
+        QRect modes;
+        bool oneRow;
+    };
+    const Case cases[] = {
+        {"same frame", {0, 10, 80, 30}, {100, 10, 200, 30}, true},
+        {"even beside odd height, 2.5 apart", {0, 0, 80, 30}, {100, 0, 200, 35}, true},
+        {"odd beside even height, 2.5 apart", {0, 0, 80, 35}, {100, 0, 200, 30}, true},
+        {"exactly 3 apart", {0, 0, 80, 30}, {100, 3, 200, 30}, false},
+        {"3.5 apart", {0, 0, 80, 30}, {100, 0, 200, 37}, false},
+        {"one below the other", {0, 40, 80, 30}, {100, 0, 200, 30}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(400, 200);
+        QWidget row(&window);
+        row.setGeometry(10, 20, 380, 120);
+        QWidget field(&row);
+        field.setGeometry(c.field);
+        QWidget modes(&row);
+        modes.setGeometry(c.modes);
+        EXPECT_EQ(CalendarDeadlineEditorChecks::shareControlRow(field, modes), c.oneRow);
+        EXPECT_EQ(CalendarDeadlineEditorChecks::shareControlRow(modes, field), c.oneRow);
     }
 }
 

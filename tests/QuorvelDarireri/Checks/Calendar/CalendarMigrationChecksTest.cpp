@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -119,6 +121,51 @@ TEST(CalendarMigrationChecks, TheEditorScenarioKeepsTheOpenedEditorAsARender)
     EXPECT_EQ(render.size() / render.devicePixelRatio(), QSize(900, 760));
     // Kept with the other renders, to be looked at.
     render.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/reminder-editor.png"));
+}
+
+// A failed save answered with a native alert on the host, beside the inline error, is not the inline error alone:
+// while the alert stays up, the four checks that rule out a sheet on the host fail (the inline error, the retry, the
+// shared error modal and its dismissal); a plain window the host owns is no alert.
+TEST(CalendarMigrationChecks, TheEditorScenarioFailsANativeAlertOnTheHost)
+{
+    const QStringList checkRun{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--self-check")};
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const std::filesystem::path root(temporary.path().toStdString());
+    struct Case
+    {
+        const char *name;
+        Qt::WindowType type;
+        CheckCounts expected;
+    };
+    const Case cases[] = {
+        {"dialog window", Qt::Dialog, {11, 4}},
+        {"sheet", Qt::Sheet, {11, 4}},
+        {"plain owned window", Qt::Window, {11, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The host owns the alert and takes it down with the scenario.
+        QPointer<QWidget> alert;
+        testing::internal::CaptureStdout();
+        const CheckCounts counts = CalendarMigrationChecks::runEditorErrorScenario(
+            root / c.name / "editor-errors", checkRun, [&alert, &c](QWidget &host) {
+                alert = new QWidget(&host, c.type);
+                alert->resize(240, 120);
+                alert->show();
+            });
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(alert.isNull());
+        EXPECT_EQ(counts, c.expected) << printed;
+        if (c.expected.failures > 0) {
+            for (const char *failed : {"FAIL the actual cached calendar editor displays its inline validation text",
+                                       "FAIL successful calendar retry leaves no stale inline error",
+                                       "FAIL an independent calendar error appears as the real shared centered modal",
+                                       "FAIL dismissing the shared calendar error clears its observed message"}) {
+                EXPECT_NE(printed.find(failed), std::string::npos) << failed << "\n" << printed;
+            }
+        }
+    }
 }
 
 } // namespace CalendarMigrationChecksTestCases
