@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -147,6 +148,9 @@ void WorkbenchTopEntryRow::rebuild()
     const QString subtitle =
         unavailable.value_or(error.value_or(QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台")));
     auto *row = new WBSettingRow(QStringLiteral("顶部入口"), subtitle, trailing, rowOptions);
+    // A refused save shows in the row while the focus stays on the select: said as it appears.
+    if (error && !unavailable)
+        DarireriAccessibility::setAlertText(row->textBlock(), row->title() + QStringLiteral("：") + subtitle);
     // Every choice remakes the row: the control that held the keyboard focus gets it again in the new row, so a
     // keyboard user stays on the select instead of being sent past it. The window's own focus child: closing the
     // choice pop-up may leave the window inactive for a moment.

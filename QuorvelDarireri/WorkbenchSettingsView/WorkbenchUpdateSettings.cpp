@@ -6,9 +6,11 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
 
+#include <QAccessible>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <cmath>
@@ -136,6 +138,16 @@ void WorkbenchUpdateSettings::rebuild()
     m_check->setEnabled(hasRelease || m_updates->canCheck());
 
     m_versionRow->setSubtitle(versionStatusText(*m_updates, localNowOn(m_clock)));
+    // A failed check shows here while the focus stays on "检查更新": said as it appears, and read as the row's
+    // plain text again once the check succeeds.
+    QWidget *versionText = m_versionRow->textBlock();
+    if (m_updates->hasError()) {
+        DarireriAccessibility::setAlertText(versionText,
+                                            m_versionRow->title() + QStringLiteral("：") + m_versionRow->subtitle());
+    } else if (DarireriAccessibility::role(versionText) == QAccessible::AlertMessage) {
+        DarireriAccessibility::setRole(versionText, QAccessible::StaticText);
+        versionText->setAccessibleName(m_versionRow->title());
+    }
     m_versionRow->setSubtitleColor(
         m_updates->hasError() ? std::optional<QColor>(WorkbenchEnvironment::paletteOf(this).warning()) : std::nullopt);
 

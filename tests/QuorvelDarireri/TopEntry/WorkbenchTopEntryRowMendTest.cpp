@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLayout>
 
@@ -49,6 +50,12 @@ TEST(WorkbenchTopEntryRowMendTest, TheRowOffersToRebuildAnUnreadableFileAndKeeps
         ASSERT_NE(rebuild, nullptr);
         EXPECT_EQ(rebuild->text(), QStringLiteral("以默认设置重建"));
         EXPECT_EQ(row.row()->subtitle(), QStringLiteral("顶部入口设置版本无法读取，原文件已保留。"));
+        // The reason is said as the row shows it, wherever the focus is.
+        QAccessibleInterface *reason = QAccessible::queryAccessibleInterface(row.row()->textBlock());
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(reason->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(reason->text(QAccessible::Name),
+                  QStringLiteral("顶部入口：顶部入口设置版本无法读取，原文件已保留。"));
         EXPECT_TRUE(
             QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(&row, light ? Qt::white : Qt::black),
                                              QStringLiteral("top-entry-row-rebuild-%1").arg(light ? "light" : "dark")));
@@ -56,6 +63,7 @@ TEST(WorkbenchTopEntryRowMendTest, TheRowOffersToRebuildAnUnreadableFileAndKeeps
         rebuild->click();
         EXPECT_EQ(row.row()->findChild<WBButton *>(QStringLiteral("qz.settings.top-entry.rebuild")), nullptr);
         EXPECT_EQ(row.row()->subtitle(), QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台"));
+        EXPECT_NE(QAccessible::queryAccessibleInterface(row.row()->textBlock())->role(), QAccessible::AlertMessage);
         EXPECT_EQ(data.entries("Workbench").size(), 2u) << "the unreadable file is kept beside the rebuilt one";
         EXPECT_TRUE(controller.preferences().enabled);
     }

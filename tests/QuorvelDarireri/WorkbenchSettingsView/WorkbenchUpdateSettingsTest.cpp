@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -127,6 +128,33 @@ TEST_F(WorkbenchUpdateSettingsTest, TheStatusLineShowsTheLastCheckOnlyWhenSettle
     EXPECT_EQ(settings.versionRow()->options().subtitleColor, WorkbenchEnvironment::paletteOf(&settings).warning());
     EXPECT_EQ(WorkbenchUpdateSettings::versionTitle(*controller), "Quorvel v1.4.2");
     EXPECT_EQ(WorkbenchUpdateSettings::versionTitle(*makeController({{"CFBundleVersion", "100"}})), "Quorvel v—");
+}
+
+// A failed check shows in the version row while the focus stays on "检查更新": an alert a screen reader says as it
+// appears, named by the row and the failure; a later check that succeeds reads as the row's plain text again.
+TEST_F(WorkbenchUpdateSettingsTest, AFailedCheckInTheVersionRowIsAnAlertUntilACheckSucceeds)
+{
+    auto controller = makeController();
+    WorkbenchUpdateSettings settings(*controller);
+    QWidget *text = settings.versionRow()->textBlock();
+    const auto read = [text] { return QAccessible::queryAccessibleInterface(text); };
+    ASSERT_NE(read(), nullptr);
+    EXPECT_NE(read()->role(), QAccessible::AlertMessage) << "never checked";
+
+    controller->checkForUpdatesNow();
+    controller->updaterError(AppUpdateError::engine(AppUpdateError::kFailedVerification));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->hasError());
+    EXPECT_EQ(read()->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(read()->text(QAccessible::Name),
+              settings.versionRow()->title() + QStringLiteral("：") + QString::fromStdString(controller->status()));
+
+    engine->endSession();
+    upToDate(*controller, local(2026, 3, 5, 9, 7));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(controller->hasError());
+    EXPECT_NE(read()->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(read()->text(QAccessible::Name), settings.versionRow()->title());
 }
 
 TEST_F(WorkbenchUpdateSettingsTest, TheButtonChecksWithoutAReleaseAndShowsTheOneInHand)
