@@ -71,10 +71,13 @@ bool CheckWait::untilLaidOut(const std::function<bool()> &condition, const Layou
     const auto deadline = passes.now() + passes.limit;
     for (;;) {
         passes.layOutAndDisplay();
+        // A condition that holds for one look only (a layout pass in between, a value about to change back) is not
+        // yet an answer: the wait goes on polling until it holds twice in a row or the deadline passes.
         if (condition()) {
             passes.sleep(passes.settle);
             passes.layOut();
-            return condition();
+            if (condition())
+                return true;
         }
         passes.sleep(passes.poll);
         // The deadline is looked at only after a poll's sleep, so the first pass always runs.

@@ -65,8 +65,8 @@ public:
     };
 
     /// The bounded settling wait: lay out, paint, evaluate; once the condition holds, settle, lay out once more and
-    /// answer the condition again; otherwise poll until the limit has passed and answer one last reading taken
-    /// without layout.
+    /// answer true when it still holds; otherwise poll on until the limit has passed and answer one last reading
+    /// taken without layout.
     static bool untilLaidOut(const std::function<bool()> &condition, const LayoutPasses &passes);
     /// The passes over a live window: posted layout requests delivered and the window repainted each poll; the limit
     /// (2 s) stretched by timeScale().

@@ -38,8 +38,18 @@ TEST(CheckWait, LayoutWaitRunsOnAManualClock)
         HandClock clock;
         int readings = 0;
         EXPECT_FALSE(CheckWait::untilLaidOut([&] { return ++readings == 1; }, clock.passes()))
-            << "true at once, false after the settle";
-        EXPECT_EQ(readings, 2);
+            << "true at once, false after the settle and ever after";
+        EXPECT_GT(readings, 2) << "an unconfirmed reading does not end the wait";
+        EXPECT_EQ(clock.now.time_since_epoch(), std::chrono::milliseconds(2010)) << "it polls on to the deadline";
+    }
+    {
+        HandClock clock;
+        int readings = 0;
+        // True, false at its confirmation, then true from the next poll on: the steady state is the answer.
+        EXPECT_TRUE(CheckWait::untilLaidOut([&] { return ++readings != 2; }, clock.passes()))
+            << "a reading that flickers back once is confirmed at a later poll";
+        EXPECT_EQ(readings, 4);
+        EXPECT_EQ(clock.displays, 2);
     }
     {
         HandClock clock;
