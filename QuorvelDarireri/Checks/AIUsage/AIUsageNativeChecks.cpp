@@ -226,8 +226,12 @@ public:
     void quotaBars()
     {
         for (const Size &size : kSizes) {
-            resize(size);
-            settle(m_fixture.window());
+            // The first size is in force from the replacement, on the overview; each later one starts there again.
+            if (&size != &kSizes[0]) {
+                resize(size);
+                m_model.navigation().resetNavigation();
+                settle(m_fixture.window());
+            }
             for (int index = 0; index < 2; ++index) {
                 QWidget *root = &m_fixture.window();
                 const auto codex = screenFrame(root, QStringLiteral("qz.ai.quota.codex.%1.progress").arg(index));
@@ -239,6 +243,7 @@ public:
                                     .arg(size.width));
             }
         }
+        m_model.navigation().resetNavigation();
         m_model.dialogs().presentDialog(AIUsageDialog::alert());
         settle(m_fixture.window());
     }

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMetaEnum>
 #include <QPixmap>
 #include <QWidget>
 #include <chrono>
@@ -44,6 +45,25 @@ QString dailyFolded(const QString &text)
     return text.simplified();
 }
 
+/// What a day's label must name as the origin of its reading: the check's own words, so that a page that drops or
+/// rewords an origin fails here instead of agreeing with itself.
+QString dailySourceLabel(ZazovoruVoda::AIQuotaSource source)
+{
+    switch (source) {
+    case ZazovoruVoda::AIQuotaSource::localSession:
+        return QStringLiteral("Codex 本地会话额度");
+    case ZazovoruVoda::AIQuotaSource::claudeStatusLine:
+        return QStringLiteral("Claude 官方状态栏读数");
+    case ZazovoruVoda::AIQuotaSource::claudeCLI:
+        return QStringLiteral("Claude 官方客户端额度");
+    case ZazovoruVoda::AIQuotaSource::imported:
+        return QStringLiteral("用户导入的额度读数");
+    case ZazovoruVoda::AIQuotaSource::manual:
+        return QStringLiteral("用户手动记录");
+    }
+    return {};
+}
+
 const AIQuotaDailyCell *dailyCellOn(const AIQuotaDailyWindowSeries &series, ZazovoruVoda::Date date)
 {
     for (const AIQuotaDailyCell &cell : series.days)
@@ -59,7 +79,9 @@ struct DailyColumn
     QRectF frame;
 };
 
-/// The texts of the shown widgets under `root` that mention `title`, as "name=...", at most 12.
+/// The texts of the shown widgets under `root` that mention `title`, at most 12, each as its element's role (its
+/// type name when it has none), the attribute ("accessibilityLabel" or "accessibilityValue"), "=" and the text
+/// quoted: the record a reader of the line can match to what a screen reader hears.
 QStringList dailyTextsMentioning(QWidget *root, const QString &title)
 {
     QStringList found;
@@ -69,10 +91,17 @@ QStringList dailyTextsMentioning(QWidget *root, const QString &title)
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
         if (face == nullptr)
             continue;
-        for (const QString &text : {face->text(QAccessible::Name), face->text(QAccessible::Value)})
-            if (dailyFolded(text).contains(title) && found.size() < 12)
-                found << QString::fromUtf8(widget->metaObject()->className()) + QStringLiteral("=") +
+        const char *role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(face->role());
+        const QString element =
+            role != nullptr ? QString::fromLatin1(role) : QString::fromUtf8(widget->metaObject()->className());
+        const std::pair<QAccessible::Text, const char *> attributes[] = {{QAccessible::Name, ".accessibilityLabel"},
+                                                                         {QAccessible::Value, ".accessibilityValue"}};
+        for (const auto &[attribute, name] : attributes) {
+            const QString text = face->text(attribute);
+            if (!text.isEmpty() && dailyFolded(text).contains(title) && found.size() < 12)
+                found << element + QString::fromLatin1(name) + QStringLiteral("=") +
                              AIUsageNativeChecks::quotedLiteral(text);
+        }
     }
     return found;
 }
@@ -126,8 +155,8 @@ bool AIUsageNativeChecks::labelDescribesDay(const QString &text,
 {
     if (!reading)
         return text.contains(QString::fromStdString(series.title()) + QStringLiteral("无额度读数"));
-    return text.contains(QStringLiteral("当天最后观测")) &&
-           text.contains(AIDailyQuotaChart::sourceLabel(reading->source));
+    const QString origin = dailySourceLabel(reading->source);
+    return text.contains(QStringLiteral("当天最后观测")) && !origin.isEmpty() && text.contains(origin);
 }
 
 bool AIUsageNativeChecks::pageShowsText(QWidget *root, const QString &text)

@@ -113,8 +113,8 @@ int AIUsageNativeChecks::checkQuotaRows(CheckCounts &counts, QWidget *root, cons
         for (const QWidget *widget : root->findChildren<QWidget *>())
             if (widget->objectName().startsWith(QStringLiteral("qz.ai.quota.")))
                 identifiers << QLatin1Char('"') + widget->objectName() + QLatin1Char('"');
+    // Every element that carries one, so that a region registered twice shows twice.
     identifiers.sort();
-    identifiers.removeDuplicates();
     printCheckDetail(QStringLiteral("AI quota native regions at %1 pt: %2; AX metric IDs=[%3]")
                          .arg(width)
                          .arg(items.join(QLatin1Char(' ')), identifiers.join(QStringLiteral(", "))));

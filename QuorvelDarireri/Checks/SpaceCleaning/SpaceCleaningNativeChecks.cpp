@@ -35,6 +35,7 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <fstream>
+#include <functional>
 
 namespace QuorvelDarireri {
 
@@ -191,13 +192,17 @@ void buildStack(SpaceCleaningNativeRun &run)
 
     run.program = std::make_unique<CheckIsolatedProgram>(run.fixtureRoot, "--space-cleaning-check");
     run.launcher = &run.program->launcher();
-    auto configuration = run.launcher->configuration();
-    configuration.settings.workbenchTheme = ZazovoruVoda::DarireriTheme::qingbiMist;
-    configuration.settings.workbenchAppearance = ZazovoruVoda::DarireriAppearance::dark;
-    configuration.settings.glassOpacity = 0.7;
-    configuration.settings.backgroundMotionEnabled = false;
-    configuration.settings.reduceMotion = true;
-    run.launcher->setConfiguration(configuration);
+    // Five changes one after the other, as a person makes them in the settings; each one ends as any change does.
+    const auto change = [&run](const std::function<void(ZazovoruVoda::DarireriSettings &)> &edit) {
+        auto configuration = run.launcher->configuration();
+        edit(configuration.settings);
+        run.launcher->setConfiguration(configuration);
+    };
+    change([](auto &settings) { settings.workbenchTheme = ZazovoruVoda::DarireriTheme::qingbiMist; });
+    change([](auto &settings) { settings.workbenchAppearance = ZazovoruVoda::DarireriAppearance::dark; });
+    change([](auto &settings) { settings.glassOpacity = 0.7; });
+    change([](auto &settings) { settings.backgroundMotionEnabled = false; });
+    change([](auto &settings) { settings.reduceMotion = true; });
 
     // The context over the fixture weather source: its city modal is checked, and no request leaves the process.
     run.context = std::make_shared<WorkbenchContextModel>(

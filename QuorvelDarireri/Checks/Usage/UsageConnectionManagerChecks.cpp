@@ -135,10 +135,12 @@ struct Fixture
         return made;
     }
 
-    std::unique_ptr<UsageConnectionManager> open(std::optional<std::string> sourceID)
+    /// An editor as the sheet makes it; `prepared` false leaves it as made, before the sheet shows it.
+    std::unique_ptr<UsageConnectionManager> open(std::optional<std::string> sourceID, bool prepared = true)
     {
         auto manager = std::make_unique<UsageConnectionManager>(models(), std::move(sourceID));
-        manager->prepare();
+        if (prepared)
+            manager->prepare();
         return manager;
     }
 
@@ -332,7 +334,7 @@ private:
 
     void drafts(Fixture &f)
     {
-        UsageConnectionManager &form = keep(f.open(std::nullopt));
+        UsageConnectionManager &form = keep(f.open(std::nullopt, false));
         form.selectService(UsageConnectionService::bandwagon);
         edit(form, [](auto &draft) { draft.resourceID = "1111"; });
         const Uuid first = form.trafficConfiguration({}).id;
@@ -394,6 +396,7 @@ private:
         APIBalanceModel reloaded(f.apiDirectory(), std::move(environment));
         record(reloadedCards.appearance(key) == card && reloaded.sources() == f.api->sources(),
                "connection identity, category and brand survive reload");
+        reloaded.stop();
         const std::string documents = readText(f.apiDirectory() / "api-balances.json") +
                                       readText(f.appearanceDirectory() / "display-preferences.json");
         record(documents.find(kFirstKey) == std::string::npos,
@@ -428,7 +431,7 @@ private:
                "a paused API source accepts display edits and keeps its last balance and credential");
 
         // A new connection, not the paused one: only the unknown category can refuse it, and at once.
-        UsageConnectionManager &rejection = keep(f.open(std::nullopt));
+        UsageConnectionManager &rejection = keep(f.open(std::nullopt, false));
         rejection.selectService(UsageConnectionService::deepseek);
         edit(rejection, [](auto &draft) {
             draft.secret = kSecondKey;
@@ -529,7 +532,7 @@ private:
         const UsageCardAppearance cardA = subscriptionAppearance();
         record(f.cards->setAppearance(cardA, "ai.codex"), "existing subscription display is prepared");
 
-        UsageConnectionManager &form = keep(f.open(std::nullopt));
+        UsageConnectionManager &form = keep(f.open(std::nullopt, false));
         form.selectService(UsageConnectionService::codex);
         edit(form, [](auto &draft) {
             draft.name = "Must not overwrite";
@@ -568,7 +571,7 @@ private:
 
         // A plan chosen while the form showed Claude belongs to Claude: switching to Codex must not carry it over.
         UsageConnectionManager &displayEditor = keep(f.open("ai.codex"));
-        UsageConnectionManager &switching = keep(f.open(std::nullopt));
+        UsageConnectionManager &switching = keep(f.open(std::nullopt, false));
         switching.selectService(UsageConnectionService::claude);
         edit(switching, [](auto &draft) { draft.declaredPlan = AIAccountPlan::plus; });
         switching.selectService(UsageConnectionService::codex);
@@ -597,7 +600,7 @@ private:
         const std::string bytes = readText(display);
         // A folder where the display document goes makes its atomic replacement fail.
         std::filesystem::remove(display);
-        std::filesystem::create_directories(display);
+        std::filesystem::create_directory(display);
         plan.save();
         record(waitUntilIdle(plan), "subscription save with display-storage failure finishes");
         record(plan.error() && f.ai->sources().configuration(AIProvider::codex).declaredPlan == AIAccountPlan::pro &&
@@ -608,6 +611,7 @@ private:
 
         Fixture &partial = makeFixture(m_fixtures, m_root / "partial", false, m_options);
         const auto partialDisplay = partial.appearanceDirectory() / "display-preferences.json";
+        std::filesystem::create_directories(partialDisplay);
         UsageConnectionManager &retry = keep(partial.open(std::nullopt));
         retry.selectService(UsageConnectionService::deepseek);
         edit(retry, [](auto &draft) {
@@ -615,7 +619,6 @@ private:
             draft.secret = "owl-fig-moss-ab";
             draft.appearance.icon = UsageCardIcon::brand(UsageBrandIcon::deepseek);
         });
-        std::filesystem::create_directories(partialDisplay);
         retry.save();
         record(waitUntilIdle(retry), "partial API save finishes");
         if (partial.api->sources().empty())

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -375,6 +376,73 @@ TEST(AIUsageNativeChecksRegionsTest, AQuotedTextKeepsItsDetailLineOnOneReadableL
     };
     for (const Case &scenario : cases)
         EXPECT_EQ(AIUsageNativeChecks::quotedLiteral(scenario.text), scenario.quoted) << scenario.shape;
+}
+
+TEST(AIUsageNativeChecksRegionsTest, ADayLabelMustNameItsOwnReadingOrItsMissingWindow)
+{
+    using ZazovoruVoda::AIQuotaSource;
+    ZazovoruVoda::AIQuotaDailyWindowSeries fiveHours;
+    fiveHours.durationMinutes = 300;
+    const auto reading = [](AIQuotaSource source) {
+        ZazovoruVoda::AIQuotaDailyReading made;
+        made.source = source;
+        return std::optional(made);
+    };
+    struct Case
+    {
+        const char *shape;
+        QString text;
+        std::optional<ZazovoruVoda::AIQuotaDailyReading> reading;
+        bool described;
+    };
+    const std::vector<Case> cases = {
+        {"missing day, title and phrase joined, then a date", QStringLiteral("5 小时窗口无额度读数，1月2日"),
+         std::nullopt, true},
+        {"missing day, a blank between title and phrase", QStringLiteral("5 小时窗口 无额度读数"), std::nullopt, false},
+        {"missing day named with another window", QStringLiteral("每周窗口无额度读数"), std::nullopt, false},
+        {"local session", QStringLiteral("当天最后观测 40%，来源：Codex 本地会话额度"),
+         reading(AIQuotaSource::localSession), true},
+        {"status line", QStringLiteral("当天最后观测 · Claude 官方状态栏读数"),
+         reading(AIQuotaSource::claudeStatusLine), true},
+        {"official client", QStringLiteral("当天最后观测 · Claude 官方客户端额度"), reading(AIQuotaSource::claudeCLI),
+         true},
+        {"imported", QStringLiteral("当天最后观测 · 用户导入的额度读数"), reading(AIQuotaSource::imported), true},
+        {"manual", QStringLiteral("当天最后观测 · 用户手动记录"), reading(AIQuotaSource::manual), true},
+        {"manual reading labelled as imported", QStringLiteral("当天最后观测 · 用户导入的额度读数"),
+         reading(AIQuotaSource::manual), false},
+        {"reading without the last-observation phrase", QStringLiteral("用户手动记录"), reading(AIQuotaSource::manual),
+         false},
+        {"a reading labelled as a missing day", QStringLiteral("5 小时窗口无额度读数"),
+         reading(AIQuotaSource::localSession), false},
+    };
+    for (const Case &scenario : cases)
+        EXPECT_EQ(AIUsageNativeChecks::labelDescribesDay(scenario.text, scenario.reading, fiveHours),
+                  scenario.described)
+            << scenario.shape;
+}
+
+TEST(AIUsageNativeChecksRegionsTest, APageShowsATextWhateverWhiteSpaceSeparatesItsWords)
+{
+    const auto window = shownWindow(400, 300);
+    auto *label = new QLabel(QStringLiteral("1月2日  ·\n 5 小时窗口   0%"), window.get());
+    label->show();
+    auto *hidden = new QLabel(QStringLiteral("隐藏的文字"), window.get());
+    hidden->hide();
+    struct Case
+    {
+        const char *shape;
+        QString wanted;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"single blanks against runs of blanks and a line break", QStringLiteral("1月2日 · 5 小时窗口 0%"), true},
+        {"a part of the label", QStringLiteral("小时窗口 0%"), true},
+        {"words in another order", QStringLiteral("0% 5 小时窗口"), false},
+        {"a hidden label", QStringLiteral("隐藏的文字"), false},
+    };
+    for (const Case &scenario : cases)
+        EXPECT_EQ(AIUsageNativeChecks::pageShowsText(window.get(), scenario.wanted), scenario.shown) << scenario.shape;
+    EXPECT_FALSE(AIUsageNativeChecks::pageShowsText(nullptr, QStringLiteral("0%")));
 }
 
 TEST(AIUsageNativeChecksRegionsTest, DialogChromeKeepsReadableSeparateRegionsInsideTheWindow)
