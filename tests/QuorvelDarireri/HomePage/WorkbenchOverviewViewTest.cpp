@@ -584,6 +584,37 @@ TEST_F(WorkbenchOverviewViewTest, AnEventsMarkerIsAPictureAndNoDisabledButton)
     }
 }
 
+// The day details list times in a column at the right: every digit takes the same width, so "10:00" and "11:10"
+// (the same first and last figure) begin at the same place and the column lines up.
+TEST_F(WorkbenchOverviewViewTest, AgendaTimesLineUpInAColumn)
+{
+    makeOverview();
+    const auto timeStart = [&](double offsetSeconds, const QString &expected) {
+        ZazovoruVoda::CalendarEventItem event;
+        event.id = "event-" + std::to_string(int(offsetSeconds));
+        event.title = "周会";
+        event.calendarName = "工作";
+        event.start = ZazovoruVoda::Date::fromUnixSeconds(wallClock.now().unixSeconds() + offsetSeconds);
+        event.end = ZazovoruVoda::Date::fromUnixSeconds(event.start.unixSeconds() + 600);
+        HomeCalendarAgendaRow row(ZazovoruVoda::CalendarAgendaEntry::event(event), *overview);
+        EXPECT_EQ(row.secondaryText(), expected);
+        row.resize(300, 36);
+        const QImage image = row.grab().toImage();
+        // The first column from the title's end that holds ink: where the time begins.
+        const QRgb blank = image.pixel(image.width() - 1, 0);
+        for (int x = image.width() / 2; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) != qAlpha(blank) || image.pixel(x, y) != blank)
+                    return x;
+        return -1;
+    };
+    // The fixture's clock stands at 09:00.
+    const int even = timeStart(3600, QStringLiteral("10:00"));
+    const int narrow = timeStart(2 * 3600 + 600, QStringLiteral("11:10"));
+    ASSERT_GT(even, 0);
+    EXPECT_EQ(narrow, even);
+}
+
 TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionStillsTheGreeting)
 {
     struct Case
