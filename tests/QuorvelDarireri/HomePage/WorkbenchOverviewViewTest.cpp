@@ -555,6 +555,40 @@ TEST_F(WorkbenchOverviewViewTest, ARowFocusedFromTheKeyboardKeepsTheFocusWhenThe
         << focused->objectName().toStdString();
 }
 
+// A calendar change makes the day details' rows again: the control of an agenda row the keyboard stood on (the
+// toggle just pressed, the title) keeps the focus in its new row, so completing a to-do does not lose the place.
+TEST_F(WorkbenchOverviewViewTest, AnAgendaRowFocusedFromTheKeyboardKeepsTheFocusWhenTheRowsAreMadeAgain)
+{
+    seedAgenda();
+    makeOverview();
+    Page page = makePage(1000, 244 + 296 + 31 + 3 * 36);
+    page.host->show();
+    settle();
+    WorkbenchHomeCalendar &card = *page.overview->calendarCard();
+    card.todayButton()->click();
+    settle();
+    ASSERT_EQ(card.agendaRows().size(), 2u);
+    struct Case
+    {
+        const char *name;
+        HomeTextButton *(HomeCalendarEntryRow::*control)() const;
+    };
+    for (const Case &c :
+         {Case{"toggle", &HomeCalendarEntryRow::toggle}, Case{"title", &HomeCalendarEntryRow::openButton}}) {
+        SCOPED_TRACE(c.name);
+        HomeTextButton *before = (card.agendaRows()[1]->*c.control)();
+        ASSERT_NE(before, nullptr);
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(before->hasFocus());
+        Q_EMIT overview->calendarChanged();
+        settle();
+        ASSERT_EQ(card.agendaRows().size(), 2u);
+        HomeTextButton *after = (card.agendaRows()[1]->*c.control)();
+        EXPECT_NE(after, before) << "the rows were made again";
+        EXPECT_EQ(QApplication::focusWidget(), after);
+    }
+}
+
 // An event's leading calendar symbol is no control: a picture read out as "系统日程，只读", never an unavailable
 // button to stop on nor a place for the focus, as in the reminders list and in the calendar's day details alike.
 TEST_F(WorkbenchOverviewViewTest, AnEventsMarkerIsAPictureAndNoDisabledButton)
