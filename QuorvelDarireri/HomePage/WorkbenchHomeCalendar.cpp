@@ -335,10 +335,14 @@ void WorkbenchHomeCalendar::layoutChildren()
         const QRectF title = titlePlace();
         const qreal titleWidth =
             std::min(title.width(), HomePainting::textWidth(detailsTitle(), homeFont(12, QFont::Medium)));
-        HomeAccessibleRegion::setDrawnTexts(
-            m_details, {{detailsTitle(), QRectF(title.left(), title.top(), titleWidth, title.height())
-                                             .translated(-left, -detailsTop)
-                                             .toAlignedRect()}});
+        std::vector<HomeAccessibleRegion::DrawnText> drawn{
+            {detailsTitle(), QRectF(title.left(), title.top(), titleWidth, title.height())
+                                 .translated(-left, -detailsTop)
+                                 .toAlignedRect()}};
+        // A day without entries says why in the line the body draws (loading, a failed source, nothing planned).
+        if (m_model.dayEntries().empty())
+            drawn.push_back({emptyText(), QRect(0, detailsHeaderHeight, inner, agendaRowHeight)});
+        HomeAccessibleRegion::setDrawnTexts(m_details, drawn);
     }
     int rowTop = detailsHeaderHeight;
     for (HomeCalendarAgendaRow *row : m_rows) {

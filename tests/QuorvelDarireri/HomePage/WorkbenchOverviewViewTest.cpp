@@ -458,8 +458,24 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     (*emptyDay)->click();
     EXPECT_TRUE(card.countText().isEmpty());
     EXPECT_FALSE(count->isVisibleTo(&card));
+    // A day without entries says so in the line the body draws; a screen reader meets it after the title (the
+    // shown elements: a hidden one is skipped).
+    const auto childNames = [](QWidget *container) {
+        QStringList names;
+        QAccessibleInterface *inside = QAccessible::queryAccessibleInterface(container);
+        for (int index = 0; inside != nullptr && index < inside->childCount(); ++index)
+            if (!inside->child(index)->state().invisible)
+                names << inside->child(index)->text(QAccessible::Name);
+        return names;
+    };
+    ASSERT_FALSE(card.emptyText().isEmpty());
+    const QStringList emptyNames = childNames(details);
+    ASSERT_GE(emptyNames.size(), 2);
+    EXPECT_EQ(emptyNames.at(0), QStringLiteral("3月10日安排"));
+    EXPECT_EQ(emptyNames.at(1), card.emptyText());
     card.todayButton()->click();
     EXPECT_TRUE(count->isVisibleTo(&card));
+    EXPECT_FALSE(childNames(details).contains(card.emptyText())) << "a day with entries lists them instead";
 
     const auto selected = std::find_if(card.dayButtons().begin(), card.dayButtons().end(),
                                        [](const HomeTextButton *button) { return button->isChecked(); });
