@@ -685,6 +685,12 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
     EXPECT_EQ(welcome.dateText(wallClock.now()), QStringLiteral("3月2日 周一"));
     EXPECT_EQ(welcome.weatherText(wallClock.now()), QString::fromStdString(context->weatherSummary()));
     EXPECT_EQ(welcome.greeting()->ink(), QColor(Qt::white));
+    // The outlined greeting is one text a screen reader reads, not a nameless drawing area.
+    QAccessibleInterface *greeting = QAccessible::queryAccessibleInterface(welcome.greeting());
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->role(), QAccessible::StaticText);
+    EXPECT_EQ(greeting->text(QAccessible::Name), QStringLiteral("欢迎你"));
+    EXPECT_EQ(welcome.greeting()->objectName(), QStringLiteral("home-welcome"));
     // The date and time button reads out the date and the time it draws.
     auto *dateTime = welcome.findChild<QWidget *>(QStringLiteral("home-date-time"));
     ASSERT_NE(dateTime, nullptr);
