@@ -244,6 +244,11 @@ TEST_F(WorkbenchOverviewViewTest, CardsLeadToTheirPagesAndReadOutTheirFigures)
     EXPECT_EQ(home.storageCard()->objectName(), QStringLiteral("home-open-cleaning"));
     EXPECT_EQ(home.networkCard()->trend()->accessibleName(),
               QStringLiteral("本机全部上下行，最近 60 秒真实曲线，共 0 个有效采样；缺口不补线"));
+    // The curve is one picture read by that label, not a nameless drawing area a screen reader passes over.
+    QAccessibleInterface *curve = QAccessible::queryAccessibleInterface(home.networkCard()->trend());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->role(), QAccessible::Graphic);
+    EXPECT_EQ(curve->text(QAccessible::Name), home.networkCard()->trend()->accessibleName());
 }
 
 // The three large cards are pressed from the keyboard by Return as by Space, and through assistive technology by
