@@ -897,6 +897,15 @@ TEST_F(WorkbenchOverviewViewTest, ReadingsShowTheirOwnHelpAndFormTheirOwnElement
     QWidget *temperatures = region("home-temperature-readout");
     QWidget *fans = region("home-fan-readout");
     ASSERT_TRUE(content && temperatures && fans);
+    // The memory bar is a progress bar to assistive technology, as the storage card's bar is, named by its share.
+    QWidget *memoryBar = region("home-memory-progress");
+    ASSERT_NE(memoryBar, nullptr);
+    QAccessibleInterface *memoryReadout = QAccessible::queryAccessibleInterface(memoryBar);
+    ASSERT_NE(memoryReadout, nullptr);
+    EXPECT_EQ(memoryReadout->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(memoryReadout->text(QAccessible::Name),
+              QString::fromStdString(overview->deviceReading().memoryProgressLabel));
+    EXPECT_TRUE(memoryReadout->text(QAccessible::Name).startsWith(QStringLiteral("运行内存已用比例，")));
     const QString thermal = QString::fromStdString(overview->deviceReading().thermalDetail);
     ASSERT_FALSE(thermal.isEmpty());
     const auto centreIn = [](QWidget *widget, QWidget *within) {
