@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewArrangement.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -253,6 +254,16 @@ void WorkbenchHomeCalendar::refresh()
             found = true;
         }
     holdTabStop(stop);
+    // An agenda row control the keyboard stands on (the toggle just pressed, the title) is made again below: the
+    // focus goes to its counterpart, so a keyboard user keeps the place in the day's list.
+    int focusedRow = -1;
+    bool focusedToggle = false;
+    if (QWidget *focused = QApplication::focusWidget())
+        for (int index = 0; index < int(m_rows.size()); ++index)
+            if (m_rows[std::size_t(index)]->isAncestorOf(focused)) {
+                focusedRow = index;
+                focusedToggle = m_rows[std::size_t(index)]->toggle() == focused;
+            }
     for (HomeCalendarAgendaRow *row : m_rows) {
         // Later: the row may be the sender of the click that led here.
         row->hide();
@@ -269,6 +280,18 @@ void WorkbenchHomeCalendar::refresh()
             m_rows.push_back(row);
         }
         m_add->setEnabled(!(m_model.calendar() && m_model.calendar()->glance().storageError));
+        if (focusedRow >= 0) {
+            // The same control of the row at the same place, else its title (a toggle is disabled while the model
+            // works), else the details' own buttons.
+            QWidget *again = m_add->isEnabled() ? static_cast<QWidget *>(m_add) : m_view;
+            if (!m_rows.empty()) {
+                HomeCalendarAgendaRow *row = m_rows[std::size_t(std::min(focusedRow, int(m_rows.size()) - 1))];
+                again = focusedToggle && row->toggle() != nullptr && row->toggle()->isEnabled()
+                            ? static_cast<QWidget *>(row->toggle())
+                            : row->openButton();
+            }
+            again->setFocus(Qt::OtherFocusReason);
+        }
     }
     m_count->setSpokenText(countText());
     const int height = cardHeight();
@@ -312,10 +335,14 @@ void WorkbenchHomeCalendar::layoutChildren()
         const QRectF title = titlePlace();
         const qreal titleWidth =
             std::min(title.width(), HomePainting::textWidth(detailsTitle(), homeFont(12, QFont::Medium)));
-        HomeAccessibleRegion::setDrawnTexts(
-            m_details, {{detailsTitle(), QRectF(title.left(), title.top(), titleWidth, title.height())
-                                             .translated(-left, -detailsTop)
-                                             .toAlignedRect()}});
+        std::vector<HomeAccessibleRegion::DrawnText> drawn{
+            {detailsTitle(), QRectF(title.left(), title.top(), titleWidth, title.height())
+                                 .translated(-left, -detailsTop)
+                                 .toAlignedRect()}};
+        // A day without entries says why in the line the body draws (loading, a failed source, nothing planned).
+        if (m_model.dayEntries().empty())
+            drawn.push_back({emptyText(), QRect(0, detailsHeaderHeight, inner, agendaRowHeight)});
+        HomeAccessibleRegion::setDrawnTexts(m_details, drawn);
     }
     int rowTop = detailsHeaderHeight;
     for (HomeCalendarAgendaRow *row : m_rows) {

@@ -163,6 +163,8 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
     for (const char *identifier : {"home-temperature-readout", "home-fan-readout", "home-battery-percent",
                                    "home-memory-usage", "home-memory-progress"})
         m_readings.push_back(new HomeAccessibleRegion(QString::fromLatin1(identifier), m_content));
+    // The memory bar is a progress bar, named by the share it draws (set before its name, as the face's role).
+    DarireriAccessibility::setRole(m_readings[4], QAccessible::ProgressBar);
     m_readings[1]->setToolTip(QStringLiteral("实际风扇转速；— 表示来源未提供，0 RPM 表示当前停转。"));
     // The three shortcuts as one element beneath the face.
     m_shortcutBar = new QWidget(this);

@@ -49,6 +49,8 @@ WorkbenchHomeNetworkTrend::WorkbenchHomeNetworkTrend(WorkbenchOverviewModel &mod
     : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("home-network-trend"));
+    // One picture to assistive technology, read by the label that counts its samples.
+    DarireriAccessibility::setRole(this, QAccessible::Graphic);
     setMouseTracking(true);
     // Clicks go through to the card: the curve only reads the pointer.
     setAttribute(Qt::WA_TransparentForMouseEvents, false);

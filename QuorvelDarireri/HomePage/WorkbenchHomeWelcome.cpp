@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextGlance.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
 
@@ -48,6 +49,8 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
     m_greeting = new HomeGreetingText(this);
     m_greeting->setObjectName(QStringLiteral("home-welcome"));
     m_greeting->setAccessibleName(QStringLiteral("欢迎你"));
+    // The outlines are one text to assistive technology, read by its words.
+    DarireriAccessibility::setRole(m_greeting, QAccessible::StaticText);
 
     m_dateTime = new HomeTextButton(
         [this](QPainter &painter, const QRectF &rect, const ThemePalette &, bool) {

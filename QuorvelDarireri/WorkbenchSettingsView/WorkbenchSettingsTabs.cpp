@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
@@ -182,6 +183,8 @@ WorkbenchSettingsAppearanceTab::WorkbenchSettingsAppearanceTab(WorkbenchAppModel
     auto *choicesHolder = new QWidget;
     choicesHolder->setObjectName(QStringLiteral("qz.settings.appearance"));
     choicesHolder->setAccessibleName(QStringLiteral("外观主题"));
+    // One named container a screen reader enters, not a nameless filler: the seven choices are its children.
+    DarireriAccessibility::setRole(choicesHolder, QAccessible::Grouping);
     auto *holderLayout = new QVBoxLayout(choicesHolder);
     holderLayout->setContentsMargins(0, 0, 0, 14);
     holderLayout->addWidget(m_choices);

@@ -244,6 +244,11 @@ TEST_F(WorkbenchOverviewViewTest, CardsLeadToTheirPagesAndReadOutTheirFigures)
     EXPECT_EQ(home.storageCard()->objectName(), QStringLiteral("home-open-cleaning"));
     EXPECT_EQ(home.networkCard()->trend()->accessibleName(),
               QStringLiteral("本机全部上下行，最近 60 秒真实曲线，共 0 个有效采样；缺口不补线"));
+    // The curve is one picture read by that label, not a nameless drawing area a screen reader passes over.
+    QAccessibleInterface *curve = QAccessible::queryAccessibleInterface(home.networkCard()->trend());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->role(), QAccessible::Graphic);
+    EXPECT_EQ(curve->text(QAccessible::Name), home.networkCard()->trend()->accessibleName());
 }
 
 // The three large cards are pressed from the keyboard by Return as by Space, and through assistive technology by
@@ -458,8 +463,24 @@ TEST_F(WorkbenchOverviewViewTest, DayDetailsFitTheirRowsAndTheRemindersCardCount
     (*emptyDay)->click();
     EXPECT_TRUE(card.countText().isEmpty());
     EXPECT_FALSE(count->isVisibleTo(&card));
+    // A day without entries says so in the line the body draws; a screen reader meets it after the title (the
+    // shown elements: a hidden one is skipped).
+    const auto childNames = [](QWidget *container) {
+        QStringList names;
+        QAccessibleInterface *inside = QAccessible::queryAccessibleInterface(container);
+        for (int index = 0; inside != nullptr && index < inside->childCount(); ++index)
+            if (!inside->child(index)->state().invisible)
+                names << inside->child(index)->text(QAccessible::Name);
+        return names;
+    };
+    ASSERT_FALSE(card.emptyText().isEmpty());
+    const QStringList emptyNames = childNames(details);
+    ASSERT_GE(emptyNames.size(), 2);
+    EXPECT_EQ(emptyNames.at(0), QStringLiteral("3月10日安排"));
+    EXPECT_EQ(emptyNames.at(1), card.emptyText());
     card.todayButton()->click();
     EXPECT_TRUE(count->isVisibleTo(&card));
+    EXPECT_FALSE(childNames(details).contains(card.emptyText())) << "a day with entries lists them instead";
 
     const auto selected = std::find_if(card.dayButtons().begin(), card.dayButtons().end(),
                                        [](const HomeTextButton *button) { return button->isChecked(); });
@@ -653,6 +674,40 @@ TEST_F(WorkbenchOverviewViewTest, ARowFocusedFromTheKeyboardKeepsTheFocusWhenThe
         << focused->objectName().toStdString();
 }
 
+// A calendar change makes the day details' rows again: the control of an agenda row the keyboard stood on (the
+// toggle just pressed, the title) keeps the focus in its new row, so completing a to-do does not lose the place.
+TEST_F(WorkbenchOverviewViewTest, AnAgendaRowFocusedFromTheKeyboardKeepsTheFocusWhenTheRowsAreMadeAgain)
+{
+    seedAgenda();
+    makeOverview();
+    Page page = makePage(1000, 244 + 296 + 31 + 3 * 36);
+    page.host->show();
+    settle();
+    WorkbenchHomeCalendar &card = *page.overview->calendarCard();
+    card.todayButton()->click();
+    settle();
+    ASSERT_EQ(card.agendaRows().size(), 2u);
+    struct Case
+    {
+        const char *name;
+        HomeTextButton *(HomeCalendarEntryRow::*control)() const;
+    };
+    for (const Case &c :
+         {Case{"toggle", &HomeCalendarEntryRow::toggle}, Case{"title", &HomeCalendarEntryRow::openButton}}) {
+        SCOPED_TRACE(c.name);
+        HomeTextButton *before = (card.agendaRows()[1]->*c.control)();
+        ASSERT_NE(before, nullptr);
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(before->hasFocus());
+        Q_EMIT overview->calendarChanged();
+        settle();
+        ASSERT_EQ(card.agendaRows().size(), 2u);
+        HomeTextButton *after = (card.agendaRows()[1]->*c.control)();
+        EXPECT_NE(after, before) << "the rows were made again";
+        EXPECT_EQ(QApplication::focusWidget(), after);
+    }
+}
+
 // An event's leading calendar symbol is no control: a picture read out as "系统日程，只读", never an unavailable
 // button to stop on nor a place for the focus, as in the reminders list and in the calendar's day details alike.
 TEST_F(WorkbenchOverviewViewTest, AnEventsMarkerIsAPictureAndNoDisabledButton)
@@ -682,6 +737,37 @@ TEST_F(WorkbenchOverviewViewTest, AnEventsMarkerIsAPictureAndNoDisabledButton)
     }
 }
 
+// The day details list times in a column at the right: every digit takes the same width, so "10:00" and "11:10"
+// (the same first and last figure) begin at the same place and the column lines up.
+TEST_F(WorkbenchOverviewViewTest, AgendaTimesLineUpInAColumn)
+{
+    makeOverview();
+    const auto timeStart = [&](double offsetSeconds, const QString &expected) {
+        ZazovoruVoda::CalendarEventItem event;
+        event.id = "event-" + std::to_string(int(offsetSeconds));
+        event.title = "周会";
+        event.calendarName = "工作";
+        event.start = ZazovoruVoda::Date::fromUnixSeconds(wallClock.now().unixSeconds() + offsetSeconds);
+        event.end = ZazovoruVoda::Date::fromUnixSeconds(event.start.unixSeconds() + 600);
+        HomeCalendarAgendaRow row(ZazovoruVoda::CalendarAgendaEntry::event(event), *overview);
+        EXPECT_EQ(row.secondaryText(), expected);
+        row.resize(300, 36);
+        const QImage image = row.grab().toImage();
+        // The first column from the title's end that holds ink: where the time begins.
+        const QRgb blank = image.pixel(image.width() - 1, 0);
+        for (int x = image.width() / 2; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) != qAlpha(blank) || image.pixel(x, y) != blank)
+                    return x;
+        return -1;
+    };
+    // The fixture's clock stands at 09:00.
+    const int even = timeStart(3600, QStringLiteral("10:00"));
+    const int narrow = timeStart(2 * 3600 + 600, QStringLiteral("11:10"));
+    ASSERT_GT(even, 0);
+    EXPECT_EQ(narrow, even);
+}
+
 TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionStillsTheGreeting)
 {
     struct Case
@@ -702,6 +788,12 @@ TEST_F(WorkbenchOverviewViewTest, WelcomeInkFollowsTheArtworkAndReducedMotionSti
     EXPECT_EQ(welcome.dateText(wallClock.now()), QStringLiteral("3月2日 周一"));
     EXPECT_EQ(welcome.weatherText(wallClock.now()), QString::fromStdString(context->weatherSummary()));
     EXPECT_EQ(welcome.greeting()->ink(), QColor(Qt::white));
+    // The outlined greeting is one text a screen reader reads, not a nameless drawing area.
+    QAccessibleInterface *greeting = QAccessible::queryAccessibleInterface(welcome.greeting());
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->role(), QAccessible::StaticText);
+    EXPECT_EQ(greeting->text(QAccessible::Name), QStringLiteral("欢迎你"));
+    EXPECT_EQ(welcome.greeting()->objectName(), QStringLiteral("home-welcome"));
     // The date and time button reads out the date and the time it draws.
     auto *dateTime = welcome.findChild<QWidget *>(QStringLiteral("home-date-time"));
     ASSERT_NE(dateTime, nullptr);
@@ -903,6 +995,15 @@ TEST_F(WorkbenchOverviewViewTest, ReadingsShowTheirOwnHelpAndFormTheirOwnElement
     QWidget *temperatures = region("home-temperature-readout");
     QWidget *fans = region("home-fan-readout");
     ASSERT_TRUE(content && temperatures && fans);
+    // The memory bar is a progress bar to assistive technology, as the storage card's bar is, named by its share.
+    QWidget *memoryBar = region("home-memory-progress");
+    ASSERT_NE(memoryBar, nullptr);
+    QAccessibleInterface *memoryReadout = QAccessible::queryAccessibleInterface(memoryBar);
+    ASSERT_NE(memoryReadout, nullptr);
+    EXPECT_EQ(memoryReadout->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(memoryReadout->text(QAccessible::Name),
+              QString::fromStdString(overview->deviceReading().memoryProgressLabel));
+    EXPECT_TRUE(memoryReadout->text(QAccessible::Name).startsWith(QStringLiteral("运行内存已用比例，")));
     const QString thermal = QString::fromStdString(overview->deviceReading().thermalDetail);
     ASSERT_FALSE(thermal.isEmpty());
     const auto centreIn = [](QWidget *widget, QWidget *within) {

@@ -455,6 +455,19 @@ TEST(WorkbenchSettingsAppearanceTab, ChoicesSaveThroughTheOwnerAndARefusalKeepsT
     auto *holder = fixture.find<QWidget>(QStringLiteral("qz.settings.appearance"));
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->accessibleName(), QStringLiteral("外观主题"));
+    // The picker is one group a screen reader names and enters; every choice is found beneath it.
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(holder);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("外观主题"));
+    for (const auto &[appearance, raw] : ZazovoruVoda::EnumCases<DarireriAppearance>::values) {
+        QAccessibleInterface *choice = QAccessible::queryAccessibleInterface(tab->themeChoices()->choice(appearance));
+        ASSERT_NE(choice, nullptr);
+        QAccessibleInterface *ancestor = choice->parent();
+        while (ancestor != nullptr && ancestor->object() != holder)
+            ancestor = ancestor->parent();
+        EXPECT_NE(ancestor, nullptr) << raw;
+    }
 
     // The appearance already in force: the picker calls through, nothing is saved.
     const DarireriAppearance current = fixture.model->appearance();
