@@ -14,8 +14,27 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 namespace QuorvelDarireri {
+
+namespace {
+
+/// A place line and, 4 points after it, the 9-point "chevron.down" that says the line opens its settings; the
+/// text gives way to the symbol when the line is long.
+void placeLineWithChevron(QPainter &painter, const QRectF &rect, const QString &text, const QColor &colour)
+{
+    constexpr qreal kChevron = 9;
+    constexpr qreal kSpacing = 4;
+    const qreal shown = HomePainting::text(
+        painter, QRectF(rect.left(), rect.top(), std::max<qreal>(0, rect.width() - kSpacing - kChevron), rect.height()),
+        text, homeFont(11), colour);
+    HomePainting::symbol(painter,
+                         QRectF(rect.left() + shown + kSpacing, rect.center().y() - kChevron / 2, kChevron, kChevron),
+                         QStringLiteral("chevron.down"), colour);
+}
+
+} // namespace
 
 WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextGlanceSource &context, bool compact,
                                                        QWidget *parent)
@@ -28,8 +47,7 @@ WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextGlanceSou
             if (const auto temperature = temperatureText())
                 HomePainting::text(painter, places.temperature, *temperature, temperatureFont(), palette.ink());
             HomePainting::text(painter, places.condition, conditionText(), homeFont(12, QFont::Medium), palette.text());
-            HomePainting::text(painter, places.place, placeText() + QStringLiteral(" ⌄"), homeFont(11),
-                               palette.secondaryText());
+            placeLineWithChevron(painter, places.place, placeText(), palette.secondaryText());
         },
         false, this);
     m_weather->setObjectName(QStringLiteral("home-weather-settings"));
@@ -50,8 +68,8 @@ WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextGlanceSou
             const qreal x = left + width + (m_compact ? 8 : 14);
             HomePainting::text(painter, QRectF(x, rect.center().y() - 17, rect.right() - x, 16), dateLine(now),
                                homeFont(m_compact ? 11 : 12), palette.text());
-            HomePainting::text(painter, QRectF(x, rect.center().y() + 2, rect.right() - x, 16),
-                               placeLine(now) + QStringLiteral(" ⌄"), homeFont(11), palette.secondaryText());
+            placeLineWithChevron(painter, QRectF(x, rect.center().y() + 2, rect.right() - x, 16), placeLine(now),
+                                 palette.secondaryText());
         },
         false, this);
     m_clock->setAccessibleName(QStringLiteral("城市、天气与时间"));
@@ -186,7 +204,7 @@ int WorkbenchHomeContextHeader::weatherWidth() const
 {
     const QString first = temperatureText().value_or(QString()) + QStringLiteral("  ") + conditionText();
     return 46 + int(std::max(HomePainting::textWidth(first, homeFont(m_compact ? 24 : 27)),
-                             HomePainting::textWidth(placeText() + QStringLiteral(" ⌄"), homeFont(11))));
+                             HomePainting::textWidth(placeText(), homeFont(11)) + 13));
 }
 
 int WorkbenchHomeContextHeader::clockWidth() const
@@ -194,7 +212,7 @@ int WorkbenchHomeContextHeader::clockWidth() const
     const ZazovoruVoda::Date now = m_context.now();
     return 16 + int(HomePainting::textWidth(timeText(now), homeFont(m_compact ? 24 : 28))) + (m_compact ? 8 : 14) +
            int(std::max(HomePainting::textWidth(dateLine(now), homeFont(12)),
-                        HomePainting::textWidth(placeLine(now) + QStringLiteral(" ⌄"), homeFont(11))));
+                        HomePainting::textWidth(placeLine(now), homeFont(11)) + 13));
 }
 
 QSize WorkbenchHomeContextHeader::sizeHint() const
