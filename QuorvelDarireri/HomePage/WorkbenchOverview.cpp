@@ -10,6 +10,8 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 
 #include <QEvent>
+#include <QTimer>
+#include <array>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -27,6 +29,11 @@ WorkbenchOverview::WorkbenchOverview(WorkbenchOverviewModel &model, bool reduceM
     m_storage = new WorkbenchHomeStorageCard(model, this);
     m_network = new WorkbenchHomeNetworkCard(model, this);
     m_reminders = new WorkbenchHomeReminders(model, this);
+    // A section that makes its controls again (a card that rebuilds) asks for a new layout: the Tab order is
+    // made again after it.
+    for (QWidget *section :
+         std::initializer_list<QWidget *>{m_device, m_welcome, m_calendar, m_storage, m_network, m_reminders})
+        section->installEventFilter(this);
     connect(m_calendar, &WorkbenchHomeCalendar::heightChanged, this, [this] {
         updateGeometry();
         layoutSections(width(), true);
@@ -53,6 +60,7 @@ int WorkbenchOverview::layoutSections(int pageWidth, bool apply) const
     if (apply) {
         m_calendar->setMaximumCardHeight(Arrangement::calendarMaximumHeight(W, H));
         orderUpperBand(arrangement.upper != Arrangement::Upper::threeColumns);
+        orderFocusChain();
     }
     const auto place = [apply](QWidget *section, int x, int y, int w, int h) {
         if (apply)
@@ -142,6 +150,49 @@ void WorkbenchOverview::orderUpperBand(bool welcomeFirst) const
         m_welcome->stackUnder(m_device);
     else
         m_device->stackUnder(m_welcome);
+}
+
+void WorkbenchOverview::orderFocusChain() const
+{
+    const bool welcomeFirst = m_welcomeFirst.value_or(false);
+    const std::array<QWidget *, 6> sections{welcomeFirst ? static_cast<QWidget *>(m_welcome) : m_device,
+                                            welcomeFirst ? static_cast<QWidget *>(m_device) : m_welcome,
+                                            m_calendar,
+                                            m_storage,
+                                            m_network,
+                                            m_reminders};
+    std::array<QList<QWidget *>, 6> controls;
+    for (QWidget *widget = nextInFocusChain(); widget != nullptr && widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        for (std::size_t index = 0; index < sections.size(); ++index) {
+            if (sections[index]->isAncestorOf(widget)) {
+                controls[index].append(widget);
+                break;
+            }
+        }
+    }
+    QWidget *previous = nullptr;
+    for (const QList<QWidget *> &section : controls) {
+        for (QWidget *control : section) {
+            if (previous != nullptr)
+                QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+}
+
+bool WorkbenchOverview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && !m_chainPending) {
+        m_chainPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_chainPending = false;
+            orderFocusChain();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int WorkbenchOverview::heightForWidth(int width) const

@@ -49,11 +49,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     /// Places the sections for `width`; returns the page height (no lower than the content height).
     int layoutSections(int width, bool apply) const;
     void orderUpperBand(bool welcomeFirst) const;
+    /// Tab goes through the sections in the order they stand, whenever their controls were made.
+    void orderFocusChain() const;
 
     WorkbenchOverviewModel &m_model;
     WorkbenchHomeDeviceCard *m_device = nullptr;
@@ -63,6 +66,7 @@ private:
     WorkbenchHomeNetworkCard *m_network = nullptr;
     WorkbenchHomeReminders *m_reminders = nullptr;
     mutable std::optional<bool> m_welcomeFirst;
+    bool m_chainPending = false;
 };
 
 } // namespace QuorvelDarireri

@@ -561,6 +561,18 @@ TEST_F(WorkbenchOverviewViewTest, TheUpperBandIsReadInTheOrderItStands)
             if (const std::string name = sectionOf(static_cast<QWidget *>(page->child(index)->object())); !name.empty())
                 read.push_back(name);
         EXPECT_EQ(read, c.order);
+
+        // Tab meets the sections in the same order: the first control of each section, in focus-chain order.
+        std::vector<std::string> tabbed;
+        for (QWidget *widget = home.nextInFocusChain(); widget != nullptr && widget != &home;
+             widget = widget->nextInFocusChain()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || !home.isAncestorOf(widget))
+                continue;
+            if (const std::string name = sectionOf(widget);
+                !name.empty() && std::find(tabbed.begin(), tabbed.end(), name) == tabbed.end())
+                tabbed.push_back(name);
+        }
+        EXPECT_EQ(tabbed, c.order) << "Tab order";
     }
 }
 
