@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/HomePage/HomeAccessibleRegion.h"
 
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
+
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -10,6 +13,9 @@ HomeAccessibleRegion::HomeAccessibleRegion(const QString &identifier, QWidget *c
     setObjectName(identifier);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // A drawn text or reading: a screen reader takes the toolkit's generic area for filler and may pass it by.
+    // Regions that stand for a bar or a picture take their own role after this.
+    DarireriAccessibility::setRole(this, QAccessible::StaticText);
 }
 
 void HomeAccessibleRegion::setDrawnTexts(QWidget *content, const std::vector<DrawnText> &texts, QWidget *ahead)

@@ -1007,6 +1007,10 @@ TEST_F(WorkbenchOverviewViewTest, ReadingsShowTheirOwnHelpAndFormTheirOwnElement
     QWidget *temperatures = region("home-temperature-readout");
     QWidget *fans = region("home-fan-readout");
     ASSERT_TRUE(content && temperatures && fans);
+    // A drawn reading is a text to assistive technology, not the toolkit's generic area a reader may pass by.
+    for (QWidget *reading : {temperatures, fans})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(reading)->role(), QAccessible::StaticText)
+            << reading->objectName().toStdString();
     // The memory bar is a progress bar to assistive technology, as the storage card's bar is, named by its share.
     QWidget *memoryBar = region("home-memory-progress");
     ASSERT_NE(memoryBar, nullptr);
