@@ -61,6 +61,8 @@ public:
     void close(bool animated) override;
     bool contains(const ZazovoruVoda::ScreenPoint &point, double slack) const override;
     void setAcceptsPointer(bool accepts) override;
+    /// Whether the window takes the pointer inside its shape; false while it ignores mouse events (closed or closing).
+    bool acceptsPointer() const { return m_acceptsPointer; }
     void forgetScreen() override;
     void applyAppearance() override;
 

@@ -55,6 +55,14 @@ bool reachedTarget(const WorkbenchMiniCardID &card, const WorkbenchAppModel &mod
     return false;
 }
 
+/// Whether the Mini window takes the pointer: its input shape does not let the pointer through and it does not ignore
+/// mouse events; otherwise no card under the pointer can receive the click.
+bool takesPointer(const WorkbenchSummaryPanel &island)
+{
+    return island.acceptsPointer() && !island.testAttribute(Qt::WA_TransparentForMouseEvents) &&
+           !island.windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
 const char *routeName(WorkbenchRoute route)
 {
     switch (route) {
@@ -150,8 +158,8 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
             base += 3.2;
             continue;
         }
-        counts.record(entry.isSummaryVisible() && stack.island->contains(stack.storedPoint(frame->center()), 0) &&
-                          !W->isVisible(),
+        counts.record(takesPointer(*stack.island) && entry.isSummaryVisible() &&
+                          stack.island->contains(stack.storedPoint(frame->center()), 0) && !W->isVisible(),
                       raw + QStringLiteral(": hovering the card enables its native panel before a single click"));
         const bool clicked =
             observeSingleClick(identifier, stack.miniContent(), stack.island, card.rawValue, deadline, windowEvents);
