@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
-#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 
@@ -97,10 +96,18 @@ std::optional<QRect> frame(const QWidget *node)
 
 std::optional<QRect> findElement(const QString &wanted, QWidget *root)
 {
-    const std::optional<QRectF> found = WorkbenchResponsiveLayoutProbes::largestAccessibilityFrame(wanted, root);
-    if (!found)
-        return std::nullopt;
-    return found->toRect();
+    // The largest frame among the carriers, the first visited winning a tie; the walk is this suite's own, so a
+    // calendar page with a hundred sources is searched up to its limit.
+    std::optional<QRect> largest;
+    for (QWidget *node : nodes(root)) {
+        if (node->objectName() != wanted)
+            continue;
+        const std::optional<QRect> found = frame(node);
+        if (found &&
+            (!largest || double(found->width()) * found->height() > double(largest->width()) * largest->height()))
+            largest = found;
+    }
+    return largest;
 }
 
 bool hasElement(const QString &wanted, QWidget *root)
@@ -126,7 +133,14 @@ QString text(const QString &wanted, QWidget *root)
 
 bool press(const QString &wanted, QWidget *root)
 {
-    return WorkbenchResponsiveLayoutProbes::performAccessibilityPress(wanted, root);
+    for (QWidget *node : nodes(root)) {
+        auto *button = qobject_cast<QAbstractButton *>(node);
+        if (node->objectName() != wanted || button == nullptr || !button->isEnabled())
+            continue;
+        button->click();
+        return true;
+    }
+    return false;
 }
 
 bool boundedMonthLayout(QWidget *root)

@@ -256,7 +256,7 @@ void WorkbenchFluidHomeChecks::returnHome(Run &run)
     pressElement(QStringLiteral("navigation-overview"), root);
     waitForLayout(run.window, kTimeout, [&] {
         return model.route() == WorkbenchRoute::overview &&
-               findElement(QStringLiteral("qz.home.reminders"), root) != nullptr;
+               accessibilityFrame(findElement(QStringLiteral("qz.home.reminders"), root)).has_value();
     });
     writeRender(run, root, QStringLiteral("home-fluid-after-interaction.png"));
 }

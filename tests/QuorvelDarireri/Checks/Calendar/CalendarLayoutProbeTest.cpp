@@ -65,6 +65,28 @@ TEST(CalendarLayoutProbe, TheWalkVisitsShownNodesOnceRootFirstAndStopsAtItsLimit
     EXPECT_EQ(limited.first(), root.get());
 }
 
+TEST(CalendarLayoutProbe, FindingAndPressingSearchTheWholeWalkOfSixteenThousandNodes)
+{
+    // The first child is visited last: behind nine thousand later siblings it lies past the home page probes'
+    // shorter walk, but inside this suite's own.
+    auto root = shownRoot(400, 300);
+    auto *target = new QPushButton(root.get());
+    target->setObjectName(QStringLiteral("far-button"));
+    target->setGeometry(10, 10, 80, 24);
+    int clicks = 0;
+    QObject::connect(target, &QPushButton::clicked, [&clicks] { ++clicks; });
+    for (int index = 0; index < 9000; ++index)
+        child(root.get(), QStringLiteral("filler"), QRect(0, 0, 1, 1));
+    show(*root);
+
+    ASSERT_EQ(Probe::nodes(root.get()).last(), target);
+    const std::optional<QRect> found = Probe::findElement(QStringLiteral("far-button"), root.get());
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->size(), QSize(80, 24));
+    EXPECT_TRUE(Probe::press(QStringLiteral("far-button"), root.get()));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(CalendarLayoutProbe, TextGathersLabelsAndValuesUnderEveryCarrierOfTheIdentifier)
 {
     auto root = shownRoot(400, 300);
