@@ -463,8 +463,8 @@ void CalendarSourcesPage::rebuild()
     sourceRow->addWidget(link);
     sourceRow->addWidget(new CalendarPageLabel(
         QStringLiteral("数据版本：") +
-            QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::datasetVersion.data(),
-                              qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::datasetVersion.size())),
+            QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::dataVersion.data(),
+                              qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::dataVersion.size())),
         11, CalendarPageLabel::Role::secondaryText, Qt::AlignLeft | Qt::AlignVCenter, false));
     sourceRow->addStretch(1);
     note->addLayout(sourceRow);

@@ -14,7 +14,7 @@ namespace ZazovoruVoda {
 /// the provenance the pages cite. A day outside those years is reported as not included, never guessed.
 namespace WorkbenchChinaHolidays {
 
-inline constexpr std::string_view datasetVersion = "CN-2026-2025-11-04.1";
+inline constexpr std::string_view dataVersion = "CN-2026-2025-11-04.1";
 inline constexpr std::string_view sourceTitle = "国务院办公厅关于2026年部分节假日安排的通知 · 国办发明电〔2025〕7号";
 /// The notice on the central government's website.
 inline constexpr std::string_view sourceURL = "https://www.gov.cn/zhengce/content/202511/content_7047090.htm";

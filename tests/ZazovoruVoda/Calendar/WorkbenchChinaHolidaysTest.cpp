@@ -53,7 +53,7 @@ TEST(WorkbenchChinaHolidaysTest, TableHoldsExactlyThe2026Arrangement)
 
 TEST(WorkbenchChinaHolidaysTest, Provenance)
 {
-    EXPECT_EQ(WorkbenchChinaHolidays::datasetVersion, "CN-2026-2025-11-04.1");
+    EXPECT_EQ(WorkbenchChinaHolidays::dataVersion, "CN-2026-2025-11-04.1");
     EXPECT_EQ(WorkbenchChinaHolidays::includedYears(), std::set<int>{2026});
     EXPECT_EQ(WorkbenchChinaHolidays::sourceTitle,
               "国务院办公厅关于2026年部分节假日安排的通知 · 国办发明电〔2025〕7号");
