@@ -135,7 +135,8 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
     int completions = 0;
     QObject::connect(&sheet, &QDialog::finished, &sheet, [&completions] { ++completions; });
     sheet.open();
-    stack.shortPause();
+    // The full pause of each step that waits: a late second completion or a late attachment has the time to show.
+    stack.pause();
     counts.record(attachedTo(sheet, W) && sheet.isVisible(),
                   QStringLiteral("the canonical workbench owns its native sheet"));
 
@@ -168,7 +169,7 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
 
     sheet.done(QDialog::Rejected);
     sheet.hide();
-    stack.shortPause();
+    stack.pause();
     counts.record(completions == 1,
                   QStringLiteral("the retained native sheet completes exactly once when explicitly ended"));
 
@@ -203,7 +204,7 @@ void WorkbenchTopEntryChecks::runNativeSheetAndModal(WorkbenchTopEntryStack &sta
                   QStringLiteral("an ordinary app-modal session ends only when explicitly stopped"));
     modal.hide();
 
-    stack.shortPause();
+    stack.pause();
     if (model.closeWindow)
         model.closeWindow();
     WorkbenchTopEntryStack::waitUntil([W] { return !W->isVisible(); });
