@@ -44,10 +44,14 @@ std::string readBytes(const fs::path &file)
     return bytes.str();
 }
 
-/// A document counts only when its top level is an object; anything else reads as an empty object.
+/// A document counts only when its top level is an object; JSON of another shape reads as an empty object, which
+/// fails the check that reads it. Bytes that are no JSON at all are a failed parse: like a failed read, it ends the
+/// run through the suite's abort path.
 ZazovoruVoda::Json readObject(const fs::path &file)
 {
     ZazovoruVoda::Json parsed = ZazovoruVoda::Json::parse(readBytes(file), nullptr, false);
+    if (parsed.is_discarded())
+        throw UsageFixtureStepError("cannot parse " + file.string());
     return parsed.is_object() ? parsed : ZazovoruVoda::Json::object();
 }
 
