@@ -49,4 +49,39 @@ void printCheckLine(const std::string &line)
     writeLine(line);
 }
 
+QString checkDetailQuoted(const QString &text)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar character : text) {
+        switch (character.unicode()) {
+        case '\\':
+            quoted += QStringLiteral("\\\\");
+            break;
+        case '"':
+            quoted += QStringLiteral("\\\"");
+            break;
+        case '\n':
+            quoted += QStringLiteral("\\n");
+            break;
+        case '\r':
+            quoted += QStringLiteral("\\r");
+            break;
+        case '\t':
+            quoted += QStringLiteral("\\t");
+            break;
+        case 0:
+            quoted += QStringLiteral("\\0");
+            break;
+        default:
+            // Any other control character would break the line a reader scans: it is written by its code.
+            if (character.unicode() < 0x20 || character.unicode() == 0x7F)
+                quoted +=
+                    QStringLiteral("\\u{") + QString::number(character.unicode(), 16).toUpper() + QLatin1Char('}');
+            else
+                quoted += character;
+        }
+    }
+    return quoted + QLatin1Char('"');
+}
+
 } // namespace QuorvelDarireri

@@ -13,6 +13,9 @@ void recordCheckResult(bool passed, const QString &title, std::int64_t &checks, 
 std::string checkResultLine(bool passed, const QString &title);
 /// Prints one diagnostic line "DETAIL <text>" on standard output.
 void printCheckDetail(const QString &text);
+/// The text in double quotes with its quotes, backslashes and control characters escaped ("\n", "\0", "\u{1B}"),
+/// so that a label with a line break or a quote still reads as one value on a DETAIL line.
+QString checkDetailQuoted(const QString &text);
 /// Prints one line as it stands (a suite's summary or SKIP line) on standard output.
 void printCheckLine(const std::string &line);
 

@@ -28,39 +28,6 @@ const CleaningItemDisplay *findItem(const SpaceCleaningModel &model, const Zazov
     return nullptr;
 }
 
-/// The text in double quotes with its quotes, backslashes and control characters escaped, so that a label with a
-/// line break or a quote still reads as one value on the DETAIL line.
-QString debugQuoted(const QString &text)
-{
-    QString quoted = QStringLiteral("\"");
-    for (const QChar character : text) {
-        switch (character.unicode()) {
-        case '\\':
-            quoted += QStringLiteral("\\\\");
-            break;
-        case '"':
-            quoted += QStringLiteral("\\\"");
-            break;
-        case '\n':
-            quoted += QStringLiteral("\\n");
-            break;
-        case '\r':
-            quoted += QStringLiteral("\\r");
-            break;
-        case '\t':
-            quoted += QStringLiteral("\\t");
-            break;
-        default:
-            if (character.unicode() < 0x20 || character.unicode() == 0x7F)
-                quoted +=
-                    QStringLiteral("\\u{") + QString::number(character.unicode(), 16).toUpper() + QLatin1Char('}');
-            else
-                quoted += character;
-        }
-    }
-    return quoted + QLatin1Char('"');
-}
-
 std::optional<CleaningItemDisplay> selectableAt(const SpaceCleaningModel &model, const std::filesystem::path &path)
 {
     for (const CleaningItemDisplay &item : model.results().items())
@@ -160,8 +127,8 @@ void spaceCleaningReviewStretch(SpaceCleaningNativeRun &run)
                QStringLiteral("result rows read the date and time on one line within the complete filename detail "
                               "action"));
     if (!text.contains(expected))
-        printCheckDetail(QStringLiteral("result row expected=") + debugQuoted(expected) + QStringLiteral(" label=") +
-                         debugQuoted(text));
+        printCheckDetail(QStringLiteral("result row expected=") + checkDetailQuoted(expected) +
+                         QStringLiteral(" label=") + checkDetailQuoted(text));
     run.record(Probes::probeHover(spaceCleaningIdentifier("space-cleaning-file-row-", installer.id), root,
                                   run.evidenceFolder(), true,
                                   {fileAction, spaceCleaningIdentifier("space-cleaning-select-", installer.id),

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -500,6 +501,10 @@ public:
 // under the greeting's rectangle afresh, the artwork and the page column as well: a frame paints the greeting alone.
 TEST(WorkbenchSceneViewTest, AFrameOfTheGreetingsLightPaintsTheGreetingAlone)
 {
+    // The pointer an earlier test left on the screen would hover a card of the new window and paint the page for
+    // its own reasons: it is put off every window first.
+    QCursor::setPos(QPoint(-1000, -1000));
+    QCoreApplication::processEvents();
     Workbench w;
     WorkbenchSceneView &scene = w.scene();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.root.get()));
