@@ -203,38 +203,59 @@ TEST_F(NetworkBudgetModelTest, SavingGoesThroughTheDraftsIntoTheRulesFile)
     EXPECT_EQ(drafts.budget.limit, "25");
 }
 
-// Every line that "保存预算" makes appear in the open dialog is an alert named by its words, so a screen reader says
-// it while the focus stays on the button: each field's error, the dates' error and the status line.
+// Every line a refused save makes appear in the open dialog (each field's error, the dates' error, the status
+// line) is an alert named by its words, so a screen reader says it while the focus stays on the save button;
+// whether the save came from a click on "保存预算" or from the dialog's own save.
 TEST_F(NetworkBudgetModelTest, TheErrorsASaveShowsAreSaidAtOnce)
 {
-    DeviceMonitoringDrafts drafts;
-    DeviceBudgetDialog dialog(*model, drafts, [] {});
-    dialog.show();
-    settle();
-    drafts.budget.enabled = true;
-    drafts.budget.limit = "10abc";
-    drafts.budget.warning = "80.5";
-    drafts.budget.period = DeviceBudgetPeriod::custom;
-    const DeviceCalendar calendar = drafts.budget.calendar();
-    drafts.budget.customStart = noonOf(calendar, 2026, 10, 15);
-    drafts.budget.customEnd = noonOf(calendar, 2026, 10, 14);
-    auto *save = dialog.findChild<WBButton *>(QStringLiteral("qz.network.budget.save"));
-    ASSERT_NE(save, nullptr);
-    save->click();
-    for (int i = 0; i < 5; ++i)
+    const struct
+    {
+        const char *name;
+        const char *warning;
+        bool clicksSave;
+    } cases[] = {{"a click on 保存预算, a fractional warning", "80.5", true},
+                 {"the dialog's save, a warning out of range", "100", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceMonitoringDrafts drafts;
+        DeviceBudgetDialog dialog(*model, drafts, [] {});
+        dialog.show();
         settle();
-    ASSERT_EQ(drafts.budgetErrors.size(), 3U);
-    for (const char *text : {DeviceBudgetDraft::kLimitMessage, DeviceBudgetDraft::kWarningMessage,
-                             DeviceBudgetDraft::kDatesMessage, "请检查标出的设置"}) {
-        QLabel *shown = nullptr;
-        for (QLabel *label : dialog.findChildren<QLabel *>())
-            if (label->text() == QString::fromUtf8(text) && label->isVisibleTo(&dialog))
-                shown = label;
-        ASSERT_NE(shown, nullptr) << text;
-        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(shown);
-        ASSERT_NE(element, nullptr) << text;
-        EXPECT_EQ(element->role(), QAccessible::AlertMessage) << text;
-        EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(text));
+        drafts.budget.enabled = true;
+        drafts.budget.limit = "10abc";
+        drafts.budget.warning = c.warning;
+        drafts.budget.period = DeviceBudgetPeriod::custom;
+        const DeviceCalendar calendar = drafts.budget.calendar();
+        drafts.budget.customStart = noonOf(calendar, 2026, 10, 15);
+        drafts.budget.customEnd = noonOf(calendar, 2026, 10, 14);
+        if (c.clicksSave) {
+            auto *save = dialog.findChild<WBButton *>(QStringLiteral("qz.network.budget.save"));
+            ASSERT_NE(save, nullptr);
+            save->click();
+        } else {
+            dialog.save();
+        }
+        for (int i = 0; i < 5; ++i)
+            settle();
+        ASSERT_EQ(drafts.budgetErrors.size(), 3U) << "limit, warning and dates are all refused";
+        QStringList messages{QStringLiteral("请检查标出的设置")};
+        for (const auto &[key, message] : drafts.budgetErrors)
+            messages << QString::fromStdString(message);
+        for (const char *text :
+             {DeviceBudgetDraft::kLimitMessage, DeviceBudgetDraft::kWarningMessage, DeviceBudgetDraft::kDatesMessage})
+            EXPECT_TRUE(messages.contains(QString::fromUtf8(text))) << text;
+        for (const QString &message : messages) {
+            SCOPED_TRACE(message.toStdString());
+            QLabel *shown = nullptr;
+            for (QLabel *label : dialog.findChildren<QLabel *>())
+                if (label->text() == message && label->isVisibleTo(&dialog))
+                    shown = label;
+            ASSERT_NE(shown, nullptr) << "the message shows in the dialog";
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(shown);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->role(), QAccessible::AlertMessage);
+            EXPECT_EQ(element->text(QAccessible::Name), message);
+        }
     }
 }
 
@@ -271,41 +292,6 @@ TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)
     drafts.budget.limit = drafts.savedBudget.limit;
     dialog.requestClose();
     EXPECT_EQ(dismissals, 3) << "typing the saved value back counts as unchanged";
-}
-
-// A refused save leaves the focus on the save button: every message it puts into the open dialog (each field's,
-// the dates', the status line) is an alert, so a screen reader says it at once instead of when it is reached.
-TEST_F(NetworkBudgetModelTest, TheMessagesOfARefusedSaveAreAlerts)
-{
-    DeviceMonitoringDrafts drafts;
-    DeviceBudgetDialog dialog(*model, drafts, [] {});
-    dialog.show();
-    settle();
-    drafts.budget.enabled = true;
-    drafts.budget.limit = "10abc";
-    drafts.budget.warning = "100";
-    drafts.budget.period = DeviceBudgetPeriod::custom;
-    drafts.budget.customEnd = drafts.budget.customStart.addingSeconds(-86400 * 2);
-    dialog.save();
-    for (int i = 0; i < 5; ++i)
-        settle();
-    ASSERT_EQ(drafts.budgetErrors.size(), 3U) << "limit, warning and dates are all refused";
-
-    QStringList messages{QStringLiteral("请检查标出的设置")};
-    for (const auto &[key, message] : drafts.budgetErrors)
-        messages << QString::fromStdString(message);
-    for (const QString &message : messages) {
-        SCOPED_TRACE(message.toStdString());
-        QLabel *line = nullptr;
-        for (QLabel *label : dialog.findChildren<QLabel *>())
-            if (label->isVisible() && label->text() == message)
-                line = label;
-        ASSERT_NE(line, nullptr) << "the message shows in the dialog";
-        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
-        EXPECT_EQ(alert->text(QAccessible::Name), message);
-    }
 }
 
 TEST_F(NetworkBudgetModelTest, TheEnableSwitchIsOneControlThatKeepsItsFocusAndFollowsTheDraft)
