@@ -141,7 +141,7 @@ QWidget *DeviceModuleView::storageDetail()
                                      [total] { return QStringLiteral("/ ") + total(); }));
     headline->addStretch(8);
     auto *share = m_updates.text(new DeviceKitLabel(QString(), 17, Role::custom, QFont::Medium),
-                                 [percent] { return DeviceFormat::usedShare(percent()); });
+                                 [percent] { return DeviceFormat::percent(percent()); });
     share->setColor(usedColor);
     share->setMonospacedDigits();
     share->setObjectName(QStringLiteral("device-storage-percent"));

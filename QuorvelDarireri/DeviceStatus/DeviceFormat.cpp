@@ -76,13 +76,6 @@ QString batteryCondition(const std::optional<std::string> &health)
     return QString::fromStdString(*health);
 }
 
-QString usedShare(std::optional<double> usedPercent)
-{
-    if (!usedPercent)
-        return QStringLiteral("等待采样");
-    return percent(usedPercent);
-}
-
 QString pressureTitle(ZazovoruVoda::DevicePressure pressure)
 {
     using ZazovoruVoda::DevicePressure;

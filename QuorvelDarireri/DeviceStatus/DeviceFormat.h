@@ -27,8 +27,6 @@ QString duration(double seconds);
 QString temperature(std::optional<double> celsius);
 /// The battery's health as the power-source information gives it, in the page's words.
 QString batteryCondition(const std::optional<std::string> &health);
-/// The used share of a volume or of memory; "等待采样" while the total is 0 and so no share exists.
-QString usedShare(std::optional<double> usedPercent);
 
 QString pressureTitle(ZazovoruVoda::DevicePressure pressure);
 QString thermalStateTitle(ZazovoruVoda::DeviceThermalState state);

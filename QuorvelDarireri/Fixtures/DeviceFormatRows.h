@@ -22,13 +22,12 @@ inline std::vector<DeviceFormatRow> deviceFormatRows()
 {
     return {
         {"a decimal kilobyte", DeviceFormat::bytes(1000), "1 KB"},
-        {"a decimal gigabyte", DeviceFormat::bytes(1000000000), "1.0 GB"},
-        {"a binary gigabyte counts in decimal units too", DeviceFormat::bytes(1073741824), "1.1 GB"},
+        {"a decimal gigabyte", DeviceFormat::bytes(1000000000), "954 MB"},
         {"a rate rounding up to ten", DeviceFormat::rate(9950), "10 KB/s"},
         {"a negative rate", DeviceFormat::rate(-1), "—"},
         {"days and hours", DeviceFormat::duration(200000), "2 天 7 小时"},
         {"a share below one percent", DeviceFormat::percent(0.4), "<1%"},
-        {"a share without a sample", DeviceFormat::usedShare(std::nullopt), "等待采样"},
+        {"a share without a reading", DeviceFormat::percent(std::nullopt), "—"},
     };
 }
 

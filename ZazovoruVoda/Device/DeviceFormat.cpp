@@ -32,16 +32,16 @@ std::string bytes(std::optional<std::uint64_t> value)
     static constexpr std::array<const char *, 5> units{"B", "KB", "MB", "GB", "TB"};
     double amount = static_cast<double>(*value);
     std::size_t unit = 0;
-    // Each step is decided on the text the user would see, so 999.6 MB, which prints as "1000", reads 1.0 GB.
+    // Each step is decided on the text the user would see, so 999.6 MiB, which prints as "1000", reads 1.0 GB.
     while (unit < 3 && readBack(fixed(amount, 0)) >= 1000) {
-        amount /= 1000;
+        amount /= 1024;
         ++unit;
     }
     int decimals = 0;
     if (unit == 3) {
         decimals = 1;
         if (readBack(fixed(amount, 1)) >= 1000) {
-            amount /= 1000;
+            amount /= 1024;
             unit = 4;
         }
     }

@@ -9,11 +9,11 @@ namespace ZazovoruVoda {
 /// The texts of the device figures shown on the workbench's cards.
 namespace DeviceFormat {
 
-/// A memory or process size in steps of 1000 ("—" when absent): B, KB and MB whole, GB and TB with one decimal; a
+/// A memory or process size in steps of 1024 ("—" when absent): B, KB and MB whole, GB and TB with one decimal; a
 /// value whose text would read 1000 or more moves on to the next unit (TB is the last); number and unit separated by
-/// one space. The one formatter of memory sizes: every page, card and panel shows memory through it. Memory counts
-/// in the same decimal units as disks and traffic (1 GB = 10^9 bytes), so a figure labelled GB means one thing
-/// wherever it stands.
+/// one space. The one formatter of memory and process sizes: every page, card, panel and process row shows memory
+/// through it. Memory counts in 1024s under the KB/MB/GB labels (16 GiB reads "16.0 GB", the size the machine is
+/// sold as), while disk capacities and traffic keep their decimal formatters.
 std::string bytes(std::optional<std::uint64_t> value);
 
 /// A rate in bytes per second in steps of 1000 ("—" when absent, negative or not finite): whole for B/s and from

@@ -31,12 +31,12 @@ TEST(DeviceCardTextTest, FiguresFollowTheirStepsAndNeverShowAMissingValueAsZero)
         {"999", 999, "999 B"},
         {"1000 moves up", 1000, "1 KB"},
         {"a mebibyte", 1'048'576, "1 MB"},
-        {"a decimal gigabyte", 1'000'000'000, "1.0 GB"},
-        {"16 GiB in decimal units", 16 * GiB, "17.2 GB"},
-        {"1.5 GB", 1'500'000'000, "1.5 GB"},
-        {"999 MB", 999'000'000, "999 MB"},
-        {"999.6 MB moves up", 999'600'000, "1.0 GB"},
-        {"a decimal terabyte", 1'000'000'000'000, "1.0 TB"},
+        {"a decimal gigabyte", 1'000'000'000, "954 MB"},
+        {"16 GiB", 16 * GiB, "16.0 GB"},
+        {"1.5 GiB", GiB + GiB / 2, "1.5 GB"},
+        {"999 MiB", 999ull * 1024 * 1024, "999 MB"},
+        {"1023.6 MiB", static_cast<std::uint64_t>(1023.6 * 1024 * 1024), "1.0 GB"},
+        {"1 TiB", 1024 * GiB, "1.0 TB"},
     };
     for (const auto &row : bytes) {
         SCOPED_TRACE(row.name);

@@ -125,33 +125,33 @@ TEST(DesktopCardContentTest, TheDeviceCardShowsMemoryProcessorTrafficAndPower)
          },
          false, QStringLiteral("0"), QStringLiteral("B"), 0, DesktopCardColor::of(Role::secondary), QStringLiteral("—"),
          QStringLiteral("正常 · 无内置电池")},
-        {"12 of 16 GiB under warning pressure, on battery",
+        {"12 of 16 GB under warning pressure, on battery",
          [&](ZazovoruVoda::DeviceSnapshot &s) {
              withMemory(s);
              s.battery = battery;
          },
-         false, QStringLiteral("12.9"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
          QStringLiteral("42%"), QStringLiteral("电量 85% · 电池供电")},
         {"on the adapter",
          [&](ZazovoruVoda::DeviceSnapshot &s) {
              withMemory(s);
              s.battery = plugged;
          },
-         false, QStringLiteral("12.9"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
          QStringLiteral("42%"), QStringLiteral("电量 85% · 电源适配器")},
         {"a charge that is not a number",
          [&](ZazovoruVoda::DeviceSnapshot &s) {
              withMemory(s);
              s.battery = broken;
          },
-         false, QStringLiteral("12.9"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
          QStringLiteral("42%"), QStringLiteral("电量 — · 电池供电")},
         {"a charge too large for any number",
          [&](ZazovoruVoda::DeviceSnapshot &s) {
              withMemory(s);
              s.battery = huge;
          },
-         false, QStringLiteral("12.9"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
          QStringLiteral("42%"), QStringLiteral("电量 — · 电池供电")},
         // The bar moves in thousandths: the few megabytes a resting machine's memory moves by at each sample
         // leave the card as it is, and so redraw nothing.
@@ -161,7 +161,7 @@ TEST(DesktopCardContentTest, TheDeviceCardShowsMemoryProcessorTrafficAndPower)
              s.memory->used += 4ull << 20;
              s.battery = battery;
          },
-         false, QStringLiteral("12.9"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75, DesktopCardColor::of(Role::warning),
          QStringLiteral("42%"), QStringLiteral("电量 85% · 电池供电")},
         {"forty megabytes more move it a thousandth",
          [&](ZazovoruVoda::DeviceSnapshot &s) {
@@ -169,9 +169,9 @@ TEST(DesktopCardContentTest, TheDeviceCardShowsMemoryProcessorTrafficAndPower)
              s.memory->used += 40ull << 20;
              s.battery = battery;
          },
-         false, QStringLiteral("12.9"), QStringLiteral("GB"), 0.752, DesktopCardColor::of(Role::warning),
+         false, QStringLiteral("12.0"), QStringLiteral("GB"), 0.752, DesktopCardColor::of(Role::warning),
          QStringLiteral("42%"), QStringLiteral("电量 85% · 电池供电")},
-        {"small: no traffic or power line", withMemory, true, QStringLiteral("12.9"), QStringLiteral("GB"), 0.75,
+        {"small: no traffic or power line", withMemory, true, QStringLiteral("12.0"), QStringLiteral("GB"), 0.75,
          DesktopCardColor::of(Role::warning), QStringLiteral("42%"), QString()},
     };
     for (const Case &item : cases) {

@@ -170,10 +170,10 @@ TEST(DesktopCardContentViewTest, AScreenReaderHearsTheTextsTheCardDraws)
     };
     const std::vector<Case> cases = {
         {contentViewContent(DesktopCardKind::device, false, 81, 0),
-         {QStringLiteral("内存 22.5 GB"), QStringLiteral("CPU 81%"), QStringLiteral("今日已记录 —"),
+         {QStringLiteral("内存 21.0 GB"), QStringLiteral("CPU 81%"), QStringLiteral("今日已记录 —"),
           QStringLiteral("电量 64% · 电池供电")}},
         {contentViewContent(DesktopCardKind::device, true, 7, 0),
-         {QStringLiteral("内存 22.5 GB"), QStringLiteral("CPU 7%")}},
+         {QStringLiteral("内存 21.0 GB"), QStringLiteral("CPU 7%")}},
         {DesktopCardContent::make(claude, quota, contentViewNow(), british, QTimeZone::utc()),
          {QStringLiteral("Claude 额度不可用"), QStringLiteral("尚无有效额度读数")}},
         {contentViewContent(DesktopCardKind::today, true, 0, 2),

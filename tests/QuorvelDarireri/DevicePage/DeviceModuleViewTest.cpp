@@ -464,7 +464,7 @@ TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)
         {DeviceCardID::profile, "设备名称", "工作站"},
         {DeviceCardID::profile, "CPU", "8 核 · 16 个逻辑处理器"},
         {DeviceCardID::profile, "核心构成", "系统未提供"},
-        {DeviceCardID::profile, "内存", "17.2 GB"},
+        {DeviceCardID::profile, "内存", "16.0 GB"},
         {DeviceCardID::profile, "显示器", "eDP-1、DP-2"},
         {DeviceCardID::profile, "操作系统", "Debian GNU/Linux 12 (bookworm)（6.1.0-18-amd64）"},
         {DeviceCardID::profile, "总容量", "500.0 GB"},
@@ -514,6 +514,35 @@ TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)
     EXPECT_EQ(share->palette().color(QPalette::WindowText), WorkbenchEnvironment::paletteOf(share).danger());
 }
 
+// Without a disk reading the storage page keeps its layout and says nothing is known: the general title, "—" for
+// every figure and for the share (in the neutral colour, never "0%" and never a wait for a sample that came), and
+// "暂无读数" for the file system and mount point.
+TEST_F(DeviceModuleViewTest, WithoutADiskReadingTheStoragePageShowsDashes)
+{
+    makeView();
+    sampler.next.disk.reset();
+    advance(4);
+    show(DeviceCardID::storage);
+    ASSERT_FALSE(model->snapshot().disk);
+    auto *share = view->content()->findChild<QLabel *>(QStringLiteral("device-storage-percent"));
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->text(), QStringLiteral("—"));
+    EXPECT_EQ(share->palette().color(QPalette::WindowText), WorkbenchEnvironment::paletteOf(share).secondaryText());
+    auto *usage = view->content()->findChild<DeviceDetailCard *>(QStringLiteral("qz.device.detail.card.storage-usage"));
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->title(), QStringLiteral("启动磁盘"));
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("/ —")));
+    const std::pair<const char *, const char *> facts[] = {
+        {"可用空间", "—"},
+        {"总容量", "—"},
+        {"文件系统", "暂无读数"},
+        {"挂载位置", "暂无读数"},
+        {"磁盘读写", "读取 — · 写入 —"},
+    };
+    for (const auto &[label, value] : facts)
+        EXPECT_EQ(fact(view->content(), QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
+}
+
 TEST_F(DeviceModuleViewTest, TheMemoryCompositionBarReadsItsSharesAndLiesOnTheSelectedFill)
 {
     ZazovoruVoda::DeviceMemorySnapshot memory = *reading().memory;
@@ -530,7 +559,7 @@ TEST_F(DeviceModuleViewTest, TheMemoryCompositionBarReadsItsSharesAndLiesOnTheSe
                                                  QStringLiteral("，固定 ") + DeviceFormat::bytes(shown.wired) +
                                                  QStringLiteral("，压缩 ") + DeviceFormat::bytes(shown.compressed) +
                                                  QStringLiteral("，可用 ") + DeviceFormat::bytes(shown.available));
-    EXPECT_EQ(composition->accessibleName(), QStringLiteral("应用 6.4 GB，固定 2.1 GB，压缩 537 MB，可用 7.5 GB"));
+    EXPECT_EQ(composition->accessibleName(), QStringLiteral("应用 6.0 GB，固定 2.0 GB，压缩 512 MB，可用 7.0 GB"));
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(composition);
     EXPECT_EQ(composition->trackColor(palette), palette.selectedFill());
     ASSERT_EQ(composition->shares().size(), 3u);
@@ -847,7 +876,7 @@ TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
     };
     const Case cases[] = {
         {DeviceSheet::ofProcess(processes[0]), "editor", "CPU", "12%"},
-        {DeviceSheet::ofProcess(processes[0]), "editor", "驻留内存", "537 MB"},
+        {DeviceSheet::ofProcess(processes[0]), "editor", "驻留内存", "512 MB"},
         {DeviceSheet::ofProcess(processes[1]), "bash", "进程 ID", "77"},
         {DeviceSheet::of(DeviceSheet::Kind::coverage), "网络采集详情", "今天有效采集时长", "8 秒"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU／GPU 温度", "52 °C／暂无读数"},

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceFormat.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 #include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"
 
 #include "ZazovoruVoda/Device/DeviceFormat.h"
@@ -35,7 +36,7 @@ TEST(DeviceFormatTest, TheTextsTheDeviceCheckReadsHold)
         EXPECT_EQ(row.shown, QString::fromUtf8(row.expected)) << row.name;
 }
 
-TEST(DeviceFormatTest, ByteCountsStepBy1000OnTheRoundedText)
+TEST(DeviceFormatTest, ByteCountsStepBy1024OnTheRoundedText)
 {
     struct Case
     {
@@ -43,14 +44,15 @@ TEST(DeviceFormatTest, ByteCountsStepBy1000OnTheRoundedText)
         const char *expected;
     };
     for (const Case &c :
-         {Case{std::nullopt, "—"}, Case{0, "0 B"}, Case{999, "999 B"}, Case{1048576, "1 MB"}, Case{16 * GiB, "17.2 GB"},
-          Case{1'500'000'000, "1.5 GB"}, Case{999'000'000, "999 MB"}, Case{999'600'000, "1.0 GB"},
-          Case{1'000'000'000'000, "1.0 TB"}, Case{std::numeric_limits<std::uint64_t>::max(), "18446744.1 TB"}})
+         {Case{std::nullopt, "—"}, Case{0, "0 B"}, Case{999, "999 B"}, Case{1048576, "1 MB"}, Case{16 * GiB, "16.0 GB"},
+          Case{GiB + GiB / 2, "1.5 GB"}, Case{999 * MiB, "999 MB"}, Case{1023 * MiB + 629146, "1.0 GB"},
+          Case{1024 * GiB, "1.0 TB"}, Case{std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"}})
         EXPECT_EQ(DeviceFormat::bytes(c.count), QString::fromUtf8(c.expected)) << (c.count ? *c.count : 0);
 }
 
-// The device page, its cards, home, the Mini and the desktop card show the same memory size the same way: near a
-// unit boundary (999.5 to 999.99 MB print as "1000") each of them moves on to the next unit.
+// The device page, its cards, its process rows, home, the Mini and the desktop card show the same memory size the
+// same way: near a unit boundary (999.5 to 999.99 MiB print as "1000") each of them moves on to the next unit, and
+// an exact half rounds as the C format does (998.5 MiB stays 998 MB).
 TEST(DeviceFormatTest, EveryMemoryTextIsTheOneFormatter)
 {
     struct Case
@@ -59,12 +61,14 @@ TEST(DeviceFormatTest, EveryMemoryTextIsTheOneFormatter)
         const char *expected;
     };
     for (const Case &c :
-         {Case{999'500, "1 MB"}, Case{999'400'000, "999 MB"}, Case{999'500'000, "1.0 GB"}, Case{999'990'000, "1.0 GB"},
-          Case{999'940'000'000, "999.9 GB"}, Case{999'960'000'000, "1.0 TB"}}) {
+         {Case{998 * MiB + MiB / 2, "998 MB"}, Case{999 * KiB + KiB / 2, "1 MB"}, Case{999 * MiB + 400 * KiB, "999 MB"},
+          Case{999 * MiB + MiB / 2, "1.0 GB"}, Case{999 * MiB + 1013 * KiB, "1.0 GB"},
+          Case{999 * GiB + 950 * MiB, "999.9 GB"}, Case{999 * GiB + 983 * MiB, "1.0 TB"}}) {
         SCOPED_TRACE(c.count);
         EXPECT_EQ(DeviceFormat::bytes(c.count), QString::fromUtf8(c.expected));
         EXPECT_EQ(WorkbenchReadingText::bytes(c.count), QString::fromUtf8(c.expected));
         EXPECT_EQ(ZazovoruVoda::DeviceFormat::bytes(c.count), c.expected);
+        EXPECT_EQ(DeviceProcessFormat::bytes(c.count), QString::fromUtf8(c.expected));
     }
 }
 
@@ -112,8 +116,8 @@ TEST(DeviceFormatTest, FiguresKeepTheFullStopWhateverTheLocale)
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     EXPECT_STREQ(probe, "1,5") << "the locale in force writes a decimal comma";
     const std::pair<QString, QString> rows[] = {
-        {DeviceFormat::bytes(1'500'000'000), QStringLiteral("1.5 GB")},
-        {DeviceFormat::bytes(2'000'000'000'000), QStringLiteral("2.0 TB")},
+        {DeviceFormat::bytes(3 * GiB / 2), QStringLiteral("1.5 GB")},
+        {DeviceFormat::bytes(std::uint64_t(2048) * GiB), QStringLiteral("2.0 TB")},
         {DeviceFormat::rate(3300), QStringLiteral("3.3 KB/s")},
         {DeviceFormat::rate(999'700), QStringLiteral("1.0 MB/s")},
         {DeviceFormat::rate(1'234'567'890), QStringLiteral("1.2 GB/s")},
@@ -151,9 +155,8 @@ TEST(DeviceFormatTest, PercentagesTemperaturesAndSharesShowUnknownAsUnknown)
           Case{DeviceFormat::percent(12.7), "12%"}, Case{DeviceFormat::percent(99.9), "99%"},
           Case{DeviceFormat::percent(100), "100%"}, Case{DeviceFormat::temperature(std::nullopt), "暂无读数"},
           Case{DeviceFormat::temperature(52.4), "52 °C"}, Case{DeviceFormat::temperature(52.6), "53 °C"},
-          Case{DeviceFormat::temperature(nan), "暂无读数"},
-          // A volume or memory of total 0 has no share yet: it waits for a sample, never 0%.
-          Case{DeviceFormat::usedShare(0.5), "<1%"}, Case{DeviceFormat::usedShare(92), "92%"}})
+          Case{DeviceFormat::temperature(nan), "暂无读数"}, Case{DeviceFormat::percent(0.5), "<1%"},
+          Case{DeviceFormat::percent(92), "92%"}})
         EXPECT_EQ(c.shown, QString::fromUtf8(c.expected));
 }
 

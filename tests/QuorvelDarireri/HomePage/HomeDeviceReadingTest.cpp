@@ -103,23 +103,23 @@ TEST(HomeDeviceReadingTest, MissingReadingsHaveTheirOwnWordsAndNeverReadAsZero)
         double fraction;
     };
     const Case cases[] = {
-        {"half used", [](auto &s) { s.memory = memory(DevicePressure::normal); }, "8.6 GB / 17.2 GB", "压力正常",
+        {"half used", [](auto &s) { s.memory = memory(DevicePressure::normal); }, "8.0 GB / 16.0 GB", "压力正常",
          "运行内存已用比例，50%", 0.5},
         {"no reading", [](auto &s) { s.memory.reset(); }, "—", "压力未提供", "运行内存已用比例，读数不可用", 0},
         {"total 0 is no reading, not 0%", [](auto &s) { s.memory = memory(DevicePressure::normal, 0, 0); }, "—",
          "压力未提供", "运行内存已用比例，读数不可用", 0},
-        {"pressure warning", [](auto &s) { s.memory = memory(DevicePressure::warning); }, "8.6 GB / 17.2 GB",
+        {"pressure warning", [](auto &s) { s.memory = memory(DevicePressure::warning); }, "8.0 GB / 16.0 GB",
          "压力偏高", "运行内存已用比例，50%", 0.5},
         // The bar moves in thousandths: the few megabytes a resting machine's memory moves by at each sample
         // leave it where it stands, and so repaint nothing.
         {"four megabytes more",
          [](auto &s) { s.memory = memory(DevicePressure::normal, 16ull << 30, (8ull << 30) + (4ull << 20)); },
-         "8.6 GB / 17.2 GB", "压力正常", "运行内存已用比例，50%", 0.5},
+         "8.0 GB / 16.0 GB", "压力正常", "运行内存已用比例，50%", 0.5},
         {"forty megabytes more",
          [](auto &s) { s.memory = memory(DevicePressure::normal, 16ull << 30, (8ull << 30) + (40ull << 20)); },
-         "8.6 GB / 17.2 GB", "压力正常", "运行内存已用比例，50%", 0.502},
+         "8.0 GB / 16.0 GB", "压力正常", "运行内存已用比例，50%", 0.502},
         {"all of it", [](auto &s) { s.memory = memory(DevicePressure::critical, 16ull << 30, 16ull << 30); },
-         "17.2 GB / 17.2 GB", "压力很高", "运行内存已用比例，100%", 1},
+         "16.0 GB / 16.0 GB", "压力很高", "运行内存已用比例，100%", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,7 +74,7 @@ TEST(WorkbenchMiniDeviceDataTest, EachReadingGroupShowsOnlyWithinItsOwnAge)
         EXPECT_EQ(data.cpuStatus, row.cpu ? QString() : QStringLiteral("更新中"));
         EXPECT_EQ(data.download, row.cpu ? QStringLiteral("1.5 KB/s") : QStringLiteral("—"));
         EXPECT_EQ(data.networkStatus, row.cpu ? QString() : QStringLiteral("更新中"));
-        EXPECT_EQ(data.memory, row.memory ? QStringLiteral("8.6 GB / 17.2 GB") : QStringLiteral("—"));
+        EXPECT_EQ(data.memory, row.memory ? QStringLiteral("8.0 GB / 16.0 GB") : QStringLiteral("—"));
         EXPECT_EQ(data.memoryStatus, row.memory ? QString() : QStringLiteral("更新中"));
         EXPECT_EQ(data.temperature, row.memory ? QStringLiteral("50°C") : QStringLiteral("—"));
         EXPECT_EQ(data.leftFan, row.memory ? QStringLiteral("1200 RPM") : QStringLiteral("—"));

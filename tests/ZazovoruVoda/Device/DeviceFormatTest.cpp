@@ -14,7 +14,7 @@ namespace DeviceFormatTestCases {
 
 namespace {
 
-TEST(DeviceFormatTest, BytesStepBy1000AndMoveOnBeforeReading1000)
+TEST(DeviceFormatTest, BytesStepBy1024AndMoveOnBeforeReading1000)
 {
     struct Case
     {
@@ -26,20 +26,22 @@ TEST(DeviceFormatTest, BytesStepBy1000AndMoveOnBeforeReading1000)
         {"absent", std::nullopt, "—"},
         {"zero", 0, "0 B"},
         {"under a kilobyte", 999, "999 B"},
-        {"1000 bytes reads one kilobyte", 1000, "1 KB"},
-        {"1024 bytes are still one kilobyte", 1024, "1 KB"},
-        {"999.5 KB prints as 1000 and so reads 1 MB", 999'500, "1 MB"},
-        {"999.4 MB stays in megabytes", 999'400'000, "999 MB"},
-        {"999.5 MB prints as 1000 and so reads 1.0 GB", 999'500'000, "1.0 GB"},
-        {"a decimal gigabyte", 1'000'000'000, "1.0 GB"},
-        {"a binary gigabyte is 1.1 GB", 1ull << 30, "1.1 GB"},
-        {"one and a half gigabytes", 1'500'000'000, "1.5 GB"},
-        {"the memory of a machine sold as 24 GiB", 25'270'000'000, "25.3 GB"},
-        {"sixteen binary gigabytes", 16ull << 30, "17.2 GB"},
-        {"999.9 GB stays in gigabytes", 999'940'000'000, "999.9 GB"},
-        {"999.96 GB prints as 1000.0 and so reads 1.0 TB", 999'960'000'000, "1.0 TB"},
-        {"one terabyte", 1'000'000'000'000, "1.0 TB"},
-        {"largest count stays in terabytes", std::numeric_limits<std::uint64_t>::max(), "18446744.1 TB"},
+        {"1000 bytes still reads in kilobytes", 1000, "1 KB"},
+        {"one kilobyte", 1024, "1 KB"},
+        {"just under a megabyte rounds into the next unit", 1024 * 1024 - 1, "1 MB"},
+        {"999.5 KiB prints as 1000 and so reads 1 MB", 1'023'488, "1 MB"},
+        {"999.4 MiB stays in megabytes", 1'047'947'264, "999 MB"},
+        {"999.5 MiB prints as 1000 and so reads 1.0 GB", 1'048'051'712, "1.0 GB"},
+        {"999.99 MiB reads 1.0 GB", 1'048'565'268, "1.0 GB"},
+        {"1023.6 MiB reads 1.0 GB", 1'073'322'394, "1.0 GB"},
+        {"a decimal gigabyte is 954 MB", 1'000'000'000, "954 MB"},
+        {"one and a half gigabytes", 3ull << 29, "1.5 GB"},
+        {"999.9 GiB stays in gigabytes", 1'073'634'712'371, "999.9 GB"},
+        {"999.96 GiB prints as 1000.0 and so reads 1.0 TB", 1'073'698'132'623, "1.0 TB"},
+        {"eight gigabytes", 8ull << 30, "8.0 GB"},
+        {"sixteen gigabytes", 16ull << 30, "16.0 GB"},
+        {"one terabyte", 1ull << 40, "1.0 TB"},
+        {"largest count stays in terabytes", std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
