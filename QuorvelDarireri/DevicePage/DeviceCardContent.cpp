@@ -322,18 +322,13 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
                             current.disk ? std::optional<std::uint64_t>(current.disk->total) : std::nullopt)},
             {QStringLiteral("操作系统"), WorkbenchReadingText::operatingSystemName()},
         };
-        // Shares of the 4.6 fact units: the core summary and the distribution's name are long, the sizes short.
-        constexpr double kFactShares[] = {1.5, 0.7, 0.8, 1.6};
-        static_assert(std::size(kFactShares) == std::size(facts));
-        double x = content.left() + layout.identityWidth + 16;
+        const std::vector<QRectF> frames = profileFactFrames(content, layout);
         for (std::size_t i = 0; i < std::size(facts); ++i) {
-            const double factWidth = kFactShares[i] * layout.factUnit;
-            const double top = content.center().y() - 17;
-            drawLine(painter, QRectF(x, top, factWidth, 14), facts[i].first, WorkbenchFonts::pixelFont(11),
-                     palette.secondaryText());
-            drawLine(painter, QRectF(x, top + 17, factWidth, 17), facts[i].second,
+            const QRectF &frame = frames[i];
+            drawLine(painter, QRectF(frame.left(), frame.top(), frame.width(), 14), facts[i].first,
+                     WorkbenchFonts::pixelFont(11), palette.secondaryText());
+            drawLine(painter, QRectF(frame.left(), frame.top() + 17, frame.width(), 17), facts[i].second,
                      WorkbenchFonts::pixelFont(13, QFont::Medium), palette.ink());
-            x += factWidth + 16;
         }
         return;
     }

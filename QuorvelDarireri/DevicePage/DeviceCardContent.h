@@ -111,6 +111,9 @@ public:
     static QString recordedTotalText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary);
     static QString trafficNoteText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary);
     static DeviceProfileLayout profileLayout(const QSizeF &content);
+    /// The wide row's four facts (CPU, memory, total capacity, system), label over value, 34 high around the row's
+    /// middle: the core text takes 1.6 fact units, each of the others one, with 16 between them.
+    static std::vector<QRectF> profileFactFrames(const QRectF &content, const DeviceProfileLayout &layout);
     /// The core count: "读取中" before the first sample or below 1 core; wide "10 核（4 性能 + 6 能效）"; else "10 核".
     static QString coreSummary(const ZazovoruVoda::DeviceSnapshot &snapshot);
     /// The hardware and system facts of the profile column.

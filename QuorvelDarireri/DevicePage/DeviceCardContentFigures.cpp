@@ -49,6 +49,20 @@ DeviceProfileLayout DeviceCardContent::profileLayout(const QSizeF &content)
     return layout;
 }
 
+std::vector<QRectF> DeviceCardContent::profileFactFrames(const QRectF &content, const DeviceProfileLayout &layout)
+{
+    if (!layout.wideRow)
+        return {};
+    std::vector<QRectF> frames;
+    double x = content.left() + layout.identityWidth + 16;
+    for (const double units : {1.6, 1.0, 1.0, 1.0}) {
+        const double width = units * layout.factUnit;
+        frames.emplace_back(x, content.center().y() - 17, width, 34);
+        x += width + 16;
+    }
+    return frames;
+}
+
 QString DeviceCardContent::coreSummary(const ZazovoruVoda::DeviceSnapshot &snapshot)
 {
     if (!snapshot.sampledAt || snapshot.physicalCPUCount < 1)

@@ -16,9 +16,8 @@ QString modelIdentifier()
 std::vector<DeviceProfileHelpRegion> regions(const QRectF &content, const DeviceProfileLayout &layout)
 {
     if (layout.wideRow) {
-        // The first of the four facts: label and value, 34 high around the row's middle, 1.5 fact units wide.
-        const double left = content.left() + layout.identityWidth + 16;
-        return {{QRectF(left, content.center().y() - 17, 1.5 * layout.factUnit, 34), coreKinds()}};
+        // The first of the four facts, label and value.
+        return {{DeviceCardContent::profileFactFrames(content, layout).front(), coreKinds()}};
     }
     const double identityTop = content.top() + layout.topPadding;
     const double factsTop = identityTop + 58 + layout.spacing;

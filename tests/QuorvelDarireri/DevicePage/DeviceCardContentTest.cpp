@@ -415,6 +415,54 @@ TEST_F(DeviceCardRenderTest, EveryCardRendersInBothAppearances)
     }
 }
 
+// The wide profile row gives the core text 1.6 fact units and each other fact one: every label starts where its
+// share puts it, 16 after the end of the one before.
+TEST_F(DeviceCardRenderTest, TheWideProfileRowSharesItsWidthOnePointSixToOneEach)
+{
+    const QSize tile(740, 160);
+    const QRectF content(14, 14 + 22 + 10, tile.width() - 28, tile.height() - 60);
+    const DeviceProfileLayout layout = DeviceCardContent::profileLayout(content.size());
+    ASSERT_TRUE(layout.wideRow);
+    const std::vector<QRectF> frames = DeviceCardContent::profileFactFrames(content, layout);
+    ASSERT_EQ(frames.size(), 4u);
+    const double shares[] = {1.6, 1, 1, 1};
+    double left = content.left() + layout.identityWidth + 16;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_DOUBLE_EQ(frames[i].left(), left) << i;
+        EXPECT_DOUBLE_EQ(frames[i].width(), shares[i] * layout.factUnit) << i;
+        left += frames[i].width() + 16;
+    }
+    EXPECT_NEAR(left - 16, content.right(), 1e-9) << "the four facts fill the row";
+
+    for (const QImage &image : render(DeviceCardID::profile, tile, QStringLiteral("device-card-profile-facts"))) {
+        const double scale = image.width() / double(tile.width());
+        // A column holds a label's ink when a pixel of the label line differs from the plain surface above the row.
+        const auto inked = [&](double x) {
+            const int column = int(x * scale);
+            const QColor plain = image.pixelColor(column, int((frames[0].top() - 6) * scale));
+            for (int y = int(frames[0].top() * scale); y < int((frames[0].top() + 14) * scale); ++y) {
+                const QColor at = image.pixelColor(column, y);
+                if (std::abs(at.red() - plain.red()) + std::abs(at.green() - plain.green()) +
+                        std::abs(at.blue() - plain.blue()) >
+                    90)
+                    return true;
+            }
+            return false;
+        };
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            bool blankBefore = true;
+            for (double x = frames[i].left() - 12; x < frames[i].left() - 1; x += 0.5)
+                blankBefore = blankBefore && !inked(x);
+            EXPECT_TRUE(blankBefore) << "the gap before the label is empty";
+            bool starts = false;
+            for (double x = frames[i].left(); x < frames[i].left() + 4; x += 0.5)
+                starts = starts || inked(x);
+            EXPECT_TRUE(starts) << "the label starts at its share's edge";
+        }
+    }
+}
+
 TEST_F(DeviceCardRenderTest, EditingReplacesTheHoverFillAndTheFocusRing)
 {
     const QSize tile(360, 250);
