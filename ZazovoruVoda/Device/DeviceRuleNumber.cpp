@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 
+#include "ZazovoruVoda/Foundation/SessionLocale.h"
+
 #include <locale.h>
 
 #include <array>
@@ -185,6 +187,11 @@ std::string formatTrafficBudgetGB(double gigabytes)
     if (!text.empty() && text.back() == '.')
         text.pop_back();
     return text + " GB";
+}
+
+std::string DeviceTrafficDisplay::gigabytesText(std::uint64_t bytes)
+{
+    return gigabytesText(bytes, SessionLocale::decimalSeparator());
 }
 
 std::string DeviceTrafficDisplay::gigabytesText(std::uint64_t bytes, std::string_view decimalSeparator)

@@ -27,9 +27,11 @@ std::optional<std::int64_t> parseDeviceRuleWholeNumber(std::string_view text);
 std::string formatTrafficBudgetGB(double gigabytes);
 
 /// Recorded traffic in decimal gigabytes that never reads as zero for a measured amount: "<0.000001 GB" below 1000
-/// bytes, up to six decimals below 0.01 GB, else two; the locale's decimal separator, no grouping.
+/// bytes, up to six decimals below 0.01 GB, else two; no grouping. The first form writes the decimal separator of
+/// the session's number formats, the second the one given.
 namespace DeviceTrafficDisplay {
-std::string gigabytesText(std::uint64_t bytes, std::string_view decimalSeparator = ".");
-}
+std::string gigabytesText(std::uint64_t bytes);
+std::string gigabytesText(std::uint64_t bytes, std::string_view decimalSeparator);
+} // namespace DeviceTrafficDisplay
 
 } // namespace ZazovoruVoda

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFormatting.h"
 
 #include "ZazovoruVoda/Calendar/TimeZoneDatabase.h"
+#include "ZazovoruVoda/Foundation/SessionLocale.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
 
 #include <unicode/datefmt.h>
@@ -23,8 +24,7 @@ icu::Locale localeNamed(const std::string &name, int category)
 {
     if (!name.empty())
         return icu::Locale(name.c_str());
-    const char *session = std::setlocale(category, nullptr);
-    const std::string own = icuLocaleOfSession(session ? session : "");
+    const std::string own = SessionLocale::icuNameOf(category);
     return own.empty() ? icu::Locale::getDefault() : icu::Locale(own.c_str());
 }
 
@@ -49,10 +49,7 @@ std::string formatted(const icu::number::LocalizedNumberFormatter &formatter, do
 
 std::string icuLocaleOfSession(const std::string &cLocaleName)
 {
-    const std::string name = cLocaleName.substr(0, cLocaleName.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX")
-        return {};
-    return name;
+    return SessionLocale::icuName(cLocaleName);
 }
 
 std::string gigabytes(std::uint64_t bytes, ProviderUsageDisplayUnit unit, const std::string &locale)

@@ -1,9 +1,15 @@
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 
-#include <gtest/gtest.h>
+#include "tests/Support/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 using namespace ZazovoruVoda;
 
@@ -147,6 +153,54 @@ TEST(DeviceRuleNumberTest, BudgetAndTrafficTextsKeepSmallAmountsReadable)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(DeviceTrafficDisplay::gigabytesText(row.bytes, row.separator), row.text);
     }
+}
+
+// Recorded traffic is written with the decimal separator of the session's number formats, not the C library's
+// full stop and not the interface's language: a German session reads "5,00 GB" though the interface speaks Chinese.
+// The locale is built for the test in a private folder, so the machine needs none installed.
+TEST(DeviceRuleNumberTest, TrafficGigabytesTakeTheSessionsDecimalSeparator)
+{
+    ZazovoruVodaTests::TemporaryFolder locales;
+    const std::string build = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0) << "localedef could not build de_DE";
+    // Puts the process's locale, search path and ICU's default back however the test ends.
+    struct Restore
+    {
+        std::optional<std::string> path =
+            std::getenv("LOCPATH") ? std::optional<std::string>(std::getenv("LOCPATH")) : std::nullopt;
+        std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+        icu::Locale icuDefault = icu::Locale::getDefault();
+        ~Restore()
+        {
+            std::setlocale(LC_NUMERIC, numeric.c_str());
+            if (path)
+                setenv("LOCPATH", path->c_str(), 1);
+            else
+                unsetenv("LOCPATH");
+            UErrorCode status = U_ZERO_ERROR;
+            icu::Locale::setDefault(icuDefault, status);
+        }
+    } restore;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("zh_CN"), status);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
+    EXPECT_EQ(DeviceTrafficDisplay::gigabytesText(5'000'000'000), "5.00 GB")
+        << "a session without formats of its own keeps the interface's";
+
+    setenv("LOCPATH", locales.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    const struct
+    {
+        std::uint64_t bytes;
+        const char *text;
+    } rows[] = {
+        {5'000'000'000, "5,00 GB"},
+        {1'800'000, "0,0018 GB"},
+        {1'234'500'000'000, "1234,50 GB"},
+        {999, "<0.000001 GB"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(DeviceTrafficDisplay::gigabytesText(row.bytes), row.text) << row.bytes;
 }
 
 } // namespace
