@@ -139,7 +139,9 @@ std::optional<ZazovoruVoda::DeviceDiskSnapshot> ReadingDevicePerformanceSampler:
     const ZazovoruVoda::DeviceVolumeReading &volume = *m_cachedVolume;
     const auto transfer = m_diskMeter.record(m_reader.diskCounters(), uptime, maximumGap);
     ZazovoruVoda::DeviceDiskSnapshot disk;
-    disk.name = volume.capacity.volumeName.value_or(volume.mountPoint.value_or("/"));
+    // The volume the home folder lies on is the startup volume to the user; one the system gives no name (an
+    // unlabelled root) is called that rather than by its mount point.
+    disk.name = volume.capacity.volumeName.value_or("启动卷");
     std::string type = volume.fileSystem.value_or("—");
     std::transform(type.begin(), type.end(), type.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -47,8 +47,9 @@ public:
         volume.capacity.total = 1000;
         volume.capacity.available = 400;
         volume.capacity.immediatelyFree = 400;
+        volume.capacity.volumeName = volumeName;
         volume.fileSystem = "ext4";
-        volume.mountPoint = "/home";
+        volume.mountPoint = mountPoint;
         return volume;
     }
     std::optional<std::map<std::uint64_t, ZazovoruVoda::DeviceNetworkCounter>> diskCounters() const override
@@ -62,6 +63,8 @@ public:
     ZazovoruVoda::DeviceThermalState thermalState() const override { return ZazovoruVoda::DeviceThermalState::nominal; }
 
     bool volumeReadable = true;
+    std::optional<std::string> volumeName;
+    std::optional<std::string> mountPoint = "/home";
     std::optional<std::string> model = "Fixture";
     std::optional<std::string> chip = "Fixture CPU";
     std::int64_t physical = 2;
@@ -212,6 +215,35 @@ TEST(ReadingDevicePerformanceSamplerTest, DiskRatesAndTotalsBetweenFullReadings)
         EXPECT_EQ(snapshot.disk->fileSystem, "EXT4");
         EXPECT_EQ(snapshot.disk->used, 600u);
         EXPECT_EQ(snapshot.disk->mountPoint, "/home");
+    }
+}
+
+// The disk is called by its volume's name; a volume the system gives no name (the usual unlabelled root) is the
+// startup volume, never its mount point.
+TEST(ReadingDevicePerformanceSamplerTest, AnUnnamedVolumeIsTheStartupVolume)
+{
+    const struct
+    {
+        const char *label;
+        std::optional<std::string> volumeName;
+        std::optional<std::string> mountPoint;
+        const char *name;
+    } rows[] = {
+        {"a labelled volume", "数据盘", "/home", "数据盘"},
+        {"an unlabelled root", std::nullopt, "/", "启动卷"},
+        {"no name and no mount point", std::nullopt, std::nullopt, "启动卷"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        HandDeviceSamplingClock clock;
+        ScriptedPerformanceReading reading;
+        reading.volumeName = row.volumeName;
+        reading.mountPoint = row.mountPoint;
+        ReadingDevicePerformanceSampler sampler(reading, clock);
+        const auto snapshot = sampler.sample(ZazovoruVoda::Uuid::random(), true, false, 2, true);
+        ASSERT_TRUE(snapshot.disk);
+        EXPECT_EQ(snapshot.disk->name, row.name);
+        EXPECT_EQ(snapshot.disk->mountPoint, row.mountPoint);
     }
 }
 
