@@ -75,7 +75,7 @@ WorkbenchAuditEntry deviceTraffic(bool budgetEnabled)
                      auditText(budgetEnabled ? "预算已启用" : "真实采集 · 预算关闭"),
                      auditText("网络速度与周期统计分离；按全部物理网络、Wi-Fi、有线分别记录。只计入Quorvel "
                                "运行期间的连续采样，间断不补齐；预算不执行限速或断网。"),
-                     auditText("只记录 Quorvel 运行期间的流量，间断不补；预算只提醒，不限速。"));
+                     auditText("只记录Quorvel 运行期间的流量，间断不补；预算只提醒，不限速。"));
 }
 
 WorkbenchAuditEntry deviceTemperature(bool ruleEnabled, const QString &permission)
