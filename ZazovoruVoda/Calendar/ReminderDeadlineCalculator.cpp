@@ -54,13 +54,8 @@ bool counts(const ReminderCountingRule &rule, const DateComponents &day)
 int dayCount(std::string_view text)
 {
     const std::string trimmed = Text::trimmed(text);
-    // A count reads as the program's other whole-number fields do: one sign may lead the ASCII digits.
-    std::string_view digits = trimmed;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
+    // A number of days is typed as digits alone: a sign, even "+", says the text is something other than a count.
+    const std::string_view digits = trimmed;
     if (digits.empty())
         throw ReminderError::invalid(kInvalidDayCount);
     std::int64_t value = 0;
@@ -72,7 +67,7 @@ int dayCount(std::string_view text)
             throw ReminderError::invalid(kInvalidDayCount);
         value = value * 10 + digit;
     }
-    if (negative || !allowedDayCounts.contains(value))
+    if (!allowedDayCounts.contains(value))
         throw ReminderError::invalid(kInvalidDayCount);
     return static_cast<int>(value);
 }

@@ -23,8 +23,8 @@ struct DayCountRange
 
 inline constexpr DayCountRange allowedDayCounts{1, 3650};
 
-/// Reads a day count: white space and line breaks around it are ignored, the rest must be one optional sign and
-/// ASCII digits (leading zeros allowed) whose value lies in `allowedDayCounts`. Otherwise `ReminderError::invalid`
+/// Reads a day count: white space and line breaks around it are ignored, the rest must be ASCII digits alone (no
+/// sign; leading zeros allowed) whose value lies in `allowedDayCounts`. Otherwise `ReminderError::invalid`
 /// "请输入 1 至 3650 之间的整数天数。".
 int dayCount(std::string_view text);
 

@@ -80,6 +80,7 @@ TEST(CalendarDeadlineSummaryTest, SummariesFollowTheModeTheDaysAndTheRule)
         {"a fraction", ReminderDeadlineMode::days, "1.5", everyday, "请调整期限设置", true},
         {"empty", ReminderDeadlineMode::days, "", everyday, "请调整期限设置", true},
         {"over ten years", ReminderDeadlineMode::days, "3651", everyday, "请调整期限设置", true},
+        {"a signed count", ReminderDeadlineMode::days, "+7", everyday, "请调整期限设置", true},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -168,7 +169,7 @@ TEST_F(CalendarReminderEditorTest, TheSaveRule)
              e.setDraft(d);
          },
          false},
-        {"a signed count reads as the other whole-number fields do",
+        {"a signed count is no day count",
          [](CalendarReminderEditor &e) {
              setTitle(e, "买牛奶");
              CalendarReminderDraft d = e.draft();
@@ -176,7 +177,7 @@ TEST_F(CalendarReminderEditorTest, TheSaveRule)
              d.deadlineDaysText = "\u3000+5 ";
              e.setDraft(d);
          },
-         false},
+         true},
         {"two signs",
          [](CalendarReminderEditor &e) {
              setTitle(e, "买牛奶");
@@ -557,6 +558,8 @@ TEST_F(CalendarReminderEditorTest, EveryProblemLineOfTheOpenEditorIsAnAlert)
     const Case cases[] = {
         {"days that are no whole number", days("５"), &CalendarReminderEditor::Form::deadlineError,
          QStringLiteral("请输入 1 至 3650 之间的整数天数。"), days("10")},
+        {"a day count with a sign", days("+7"), &CalendarReminderEditor::Form::deadlineError,
+         QStringLiteral("请输入 1 至 3650 之间的整数天数。"), days("7")},
         {"a system list while reminders are not connected",
          [](CalendarReminderEditor &e) {
              CalendarReminderDraft d = e.draft();

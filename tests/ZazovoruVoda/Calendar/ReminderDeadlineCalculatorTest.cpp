@@ -67,13 +67,15 @@ TEST(ReminderDeadlineCalculatorTest, ModesAndBases)
 TEST(ReminderDeadlineCalculatorTest, ReadsDayCounts)
 {
     const std::pair<const char *, int> accepted[] = {
-        {"7", 7},       {" 7 ", 7},        {"\n7\t", 7},         {"007", 7}, {"1", 1},
-        {"3650", 3650}, {"0003650", 3650}, {"\u30007\u3000", 7}, {"+7", 7},  {" +3650\u00a0", 3650},
+        {"7", 7},          {" 7 ", 7},           {"\n7\t", 7},          {"007", 7}, {"1", 1}, {"3650", 3650},
+        {"0003650", 3650}, {"\u30007\u3000", 7}, {" 3650\u00a0", 3650},
     };
     for (const auto &[text, count] : accepted)
         EXPECT_EQ(ReminderDeadlineCalculator::dayCount(text), count) << text;
 
     const char *const refused[] = {
+        "+7",
+        " +3650",
         "-7",
         "7天",
         "0",
