@@ -107,15 +107,15 @@ AIQuotaSnapshot AIQuotaSnapshot::fromJson(const Json &json, const std::string &p
     return snapshot;
 }
 
-Json AIQuotaSnapshot::toJson(AIDocumentDateForm dateForm) const
+OrderedJson AIQuotaSnapshot::toOrderedJson(AIDocumentDateForm dateForm) const
 {
-    Json json{{"provider", encodeJson(provider)},
-              {"observedAt", AIDocumentDate::encode(observedAt, dateForm)},
-              {"source", encodeJson(source)}};
+    OrderedJson json{{"provider", encodeJson(provider)},
+                     {"observedAt", AIDocumentDate::encode(observedAt, dateForm)},
+                     {"source", encodeJson(source)}};
     if (shortWindow)
-        json["shortWindow"] = shortWindow->toJson(dateForm);
+        json["shortWindow"] = shortWindow->toOrderedJson(dateForm);
     if (weeklyWindow)
-        json["weeklyWindow"] = weeklyWindow->toJson(dateForm);
+        json["weeklyWindow"] = weeklyWindow->toOrderedJson(dateForm);
     setIfPresent(json, "accountPlan", accountPlan);
     return json;
 }

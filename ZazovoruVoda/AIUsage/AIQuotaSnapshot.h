@@ -48,7 +48,13 @@ struct AIQuotaSnapshot
 
     static AIQuotaSnapshot fromJson(const Json &json, const std::string &path,
                                     AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate);
-    Json toJson(AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate) const;
+    /// The coded form: the keys in declaration order (the windows' too), absent optional members left out.
+    OrderedJson toOrderedJson(AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate) const;
+    /// The same with sorted keys, for the documents written with sorted keys (the import file).
+    Json toJson(AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate) const
+    {
+        return Json(toOrderedJson(dateForm));
+    }
 
     friend bool operator==(const AIQuotaSnapshot &, const AIQuotaSnapshot &) = default;
 };

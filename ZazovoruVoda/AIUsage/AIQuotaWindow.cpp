@@ -76,9 +76,9 @@ AIQuotaWindow AIQuotaWindow::fromJson(const Json &json, const std::string &path,
     return window;
 }
 
-Json AIQuotaWindow::toJson(AIDocumentDateForm dateForm) const
+OrderedJson AIQuotaWindow::toOrderedJson(AIDocumentDateForm dateForm) const
 {
-    Json json{{"usedPercent", usedPercent}, {"durationMinutes", durationMinutes}};
+    OrderedJson json{{"usedPercent", usedPercent}, {"durationMinutes", durationMinutes}};
     if (resetsAt)
         json["resetsAt"] = AIDocumentDate::encode(*resetsAt, dateForm);
     setIfPresent(json, "resetTimeZoneIdentifier", resetTimeZoneIdentifier);

@@ -48,7 +48,13 @@ struct AIQuotaWindow
 
     static AIQuotaWindow fromJson(const Json &json, const std::string &path,
                                   AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate);
-    Json toJson(AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate) const;
+    /// The coded form: the keys in declaration order, absent optional members left out.
+    OrderedJson toOrderedJson(AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate) const;
+    /// The same with sorted keys, for the documents written with sorted keys (the import file, the alerts).
+    Json toJson(AIDocumentDateForm dateForm = AIDocumentDateForm::secondsSinceReferenceDate) const
+    {
+        return Json(toOrderedJson(dateForm));
+    }
 
     friend bool operator==(const AIQuotaWindow &, const AIQuotaWindow &) = default;
 };

@@ -69,9 +69,10 @@ bool AIUsageHistoryState::precedes(const AIQuotaSnapshot &a, const AIQuotaSnapsh
 
 std::string AIUsageHistoryState::encodeQuotaHistory(const std::vector<AIQuotaSnapshot> &history)
 {
-    Json array = Json::array();
+    // The history is written without sorting its keys: each reading in its own coded form, keys in declaration order.
+    OrderedJson array = OrderedJson::array();
     for (const auto &snapshot : history)
-        array.push_back(snapshot.toJson());
+        array.push_back(snapshot.toOrderedJson());
     return JsonDocument::encodeCompact(array);
 }
 

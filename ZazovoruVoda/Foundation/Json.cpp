@@ -9,17 +9,30 @@ namespace {
 
 /// NaN and infinity have no JSON form; the writer would turn them into null, which no reader accepts as a number.
 /// Walks with its own stack so that a deeply nested value cannot exhaust the call stack.
-void checkEncodable(const Json &value)
+template <class Value> void checkEncodable(const Value &value)
 {
-    std::vector<const Json *> pending{&value};
+    std::vector<const Value *> pending{&value};
     while (!pending.empty()) {
-        const Json *current = pending.back();
+        const Value *current = pending.back();
         pending.pop_back();
-        if (current->is_number_float() && !std::isfinite(current->get<double>()))
+        if (current->is_number_float() && !std::isfinite(current->template get<double>()))
             throw EncodingError("数值不是有限数。");
         if (current->is_structured())
             for (const auto &element : *current)
                 pending.push_back(&element);
+    }
+}
+
+template <class Value> std::string written(const Value &value, int indent)
+{
+    checkEncodable(value);
+    try {
+        std::string text = value.dump(indent, ' ', false, Value::error_handler_t::strict);
+        if (indent >= 0)
+            text += "\n";
+        return text;
+    } catch (const typename Value::type_error &) {
+        throw EncodingError("文字不是有效的 UTF-8。");
     }
 }
 
@@ -80,22 +93,22 @@ Json parse(std::string_view bytes)
 
 std::string encode(const Json &value)
 {
-    checkEncodable(value);
-    try {
-        return value.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
-    } catch (const Json::type_error &) {
-        throw EncodingError("文字不是有效的 UTF-8。");
-    }
+    return written(value, 2);
 }
 
 std::string encodeCompact(const Json &value)
 {
-    checkEncodable(value);
-    try {
-        return value.dump(-1, ' ', false, Json::error_handler_t::strict);
-    } catch (const Json::type_error &) {
-        throw EncodingError("文字不是有效的 UTF-8。");
-    }
+    return written(value, -1);
+}
+
+std::string encode(const OrderedJson &value)
+{
+    return written(value, 2);
+}
+
+std::string encodeCompact(const OrderedJson &value)
+{
+    return written(value, -1);
 }
 
 } // namespace JsonDocument

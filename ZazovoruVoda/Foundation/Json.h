@@ -24,6 +24,10 @@ namespace ZazovoruVoda {
 
 /// Objects keep their keys in a std::map, so every encoded object has its keys sorted.
 using Json = nlohmann::json;
+/// Objects keep their keys in the order they were written: the form of the few records whose keys are written in a
+/// fixed order (a cleaning record and its proof, a quota reading and its windows). A `Json` value placed inside one
+/// keeps its sorted keys; `Json(ordered)` gives the sorted value that readers take.
+using OrderedJson = nlohmann::ordered_json;
 
 /// The document rules shared by every store: dates as seconds since 2001-01-01, byte fields as Base64 text,
 /// UUIDs as upper-case canonical text, and pretty-printed UTF-8 output with sorted keys and unescaped slashes.
@@ -49,6 +53,9 @@ Json parseOrDiscarded(std::string_view bytes);
 std::string encode(const Json &value);
 /// The same checks, written on one line without white space (documents whose format is compact).
 std::string encodeCompact(const Json &value);
+/// The same two forms with every object's keys in the order they were written.
+std::string encode(const OrderedJson &value);
+std::string encodeCompact(const OrderedJson &value);
 
 } // namespace JsonDocument
 
@@ -296,8 +303,14 @@ private:
     std::string m_path;
 };
 
-/// Writes `value` under `key` only when it is present.
+/// Writes `value` under `key` only when it is present (last among the keys written so far, in an `OrderedJson`).
 template <class T> void setIfPresent(Json &object, const std::string &key, const std::optional<T> &value)
+{
+    if (value)
+        object[key] = JsonCodec<T>::encode(*value);
+}
+
+template <class T> void setIfPresent(OrderedJson &object, const std::string &key, const std::optional<T> &value)
 {
     if (value)
         object[key] = JsonCodec<T>::encode(*value);

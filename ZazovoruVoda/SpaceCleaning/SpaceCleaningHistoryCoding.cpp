@@ -73,7 +73,7 @@ std::int64_t replayJournal(std::string_view bytes, RecordMap &values)
 
 std::string encodeLine(const SpaceCleaningRecord &record)
 {
-    std::string line = JsonDocument::encodeCompact(record.toJson());
+    std::string line = JsonDocument::encodeCompact(record.toOrderedJson());
     line.push_back('\n');
     return line;
 }
@@ -90,9 +90,9 @@ std::vector<SpaceCleaningRecord> sortedByCreation(const RecordMap &values)
 
 std::string encodeSnapshot(const RecordMap &values)
 {
-    Json document = Json::array();
+    OrderedJson document = OrderedJson::array();
     for (const SpaceCleaningRecord &record : sortedByCreation(values))
-        document.push_back(record.toJson());
+        document.push_back(record.toOrderedJson());
     return JsonDocument::encodeCompact(document);
 }
 

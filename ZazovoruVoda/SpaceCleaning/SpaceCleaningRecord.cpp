@@ -106,9 +106,9 @@ SpaceCleaningRecord SpaceCleaningRecord::fromJson(const Json &json, const std::s
     return record;
 }
 
-Json SpaceCleaningRecord::toJson() const
+OrderedJson SpaceCleaningRecord::toOrderedJson() const
 {
-    Json json = Json::object();
+    OrderedJson json = OrderedJson::object();
     json["schema"] = schema;
     json["id"] = encodeJson(id);
     json["operationID"] = encodeJson(operationID);
@@ -121,7 +121,8 @@ Json SpaceCleaningRecord::toJson() const
     setIfPresent(json, "previousTrashURL", previousTrashURL);
     setIfPresent(json, "isolationURL", isolationURL);
     setIfPresent(json, "restoredURL", restoredURL);
-    setIfPresent(json, "proof", proof);
+    if (proof)
+        json["proof"] = proof->toOrderedJson();
     json["explanation"] = explanation;
     return json;
 }

@@ -63,7 +63,10 @@ struct SpaceCleaningRecord
     const SpaceCleaningURL &originalURL() const { return candidate.url; }
 
     static SpaceCleaningRecord fromJson(const Json &json, const std::string &path);
-    Json toJson() const;
+    /// The stored form of the history's snapshot, journal and archive: the keys in the order of the fields above,
+    /// absent optional fields left out (the candidate inside keeps its own sorted form). Readers take any order.
+    OrderedJson toOrderedJson() const;
+    Json toJson() const { return Json(toOrderedJson()); }
 
     friend bool operator==(const SpaceCleaningRecord &, const SpaceCleaningRecord &) = default;
 };

@@ -72,9 +72,9 @@ SpaceCleaningTreeProof SpaceCleaningTreeProof::fromJson(const Json &json, const 
     return proof;
 }
 
-Json SpaceCleaningTreeProof::toJson() const
+OrderedJson SpaceCleaningTreeProof::toOrderedJson() const
 {
-    Json json = Json::object();
+    OrderedJson json = OrderedJson::object();
     json["sha256"] = sha256;
     json["entryCount"] = entryCount;
     json["logicalBytes"] = logicalBytes;

@@ -47,7 +47,9 @@ struct SpaceCleaningTreeProof
     static bool isProofRootMatch(const SpaceCleaningFileIdentity &a, const SpaceCleaningFileIdentity &b);
 
     static SpaceCleaningTreeProof fromJson(const Json &json, const std::string &path);
-    Json toJson() const;
+    /// The stored form: the keys in the order of the fields above, absent optional fields left out.
+    OrderedJson toOrderedJson() const;
+    Json toJson() const { return Json(toOrderedJson()); }
 
     friend bool operator==(const SpaceCleaningTreeProof &, const SpaceCleaningTreeProof &) = default;
 };

@@ -72,6 +72,36 @@ TEST_F(AIUsageHistoryStoreTest, QuotaSnapshotKeysNameTheReadingAndItsWindows)
     EXPECT_EQ(AIUsageHistoryState::quotaSnapshotKey(none), none.id() + ":");
 }
 
+// The quota history is written without sorting: each reading and each of its windows keeps its keys in the order of
+// its fields. A history written with sorted keys (an earlier version's) still reads.
+TEST_F(AIUsageHistoryStoreTest, TheQuotaHistoryKeepsEachReadingsFieldOrder)
+{
+    AIQuotaSnapshot full = reading(kNow.addingSeconds(-10));
+    full.shortWindow->resetTimeZoneIdentifier = "Asia/Shanghai";
+    full.accountPlan = AIAccountPlan::plus;
+    AIUsageHistoryState state = makeState();
+    ASSERT_FALSE(state.update({}, {full}, kNow, false).quotaError);
+    const std::string bytes = TemporaryFolder::read(m_quotaURL);
+    EXPECT_EQ(bytes.rfind("[{\"provider\":\"codex\",\"observedAt\":", 0), 0u) << bytes;
+
+    const auto keys = [](const OrderedJson &object) {
+        std::vector<std::string> names;
+        for (const auto &item : object.items())
+            names.push_back(item.key());
+        return names;
+    };
+    const OrderedJson written = OrderedJson::parse(bytes).at(0);
+    EXPECT_EQ(keys(written), (std::vector<std::string>{"provider", "observedAt", "source", "shortWindow",
+                                                       "weeklyWindow", "accountPlan"}));
+    EXPECT_EQ(keys(written.at("shortWindow")),
+              (std::vector<std::string>{"usedPercent", "durationMinutes", "resetsAt", "resetTimeZoneIdentifier"}));
+    EXPECT_EQ(keys(written.at("weeklyWindow")), (std::vector<std::string>{"usedPercent", "durationMinutes"}));
+
+    const std::string sorted = Json::array({full.toJson()}).dump();
+    ASSERT_NE(sorted, bytes);
+    EXPECT_EQ(AIUsageHistoryState::decodeQuotaHistory(sorted), (std::vector<AIQuotaSnapshot>{full}));
+}
+
 TEST_F(AIUsageHistoryStoreTest, AnUpdateThatOnlyMovesTimeForwardWritesNothing)
 {
     AIUsageHistoryState state = makeState();

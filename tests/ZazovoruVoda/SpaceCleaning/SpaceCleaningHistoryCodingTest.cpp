@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,59 @@ TEST(SpaceCleaningHistoryCodingTest, SnapshotChecks)
     EXPECT_THROW(Coding::checkedSnapshot("", 10), DecodingError);
     EXPECT_THROW(Coding::checkedSnapshot(a.toJson().dump(), 10), DecodingError);
     EXPECT_EQ(Coding::checkedSnapshot("[]", 0), Coding::RecordMap{});
+}
+
+/// The keys of every object in `bytes` at the path of keys given, in the order they were written.
+std::vector<std::string> keysAsWritten(const std::string &bytes, const std::vector<std::string> &path = {})
+{
+    OrderedJson value = OrderedJson::parse(bytes);
+    if (value.is_array())
+        value = value.at(0);
+    for (const std::string &key : path)
+        value = value.at(key);
+    std::vector<std::string> keys;
+    for (const auto &item : value.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
+// The journal, the archive and the snapshot write each record's keys in the order of its fields, and a proof's in
+// the order of its own; the candidate inside keeps its sorted form. A record written with its keys in any other order
+// (an older file, a hand edit) still reads.
+TEST(SpaceCleaningHistoryCodingTest, RecordsAreWrittenInTheirFieldOrder)
+{
+    SpaceCleaningRecord full = makeRecord(1, 1, SpaceCleaningRecordState::trashed, 100, 110);
+    full.locationURL = SpaceCleaningURL::fileURL("/home/dev/.local/share/Trash/files/item1", true);
+    full.previousTrashURL = SpaceCleaningURL::fileURL("/home/dev/.local/share/Trash/files/item1 2", true);
+    full.isolationURL = SpaceCleaningURL::fileURL("/home/dev/.cache/.quorvel-cleaning-" + full.id.text(), true);
+    full.restoredURL = SpaceCleaningURL::fileURL("/home/dev/.cache/item1 2", true);
+    full.proof = SpaceCleaningTreeProof::make(std::string(64, 'a'), 250'000, 77, full.candidate.identity, true);
+    const std::vector<std::string> fieldOrder = {
+        "schema",    "id",          "operationID",      "candidate",    "method",      "state", "createdAt",
+        "updatedAt", "locationURL", "previousTrashURL", "isolationURL", "restoredURL", "proof", "explanation"};
+    const std::vector<std::string> proofOrder = {"sha256",       "entryCount",   "logicalBytes",
+                                                 "rootIdentity", "metadataOnly", "metadataEntryCount"};
+    const SpaceCleaningRecord bare = makeRecord(2, 1, SpaceCleaningRecordState::prepared, 200, 200);
+    const std::vector<std::string> bareOrder = {"schema", "id",        "operationID", "candidate",  "method",
+                                                "state",  "createdAt", "updatedAt",   "explanation"};
+
+    const std::string line = Coding::encodeLine(full);
+    EXPECT_EQ(line.rfind("{\"schema\":1,\"id\":\"" + full.id.text() + "\",\"operationID\":", 0), 0u) << line;
+    EXPECT_EQ(keysAsWritten(line), fieldOrder);
+    EXPECT_EQ(keysAsWritten(line, {"proof"}), proofOrder);
+    const std::vector<std::string> candidateKeys = keysAsWritten(line, {"candidate"});
+    EXPECT_TRUE(std::is_sorted(candidateKeys.begin(), candidateKeys.end()));
+    EXPECT_EQ(keysAsWritten(Coding::encodeLine(bare)), bareOrder);
+    EXPECT_EQ(keysAsWritten(Coding::encodeSnapshot({{full.id, full}})), fieldOrder);
+    EXPECT_EQ(keysAsWritten(Coding::encodeSnapshot({{full.id, full}}), {"proof"}), proofOrder);
+
+    // The same record with its keys sorted, as an earlier version wrote it, reads as the same record.
+    const std::string sorted = full.toJson().dump();
+    ASSERT_NE(keysAsWritten(sorted), fieldOrder);
+    EXPECT_EQ(Coding::checkedSnapshot("[" + sorted + "]", 1), (Coding::RecordMap{{full.id, full}}));
+    Coding::RecordMap replayed;
+    EXPECT_EQ(Coding::replayJournal(sorted + "\n", replayed), static_cast<std::int64_t>(sorted.size() + 1));
+    EXPECT_EQ(replayed, (Coding::RecordMap{{full.id, full}}));
 }
 
 TEST(SpaceCleaningHistoryCodingTest, ArchiveTakesWholeSettledOperationsOldestFirst)
