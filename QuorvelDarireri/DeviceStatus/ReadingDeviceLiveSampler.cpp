@@ -169,8 +169,10 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
         m_selectedNetwork.breakContinuity();
         m_allNetwork.breakContinuity();
     }
-    if (m_selection != selection) {
-        m_selection = selection;
+    // Comparing the nested optional with the selection itself would read an automatic choice (an empty inner
+    // value) as different from the automatic choice stored before, and start the line over on every call.
+    if (!m_selection || *m_selection != selection) {
+        m_selection.emplace(selection);
         m_selectedNetwork.breakContinuity();
     }
     // A slower previous interval still joins its line once the interval is shortened, but only within a generation:

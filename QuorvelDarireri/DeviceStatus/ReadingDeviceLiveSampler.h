@@ -62,6 +62,8 @@ private:
     std::optional<double> m_lastMetadataUptime;
     std::optional<ZazovoruVoda::Uuid> m_token;
     std::optional<double> m_previousMaximumGap;
+    /// The selection of the previous call (none before the first); the automatic choice is an engaged, empty inner
+    /// value, so it must be compared through the outer value, never against the selection directly.
     std::optional<std::optional<std::vector<std::string>>> m_selection;
     std::optional<TimedTicks> m_previousCPU;
     std::optional<Timed> m_previousMemory;

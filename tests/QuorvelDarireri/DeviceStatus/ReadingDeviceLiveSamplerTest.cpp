@@ -181,6 +181,36 @@ TEST(ReadingDeviceLiveSamplerTest, TheSelectionCountsItsOwnInterfacesAndItsChang
     EXPECT_FALSE(changed.network->activeCounters.contains("enx1"));
 }
 
+// Going back to the automatic choice breaks the selected line once; the next reading measures again.
+TEST(ReadingDeviceLiveSamplerTest, ReturningToTheAutomaticChoiceMeasuresAfterOneBaseline)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    ReadingDeviceLiveSampler sampler(reading, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+    const std::optional<std::vector<std::string>> automatic;
+    const std::optional<std::vector<std::string>> wired = std::vector<std::string>{"eth0"};
+    const struct
+    {
+        const char *label;
+        std::optional<std::vector<std::string>> selection;
+        Kind kind;
+    } steps[] = {
+        {"automatic: baseline", automatic, Kind::establishingBaseline},
+        {"automatic: measured", automatic, Kind::measured},
+        {"eth0: a new baseline", wired, Kind::establishingBaseline},
+        {"eth0: measured", wired, Kind::measured},
+        {"back to automatic: a new baseline", automatic, Kind::establishingBaseline},
+        {"automatic again: measured", automatic, Kind::measured},
+        {"and on", automatic, Kind::measured},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.label);
+        EXPECT_EQ(sampler.sample(token, step.selection, 0, 2).selected.kind(), step.kind);
+        clock.advance(2);
+    }
+}
+
 TEST(ReadingDeviceLiveSamplerTest, InterfacesAreListedByNameWithNumbersByValue)
 {
     const std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading> counters{
