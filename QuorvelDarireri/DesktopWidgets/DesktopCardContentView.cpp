@@ -276,7 +276,8 @@ double DesktopCardContentView::layout(QPainter *painter, double width) const
                 AIProviderLogo::paint(*painter, QRectF(0, y + (header - 17) / 2, 17, 17), section.provider,
                                       palette.accent());
             }
-            pen.text(QRectF(23, y, width - 23, header), section.name, caption, palette.text());
+            // The name has no colour of its own: it takes the card's foreground ink.
+            pen.text(QRectF(23, y, width - 23, header), section.name, caption, palette.ink());
             pen.text(QRectF(23, y, width - 23, header), section.status, caption, palette.secondaryText(),
                      Qt::AlignRight | Qt::AlignVCenter);
             y += header + 8;
@@ -318,7 +319,7 @@ double DesktopCardContentView::layout(QPainter *painter, double width) const
             pen.text(QRectF(0, y, timeWidth, pen.lineHeight(body)), row.time, digits, palette.secondaryText());
             const double titleLeft = timeWidth + 10;
             y += pen.wrapped(QRectF(titleLeft, y, std::max(0.0, width - titleLeft), 200), row.title, body,
-                             palette.text(), 2);
+                             palette.ink(), 2);
         }
         if (today.rows.empty()) {
             y += kSpacing;

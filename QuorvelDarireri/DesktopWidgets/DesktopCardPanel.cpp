@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
@@ -13,6 +14,7 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardActions.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardDragHandle.h"
+#include "QuorvelDarireri/NativeViews/WorkbenchGlass.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 
 #include <QFontMetricsF>
@@ -49,6 +51,28 @@ protected:
     }
 };
 
+/// What the card draws of its own over the glass: a layer that takes no click and is no element to read.
+class DesktopCardFace final : public QWidget
+{
+public:
+    DesktopCardFace(std::function<void(QPainter &)> paint, QWidget *parent) : QWidget(parent), m_paint(std::move(paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        WorkbenchDecoration::hideFromAccessibility(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter &)> m_paint;
+};
+
 } // namespace DesktopCardPanelDetail
 
 using namespace DesktopCardPanelDetail;
@@ -78,6 +102,10 @@ DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windo
     m_settle.setSingleShot(true);
     m_settle.setInterval(kMoveSettleMilliseconds);
     connect(&m_settle, &QTimer::timeout, this, [this] { Q_EMIT moved(geometry()); });
+    // The card stands on the workbench's glass in its floating-panel style, beneath everything else it shows.
+    const WorkbenchEnvironmentValues look = WorkbenchEnvironment::launcherLook();
+    m_glass = new WorkbenchGlass(look.opacity, look.resolvedLight(), true, 24, &Palette::state(), this);
+    m_face = new DesktopCardFace([this](QPainter &painter) { paintFace(painter); }, this);
     m_content = new DesktopCardContentView(this);
     m_content->setPaletteSource([] { return Palette::current(); });
     m_content->setPressAction([this] { Q_EMIT opened(); });
@@ -178,10 +206,26 @@ void DesktopCardPanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void DesktopCardPanel::configureGlass()
+{
+    const WorkbenchEnvironmentValues look = WorkbenchEnvironment::launcherLook();
+    m_glass->configure(look.opacity, look.resolvedLight());
+}
+
+bool DesktopCardPanel::event(QEvent *event)
+{
+    // A look changed in place reaches the glass at once, as it reaches the texts drawn over it.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        configureGlass();
+    return QWidget::event(event);
+}
+
 void DesktopCardPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     cutToShape();
+    m_glass->setGeometry(rect());
+    m_face->setGeometry(rect());
     const int top = kInset + kTitleRowHeight + kTitleSpacing;
     m_content->setGeometry(kInset, top, std::max(0, width() - 2 * kInset), std::max(0, height() - top - kInset));
     // The handle covers the title group, up to the menu button at the row's trailing end.
@@ -218,6 +262,7 @@ void DesktopCardPanel::apply(const ZazovoruVoda::DesktopCardPreference &card, co
     else
         m_content->setPressAction([this] { Q_EMIT opened(); });
     WorkbenchEnvironment::apply(this, WorkbenchEnvironment::launcherLook());
+    configureGlass();
     m_placing = true;
     setGeometry(frame);
     m_placing = false;
@@ -271,15 +316,12 @@ void DesktopCardPanel::moveEvent(QMoveEvent *event)
         m_settle.start();
 }
 
-void DesktopCardPanel::paintEvent(QPaintEvent *)
+void DesktopCardPanel::paintFace(QPainter &painter) const
 {
     const ThemePalette palette = Palette::current();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The glass beneath fills the card; only the card's own edge is drawn over it.
     const QPainterPath shape = outline(QSizeF(size()));
-    QColor glass = palette.panelBackground();
-    glass.setAlphaF(Palette::translucentWindows() ? palette.backgroundOpacity() : 1);
-    painter.fillPath(shape, glass);
     painter.setPen(QPen(palette.border(), 1));
     painter.drawPath(shape);
 

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
+#include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,7 @@ class DesktopCardContentView;
 class DesktopCardDragHandle;
 class WBButton;
 class WBPopoverAnchor;
+class WorkbenchGlass;
 class WindowActivation;
 struct DesktopCardContent;
 
@@ -56,6 +58,8 @@ public:
     DesktopCardDragHandle *dragHandle() const { return m_handle; }
     WBButton *menuButton() const { return m_menuButton; }
     WBPopoverAnchor *menu() const { return m_menu; }
+    /// The panel-style glass behind the title row and the content.
+    WorkbenchGlass *glass() const { return m_glass; }
     /// Does what the menu row `identifier` does, closing the menu first; false for a row the menu does not have.
     bool chooseMenuItem(const QString &identifier);
 
@@ -70,16 +74,20 @@ Q_SIGNALS:
     void changed(const ZazovoruVoda::DesktopCardPreference &card);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     /// Without a compositor the window is cut to the card's rounded shape.
     void cutToShape();
+    /// The glass takes the launcher's look as it is now: its opacity and whether it is light.
+    void configureGlass();
+    /// The card's edge and title row, drawn over the glass.
+    void paintFace(QPainter &painter) const;
     QWidget *buildMenu();
 
     ZazovoruVoda::DesktopCardKind m_kind;
@@ -90,6 +98,8 @@ private:
     DesktopCardDragHandle *m_handle = nullptr;
     WBButton *m_menuButton = nullptr;
     WBPopoverAnchor *m_menu = nullptr;
+    WorkbenchGlass *m_glass = nullptr;
+    QWidget *m_face = nullptr;
     /// Moves made by `apply` are the program's own, not the user's.
     bool m_placing = false;
     bool m_pressed = false;

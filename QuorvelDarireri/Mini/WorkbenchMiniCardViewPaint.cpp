@@ -57,7 +57,8 @@ void miniCardPaintIcon(QPainter &painter, const QRectF &square, const WorkbenchM
     WorkbenchSymbol::paint(painter, square, choice.symbol, choice.accent ? accent : palette.text());
 }
 
-/// What one card paints with: the palette, the Mini colours and a cursor down the card.
+/// What one card paints with: the palette, the Mini colours and a cursor down the card. A text with no colour of
+/// its own takes the panel's foreground, the palette's ink; the body-text role is for the values it names.
 struct MiniCardPen
 {
     QPainter &painter;
@@ -137,7 +138,7 @@ struct MiniCardPen
         const QFont titleFont = font(12, QFont::Medium);
         const double middleWidth = middle.isEmpty() ? 0 : QFontMetricsF(font(11)).horizontalAdvance(middle) + 2 + 4;
         const double titleRoom = std::max(0.0, row.width() - 22 - trailingWidth - 4 - middleWidth);
-        text(QRectF(row.left() + 22, row.top(), titleRoom, 18), title, titleFont, palette.text());
+        text(QRectF(row.left() + 22, row.top(), titleRoom, 18), title, titleFont, palette.ink());
         if (!middle.isEmpty()) {
             const double titleWidth = std::min(titleRoom, QFontMetricsF(titleFont).horizontalAdvance(title));
             text(QRectF(row.left() + 22 + titleWidth + 4, row.top(), middleWidth - 4, 18), middle, font(11),
@@ -170,7 +171,7 @@ struct MiniCardPen
         const QRectF row(area.left(), y, area.width(), 14);
         const QFont f = font(11, QFont::Normal, true);
         const double valueWidth = std::min(row.width() * 0.6, QFontMetricsF(f).horizontalAdvance(value) + 2);
-        text(QRectF(row.left(), row.top(), row.width() - valueWidth - 4, 14), label, f, palette.text());
+        text(QRectF(row.left(), row.top(), row.width() - valueWidth - 4, 14), label, f, palette.ink());
         text(QRectF(row.right() - valueWidth, row.top(), valueWidth, 14), value, f, palette.text(),
              Qt::AlignRight | Qt::AlignVCenter);
         y += 14;
@@ -352,7 +353,7 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         pen.header(card, title, d.cpuStatus);
         pen.gap(6);
         pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 30), d.cpu, pen.font(24, QFont::Normal, true),
-                 palette.text());
+                 palette.ink());
         pen.y += 30 + 6;
         pen.levelBar(d.cpuFraction);
         pen.gap(6);
@@ -363,7 +364,7 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         pen.gap(3);
         pen.y += pen.lines(QRectF(pen.area.left(), pen.y, pen.area.width(), 0),
                            reminder ? reminder->title : data.agenda.reminderStatus, pen.font(13, QFont::Medium),
-                           palette.text(), 2);
+                           palette.ink(), 2);
         pen.gap(3);
         if (reminder)
             pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 14), reminder->dateText, pen.font(11),
@@ -374,15 +375,15 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         const QRectF rates(pen.area.left(), pen.y, pen.area.width(), 18);
         const QFont rateFont = pen.font(12, QFont::Normal, true);
         WorkbenchSymbol::paint(painter, QRectF(rates.left(), rates.top() + 3, 12, 12), QStringLiteral("arrow.down"),
-                               palette.accent());
+                               palette.ink());
         pen.text(QRectF(rates.left() + 15, rates.top(), rates.width() / 2 - 15, 18), d.download, rateFont,
-                 palette.text());
+                 palette.ink());
         // Each rate is a label, its symbol before its text: the upload's stands left of the trailing text.
         const QRectF uploadText(rates.center().x() + 15, rates.top(), rates.width() / 2 - 15, 18);
-        pen.text(uploadText, d.upload, rateFont, palette.text(), Qt::AlignRight | Qt::AlignVCenter);
+        pen.text(uploadText, d.upload, rateFont, palette.ink(), Qt::AlignRight | Qt::AlignVCenter);
         const double uploadWidth = std::min(uploadText.width(), QFontMetricsF(rateFont).horizontalAdvance(d.upload));
         WorkbenchSymbol::paint(painter, QRectF(rates.right() - uploadWidth - 15, rates.top() + 3, 12, 12),
-                               QStringLiteral("arrow.up"), palette.highlight());
+                               QStringLiteral("arrow.up"), palette.ink());
         pen.y += 18 + 4;
         miniCardPaintCurve(pen, QRectF(pen.area.left(), pen.y, pen.area.width(), 28), d);
         pen.y += 28 + 4;
@@ -429,7 +430,7 @@ void WorkbenchMiniCardView::paintCard(QPainter &painter, const QRectF &rect, con
         pen.text(QRectF(pen.area.left(), pen.y, pen.area.width(), 14),
                  balance->isStale ? QStringLiteral("上次余额") : balance->stateText, pen.font(11), palette.text());
     } else {
-        pen.text(pen.area, QStringLiteral("来源已移除"), pen.font(12), palette.text(), Qt::AlignLeft | Qt::AlignTop);
+        pen.text(pen.area, QStringLiteral("来源已移除"), pen.font(12), palette.ink(), Qt::AlignLeft | Qt::AlignTop);
     }
 }
 

@@ -79,26 +79,27 @@ void WorkbenchMiniWeatherLine::paintEvent(QPaintEvent *)
     const QColor accent = palette.miniColors(Palette::appearance()).accent;
     const QRectF area(rect());
     double x = area.left();
-    const auto text = [&](const QString &value, const QFont &font) {
+    // The condition is body text; the city and the temperature keep the panel's foreground ink.
+    const auto text = [&](const QString &value, const QFont &font, const QColor &colour) {
         if (value.isEmpty())
             return;
         painter.setFont(font);
-        painter.setPen(palette.text());
+        painter.setPen(colour);
         const double width = QFontMetricsF(font).horizontalAdvance(value);
         painter.drawText(QRectF(x, area.top(), std::max(0.0, area.right() - x), area.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(font).elidedText(value, Qt::ElideRight, std::max(0.0, area.right() - x)));
         x += width + kWeatherSpacing;
     };
-    text(m_city, weatherFont());
+    text(m_city, weatherFont(), palette.ink());
     if (!m_symbol.isEmpty()) {
         WorkbenchSymbol::paint(
             painter, QRectF(x, area.center().y() - kWeatherSymbolSide / 2, kWeatherSymbolSide, kWeatherSymbolSide),
             m_symbol, accent);
         x += kWeatherSymbolSide + kWeatherSpacing;
     }
-    text(m_temperature, temperatureFont());
-    text(m_condition, weatherFont());
+    text(m_temperature, temperatureFont(), palette.ink());
+    text(m_condition, weatherFont(), palette.text());
 }
 
 WorkbenchMiniHeaderButton::WorkbenchMiniHeaderButton(QWidget *parent) : ClickableButton(parent)
@@ -172,14 +173,14 @@ void WorkbenchMiniHeaderButton::paintEvent(QPaintEvent *)
     if (!symbol.isEmpty() && text().isEmpty() && accentText.isEmpty()) {
         const double side = round ? 11 : 13;
         WorkbenchSymbol::paint(painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side),
-                               symbol, palette.text());
+                               symbol, palette.ink());
         return;
     }
     const QFont font = WorkbenchFonts::pixelFont(fontSize);
     painter.setFont(font);
     double x = area.left() + 1;
     if (!symbol.isEmpty()) {
-        WorkbenchSymbol::paint(painter, QRectF(x, area.center().y() - 6, 12, 12), symbol, palette.text());
+        WorkbenchSymbol::paint(painter, QRectF(x, area.center().y() - 6, 12, 12), symbol, palette.ink());
         x += 15;
     }
     if (!accentText.isEmpty()) {
@@ -193,7 +194,9 @@ void WorkbenchMiniHeaderButton::paintEvent(QPaintEvent *)
         WorkbenchSymbol::paint(painter, QRectF(x, area.center().y() - 7, 14, 14), accentSymbol, accent);
         x += 17;
     }
-    painter.setPen(palette.text());
+    // Beside the clock the date and weekday are body text; a label of its own (the configuration toggle) keeps the
+    // panel's foreground ink, as the symbols do.
+    painter.setPen(accentText.isEmpty() ? palette.ink() : palette.text());
     painter.drawText(QRectF(x, area.top(), area.right() - x, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, area.right() - x));
 }

@@ -25,10 +25,11 @@ void WorkbenchMiniPanelView::layoutHeader()
         button->hide();
     m_productName->hide();
     m_pageText->hide();
-    // The labels take the palette as now read: a look changed in place recolours them too.
+    // The labels take the palette as now read: a look changed in place recolours them too. Neither has a colour of
+    // its own, so both take the panel's foreground ink.
     for (QLabel *label : {m_productName, m_pageText}) {
         QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, Palette::current().text());
+        colours.setColor(QPalette::WindowText, Palette::current().ink());
         label->setPalette(colours);
     }
 

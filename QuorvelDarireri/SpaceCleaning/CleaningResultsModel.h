@@ -82,6 +82,8 @@ public:
         return m_session.directorySizes;
     }
     const std::optional<ZazovoruVoda::SpaceCleaningURL> &previewURL() const { return m_previewURL; }
+    /// The type column's text of the row last previewed, so the preview names the item as the list does.
+    const std::string &previewTypeLabel() const { return m_previewTypeLabel; }
     const CleaningItemList &reviewableItems() const { return m_session.resultIndex->reviewableItems(); }
     const CleaningItemList &recommendedItems() const { return m_session.resultIndex->recommendedItems(); }
     const CleaningItemList &otherItems() const { return m_session.resultIndex->otherItems(); }
@@ -173,6 +175,7 @@ private:
     std::uint64_t m_selectedAllocatedByteCache = 0;
     std::optional<ZazovoruVoda::Uuid> m_purposeReviewID;
     std::optional<ZazovoruVoda::SpaceCleaningURL> m_previewURL;
+    std::string m_previewTypeLabel;
 
     SpaceCleaningModel &m_model;
     CleaningSession &m_session;

@@ -250,10 +250,14 @@ void CleaningResultsModel::confirmTestPurpose(const Uuid &id)
                 },
                 [id, task](CleaningResultsModel &model, std::shared_ptr<const CleaningResultsIndex> index) {
                     model.installResultIndex(std::move(index));
-                    // Shown where it now belongs, whatever filter hid it before.
-                    model.selectTab(CleaningResultTab::reviewable);
-                    if (model.m_session.onlySelected)
-                        model.toggleOnlySelected();
+                    // Shown where it now belongs, whatever filter hid it before. The tab and the filter are set
+                    // here rather than through the user's tab and filter actions: those close the details, and the
+                    // pane the user declared the package from stays open on it.
+                    if (model.m_session.resultTab != CleaningResultTab::reviewable || model.m_session.onlySelected) {
+                        model.m_session.resultTab = CleaningResultTab::reviewable;
+                        model.m_session.onlySelected = false;
+                        model.scheduleResultProjection();
+                    }
                     model.setSearchText(std::string());
                     model.setResultScrollID(id);
                     model.m_purposeReviewID.reset();

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -356,23 +355,6 @@ PreparedCleaningResults CleaningScanModel::prepareScanResults(std::vector<SpaceC
         else
             shown.push_back(&candidate);
     }
-    // A scope's rows, for its line among the scope notes; a scan's candidates come scope by scope.
-    prepared.scopeFindings.resize(report.scopes.size());
-    std::size_t lastScope = 0;
-    for (const SpaceCleaningCandidate *candidate : shown) {
-        if (lastScope >= report.scopes.size() || report.scopes[lastScope].id != candidate->scopeID)
-            lastScope = static_cast<std::size_t>(
-                std::find_if(report.scopes.begin(), report.scopes.end(),
-                             [&](const auto &scope) { return scope.id == candidate->scopeID; }) -
-                report.scopes.begin());
-        if (lastScope < report.scopes.size()) {
-            auto &finding = prepared.scopeFindings[lastScope];
-            finding.rows += 1;
-            finding.allocatedBytes = finding.allocatedBytes > UINT64_MAX - candidate->allocatedBytes
-                                         ? UINT64_MAX
-                                         : finding.allocatedBytes + candidate->allocatedBytes;
-        }
-    }
     // The base order: group, then size descending, then path in plain order. The candidates are ordered and each
     // row is made once in its place, instead of moving the made rows about.
     std::vector<CleaningItemDisplay> rows;
@@ -454,21 +436,8 @@ void CleaningScanModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &tas
         if (issue.kind != SpaceCleaningIssueKind::missing && issue.kind != SpaceCleaningIssueKind::duplicate)
             m_session.coverageIssues.push_back(issueText(issue));
     m_coverageNotes.clear();
-    // Each scope's line says what its walk went through and what of it is listed, so a scope whose files are all
-    // kept unlisted (a source tree in a project folder) still shows that it was read.
-    for (std::size_t at = 0; at < report.scopes.size(); ++at) {
-        const auto &scope = report.scopes[at];
-        std::string note = scope.title + " · " + homeShortened(scope.directory.path(), home);
-        const std::int64_t checked = at < report.scopeCheckedEntries.size() ? report.scopeCheckedEntries[at] : 0;
-        if (checked > 0)
-            note += " · 已检查 " + std::to_string(checked) + " 项";
-        // A scope taken whole (a protected project folder, a compiler cache) is one row without a walk.
-        if (at < prepared.scopeFindings.size() && prepared.scopeFindings[at].rows > 0)
-            note += std::string(checked > 0 ? "，" : " · ") + "找到 " +
-                    std::to_string(prepared.scopeFindings[at].rows) + " 项 · " +
-                    ZazovoruVoda::DeviceStorageCapacity::formatted(prepared.scopeFindings[at].allocatedBytes);
-        m_coverageNotes.push_back(std::move(note));
-    }
+    for (const auto &scope : report.scopes)
+        m_coverageNotes.push_back(scope.title + " · " + homeShortened(scope.directory.path(), home));
     m_coverageNotes.push_back("开发依赖、Git 资料与虚拟环境默认保留，未展开的目录不计入已知容量。");
     if (options.mode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
         m_coverageNotes.push_back(

@@ -270,6 +270,7 @@ void CleaningResultsModel::previewItem(const Uuid &id)
         return;
     }
     m_previewURL = row->url;
+    m_previewTypeLabel = row->typeLabel();
     m_session.announce();
     if (m_session.services.showPreview)
         m_session.services.showPreview(row->url);

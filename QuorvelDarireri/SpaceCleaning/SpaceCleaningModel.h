@@ -73,13 +73,6 @@ struct PreparedCleaningResults
     /// The number of hidden protected candidates and the notes that describe them.
     int summarizedCount = 0;
     std::vector<std::string> summaryNotes;
-    /// What each scope of the report found, in the report's scope order: its listed rows and their allocated size.
-    struct ScopeFinding
-    {
-        int rows = 0;
-        std::uint64_t allocatedBytes = 0;
-    };
-    std::vector<ScopeFinding> scopeFindings;
 };
 
 /// The state of the space-cleaning module that its four models share, and the models themselves: the screen and

@@ -100,12 +100,6 @@ void SpaceCleaningModel::Testing::setScan(const Scan &scan)
     m_model.m_session.announce();
 }
 
-void SpaceCleaningModel::Testing::setCoverageIssues(std::vector<std::string> issues)
-{
-    m_model.m_session.coverageIssues = std::move(issues);
-    m_model.m_session.announce();
-}
-
 void SpaceCleaningModel::Testing::setResults(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommended,
                                              bool requiresRescan, std::optional<ZazovoruVoda::Date> lastScanDate)
 {

@@ -59,8 +59,6 @@ public:
     };
     /// The scan's published figures, on the scanning screen.
     void setScan(const Scan &scan);
-    /// The lines of the last scan's incomplete coverage, as a scan that could not read them leaves them.
-    void setCoverageIssues(std::vector<std::string> issues);
 
     /// Kept results (the index is built here, on the calling thread), their staleness and the last scan's date.
     void setResults(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommended, bool requiresRescan,

@@ -74,7 +74,7 @@ std::optional<QString> previewText(const QByteArray &read, bool cut)
 
 } // namespace
 
-CleaningPreviewContent CleaningPreviewContent::read(const QString &path)
+CleaningPreviewContent CleaningPreviewContent::read(const QString &path, const QString &typeLabel)
 {
     CleaningPreviewContent content;
     const QFileInfo info(path);
@@ -105,9 +105,10 @@ CleaningPreviewContent CleaningPreviewContent::read(const QString &path)
         }
     }
     content.facts.emplace_back(QStringLiteral("名称"), info.fileName());
-    content.facts.emplace_back(QStringLiteral("类型"), info.isDir()    ? QStringLiteral("文件夹")
-                                                       : info.exists() ? QStringLiteral("文件")
-                                                                       : QStringLiteral("已不在原位置"));
+    QString kind = QStringLiteral("已不在原位置");
+    if (info.exists())
+        kind = !typeLabel.isEmpty() ? typeLabel : info.isDir() ? QStringLiteral("文件夹") : QStringLiteral("文件");
+    content.facts.emplace_back(QStringLiteral("类型"), kind);
     if (info.isFile())
         content.facts.emplace_back(QStringLiteral("大小"), QString::fromStdString(ZazovoruVoda::ByteCount::formatted(
                                                                static_cast<std::uint64_t>(info.size()))));
@@ -118,9 +119,9 @@ CleaningPreviewContent CleaningPreviewContent::read(const QString &path)
 }
 
 CleaningPreviewDialog::CleaningPreviewDialog(const QString &path, UrlOpening &opener, std::function<void()> dismiss,
-                                             QWidget *parent)
+                                             QWidget *parent, const QString &typeLabel)
     : QWidget(parent), m_path(path), m_opener(opener), m_dismiss(std::move(dismiss)),
-      m_content(CleaningPreviewContent::read(path))
+      m_content(CleaningPreviewContent::read(path, typeLabel))
 {
     setObjectName(QStringLiteral("space-cleaning-preview"));
     setAttribute(Qt::WA_TranslucentBackground);

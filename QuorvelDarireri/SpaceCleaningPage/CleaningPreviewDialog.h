@@ -32,8 +32,10 @@ struct CleaningPreviewContent
     /// Label and value, in showing order: name, kind, size (files), modification date, folder.
     std::vector<std::pair<QString, QString>> facts;
 
-    /// Reads the item at `path`; a missing or unreadable item gives its facts as far as they are known.
-    static CleaningPreviewContent read(const QString &path);
+    /// Reads the item at `path`; a missing or unreadable item gives its facts as far as they are known. A
+    /// `typeLabel` names the kind of an item that is there as the results list names it; without one it is a file
+    /// or a folder.
+    static CleaningPreviewContent read(const QString &path, const QString &typeLabel = {});
 };
 
 /// The in-app preview of a cleaning result: the standard dialog frame with the item's name as its title, the
@@ -49,9 +51,10 @@ public:
     static constexpr int kWidth = 600;
     static constexpr int kMaximumImageHeight = 420;
 
-    /// `opener` outlives the dialog; `dismiss` runs on "关闭", the close button and Escape.
+    /// `opener` outlives the dialog; `dismiss` runs on "关闭", the close button and Escape. `typeLabel` as for
+    /// `CleaningPreviewContent::read`.
     CleaningPreviewDialog(const QString &path, UrlOpening &opener, std::function<void()> dismiss,
-                          QWidget *parent = nullptr);
+                          QWidget *parent = nullptr, const QString &typeLabel = {});
 
     /// Opens the preview of `path` as a window-modal dialog over `host` (a window of its own when none); it
     /// deletes itself when closed. For a page without a dialog layer.

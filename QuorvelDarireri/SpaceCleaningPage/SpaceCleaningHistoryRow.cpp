@@ -13,9 +13,11 @@
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace QuorvelDarireri {
 
@@ -519,6 +521,22 @@ void SpaceCleaningHistoryRow::paintBatchHeader(QPainter &painter)
         x += Paint::line(painter, QRectF(x, 40, std::max(0.0, w - 12 - x), 16), part, small, palette.text()) + 10;
     }
     badge(12, 66 + 10);
+}
+
+bool SpaceCleaningHistoryRow::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // The name and the status are drawn by the row; their markers let the pointer through to it, so the row shows
+    // the help of the one under the pointer (the whole explanation of a status cut short, where an item came from).
+    const auto *help = static_cast<QHelpEvent *>(event);
+    for (QWidget *part : {m_status, m_name}) {
+        if (part->isVisible() && part->geometry().contains(help->pos()) && !part->toolTip().isEmpty()) {
+            QToolTip::showText(help->globalPos(), part->toolTip(), this, part->geometry());
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void SpaceCleaningHistoryRow::paintItem(QPainter &painter)

@@ -71,6 +71,7 @@ public:
     static QString statusColourRole(ZazovoruVoda::SpaceCleaningRecordState state);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -514,15 +514,23 @@ bool SpaceCleaningModuleView::presentPreview(const QString &path, UrlOpening &op
             this,
             [this](const PreviewRequest &request) -> QWidget * {
                 QPointer<SpaceCleaningModuleView> self(this);
-                auto *dialog = new CleaningPreviewDialog(request.path, *request.opener, [self] {
-                    if (self && self->m_previewPresenter)
-                        self->m_previewPresenter->setItem(std::nullopt);
-                });
+                auto *dialog = new CleaningPreviewDialog(
+                    request.path, *request.opener,
+                    [self] {
+                        if (self && self->m_previewPresenter)
+                            self->m_previewPresenter->setItem(std::nullopt);
+                    },
+                    nullptr, request.typeLabel);
                 m_preview = dialog;
                 return dialog;
             },
             CleaningPreviewDialog::kWidth);
-    m_previewPresenter->setItem(PreviewRequest{++m_previewRequests, path, &opener});
+    // The preview names the item's kind as the list does when it shows the row the model previewed.
+    const auto &previewed = m_model.results().previewURL();
+    const QString typeLabel = previewed && QString::fromStdString(previewed->path()) == path
+                                  ? QString::fromStdString(m_model.results().previewTypeLabel())
+                                  : QString();
+    m_previewPresenter->setItem(PreviewRequest{++m_previewRequests, path, &opener, typeLabel});
     return true;
 }
 

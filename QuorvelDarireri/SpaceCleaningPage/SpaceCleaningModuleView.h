@@ -130,6 +130,8 @@ private:
         int id = 0;
         QString path;
         UrlOpening *opener = nullptr;
+        /// The results list's type text of the item, when the preview is of the row the model last previewed.
+        QString typeLabel;
     };
     WorkbenchItemModalPresenter<PreviewRequest> *m_previewPresenter = nullptr;
     QPointer<CleaningPreviewDialog> m_preview;

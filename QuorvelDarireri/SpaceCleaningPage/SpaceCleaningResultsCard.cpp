@@ -233,12 +233,6 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
     m_coverage = new WBButton(QString(), WBTextActionButtonStyle(), this);
     m_coverage->setObjectName(QStringLiteral("space-cleaning-coverage-issues"));
     connect(m_coverage, &QAbstractButton::clicked, this, [this] { m_model.setDialog(CleaningDialog::issues()); });
-    // A scan that found nothing to clean and missed nothing still checked its scopes; this is how the user reads
-    // what each of them held.
-    m_scopeNotes = new WBButton(QString(), WBTextActionButtonStyle(), this);
-    m_scopeNotes->setObjectName(QStringLiteral("space-cleaning-scope-notes"));
-    m_scopeNotes->setToolTip(QStringLiteral("查看本次扫描各范围检查了什么"));
-    connect(m_scopeNotes, &QAbstractButton::clicked, this, [this] { m_model.setDialog(CleaningDialog::issues()); });
 }
 
 bool SpaceCleaningResultsCard::summarySideBySide() const
@@ -354,9 +348,6 @@ void SpaceCleaningResultsCard::synchronize(const QTimeZone &zone, bool confirmin
     m_coverage->setVisible(issues > 0);
     m_coverage->setLabel(
         {QString::number(issues) + QStringLiteral(" 处未完整覆盖"), QString(), Paint::font(11), palette.warning()});
-    m_scopeNotes->setVisible(!m_summarized->isVisibleTo(this) && issues == 0 &&
-                             !m_model.scan().coverageNotes().empty());
-    m_scopeNotes->setLabel({QStringLiteral("范围说明"), QString(), Paint::font(11), palette.secondaryText()});
 
     arrange();
     m_list->synchronize(wideColumns(), zone, confirming);
@@ -428,7 +419,7 @@ void SpaceCleaningResultsCard::arrange()
     m_list->setGeometry(0, listTop, w, statusTop - listTop);
     const QFont font = Paint::font(11, QFont::Normal, true);
     int trailingX = w - 14 - int(std::ceil(QFontMetricsF(font).horizontalAdvance(m_count))) - 8;
-    for (WBButton *button : {m_scopeNotes, m_coverage, m_summarized}) {
+    for (WBButton *button : {m_coverage, m_summarized}) {
         if (!button->isVisibleTo(this))
             continue;
         const QSize size = button->sizeHint();

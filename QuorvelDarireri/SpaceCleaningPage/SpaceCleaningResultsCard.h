@@ -64,7 +64,6 @@ private:
     SpaceCleaningResultList *m_list = nullptr;
     WBButton *m_summarized = nullptr;
     WBButton *m_coverage = nullptr;
-    WBButton *m_scopeNotes = nullptr;
     QString m_status;
     QString m_count;
     WorkbenchAccessibleMarker *m_statusText = nullptr;

@@ -40,10 +40,6 @@ struct SpaceCleaningReport
     bool reachedLimit = false;
     /// File-system entries examined.
     std::int64_t checkedEntries = 0;
-    /// The entries of `checkedEntries` each scope's walk examined, one per scope of `scopes` the scan reached, in
-    /// that order, so that the results can say what a scope held even when nothing in it is listed. Not coded: the
-    /// stored form keeps the report's fields as they are.
-    std::vector<std::int64_t> scopeCheckedEntries;
 
     /// The assembly time a report carries: `now`, or `scannedAt` when that is later (a clock that went back).
     static Date finishedAtFor(Date scannedAt, Date now) { return now < scannedAt ? scannedAt : now; }

@@ -265,16 +265,12 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         context, options, now, isCancelled ? isCancelled : [] { return false; },
         progress ? progress : [](const SpaceCleaningProgress &) {}, SpaceCleaningMetadataReader::production());
     worker.totalScopes = static_cast<std::int64_t>(scopes.size());
-    std::vector<std::int64_t> scopeChecked;
-    scopeChecked.reserve(scopes.size());
     for (const auto &scope : scopes) {
         if (worker.cancelled() || worker.phaseLimited)
             break;
         worker.stage = SpaceCleaningScanWorker::stageFor(scope.kind);
         worker.emitProgress(&scope, &scope.directory);
-        const std::int64_t checkedBefore = worker.checked;
         scanScope(worker, scope);
-        scopeChecked.push_back(worker.checked - checkedBefore);
         worker.completedScopes += 1;
     }
 
@@ -397,7 +393,6 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
     report.coverageComplete = coverage;
     report.reachedLimit = worker.limit;
     report.checkedEntries = worker.checked;
-    report.scopeCheckedEntries = std::move(scopeChecked);
     return report;
 }
 

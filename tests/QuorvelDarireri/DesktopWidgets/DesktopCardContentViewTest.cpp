@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContent.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,52 @@ TEST(DesktopCardContentViewTest, TheQuotaCardMarksEachProviderWithItsLogo)
         const QImage image =
             KitRender::grabOnBackdropAndSave(&host, QStringLiteral("desktop-card-ai"), appearance, light);
         EXPECT_EQ(image.width(), 440);
+    }
+}
+
+TEST(DesktopCardContentViewTest, TheProviderNamesAndTheTodayTitlesTakeTheCardsInk)
+{
+    // Neither has a colour of its own, so both take the card's foreground ink, as the memory figure does; the
+    // labels the card names in the body-text colour keep it.
+    DesktopCardPreference card(DesktopCardKind::ai);
+    card.visible = true;
+    DesktopCardReadings readings = contentViewReadings(0, 0);
+    readings.aiEnabled = {ZazovoruVoda::AIProvider::codex, ZazovoruVoda::AIProvider::claude};
+    const DesktopCardContent quota = DesktopCardContent::make(
+        card, readings, contentViewNow(), QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone::utc());
+    // The title wraps: its first line is drawn as a text of its own.
+    const QString firstTitle = QStringLiteral("整理第 1 季度的发票与报销");
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, light,
+                                   light ? ZazovoruVoda::DarireriAppearance::light
+                                         : ZazovoruVoda::DarireriAppearance::dark);
+        const struct
+        {
+            DesktopCardContent content;
+            QString text;
+            QColor colour;
+        } rows[] = {
+            {quota, QStringLiteral("Codex"), palette.ink()},
+            {quota, QStringLiteral("Claude"), palette.ink()},
+            {contentViewContent(DesktopCardKind::today, false, 0, 2), firstTitle, palette.ink()},
+            {contentViewContent(DesktopCardKind::device, false, 40, 0), QStringLiteral("CPU"), palette.text()},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.text.toStdString());
+            QWidget host;
+            host.resize(220, 260);
+            auto *view = new DesktopCardContentView(&host);
+            view->setGeometry(12, 12, 196, 236);
+            view->setPaletteSource([palette] { return palette; });
+            view->setContent(row.content);
+            const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(&host, 2);
+            const auto found =
+                std::find_if(painted.texts.begin(), painted.texts.end(),
+                             [&](const ContrastProbe::PaintedText &text) { return text.text == row.text; });
+            ASSERT_NE(found, painted.texts.end()) << "not drawn";
+            EXPECT_EQ(found->colour.rgb(), row.colour.rgb()) << found->colour.name().toStdString();
+        }
     }
 }
 

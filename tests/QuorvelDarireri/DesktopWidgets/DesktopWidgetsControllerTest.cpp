@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardDragHandle.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeWindowActivation.h"
+#include "QuorvelDarireri/NativeViews/WorkbenchGlass.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
@@ -510,6 +511,46 @@ TEST(DesktopWidgetsControllerTest, TheMenuButtonOpensTheRowsAndEachRowReachesThe
         EXPECT_EQ(fixture.changes.empty() ? std::nullopt : std::optional(fixture.changes.front()), row.changed);
     }
     EXPECT_FALSE(panel->chooseMenuItem(QStringLiteral("desktop-card-menu-none")));
+}
+
+TEST(DesktopWidgetsControllerTest, EachCardStandsOnTheWorkbenchGlassInItsPanelStyleAndFollowsTheLook)
+{
+    // The glass fills the card beneath its title row and content, in the floating-panel style (radius 18), with
+    // the look's opacity and light flag, and takes a look changed in place at the next placement.
+    WidgetsFixture fixture;
+    QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);
+    palette.state().opacity = 0.62;
+    fixture.controller.apply(everyCardShown());
+    struct Look
+    {
+        const char *name;
+        bool light;
+        ZazovoruVoda::DarireriAppearance appearance;
+        double opacity;
+    };
+    for (const Look look : {Look{"light", true, ZazovoruVoda::DarireriAppearance::light, 0.62},
+                            Look{"dark", false, ZazovoruVoda::DarireriAppearance::dark, 0.84}}) {
+        SCOPED_TRACE(look.name);
+        palette.state().light = look.light;
+        palette.state().appearance = look.appearance;
+        palette.state().opacity = look.opacity;
+        fixture.controller.apply(everyCardShown());
+        for (const DesktopCardKind kind : ZazovoruVoda::allCases<DesktopCardKind>()) {
+            DesktopCardPanel *panel = fixture.controller.panel(kind);
+            ASSERT_NE(panel, nullptr);
+            WorkbenchGlass *glass = panel->glass();
+            ASSERT_NE(glass, nullptr);
+            EXPECT_EQ(glass->parentWidget(), panel);
+            EXPECT_EQ(glass->geometry(), panel->rect());
+            EXPECT_EQ(glass->style(), WorkbenchGlass::Style::workbenchPanel);
+            EXPECT_EQ(glass->radius(), 18);
+            EXPECT_EQ(glass->light(), look.light);
+            EXPECT_DOUBLE_EQ(glass->opacity(), look.opacity);
+            const QObjectList &layers = panel->children();
+            EXPECT_LT(layers.indexOf(glass), layers.indexOf(panel->contentView())) << "the glass lies beneath";
+            EXPECT_LT(layers.indexOf(glass), layers.indexOf(panel->menuButton()));
+        }
+    }
 }
 
 TEST(DesktopWidgetsControllerTest, OpenCardsDrawTheReadingsAndTheDeviceModelHearsOfItsCard)

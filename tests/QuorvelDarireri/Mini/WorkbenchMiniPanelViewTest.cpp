@@ -524,6 +524,56 @@ TEST(WorkbenchMiniPanelViewTest, TheNetworkRatesEndAtTheCardsInsetsWithTheirArro
     EXPECT_GE(download->box.left(), (12 + 12) * 2) << "the download's arrow has no room before its text";
 }
 
+// A text the cards and the header give no colour of their own takes the panel's foreground ink; the values, the
+// percentages, the to-do's date and the header's date and condition are body text, the clock the Mini accent.
+TEST(WorkbenchMiniPanelViewTest, TextsWithoutAColourOfTheirOwnTakeThePanelsInk)
+{
+    for (const auto &[appearance, light] : {std::pair{ZazovoruVoda::DarireriAppearance::light, true},
+                                            std::pair{ZazovoruVoda::DarireriAppearance::dark, false}}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        QuorvelDarireriTests::ScopedPalette scoped(light, appearance);
+        auto data = panelData();
+        addBalances(data);
+        PanelUnderTest panel(data);
+        panel.view.show();
+        QCoreApplication::processEvents();
+        const ThemePalette palette = Palette::current();
+        const QColor ink = palette.ink();
+        const QColor body = palette.text();
+        const auto &d = data.device;
+        const struct
+        {
+            QString text;
+            QColor colour;
+        } rows[] = {
+            {WorkbenchMiniCards::title(WorkbenchMiniCardID::capacity, data), ink},
+            {WorkbenchMiniCards::title(WorkbenchMiniCardID::network, data), ink},
+            {d.cpu, ink},
+            {QStringLiteral("用户进程 ") + d.cpuUser, ink},
+            {QStringLiteral("系统 ") + d.cpuSystem, body},
+            {QStringLiteral("存储空间"), ink},
+            {d.download, ink},
+            {d.upload, ink},
+            {QStringLiteral("近60秒"), ink},
+            {data.agenda.reminder->title, ink},
+            {data.agenda.reminder->dateText, body},
+            {QStringLiteral("1/2"), ink},
+            {data.context.city, ink},
+            {data.context.temperature, ink},
+            {data.context.condition, body},
+        };
+        const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(&panel.view, 2);
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.text.toStdString());
+            const auto found =
+                std::find_if(painted.texts.begin(), painted.texts.end(),
+                             [&](const ContrastProbe::PaintedText &text) { return text.text == row.text; });
+            ASSERT_NE(found, painted.texts.end()) << "not drawn";
+            EXPECT_EQ(found->colour.rgb(), row.colour.rgb()) << found->colour.name().toStdString();
+        }
+    }
+}
+
 TEST(WorkbenchMiniPanelViewTest, TheCapacityCardsBlocksEachExplainThemselves)
 {
     QuorvelDarireriTests::ScopedPalette palette(true, ZazovoruVoda::DarireriAppearance::light);

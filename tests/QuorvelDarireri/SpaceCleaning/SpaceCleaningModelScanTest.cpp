@@ -1,4 +1,3 @@
-#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
@@ -6,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -153,10 +153,9 @@ TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
               model->results().candidates().size());
 }
 
-/// A scope's line among the scope notes says what its walk went through and what of it is listed: a project folder
-/// whose source files are all kept unlisted still shows it was read, and a folder with rows names their number and
-/// size.
-TEST_F(CleaningScanTest, EveryScopesNoteSaysWhatItsWalkFound)
+/// A scope's line among the scope notes is its title and its home-shortened folder, whatever its walk met: a
+/// project folder whose files are all kept unlisted, a folder with rows and a folder that is not there read alike.
+TEST_F(CleaningScanTest, EveryScopesNoteReadsItsTitleAndFolder)
 {
     for (int file = 0; file < 40; ++file)
         writeFile(home / "Developer" / "tool" / "src" / ("part" + std::to_string(file) + ".c"), "int x;\n");
@@ -169,27 +168,17 @@ TEST_F(CleaningScanTest, EveryScopesNoteSaysWhatItsWalkFound)
     model->scan().startScan();
     settle();
     ASSERT_EQ(model->screen(), CleaningScreen::results);
+    ASSERT_FALSE(model->results().items().empty()) << "the folder's files are rows";
     const auto &notes = model->scan().coverageNotes();
-    const auto noteOf = [&](const std::string &start) -> std::string {
-        for (const std::string &note : notes)
-            if (note.rfind(start, 0) == 0)
-                return note;
-        return "no note begins with " + start;
-    };
-    // tool, src, README and the forty sources; nothing of it is a row.
-    EXPECT_EQ(noteOf("Developer · ~/Developer"), "Developer · ~/Developer · 已检查 43 项");
-    std::uint64_t listed = 0;
-    int rows = 0;
-    for (const auto &item : model->results().items())
-        if (item.url.path().rfind(tree.string() + "/", 0) == 0) {
-            listed += item.allocatedBytes;
-            rows += 1;
-        }
-    EXPECT_EQ(rows, 3) << "the link is summarized, and the file's second name is the same file";
-    EXPECT_EQ(noteOf("Stuff · "),
-              "Stuff · ~/Stuff · 已检查 5 项，找到 3 项 · " + ZazovoruVoda::DeviceStorageCapacity::formatted(listed));
-    // A scope that is not there is named as before, with its issue among the notes.
-    EXPECT_EQ(noteOf("本地开发构建 · "), "本地开发构建 · ~/Developer/Builds");
+    for (const std::string wanted :
+         {"Developer · ~/Developer", "Stuff · ~/Stuff", "本地开发构建 · ~/Developer/Builds"}) {
+        SCOPED_TRACE(wanted);
+        const std::string start = wanted.substr(0, wanted.find(" · ") + 4);
+        const auto found = std::find_if(notes.begin(), notes.end(),
+                                        [&](const std::string &note) { return note.rfind(start, 0) == 0; });
+        ASSERT_NE(found, notes.end());
+        EXPECT_EQ(*found, wanted);
+    }
 }
 
 TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)

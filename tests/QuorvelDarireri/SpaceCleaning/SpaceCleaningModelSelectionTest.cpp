@@ -103,6 +103,7 @@ TEST_F(SpaceCleaningModelSelectionTest, detailsAndThePurposeDialog)
 TEST_F(SpaceCleaningModelSelectionTest, aDeclaredTestApplicationBecomesASelectableReviewRow)
 {
     const Uuid id = application();
+    model->results().toggleOnlySelected();
     model->results().setSearchText("Demo");
     model->results().presentPurposeReview(id);
     model->results().confirmTestPurpose(id);
@@ -122,8 +123,14 @@ TEST_F(SpaceCleaningModelSelectionTest, aDeclaredTestApplicationBecomesASelectab
     EXPECT_EQ(row->kind, ZazovoruVoda::SpaceCleaningKind::testApplication);
     EXPECT_FALSE(model->results().selectedIDs().count(id)) << "declared, not selected";
     EXPECT_EQ(model->results().resultTab(), CleaningResultTab::reviewable);
+    EXPECT_FALSE(model->results().onlySelected());
     EXPECT_TRUE(model->results().searchText().empty());
     EXPECT_EQ(model->results().declarations().size(), 1u);
+    EXPECT_EQ(model->results().detailID(), id) << "the pane the package was declared from stays on it";
+    EXPECT_EQ(model->results().resultScrollID(), id);
+    const auto &shown = model->results().visibleItems();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const CleaningItemDisplay &item) { return item.id == id; }))
+        << "the row is shown";
 }
 
 TEST_F(SpaceCleaningModelSelectionTest, aPackageChangedBeforeItsReCheckStaysProtected)

@@ -921,6 +921,47 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePreviewOpensAmongTheWindowsDialogsAndClo
     EXPECT_FALSE(alone.presentPreview(QString::fromStdString(file.string()), opener));
 }
 
+// The preview of a result names the item's kind as the list's type column does ("DEB 安装包", not "文件").
+TEST_F(SpaceCleaningDialogsPageTest, ThePreviewNamesTheItemsKindAsTheListDoes)
+{
+    const struct
+    {
+        const char *name;
+        ZazovoruVoda::SpaceCleaningKind kind;
+    } cases[] = {
+        {"tool_1.2_amd64.deb", ZazovoruVoda::SpaceCleaningKind::installerPackage},
+        {"session.log", ZazovoruVoda::SpaceCleaningKind::downloadedFile},
+    };
+    std::vector<CleaningItemDisplay> rows;
+    for (const auto &each : cases) {
+        const std::filesystem::path file = folder / "home" / "Downloads" / each.name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << std::string(64, '\0');
+        CleaningItemDisplay row = item(each.name, CleaningResultGroup::review);
+        row.url = SpaceCleaningURL::fileURL(file.string(), false);
+        row.kind = each.kind;
+        rows.push_back(row);
+    }
+    const std::vector<CleaningItemDisplay> made = rows;
+    results(std::move(rows));
+    QuorvelDarireri::FakeUrlOpener opener;
+    mount(QSize(1100, 860));
+    for (const CleaningItemDisplay &row : made) {
+        SCOPED_TRACE(row.name);
+        model->results().previewItem(row.id);
+        ASSERT_TRUE(view->presentPreview(QString::fromStdString(row.url.path()), opener));
+        QApplication::processEvents();
+        CleaningPreviewDialog *preview = view->previewDialog();
+        ASSERT_NE(preview, nullptr);
+        const auto &facts = preview->content().facts;
+        const auto kind = std::find_if(facts.begin(), facts.end(),
+                                       [](const auto &fact) { return fact.first == QStringLiteral("类型"); });
+        ASSERT_NE(kind, facts.end());
+        EXPECT_EQ(kind->second, QString::fromStdString(row.typeLabel()));
+        EXPECT_NE(kind->second, QStringLiteral("文件"));
+    }
+}
+
 // The explanation block's label ("处理前请复核" for a review item, "可重建缓存" for a rebuildable one) stands on one
 // line, whole, at the default window size and at the smallest one: its height holds the line it draws, and the
 // block below it starts under it.

@@ -27,11 +27,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 namespace SpaceCleaningHistoryPageTestCases {
@@ -541,6 +543,14 @@ TEST_F(SpaceCleaningHistoryPageTest, TheResultColumnKeepsTheExplanationToOneLine
             EXPECT_EQ(lines.front(), whole);
         }
         EXPECT_EQ(status->toolTip(), whole);
+        // The pointer resting on the status block finds that help: the block lets the pointer through to the row,
+        // which shows it.
+        const QPoint point = status->geometry().center();
+        QHelpEvent help(QEvent::ToolTip, point, row->mapToGlobal(point));
+        QApplication::sendEvent(row, &help);
+        EXPECT_TRUE(help.isAccepted() && QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), whole);
+        QToolTip::hideText();
     }
     renderBoth(QStringLiteral("history-long-explanation"));
 }
