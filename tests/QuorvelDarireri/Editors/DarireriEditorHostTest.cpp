@@ -717,6 +717,61 @@ TEST_F(DarireriEditorHostTest, QuittingOpensNothingAndCloseDoesNotRefocus)
     EXPECT_FALSE(host->hasOpenCard());
 }
 
+TEST_F(DarireriEditorHostTest, TheWebFormsControlsTakeTheMouse)
+{
+    // Clicks go through the card's window as a person's do, so whatever lies over a control gets them; then keys
+    // are typed into the window, landing wherever the focus went.
+    struct Case
+    {
+        const char *name;
+        std::optional<KeyBinding> binding;
+    };
+    const Case cases[] = {
+        {"a fresh form", std::nullopt},
+        {"a filled form", KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "文档")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.binding)
+            owner.configuration.bindings["Q"] = *c.binding;
+        else
+            owner.configuration.bindings.erase("Q");
+        host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
+        BindingForm *form = host->bindingForm();
+        ASSERT_TRUE(form);
+        QWidget *panel = host->editorPanel();
+        ASSERT_TRUE(panel && panel->windowHandle());
+        const auto click = [&](QWidget *control) {
+            QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {},
+                              control->mapTo(panel, control->rect().center()));
+        };
+        const auto type = [&](const char *text) {
+            for (const char *at = text; *at != '\0'; ++at)
+                QTest::keyClick(panel->windowHandle(), *at);
+        };
+
+        QPlainTextEdit *address = form->bodyEditor();
+        const QString before = address->toPlainText();
+        click(address);
+        EXPECT_EQ(panel->focusWidget(), address);
+        type("abc");
+        EXPECT_EQ(address->toPlainText(), before + "abc");
+
+        const QString alias = form->aliasField()->text();
+        click(form->aliasField());
+        EXPECT_EQ(panel->focusWidget(), form->aliasField());
+        type("x");
+        EXPECT_EQ(form->aliasField()->text(), alias + "x");
+
+        sourceLog.clear();
+        ActionButton *upload = button(form, "上传图标");
+        ASSERT_TRUE(upload);
+        click(upload);
+        EXPECT_EQ(sourceLog, std::vector<std::string>{"chooseIconFile"});
+        host->closeEditor(false);
+    }
+}
+
 TEST_F(DarireriEditorHostTest, HidingTheLauncherKeepsTheCard)
 {
     host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
