@@ -251,6 +251,18 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_menuButton->hide();
     m_menuButton->installEventFilter(this);
     connect(m_menuButton, &DeviceProcessMenuButton::menuOpenChanged, this, [this] { updateRowHold(); });
+    // The one button serves the row it is drawn on: when the rows under it change (a search, a filter, a new reading,
+    // a group opened or the list scrolled), it goes with the row now there, or away with the row that left.
+    m_menuButton->setBeforeOpening([this] { return followRowUnderMenuButton(); });
+    const auto follow = [this] { followRowUnderMenuButton(); };
+    connect(m_listModel, &QAbstractItemModel::modelReset, this, follow);
+    connect(m_listModel, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(m_listModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(m_listModel, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(m_listModel, &QAbstractItemModel::dataChanged, this, follow);
+    connect(m_list, &QTreeView::expanded, this, follow);
+    connect(m_list, &QTreeView::collapsed, this, follow);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
 
     m_dialogPresenter = new WorkbenchItemModalPresenter<PendingRequest>(this, [this](const PendingRequest &pending) {
         auto *dialog = new DeviceProcessActionDialog(

@@ -181,6 +181,10 @@ private:
     void perform(const ZazovoruVoda::DeviceProcessActionRequest &request);
     /// Holds the rows while the pointer is over the list or a menu is open; releasing lays the waiting reading out.
     void updateRowHold();
+    /// Sets the actions button up again for the row now drawn where it lies, after the rows changed, moved or
+    /// scrolled under it; hides it when no row lies there. Answers whether it is set up for a row. An open menu
+    /// keeps what it was opened for, and the button waits for it to close.
+    bool followRowUnderMenuButton();
     QWidget *makeProtectionNote();
 
     DeviceProcessActionService &m_service;

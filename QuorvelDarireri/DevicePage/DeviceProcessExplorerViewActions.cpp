@@ -241,6 +241,19 @@ DeviceProcessExplorerView::RowCellFrames DeviceProcessExplorerView::rowCellFrame
     return {cells.name, cells.cpu, cells.memory, cells.pid, cells.badge, cells.more};
 }
 
+bool DeviceProcessExplorerView::followRowUnderMenuButton()
+{
+    if (m_menuButton->activeMenu() != nullptr)
+        return true;
+    if (m_menuButton->isHidden())
+        return false;
+    const QModelIndex row = m_list->indexAt(m_menuButton->geometry().center());
+    if (row.isValid() && menuButtonFor(row) != nullptr)
+        return true;
+    m_menuButton->hide();
+    return false;
+}
+
 DeviceProcessMenuButton *DeviceProcessExplorerView::menuButtonFor(const QModelIndex &row)
 {
     if (!row.isValid())

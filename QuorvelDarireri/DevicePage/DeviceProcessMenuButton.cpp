@@ -156,6 +156,9 @@ void DeviceProcessMenuButton::openActionsMenu()
 {
     if (!isEnabled() || !window() || !isVisible())
         return;
+    // The rows may have changed under the button since it was placed: the menu is built for the row it is on now.
+    if (m_beforeOpening && (!m_beforeOpening() || !isEnabled() || !isVisible()))
+        return;
     QMenu *menu = makeActionsMenu();
     m_activeMenu = menu;
     setDown(true);

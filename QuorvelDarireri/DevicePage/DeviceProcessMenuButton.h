@@ -38,6 +38,9 @@ public:
     }
     /// The symbol's colour at rest (the row's text colour).
     void setTextColor(const QColor &color);
+    /// Asked first on every opening: the owner sets the button up for the row it is drawn on now, and answers false
+    /// when no row lies there any more, and the menu does not open.
+    void setBeforeOpening(std::function<bool()> check) { m_beforeOpening = std::move(check); }
 
     /// A new menu from the current fields, not shown; the caller owns it.
     QMenu *makeActionsMenu();
@@ -68,6 +71,7 @@ private:
     bool m_canForce = false;
     std::function<void()> m_viewDetails;
     std::function<void(ZazovoruVoda::DeviceProcessActionMode)> m_request;
+    std::function<bool()> m_beforeOpening;
     std::optional<QColor> m_textColor;
     QPointer<QMenu> m_activeMenu;
     bool m_hovering = false;

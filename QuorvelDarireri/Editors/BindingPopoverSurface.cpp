@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/EditorPlacement.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
@@ -37,7 +38,21 @@ void BindingPopoverSurface::updateShape()
         m_glass->setRadius(m_cornerRadius);
         return;
     }
-    m_glass->setCustomShape(arrowOutline(QRectF(m_card->geometry()), height(), m_cornerRadius, m_arrowX, m_pointsUp));
+    // Without a compositor the window is opaque: its corners stay square (a rounded one would show black where the
+    // window system paints nothing), and the outline with them, which the window's shape then follows.
+    const double radius = Palette::translucentWindows() ? m_cornerRadius : 0;
+    m_glass->setCustomShape(arrowOutline(QRectF(m_card->geometry()), height(), radius, m_arrowX, m_pointsUp));
+}
+
+QRegion BindingPopoverSurface::opaqueWindowShape() const
+{
+    if (!m_showsArrow || !m_card)
+        return {};
+    // The outline runs along the middle of the edge pixels; the shape takes those pixels whole, and the card's
+    // rectangle to its last row and column.
+    const QRectF card = QRectF(m_card->geometry()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QPainterPath outline = arrowOutline(card, height(), 0, m_arrowX, m_pointsUp);
+    return QRegion(m_card->geometry()).united(QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill));
 }
 
 void BindingPopoverSurface::setArrow(bool pointsUp, double x)

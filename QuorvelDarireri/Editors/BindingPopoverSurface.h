@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 
 namespace QuorvelDarireri {
 
@@ -33,6 +34,10 @@ public:
     void updateShape();
     /// Moves the arrow: its tip at `x`, kept clear of the rounded corners; nothing without an arrow.
     void setArrow(bool pointsUp, double x);
+    /// The part of an opaque window (no compositor to blend its edges) that the window system shows: the card's
+    /// square rectangle and the arrow standing out of it, so that the arrow points at its view there too. Empty
+    /// without an arrow: the whole window shows.
+    QRegion opaqueWindowShape() const;
     /// The outline with the arrow, in the surface's coordinates.
     static QPainterPath arrowOutline(const QRectF &cardFrame, double surfaceHeight, double radius, double arrowX,
                                      bool pointsUp);

@@ -327,6 +327,9 @@ void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPl
     panel->setWindowTitle(card->accessibleName());
     panel->setGeometry(QRect(placed.origin.toPoint(), surface->size()));
     panel->setContentView(surface);
+    // Where no compositor blends the window's edges, the window itself takes the card's shape with its arrow.
+    if (!Palette::translucentWindows())
+        panel->setMask(surface->opaqueWindowShape());
     m_editorPanel = panel;
     surface->show();
     panel->show();

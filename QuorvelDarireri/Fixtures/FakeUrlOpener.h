@@ -2,12 +2,16 @@
 
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 
+#include <QTimer>
 #include <QUrl>
+#include <optional>
 #include <vector>
 
 namespace QuorvelDarireri {
 
-/// Records the URLs handed to the desktop in its place and answers `accepts` for each.
+/// Records the URLs handed to the desktop in its place and answers `accepts` for each. With `laterAnswer` set, a
+/// URL handed on with an answer wanted is taken at once and answered `laterAnswer` on a later turn of the event
+/// loop, as the desktop's opener answers once its handler has exited.
 class FakeUrlOpener : public UrlOpening
 {
 public:
@@ -17,8 +21,22 @@ public:
         return accepts;
     }
 
+    void openThen(const QUrl &url, Answer answered) override
+    {
+        if (!laterAnswer) {
+            UrlOpening::openThen(url, std::move(answered));
+            return;
+        }
+        opened.push_back(url);
+        QTimer::singleShot(0, [answered = std::move(answered), answer = *laterAnswer] {
+            if (answered)
+                answered(answer);
+        });
+    }
+
     std::vector<QUrl> opened;
     bool accepts = true;
+    std::optional<bool> laterAnswer;
 };
 
 } // namespace QuorvelDarireri

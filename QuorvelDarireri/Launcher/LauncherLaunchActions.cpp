@@ -16,6 +16,8 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -110,13 +112,20 @@ void LauncherLaunchActions::startLaunch(const LaunchTarget &target)
     LauncherState &state = m_state;
     const LaunchRecord record{target, state.launchEpoch(), panelVisible()};
     state.beginLaunch();
+    m_handlerFailure.reset();
     m_state.setFocusTransitionUntil(QDateTime::currentDateTimeUtc().addMSecs(kLaunchFocusTransitionMilliseconds));
     if (target.kind == TargetKind::shortcut || target.kind == TargetKind::shell)
         m_owner.showToast("正在运行 " + target.name + "…", true);
 
     QFuture<void> future;
     try {
-        future = m_services.darireri->launch(target, {});
+        // A handler that says only later that it opened nothing (no browser set up, no program for the file
+        // type) is reported as a failure at once would be, with the panel brought back to say it.
+        QPointer<LauncherLaunchActions> self(this);
+        future = m_services.darireri->launch(target, {}, [self](const std::string &message) {
+            if (self)
+                self->handlerFailed(message);
+        });
     } catch (const std::exception &error) {
         // Reported like any other failure, after this call returns, as an awaited result would be.
         const std::string message = error.what();
@@ -148,6 +157,10 @@ void LauncherLaunchActions::launchSucceeded(const LaunchRecord &record)
     // A show or hide in between made this result stale: nothing is recorded and nothing is shown.
     if (m_siblings.workbenchQuitting() || state.launchEpoch() != record.epoch)
         return;
+    if (std::optional<std::string> failure = std::exchange(m_handlerFailure, std::nullopt)) {
+        launchFailed(record, *failure);
+        return;
+    }
     state.endLaunch();
 
     if (record.target.kind == TargetKind::app && !state.storageProblem()) {
@@ -182,6 +195,22 @@ void LauncherLaunchActions::launchFailed(const LaunchRecord &record, const std::
     if (m_siblings.workbenchQuitting() || m_state.launchEpoch() != record.epoch)
         return;
     m_state.endLaunch();
+    if (!panelVisible())
+        m_presentation.show();
+    frontPanel();
+    m_owner.showToast(message, true);
+    m_owner.restoreKeyFocus();
+}
+
+void LauncherLaunchActions::handlerFailed(const std::string &message)
+{
+    if (m_siblings.workbenchQuitting())
+        return;
+    // Told before the launch's own result was taken: that result becomes this failure.
+    if (m_state.launchPending()) {
+        m_handlerFailure = message;
+        return;
+    }
     if (!panelVisible())
         m_presentation.show();
     frontPanel();

@@ -51,10 +51,15 @@ private:
     void startLaunch(const ZazovoruVoda::LaunchTarget &target);
     void launchSucceeded(const LaunchRecord &record);
     void launchFailed(const LaunchRecord &record, const std::string &message);
+    /// The handler of a file, folder or web address said after the launch that it opened nothing: the panel comes
+    /// back with the reason, whatever was shown or hidden since.
+    void handlerFailed(const std::string &message);
     void refrontPanelAfterLaunch(int epoch);
     bool panelVisible() const;
     void frontPanel();
 
+    /// A handler's failure told while its launch was still pending, taken as that launch's result.
+    std::optional<std::string> m_handlerFailure;
     DarireriController &m_launcher;
     DarireriPanelOwner &m_owner;
     LauncherState &m_state;

@@ -38,7 +38,9 @@ void GlassBorder::paintEvent(QPaintEvent *)
     const QColor highlight = Palette::current().glassHighlight();
     const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
     const bool square = glass != nullptr && glass->paintsSquareCorners();
-    if (m_customShape && !square) {
+    // A custom outline is followed in either case: on an opaque window its owner gives it square corners, and the
+    // window's shape follows it.
+    if (m_customShape) {
         painter.strokePath(*m_customShape, QPen(highlight, 1));
         return;
     }

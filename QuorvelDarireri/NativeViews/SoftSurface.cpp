@@ -9,10 +9,7 @@ namespace QuorvelDarireri {
 
 SoftSurface::SoftSurface(QWidget *parent) : SoftSurface(QRect(), parent) {}
 
-SoftSurface::SoftSurface(const QRect &frame, QWidget *parent) : FlippedView(frame, parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+SoftSurface::SoftSurface(const QRect &frame, QWidget *parent) : FlippedView(frame, parent) {}
 
 void SoftSurface::paintEvent(QPaintEvent *)
 {

@@ -4,7 +4,8 @@
 
 namespace QuorvelDarireri {
 
-/// A light rounded fill with a faint outline for the inner areas of the launcher's forms. Mouse-transparent.
+/// A light rounded fill with a faint outline for the inner areas of the launcher's forms. The controls laid on it
+/// take the mouse; a press on the fill itself goes on to the form beneath, as it takes none.
 class SoftSurface : public FlippedView
 {
     Q_OBJECT

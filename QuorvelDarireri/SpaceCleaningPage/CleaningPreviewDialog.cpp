@@ -257,14 +257,21 @@ CleaningPreviewDialog *CleaningPreviewDialog::present(const QString &path, UrlOp
 
 void CleaningPreviewDialog::openWithDefaultApplication()
 {
-    if (m_opener.open(QUrl::fromLocalFile(m_path))) {
-        m_notice->hide();
-        return;
-    }
-    // Said at once while the focus stays on the button just pressed.
-    DarireriAccessibility::setAlertText(m_notice, QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
-    m_notice->setText(QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
-    m_notice->show();
+    // The desktop's opener may tell only after it ran whether a program opened the item (none for its type): the
+    // answer reaches the dialog if it is still open.
+    m_opener.openThen(QUrl::fromLocalFile(m_path), [dialog = QPointer<CleaningPreviewDialog>(this)](bool opened) {
+        if (!dialog)
+            return;
+        if (opened) {
+            dialog->m_notice->hide();
+            return;
+        }
+        // Said at once while the focus stays on the button just pressed.
+        DarireriAccessibility::setAlertText(dialog->m_notice,
+                                            QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
+        dialog->m_notice->setText(QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
+        dialog->m_notice->show();
+    });
 }
 
 bool CleaningPreviewDialog::event(QEvent *event)

@@ -8,6 +8,8 @@
 #include <QPromise>
 #include <QUrl>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace QuorvelDarireri {
 namespace {
@@ -41,7 +43,31 @@ TargetDarireri::TargetDarireri(const TargetResolver &resolver, ProcessSpawning &
 {
 }
 
-QFuture<void> TargetDarireri::launch(const LaunchTarget &target, const std::map<std::string, std::string> &webVariables)
+void TargetDarireri::openURL(const QUrl &url, const std::string &message, const LateFailure &lateFailure)
+{
+    // The handler's answer may come at once (an opener that can tell no more than its start) or after this
+    // returns (the desktop's opener exits having found nothing to open the address with).
+    struct Answer
+    {
+        bool returned = false;
+        std::optional<bool> opened;
+    };
+    auto answer = std::make_shared<Answer>();
+    m_opener.openThen(url, [answer, message, lateFailure](bool opened) {
+        if (!answer->returned) {
+            answer->opened = opened;
+            return;
+        }
+        if (!opened && lateFailure)
+            lateFailure(message);
+    });
+    answer->returned = true;
+    if (answer->opened == std::optional<bool>(false))
+        throw DarireriError::unavailable(message);
+}
+
+QFuture<void> TargetDarireri::launch(const LaunchTarget &target, const std::map<std::string, std::string> &webVariables,
+                                     LateFailure lateFailure)
 {
     try {
         target.validate();
@@ -58,15 +84,15 @@ QFuture<void> TargetDarireri::launch(const LaunchTarget &target, const std::map<
             const auto url = m_resolver.url(target);
             if (!url)
                 throw DarireriError::unavailable("目标已移动或不可访问，请重新选择。");
-            if (!m_opener.open(*url))
-                throw DarireriError::unavailable("系统未能打开目标，绑定与查询已保留。");
+            openURL(*url, "系统未能打开目标，绑定与查询已保留。", lateFailure);
             return finished();
         }
         case TargetKind::web: {
             const ZazovoruVoda::WebURLTemplate webTemplate(target.location);
             const QUrl url(QString::fromStdString(webTemplate.resolvedURL(webVariables)));
-            if (!m_opener.open(url))
+            if (!url.isValid() || url.isEmpty())
                 throw DarireriError::unavailable("系统未能打开网页，绑定与查询已保留。");
+            openURL(url, "系统未能打开网页，绑定与查询已保留。", lateFailure);
             return finished();
         }
         case TargetKind::shortcut:

@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QFuture>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -39,16 +40,25 @@ public:
     TargetDarireri(const TargetResolver &resolver, ProcessSpawning &spawner, UrlOpening &opener, CommandRunner &runner,
                    Options options);
 
+    /// Told, on the main thread, the sentence the launcher panel shows when the desktop's handler of a file, folder
+    /// or web address says only after `launch` returned that it opened nothing (no program for the file type, no
+    /// browser set up).
+    using LateFailure = std::function<void(const std::string &message)>;
+
     /// Call on the main thread. Applications, files, folders and web addresses are handed to the system before
     /// this returns; Shortcuts and scripts run on the runner's worker while the caller stays free. The future
-    /// finishes without a value on success and with the error otherwise.
+    /// finishes without a value on success and with the error otherwise; a handler that fails later is reported to
+    /// `lateFailure`.
     QFuture<void> launch(const ZazovoruVoda::LaunchTarget &target,
-                         const std::map<std::string, std::string> &webVariables = {});
+                         const std::map<std::string, std::string> &webVariables = {}, LateFailure lateFailure = {});
 
     /// The resolver the targets are opened through; the launcher asks it first whether a local item still exists.
     const TargetResolver &resolver() const { return m_resolver; }
 
 private:
+    /// Hands `url` to the desktop's handler: a refusal known at once throws `message`, one known later goes to
+    /// `lateFailure`.
+    void openURL(const QUrl &url, const std::string &message, const LateFailure &lateFailure);
     void openApplication(const std::string &path);
     QFuture<void> runShortcut(const ZazovoruVoda::LaunchTarget &target);
     QFuture<void> runScript(const ZazovoruVoda::LaunchTarget &target);

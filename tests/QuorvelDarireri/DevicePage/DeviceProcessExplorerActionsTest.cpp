@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -277,6 +278,78 @@ TEST_F(DeviceProcessExplorerActionsTest, TheMenuActsOnTheProcessItWasOpenedForAf
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
     EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("进程已经退出或身份已变化，请重新选择。"));
+}
+
+TEST_F(DeviceProcessExplorerActionsTest, TheActionsButtonServesTheRowDrawnUnderItAfterASearch)
+{
+    // The "···" was last set up for a row, as the pointer passing over it leaves it; then a search by PID lists one
+    // process alone. A click where the "···" was drawn, through the window as a person's click comes, opens the
+    // menu of the row now drawn there and asks about that row's process; where no row is left there, no "···" is
+    // drawn and the click opens nothing.
+    Child first({});
+    Child second({});
+    DeviceProcess firstProcess = listed(first, childUser());
+    DeviceProcess secondProcess = listed(second, childUser());
+    firstProcess.cpuPercent = 50;
+    secondProcess.cpuPercent = 10;
+    struct Case
+    {
+        const char *name;
+        int boundRow;
+        pid_t search;
+        std::optional<pid_t> asked;
+    };
+    const Case cases[] = {
+        {"the other process comes to the row under the button", 0, second.pid(), second.pid()},
+        {"the row under the button leaves the list", 1, first.pid(), std::nullopt},
+    };
+    DeviceProcessListModel &model = explorer->listModel();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        explorer->setQuery(QString());
+        show({firstProcess, secondProcess}, first.pid());
+        ASSERT_EQ(model.rowCount(), 2);
+        DeviceProcessMenuButton *button = explorer->menuButtonFor(model.index(c.boundRow, 0));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        const QPoint at = button->mapTo(window.get(), button->rect().center());
+
+        explorer->setQuery(QString::number(c.search));
+        ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+        ASSERT_EQ(model.rowCount(), 1);
+        ASSERT_EQ(model.processAt(model.index(0, 0))->pid, c.search);
+        EXPECT_EQ(button->isVisible(), c.asked.has_value());
+
+        bool opened = false;
+        QTimer::singleShot(0, button, [&] {
+            QMenu *menu = button->activeMenu();
+            if (menu == nullptr)
+                return;
+            opened = true;
+            const auto close = qScopeGuard([&] { menu->close(); });
+            ASSERT_EQ(menu->actions().size(), 4);
+            menu->actions()[2]->trigger();
+        });
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(opened, c.asked.has_value());
+        if (c.asked) {
+            ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+            const DeviceProcessActionRequest &request = explorer->actionDialog()->request();
+            ASSERT_EQ(request.processes.size(), 1u);
+            EXPECT_EQ(request.processes[0].pid, *c.asked);
+            explorer->actionDialog()->cancelButton()->click();
+            ASSERT_TRUE(processUntil([&] { return !explorer->actionRequest(); }));
+        } else {
+            EXPECT_FALSE(explorer->actionRequest());
+        }
+        EXPECT_TRUE(first.running());
+        EXPECT_TRUE(second.running());
+        // The click brought the pointer onto the list; it leaves again, so the next reading is laid out.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(explorer->listView()->viewport(), &leave);
+    }
 }
 
 TEST_F(DeviceProcessExplorerActionsTest, RowsEndingAboveAndBelowThePointerMoveNoRowUnderIt)

@@ -198,7 +198,7 @@ TEST_F(DarireriEditorHostTest, ChooserNearTheBottomOpensAbove)
     EXPECT_EQ(host->editorPanel()->geometry().bottom() + 1, anchor.top() - 6);
 }
 
-TEST_F(DarireriEditorHostTest, WithoutACompositorTheCardWindowPaintsEveryPixelWithSquareCorners)
+TEST_F(DarireriEditorHostTest, WithoutACompositorTheCardWindowPaintsEveryPixelWithSquareCornersAndItsArrow)
 {
     installCards();
     struct Case
@@ -222,21 +222,26 @@ TEST_F(DarireriEditorHostTest, WithoutACompositorTheCardWindowPaintsEveryPixelWi
             ASSERT_TRUE(window && surface);
             ASSERT_EQ(surface->geometry(), window->rect()) << "the surface is the window's whole content";
 
-            // What the window system gets from the window: every pixel of its rectangle, at ratio 2.
-            const QImage image = QuorvelDarireriTests::grabView(window);
+            // What the window system gets from the window: every pixel of its rectangle, or of its shape where it
+            // has one, at ratio 2. The window's content is painted whole and the window system cuts the shape out;
+            // a grab of the window itself would cut it in the program, a device row short at this ratio.
+            const QRegion shown = window->mask().isEmpty() ? QRegion(window->rect()) : window->mask();
+            QImage image = QuorvelDarireriTests::grabView(surface).convertToFormat(QImage::Format_ARGB32);
             int transparent = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    transparent += qAlpha(image.pixel(x, y)) < 255 ? 1 : 0;
-            const int right = image.width() - 1;
+                    transparent += qAlpha(image.pixel(x, y)) < 255 && shown.contains(QPoint(x / 2, y / 2)) ? 1 : 0;
             const int bottom = image.height() - 1;
-            const QPoint corners[] = {{0, 0}, {right, 0}, {0, bottom}, {right, bottom}};
+            // The card's corners (the whole window's without an arrow).
+            const QRect cardPixels(surface->card()->geometry().topLeft() * 2, surface->card()->size() * 2);
+            const QPoint corners[] = {cardPixels.topLeft(), cardPixels.topRight(), cardPixels.bottomLeft(),
+                                      cardPixels.bottomRight()};
             // The arrow's room, beside the arrow: at the top when the card lies below its anchor.
             const QPoint band =
                 surface->showsArrow() ? QPoint(8, surface->pointsUp() ? 12 : bottom - 12) : QPoint(8, 8);
             if (!composites) {
                 EXPECT_EQ(transparent, 0) << "no pixel left to show black";
-                const QRgb glass = image.pixel(band);
+                const QRgb glass = image.pixel(cardPixels.topLeft() + QPoint(8, 8));
                 EXPECT_GT(qRed(glass) + qGreen(glass) + qBlue(glass), 30) << "the card's glass, not black";
                 // A square corner is the glass under the border, as the straight edges are (the border's join may
                 // cover the very corner pixel only in part).
@@ -251,6 +256,28 @@ TEST_F(DarireriEditorHostTest, WithoutACompositorTheCardWindowPaintsEveryPixelWi
                                 within(qBlue(pixel), qBlue(glass), qBlue(edge)))
                         << "square corner at " << corner.x() << "," << corner.y() << ": " << std::hex << pixel;
                 }
+                // The window system shows the window's shape: the card's rectangle and, where the card has one, its
+                // arrow standing alone in its room, its tip at the anchor.
+                const QRegion shape = window->mask();
+                const QRect card = surface->card()->geometry();
+                if (surface->showsArrow()) {
+                    EXPECT_EQ(shape.intersected(card), QRegion(card)) << "the whole card shows";
+                    const int tipX = int(surface->arrowX());
+                    const int room = surface->pointsUp() ? 0 : card.bottom() + 1;
+                    EXPECT_TRUE(shape.contains(QPoint(tipX, room + 6))) << "the arrow shows";
+                    EXPECT_FALSE(shape.contains(QPoint(8, room + 6))) << "beside the arrow nothing shows";
+                    // The outline follows the arrow: its edge is drawn halfway up its side, unlike the glass within.
+                    const QRgb inside = image.pixel(2 * tipX, 2 * (room + (surface->pointsUp() ? 10 : 2)));
+                    int lighter = 0;
+                    for (int x = 2 * (tipX - 8); x < 2 * tipX; ++x) {
+                        const QRgb pixel = image.pixel(x, 2 * (room + 6));
+                        lighter = std::max(lighter, qRed(pixel) + qGreen(pixel) + qBlue(pixel) -
+                                                        (qRed(inside) + qGreen(inside) + qBlue(inside)));
+                    }
+                    EXPECT_GT(lighter, 30) << "the arrow's side carries the card's edge";
+                } else {
+                    EXPECT_TRUE(shape.isEmpty()) << "a card without an arrow shows its whole window";
+                }
             } else {
                 EXPECT_GT(transparent, 0);
                 for (const QPoint &corner : corners)
@@ -260,6 +287,11 @@ TEST_F(DarireriEditorHostTest, WithoutACompositorTheCardWindowPaintsEveryPixelWi
                     EXPECT_EQ(qAlpha(image.pixel(band)), 0) << "the arrow stands alone in its room";
                 }
             }
+            // The render shows what the screen does: nothing outside the window's shape.
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (!shown.contains(QPoint(x / 2, y / 2)))
+                        image.setPixel(x, y, qRgba(0, 0, 0, 0));
             EXPECT_TRUE(QuorvelDarireriTests::saveRender(
                 image, QStringLiteral("editor-window-%1-%2")
                            .arg(QString::fromUtf8(c.name),
@@ -715,6 +747,61 @@ TEST_F(DarireriEditorHostTest, QuittingOpensNothingAndCloseDoesNotRefocus)
     EXPECT_TRUE(owner.calls.empty());
     host->showKeyboardHelp();
     EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, TheWebFormsControlsTakeTheMouse)
+{
+    // Clicks go through the card's window as a person's do, so whatever lies over a control gets them; then keys
+    // are typed into the window, landing wherever the focus went.
+    struct Case
+    {
+        const char *name;
+        std::optional<KeyBinding> binding;
+    };
+    const Case cases[] = {
+        {"a fresh form", std::nullopt},
+        {"a filled form", KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "文档")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.binding)
+            owner.configuration.bindings["Q"] = *c.binding;
+        else
+            owner.configuration.bindings.erase("Q");
+        host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
+        BindingForm *form = host->bindingForm();
+        ASSERT_TRUE(form);
+        QWidget *panel = host->editorPanel();
+        ASSERT_TRUE(panel && panel->windowHandle());
+        const auto click = [&](QWidget *control) {
+            QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {},
+                              control->mapTo(panel, control->rect().center()));
+        };
+        const auto type = [&](const char *text) {
+            for (const char *at = text; *at != '\0'; ++at)
+                QTest::keyClick(panel->windowHandle(), *at);
+        };
+
+        QPlainTextEdit *address = form->bodyEditor();
+        const QString before = address->toPlainText();
+        click(address);
+        EXPECT_EQ(panel->focusWidget(), address);
+        type("abc");
+        EXPECT_EQ(address->toPlainText(), before + "abc");
+
+        const QString alias = form->aliasField()->text();
+        click(form->aliasField());
+        EXPECT_EQ(panel->focusWidget(), form->aliasField());
+        type("x");
+        EXPECT_EQ(form->aliasField()->text(), alias + "x");
+
+        sourceLog.clear();
+        ActionButton *upload = button(form, "上传图标");
+        ASSERT_TRUE(upload);
+        click(upload);
+        EXPECT_EQ(sourceLog, std::vector<std::string>{"chooseIconFile"});
+        host->closeEditor(false);
+    }
 }
 
 TEST_F(DarireriEditorHostTest, HidingTheLauncherKeepsTheCard)

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,27 @@ TEST(DarireriControllerLaunching, WebTemplateAsksForItsVariablesBeforeAnythingIs
     EXPECT_EQ(fixture.controller->toasts, (Toasts{{"已打开 搜索", false}}));
     // A web page has no application record.
     EXPECT_EQ(fixture.controller->commits, 0);
+}
+
+TEST(DarireriControllerLaunching, AWebPageNoBrowserOpensBringsThePanelBackWithTheSentence)
+{
+    // The desktop's opener takes the address, the panel closes as after any launch, and only then the opener says
+    // that nothing opened it (no browser set up): the panel comes back and says so.
+    for (const bool panelVisible : {true, false}) {
+        SCOPED_TRACE(panelVisible ? "from the panel" : "from the hot key");
+        DarireriControllerFixture fixture;
+        fixture.opener.laterAnswer = false;
+        const LaunchTarget page{TargetKind::web, "文档", "https://docs.example.com/", {}, {}, {}, {}, ""};
+        if (panelVisible)
+            fixture.showPanel();
+        fixture.controller->launch(page);
+        ASSERT_TRUE(fixture.settle());
+        ASSERT_EQ(fixture.opener.opened.size(), 1u);
+        ASSERT_TRUE(QuorvelDarireri::TestSupport::processUntil([&] { return !fixture.controller->toasts.empty(); }));
+        EXPECT_EQ(fixture.controller->toasts, (Toasts{{"系统未能打开网页，绑定与查询已保留。", true}}));
+        EXPECT_TRUE(fixture.panel->isVisible());
+        EXPECT_FALSE(fixture.controller->state().launchPending());
+    }
 }
 
 TEST(DarireriControllerLaunching, WebCompletionAfterTheControllerIsGoneDoesNothing)

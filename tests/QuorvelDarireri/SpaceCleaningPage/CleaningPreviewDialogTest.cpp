@@ -8,6 +8,9 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -138,6 +141,32 @@ TEST(CleaningPreviewDialog, TheDefaultApplicationButtonOpensTheItemAndSaysWhenIt
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_EQ(dismissed, 2);
+}
+
+// Where no program opens the item's type, the desktop's opener starts and only then says so: the dialog says it
+// too, as it does for a refusal, and what the opener printed stays off the program's output.
+TEST(CleaningPreviewDialog, AnItemNoProgramOpensIsSaidOnceTheDesktopsOpenerTellsIt)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const std::filesystem::path path = folder.path() / "bundle.unknown-type";
+    writeBytes(path, "bytes\n");
+    for (const bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "a program opens it" : "no program for its type");
+        QuorvelDarireri::TestSupport::XdgOpenOnPath xdgOpen(opens ? "exit 0" : "echo 'no method' >&2; exit 3");
+        DesktopServicesUrlOpener opener;
+        CleaningPreviewDialog dialog(QString::fromStdString(path.string()), opener, {});
+        dialog.openButton()->click();
+        ASSERT_TRUE(QuorvelDarireri::TestSupport::processUntil([&] { return !xdgOpen.arguments().empty(); }));
+        if (opens) {
+            // The opener's answer comes on a later turn; nothing may show in the meantime or after.
+            for (int turn = 0; turn < 20; ++turn)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_TRUE(dialog.notice()->isHidden());
+        } else {
+            ASSERT_TRUE(QuorvelDarireri::TestSupport::processUntil([&] { return !dialog.notice()->isHidden(); }));
+            EXPECT_EQ(dialog.notice()->text(), QStringLiteral("没有应用能打开此项目，或它已不在原位置。"));
+        }
+    }
 }
 
 struct LookCase

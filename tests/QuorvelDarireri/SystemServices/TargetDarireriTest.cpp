@@ -3,8 +3,11 @@
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdgOpenOnPath.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
@@ -152,6 +155,54 @@ TEST_F(TargetDarireriTest, OpensWebAddressesFilledWithTheirVariables)
     opener.accepts = false;
     EXPECT_EQ(outcome(launcher.launch(makeTarget(TargetKind::web, "https://example.com/"))),
               unavailable("系统未能打开网页，绑定与查询已保留。"));
+}
+
+TEST_F(TargetDarireriTest, AHandlerThatOpensNothingIsReportedWhenItSaysSo)
+{
+    // The desktop's real opener runs a real xdg-open, which starts and only then finds nothing to open the address
+    // or folder with (no browser set up, no program for the type) and says so by its exit status.
+    const struct
+    {
+        const char *name;
+        const char *behaviour;
+        LaunchTarget target;
+        std::optional<std::string> late;
+    } cases[] = {
+        {"a web address without a browser", "exit 3", makeTarget(TargetKind::web, "https://example.com/"),
+         "系统未能打开网页，绑定与查询已保留。"},
+        {"a folder without a file manager", "exit 4", makeTarget(TargetKind::folder, root()),
+         "系统未能打开目标，绑定与查询已保留。"},
+        {"a web address a browser opened", "exit 0", makeTarget(TargetKind::web, "https://example.com/"), std::nullopt},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QuorvelDarireri::TestSupport::XdgOpenOnPath xdgOpen(row.behaviour);
+        /// The desktop's opener, telling the test when it answered.
+        class Answering final : public UrlOpening
+        {
+        public:
+            bool open(const QUrl &url) override { return real.open(url); }
+            void openThen(const QUrl &url, Answer answered) override
+            {
+                real.openThen(url, [this, answered](bool opened) {
+                    answers.push_back(opened);
+                    answered(opened);
+                });
+            }
+            DesktopServicesUrlOpener real;
+            std::vector<bool> answers;
+        } answering;
+        TargetDarireri launcher(resolver, detachedSpawner, answering, runner);
+        std::vector<std::string> late;
+        EXPECT_EQ(
+            outcome(launcher.launch(row.target, {}, [&](const std::string &message) { late.push_back(message); })),
+            std::nullopt)
+            << "the opener started";
+        ASSERT_TRUE(QuorvelDarireri::TestSupport::processUntil([&] { return !answering.answers.empty(); }));
+        EXPECT_EQ(answering.answers, std::vector<bool>{!row.late});
+        EXPECT_EQ(late, row.late ? std::vector<std::string>{*row.late} : std::vector<std::string>{});
+        EXPECT_NE(xdgOpen.arguments(), "") << "xdg-open was asked";
+    }
 }
 
 TEST_F(TargetDarireriTest, StartsApplicationsFromTheirEntryWithoutAShell)
