@@ -326,7 +326,6 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     NotificationCenter &notifications = services.notifications();
     UserDefaults &standardDefaults = services.standardDefaults();
     ApplicationIconController &icons = *owned->icons;
-    icons.applyCurrentIcon();
 
     ApplicationFolders &applicationFolders = services.applicationFolders();
     UrlOpening &urlOpener = services.urlOpener();
@@ -392,6 +391,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     parts.siblings.updates = entryPointUpdatesFactory(bundle, services, updateFailed);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
+    // The icon choice is remembered in the user defaults, which live in the data directory: applied before the
+    // launcher controller existed, it would make that directory, and the controller's one-time migration from the
+    // earlier identity would find it and never read the earlier data.
+    icons.applyCurrentIcon();
     // The launcher's icons follow the bookmarks of its targets through the root's bookmarks, while the root runs.
     IconCache::setFileBookmarks(&services.fileBookmarks());
     struct ForgetBookmarks
