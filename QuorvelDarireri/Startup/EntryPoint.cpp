@@ -29,6 +29,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowBlurring.h"
+#include "QuorvelDarireri/Platform/Linux/XdgActivationToken.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -313,6 +314,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     // This instance holds the single-instance name now: an update that was cut short is settled before anything
     // reads the program tree.
     settleInterruptedUpdate(executablePath(arguments));
+    // The desktop's token for this start belongs to the window the start-up presentation shows, not to the
+    // programs this one starts later (they would inherit it from the environment).
+    const QByteArray startToken = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     const auto environment = ZazovoruVoda::DataDirectoryEnvironment::fromProcess();
     const auto dataHome = ZazovoruVoda::DataDirectory::dataHome(environment);
     const auto defaultDirectory = ZazovoruVoda::DataDirectory::resolve(environment);
@@ -409,7 +414,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
 
     application.setQuitOnLastWindowClosed(false);
     // Launching has finished once the event loop runs.
-    QTimer::singleShot(0, &controller, [&controller] { controller.startupActions().applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, &controller, [&controller, startToken] {
+        XdgActivationToken::offerDuring(startToken,
+                                        [&controller] { controller.startupActions().applicationDidFinishLaunching(); });
+    });
     reportShownUpdateDialog();
     return application.exec();
 }
