@@ -33,7 +33,7 @@ const char *reasonFor(const DeviceProcess &process, std::uint32_t userID, std::i
 {
     if (process.pid == ownPID)
         return kOwnProgram;
-    if (ownBundlePath && process.application && process.application->bundlePath == *ownBundlePath)
+    if (ZazovoruVoda::DeviceProcessActions::belongsToOwnProgram(process, ownBundlePath))
         return kOwnProgram;
     if (process.pid < 2 || underProtectedFolder(process))
         return kSystemService;

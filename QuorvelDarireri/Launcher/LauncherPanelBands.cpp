@@ -2,17 +2,16 @@
 
 namespace QuorvelDarireri {
 
-LauncherPanelBands LauncherPanelBands::forPanel(bool expanded, double scale, double height)
+LauncherPanelBands LauncherPanelBands::forPanel(bool expanded, double height)
 {
     LauncherPanelBands bands;
     if (!expanded) {
-        bands.footerTop = height - 50;
+        bands.footerTop = height - kFloatingFooterFromBottom;
         return bands;
     }
-    // Controls keep their size, so text stays its reading size; the room around them grows like the tiles.
-    bands.headerTop = kExpandedHeaderTop * scale;
-    bands.footerTop = height - kExpandedFooterMargin * scale - kControlHeight;
-    bands.edge = kExpandedEdge * scale;
+    bands.headerTop = kExpandedHeaderTop;
+    bands.footerTop = height - kExpandedFooterFromBottom;
+    bands.edge += kExpandedInset;
     return bands;
 }
 

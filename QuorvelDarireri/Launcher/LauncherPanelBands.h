@@ -2,9 +2,9 @@
 
 namespace QuorvelDarireri {
 
-/// Where the launcher panel's header and footer rows stand. The floating panel keeps its design points; the
-/// full-screen panel scales its tiles to the screen, and its header and footer margins scale with them, so the rows
-/// keep their proportion to the grid instead of hugging the screen's edges.
+/// Where the launcher panel's header and footer rows stand. The full-screen panel scales its tiles to the screen,
+/// but its rows keep fixed points from the screen's top and bottom edges and come 16 points further in from the
+/// sides than on the floating panel: the grid is centred between them, so it stays clear of both at every size.
 struct LauncherPanelBands
 {
     /// The header's controls' top.
@@ -14,15 +14,15 @@ struct LauncherPanelBands
     /// Distance of the outermost header and footer controls from the left and right edges.
     double edge = 32;
 
-    /// The bands for a panel of `height`: floating at scale 1, or full screen at the tiles' `scale`.
-    static LauncherPanelBands forPanel(bool expanded, double scale, double height);
+    /// The bands for a floating or a full-screen panel of `height`.
+    static LauncherPanelBands forPanel(bool expanded, double height);
 
-    /// The header's top, the footer's bottom margin and the edge distance of the full-screen panel at scale 1.
+    /// The header's top, the footer's distance from the bottom and the side inset of the full-screen panel.
     static constexpr double kExpandedHeaderTop = 51;
-    static constexpr double kExpandedFooterMargin = 27;
-    static constexpr double kExpandedEdge = 48;
-    /// The height of a header or footer control.
-    static constexpr double kControlHeight = 32;
+    static constexpr double kExpandedFooterFromBottom = 59;
+    static constexpr double kExpandedInset = 16;
+    /// The floating panel's footer distance from the bottom.
+    static constexpr double kFloatingFooterFromBottom = 50;
 };
 
 } // namespace QuorvelDarireri

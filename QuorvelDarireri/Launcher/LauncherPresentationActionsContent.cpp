@@ -49,6 +49,10 @@ using namespace ZazovoruVoda;
 
 namespace {
 
+/// Edit mode's "取消" and "完成" stand at the floating panel's header place, and "撤销上一步" at its footer place
+/// (`kFloatingFooterFromBottom`), whether the panel floats or fills the screen.
+constexpr double kEditButtonTop = 23;
+
 /// Widgets sit on whole pixels: each edge is rounded on its own, so neighbouring scaled tiles still abut.
 QRect contentRect(double x, double y, double width, double height)
 {
@@ -184,7 +188,7 @@ void LauncherPresentationActions::rebuildContent()
 LauncherPanelBands LauncherPresentationActions::panelBands() const
 {
     const double height = m_views.content ? m_views.content->height() : currentCanvasSize().height();
-    return LauncherPanelBands::forPanel(m_state.expanded(), m_launcher.tileScale(visibleScreenSize()), height);
+    return LauncherPanelBands::forPanel(m_state.expanded(), height);
 }
 
 void LauncherPresentationActions::watchFocusWindow()
@@ -220,7 +224,7 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
     if (state.draft()) {
         makeLabel(QStringLiteral("编辑绑定"), QRectF(brandRight + 12, top, 120, 18), 12, Palette::text(), Qt::AlignLeft,
                   nullptr);
-        makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172 - inset, top - 8, 64, 34), true,
+        makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172, kEditButtonTop, 64, 34), true,
                    nullptr,
                    [guard] {
                        if (!guard || guard->isQuitting())
@@ -230,7 +234,7 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
                        guard->restoreKeyFocus();
                    })
             ->setObjectName(QStringLiteral("darireri-edit-cancel"));
-        makeButton(QStringLiteral("完成"), QString(), true, false, QRectF(width - 98 - inset, top - 8, 70, 34), false,
+        makeButton(QStringLiteral("完成"), QString(), true, false, QRectF(width - 98, kEditButtonTop, 70, 34), false,
                    nullptr,
                    [guard] {
                        if (guard)
@@ -284,11 +288,13 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     m_views.hoverLabel->setObjectName(QStringLiteral("darireri-hover-label"));
 
     if (state.draft()) {
-        ActionButton *undo = makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
-                                        QRectF(width - 174 - inset, bottom, 126, 32), false, nullptr, [guard] {
-                                            if (guard)
-                                                guard->editModeActions().undoBindingEdit();
-                                        });
+        ActionButton *undo =
+            makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
+                       QRectF(width - 174, content->height() - LauncherPanelBands::kFloatingFooterFromBottom, 126, 32),
+                       false, nullptr, [guard] {
+                           if (guard)
+                               guard->editModeActions().undoBindingEdit();
+                       });
         undo->setObjectName(QStringLiteral("darireri-edit-undo"));
         undo->setEnabled(!state.draft()->history.empty());
         return;

@@ -29,6 +29,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbTaskbarExclusion.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowBlurring.h"
+#include "QuorvelDarireri/Platform/Linux/XdgActivationToken.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -313,6 +314,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     // This instance holds the single-instance name now: an update that was cut short is settled before anything
     // reads the program tree.
     settleInterruptedUpdate(executablePath(arguments));
+    // The desktop's token for this start belongs to the window the start-up presentation shows, not to the
+    // programs this one starts later (they would inherit it from the environment).
+    const QByteArray startToken = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     const auto environment = ZazovoruVoda::DataDirectoryEnvironment::fromProcess();
     const auto dataHome = ZazovoruVoda::DataDirectory::dataHome(environment);
     const auto defaultDirectory = ZazovoruVoda::DataDirectory::resolve(environment);
@@ -326,7 +331,6 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     NotificationCenter &notifications = services.notifications();
     UserDefaults &standardDefaults = services.standardDefaults();
     ApplicationIconController &icons = *owned->icons;
-    icons.applyCurrentIcon();
 
     ApplicationFolders &applicationFolders = services.applicationFolders();
     UrlOpening &urlOpener = services.urlOpener();
@@ -392,6 +396,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     parts.siblings.updates = entryPointUpdatesFactory(bundle, services, updateFailed);
     QuorvelApplicationRoot root(std::move(parts));
     DarireriController &controller = root.launcher();
+    // The icon choice is remembered in the user defaults, which live in the data directory: applied before the
+    // launcher controller existed, it would make that directory, and the controller's one-time migration from the
+    // earlier identity would find it and never read the earlier data.
+    icons.applyCurrentIcon();
     // The launcher's icons follow the bookmarks of its targets through the root's bookmarks, while the root runs.
     IconCache::setFileBookmarks(&services.fileBookmarks());
     struct ForgetBookmarks
@@ -406,7 +414,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
 
     application.setQuitOnLastWindowClosed(false);
     // Launching has finished once the event loop runs.
-    QTimer::singleShot(0, &controller, [&controller] { controller.startupActions().applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, &controller, [&controller, startToken] {
+        XdgActivationToken::offerDuring(startToken,
+                                        [&controller] { controller.startupActions().applicationDidFinishLaunching(); });
+    });
     reportShownUpdateDialog();
     return application.exec();
 }

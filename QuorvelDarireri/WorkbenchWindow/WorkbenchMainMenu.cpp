@@ -21,7 +21,6 @@ WorkbenchMainMenu::WorkbenchMainMenu(QWidget &window, Commands commands, bool ac
     add(QStringLiteral("workbench-menu-settings"), QStringLiteral("设置"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         run(&Commands::settings));
     add(QStringLiteral("workbench-menu-updates"), QStringLiteral("检查更新"), {}, run(&Commands::checkForUpdates));
-    add(QStringLiteral("workbench-menu-launcher"), QStringLiteral("打开启动器"), {}, run(&Commands::showLauncher));
     addSeparator();
     add(QStringLiteral("workbench-menu-quit"), QStringLiteral("退出 Quorvel"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
         run(&Commands::quit));
@@ -53,7 +52,6 @@ WorkbenchMainMenu::WorkbenchMainMenu(QWidget &window, Commands commands, bool ac
     }
 
     addSeparator(QStringLiteral("窗口"));
-    add(QStringLiteral("workbench-menu-minimize"), QStringLiteral("最小化窗口"), {}, run(&Commands::minimize));
     // A held Ctrl W closes once: its repeats must not close the window again when it is shown while the key is down.
     add(QStringLiteral("workbench-menu-close"), QStringLiteral("关闭窗口"), {QKeySequence(Qt::CTRL | Qt::Key_W)},
         run(&Commands::closeWindow))

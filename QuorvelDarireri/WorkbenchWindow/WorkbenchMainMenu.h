@@ -32,9 +32,7 @@ public:
         std::function<void()> about;
         std::function<void()> settings;
         std::function<void()> checkForUpdates;
-        std::function<void()> showLauncher;
         std::function<void()> quit;
-        std::function<void()> minimize;
         std::function<void()> closeWindow;
         std::function<void()> toggleFullScreen;
         std::function<void(QSize)> acceptanceSize;

@@ -29,17 +29,9 @@ void WorkbenchWindowController::buildMainMenu()
         if (guard)
             guard->checkForUpdatesFromMenu();
     };
-    commands.showLauncher = [guard] {
-        if (guard)
-            guard->m_model->showDarireri();
-    };
     commands.quit = [guard] {
         if (guard)
             guard->m_model->requestQuit();
-    };
-    commands.minimize = [guard] {
-        if (guard)
-            guard->minimize();
     };
     commands.closeWindow = [guard] {
         if (guard && guard->m_window)

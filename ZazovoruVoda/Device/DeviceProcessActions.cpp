@@ -68,6 +68,16 @@ DeviceProcess confirmed(const DeviceProcess &target, bool wholeApplication, cons
 
 } // namespace
 
+bool belongsToOwnProgram(const DeviceProcess &process, const std::optional<std::string> &ownExecutable)
+{
+    if (!ownExecutable || ownExecutable->empty())
+        return false;
+    if (process.executablePath == *ownExecutable)
+        return true;
+    return process.application &&
+           (process.application->executablePath == *ownExecutable || process.application->bundlePath == *ownExecutable);
+}
+
 bool isAllowed(const DeviceProcess &process, std::uint32_t currentUID, std::int32_t currentPID,
                const std::optional<std::string> &currentApplicationPath)
 {
@@ -82,7 +92,7 @@ bool isAllowed(const DeviceProcess &process, std::uint32_t currentUID, std::int3
     // Kernel threads have no executable to read, so they end here.
     if (!process.executablePath || process.executablePath->empty())
         return false;
-    if (currentApplicationPath && process.application && process.application->bundlePath == *currentApplicationPath)
+    if (belongsToOwnProgram(process, currentApplicationPath))
         return false;
     const std::string_view path = *process.executablePath;
     return std::none_of(protectedExecutablePrefixes.begin(), protectedExecutablePrefixes.end(),

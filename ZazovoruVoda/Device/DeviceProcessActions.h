@@ -26,11 +26,17 @@ using Dispatch = std::function<void(const DeviceProcess &process, DeviceProcessO
 inline constexpr std::array<std::string_view, 3> protectedExecutablePrefixes{"/usr/sbin/", "/sbin/",
                                                                              "/usr/lib/systemd/"};
 
+/// Whether `process` is this program or one of its helpers, for the program whose own executable (links resolved)
+/// is `ownExecutable`: it runs that executable (the program re-runs itself for work it keeps out of its own
+/// memory), or its owning application is the program's own (its entry starts that executable, or it is the entry
+/// at that path), which takes in whatever the program started. Nothing is the program's own without the path.
+bool belongsToOwnProgram(const DeviceProcess &process, const std::optional<std::string> &ownExecutable);
+
 /// Whether `process` may be quit or force-quit by this program, which runs as `currentUID` with pid `currentPID`
-/// from the application at `currentApplicationPath`. Refused: pid 1 and lower, this program, processes whose
+/// from the executable at `currentApplicationPath`. Refused: pid 1 and lower, this program, processes whose
 /// start time is unknown, processes of other users or whose owner is unknown, every process when this program
-/// runs as root, processes without a readable executable (kernel threads), processes of this program's own
-/// application (which includes everything it started), and executables below `protectedExecutablePrefixes`.
+/// runs as root, processes without a readable executable (kernel threads), this program's own processes and
+/// helpers (`belongsToOwnProgram`), and executables below `protectedExecutablePrefixes`.
 bool isAllowed(const DeviceProcess &process, std::uint32_t currentUID, std::int32_t currentPID,
                const std::optional<std::string> &currentApplicationPath);
 

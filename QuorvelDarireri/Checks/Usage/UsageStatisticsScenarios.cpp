@@ -7,6 +7,8 @@
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsLayout.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsProbes.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
@@ -227,7 +229,8 @@ void gridStep(Run &run, const Size &size, bool light, std::set<int> &firstWidths
                       !balance.contains(QStringLiteral("GB")) && !balance.contains(QLatin1Char('%')),
                   prefix + QStringLiteral(": the API card exposes its exact currency amount without traffic units or "
                                           "quota percentages"));
-    counts.record(fixture.collectsNothing(), QStringLiteral("usage fixture performs no live collection"));
+    counts.record(fixture.collectsNothing() && !fixture.modules().device->model().isSampling(),
+                  QStringLiteral("usage fixture performs no live collection"));
     renderArtifact(run, QStringLiteral("usage-%1-%2.png").arg(size.width).arg(look(light)),
                    QStringLiteral("usage surface renders offscreen"));
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 
 #include "QuorvelDarireri/Platform/Linux/LocalSocketListener.h"
+#include "QuorvelDarireri/Platform/Linux/XdgActivationToken.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,23 +19,6 @@ bool isKnownName(const QString &name)
 {
     return name == QLatin1String("local.quorvel.darireri.show") ||
            name == QLatin1String("local.quorvel.workbench.show");
-}
-
-// An xdg-activation token the desktop handed this launch, passed on to the running instance so that the window it
-// shows may take the focus. Tokens are short words of the compositor's; anything else is not passed.
-bool isActivationToken(const QByteArray &token)
-{
-    if (token.isEmpty() || token.size() > 160)
-        return false;
-    for (const char character : token) {
-        const bool safe = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-                          (character >= '0' && character <= '9') || character == '.' || character == '-' ||
-                          character == '_' || character == ':' || character == '/' || character == '=' ||
-                          character == '+';
-        if (!safe)
-            return false;
-    }
-    return true;
 }
 
 // Identifiers become file names: keep them to a safe alphabet so that no identifier can name another folder.
@@ -101,7 +85,7 @@ bool LocalSocketInstanceChannel::forward(const QString &identifier, const QStrin
     if (!connectTo(identifier, socket))
         return false;
     QByteArray message = notificationName.toUtf8();
-    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); isActivationToken(token))
+    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); XdgActivationToken::isValid(token))
         message += ' ' + token;
     socket.write(message + '\n');
     if (!socket.waitForBytesWritten(kTimeoutMilliseconds))
@@ -185,17 +169,15 @@ void LocalSocketInstanceChannel::take(QLocalSocket *socket)
         const qsizetype space = line.indexOf(' ');
         const QString name = QString::fromUtf8(space < 0 ? line : line.left(space));
         const QByteArray token = space < 0 ? QByteArray() : line.mid(space + 1);
-        if (!isKnownName(name) || (space >= 0 && !isActivationToken(token))) {
+        if (!isKnownName(name) || (space >= 0 && !XdgActivationToken::isValid(token))) {
             socket->abort();
             return;
         }
-        // Qt's Wayland plugin takes the token with the next window activation: the window this request shows.
-        if (!token.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", token);
         socket->write("ok\n");
         socket->flush();
         socket->disconnectFromServer();
-        Q_EMIT received(name);
+        // The window this request shows takes the token with its activation.
+        XdgActivationToken::offerDuring(token, [this, &name] { Q_EMIT received(name); });
     });
 }
 

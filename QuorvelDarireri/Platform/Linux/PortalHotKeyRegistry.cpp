@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/Linux/PortalShortcutEntry.h"
+#include "QuorvelDarireri/Platform/Linux/XdgActivationToken.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -637,18 +638,23 @@ void PortalHotKeyRegistry::shortcutSignal(const QDBusMessage &message)
     const QString id = arguments.at(1).toString();
     const QVariantMap options = portalMap(arguments.at(3));
     const QString token = optionText(options, QStringLiteral("activation_token"));
-    note(QStringLiteral("← Activated %1%2").arg(id, token.isEmpty() ? QString() : QStringLiteral(" token ") + token));
+    QString tokenNote;
+    if (XdgActivationToken::isValid(token.toUtf8()))
+        tokenNote = QStringLiteral(" token ") + token;
+    else if (!token.isEmpty())
+        tokenNote = QStringLiteral(" token of %1 bytes left out").arg(token.toUtf8().size());
+    note(QStringLiteral("← Activated ") + id + tokenNote);
     for (const auto &[reference, registration] : m_registrations) {
         if (registration.id != id)
             continue;
-        // Qt's Wayland plugin hands this token to the compositor with the next window activation: the window the
-        // press shows takes the focus as the desktop allowed.
-        if (!token.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
         const HotKeyIdentifier identifier = registration.identifier;
-        // Not every desktop sends Deactivated: each activation is a whole press, so none is left held.
-        dispatch({identifier, HotKeyEventKind::pressed});
-        dispatch({identifier, HotKeyEventKind::released});
+        // The window the press shows takes the focus as the desktop allowed, through the token; a token that is no
+        // compositor's word is left out and the press still counts. Not every desktop sends Deactivated: each
+        // activation is a whole press, so none is left held.
+        XdgActivationToken::offerDuring(token.toUtf8(), [this, identifier] {
+            dispatch({identifier, HotKeyEventKind::pressed});
+            dispatch({identifier, HotKeyEventKind::released});
+        });
         return;
     }
 }

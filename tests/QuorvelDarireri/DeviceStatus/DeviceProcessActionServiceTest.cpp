@@ -2,8 +2,10 @@
 // runs as root (the actions refuse everything from a root session), and a real window under the test's display.
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
@@ -185,6 +187,57 @@ TEST_F(DeviceProcessActionServiceTest, RefusedTargetsAreLeftRunning)
         EXPECT_FALSE(result.text.isEmpty());
         EXPECT_TRUE(child.running());
     }
+}
+
+TEST_F(DeviceProcessActionServiceTest, HelpersThatRunTheProgramsOwnExecutableAreNeitherOfferedNorEnded)
+{
+    // A helper of the program runs the program's own executable again (as the private space's key derivation
+    // does): a copy of this process, forked, stands for it. It runs as the children's user.
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(127);
+        for (;;)
+            ::pause();
+    }
+    struct Reaping
+    {
+        pid_t pid;
+        ~Reaping()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaping{helper};
+
+    // The identity the device page hands the service and the explorer: the running program's own.
+    const PosixProcessSignalling self;
+    DeviceProcessActionIdentity identity = DeviceProcessActionIdentity::of(self);
+    ASSERT_TRUE(identity.applicationPath);
+    // From a root session nothing is ended at all: the children's user stands in, so only the own-program rule can
+    // refuse.
+    identity.userID = childUser();
+    std::optional<DeviceProcess> listed;
+    ASSERT_TRUE(processUntil([&] {
+        listed = reader.reread(helper);
+        return listed && listed->ownerUID == childUser() && listed->executablePath == identity.applicationPath;
+    }));
+
+    const auto availability = DeviceProcessActionAvailability::decide("quorvel", {*listed}, false, identity.userID,
+                                                                      identity.processID, identity.applicationPath);
+    EXPECT_FALSE(availability.canQuit);
+    EXPECT_FALSE(availability.canForce);
+    ASSERT_TRUE(availability.protection);
+    EXPECT_EQ(availability.protection->reason, "Quorvel 及其辅助进程由应用自身管理。");
+
+    DeviceProcessActionService service(reader, windows, identity, PosixProcessIdentity::sendSignal);
+    for (const DeviceProcessActionMode mode : {DeviceProcessActionMode::quit, DeviceProcessActionMode::force}) {
+        const auto result = service.perform(DeviceProcessActionRequest("quorvel", {*listed}, mode, false));
+        EXPECT_TRUE(result.isError) << result.text.toStdString();
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(helper, &status, WNOHANG), 0) << "the helper was ended";
 }
 
 TEST_F(DeviceProcessActionServiceTest, AProcessThatEndedBeforeTheSignalReportsTheSystemsReason)

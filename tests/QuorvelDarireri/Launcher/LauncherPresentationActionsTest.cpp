@@ -324,40 +324,30 @@ TEST(LauncherPresentationActions, TheFullScreenPanelFillsItsScreenAndLeavingRetu
     EXPECT_EQ(f.panel->geometry(), floating);
 }
 
-TEST(LauncherPresentationActions, PanelBandsKeepTheFloatingPointsAndScaleInFullScreen)
+TEST(LauncherPresentationActions, PanelBandsStandAtFixedPointsFromTheEdges)
 {
     struct Row
     {
         const char *name;
         bool expanded;
-        double scale;
         double height;
         LauncherPanelBands expected;
     };
     const Row rows[] = {
-        {"floating ignores the scale", false, 2.0, 560, {31, 510, 32}},
-        {"full screen at the design width", true, 1.0, 1000, {51, 1000 - 27 - 32, 48}},
-        {"full screen on a 2560-point screen",
-         true,
-         2560.0 / 1080,
-         1440,
-         {51 * 2560.0 / 1080, 1440 - 27 * 2560.0 / 1080 - 32, 48 * 2560.0 / 1080}},
-        {"full screen on a small screen",
-         true,
-         800.0 / 1080,
-         800,
-         {51 * 800.0 / 1080, 800 - 27 * 800.0 / 1080 - 32, 48 * 800.0 / 1080}},
+        {"floating", false, 560, {31, 510, 32}},
+        {"full screen", true, 1440, {51, 1440 - 59, 48}},
+        {"full screen on a small screen", true, 800, {51, 800 - 59, 48}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const LauncherPanelBands bands = LauncherPanelBands::forPanel(row.expanded, row.scale, row.height);
+        const LauncherPanelBands bands = LauncherPanelBands::forPanel(row.expanded, row.height);
         EXPECT_DOUBLE_EQ(bands.headerTop, row.expected.headerTop);
         EXPECT_DOUBLE_EQ(bands.footerTop, row.expected.footerTop);
         EXPECT_DOUBLE_EQ(bands.edge, row.expected.edge);
     }
 }
 
-TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportionToTheTiles)
+TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterStandAtTheirPointsWhileTheTilesScale)
 {
     DarireriPanelFixture f;
     f.configure([](DarireriConfiguration &c) { c.settings.display = DisplayMode::full; });
@@ -375,8 +365,8 @@ TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportio
     // The tiles scale with the screen ...
     EXPECT_NEAR(tile->height(), floatingTileHeight * scale, 1);
 
-    // ... and so does the room above, below and beside the header and footer: each margin is its size on a
-    // design-width screen times the tiles' scale.
+    // ... while the header row stands 51 points from the top, the footer row 59 from the bottom (27 below its
+    // 32-point controls), and the outer controls 16 points further in than on the floating panel.
     const QRect content = f.controller->views().content->rect();
     const auto find = [&](const char *name) {
         const auto *widget = f.controller->views().content->findChild<QWidget *>(QString::fromLatin1(name));
@@ -388,20 +378,23 @@ TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportio
         const char *widget;
         const char *edge;
         std::function<int(const QRect &)> distance;
-        double atDesignWidth;
+        int expected;
     };
+    const auto right = [&](const QRect &r) { return content.right() - r.right(); };
+    const auto bottom = [&](const QRect &r) { return content.bottom() - r.bottom(); };
     const Margin margins[] = {
         {"darireri-view-switcher", "top", [](const QRect &r) { return r.top(); }, 51},
         {"darireri-workbench", "top", [](const QRect &r) { return r.top(); }, 51},
-        {"darireri-workbench", "right", [&](const QRect &r) { return content.right() - r.right(); }, 48},
+        {"darireri-workbench", "right", right, 32 + 16},
         {"darireri-full-screen", "left", [](const QRect &r) { return r.left(); }, 48},
-        {"darireri-full-screen", "bottom", [&](const QRect &r) { return content.bottom() - r.bottom(); }, 27},
-        {"darireri-settings", "right", [&](const QRect &r) { return content.right() - r.right(); }, 48},
-        {"darireri-settings", "bottom", [&](const QRect &r) { return content.bottom() - r.bottom(); }, 27},
+        {"darireri-full-screen", "bottom", bottom, 27},
+        {"darireri-layout", "right", right, 74 + 16},
+        {"darireri-settings", "right", right, 32 + 16},
+        {"darireri-settings", "bottom", bottom, 27},
     };
     for (const Margin &margin : margins) {
         SCOPED_TRACE(std::string(margin.widget) + " " + margin.edge);
-        EXPECT_NEAR(margin.distance(find(margin.widget)), margin.atDesignWidth * scale, 1.0);
+        EXPECT_EQ(margin.distance(find(margin.widget)), margin.expected);
     }
     // The header and footer stay clear of the tiles.
     const auto tiles = f.controller->views().content->findChildren<KeyTile *>();
@@ -418,6 +411,13 @@ TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportio
     EXPECT_GT(find("darireri-settings").top(), tilesBottom);
     QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(f.panel, QColor(24, 26, 32)),
                                      QStringLiteral("panel-expanded-bands"));
+
+    // Edit mode's buttons keep the floating panel's places.
+    f.controller->beginBindingEdit();
+    ASSERT_TRUE(f.controller->state().draft());
+    EXPECT_EQ(find("darireri-edit-cancel"), QRect(content.width() - 172, 23, 64, 34));
+    EXPECT_EQ(find("darireri-edit-done"), QRect(content.width() - 98, 23, 70, 34));
+    EXPECT_EQ(find("darireri-edit-undo"), QRect(content.width() - 174, content.height() - 50, 126, 32));
 }
 
 } // namespace LauncherPresentationActionsTestCases

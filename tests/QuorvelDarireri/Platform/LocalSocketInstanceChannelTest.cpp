@@ -14,6 +14,7 @@
 
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTest>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -210,8 +211,9 @@ TEST(LocalSocketInstanceChannel, PeerOfAnotherUserIsNotTheSameUser)
 
 namespace LocalSocketInstanceChannelTokenCases {
 
-// A desktop shortcut starts `quorvel --launcher` with an xdg-activation token: the running instance takes it for the
-// window it shows; a line whose token is no token is refused whole.
+// A desktop shortcut starts `quorvel --launcher` with an xdg-activation token: the running instance offers it to the
+// window the request shows, and afterwards no program it starts inherits it; a line whose token is no token is
+// refused whole.
 TEST(LocalSocketInstanceChannel, TheRunningInstanceTakesTheActivationTokenOfASecondLaunch)
 {
     const struct
@@ -225,6 +227,8 @@ TEST(LocalSocketInstanceChannel, TheRunningInstanceTakesTheActivationTokenOfASec
          "gnome-shell/quorvel/123-4_5"},
         {"no token", "local.quorvel.darireri.show\n", true, QByteArray()},
         {"a token with a quote in it", "local.quorvel.darireri.show bad\"token\n", false, QByteArray()},
+        {"a token longer than any compositor's", "local.quorvel.darireri.show " + QByteArray(161, 'a') + "\n", false,
+         QByteArray()},
         {"an unknown name with a token", "local.quorvel.other.show token\n", false, QByteArray()},
     };
     for (const auto &row : cases) {
@@ -233,6 +237,9 @@ TEST(LocalSocketInstanceChannel, TheRunningInstanceTakesTheActivationTokenOfASec
         LocalSocketInstanceChannel running(QString::fromStdString(folder.path().string()));
         ASSERT_EQ(running.listen(QStringLiteral("local.quorvel.darireri")), SingleInstanceChannel::Listening::started);
         QSignalSpy received(&running, &SingleInstanceChannel::received);
+        std::optional<QByteArray> offered;
+        QObject::connect(&running, &SingleInstanceChannel::received,
+                         [&offered] { offered = qgetenv("XDG_ACTIVATION_TOKEN"); });
         qunsetenv("XDG_ACTIVATION_TOKEN");
         QLocalSocket second;
         second.connectToServer(running.socketPath(QStringLiteral("local.quorvel.darireri")));
@@ -240,7 +247,9 @@ TEST(LocalSocketInstanceChannel, TheRunningInstanceTakesTheActivationTokenOfASec
         second.write(row.line);
         second.flush();
         EXPECT_EQ(received.wait(row.delivered ? 5000 : 500), row.delivered);
-        EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), row.taken);
+        EXPECT_EQ(offered.value_or(QByteArray()), row.taken);
+        EXPECT_TRUE(QTest::qWaitFor([] { return qgetenv("XDG_ACTIVATION_TOKEN").isEmpty(); }, 5000))
+            << "the token stays for the programs started later";
         qunsetenv("XDG_ACTIVATION_TOKEN");
     }
 }

@@ -25,6 +25,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -251,6 +252,30 @@ struct PortalLauncher : RegistryLauncher
     }
 };
 
+/// What `XDG_ACTIVATION_TOKEN` holds as the object `watched` gives is shown, the first time, while this lives.
+class TokenAtShow : public QObject
+{
+public:
+    explicit TokenAtShow(std::function<QObject *()> watched) : m_watched(std::move(watched))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TokenAtShow() override { qApp->removeEventFilter(this); }
+
+    std::optional<QByteArray> offered;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !offered && object == m_watched())
+            offered = qgetenv("XDG_ACTIVATION_TOKEN");
+        return false;
+    }
+
+private:
+    std::function<QObject *()> m_watched;
+};
+
 /// The launcher section of the settings page over the launcher, rendered at 2x under `name`.
 void renderSettings(DarireriController &controller, const QString &name)
 {
@@ -390,17 +415,37 @@ TEST(PortalHotKeyRegistry, TheLauncherBindsItsKeysThroughTheFrontendAndAnActivat
     portal.emitSignal("Activated", "osta{sv}",
                       {QVariant::fromValue(QDBusObjectPath(portal.session() + QStringLiteral("other"))),
                        QStringLiteral("launcher"), QVariant::fromValue(qulonglong(1)), QVariantMap()});
-    portal.emitSignal("Activated", "osta{sv}",
-                      {QVariant::fromValue(QDBusObjectPath(portal.session())), QStringLiteral("launcher"),
-                       QVariant::fromValue(qulonglong(2)),
-                       QVariantMap{{QStringLiteral("activation_token"), QStringLiteral("test-token-42")}}});
-    ASSERT_TRUE(serveUntil([&] { return controller.views().panel && controller.views().panel->isVisible(); }))
-        << "the activation did not show the panel";
-    // Qt's Wayland plugin takes the token with the activation where the compositor has xdg-activation; elsewhere
-    // (this test's platform, weston) it stays for the next one.
-    EXPECT_TRUE(qgetenv("XDG_ACTIVATION_TOKEN") == QByteArray("test-token-42") ||
-                QGuiApplication::platformName() == QStringLiteral("wayland"));
-    qunsetenv("XDG_ACTIVATION_TOKEN");
+    // The press shows the panel with the desktop's token offered to its activation (Qt's Wayland plugin takes it
+    // where the compositor has xdg-activation); a token no compositor writes is left out and the press still
+    // counts; either way no token stays behind for the programs the launcher starts later.
+    const struct
+    {
+        const char *name;
+        QString token;
+        QByteArray offered;
+    } presses[] = {
+        {"a compositor's token", QStringLiteral("test-token-42"), "test-token-42"},
+        {"a token too long for a Wayland message", QString(5000, u'a'), QByteArray()},
+        {"a token with a space in it", QStringLiteral("bad token"), QByteArray()},
+    };
+    qulonglong timestamp = 2;
+    for (const auto &press : presses) {
+        SCOPED_TRACE(press.name);
+        if (controller.views().panel && controller.views().panel->isVisible())
+            controller.presentationActions().hide(false);
+        ASSERT_TRUE(serveUntil([&] { return !controller.views().panel->isVisible(); }));
+        TokenAtShow watcher([&controller]() -> QObject * { return controller.views().panel.data(); });
+        portal.emitSignal("Activated", "osta{sv}",
+                          {QVariant::fromValue(QDBusObjectPath(portal.session())), QStringLiteral("launcher"),
+                           QVariant::fromValue(timestamp++),
+                           QVariantMap{{QStringLiteral("activation_token"), press.token}}});
+        ASSERT_TRUE(serveUntil([&] { return controller.views().panel && controller.views().panel->isVisible(); }))
+            << "the activation did not show the panel";
+        ASSERT_TRUE(watcher.offered.has_value()) << "the panel was not shown by this press";
+        EXPECT_EQ(*watcher.offered, press.offered);
+        EXPECT_TRUE(serveUntil([] { return qgetenv("XDG_ACTIVATION_TOKEN").isEmpty(); }))
+            << "the token stays for the programs started later";
+    }
     controller.views().panel->resize(int(DarireriController::kCanvasWidth), int(DarireriController::kCanvasHeight));
     EXPECT_TRUE(
         saveRender(grabViewOver(controller.views().panel, QColor(60, 70, 90)), QStringLiteral("wayland-panel")));

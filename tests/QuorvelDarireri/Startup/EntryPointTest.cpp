@@ -2,8 +2,10 @@
 
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 
+#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
+#include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
@@ -25,7 +27,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -383,6 +387,49 @@ TEST(EntryPoint, InteractiveStartWritesTheFirstConfigurationAndEndsCleanlyOnSigt
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(std::filesystem::exists(configuration));
+}
+
+TEST(EntryPoint, AnInteractiveStartCarriesTheEarlierIdentitysDataOverBeforeWritingAnyOfItsOwn)
+{
+    // A user of the earlier identity upgrades: the data home holds Pelwick/Darireri alone, and nothing names a data
+    // directory, so the program takes its default one and migrates into it.
+    Executable executable;
+    TemporaryFolder dataHome;
+    const std::string legacyConfiguration = R"({"schemaVersion":1,"settings":{},"bindings":{}})";
+    dataHome.write("Pelwick/Darireri/configuration.json", legacyConfiguration);
+    ZazovoruVoda::UserDefaultsDocument::save(
+        {{std::string(ZazovoruVoda::LegacyIdentityMigration::automaticUpdateChecksKey),
+          ZazovoruVoda::PropertyListValue::boolean(false)}},
+        dataHome / "Pelwick/Darireri/user-defaults.json");
+    QProcessEnvironment environment = executable.environment();
+    environment.remove(QStringLiteral("QUORVEL_DATA_DIRECTORY"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome.path().string()));
+
+    QProcess first;
+    const Terminating ending{first};
+    Executable::start(first, {QStringLiteral("--background")}, environment);
+    const auto destination = dataHome / "Quorvel/Darireri";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(destination / "configuration.json"); }, 30000))
+        << first.readAllStandardError().toStdString();
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(20000));
+
+    EXPECT_TRUE(std::filesystem::exists(destination / ZazovoruVoda::LegacyIdentityMigration::markerName))
+        << "the new data directory was made before the earlier one was read";
+    std::ifstream configuration(destination / "configuration.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(configuration), {}), legacyConfiguration);
+    const auto defaults = ZazovoruVoda::UserDefaultsDocument::load(destination / "user-defaults.json");
+    const auto value = [&](std::string_view key) -> std::optional<ZazovoruVoda::PropertyListValue> {
+        const auto found = defaults.find(std::string(key));
+        return found == defaults.end() ? std::nullopt : std::optional(found->second);
+    };
+    EXPECT_EQ(value(ZazovoruVoda::LegacyIdentityMigration::automaticUpdateChecksKey),
+              ZazovoruVoda::PropertyListValue::boolean(false));
+    EXPECT_EQ(value(ZazovoruVoda::LegacyIdentityMigration::preferencesMigratedKey),
+              ZazovoruVoda::PropertyListValue::boolean(true));
+    // The icon choice is still remembered, in the migrated folder.
+    EXPECT_TRUE(value("Quorvel.applicationIcon"));
+    EXPECT_TRUE(std::filesystem::exists(dataHome / "Pelwick/Darireri/configuration.json"));
 }
 
 std::string hostFrame(std::string_view body)

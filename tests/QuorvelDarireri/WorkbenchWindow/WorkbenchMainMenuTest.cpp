@@ -123,22 +123,13 @@ public:
 };
 
 const std::vector<Row> kOrdinaryRows{
-    {"workbench-menu-about", "关于 Quorvel", ""},
-    {"workbench-menu-settings", "设置", "Ctrl ,"},
-    {"workbench-menu-updates", "检查更新", ""},
-    {"workbench-menu-launcher", "打开启动器", ""},
-    {"—", "", ""},
-    {"workbench-menu-quit", "退出 Quorvel", "Ctrl Q"},
-    {"—", "编辑", ""},
-    {"workbench-menu-undo", "撤销", "Ctrl Z"},
-    {"workbench-menu-cut", "剪切", "Ctrl X"},
-    {"workbench-menu-copy", "拷贝", "Ctrl C"},
-    {"workbench-menu-paste", "粘贴", "Ctrl V"},
-    {"workbench-menu-select-all", "全选", "Ctrl A"},
-    {"—", "窗口", ""},
-    {"workbench-menu-minimize", "最小化窗口", ""},
-    {"workbench-menu-close", "关闭窗口", "Ctrl W"},
-    {"workbench-menu-full-screen", "切换全屏", "Ctrl Super F"},
+    {"workbench-menu-about", "关于 Quorvel", ""},      {"workbench-menu-settings", "设置", "Ctrl ,"},
+    {"workbench-menu-updates", "检查更新", ""},        {"—", "", ""},
+    {"workbench-menu-quit", "退出 Quorvel", "Ctrl Q"}, {"—", "编辑", ""},
+    {"workbench-menu-undo", "撤销", "Ctrl Z"},         {"workbench-menu-cut", "剪切", "Ctrl X"},
+    {"workbench-menu-copy", "拷贝", "Ctrl C"},         {"workbench-menu-paste", "粘贴", "Ctrl V"},
+    {"workbench-menu-select-all", "全选", "Ctrl A"},   {"—", "窗口", ""},
+    {"workbench-menu-close", "关闭窗口", "Ctrl W"},    {"workbench-menu-full-screen", "切换全屏", "Ctrl Super F"},
 };
 
 } // namespace
@@ -239,8 +230,6 @@ TEST_F(WorkbenchMainMenuTest, EachItemChosenInTheBrandMenuDoesWhatItSays)
              EXPECT_EQ(t.m_controller->model().toast(),
                        std::optional<QString>(QStringLiteral("当前构建尚未配置更新通道")));
          }},
-        {"the launcher item shows the launcher", "workbench-menu-launcher", nullptr,
-         [](WorkbenchMainMenuTest &t) { EXPECT_EQ(t.m_owner->calls.back(), "showDarireri"); }},
         {"quitting asks for the confirmation in the window", "workbench-menu-quit", nullptr,
          [](WorkbenchMainMenuTest &t) {
              EXPECT_TRUE(t.m_controller->model().confirmingQuit());

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentationModule.h"
@@ -455,6 +457,19 @@ TEST(UsageStatisticsChecksFaults, EachPlantedFaultFailsExactlyItsChecks)
              CheckCounts counts;
              UsageStatisticsScenarios::Run run{fixture, counts, arguments};
              UsageStatisticsScenarios::resetTimes(run);
+             return counts;
+         }},
+        {"a device model that samples while the usage grid is checked",
+         [](UsageStatisticsFixture &fixture) { fixture.modules().device->model().startSampling(); },
+         {"^usage fixture performs no live collection$"},
+         {},
+         {},
+         {},
+         {},
+         [](UsageStatisticsFixture &fixture, const QStringList &arguments) {
+             CheckCounts counts;
+             UsageStatisticsScenarios::Run run{fixture, counts, arguments};
+             UsageStatisticsScenarios::surfaceGrid(run);
              return counts;
          }},
         {"a damaged display document",
