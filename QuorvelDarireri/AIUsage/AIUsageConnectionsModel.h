@@ -121,7 +121,8 @@ public:
     /// cancelled on the way.
     void connectClaudeSubscription(ZazovoruVoda::ClaudeConnectionAction action,
                                    std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
-    /// Stops a running Claude subscription reading; its late answers are dropped.
+    /// Stops a running Claude subscription reading: the reader's query or sign-in is cancelled with it, so it
+    /// records nothing and switches no login, and its late answers are dropped.
     void cancelClaudeSubscriptionFetch();
     /// "取消连接": stops a running member login; its connection ends as cancelled without recording anything, the
     /// outcome line tells the login was cancelled, and the stored reading, summaries and settings stay. Nothing
@@ -178,6 +179,9 @@ private:
     std::set<ZazovoruVoda::AIProvider> m_connectingSubscriptions;
     bool m_isConnectingClaudeSubscriptionAccount = false;
     std::vector<std::function<void()>> m_claudeFetchWaiters;
+    /// The reader's request of the running Claude fetch, which stopping the fetch cancels.
+    std::optional<std::uint64_t> m_claudeFetchRequest;
+    void cancelClaudeFetchRequest();
     std::map<ZazovoruVoda::AIProvider, std::int64_t> m_subscriptionEpochs;
     std::int64_t m_lastSubscriptionEpoch = 0;
     std::map<ZazovoruVoda::AIProvider, std::unique_ptr<LocalConnection>> m_localConnections;

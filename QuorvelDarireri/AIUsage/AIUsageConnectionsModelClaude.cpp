@@ -33,6 +33,8 @@ void AIUsageConnectionsModel::startClaudeSubscriptionTask(std::optional<ClaudeCo
     const bool login = action && *action != ClaudeConnectionAction::check;
     if (!login && m_session.isRefreshingClaudeSubscription)
         return; // the running reading answers for this one too
+    // A login replaces the running fetch, whose run of the client stops with it.
+    cancelClaudeFetchRequest();
     const std::int64_t generation = ++m_session.claudeSubscriptionGeneration;
     m_session.isRefreshingClaudeSubscription = true;
     // Connections waiting for the fetch this one replaces end as cancelled.
@@ -41,24 +43,35 @@ void AIUsageConnectionsModel::startClaudeSubscriptionTask(std::optional<ClaudeCo
     auto answer = [model, generation](ClaudeSubscriptionReading reading) {
         // The reader answers on its own executor; the model is touched on the GUI thread only.
         ModelWork::post(model, [generation, reading = std::move(reading)](AIUsageConnectionsModel &self) {
-            if (generation == self.m_session.claudeSubscriptionGeneration && !self.m_session.preparingForQuit)
+            if (generation != self.m_session.claudeSubscriptionGeneration)
+                return;
+            self.m_claudeFetchRequest.reset();
+            if (!self.m_session.preparingForQuit)
                 self.m_owner.quotas().storeClaudeReading(reading);
         });
     };
+    ClaudeSubscriptionProviding &reader = *m_session.claudeSubscription;
     if (!action)
-        m_session.claudeSubscription->reading(answer);
+        m_claudeFetchRequest = reader.reading(answer);
     else if (*action == ClaudeConnectionAction::check)
-        m_session.claudeSubscription->refresh(answer);
+        m_claudeFetchRequest = reader.refresh(answer);
     else if (*action == ClaudeConnectionAction::signIn)
-        m_session.claudeSubscription->signIn(answer);
+        m_claudeFetchRequest = reader.signIn(answer);
     else if (*action == ClaudeConnectionAction::signInSeparately)
-        m_session.claudeSubscription->signInSeparately(answer);
+        m_claudeFetchRequest = reader.signInSeparately(answer);
     else
-        m_session.claudeSubscription->useLocalLogin(answer);
+        m_claudeFetchRequest = reader.useLocalLogin(answer);
+}
+
+void AIUsageConnectionsModel::cancelClaudeFetchRequest()
+{
+    if (const auto request = std::exchange(m_claudeFetchRequest, std::nullopt))
+        m_session.claudeSubscription->cancel(*request);
 }
 
 void AIUsageConnectionsModel::cancelClaudeSubscriptionFetch()
 {
+    cancelClaudeFetchRequest();
     ++m_session.claudeSubscriptionGeneration;
     m_session.isRefreshingClaudeSubscription = false;
     m_session.announce();
@@ -67,6 +80,7 @@ void AIUsageConnectionsModel::cancelClaudeSubscriptionFetch()
 
 void AIUsageConnectionsModel::stopForQuit()
 {
+    cancelClaudeFetchRequest();
     ++m_session.claudeSubscriptionGeneration;
     m_session.isRefreshingClaudeSubscription = false;
     releaseClaudeFetchWaiters();

@@ -238,6 +238,8 @@ std::optional<std::string> AIUsageDialogsModel::storeManualQuota(const AIManualQ
             stored.manualNote = note;
         }))
         return m_session.errorMessage.value_or(AIUsageSourcesModel::kSourcesSaveFailed);
+    // Stored: what an earlier refusal said no longer holds.
+    m_session.errorMessage.reset();
     return std::nullopt;
 }
 

@@ -212,6 +212,8 @@ void AIUsageQuotasModel::writeAlertRule(const AIQuotaAlertRule &rule, const std:
         return;
     }
     m_session.alertConfiguration = std::move(configuration);
+    // Stored: what an earlier refusal said no longer holds (a failed delivery below says so anew).
+    m_session.errorMessage.reset();
     m_session.announce();
     // The new thresholds apply to the current readings at once.
     evaluateQuotaAlerts(m_session.now(), [done] {

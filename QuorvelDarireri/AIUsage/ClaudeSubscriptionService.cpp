@@ -98,16 +98,19 @@ double ClaudeSubscriptionService::waitSeconds(int failures)
     return std::min(kReadyWaitSeconds * std::pow(2.0, failures - 1), kLongestWaitSeconds);
 }
 
-void ClaudeSubscriptionService::reading(ReadingCompletion completion)
+ClaudeSubscriptionService::RequestId ClaudeSubscriptionService::reading(ReadingCompletion completion)
 {
-    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
-        startOrJoinQuery(std::move(completion));
+    const RequestId request = m_nextRequestId++;
+    m_executor->submit([this, request, completion = std::move(completion)](const CancellationToken &) mutable {
+        startOrJoinQuery(request, std::move(completion));
     });
+    return request;
 }
 
-void ClaudeSubscriptionService::refresh(ReadingCompletion completion)
+ClaudeSubscriptionService::RequestId ClaudeSubscriptionService::refresh(ReadingCompletion completion)
 {
-    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
+    const RequestId request = m_nextRequestId++;
+    m_executor->submit([this, request, completion = std::move(completion)](const CancellationToken &) mutable {
         if (!m_loginFlight && !m_flight && m_cached) {
             const ZazovoruVoda::Date now = ZazovoruVoda::nowOn(m_dependencies.clock);
             const bool recentlyAsked =
@@ -124,32 +127,41 @@ void ClaudeSubscriptionService::refresh(ReadingCompletion completion)
             m_nextAttempt.reset();
             m_failures = 0;
         }
-        startOrJoinQuery(std::move(completion));
+        startOrJoinQuery(request, std::move(completion));
     });
+    return request;
 }
 
-void ClaudeSubscriptionService::signIn(ReadingCompletion completion)
+ClaudeSubscriptionService::RequestId ClaudeSubscriptionService::signIn(ReadingCompletion completion)
 {
-    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
-        runLoginFlight([this](const CancellationToken &token) { return signInOperation(token); },
-                       std::move(completion));
+    const RequestId request = m_nextRequestId++;
+    m_executor->submit([this, request, completion = std::move(completion)](const CancellationToken &) mutable {
+        runLoginFlight(
+            request, [this](const CancellationToken &token) { return signInOperation(token); }, std::move(completion));
     });
+    return request;
 }
 
-void ClaudeSubscriptionService::signInSeparately(ReadingCompletion completion)
+ClaudeSubscriptionService::RequestId ClaudeSubscriptionService::signInSeparately(ReadingCompletion completion)
 {
-    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
-        runLoginFlight([this](const CancellationToken &token) { return signInSeparatelyOperation(token); },
-                       std::move(completion));
+    const RequestId request = m_nextRequestId++;
+    m_executor->submit([this, request, completion = std::move(completion)](const CancellationToken &) mutable {
+        runLoginFlight(
+            request, [this](const CancellationToken &token) { return signInSeparatelyOperation(token); },
+            std::move(completion));
     });
+    return request;
 }
 
-void ClaudeSubscriptionService::useLocalLogin(ReadingCompletion completion)
+ClaudeSubscriptionService::RequestId ClaudeSubscriptionService::useLocalLogin(ReadingCompletion completion)
 {
-    m_executor->submit([this, completion = std::move(completion)](const CancellationToken &) mutable {
-        runLoginFlight([this](const CancellationToken &token) { return useLocalLoginOperation(token); },
-                       std::move(completion));
+    const RequestId request = m_nextRequestId++;
+    m_executor->submit([this, request, completion = std::move(completion)](const CancellationToken &) mutable {
+        runLoginFlight(
+            request, [this](const CancellationToken &token) { return useLocalLoginOperation(token); },
+            std::move(completion));
     });
+    return request;
 }
 
 void ClaudeSubscriptionService::usesSeparateLogin(FlagCompletion completion)
@@ -165,8 +177,31 @@ void ClaudeSubscriptionService::usesSeparateLogin(FlagCompletion completion)
     });
 }
 
-void ClaudeSubscriptionService::startOrJoinQuery(ReadingCompletion completion)
+void ClaudeSubscriptionService::cancel(RequestId request)
 {
+    // Behind the request's own job on the same executor, so the request has reached its flight by then.
+    m_executor->submit([this, request](const CancellationToken &) { cancelRequest(request); });
+}
+
+void ClaudeSubscriptionService::cancelRequest(RequestId request)
+{
+    for (std::optional<Flight> *flight : {&m_flight, &m_loginFlight}) {
+        if (*flight && std::find((*flight)->cancellers.begin(), (*flight)->cancellers.end(), request) !=
+                           (*flight)->cancellers.end())
+            setAside(*flight);
+    }
+}
+
+void ClaudeSubscriptionService::setAside(std::optional<Flight> &flight)
+{
+    flight->cancellation.cancel();
+    m_replaced.push_back(std::move(*flight));
+    flight.reset();
+}
+
+void ClaudeSubscriptionService::startOrJoinQuery(RequestId request, ReadingCompletion completion)
+{
+    // Joining callers wait for the flight's reading whatever becomes of their own request.
     if (m_loginFlight) {
         m_loginFlight->waiters.push_back(std::move(completion));
         return;
@@ -184,6 +219,7 @@ void ClaudeSubscriptionService::startOrJoinQuery(ReadingCompletion completion)
     Flight flight;
     flight.id = m_nextFlightId++;
     flight.waiters.push_back(std::move(completion));
+    flight.cancellers.push_back(request);
     const std::uint64_t id = flight.id;
     const CancellationToken cancellation = flight.cancellation;
     m_flight = std::move(flight);
@@ -192,60 +228,48 @@ void ClaudeSubscriptionService::startOrJoinQuery(ReadingCompletion completion)
         [this, id](ClaudeSubscriptionReading reading) { finishFlight(id, std::move(reading)); });
 }
 
-void ClaudeSubscriptionService::finishFlight(std::uint64_t id, ClaudeSubscriptionReading reading)
-{
-    if (m_flight && m_flight->id == id) {
-        Flight flight = std::move(*m_flight);
-        m_flight.reset();
-        if (!flight.cancellation.isCancelled())
-            record(reading);
-        for (auto &waiter : flight.waiters)
-            waiter(reading);
-        return;
-    }
-    // A flight that a sign-in replaced keeps its waiters, who get its reading; nothing of it is recorded.
-    const auto replaced =
-        std::find_if(m_replaced.begin(), m_replaced.end(), [id](const Flight &flight) { return flight.id == id; });
-    if (replaced == m_replaced.end())
-        return;
-    Flight flight = std::move(*replaced);
-    m_replaced.erase(replaced);
-    for (auto &waiter : flight.waiters)
-        waiter(reading);
-}
-
-void ClaudeSubscriptionService::runLoginFlight(Operation operation, ReadingCompletion completion)
+void ClaudeSubscriptionService::runLoginFlight(RequestId request, Operation operation, ReadingCompletion completion)
 {
     if (m_loginFlight) {
         m_loginFlight->waiters.push_back(std::move(completion));
+        m_loginFlight->cancellers.push_back(request);
         return;
     }
-    if (m_flight) {
-        // The cancelled query still answers its waiters when it stops, without being recorded.
-        m_flight->cancellation.cancel();
-        Flight cancelled = std::move(*m_flight);
-        m_flight.reset();
-        m_replaced.push_back(std::move(cancelled));
-    }
+    // The cancelled query still answers its waiters when it stops, without being recorded.
+    if (m_flight)
+        setAside(m_flight);
     Flight flight;
     flight.id = m_nextFlightId++;
     flight.waiters.push_back(std::move(completion));
+    flight.cancellers.push_back(request);
     const std::uint64_t id = flight.id;
     const CancellationToken cancellation = flight.cancellation;
     m_loginFlight = std::move(flight);
     launch(*m_signInRuns, std::move(operation), cancellation,
-           [this, id](ClaudeSubscriptionReading reading) { finishLoginFlight(id, std::move(reading)); });
+           [this, id](ClaudeSubscriptionReading reading) { finishFlight(id, std::move(reading)); });
 }
 
-void ClaudeSubscriptionService::finishLoginFlight(std::uint64_t id, ClaudeSubscriptionReading reading)
+void ClaudeSubscriptionService::finishFlight(std::uint64_t id, ClaudeSubscriptionReading reading)
 {
-    if (!m_loginFlight || m_loginFlight->id != id)
-        return;
-    Flight flight = std::move(*m_loginFlight);
-    m_loginFlight.reset();
-    if (!flight.cancellation.isCancelled())
+    std::optional<Flight> ended;
+    for (std::optional<Flight> *current : {&m_flight, &m_loginFlight}) {
+        if (*current && (*current)->id == id) {
+            ended = std::move(**current);
+            current->reset();
+        }
+    }
+    if (!ended) {
+        const auto replaced =
+            std::find_if(m_replaced.begin(), m_replaced.end(), [id](const Flight &flight) { return flight.id == id; });
+        if (replaced == m_replaced.end())
+            return;
+        ended = std::move(*replaced);
+        m_replaced.erase(replaced);
+    }
+    // A cancelled flight (every one set aside is) answers its waiters but leaves the cache and the back-off alone.
+    if (!ended->cancellation.isCancelled())
         record(reading);
-    for (auto &waiter : flight.waiters)
+    for (auto &waiter : ended->waiters)
         waiter(reading);
 }
 

@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Foundation/WallClock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,9 +24,11 @@ class ProcessSpawning;
 /// Reads the Claude membership quota through the trusted Claude Code client and signs that client in, with its
 /// machine-wide login or a login kept in the AI data folder. An actor: its state lives on its own executor. It keeps
 /// the last reading and spaces failing attempts out (60 s doubling to 900 s), lets every reader share one running
-/// query and runs one sign-in at a time; a sign-in cancels a running query. The queries run one after another on an
-/// executor of their own and the sign-ins on another, which their runs of the client block, so that a sign-in never
-/// waits for the query it cancelled to stop. Every answer is a reading; nothing throws.
+/// query and runs one sign-in at a time; a sign-in cancels a running query, and a caller's cancellation reaches the
+/// run of the client it waits on. The queries run one after another on an executor of their own and the sign-ins on
+/// another, which their runs of the client block, so that a sign-in never waits for the query it cancelled to stop
+/// and a query or sign-in started after a cancellation waits only for the cancelled run of its own kind. Every
+/// answer is a reading; nothing throws.
 class ClaudeSubscriptionService final : public ZazovoruVoda::ClaudeSubscriptionProviding
 {
 public:
@@ -57,14 +60,15 @@ public:
     /// within about two seconds).
     ~ClaudeSubscriptionService() override;
 
-    void reading(ReadingCompletion completion) override;
+    RequestId reading(ReadingCompletion completion) override;
     /// The explicit check: ignores the back-off, except within 5 s of the last query and while a rate-limited
     /// reading waits for its retry time.
-    void refresh(ReadingCompletion completion) override;
-    void signIn(ReadingCompletion completion) override;
-    void signInSeparately(ReadingCompletion completion) override;
-    void useLocalLogin(ReadingCompletion completion) override;
+    RequestId refresh(ReadingCompletion completion) override;
+    RequestId signIn(ReadingCompletion completion) override;
+    RequestId signInSeparately(ReadingCompletion completion) override;
+    RequestId useLocalLogin(ReadingCompletion completion) override;
     void usesSeparateLogin(FlagCompletion completion) override;
+    void cancel(RequestId request) override;
 
     /// The wait after `failures` consecutive readings other than ready: 60, 120, 240, 480, then 900 seconds.
     static double waitSeconds(int failures);
@@ -77,14 +81,19 @@ private:
         std::uint64_t id = 0;
         ZazovoruVoda::CancellationToken cancellation;
         std::vector<ReadingCompletion> waiters;
+        /// The requests whose cancellation cancels this flight: a query's starter, every caller of a sign-in.
+        std::vector<RequestId> cancellers;
     };
     using Operation = std::function<ZazovoruVoda::ClaudeSubscriptionReading(const ZazovoruVoda::CancellationToken &)>;
 
     // Executor jobs.
-    void startOrJoinQuery(ReadingCompletion completion);
+    void startOrJoinQuery(RequestId request, ReadingCompletion completion);
+    void runLoginFlight(RequestId request, Operation operation, ReadingCompletion completion);
+    /// Ends the flight `id` wherever it is kept: the current query, the current sign-in or a cancelled one.
     void finishFlight(std::uint64_t id, ZazovoruVoda::ClaudeSubscriptionReading reading);
-    void runLoginFlight(Operation operation, ReadingCompletion completion);
-    void finishLoginFlight(std::uint64_t id, ZazovoruVoda::ClaudeSubscriptionReading reading);
+    void cancelRequest(RequestId request);
+    /// Cancels `flight` and keeps it apart until its run stops, so that its waiters still get its reading.
+    void setAside(std::optional<Flight> &flight);
     void record(const ZazovoruVoda::ClaudeSubscriptionReading &reading);
     /// Runs `operation` on `runs` and hands its reading to `finish` on the state's executor.
     void launch(ZazovoruVoda::SerialExecutor &runs, Operation operation, ZazovoruVoda::CancellationToken cancellation,
@@ -115,9 +124,12 @@ private:
     int m_failures = 0;
     std::optional<Flight> m_flight;
     std::optional<Flight> m_loginFlight;
-    /// Queries a sign-in cancelled: their waiters still get the reading each ends with.
+    /// Cancelled queries and sign-ins whose runs have not stopped yet: their waiters still get the reading each
+    /// ends with.
     std::vector<Flight> m_replaced;
     std::uint64_t m_nextFlightId = 1;
+    /// Handed out on the caller's thread.
+    std::atomic<RequestId> m_nextRequestId{1};
 
     /// The state's executor, and those the queries and the sign-ins block.
     std::shared_ptr<ZazovoruVoda::SerialExecutor> m_executor;

@@ -171,6 +171,7 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     shell->setObjectName(modalIdentifier(m_dialog));
     shell->setAccessibleName(heading);
     layout->addWidget(shell);
+    m_shell = shell;
     connect(&model, &AIUsageModel::changed, this, [this] { showModel(); });
     showModel();
 }
@@ -190,8 +191,10 @@ void AIUsageDialogContent::showModel()
         m_alert->showModel();
     if (m_claude != nullptr)
         m_claude->showModel();
-    if (m_preview != nullptr)
+    if (m_preview != nullptr) {
         m_preview->showModel();
+        m_shell->setTitle(title(m_dialog, m_model));
+    }
     std::optional<std::string> message;
     if (m_dialog.kind != Kind::help)
         message = m_model->errorMessage();

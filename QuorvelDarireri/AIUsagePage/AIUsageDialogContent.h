@@ -19,6 +19,7 @@ namespace QuorvelDarireri {
 
 class AIAlertRuleForm;
 class AIClaudeConnectionForm;
+class AIDialogShell;
 class AIConnectionPreviewForm;
 class FileChooser;
 class NotificationSettingsOpening;
@@ -85,6 +86,8 @@ private:
     AIAlertRuleForm *m_alert = nullptr;
     AIClaudeConnectionForm *m_claude = nullptr;
     AIConnectionPreviewForm *m_preview = nullptr;
+    /// The frame, whose title the preview's check changes once it has found the source.
+    AIDialogShell *m_shell = nullptr;
 };
 
 } // namespace QuorvelDarireri

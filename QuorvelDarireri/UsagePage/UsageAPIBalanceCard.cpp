@@ -58,39 +58,15 @@ std::optional<QString> UsageAPIBalanceCard::footerToolTip(const Inputs &inputs)
         inputs.state.snapshot->observedAt, inputs.timeZone, inputs.location));
 }
 
-std::optional<QString> UsageAPIBalanceCard::reasonText(const Inputs &inputs, ZazovoruVoda::Date now)
-{
-    const auto &state = inputs.state;
-    if (inputs.refreshing || !inputs.source.enabled || !state.message)
-        return std::nullopt;
-    QString text = QString::fromStdString(*state.message);
-    if (state.rateLimitUntil && *state.rateLimitUntil > now) {
-        // The wait in the words of the reading's age: "3分钟前" from now to the end is "3分钟" to wait.
-        std::string wait = ZazovoruVoda::UsageObservationAge::text(now, *state.rateLimitUntil);
-        const std::string ago = "前";
-        if (wait.ends_with(ago)) {
-            wait.resize(wait.size() - ago.size());
-            text += QString::fromStdString(wait) + QStringLiteral("后再自动读取。");
-        }
-    }
-    return text;
-}
-
 UsageAPIBalanceCard::UsageAPIBalanceCard(const Inputs &inputs, ZazovoruVoda::Date now,
                                          UsageSourceIcon::ImageLookup images, QWidget *parent)
     : UsageCardSurface(parent), m_inputs(inputs), m_header(new UsageCardHeader(iconInputs(inputs), images, this)),
-      m_readingColumn(nullptr), m_reason(new WBText(QString(), 11, WBText::Role::warning, true, this)),
-      m_footer(new WBText(QString(), 11, WBText::Role::secondary, false, this))
+      m_readingColumn(nullptr), m_footer(new WBText(QString(), 11, WBText::Role::secondary, false, this))
 {
     column()->addWidget(m_header);
     column()->addSpacing(14);
     // The reading block is made again for each new set of inputs (the number of currencies varies); it sits at
-    // index 2 of the column, the failure's reason right under it.
-    m_reason->setObjectName(QStringLiteral("qz.usage.api.card.reason"));
-    m_reason->setTextFormat(Qt::PlainText);
-    // Its gap above goes with it when it is hidden.
-    m_reason->setContentsMargins(0, 8, 0, 0);
-    column()->addWidget(m_reason);
+    // index 2 of the column. A failure shows in the pill and the footer; its sentence is the model's message.
     column()->addStretch(1);
     column()->addSpacing(8);
     column()->addWidget(m_footer);
@@ -154,9 +130,6 @@ void UsageAPIBalanceCard::tick(ZazovoruVoda::Date now)
 {
     m_header->setPill(pillText(m_inputs));
     m_footer->setContent(footerText(m_inputs, now));
-    const std::optional<QString> reason = reasonText(m_inputs, now);
-    m_reason->setContent(reason.value_or(QString()));
-    m_reason->setVisible(reason.has_value());
 }
 
 } // namespace QuorvelDarireri

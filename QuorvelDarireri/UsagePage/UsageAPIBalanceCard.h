@@ -48,10 +48,6 @@ public:
     /// The time of the reading whose age the footer shows, with the zone's caption ("2026年07月03日 07:58 · 北京 ·
     /// GMT+8 · Asia/Shanghai"); none while the footer shows no age.
     static std::optional<QString> footerToolTip(const Inputs &inputs);
-    /// Why the last read failed, under the reading: the failure's own sentence and, while the provider's rate
-    /// limit lasts, how long until the next automatic read ("3分钟后再自动读取。", the footer's words of time). None
-    /// while refreshing, for a paused source or without a failure.
-    static std::optional<QString> reasonText(const Inputs &inputs, ZazovoruVoda::Date now);
 
     UsageAPIBalanceCard(const Inputs &inputs, ZazovoruVoda::Date now, UsageSourceIcon::ImageLookup images = {},
                         QWidget *parent = nullptr);
@@ -62,8 +58,6 @@ public:
 
     UsageCardHeader *header() const { return m_header; }
     WBText *footer() const { return m_footer; }
-    /// The failure's reason line (hidden when `reasonText` gives none).
-    WBText *reason() const { return m_reason; }
     /// The blocks of the balances shown, one per currency in the reading's order.
     int balanceCount() const { return m_balanceCount; }
 
@@ -75,7 +69,6 @@ private:
     QWidget *m_reading = nullptr;
     QVBoxLayout *m_readingColumn;
     int m_balanceCount = 0;
-    WBText *m_reason;
     WBText *m_footer;
 };
 

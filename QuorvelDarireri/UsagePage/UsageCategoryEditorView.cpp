@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <map>
 
 namespace QuorvelDarireri {
 
@@ -28,6 +29,8 @@ namespace {
 constexpr const char *kRowStopProperty = "qz.usage.category.row-stop";
 /// The category a row control belongs to.
 constexpr const char *kRowIDProperty = "qz.usage.category.row-id";
+/// What a row button does ("上移", "下移", "删除"); its accessible name is that followed by the row's current title.
+constexpr const char *kRowVerbProperty = "qz.usage.category.row-verb";
 
 class CategoryDivider final : public QWidget
 {
@@ -182,8 +185,9 @@ void UsageCategoryEditorView::rebuildRows()
         count->setFixedWidth(34);
         count->setAlignment(Qt::AlignCenter);
         row->addWidget(count);
-        const auto iconButton = [this, row, &stops, id](const QString &symbol, const QString &label, bool enabled,
-                                                        std::function<void()> act) {
+        const auto iconButton = [this, row, &stops, id, &title](const QString &symbol, const QString &verb,
+                                                                bool enabled, std::function<void()> act) {
+            const QString label = verb + title;
             auto *made = WBButton::icon(symbol, WBIconButtonStyle(28), this);
             made->setAccessibleName(label);
             made->setObjectName(QStringLiteral("qz.usage.category.") + symbol);
@@ -193,13 +197,14 @@ void UsageCategoryEditorView::rebuildRows()
             row->addWidget(made);
             made->setProperty(kRowStopProperty, true);
             made->setProperty(kRowIDProperty, QString::fromStdString(id));
+            made->setProperty(kRowVerbProperty, verb);
             stops.push_back(made);
         };
-        iconButton(QStringLiteral("arrow.up"), QStringLiteral("上移") + title, m_editor->canMove(id, -1),
+        iconButton(QStringLiteral("arrow.up"), QStringLiteral("上移"), m_editor->canMove(id, -1),
                    [this, id] { m_editor->move(id, -1); });
-        iconButton(QStringLiteral("arrow.down"), QStringLiteral("下移") + title, m_editor->canMove(id, 1),
+        iconButton(QStringLiteral("arrow.down"), QStringLiteral("下移"), m_editor->canMove(id, 1),
                    [this, id] { m_editor->move(id, 1); });
-        iconButton(QStringLiteral("trash"), QStringLiteral("删除") + title, true, [this, id] { m_editor->remove(id); });
+        iconButton(QStringLiteral("trash"), QStringLiteral("删除"), true, [this, id] { m_editor->remove(id); });
         m_rows->addLayout(row);
     }
     m_rowStops.assign(stops.begin(), stops.end());
@@ -220,6 +225,23 @@ void UsageCategoryEditorView::rebuildRows()
     // Shown at once (the layout would show it later): a hidden control takes no focus.
     next->show();
     next->setFocus(Qt::OtherFocusReason);
+}
+
+void UsageCategoryEditorView::relabelRows()
+{
+    std::map<QString, QString> titles;
+    for (const UsageCardCategory &category : m_editor->categories())
+        titles[QString::fromStdString(category.id)] = QString::fromStdString(category.title);
+    for (const QPointer<QWidget> &stop : m_rowStops) {
+        const QString verb = stop ? stop->property(kRowVerbProperty).toString() : QString();
+        if (verb.isEmpty())
+            continue;
+        const QString label = verb + titles[stop->property(kRowIDProperty).toString()];
+        if (stop->accessibleName() == label)
+            continue;
+        stop->setAccessibleName(label);
+        stop->setToolTip(label);
+    }
 }
 
 void UsageCategoryEditorView::orderRowStops()
@@ -255,9 +277,12 @@ void UsageCategoryEditorView::synchronize()
     for (const UsageCardCategory &category : m_editor->categories())
         if (category.id != UsageCardCategory::kUncategorizedID)
             ids.push_back(category.id);
-    // Renaming keeps the rows (and the focus in the field typed into); adding, moving or deleting rebuilds them.
+    // Renaming keeps the rows (and the focus in the field typed into), naming the row buttons by the new title;
+    // adding, moving or deleting rebuilds them.
     if (ids != m_rowIDs)
         rebuildRows();
+    else
+        relabelRows();
     if (QString::fromStdString(m_editor->newCategoryName()) != m_newName->text())
         m_newName->setText(QString::fromStdString(m_editor->newCategoryName()));
     m_add->setEnabled(m_editor->categories().size() < UsageCategoryEditor::kMaximumCount);

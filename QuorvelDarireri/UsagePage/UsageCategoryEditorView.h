@@ -50,6 +50,8 @@ protected:
 private:
     void synchronize();
     void rebuildRows();
+    /// Names each row button by its row's current title.
+    void relabelRows();
     /// Puts the rows' controls in the Tab order where they stand: after the stop before the add row.
     void orderRowStops();
 

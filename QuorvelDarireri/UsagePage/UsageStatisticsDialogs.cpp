@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/UsagePage/UsageStatisticsDialogs.h"
 
 #include "QuorvelDarireri/AIUsage/AIUsageStatisticsSource.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
@@ -310,8 +311,14 @@ QWidget *UsageStatisticsDialogs::sourceRemoval()
             page->confirmSourceRemoval(*m_models.traffic, *m_models.appearance);
     });
     QList<QWidget *> actions;
-    if (presentation.isRemoving())
-        actions << new WBText(QStringLiteral("正在移除…"), 11, WBText::Role::secondary, false);
+    if (presentation.isRemoving()) {
+        // The buttons are off while the model works; the turning arc says why, and a screen reader names it.
+        auto *progress = new WBActivityIndicator(14);
+        progress->setObjectName(QStringLiteral("qz.usage.remove.progress"));
+        progress->setAccessibleName(QStringLiteral("正在移除来源"));
+        DarireriAccessibility::setRole(progress, QAccessible::ProgressBar);
+        actions << progress;
+    }
     actions << nullptr << cancel << confirm;
     return new WorkbenchDialogFrame(
         QStringLiteral("移除「") + QString::fromStdString(presentation.removing()->name) + QStringLiteral("」？"),

@@ -290,22 +290,14 @@ bool VaultBackupModel::confirmRestore()
     // vault without its hint. Only those of a salt no kept envelope has go: the restore copy of the old vault keeps
     // its hint, and a backup of this vault finds its own. Should this write fail (or a crash come first), the next
     // start prunes the same way.
-    const bool droppedHints = protection.prunePasswordHintsToKeptEnvelopes();
+    protection.prunePasswordHintsToKeptEnvelopes();
     // The restored vault's password is the one asked for next, so its hint (kept above when one was recorded for
-    // that salt) is the one offered; the notice says when there is none, rather than leaving the field bare.
+    // that salt) is the one offered.
     protection.refreshPasswordHint(m_restorePreview->envelope.salt);
-    const bool hintless = !protection.passwordHint().has_value();
     m_lastPreservedPath = preserved ? std::optional(QString::fromStdString(preserved->string())) : std::nullopt;
     session.setConfigured(true);
     session.setError(std::nullopt);
-    QString notice = QStringLiteral("备份已恢复，请使用这份备份的密码解锁");
-    if (droppedHints || hintless)
-        notice += QStringLiteral("。");
-    if (droppedHints)
-        notice += QStringLiteral("没有副本使用的旧密码提示已删除。");
-    if (hintless)
-        notice += QStringLiteral("这份备份的密码没有提示。");
-    session.lock(notice);
+    session.lock(QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
     return true;
 }
 

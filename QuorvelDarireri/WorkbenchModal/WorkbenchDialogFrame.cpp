@@ -65,6 +65,16 @@ bool takesFocus(const QWidget *widget)
 
 } // namespace
 
+void WorkbenchDialogFrame::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    m_titleLabel->setText(title);
+    m_close->setAccessibleName(QStringLiteral("关闭") + title);
+}
+
 WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<void()> dismiss, QWidget *content,
                                            const QList<QWidget *> &actions, double maximumBodyHeight, QWidget *parent)
     : QWidget(parent), m_title(title), m_content(content)

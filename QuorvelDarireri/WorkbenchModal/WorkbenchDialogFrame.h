@@ -36,6 +36,9 @@ public:
     ~WorkbenchDialogFrame() override;
 
     QString title() const { return m_title; }
+    /// Names the dialog anew (a check that has found what it looked at): the title row, the accessible name and the
+    /// close button's name follow.
+    void setTitle(const QString &title);
     WorkbenchDialogBody *body() const { return m_body; }
     WBButton *closeButton() const { return m_close; }
     QLabel *titleLabel() const { return m_titleLabel; }

@@ -147,9 +147,10 @@ std::string AIUsageLogReader::sourceKey(const std::filesystem::path &file)
 AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, AIProvider provider,
                                              const Options &options)
 {
-    // No-follow so that a link planted among the logs cannot make the scan read some other file; non-blocking so
-    // that a FIFO in its place cannot stall the scan before the type check below refuses it.
-    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    // A log the user linked reads as the file it names (only usage metadata is taken from it, and only from a
+    // regular file); non-blocking so that a FIFO in its place cannot stall the scan before the type check below
+    // refuses it.
+    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (descriptor.get() < 0)
         throw FileError::fromErrno(FileError::Kind::read, errno, file);
     struct stat status

@@ -51,7 +51,8 @@ bool hasLogExtension(std::string_view name, bool anyCase)
     return true;
 }
 
-/// A log file the walk found, with what `lstat` told of it there (none when it could not be asked).
+/// A log file the walk found, with what it is (its target's when it is a link) as told there (none when it could
+/// not be asked).
 struct FoundFile
 {
     std::filesystem::path path;
@@ -86,7 +87,8 @@ private:
 /// Lists the folder open as `descriptor` (which the handle made from it owns) depth first, in the order the file
 /// system gives, each entry relative to the folder it lies in: no path is resolved from the root again, and the
 /// entry's type comes from the listing wherever the file system tells it. Folders that cannot be opened are passed
-/// over, as are links: a link is never followed into a folder. False once the walk is to end (stopped, or past the
+/// over, as are links to folders: a link is never followed into a folder, so the walk cannot loop. A log that is a
+/// link reads as the file it names, as the user linked it. False once the walk is to end (stopped, or past the
 /// bound of entries).
 bool walkFolder(int descriptor, const std::filesystem::path &folder,
                 const std::optional<AIUsageLogScanner::Options::Selection> &selection, const std::stop_token &stop,
@@ -133,6 +135,14 @@ bool walkFolder(int descriptor, const std::filesystem::path &folder,
         }
         if (!hasLogExtension(name, selection.has_value()))
             continue;
+        if (entry->d_type == DT_LNK || (status && S_ISLNK(status->st_mode))) {
+            struct stat target
+            {
+            };
+            // A link that names nothing stays a link, which is passed over below.
+            if (::fstatat(folderDescriptor, entry->d_name, &target, 0) == 0)
+                status = target;
+        }
         if (!status) {
             struct stat asked
             {
@@ -156,9 +166,10 @@ Walk logFiles(const std::vector<std::filesystem::path> &roots,
         struct stat status
         {
         };
-        if (::lstat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        // The root is the folder the user chose, reached through the links the user made; links inside it are not.
+        if (::stat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
             continue;
-        const int descriptor = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int descriptor = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0) {
             // A folder the user may not read is passed over like one within; any other failure is told.
             if (errno != EACCES)
@@ -404,7 +415,7 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
         };
         if (statuses[i])
             status = *statuses[i];
-        else if (::lstat(item.file.c_str(), &status) != 0)
+        else if (::stat(item.file.c_str(), &status) != 0)
             status.st_mode = 0;
         if (!S_ISREG(status.st_mode)) {
             item.kind = Item::Kind::unreadable;

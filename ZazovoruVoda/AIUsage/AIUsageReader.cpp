@@ -34,12 +34,13 @@ const std::shared_ptr<const std::vector<AITokenRecord>> &noSourceRecords()
     return empty;
 }
 
+/// The sessions folder as the user named it: a link the user made to the folder stands for the folder.
 Folder folderAt(const std::string &path)
 {
     struct stat info
     {
     };
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return Folder::missing;
     return ::access(path.c_str(), R_OK | X_OK) == 0 ? Folder::readable : Folder::unreadable;
 }

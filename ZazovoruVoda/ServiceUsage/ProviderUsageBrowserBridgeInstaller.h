@@ -28,7 +28,7 @@ inline constexpr std::array<std::string_view, 3> kPackageFiles = {"install.comma
 
 inline constexpr std::string_view kNoResourcesMessage = "当前构建未包含网页助手资源。";
 inline constexpr std::string_view kExportRefusedMessage = "请选择新目录，并使用完整的 Quorvel App 导出连接包。";
-inline constexpr std::string_view kInstallRefusedMessage = "请使用包含网页助手资源的完整安装版 Quorvel 安装本机连接。";
+inline constexpr std::string_view kInstallRefusedMessage = "请将完整的 Quorvel App 放入应用程序后，再安装本机连接。";
 inline constexpr std::string_view kUnsafeFolderMessage = "本机连接目录包含符号链接或非预期文件，已停止安装。";
 
 /// The installed program as the connector needs it.

@@ -2,7 +2,9 @@
 // the environment variable FAKE_CLAUDE_SCENARIO picks what it does (a "usage-" scenario also reports the
 // subscription login to a status run) with the operation its arguments name, and
 // FAKE_CLAUDE_REPORT names a file where it writes what it was given (arguments, folder, configuration folder,
-// redirecting variables it saw, the control requests it received), so a test can check what reached it.
+// redirecting variables it saw, the control requests it received), so a test can check what reached it. The
+// "-waits" scenarios hold a run open until the test puts a release file beside the report; with FAKE_CLAUDE_LIVE set
+// the quota reply is live at the time of day.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -25,6 +28,22 @@ const char *const kSubscriptionStatus = R"({"loggedIn":true,"authMethod":"claude
 const char *const kUsageReply =
     R"({"rate_limits_available":true,"subscription_type":"max","rate_limits":{"five_hour":{"utilization":42,)"
     R"("resets_at":"2099-01-01T00:00:00Z"},"seven_day":{"utilization":13,"resets_at":"2099-01-02T00:00:00Z"}}})";
+
+/// The quota reply with windows resetting two and 26 hours from now, for a caller that checks the reading is live.
+std::string liveUsageReply()
+{
+    const auto at = [](long hours) {
+        const std::time_t when = std::time(nullptr) + hours * 3600;
+        std::tm parts{};
+        ::gmtime_r(&when, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+        return std::string(text);
+    };
+    return R"({"rate_limits_available":true,"subscription_type":"max","rate_limits":{"five_hour":{"utilization":42,)"
+           R"("resets_at":")" +
+           at(2) + R"("},"seven_day":{"utilization":13,"resets_at":")" + at(26) + R"("}}})";
+}
 
 std::string scenario()
 {
@@ -152,6 +171,10 @@ std::string success(const std::string &id, const char *reply = nullptr)
         writeOut(STDOUT_FILENO, success("quorvel-usage", kUsageReply));
         hang();
     }
+    if (std::getenv("FAKE_CLAUDE_LIVE") != nullptr) {
+        writeOut(STDOUT_FILENO, success("quorvel-usage", liveUsageReply().c_str()));
+        exitAtEndOfInput();
+    }
     writeOut(STDOUT_FILENO, success("quorvel-usage", kUsageReply));
     exitAtEndOfInput();
 }
@@ -204,6 +227,13 @@ int main(int argc, char **argv)
     }
     if (argc > 1 && std::string_view(argv[1]) == "-p")
         usage(name);
+    if (operation == "auth status" && name == "usage-status-waits") {
+        // A status run waits for the release beside the report, its marker saying it has started.
+        const std::string base = std::getenv("FAKE_CLAUDE_REPORT");
+        std::ofstream(base + ".status") << "1";
+        while (!std::ifstream(base + ".release").good())
+            ::usleep(5000);
+    }
     if (operation == "auth status") {
         if (name == "status-subscription" || name.starts_with("usage-"))
             writeOut(STDOUT_FILENO, kSubscriptionStatus);
@@ -224,6 +254,16 @@ int main(int argc, char **argv)
             writeOut(STDERR_FILENO, "error: unknown option '--json'\n");
             return 1;
         }
+        return 0;
+    }
+    if (operation == "auth login" && name == "usage-login-waits") {
+        // The browser authorisation: the marker beside the report says it is open, and it completes once the test
+        // has put the release beside it.
+        const std::string base = std::getenv("FAKE_CLAUDE_REPORT");
+        std::ofstream(base + ".login") << "1";
+        while (!std::ifstream(base + ".release").good())
+            ::usleep(5000);
+        writeOut(STDOUT_FILENO, "Login successful.\n");
         return 0;
     }
     if (operation == "auth login" || operation == "auth logout") {

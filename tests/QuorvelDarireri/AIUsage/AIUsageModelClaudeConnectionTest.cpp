@@ -150,6 +150,8 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
         std::size_t requests;
         std::optional<std::string> syncMessage;
         std::optional<std::string> error;
+        /// The requests the model gave up, which the reader must stop.
+        std::vector<std::string> cancelledRequests;
     };
     const std::vector<Case> cases{
         {"the source is off",
@@ -157,32 +159,52 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
              ASSERT_TRUE(t.model->connections().setEnabled(false, AIProvider::claude));
              t.connect(ClaudeConnectionAction::signIn);
          },
-         Result::failed(kEnableFirst), 0, std::nullopt, kEnableFirst},
+         Result::failed(kEnableFirst),
+         0,
+         std::nullopt,
+         kEnableFirst,
+         {}},
         {"a second connection while one runs",
          [](auto &t) {
              t.model->connections().connectClaudeSubscription(ClaudeConnectionAction::check, {});
              t.connect(ClaudeConnectionAction::signIn);
          },
-         Result::waiting(AIUsageModel::kClaudeAlreadyConnecting), 1, std::nullopt, std::nullopt},
+         Result::waiting(AIUsageModel::kClaudeAlreadyConnecting),
+         1,
+         std::nullopt,
+         std::nullopt,
+         {}},
         {"the member login is cancelled",
          [](auto &t) {
              t.connect(ClaudeConnectionAction::signInSeparately);
              EXPECT_TRUE(t.model->connections().isConnectingClaudeSubscriptionAccount());
              t.model->connections().cancelClaudeSubscriptionLogin();
          },
-         cancelled, 1, AIUsageModel::kClaudeLoginCancelled, std::nullopt},
+         cancelled,
+         1,
+         AIUsageModel::kClaudeLoginCancelled,
+         std::nullopt,
+         {"signInSeparately"}},
         {"the program prepares to quit",
          [](auto &t) {
              t.connect(ClaudeConnectionAction::signIn);
              t.model->prepareForQuit({});
          },
-         cancelled, 1, std::nullopt, std::nullopt},
+         cancelled,
+         1,
+         std::nullopt,
+         std::nullopt,
+         {"signIn"}},
         {"the source is switched off while the check waits",
          [](auto &t) {
              t.connect(ClaudeConnectionAction::check);
              ASSERT_TRUE(t.model->connections().setEnabled(false, AIProvider::claude));
          },
-         cancelled, 1, std::nullopt, std::nullopt},
+         cancelled,
+         1,
+         std::nullopt,
+         std::nullopt,
+         {"refresh"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +214,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0], c.expected);
         EXPECT_EQ(client->pending.size(), c.requests);
+        EXPECT_EQ(client->cancelled, c.cancelledRequests);
         EXPECT_FALSE(m.connections().isConnectingClaudeSubscriptionAccount());
         EXPECT_EQ(m.connections().claudeQuotaSyncMessage(), c.syncMessage);
         EXPECT_EQ(m.errorMessage(), c.error);
@@ -229,6 +252,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
     connect(ClaudeConnectionAction::signIn);
     ASSERT_EQ(client->pending.size(), 2u);
     EXPECT_EQ(client->pending[1].first, "signIn");
+    EXPECT_EQ(client->cancelled, std::vector<std::string>{"reading"}) << "the replaced reading is stopped";
     EXPECT_TRUE(m.connections().isConnectingClaudeSubscriptionAccount());
     ASSERT_TRUE(client->answer(ClaudeSubscriptionReading::failed("旧的读取")));
     QCoreApplication::processEvents();
@@ -247,6 +271,7 @@ TEST_F(AIUsageModelClaudeConnectionTest, ACheckJoinsTheRunningFetchAndALoginRepl
         << "no login runs: nothing is cancelled";
     answer(ClaudeSubscriptionReading::ready(clientReading(10)), 3);
     EXPECT_EQ(answers[2], Result::ready(kConnected));
+    EXPECT_EQ(client->cancelled, std::vector<std::string>{"reading"}) << "nothing answered is cancelled";
     ASSERT_TRUE(idle());
 }
 

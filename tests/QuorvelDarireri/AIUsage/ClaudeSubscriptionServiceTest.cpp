@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -109,6 +110,21 @@ protected:
 
     void step(double seconds) { clock.advance(seconds); }
 
+    /// Waits until the fake client has left `marker` beside its report (a run it holds open has started).
+    bool started(const std::string &marker) const
+    {
+        const auto file = temporary / ("report.txt" + marker);
+        for (int waited = 0; !std::filesystem::exists(file) && waited < 4000; ++waited)
+            std::this_thread::sleep_for(5ms);
+        return std::filesystem::exists(file);
+    }
+
+    /// Lets the runs the fake client holds open go on.
+    void release() const { std::ofstream(temporary / "report.txt.release") << "1"; }
+
+    /// Returns once every job queued on the service's state before this call has run (a cancellation among them).
+    void settle(ClaudeSubscriptionService &subscription) { (void)usesSeparateLogin(subscription); }
+
     /// Runs where the client is looked for, at the start of every query and sign-in.
     std::function<void()> onDiscover;
     ZazovoruVodaTests::TemporaryFolder temporary;
@@ -180,6 +196,87 @@ TEST_F(ClaudeSubscriptionServiceTest, ASignInCancelsTheRunningQueryWhichIsNotRec
     EXPECT_EQ(starts, 5) << "the hung status run, then status, login, status and usage";
     EXPECT_EQ(reading(*subscription), signedIn) << "the sign-in's reading is the one recorded";
     EXPECT_EQ(spawner.starts, starts);
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, ACancelledRequestStopsItsRunAndLeavesNoTrace)
+{
+    const std::vector<std::string> cancelledTexts{"Claude 操作已取消。", "Claude 会员登录已取消。"};
+    using Request = ZazovoruVoda::ClaudeSubscriptionProviding::RequestId (ClaudeSubscriptionService::*)(
+        ZazovoruVoda::ClaudeSubscriptionProviding::ReadingCompletion);
+    const struct
+    {
+        const char *name;
+        const char *scenario;
+        Request request;
+        /// The marker of the run that holds the request open.
+        const char *marker;
+    } rows[] = {
+        {"the automatic reading", "usage-status-waits", &ClaudeSubscriptionService::reading, ".status"},
+        {"the check", "usage-status-waits", &ClaudeSubscriptionService::refresh, ".status"},
+        {"a sign-in the user completes afterwards", "usage-login-waits", &ClaudeSubscriptionService::signIn, ".login"},
+        {"a separate sign-in the user completes afterwards", "usage-login-waits",
+         &ClaudeSubscriptionService::signInSeparately, ".login"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char *marker : {".status", ".login", ".release"})
+            std::filesystem::remove(temporary / ("report.txt" + std::string(marker)));
+        std::filesystem::remove_all(temporary / "AI");
+        auto subscription = service(row.scenario);
+        ZazovoruVoda::ClaudeSubscriptionProviding::RequestId id = 0;
+        auto held = start([&](auto completion) { id = ((*subscription).*row.request)(std::move(completion)); });
+        ASSERT_TRUE(started(row.marker));
+        subscription->cancel(id);
+        settle(*subscription);
+        // The client would now finish: the user completes the browser authorisation.
+        release();
+        const auto cancelled = answer(held);
+        EXPECT_EQ(cancelled.kind(), Kind::failed);
+        EXPECT_NE(std::find(cancelledTexts.begin(), cancelledTexts.end(), cancelled.message()), cancelledTexts.end())
+            << cancelled.message();
+        EXPECT_FALSE(std::filesystem::exists(data() / ClaudeSubscriptionSelection::kSelectionFileName))
+            << "no login switched";
+        EXPECT_FALSE(usesSeparateLogin(*subscription));
+        // Neither kept nor counted: the next reading asks the client at once, with the machine-wide login.
+        const int before = spawner.starts;
+        const auto next = reading(*subscription);
+        EXPECT_EQ(next.kind(), Kind::ready) << next.message();
+        EXPECT_EQ(spawner.starts, before + 2);
+        EXPECT_NE(ZazovoruVodaTests::TemporaryFolder::read(temporary / "report.txt").find("config=(none)"),
+                  std::string::npos);
+        subscription->cancel(id); // long answered: nothing
+        EXPECT_EQ(reading(*subscription), next);
+    }
+}
+
+TEST_F(ClaudeSubscriptionServiceTest, CancellingAJoinedQueryChangesNothingAndACancelledSignInIsNotJoined)
+{
+    auto subscription = service("usage-status-waits");
+    auto first = start([&](auto completion) { subscription->reading(std::move(completion)); });
+    ASSERT_TRUE(started(".status"));
+    ZazovoruVoda::ClaudeSubscriptionProviding::RequestId joined = 0;
+    auto second = start([&](auto completion) { joined = subscription->reading(std::move(completion)); });
+    subscription->cancel(joined);
+    settle(*subscription);
+    release();
+    const auto shared = answer(first);
+    EXPECT_EQ(shared.kind(), Kind::ready) << shared.message();
+    EXPECT_EQ(answer(second), shared) << "the joined caller gets the query's reading";
+
+    // A sign-in after a cancelled one runs its own login instead of taking the cancelled one's answer.
+    std::filesystem::remove(temporary / "report.txt.release");
+    subscription = service("usage-login-waits");
+    ZazovoruVoda::ClaudeSubscriptionProviding::RequestId abandoned = 0;
+    auto cancelled = start([&](auto completion) { abandoned = subscription->signIn(std::move(completion)); });
+    ASSERT_TRUE(started(".login"));
+    subscription->cancel(abandoned);
+    auto again = start([&](auto completion) { subscription->signIn(std::move(completion)); });
+    settle(*subscription);
+    release();
+    EXPECT_EQ(answer(cancelled).kind(), Kind::failed);
+    const auto signedIn = answer(again);
+    EXPECT_EQ(signedIn.kind(), Kind::ready) << signedIn.message();
+    EXPECT_EQ(reading(*subscription), signedIn) << "the second sign-in's reading is the one kept";
 }
 
 TEST_F(ClaudeSubscriptionServiceTest, RunsOnTheHandedInExecutorsAndLeavesNothingOnThemOnceDestroyed)

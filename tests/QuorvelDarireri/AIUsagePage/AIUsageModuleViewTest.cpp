@@ -49,6 +49,7 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -1412,6 +1413,100 @@ TEST_F(AIUsageModuleViewTest, AlertThresholdsAreSavedOrRefusedWithTheEntryKept)
         EXPECT_EQ(model->quotas().alertRule().warningPercent, 1);
         EXPECT_EQ(model->quotas().alertRule().criticalPercent, 99);
         EXPECT_TRUE(std::filesystem::exists(dataFolder() / "quota-alerts.json"));
+    }
+}
+
+// A refused save, then the corrected one: the second stores and closes the dialog, and nothing of the refusal is
+// left to be shown afterwards (the page opens its "AI 用量" dialog for any message still standing).
+TEST_F(AIUsageModuleViewTest, ASaveAfterARefusedOneLeavesNoFailureBehind)
+{
+    struct Case
+    {
+        const char *name;
+        AIUsageDialog dialog;
+        /// The field, the refused entry, the accepted one, the save button.
+        const char *field;
+        QString refused;
+        QString accepted;
+        const char *save;
+    };
+    const Case cases[] = {
+        {"额度提醒 with 95 before 90", AIUsageDialog::alert(), "qz.ai.alert.warning", QStringLiteral("95"),
+         QStringLiteral("75"), "qz.ai.alert.save"},
+        {"添加记录 with a share of 150", AIUsageDialog::manual(), "qz.ai.manual.short", QStringLiteral("150"),
+         QStringLiteral("40"), "qz.ai.manual.save"},
+    };
+    make();
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        model->dialogs().presentDialog(row.dialog, AIProvider::codex);
+        pump();
+        ASSERT_NE(dialogContent(), nullptr);
+        typeInto(QString::fromUtf8(row.field), row.refused);
+        click(QString::fromUtf8(row.save));
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialogBusy(); }, std::chrono::seconds(5)));
+        pump();
+        ASSERT_TRUE(model->errorMessage().has_value()) << "refused first";
+        ASSERT_TRUE(page->isDialogPresented());
+        typeInto(QString::fromUtf8(row.field), row.accepted);
+        click(QString::fromUtf8(row.save));
+        ASSERT_TRUE(CheckWait::until([&] { return !model->dialogs().dialogBusy(); }, std::chrono::seconds(5)));
+        pump();
+        EXPECT_FALSE(model->dialogs().dialog().has_value()) << "saved";
+        EXPECT_EQ(model->errorMessage(), std::nullopt);
+        EXPECT_FALSE(page->isErrorPresented()) << "the earlier refusal is shown as a failure";
+        EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("qz.ai.error")), nullptr);
+    }
+    EXPECT_EQ(model->quotas().alertRule().warningPercent, 75);
+    ASSERT_TRUE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
+    EXPECT_DOUBLE_EQ(model->sources().configuration(AIProvider::codex).manualSnapshot->shortWindow->usedPercent, 40);
+}
+
+// The preview dialog of a chosen quota file is titled for the check while it runs, and for the source once the check
+// has finished, whatever the file held.
+TEST_F(AIUsageModuleViewTest, TheQuotaFilePreviewIsTitledForItsSourceOnceTheCheckEnds)
+{
+    const std::string observed = *AIDocumentDate::formatISO8601(kNow.addingSeconds(-60));
+    const struct
+    {
+        const char *name;
+        std::string content;
+        bool connects;
+    } rows[] = {
+        {"a valid reading",
+         R"({"provider":"claude","source":"manual","observedAt":")" + observed +
+             R"(","shortWindow":{"usedPercent":42.5,"durationMinutes":300}})",
+         true},
+        {"a broken file", "{ not json", false},
+    };
+    make();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
+        pump();
+        const auto file = folder.write(std::string("in/") + (row.connects ? "good" : "broken") + ".json", row.content);
+        model->previews().previewQuotaFile(file, AIProvider::claude);
+        ASSERT_TRUE(model->previews().connectionPreviewLoading());
+        pump();
+        auto *shell = window->findChild<WorkbenchDialogFrame *>(QStringLiteral("qz.modal.ai.connection-preview"));
+        ASSERT_NE(shell, nullptr);
+        if (model->previews().connectionPreviewLoading()) {
+            EXPECT_EQ(shell->accessibleName(), QStringLiteral("检查来源"));
+        }
+        ASSERT_TRUE(
+            CheckWait::until([&] { return !model->previews().connectionPreviewLoading(); }, std::chrono::seconds(20)));
+        pump();
+        shell = window->findChild<WorkbenchDialogFrame *>(QStringLiteral("qz.modal.ai.connection-preview"));
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->accessibleName(), QStringLiteral("连接 Claude 来源"));
+        EXPECT_EQ(shell->titleLabel()->text(), QStringLiteral("连接 Claude 来源"));
+        auto *confirm = inDialog<WBButton>(QStringLiteral("qz.ai.connection.confirm"));
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->isEnabled(), row.connects);
+        model->previews().cancelConnectionPreview();
+        pump();
+        model->dialogs().dismissDialog();
+        pump();
     }
 }
 

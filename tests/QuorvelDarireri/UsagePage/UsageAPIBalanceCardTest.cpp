@@ -132,7 +132,9 @@ TEST(UsageAPIBalanceCardTest, EveryCurrencyShowsItsBalanceExactlyAsStored)
     EXPECT_FALSE(shown.contains("当前余额不足或不可用"));
 }
 
-TEST(UsageAPIBalanceCardTest, AFailedReadSaysWhyOnTheCardAndARateLimitWhenTheNextReadComes)
+// A failed read is told by the pill and the footer alone: the card holds the header, the reading and the footer
+// line (in any order of the tree), and no line of the failure's sentence or of the rate limit's wait.
+TEST(UsageAPIBalanceCardTest, AFailedReadIsToldByThePillAndTheFooterAlone)
 {
     const auto read = balances({{"CNY", "110.00", "10.00", "100.00"}}, true, 90);
     const std::string limited = APIBalanceFailure::rateLimited(300).message();
@@ -141,54 +143,47 @@ TEST(UsageAPIBalanceCardTest, AFailedReadSaysWhyOnTheCardAndARateLimitWhenTheNex
     {
         const char *name;
         std::optional<APIBalanceSnapshot> snapshot;
-        bool refreshing;
-        bool enabled;
-        std::optional<std::string> message;
-        /// The end of the provider's rate limit, in seconds from now.
+        std::string message;
         std::optional<double> limitedFor;
-        std::optional<QString> reason;
+        QStringList lines;
     } rows[] = {
-        {"read", read, false, true, std::nullopt, std::nullopt, std::nullopt},
-        {"a server failure with a kept reading", read, false, true, server, std::nullopt,
-         QString::fromStdString(server)},
-        {"a server failure, never read", std::nullopt, false, true, server, std::nullopt,
-         QString::fromStdString(server)},
-        {"a rate limit of five minutes", read, false, true, limited, 300,
-         QString::fromStdString(limited) + "5分钟后再自动读取。"},
-        {"a rate limit of an hour and a half", std::nullopt, false, true, limited, 5400,
-         QString::fromStdString(limited) + "1小时30分钟后再自动读取。"},
-        {"a rate limit of 45 seconds", read, false, true, limited, 45,
-         QString::fromStdString(limited) + "45秒后再自动读取。"},
-        {"a rate limit that has ended", read, false, true, limited, -10, QString::fromStdString(limited)},
-        {"refreshing", read, true, true, limited, 300, std::nullopt},
-        {"paused", read, false, false, limited, 300, std::nullopt},
+        {"a server failure with a kept reading",
+         read,
+         server,
+         std::nullopt,
+         {"DeepSeek API", "可用余额 · CNY", "110.00", "更新失败 · 上次读数 1分钟前"}},
+        {"a server failure, never read",
+         std::nullopt,
+         server,
+         std::nullopt,
+         {"DeepSeek API", "等待验证余额", "连接后显示官方余额，不推算消费或汇率。", "更新失败 · 尚无有效读数"}},
+        {"a rate limit of five minutes",
+         read,
+         limited,
+         300,
+         {"DeepSeek API", "可用余额 · CNY", "110.00", "更新失败 · 上次读数 1分钟前"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        auto inputs = balance("DeepSeek", row.snapshot, row.enabled);
-        inputs.refreshing = row.refreshing;
+        auto inputs = balance("DeepSeek", row.snapshot, true);
         inputs.state.message = row.message;
         if (row.limitedFor)
             inputs.state.rateLimitUntil = kNow.addingSeconds(*row.limitedFor);
-        EXPECT_EQ(UsageAPIBalanceCard::reasonText(inputs, kNow), row.reason);
-        // The card shows it, and the footer keeps its own words.
         UsageAPIBalanceCard card(inputs, kNow);
-        EXPECT_EQ(card.reason()->isVisibleTo(&card), row.reason.has_value());
-        if (row.reason) {
-            EXPECT_EQ(card.reason()->text(), *row.reason);
-        }
-        EXPECT_EQ(card.footer()->text(), UsageAPIBalanceCard::footerText(inputs, kNow));
+        card.tick(kNow.addingSeconds(1));
+        EXPECT_EQ(UsageAPIBalanceCard::pillText(inputs), std::optional<QString>("读取失败"));
+        QStringList shown;
+        for (const WBText *text : card.findChildren<WBText *>())
+            if (text->isVisibleTo(&card) && text != card.header()->title()->nameLabel())
+                shown << text->text();
+        shown.removeAll(QStringLiteral("读取失败"));
+        shown.removeAll(QStringLiteral("DeepSeek"));
+        shown.removeAll(QStringLiteral("API"));
+        QStringList expected = row.lines;
+        shown.sort();
+        expected.sort();
+        EXPECT_EQ(shown.join(" | ").toStdString(), expected.join(" | ").toStdString());
     }
-
-    // The wait counts down with the card's clock, and goes once the limit is over.
-    auto inputs = balance("DeepSeek", read, true);
-    inputs.state.message = limited;
-    inputs.state.rateLimitUntil = kNow.addingSeconds(300);
-    UsageAPIBalanceCard card(inputs, kNow);
-    card.tick(kNow.addingSeconds(120));
-    EXPECT_EQ(card.reason()->text(), QString::fromStdString(limited) + "3分钟后再自动读取。");
-    card.tick(kNow.addingSeconds(301));
-    EXPECT_EQ(card.reason()->text(), QString::fromStdString(limited));
 }
 
 } // namespace UsageAPIBalanceCardTestCases

@@ -1216,6 +1216,41 @@ TEST_F(UsageConnectionManagerViewTest, TabWalksTheSheetInReadingOrderWithoutName
     EXPECT_EQ(stops.join(QStringLiteral(" → ")).toStdString(), expected.join(QStringLiteral(" → ")).toStdString());
 }
 
+TEST_F(UsageConnectionManagerViewTest, ARowsButtonsNameTheTitleAsTypedSoFar)
+{
+    make();
+    click(named(QStringLiteral("qz.usage.categories")));
+    QWidget *frame = named(QStringLiteral("qz.usage.category.editor"));
+    ASSERT_NE(frame, nullptr);
+    auto *field = named<WBTextField>(QStringLiteral("qz.usage.category.name.ai-subscription"));
+    ASSERT_NE(field, nullptr);
+    const QString before = field->text();
+    const auto namesOfRowButtons = [&] {
+        QStringList names;
+        for (const QString &symbol :
+             {QStringLiteral("arrow.up"), QStringLiteral("arrow.down"), QStringLiteral("trash")})
+            for (QWidget *button : frame->findChildren<QWidget *>(QStringLiteral("qz.usage.category.") + symbol))
+                names << button->accessibleName() + QStringLiteral("|") + button->toolTip();
+        return names;
+    };
+    for (const QString &typed : {QStringLiteral("模型订阅"), QStringLiteral("模型订阅（个人）")}) {
+        SCOPED_TRACE(typed.toStdString());
+        field->selectAll();
+        type(field, typed);
+        ASSERT_EQ(field->text(), typed);
+        const QStringList names = namesOfRowButtons();
+        for (const QString &verb : {QStringLiteral("上移"), QStringLiteral("下移"), QStringLiteral("删除")})
+            EXPECT_TRUE(names.contains(verb + typed + QStringLiteral("|") + verb + typed))
+                << names.join(QStringLiteral(", ")).toStdString();
+        for (const QString &name : names)
+            EXPECT_FALSE(name.startsWith(QStringLiteral("上移") + before + QStringLiteral("|")) ||
+                         name.startsWith(QStringLiteral("下移") + before + QStringLiteral("|")) ||
+                         name.startsWith(QStringLiteral("删除") + before + QStringLiteral("|")))
+                << "a button still names the old title: " << name.toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), field) << "renaming keeps the row and the focus in its field";
+}
+
 TEST_F(UsageConnectionManagerViewTest, TheCategoryEditorOpensOnItsFirstRowAndTabFollowsTheRowsBeforeTheAddRow)
 {
     make();

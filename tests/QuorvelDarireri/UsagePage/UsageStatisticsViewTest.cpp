@@ -4,8 +4,10 @@
 // AI page, selection pruning, the notice held back behind an open editor, the AI page presenting nothing while it is
 // hidden, the removal dialog, and renders of the page's states in both looks at 2x.
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
+#include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 
 #include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
@@ -408,6 +410,11 @@ TEST_F(UsageStatisticsViewTest, TheAIPageHiddenOnItsOverviewPresentsNothingAndIt
 TEST_F(UsageStatisticsViewTest, TheRemovalDialogRemovesOnceAndReturnsToTheOverview)
 {
     storeSources();
+    // With a stored key the removal waits for the keyring, so the dialog is seen while it works.
+    ProviderUsageDocument keyed;
+    keyed.sources = {tokyo, second, server};
+    keyed.sources.back().credentialID = *Uuid::parse("6F1C2B3A-0D4E-4F5A-8B6C-0000000000C3");
+    store(keyed);
     make();
     presentation.setSelectedSourceID(server.id);
     pump();
@@ -419,6 +426,24 @@ TEST_F(UsageStatisticsViewTest, TheRemovalDialogRemovesOnceAndReturnsToTheOvervi
     int changes = 0;
     QObject::connect(&trafficModel(), &ProviderUsageModel::sourcesChanged, [&] { ++changes; });
     confirm->click();
+    // The page follows the start of the work (its own queued turn), while the keyring's answer still waits.
+    QCoreApplication::sendPostedEvents(page, QEvent::MetaCall);
+    // While the model works the dialog shows a small progress indicator, which a screen reader names; no text.
+    ASSERT_TRUE(presentation.isRemoving());
+    auto *progress = named<WBActivityIndicator>(QStringLiteral("qz.usage.remove.progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->accessibleName(), QStringLiteral("正在移除来源"));
+    EXPECT_EQ(DarireriAccessibility::role(progress), QAccessible::ProgressBar);
+    for (const QWidget *text : window->findChildren<WBText *>())
+        EXPECT_FALSE(text->accessibleName().startsWith(QStringLiteral("正在移除")));
+    // Drawn before the keyring answers: only the page's own turns and the layouts run between the looks.
+    TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("usage-page"), renderPrefix + "removal-running",
+                                       [this] {
+                                           QCoreApplication::sendPostedEvents(page, QEvent::MetaCall);
+                                           QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                                       });
+    ASSERT_TRUE(presentation.isRemoving());
     if (auto *again = named<WBButton>(QStringLiteral("qz.usage.remove.confirm")))
         again->click();
     for (int turn = 0; turn < 100 && presentation.isRemoving(); ++turn)

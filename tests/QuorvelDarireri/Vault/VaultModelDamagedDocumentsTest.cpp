@@ -375,32 +375,20 @@ TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndOffe
     {
         const char *name;
         std::vector<std::pair<Bytes, std::string>> hints;
-        QString lockReason;
         std::vector<std::string> keptHints;
         std::optional<QString> shownHint;
     };
     const Case cases[] = {
         {"every hint belongs to the restored backup",
          {{sharedSalt(), "备份的提示"}},
-         QStringLiteral("备份已恢复，请使用这份备份的密码解锁"),
          {"备份的提示"},
          QStringLiteral("备份的提示")},
         {"a hint of a salt no copy has any more",
          {{sharedSalt(), "备份的提示"}, {gone, "没有副本的提示"}},
-         QStringLiteral("备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。"),
          {"备份的提示"},
          QStringLiteral("备份的提示")},
-        {"no hint was ever recorded for the backup's password",
-         {},
-         QStringLiteral("备份已恢复，请使用这份备份的密码解锁。这份备份的密码没有提示。"),
-         {},
-         std::nullopt},
-        {"only a hint no copy needs",
-         {{gone, "没有副本的提示"}},
-         QStringLiteral(
-             "备份已恢复，请使用这份备份的密码解锁。没有副本使用的旧密码提示已删除。这份备份的密码没有提示。"),
-         {},
-         std::nullopt},
+        {"no hint was ever recorded for the backup's password", {}, {}, std::nullopt},
+        {"only a hint no copy needs", {{gone, "没有副本的提示"}}, {}, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,7 +406,8 @@ TEST(VaultModelDamagedDocuments, ARestoreDropsOnlyTheHintsNoKeptCopyNeedsAndOffe
         QuorvelDarireri::TestSupport::processUntil([&] { return previewed.has_value(); });
         ASSERT_EQ(previewed, true);
         ASSERT_TRUE(model->backupModel().confirmRestore());
-        EXPECT_EQ(model->sessionModel().lockReason(), c.lockReason);
+        // The reason is the one sentence whatever became of the hints.
+        EXPECT_EQ(model->sessionModel().lockReason(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
         EXPECT_EQ(model->protectionModel().passwordHint(), c.shownHint);
         std::vector<std::string> texts;
         for (const auto &record : ZazovoruVoda::VaultPasswordHints::decode(

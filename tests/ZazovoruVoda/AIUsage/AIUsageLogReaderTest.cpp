@@ -227,11 +227,13 @@ TEST(AIUsageLogReaderTest, OverlongLinesArePassedOverWithoutBeingHeld)
     }
 }
 
-TEST(AIUsageLogReaderTest, RefusesWhatIsNotARegularFileOfItsOwn)
+TEST(AIUsageLogReaderTest, RefusesWhatIsNotARegularFileAndReadsALinkAsItsTarget)
 {
     TemporaryFolder folder;
     const auto target = folder.write("real.jsonl", claudeLine("a", 1) + "\n");
     std::filesystem::create_symlink(target, folder / "link.jsonl");
+    std::filesystem::create_symlink(folder / "gone.jsonl", folder / "dangling.jsonl");
+    std::filesystem::create_directory_symlink(folder.path(), folder / "linked-folder.jsonl");
     std::filesystem::create_directory(folder / "folder.jsonl");
     ASSERT_EQ(::mkfifo((folder / "pipe.jsonl").c_str(), 0600), 0);
     folder.write("plain", "x");
@@ -242,7 +244,8 @@ TEST(AIUsageLogReaderTest, RefusesWhatIsNotARegularFileOfItsOwn)
         std::filesystem::path path;
     };
     const Case cases[] = {
-        {"symbolic link", folder / "link.jsonl"},
+        {"link that names nothing", folder / "dangling.jsonl"},
+        {"link to a folder", folder / "linked-folder.jsonl"},
         {"folder", folder / "folder.jsonl"},
         {"FIFO, without waiting for a writer", folder / "pipe.jsonl"},
         {"missing", folder / "missing.jsonl"},
@@ -253,6 +256,7 @@ TEST(AIUsageLogReaderTest, RefusesWhatIsNotARegularFileOfItsOwn)
         EXPECT_THROW(AIUsageLogReader::read(c.path, AIProvider::claude), FileError);
     }
     EXPECT_EQ(AIUsageLogReader::read(target, AIProvider::claude).parsed.records.size(), 1u);
+    EXPECT_EQ(AIUsageLogReader::read(folder / "link.jsonl", AIProvider::claude).parsed.records.size(), 1u);
 }
 
 TEST(AIUsageLogReaderTest, TheTimeWindowBoundsWhatIsKept)

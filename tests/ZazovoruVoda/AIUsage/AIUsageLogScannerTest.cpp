@@ -120,7 +120,9 @@ TEST(AIUsageLogScannerTest, CodexReadingsAndRecordsOfTheLastThirtyOneDaysOnly)
     EXPECT_TRUE(expired.snapshots.empty());
 }
 
-TEST(AIUsageLogScannerTest, LinksAreNeitherReadNorFollowed)
+// The user's links read as what they name: the chosen root and a log. A link to a folder inside is not walked into,
+// so a link back up the tree cannot make the walk loop.
+TEST(AIUsageLogScannerTest, LinkedRootsAndLogsReadAsTheirTargetsWhileLinkedFoldersInsideAreNotWalked)
 {
     TemporaryFolder folder;
     TemporaryFolder outside;
@@ -128,21 +130,24 @@ TEST(AIUsageLogScannerTest, LinksAreNeitherReadNorFollowed)
     outside.write("folder/inside.jsonl", fixtureText("claude-resumed.jsonl"));
     std::filesystem::create_directories(folder / "projects");
     std::filesystem::create_symlink(secret, folder / "projects/link.jsonl");
-    std::filesystem::create_directory_symlink(outside / "folder", folder / "projects/linked-folder");
+    std::filesystem::create_directory_symlink(outside / "folder", folder / "projects/linked-folder.jsonl");
+    std::filesystem::create_directory_symlink(folder / "projects", folder / "projects/loop");
+    std::filesystem::create_symlink(folder / "nothing.jsonl", folder / "projects/dangling.jsonl");
     folder.write("projects/real.jsonl", fixtureText("claude-resumed.jsonl"));
 
     AIUsageParseCache cache = defaultCache();
     const auto result =
         AIUsageLogScanner::scan({folder / "projects", folder / "missing"}, AIProvider::claude, cache, Date::now());
-    EXPECT_EQ(result.filesParsed, 1);
-    EXPECT_EQ(result.filesUnreadable, 1);
-    EXPECT_EQ(cache.count(), 1);
+    EXPECT_EQ(result.filesParsed, 2) << "the real log and the linked one";
+    EXPECT_FALSE(result.records.empty());
+    EXPECT_EQ(result.filesUnreadable, 2) << "the linked folder and the link that names nothing";
+    EXPECT_EQ(cache.count(), 2);
 
-    // A root that is itself a link is not walked either.
+    // A root that is itself a link is walked as the folder it names.
     std::filesystem::create_directory_symlink(outside.path(), folder / "linked-root");
     const auto linkedRoot = AIUsageLogScanner::scan({folder / "linked-root"}, AIProvider::claude, cache, Date::now());
-    EXPECT_EQ(linkedRoot.filesParsed, 0);
-    EXPECT_EQ(cache.count(), 0);
+    EXPECT_EQ(linkedRoot.filesParsed, 2) << "elsewhere.jsonl and folder/inside.jsonl";
+    EXPECT_EQ(linkedRoot.filesUnreadable, 0);
 }
 
 // Which names an unbounded scan reads, at every depth of the folder: ".jsonl" exactly, as a name's extension (a
@@ -218,8 +223,8 @@ TEST(AIUsageLogScannerTest, LargeFolderIsReadWholeWithinTheCacheLimits)
 
 namespace {
 
-// A folder of both kinds of session: exchanges repeated across files, times out of order, damaged lines, and files
-// the scan must pass over (a link, a named pipe, an old file).
+// A folder of both kinds of session: exchanges repeated across files, times out of order, damaged lines, a linked log
+// (read as the file it names) and files the scan must pass over (a named pipe, an old file).
 struct MixedFolder
 {
     TemporaryFolder folder;
@@ -284,7 +289,7 @@ AIUsageLogScanResult sequentialScan(const std::vector<std::filesystem::path> &ro
         struct stat status
         {
         };
-        if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
             ++result.filesUnreadable;
             continue;
         }
@@ -371,7 +376,7 @@ TEST(AIUsageLogScannerTest, WorkersGiveTheResultAndCacheOfAScanFileByFile)
                     const auto actual = AIUsageLogScanner::scan(mixed->roots, provider, cache, now, options);
                     expectSameScan(actual, expected);
                     expectSameCache(cache, expectedCache, mixed->roots);
-                    EXPECT_EQ(actual.filesUnreadable, 2); // the link and the pipe
+                    EXPECT_EQ(actual.filesUnreadable, 1); // the pipe
                     EXPECT_EQ(actual.filesTooOld, 1);
                     EXPECT_FALSE(actual.records.empty());
                 }

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaImport.h"
 
 #include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST(AIUsageReaderTest, SelectsFilesByNameKindAndSize)
     const auto huge = writeLog(folder, "s/huge.jsonl", "huge", 10);
     ASSERT_EQ(::truncate(huge.c_str(), 67108865), 0);
     setModified(huge, kNow.addingSeconds(-10));
-    std::filesystem::create_symlink(folder / "s/plain.jsonl", folder / "s/link.jsonl");
+    std::filesystem::create_directory_symlink(folder / "s/.cache", folder / "s/folder-link.jsonl");
 
     AIUsageReader reader(1);
     const auto result = reader.scan(claudeSource(folder / "s"), kNow, true);
@@ -110,6 +111,54 @@ TEST(AIUsageReaderTest, SelectsFilesByNameKindAndSize)
     EXPECT_EQ(result.skippedFiles, 2); // the empty and the oversized log
     EXPECT_EQ(reader.bytesParsed(),
               static_cast<std::int64_t>(claudeLine("plain").size() + claudeLine("capital").size()));
+}
+
+// Codex keeps its sessions under ~/.codex/sessions and Claude under ~/.claude/projects; users move either elsewhere and
+// leave a link, or link single logs in. What the link names is read, as the connection check finds it.
+TEST(AIUsageReaderTest, ASessionsFolderOrLogThatIsALinkReadsAsItsTarget)
+{
+    const auto fixture = [](const std::string &name) {
+        return TemporaryFolder::read(std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) /
+                                     "tests/ZazovoruVoda/AIUsage/fixtures" / name);
+    };
+    struct Case
+    {
+        const char *name;
+        AIProvider provider;
+        std::string log;
+        /// The records of the log and of the linked log beside it, together.
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"Claude", AIProvider::claude, claudeLine("moved"), 2},
+        {"Codex", AIProvider::codex, fixture("codex-session.jsonl"), 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder home;
+        TemporaryFolder moved;
+        const auto log = moved.write("sessions/2026/12/10/a.jsonl", c.log);
+        setModified(log, kNow.addingSeconds(-3600));
+        std::filesystem::create_directories(home / "dot");
+        std::filesystem::create_directory_symlink(moved / "sessions", home / "dot/sessions");
+        // A log kept elsewhere, linked into the moved folder (a Codex record's identity comes from its log's name).
+        const std::string kept = c.provider == AIProvider::claude ? claudeLine("kept") : c.log;
+        const auto elsewhere = home.write("kept/b.jsonl", kept);
+        setModified(elsewhere, kNow.addingSeconds(-3600));
+        std::filesystem::create_symlink(elsewhere, moved / "sessions/2026/12/10/b.jsonl");
+
+        AIUsageSourceConfiguration source{c.provider, true, (home / "dot/sessions").string(), {}, {}, {}, {}};
+        AIUsageReader reader(1);
+        const auto result = reader.scan(source, kNow, true);
+        EXPECT_TRUE(result.sourceExists);
+        EXPECT_EQ(result.error, std::nullopt);
+        EXPECT_EQ(result.fileCount, 2) << "the log and the linked log";
+        EXPECT_EQ(result.skippedFiles, 0);
+        EXPECT_EQ(result.records.size(), c.records);
+        if (c.provider == AIProvider::claude) {
+            EXPECT_EQ(idsOf(result), (std::set<std::string>{"moved", "kept"}));
+        }
+    }
 }
 
 TEST(AIUsageReaderTest, TheSourceBudgetSkipsWhatNoLongerFits)
