@@ -126,14 +126,18 @@ void WorkbenchBlurCover::takeSnapshot()
     const qreal scale = halve ? ratio / 2 : ratio;
     QImage picture((QSizeF(m_source->size()) * scale).toSize().expandedTo(QSize(1, 1)),
                    QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     {
+        // The picture is drawn in its own pixels with the scale on the painter: a picture's pixel ratio below the
+        // window's is not honoured by the widgets' drawing, which would then draw the page at the window's scale
+        // into a smaller picture, the page enlarged from its top-left corner once shown.
         QPainter painter(&picture);
+        painter.scale(scale, scale);
         // Rendering also works while the source is hidden (a re-take while blocked), since its children are not.
         // A hidden source is laid out by the rendering itself, layouts still waiting inside it included.
         m_source->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
+    picture.setDevicePixelRatio(scale);
     const std::pair<QSize, std::size_t> digest{picture.size(),
                                                qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes()))};
     if (!m_snapshot.isNull() && m_sharpDigest == digest)
