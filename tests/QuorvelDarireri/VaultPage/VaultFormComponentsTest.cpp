@@ -130,15 +130,38 @@ TEST(VaultFormComponentsTest, TheHintLimitCountsTheTrimmedHintInCharacters)
     EXPECT_TRUE(field.field()->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhSensitiveData);
 }
 
-TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndNeitherLeavesNoRows)
+TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndTheirRoomStaysAsTheyTakeTurns)
 {
     QWidget host;
+    host.resize(400, 300);
     auto *column = new QVBoxLayout(&host);
     auto *lines = new VaultSheetError(&host);
     column->addWidget(lines);
+    auto *below = new QWidget(&host);
+    below->setFixedHeight(30);
+    column->addWidget(below);
+    column->addStretch(1);
     host.show();
+    // A line shown or hidden lays out its rows, which then lay out the column: a turn for each.
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+    };
+    settle();
+    // What stands below (the dialog's buttons) keeps its place while the busy line and the message take turns.
+    const int belowAtRest = below->y();
+    EXPECT_TRUE(lines->isVisible());
+    lines->setState(true, std::nullopt);
+    settle();
+    EXPECT_TRUE(lines->busyRow()->isVisible());
+    EXPECT_EQ(below->y(), belowAtRest);
+    lines->setState(false, QStringLiteral("密码不正确。"));
+    settle();
+    EXPECT_TRUE(lines->errorLabel()->isVisible());
+    EXPECT_FALSE(lines->busyRow()->isVisible());
+    EXPECT_EQ(below->y(), belowAtRest);
     lines->setState(true, QStringLiteral("密码不正确，或加密文件已损坏。"));
-    QApplication::processEvents();
+    settle();
     EXPECT_TRUE(lines->busyRow()->isVisible());
     EXPECT_TRUE(lines->errorLabel()->isVisible());
     EXPECT_LT(lines->busyRow()->y(), lines->errorLabel()->y());
@@ -149,7 +172,10 @@ TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndNeitherLeavesNoRows
     EXPECT_EQ(error->role(), QAccessible::AlertMessage);
     EXPECT_EQ(error->text(QAccessible::Name), QStringLiteral("密码不正确，或加密文件已损坏。"));
     lines->setState(false, std::nullopt);
-    EXPECT_FALSE(lines->isVisible());
+    settle();
+    EXPECT_FALSE(lines->errorLabel()->isVisible());
+    EXPECT_FALSE(lines->busyRow()->isVisible());
+    EXPECT_EQ(below->y(), belowAtRest);
 }
 
 TEST(VaultFormComponentsTest, ANoticeTakesTheSymbolColourAndFillOfItsKind)
