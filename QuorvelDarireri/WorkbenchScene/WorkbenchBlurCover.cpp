@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchCoveredView.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
@@ -79,6 +81,8 @@ void WorkbenchBlurCover::setBlocked(bool blocked)
         followSource();
         takeSnapshot();
         m_source->setEnabled(false);
+        // Marked before it hides: what hides with it knows it is only covered, not gone.
+        WorkbenchCoveredView::setCovered(m_source, true);
         m_source->hide();
         // Directly above the source, and under every layer made after the cover (dialogs, messages).
         m_source->stackUnder(this);
@@ -92,6 +96,7 @@ void WorkbenchBlurCover::setBlocked(bool blocked)
         m_sharpDigest.reset();
         m_source->setEnabled(true);
         m_source->show();
+        WorkbenchCoveredView::setCovered(m_source, false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/VaultPage/VaultPrivacyNotice.h"
 #include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
 #include "tests/QuorvelDarireri/Support/KitRender.h"
 
@@ -307,6 +308,47 @@ TEST(VaultFormComponentsTest, ALockEmptiesAnOpenDialogAndClosingLeavesNoEntry)
     dialog.view->show();
     dialog.view.reset();
     EXPECT_TRUE(dialog.model.clearers.empty()) << "the registry keeps no entry for a view that is gone";
+}
+
+// A dialog over the page (管理分类, a deletion to confirm) hides the page behind its blurred picture: the page is
+// only covered, so what it shows stays and it stays registered; a lock meanwhile still wipes it, and so does the page
+// really going away.
+TEST(VaultFormComponentsTest, APageCoveredByADialogKeepsWhatItShowsAndALockStillWipesIt)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    SensitiveDialog dialog;
+    dialog.view->setParent(page);
+    WorkbenchBlurCover cover(page, WorkbenchBlurCover::kDefaultRadius, &window);
+    window.show();
+    ASSERT_EQ(dialog.model.clearers.size(), 1u);
+    dialog.type();
+
+    cover.setBlocked(true);
+    EXPECT_FALSE(dialog.view->isVisible());
+    EXPECT_FALSE(dialog.empty()) << "covered, not gone";
+    EXPECT_EQ(dialog.clears, 0);
+    EXPECT_TRUE(dialog.state->isRegistered());
+    cover.setBlocked(false);
+    EXPECT_FALSE(dialog.empty());
+    EXPECT_EQ(dialog.model.clearers.size(), 1u);
+
+    cover.setBlocked(true);
+    dialog.model.lock();
+    EXPECT_TRUE(dialog.empty()) << "a lock behind the dialog wipes the page";
+    cover.setBlocked(false);
+    dialog.type();
+    cover.setBlocked(true);
+    dialog.state->sessionChanged();
+    EXPECT_TRUE(dialog.empty()) << "so does a new session seen while covered";
+    cover.setBlocked(false);
+
+    dialog.type();
+    dialog.view->hide();
+    EXPECT_TRUE(dialog.empty()) << "a view hidden in its own right wipes itself";
+    EXPECT_TRUE(dialog.model.clearers.empty());
 }
 
 TEST(VaultFormComponentsTest, PicturesOfTheFormPiecesLightAndDark)
