@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QHBoxLayout>
@@ -195,9 +196,9 @@ void CalendarReminderEditor::buildForm()
     destinationRow->setMinimumHeight(32);
     static_cast<QHBoxLayout *>(destinationRow->layout())->setStretch(1, 1);
     f.eventStatus = new WBText(QString(), 11, WBText::Role::secondary);
-    f.eventSection =
-        column({column({f.allDay, startRow, endRow, f.eventDateError}, 8), column({destinationRow, f.eventStatus}, 6)},
-               CalendarDialog::kContentSpacing);
+    f.eventSection = column({column({f.allDay, startRow, endRow, new WorkbenchReservedLine(f.eventDateError)}, 8),
+                             column({destinationRow, f.eventStatus}, 6)},
+                            CalendarDialog::kContentSpacing);
     addContent(f.eventSection);
 
     // 3b. Task deadline and destination.
@@ -299,9 +300,10 @@ void CalendarReminderEditor::buildForm()
         new WBText(QStringLiteral("系统暂无可写的提醒列表，此待办将保存在本机。"), 11, WBText::Role::secondary);
     f.destinationError = new WBText(QString(), 11, WBText::Role::warning);
     f.destinationError->setObjectName(QStringLiteral("qz.calendar.editor.destination-error"));
-    f.taskSection = column({column({f.deadlineControls, f.deadlineSummary, f.deadlineError, f.timeRow}, 8),
-                            column({taskDestination, f.connectRow, f.emptyListsNote, f.destinationError}, 8)},
-                           CalendarDialog::kContentSpacing);
+    f.taskSection = column(
+        {column({f.deadlineControls, f.deadlineSummary, new WorkbenchReservedLine(f.deadlineError), f.timeRow}, 8),
+         column({taskDestination, f.connectRow, f.emptyListsNote, new WorkbenchReservedLine(f.destinationError)}, 8)},
+        CalendarDialog::kContentSpacing);
     addContent(f.taskSection);
 
     // 4. Notes, for both kinds.
@@ -347,7 +349,9 @@ void CalendarReminderEditor::buildForm()
     addContent(f.readOnlyNote);
     f.inlineError = new WBText(QString(), 11, WBText::Role::danger);
     f.inlineError->setObjectName(QStringLiteral("qz.calendar.editor.inline-error"));
-    addContent(f.inlineError);
+    // The problems under the fields and the model's message keep their room while they come and go: the buttons
+    // stay under the pointer and the dialog does not re-centre.
+    addContent(new WorkbenchReservedLine(f.inlineError));
 
     // Footer.
     if (!m_initial.creating && m_initial.item.isWritable) {

@@ -185,10 +185,15 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
     for (const WBPopUpItem &item : m_items) {
         widest = std::max(widest, metrics.horizontalAdvance(item.title));
     }
-    const int anchorWidth = anchor != nullptr ? anchor->width() : 0;
-    const int width = std::min(std::max(static_cast<int>(std::ceil(widest + 48)), anchorWidth), kMaximumWidth);
     const int count = static_cast<int>(m_items.size());
     const int height = std::min(count * kRowHeight + 2 * kInset, kMaximumHeight);
+    // Rows leave the scroller its own strip when the list scrolls; the list grows by that strip so that every title
+    // keeps the room it measured and reads whole ("00", not "0…").
+    const bool scrolls = count * kRowHeight > height - 2 * kInset;
+    const int scrollerStrip = scrolls ? kScrollerWidth + 2 : 0;
+    const int anchorWidth = anchor != nullptr ? anchor->width() : 0;
+    const int width =
+        std::min(std::max(static_cast<int>(std::ceil(widest + 48)) + scrollerStrip, anchorWidth), kMaximumWidth);
     resize(width, height);
     if (!m_translucent)
         setMask(QRegion(
@@ -205,9 +210,7 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
     m_scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroller->verticalScrollBar()->setStyleSheet(scrollerStyle(m_palette));
 
-    // Rows leave the scroller its own strip when the list scrolls.
-    const bool scrolls = count * kRowHeight > height - 2 * kInset;
-    const int rowWidth = width - 2 * kInset - (scrolls ? kScrollerWidth + 2 : 0);
+    const int rowWidth = width - 2 * kInset - scrollerStrip;
     m_list = new QWidget;
     m_list->resize(rowWidth, count * kRowHeight);
     for (int index = 0; index < count; ++index) {

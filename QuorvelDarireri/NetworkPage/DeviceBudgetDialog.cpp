@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
@@ -51,6 +52,15 @@ QLabel *alertText(const QString &text, const QColor &color)
     DarireriAccessibility::setAlertText(label, text);
     label->setText(text);
     return label;
+}
+
+/// The room of such a line, kept whether it shows or not: a field's error coming or going moves neither the field
+/// beside it nor the dialog's buttons.
+WorkbenchReservedLine *reservedAlertText(const QString &text, const QColor &color)
+{
+    QLabel *label = text.isEmpty() ? Views::text(QString(), 11, color) : alertText(text, color);
+    label->setVisible(!text.isEmpty());
+    return new WorkbenchReservedLine(label);
 }
 
 QString budgetFieldError(const std::map<std::string, std::string> &errors, const char *key)
@@ -340,8 +350,7 @@ void DeviceBudgetDialog::rebuildBody()
         row->addWidget(edit, 1);
         row->addWidget(Views::text(unit, 11, palette.secondaryText()));
         column->addLayout(row);
-        if (const QString error = budgetFieldError(m_drafts->budgetErrors, key); !error.isEmpty())
-            column->addWidget(alertText(error, palette.warning()));
+        column->addWidget(reservedAlertText(budgetFieldError(m_drafts->budgetErrors, key), palette.warning()));
         return field;
     };
 
@@ -364,6 +373,8 @@ void DeviceBudgetDialog::rebuildBody()
         m_drafts->setBudget(draft);
     });
     periodField->addWidget(periodSelect);
+    // The select stands level with the field beside it, whatever lines that field shows beneath.
+    periodField->addStretch(1);
     cycleRow->addLayout(periodField, 1);
     cycleRow->addWidget(numberField(QStringLiteral("可用额度"), QString::fromStdString(draft.limit),
                                     QStringLiteral("GB"), "limit",
@@ -392,7 +403,10 @@ void DeviceBudgetDialog::rebuildBody()
         cycle->addWidget(dateRow(QStringLiteral("开始日期"), startField));
         cycle->addWidget(dateRow(QStringLiteral("结束日期 · 包含当天"), endField));
     }
-    if (const QString dates = budgetFieldError(m_drafts->budgetErrors, "dates"); !dates.isEmpty())
+    const bool showsDates = draft.period == DeviceBudgetPeriod::custom || (usesCycleAnchor && draft.usesAnchor);
+    if (const QString dates = budgetFieldError(m_drafts->budgetErrors, "dates"); showsDates)
+        cycle->addWidget(reservedAlertText(dates, palette.warning()));
+    else if (!dates.isEmpty())
         cycle->addWidget(alertText(dates, palette.warning()));
     sectionColumn->addLayout(cycle);
 
@@ -415,6 +429,7 @@ void DeviceBudgetDialog::rebuildBody()
         m_drafts->setBudget(draft);
     });
     scopeField->addWidget(scopeSelect);
+    scopeField->addStretch(1);
     alertRow->addLayout(scopeField, 1);
     alertRow->addWidget(numberField(QStringLiteral("接近额度时提醒"), QString::fromStdString(draft.warning),
                                     QStringLiteral("%"), "warning",
@@ -455,11 +470,10 @@ void DeviceBudgetDialog::rebuildBody()
         11, palette.secondaryText());
     note->setWordWrap(true);
     m_bodyLayout->addWidget(note);
-    if (m_drafts->budgetStatus != QString::fromUtf8(DeviceMonitoringDrafts::kSaved)) {
-        auto *status = alertText(m_drafts->budgetStatus, palette.warning());
-        status->setObjectName(QStringLiteral("qz.network.budget.status"));
-        m_bodyLayout->addWidget(status);
-    }
+    const bool failed = m_drafts->budgetStatus != QString::fromUtf8(DeviceMonitoringDrafts::kSaved);
+    auto *status = reservedAlertText(failed ? m_drafts->budgetStatus : QString(), palette.warning());
+    status->line()->setObjectName(QStringLiteral("qz.network.budget.status"));
+    m_bodyLayout->addWidget(status);
     // The rows were built before they joined the dialog; the kit's fields among them read its look now.
     WorkbenchEnvironment::announceAdoption(m_headerLabels);
     WorkbenchEnvironment::announceAdoption(sections);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchCoveredView.h"
 #include "QuorvelDarireri/VaultPage/VaultPlaintextRegistry.h"
 
 #include <QEvent>
@@ -24,7 +25,7 @@ VaultSensitiveState::~VaultSensitiveState()
 
 void VaultSensitiveState::sessionChanged()
 {
-    if (m_view && m_view->isVisible() && m_clear)
+    if (m_view && (m_view->isVisible() || WorkbenchCoveredView::isCovered(m_view)) && m_clear)
         m_clear();
 }
 
@@ -33,8 +34,9 @@ bool VaultSensitiveState::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view) {
         if (event->type() == QEvent::Show)
             appear();
-        // A window being minimised hides spontaneously; the view is still there.
-        else if (event->type() == QEvent::Hide && !event->spontaneous())
+        // A window being minimised hides spontaneously, and a page under a dialog's blurred picture of it hides
+        // while the dialog is up (a category manager, a deletion to confirm): the view is still there.
+        else if (event->type() == QEvent::Hide && !event->spontaneous() && !WorkbenchCoveredView::isCovered(m_view))
             disappear();
     }
     return QObject::eventFilter(watched, event);

@@ -1,11 +1,13 @@
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -14,6 +16,7 @@ VaultSheetError::VaultSheetError(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    column->setAlignment(Qt::AlignTop);
     m_busyRow = new QWidget(this);
     auto *row = new QHBoxLayout(m_busyRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -26,6 +29,10 @@ VaultSheetError::VaultSheetError(QWidget *parent) : QWidget(parent)
     m_error->setWordWrap(true);
     column->addWidget(m_busyRow);
     column->addWidget(m_error);
+    // The busy line and the message take turns (an operation that starts clears the message, a failed one ends the
+    // busy line): the rows keep the room of the taller of the two whether either shows or not, so neither moves the
+    // dialog's buttons nor re-centres the dialog.
+    setMinimumHeight(std::max(m_busyRow->sizeHint().height(), WorkbenchReservedLine::heightOfLines(m_error)));
     setState(false, std::nullopt);
 }
 
@@ -36,7 +43,6 @@ void VaultSheetError::setState(bool busy, const std::optional<QString> &errorMes
     // An error that appears in the open sheet is said at once, wherever the focus is (on the field just typed in).
     DarireriAccessibility::setAlertText(m_error, errorMessage.value_or(QString()));
     m_error->setVisible(errorMessage.has_value());
-    setVisible(busy || errorMessage.has_value());
 }
 
 } // namespace QuorvelDarireri

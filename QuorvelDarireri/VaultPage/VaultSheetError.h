@@ -10,7 +10,8 @@ class VaultFormLabel;
 
 /// The busy and error lines of a private-space dialog, in this order: while busy, a small spinning indicator and
 /// "正在安全处理…"; while the model has a message, that message in the danger colour. Both can show; with neither
-/// the rows are hidden. It never changes the model: the owner hands in the model's state on every change.
+/// the rows keep the room of one of them, so the dialog stands still as they come and go. It never changes the model:
+/// the owner hands in the model's state on every change.
 class VaultSheetError final : public QWidget
 {
     Q_OBJECT

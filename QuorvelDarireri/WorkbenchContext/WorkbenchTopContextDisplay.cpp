@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchTopContextDisplay.h"
 
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 #include "QuorvelDarireri/DesignKit/MinuteTicker.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
@@ -11,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -45,13 +47,17 @@ WorkbenchTopContextDisplay::WorkbenchTopContextDisplay(WorkbenchContextModel &co
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("top-context-display"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_time = makeLabel(17, QFont::Normal, this);
     m_time->setObjectName(QStringLiteral("top-context-time"));
     m_date = makeLabel(11, QFont::Medium, this);
     m_date->setObjectName(QStringLiteral("top-context-date"));
     m_weather = makeLabel(11, QFont::Normal, this);
     m_weather->setObjectName(QStringLiteral("top-context-weather"));
+    // The weather line opens 城市、天气与时间, as the same line on home does; only its words take the click, and
+    // every other press on the display (the time, the date, the gaps) goes on to the bar, which drags the window.
+    m_weather->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_weather->installEventFilter(this);
+    new ClickableCursorView(m_weather);
 
     // The time shows minutes: it is read again when the minute turns, only while the bar is shown, and a reading
     // redraws only when a shown text changed.
@@ -76,8 +82,13 @@ QString WorkbenchTopContextDisplay::dateText() const
 QString WorkbenchTopContextDisplay::weatherText() const
 {
     const auto &presentation = m_context.weather();
-    if (!presentation || !presentation->snapshot)
-        return QString::fromStdString(m_context.weatherSummary());
+    if (!presentation || !presentation->snapshot) {
+        // A chosen city is named while its weather is loading or unavailable: the line still says which city.
+        const QString summary = QString::fromStdString(m_context.weatherSummary());
+        if (const auto &city = m_context.settings().city)
+            return QString::fromStdString(city->name) + QStringLiteral(" · ") + summary;
+        return summary;
+    }
     const auto &snapshot = *presentation->snapshot;
     const std::string_view condition = snapshot.conditionText();
     return QString::fromUtf8(condition.data(), qsizetype(condition.size())) + QLatin1Char(' ') +
@@ -149,13 +160,36 @@ void WorkbenchTopContextDisplay::layoutLabels()
     const int weatherHeight = m_weather->sizeHint().height();
     const int top = (height() - dateHeight - kLineSpacing - weatherHeight) / 2;
     m_date->setGeometry(left, top, column, dateHeight);
-    m_weather->setGeometry(left, top + dateHeight + kLineSpacing, column, weatherHeight);
     for (QLabel *label : {m_date, m_weather}) {
         const QString &full = label == m_date ? m_fullDate : m_fullWeather;
         const QString shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideRight, column);
         if (shown != label->text())
             label->setText(shown);
     }
+    // The weather line is as wide as its words, which alone take its click.
+    const int weatherWidth = std::min(column, textWidth(m_weather) + 1);
+    m_weather->setGeometry(left, top + dateHeight + kLineSpacing, weatherWidth, weatherHeight);
+}
+
+bool WorkbenchTopContextDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_weather) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            auto *press = static_cast<QMouseEvent *>(event);
+            m_weatherPressed = press->button() == Qt::LeftButton;
+            return m_weatherPressed;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *release = static_cast<QMouseEvent *>(event);
+            if (release->button() != Qt::LeftButton || !m_weatherPressed)
+                return false;
+            m_weatherPressed = false;
+            if (m_weather->rect().contains(release->position().toPoint()))
+                m_context.setShowWeather(true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkbenchTopContextDisplay::resizeEvent(QResizeEvent *)

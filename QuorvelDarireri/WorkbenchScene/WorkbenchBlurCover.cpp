@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchCoveredView.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
@@ -79,6 +81,8 @@ void WorkbenchBlurCover::setBlocked(bool blocked)
         followSource();
         takeSnapshot();
         m_source->setEnabled(false);
+        // Marked before it hides: what hides with it knows it is only covered, not gone.
+        WorkbenchCoveredView::setCovered(m_source, true);
         m_source->hide();
         // Directly above the source, and under every layer made after the cover (dialogs, messages).
         m_source->stackUnder(this);
@@ -92,6 +96,7 @@ void WorkbenchBlurCover::setBlocked(bool blocked)
         m_sharpDigest.reset();
         m_source->setEnabled(true);
         m_source->show();
+        WorkbenchCoveredView::setCovered(m_source, false);
     }
 }
 
@@ -126,14 +131,18 @@ void WorkbenchBlurCover::takeSnapshot()
     const qreal scale = halve ? ratio / 2 : ratio;
     QImage picture((QSizeF(m_source->size()) * scale).toSize().expandedTo(QSize(1, 1)),
                    QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     {
+        // The picture is drawn in its own pixels with the scale on the painter: a picture's pixel ratio below the
+        // window's is not honoured by the widgets' drawing, which would then draw the page at the window's scale
+        // into a smaller picture, the page enlarged from its top-left corner once shown.
         QPainter painter(&picture);
+        painter.scale(scale, scale);
         // Rendering also works while the source is hidden (a re-take while blocked), since its children are not.
         // A hidden source is laid out by the rendering itself, layouts still waiting inside it included.
         m_source->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
+    picture.setDevicePixelRatio(scale);
     const std::pair<QSize, std::size_t> digest{picture.size(),
                                                qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes()))};
     if (!m_snapshot.isNull() && m_sharpDigest == digest)

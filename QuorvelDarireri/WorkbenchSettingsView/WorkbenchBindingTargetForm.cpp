@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -122,7 +123,8 @@ WorkbenchBindingTargetForm::WorkbenchBindingTargetForm(WorkbenchBindingEditor &e
     m_error = new WorkbenchBindingText(QString(), 11, WorkbenchBindingText::Role::danger, this);
     m_error->setObjectName(QStringLiteral("qz.darireri.binding.error"));
     m_error->setWordWrap(true);
-    m_column->addWidget(m_error);
+    // The line keeps its room as a refused save's message comes and goes: the dialog's buttons stay put.
+    m_column->addWidget(new WorkbenchReservedLine(m_error, 1, this));
 
     connect(&editor, &WorkbenchBindingEditor::kindChanged, this, &WorkbenchBindingTargetForm::buildSection);
     connect(&editor, &WorkbenchBindingEditor::stateChanged, this, &WorkbenchBindingTargetForm::synchronise);

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/EdsCalendarProviderWorker.h"
 
+#include "ZazovoruVoda/Calendar/CalendarItemIdentifier.h"
+
 // Reading and writing through the worker: the events of the calendars, the task lists and their reminders.
 
 namespace QuorvelDarireri {
@@ -95,15 +97,16 @@ CalendarEventItem EdsCalendarProvider::Worker::createEvent(const CalendarEventIt
     const Calendar zoneCalendar(zone ? display.timeZoneIdentifier() : std::string("UTC"));
     addZone(client, zone);
     Owned<ICalComponent> component(Conversion::newEventComponent(stored, system, zoneCalendar, zone));
-    std::unique_ptr<gchar, decltype(&g_free)> uid(e_util_generate_uid(), g_free);
-    i_cal_component_set_uid(component.get(), uid.get());
+    // Same-time events read in the order they were made: agendas break ties by identifier.
+    const std::string uid = ZazovoruVoda::creationOrderedItemIdentifier(ZazovoruVoda::Date::now());
+    i_cal_component_set_uid(component.get(), uid.c_str());
 
     ErrorHolder error;
     gchar *createdUID = nullptr;
     if (!e_cal_client_create_object_sync(client, component.get(), E_CAL_OPERATION_FLAG_NONE, &createdUID, m_cancellable,
                                          error.out()))
         error.raise();
-    const std::string savedUID = createdUID ? createdUID : uid.get();
+    const std::string savedUID = createdUID ? createdUID : uid;
     g_free(createdUID);
 
     ICalComponent *savedRaw = nullptr;
@@ -196,8 +199,8 @@ ReminderItem EdsCalendarProvider::Worker::saveReminder(const ReminderItem &remin
             todo.reset(e_cal_component_new());
             e_cal_component_set_new_vtype(todo.get(), E_CAL_COMPONENT_TODO);
         }
-        std::unique_ptr<gchar, decltype(&g_free)> uid(e_util_generate_uid(), g_free);
-        e_cal_component_set_uid(todo.get(), uid.get());
+        e_cal_component_set_uid(todo.get(),
+                                ZazovoruVoda::creationOrderedItemIdentifier(ZazovoruVoda::Date::now()).c_str());
         Owned<ICalTime> now(i_cal_time_new_current_with_zone(i_cal_timezone_get_utc_timezone()));
         e_cal_component_set_created(todo.get(), now.get());
     } else {

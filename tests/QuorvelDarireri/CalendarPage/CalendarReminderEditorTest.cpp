@@ -546,6 +546,8 @@ TEST_F(CalendarReminderEditorTest, EveryProblemLineOfTheOpenEditorIsAnAlert)
         WBText *CalendarReminderEditor::Form::*line;
         QString text;
         std::function<void(CalendarReminderEditor &)> mend;
+        /// What the user did before the problem, which may lay the form out anew.
+        std::function<void(CalendarReminderEditor &)> prepare = [](CalendarReminderEditor &) {};
     };
     const auto days = [](const char *text) {
         return [text](CalendarReminderEditor &e) {
@@ -557,9 +559,9 @@ TEST_F(CalendarReminderEditorTest, EveryProblemLineOfTheOpenEditorIsAnAlert)
     };
     const Case cases[] = {
         {"days that are no whole number", days("５"), &CalendarReminderEditor::Form::deadlineError,
-         QStringLiteral("请输入 1 至 3650 之间的整数天数。"), days("10")},
+         QStringLiteral("请输入 1 至 3650 之间的整数天数。"), days("10"), days("10")},
         {"a day count with a sign", days("+7"), &CalendarReminderEditor::Form::deadlineError,
-         QStringLiteral("请输入 1 至 3650 之间的整数天数。"), days("7")},
+         QStringLiteral("请输入 1 至 3650 之间的整数天数。"), days("7"), days("7")},
         {"a system list while reminders are not connected",
          [](CalendarReminderEditor &e) {
              CalendarReminderDraft d = e.draft();
@@ -569,13 +571,10 @@ TEST_F(CalendarReminderEditorTest, EveryProblemLineOfTheOpenEditorIsAnAlert)
          &CalendarReminderEditor::Form::destinationError,
          QStringLiteral("系统提醒事项连接或权限已关闭。请重新接入，或明确选择仅保存在本机。"),
          [](CalendarReminderEditor &e) { e.setDestinationKey(QStringLiteral("local")); }},
-        {"an event that ends as it starts",
-         [](CalendarReminderEditor &e) {
-             e.setKind(CalendarEntryKind::event);
-             e.setEventEnd(e.event().start);
-         },
+        {"an event that ends as it starts", [](CalendarReminderEditor &e) { e.setEventEnd(e.event().start); },
          &CalendarReminderEditor::Form::eventDateError, QStringLiteral("结束时间须晚于开始时间。"),
-         [](CalendarReminderEditor &e) { e.setEventAllDay(true); }},
+         [](CalendarReminderEditor &e) { e.setEventEnd(e.event().start.addingSeconds(3600)); },
+         [](CalendarReminderEditor &e) { e.setKind(CalendarEntryKind::event); }},
         {"a message of the model",
          [this](CalendarReminderEditor &) { model->setErrorMessage(std::string("请检查日期与时间中的输入。")); },
          &CalendarReminderEditor::Form::inlineError, QStringLiteral("请检查日期与时间中的输入。"),
@@ -585,10 +584,21 @@ TEST_F(CalendarReminderEditorTest, EveryProblemLineOfTheOpenEditorIsAnAlert)
         SCOPED_TRACE(row.name);
         CalendarReminderEditor *editor = openNew();
         ASSERT_NE(editor, nullptr);
+        row.prepare(*editor);
+        pump();
+        // The line keeps its room as it comes and goes: the dialog neither grows nor re-centres, and the buttons
+        // stay under the pointer.
+        const auto placeOfButtons = [editor] {
+            return QRect(editor->form().saveButton->mapToGlobal(QPoint()), editor->form().saveButton->size());
+        };
+        const QRect buttonsAtRest = placeOfButtons();
+        const QSize sizeAtRest = editor->size();
         row.arrange(*editor);
         pump();
         WBText *line = editor->form().*row.line;
         ASSERT_FALSE(line->isHidden());
+        EXPECT_EQ(placeOfButtons(), buttonsAtRest);
+        EXPECT_EQ(editor->size(), sizeAtRest);
         EXPECT_EQ(line->text(), row.text);
         QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(line);
         ASSERT_NE(alert, nullptr);
@@ -597,6 +607,7 @@ TEST_F(CalendarReminderEditorTest, EveryProblemLineOfTheOpenEditorIsAnAlert)
         row.mend(*editor);
         pump();
         EXPECT_TRUE(line->isHidden());
+        EXPECT_EQ(placeOfButtons(), buttonsAtRest);
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name).isEmpty());
         model->dismissEditor();
         pump();

@@ -328,6 +328,54 @@ TEST_F(SelectFixture, ListIsAsWideAsItsButtonAtLeastAndOpensBelowIt)
     popup->dismiss();
 }
 
+// A list is never narrower than its values: a narrow field (an hour or a minute of a time input) opens a list whose
+// rows show their whole titles, whether the list scrolls or not.
+TEST_F(SelectFixture, EveryRowOfTheListShowsItsWholeTitle)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList titles;
+        int buttonWidth;
+    };
+    auto numbered = [](int count) {
+        QStringList titles;
+        for (int value = 0; value < count; ++value) {
+            titles.append(QString::asprintf("%02d", value));
+        }
+        return titles;
+    };
+    const std::vector<Case> cases = {
+        {"hours, scrolling", numbered(24), 56},
+        {"minutes, scrolling", numbered(60), 56},
+        {"two values, not scrolling", numbered(2), 40},
+        {"long titles, scrolling", QStringList(12, QStringLiteral("每个工作日上午提醒一次")), 80},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QList<WBSelectOption> rows;
+        for (int index = 0; index < testCase.titles.size(); ++index) {
+            rows.append(WBSelectOption{index, testCase.titles.at(index)});
+        }
+        auto *select = new WBSelect(QStringLiteral("时间"), 0, rows);
+        makeWindow(select);
+        select->setGeometry(20, 20, testCase.buttonWidth, 32);
+        select->button()->openChoices();
+        WBChoicePopup *popup = select->button()->choicePanel();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_GE(popup->width(), testCase.buttonWidth);
+        for (WBChoiceRow *row : popup->rows()) {
+            QFont font = row->font();
+            font.setPixelSize(12);
+            const QFontMetrics metrics(font);
+            EXPECT_EQ(metrics.elidedText(row->title(), Qt::ElideRight, row->width() - 36), row->title())
+                << row->width();
+        }
+        popup->dismiss();
+        window.reset();
+    }
+}
+
 // A page may stand its select in a lower frame: the button takes that height, and its list still opens below it.
 TEST_F(SelectFixture, ASelectGivenAHeightStandsThatHighAndOthersStay32)
 {

@@ -29,6 +29,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
@@ -257,6 +258,55 @@ TEST_F(NetworkBudgetModelTest, TheErrorsASaveShowsAreSaidAtOnce)
             EXPECT_EQ(element->text(QAccessible::Name), message);
         }
     }
+}
+
+// The lines a refused save brings keep room of their own: the dialog does not grow, its buttons stay under the
+// pointer, and the select beside a refused field stays level with it.
+TEST_F(NetworkBudgetModelTest, ARefusedSaveMovesNeitherTheButtonsNorTheSelectBesideTheRefusedField)
+{
+    DeviceMonitoringDrafts drafts;
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    dialog.show();
+    settle();
+    auto draft = drafts.budget;
+    draft.enabled = true;
+    draft.period = DeviceBudgetPeriod::month;
+    drafts.setBudget(draft);
+    for (int i = 0; i < 5; ++i)
+        settle();
+    const auto find = [&dialog](const QString &name) -> QWidget * {
+        for (QWidget *widget : dialog.findChildren<QWidget *>())
+            if (widget->accessibleName() == name && widget->isVisibleTo(&dialog))
+                return widget;
+        return nullptr;
+    };
+    struct Place
+    {
+        QSize dialog;
+        QPoint save;
+        int periodAboveLimit = 0;
+    };
+    const auto place = [&]() -> std::optional<Place> {
+        auto *save = dialog.findChild<WBButton *>(QStringLiteral("qz.network.budget.save"));
+        QWidget *period = find(QStringLiteral("统计周期"));
+        QWidget *limit = find(QStringLiteral("可用额度"));
+        if (save == nullptr || period == nullptr || limit == nullptr)
+            return std::nullopt;
+        return Place{dialog.sizeHint(), save->mapTo(&dialog, QPoint()),
+                     limit->mapTo(&dialog, QPoint()).y() - period->mapTo(&dialog, QPoint()).y()};
+    };
+    const std::optional<Place> atRest = place();
+    ASSERT_TRUE(atRest.has_value());
+    drafts.budget.limit = "10abc";
+    dialog.save();
+    for (int i = 0; i < 5; ++i)
+        settle();
+    ASSERT_EQ(drafts.budgetErrors.count("limit"), 1U);
+    const std::optional<Place> refused = place();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->dialog, atRest->dialog);
+    EXPECT_EQ(refused->save, atRest->save);
+    EXPECT_EQ(refused->periodAboveLimit, atRest->periodAboveLimit);
 }
 
 TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)

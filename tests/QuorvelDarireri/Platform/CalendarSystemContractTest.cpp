@@ -4,7 +4,9 @@
 #include "QuorvelDarireri/Support/EdsStoreSeeder.h"
 #include "QuorvelDarireri/Support/EvolutionDataServerSession.h"
 
+#include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
+#include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderService.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
@@ -32,6 +34,7 @@ using QuorvelDarireri::EdsCalendarProvider;
 using QuorvelDarireri::TestSupport::EvolutionDataServerSession;
 using ZazovoruVoda::Calendar;
 using ZazovoruVoda::CalendarAccess;
+using ZazovoruVoda::CalendarAgendaEntry;
 using ZazovoruVoda::CalendarEventItem;
 using ZazovoruVoda::CalendarSystemProviding;
 using ZazovoruVoda::Date;
@@ -452,6 +455,34 @@ TYPED_TEST(CalendarSystemContractTest, CreatedEventsReadBackAsCreated)
     CalendarEventItem nowhere = timed;
     nowhere.calendarID = "no-such-calendar";
     EXPECT_EQ(messageOf([&] { store.createEvent(nowhere, display); }), "所选日历不可写入，请重新选择。");
+}
+
+// Agendas break ties of time by identifier: events made one after another at one time read in the order they were
+// made, on every page and after every read.
+TYPED_TEST(CalendarSystemContractTest, SameTimeEventsReadInTheOrderTheyWereMade)
+{
+    ZazovoruVodaTests::ScopedDefaultTimeZone system("Asia/Shanghai");
+    CalendarSystemProviding &store = this->provider();
+    const Calendar display("Asia/Shanghai", 2);
+    std::vector<std::string> made;
+    for (int round = 1; round <= 5; ++round) {
+        CalendarEventItem meeting;
+        meeting.title = "周会 r" + std::to_string(round);
+        meeting.start = at("Asia/Shanghai", 2026, 4, 7, 10, 0);
+        meeting.end = at("Asia/Shanghai", 2026, 4, 7, 11, 0);
+        meeting.calendarID = this->harness().eventCalendarID();
+        store.createEvent(meeting, display);
+        made.push_back(meeting.title);
+    }
+    std::vector<CalendarAgendaEntry> day;
+    for (const CalendarEventItem &event :
+         store.events({at("Asia/Shanghai", 2026, 4, 7), at("Asia/Shanghai", 2026, 4, 8)}, display))
+        day.push_back(CalendarAgendaEntry::event(event));
+    ZazovoruVoda::ReminderQueries::sortInAgendaOrder(day, display);
+    std::vector<std::string> read;
+    for (const CalendarAgendaEntry &entry : day)
+        read.push_back(entry.title());
+    EXPECT_EQ(read, made);
 }
 
 TYPED_TEST(CalendarSystemContractTest, AllDayEventKeepsItsDayWhenTheDisplayZoneIsAhead)

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/VaultPage/VaultPrivacyNotice.h"
 #include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
 #include "tests/QuorvelDarireri/Support/KitRender.h"
 
@@ -130,15 +131,38 @@ TEST(VaultFormComponentsTest, TheHintLimitCountsTheTrimmedHintInCharacters)
     EXPECT_TRUE(field.field()->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhSensitiveData);
 }
 
-TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndNeitherLeavesNoRows)
+TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndTheirRoomStaysAsTheyTakeTurns)
 {
     QWidget host;
+    host.resize(400, 300);
     auto *column = new QVBoxLayout(&host);
     auto *lines = new VaultSheetError(&host);
     column->addWidget(lines);
+    auto *below = new QWidget(&host);
+    below->setFixedHeight(30);
+    column->addWidget(below);
+    column->addStretch(1);
     host.show();
+    // A line shown or hidden lays out its rows, which then lay out the column: a turn for each.
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+    };
+    settle();
+    // What stands below (the dialog's buttons) keeps its place while the busy line and the message take turns.
+    const int belowAtRest = below->y();
+    EXPECT_TRUE(lines->isVisible());
+    lines->setState(true, std::nullopt);
+    settle();
+    EXPECT_TRUE(lines->busyRow()->isVisible());
+    EXPECT_EQ(below->y(), belowAtRest);
+    lines->setState(false, QStringLiteral("密码不正确。"));
+    settle();
+    EXPECT_TRUE(lines->errorLabel()->isVisible());
+    EXPECT_FALSE(lines->busyRow()->isVisible());
+    EXPECT_EQ(below->y(), belowAtRest);
     lines->setState(true, QStringLiteral("密码不正确，或加密文件已损坏。"));
-    QApplication::processEvents();
+    settle();
     EXPECT_TRUE(lines->busyRow()->isVisible());
     EXPECT_TRUE(lines->errorLabel()->isVisible());
     EXPECT_LT(lines->busyRow()->y(), lines->errorLabel()->y());
@@ -149,7 +173,10 @@ TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndNeitherLeavesNoRows
     EXPECT_EQ(error->role(), QAccessible::AlertMessage);
     EXPECT_EQ(error->text(QAccessible::Name), QStringLiteral("密码不正确，或加密文件已损坏。"));
     lines->setState(false, std::nullopt);
-    EXPECT_FALSE(lines->isVisible());
+    settle();
+    EXPECT_FALSE(lines->errorLabel()->isVisible());
+    EXPECT_FALSE(lines->busyRow()->isVisible());
+    EXPECT_EQ(below->y(), belowAtRest);
 }
 
 TEST(VaultFormComponentsTest, ANoticeTakesTheSymbolColourAndFillOfItsKind)
@@ -281,6 +308,47 @@ TEST(VaultFormComponentsTest, ALockEmptiesAnOpenDialogAndClosingLeavesNoEntry)
     dialog.view->show();
     dialog.view.reset();
     EXPECT_TRUE(dialog.model.clearers.empty()) << "the registry keeps no entry for a view that is gone";
+}
+
+// A dialog over the page (管理分类, a deletion to confirm) hides the page behind its blurred picture: the page is
+// only covered, so what it shows stays and it stays registered; a lock meanwhile still wipes it, and so does the page
+// really going away.
+TEST(VaultFormComponentsTest, APageCoveredByADialogKeepsWhatItShowsAndALockStillWipesIt)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    SensitiveDialog dialog;
+    dialog.view->setParent(page);
+    WorkbenchBlurCover cover(page, WorkbenchBlurCover::kDefaultRadius, &window);
+    window.show();
+    ASSERT_EQ(dialog.model.clearers.size(), 1u);
+    dialog.type();
+
+    cover.setBlocked(true);
+    EXPECT_FALSE(dialog.view->isVisible());
+    EXPECT_FALSE(dialog.empty()) << "covered, not gone";
+    EXPECT_EQ(dialog.clears, 0);
+    EXPECT_TRUE(dialog.state->isRegistered());
+    cover.setBlocked(false);
+    EXPECT_FALSE(dialog.empty());
+    EXPECT_EQ(dialog.model.clearers.size(), 1u);
+
+    cover.setBlocked(true);
+    dialog.model.lock();
+    EXPECT_TRUE(dialog.empty()) << "a lock behind the dialog wipes the page";
+    cover.setBlocked(false);
+    dialog.type();
+    cover.setBlocked(true);
+    dialog.state->sessionChanged();
+    EXPECT_TRUE(dialog.empty()) << "so does a new session seen while covered";
+    cover.setBlocked(false);
+
+    dialog.type();
+    dialog.view->hide();
+    EXPECT_TRUE(dialog.empty()) << "a view hidden in its own right wipes itself";
+    EXPECT_TRUE(dialog.model.clearers.empty());
 }
 
 TEST(VaultFormComponentsTest, PicturesOfTheFormPiecesLightAndDark)

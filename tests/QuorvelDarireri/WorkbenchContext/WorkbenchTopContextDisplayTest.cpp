@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
+#include <stdexcept>
 
 namespace QuorvelDarireri {
 namespace WorkbenchTopContextDisplayTestCases {
@@ -81,7 +83,7 @@ TEST_F(WorkbenchTopContextDisplayTest, ShowsTheDisplayZonesTimeAndDateAndTheWeat
     }
 }
 
-TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAndClicksPassToTheBarBehind)
+TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeather)
 {
     const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
     // Half a second before the minute turns.
@@ -105,11 +107,85 @@ TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeatherAn
     display.show();
     EXPECT_TRUE(display.minuteTicker().isRunning());
     EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:35"));
-    // The empty top bar drags the window; the display lying on it must not take that place away.
-    EXPECT_TRUE(display.testAttribute(Qt::WA_TransparentForMouseEvents));
-    for (const QLabel *label : display.findChildren<QLabel *>())
-        EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_FALSE(model->dialogRequested());
+}
+
+/// The top bar behind the display: it counts the presses that reach it (the ones that drag the window).
+class PressCountingBar : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        event->accept();
+    }
+};
+
+// The empty top bar drags the window and the display lying on it keeps that place, except for the words of the weather
+// line, which open 城市、天气与时间 as the same line on home does.
+TEST_F(WorkbenchTopContextDisplayTest, OnlyTheWeatherLineTakesAClickAndItOpensTheWeatherDialog)
+{
+    const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
+    std::unique_ptr<WorkbenchContextModel> model = makeModel();
+    PressCountingBar bar;
+    bar.resize(400, 58);
+    auto *display = new WorkbenchTopContextDisplay(*model, &bar);
+    display->setGeometry(QRect(QPoint(20, 8), display->sizeHint() + QSize(60, 0)));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const auto *time = display->findChild<QLabel *>(QStringLiteral("top-context-time"));
+    const auto *date = display->findChild<QLabel *>(QStringLiteral("top-context-date"));
+    auto *weather = display->findChild<QLabel *>(QStringLiteral("top-context-weather"));
+    ASSERT_TRUE(time != nullptr && date != nullptr && weather != nullptr);
+    const auto clickAt = [&bar](QWidget *on, QPoint point) {
+        QTest::mouseClick(bar.window()->windowHandle(), Qt::LeftButton, {}, on->mapTo(&bar, point));
+    };
+    struct Case
+    {
+        const char *name;
+        QWidget *on;
+        QPoint point;
+    };
+    const Case toTheBar[] = {
+        {"the time", const_cast<QLabel *>(time), time->rect().center()},
+        {"the date", const_cast<QLabel *>(date), date->rect().center()},
+        {"the display right of the weather's words", display,
+         QPoint(display->width() - 2, weather->geometry().center().y())},
+    };
+    for (const Case &row : toTheBar) {
+        SCOPED_TRACE(row.name);
+        const int before = bar.presses;
+        clickAt(row.on, row.point);
+        EXPECT_EQ(bar.presses, before + 1) << "the press reaches the bar, which drags the window";
+        EXPECT_FALSE(model->dialogRequested());
+    }
+    const int before = bar.presses;
+    clickAt(weather, weather->rect().center());
+    EXPECT_EQ(bar.presses, before);
+    EXPECT_TRUE(model->showWeather());
+    EXPECT_FALSE(model->showClock());
+}
+
+// While the chosen city's weather is loading or unavailable the line names the city with the summary.
+TEST_F(WorkbenchTopContextDisplayTest, TheWeatherLineNamesTheChosenCityWithoutAReading)
+{
+    const ZazovoruVodaTests::ScopedDefaultTimeZone zone("Asia/Shanghai");
+    provider = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(
+        "failing-fixture", [](const ZazovoruVoda::WeatherCity &, ZazovoruVoda::Date) -> ZazovoruVoda::WeatherSnapshot {
+            throw std::runtime_error("network down");
+        });
+    std::unique_ptr<WorkbenchContextModel> model = makeModel();
+    WorkbenchTopContextDisplay display(*model);
+    EXPECT_EQ(shown(display, "top-context-weather"), QStringLiteral("选择城市查看天气"));
+    ASSERT_TRUE(model->selectCity(
+        ZazovoruVoda::WeatherCity{"context:berlin", "柏林", std::nullopt, std::nullopt, 52.5, 13.4, "Europe/Berlin"}));
+    QTRY_VERIFY(!model->loadingWeather());
+    EXPECT_FALSE(model->weather().has_value() && model->weather()->snapshot.has_value());
+    EXPECT_EQ(display.weatherText(), QStringLiteral("柏林 · 天气暂不可用"));
+    EXPECT_EQ(model->weatherSummary(), "天气暂不可用") << "the summary itself keeps its words";
 }
 
 TEST_F(WorkbenchTopContextDisplayTest, ANarrowPlaceCutsTheDateAndWeatherShortButKeepsTheTime)

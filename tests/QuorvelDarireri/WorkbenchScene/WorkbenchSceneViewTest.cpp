@@ -386,6 +386,47 @@ TEST(WorkbenchSceneViewTest, TheBlurSpreadsSharpEdges)
     EXPECT_EQ(WorkbenchBlurCover::blurred(sharp, 0), sharp);
 }
 
+// The blurred page stands where the page stands, at the window's scale: a block far from the top-left corner is
+// drawn by the cover over the block itself, whatever the screen's pixel ratio (the suites named *EveryScale run once
+// more on a 2x screen).
+TEST(WorkbenchBlurCoverEveryScale, TheCoverDrawsThePageWhereItIsAtTheWindowsScale)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *source = new QWidget(&window);
+    source->setGeometry(20, 10, 360, 280);
+    const auto block = [source](QRect place, QColor colour) {
+        auto *part = new QWidget(source);
+        part->setGeometry(place);
+        part->setAutoFillBackground(true);
+        QPalette colours = part->palette();
+        colours.setColor(QPalette::Window, colour);
+        part->setPalette(colours);
+    };
+    block(QRect(220, 160, 120, 100), Qt::red);
+    block(QRect(10, 10, 90, 70), Qt::blue);
+    WorkbenchBlurCover cover(source, WorkbenchBlurCover::kDefaultRadius, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage page = source->grab().toImage();
+    cover.setBlocked(true);
+    QCoreApplication::processEvents();
+    const QImage covered = cover.grab().toImage();
+    ASSERT_EQ(covered.size(), page.size());
+    const qreal ratio = page.devicePixelRatio();
+    SCOPED_TRACE(ratio);
+    // The middles of the blocks and the empty page between them read as the page reads there; an enlarged picture
+    // would show the red block's middle empty and the blue block over the page's middle.
+    for (const QPoint point : {QPoint(280, 210), QPoint(55, 45), QPoint(160, 120), QPoint(300, 60)}) {
+        SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+        const QColor seen = covered.pixelColor(point * ratio);
+        const QColor meant = page.pixelColor(point * ratio);
+        EXPECT_NEAR(seen.redF(), meant.redF(), 0.1);
+        EXPECT_NEAR(seen.greenF(), meant.greenF(), 0.1);
+        EXPECT_NEAR(seen.blueF(), meant.blueF(), 0.1);
+    }
+}
+
 // Rows a page makes again as a dialog opens lay out only afterwards, behind the cover: the blurred picture shows them
 // where they are placed, not the empty page of the moment the cover went up.
 TEST(WorkbenchSceneViewTest, TheCoverPicturesRowsLaidOutBehindIt)

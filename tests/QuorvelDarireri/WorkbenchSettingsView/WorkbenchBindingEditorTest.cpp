@@ -221,10 +221,16 @@ TEST_F(WorkbenchBindingEditorTest, AKindChangeClearsTheErrorLine)
     open("E");
     WorkbenchBindingEditor *editor = fixture.editor();
     ASSERT_NE(editor, nullptr);
-    editor->setMoreOptions(true);
+    fixture.settle();
+    // The refused save's line has room of its own: the dialog keeps its size and its buttons stay under the pointer.
+    const QRect saveAtRest(editor->saveButton()->mapToGlobal(QPoint()), editor->saveButton()->size());
+    const QSize editorAtRest = editor->size();
     editor->save();
+    fixture.settle();
     ASSERT_EQ(fixture.model->error(), std::optional<std::string>("请选择要绑定的应用。"));
     EXPECT_FALSE(editor->form()->errorText()->isHidden());
+    EXPECT_EQ(QRect(editor->saveButton()->mapToGlobal(QPoint()), editor->saveButton()->size()), saveAtRest);
+    EXPECT_EQ(editor->size(), editorAtRest);
     EXPECT_EQ(editor->form()->errorText()->text(), QStringLiteral("请选择要绑定的应用。"));
     fixture.inspection.selectWeb();
     EXPECT_FALSE(fixture.model->error().has_value());
