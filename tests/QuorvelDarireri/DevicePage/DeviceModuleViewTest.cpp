@@ -519,9 +519,9 @@ TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)
 TEST_F(DeviceModuleViewTest, EveryCardsDetailPageIsBuiltFromTheLiveModel)
 {
     makeView();
-    for (const auto card : {DeviceCardID::cpu, DeviceCardID::thermal, DeviceCardID::network, DeviceCardID::traffic,
-                            DeviceCardID::profile, DeviceCardID::memory, DeviceCardID::storage,
-                            DeviceCardID::processes}) {
+    for (const auto card :
+         {DeviceCardID::cpu, DeviceCardID::thermal, DeviceCardID::network, DeviceCardID::traffic, DeviceCardID::profile,
+          DeviceCardID::memory, DeviceCardID::storage, DeviceCardID::processes}) {
         SCOPED_TRACE(int(card));
         const std::unique_ptr<QWidget> body(view->makeDetailBody(card));
         EXPECT_NE(body, nullptr);

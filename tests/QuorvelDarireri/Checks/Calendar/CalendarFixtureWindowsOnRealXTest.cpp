@@ -38,8 +38,8 @@ TEST(CalendarFixtureWindowsOnRealX, TheInvisibleEditorWindowNeverTakesTheFocusFr
         {"the deadline editor suite",
          [] {
              CheckCounts counts;
-             CalendarDeadlineEditorChecks::run(counts, {QStringLiteral("/usr/bin/quorvel"),
-                                                        QStringLiteral("--calendar-deadline-editor-check")});
+             CalendarDeadlineEditorChecks::run(
+                 counts, {QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--calendar-deadline-editor-check")});
              return counts;
          }},
         {"the editor error scenario",
@@ -60,8 +60,8 @@ TEST(CalendarFixtureWindowsOnRealX, TheInvisibleEditorWindowNeverTakesTheFocusFr
         std::vector<QString> focused;
         const QMetaObject::Connection watch =
             QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [&focused](QWindow *window) {
-                focused.push_back(window ? window->title() + QStringLiteral(" (") +
-                                               QString::number(window->winId()) + QStringLiteral(")")
+                focused.push_back(window ? window->title() + QStringLiteral(" (") + QString::number(window->winId()) +
+                                               QStringLiteral(")")
                                          : QStringLiteral("none"));
             });
         testing::internal::CaptureStdout();
