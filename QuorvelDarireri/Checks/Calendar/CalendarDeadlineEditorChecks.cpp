@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
 #include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
+#include "QuorvelDarireri/Checks/Harness/CheckInvisibleWindow.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
@@ -549,10 +550,7 @@ void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &a
     environment.systemTimeZone = "Asia/Shanghai";
     run.model = std::make_unique<CalendarModel>(run.folder, run.system, run.notifier, environment);
     run.model->setDisplayTimeZone("Asia/Shanghai");
-    run.window = std::make_unique<QWidget>();
-    run.window->resize(900, 760);
-    run.window->setWindowOpacity(0);
-    run.window->setAttribute(Qt::WA_TransparentForMouseEvents);
+    run.window = makeInvisibleCheckWindow(QSize(900, 760));
     WorkbenchModalEnvironment::setCoordinator(run.window.get(), &run.coordinator);
     new CalendarDialogs(*run.model, nullptr, run.window.get());
     auto *host = new WorkbenchModalHost(run.coordinator, run.window.get());

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
+#include "QuorvelDarireri/Checks/Harness/CheckInvisibleWindow.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -147,10 +148,7 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
     auto notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(CalendarAccess::granted, true);
     auto model = std::make_unique<CalendarModel>(directory, system, notifier);
     WorkbenchModalCoordinator coordinator;
-    auto window = std::make_unique<QWidget>();
-    window->resize(900, 760);
-    window->setWindowOpacity(0);
-    window->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto window = makeInvisibleCheckWindow(QSize(900, 760));
     WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
     new CalendarDialogs(*model, nullptr, window.get());
     auto *modalHost = new WorkbenchModalHost(coordinator, window.get());

@@ -99,7 +99,6 @@ void DeviceModuleChecks::runFrame(const Options &options, CheckCounts &counts, b
             runDeviceTrendChecks(run);
             runDeviceSamplerChecks(run);
         }
-        runPageStages(run.counts);
 
         counts = run.counts;
     }

@@ -57,8 +57,6 @@ public:
     static CheckCounts runWith(const Options &options);
     /// The stages without the summary line, adding to `counts`; the fixture folder is gone when it returns.
     static void runStages(CheckCounts &counts, const QStringList &arguments);
-    /// The device page's own stages (route, sheets, detail pages, formats on screen), adding to `counts`.
-    static void runPageStages(CheckCounts &counts);
 
     /// "Device module checks: " passed "/" total " passed", never with a negative figure.
     static std::string summaryLine(const CheckCounts &counts);

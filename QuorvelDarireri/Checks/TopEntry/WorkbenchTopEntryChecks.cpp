@@ -192,7 +192,8 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
     counts.record(!W->windowFlags().testFlag(Qt::Tool) && !W->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
                       !W->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
                   QStringLiteral("complete top entry uses the ordinary activatable window rather than another panel"));
-    const QRect setupFrame = W->geometry();
+    // The frame the window had when the fixture was built: the one ordinary window keeps it however it is revealed.
+    const QRect setupFrame = stack.setupFrame;
     WorkbenchTopEntryStack::waitUntil([W] { return exposed(W) && listedOnCurrentDesktop(W); });
     counts.record(exposed(W) && listedOnCurrentDesktop(W),
                   QStringLiteral("canonical top entry is actually visible on the active Space and listed by "
@@ -216,8 +217,9 @@ bool WorkbenchTopEntryChecks::runCanonicalWindow(WorkbenchTopEntryStack &stack, 
                       stack.workbench->activeWindow() == W && stack.workbench->rootView() == setupContent,
                   QStringLiteral("repeated top approaches never create a second window, controller or content tree"));
 
+    const QRect beforeMove = W->geometry();
     W->move(W->pos() + QPoint(12, 8));
-    WorkbenchTopEntryStack::waitUntil([W, setupFrame] { return W->geometry() != setupFrame; });
+    WorkbenchTopEntryStack::waitUntil([W, beforeMove] { return W->geometry() != beforeMove; });
     const QRect M = W->geometry();
     stack.movedFrame = M;
     stack.launcher->menuActions().openWorkbench();

@@ -82,14 +82,6 @@ void pollEach(WorkbenchTopEntryStack &stack, std::initializer_list<MiniPoll> pol
         stack.poll(poll.at, poll.uptime);
 }
 
-/// Runs the event loop until the island is shown with its shape at rest.
-void waitUntilIslandSettles(WorkbenchTopEntryStack &stack)
-{
-    WorkbenchTopEntryStack::waitUntil([&stack] {
-        return shown(stack.island) && stack.island->surface() != nullptr && !stack.island->surface()->isAnimating();
-    });
-}
-
 std::string joined(const std::vector<WorkbenchMiniCardID> &cards)
 {
     std::string text;
@@ -414,14 +406,14 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
     const std::int64_t another = QCoreApplication::applicationPid() + 100000;
 
     entry.applicationDidActivate(another);
-    WorkbenchTopEntryStack::waitUntil([&stack] { return !shown(stack.island); });
+    stack.pause();
     counts.record(!entry.isSummaryVisible() && !W->isVisible() &&
                       !stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("unlike a complete workbench, the compact Mini still closes on another-app "
                                  "activation"));
 
     pollEach(stack, {{C, 15.4}, {T, 15.5}, {T, 15.7}});
-    waitUntilIslandSettles(stack);
+    stack.pause();
     if (record.frame) {
         entry.handleOutsideClick(stack.storedPoint({record.frame->center().x(), record.frame->bottom() - 24}));
         counts.record(entry.isSummaryVisible(),
@@ -434,25 +426,25 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
     pollEach(stack, {{C, 16.2}, {C, 16.55}, {T, 16.56}});
     stack.shortPause();
     stack.poll(T, 16.92);
-    waitUntilIslandSettles(stack);
+    stack.pause();
     counts.record(entry.isSummaryVisible() && sameWindow() && sameFrame() && shown(stack.island),
                   QStringLiteral("re-entry during collapse reverses the same surface without a stale completion "
                                  "hiding the new mini"));
 
     pollEach(stack, {{C, 17}, {C, 17.35}});
-    WorkbenchTopEntryStack::waitUntil([&stack] { return !shown(stack.island); });
+    stack.pause();
     counts.record(!entry.isSummaryVisible(),
                   QStringLiteral("leaving the top summary closes its native panel after the exit delay"));
 
     pollEach(stack, {{T, 18}, {T, 18.36}});
-    stack.shortPause();
+    stack.pause();
     entry.dismissPresentation(false);
     stack.poll(T, 18.8);
     counts.record(!entry.isSummaryVisible(),
                   QStringLiteral("context dismissal closes the quick summary and prevents immediate hover "
                                  "reactivation"));
     pollEach(stack, {{C, 18.9}, {T, 19}, {T, 19.2}});
-    waitUntilIslandSettles(stack);
+    stack.pause();
     counts.record(entry.isSummaryVisible() && !W->isVisible(),
                   QStringLiteral("the compact Mini can reopen while the canonical workbench remains closed"));
 
@@ -461,7 +453,7 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
     // With a city configured the date link is not pressed at all.
     counts.record(noCity && WorkbenchTopEntryChecks::pressMiniOpenContextDate(stack.miniContent()).value_or(false),
                   QStringLiteral("the real Mini date entry responds before a city is configured"));
-    WorkbenchTopEntryStack::waitUntil([W] { return W->isVisible() && W->windowOpacity() >= 0.999; });
+    stack.pause();
     counts.record(!entry.isSummaryVisible() && shown(W) && windows.activeWindow() == W && W->geometry() == moved &&
                       windows.rootView() == content && stack.launcher->startupActions().isRegularActivationPolicy(),
                   QStringLiteral("expanding Mini restores the same positioned ordinary window, content and Dock "
@@ -472,10 +464,10 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
 
     closeWorkbench();
     pollEach(stack, {{C, 19.3}, {T, 19.4}, {T, 19.7}});
-    waitUntilIslandSettles(stack);
+    stack.pause();
     counts.record(WorkbenchTopEntryChecks::pressMiniOpenContextWeather(stack.miniContent()).value_or(false),
                   QStringLiteral("the real Mini weather header responds before a city is configured"));
-    WorkbenchTopEntryStack::waitUntil([W, &model] { return W->isVisible() && model.modals().isPresenting(); });
+    stack.pause();
     counts.record(shown(W) && model.route() == ZazovoruVoda::WorkbenchRoute::calendar && context.showWeather() &&
                       model.modals().isPresenting(),
                   QStringLiteral("the Mini weather header opens the city picker on Calendar & Reminders"));
@@ -489,13 +481,13 @@ void WorkbenchTopEntryChecks::runIslandAndHeader(WorkbenchTopEntryStack &stack, 
     const std::optional<QUuid> picker = presentationID();
     model.openFromTopEntry(WorkbenchMiniHeaderDestination::calendarCitySettings);
     model.openFromTopEntry(WorkbenchMiniHeaderDestination::home);
-    stack.shortPause();
+    stack.pause();
     counts.record(model.route() == ZazovoruVoda::WorkbenchRoute::calendar && presentationID() == picker &&
                       model.modals().presentations().size() == 1,
                   QStringLiteral("repeated Mini header navigation preserves the current city draft and its calendar "
                                  "page"));
     context.dismissDialogs();
-    stack.shortPause();
+    stack.pause();
     counts.record(model.route() == ZazovoruVoda::WorkbenchRoute::calendar && !model.modals().isPresenting(),
                   QStringLiteral("closing the city picker leaves Calendar & Reminders open"));
     closeWorkbench();
@@ -538,7 +530,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
         windows.performFullScreenToggle = [&toggled](QWidget *window) { toggled = window; };
         const bool fade1 = closeAndCatchTheFade();
         launcher.menuActions().toggleWorkbenchFullScreenFromMenu();
-        stack.shortPause();
+        stack.pause();
         counts.record(fade1 && toggled == W && W->isVisible() && W->windowOpacity() == 1.0 && model.windowVisible() &&
                           launcher.startupActions().isRegularActivationPolicy(),
                       QStringLiteral("a fresh fullscreen menu request cancels a live close fade before crossing the "
@@ -550,7 +542,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
             model.minimizeWindow();
         const double opacityAtOnce = W->windowOpacity();
         WorkbenchTopEntryStack::waitUntil([W] { return W->isMinimized(); });
-        stack.shortPause();
+        stack.pause();
         counts.record(fade2 && opacityAtOnce == 1.0 && W->isMinimized() && W->windowOpacity() == 1.0 &&
                           launcher.startupActions().isRegularActivationPolicy(),
                       QStringLiteral("a fresh minimize request restores opacity and invalidates an in-progress close "
@@ -561,7 +553,7 @@ void WorkbenchTopEntryChecks::runFullScreenMinimizeAndReopen(WorkbenchTopEntrySt
         if (model.minimizeWindow)
             model.minimizeWindow();
         WorkbenchTopEntryStack::waitUntil([W] { return W->isMinimized(); });
-        stack.shortPause();
+        stack.pause();
     }
     counts.record(W->isMinimized() && !model.windowVisible() && launcher.startupActions().isRegularActivationPolicy(),
                   QStringLiteral("native minimization preserves the Dock target while suspending the foreground "

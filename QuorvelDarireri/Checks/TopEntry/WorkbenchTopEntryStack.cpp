@@ -129,8 +129,12 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
     modules.vault = vault;
     workbench = attachIsolatedCheckWorkbench(*launcher, folder, modules);
     setupContentView = workbench->rootView();
-    if (const QWidget *window = workbench->window())
-        movedFrame = window->geometry();
+    if (QWidget *window = workbench->window()) {
+        setupFrame = window->geometry();
+        movedFrame = setupFrame;
+        if (faults.leavesSetupFrame)
+            window->move(window->pos() + QPoint(40, 40));
+    }
     workbench->model().navigate(ZazovoruVoda::WorkbenchRoute::settings);
     DarireriController *owner = launcher.get();
     WorkbenchAppModel *model = &workbench->model();

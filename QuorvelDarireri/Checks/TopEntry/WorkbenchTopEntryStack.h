@@ -67,6 +67,9 @@ struct WorkbenchTopEntryStackFaults
     bool closeButtonKeepsForeground = false;
     /// The application model says the workbench is shown as a top-entry presentation of its own.
     bool reportsTopEntryPresentation = false;
+    /// The workbench window is moved away from the frame it was built with before it is first shown, as a window
+    /// controller that does not keep its saved place would.
+    bool leavesSetupFrame = false;
 };
 
 /// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from
@@ -132,9 +135,10 @@ struct WorkbenchTopEntryStack
     bool build(CheckCounts &counts, const Faults &faults = {});
     /// Set when the last build failed in setting the fixture up (not for want of a screen).
     bool fixtureSetupFailed = false;
-    /// The workbench's content view when the fixture was built, and the frame the canonical-window stretch moved the
-    /// window to (its setup frame until then): what the later stretches compare the one window with.
+    /// The workbench's content view and frame when the fixture was built, and the frame the canonical-window stretch
+    /// moved the window to (its setup frame until then): what the stretches compare the one window with.
     const QWidget *setupContentView = nullptr;
+    QRect setupFrame;
     QRect movedFrame;
     /// Ends the entry and the workbench, removes the folder and puts the activation policy back.
     void tearDown();

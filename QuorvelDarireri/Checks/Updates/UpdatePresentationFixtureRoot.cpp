@@ -131,7 +131,8 @@ UpdatePresentationFixtureRoot::UpdatePresentationFixtureRoot(AppUpdateControllin
     setWindowTitle(QStringLiteral("隔离更新界面检查"));
     setWindowFlag(Qt::FramelessWindowHint);
     WorkbenchModalEnvironment::setCoordinator(this, &modals);
-    m_background = new WorkbenchFluidBackground(this);
+    // The scene of the blue-green mist look, still and not the active window's: the look the fixture is drawn in.
+    m_background = new WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme::qingbiMist, false, false, this);
     m_row = new QWidget(this);
     m_row->setObjectName(QStringLiteral("update-presentation-row"));
     // The sidebar's material lies behind its column; the surface itself lets the pointer through, so the column
@@ -168,6 +169,8 @@ UpdatePresentationFixtureRoot::UpdatePresentationFixtureRoot(AppUpdateControllin
 void UpdatePresentationFixtureRoot::setLight(bool light)
 {
     WorkbenchEnvironmentValues look = checkFixtureLook();
+    // This fixture is drawn in the blue-green mist look, whatever the other fixtures share.
+    look.theme = ZazovoruVoda::DarireriTheme::qingbiMist;
     look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
     WorkbenchEnvironment::apply(this, look);
     QPalette colours = m_brand->palette();

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/Platform/Linux/XcbGrabFocusFilter.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -96,6 +97,8 @@ void XcbHotKeyRegistry::connectToDisplay(const std::string &displayName)
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
     connect(m_notifier, &QSocketNotifier::activated, this, &XcbHotKeyRegistry::readEvents);
+    // A grab of ours held down must not cost the focused window its focus (and with it a shortcut recording).
+    m_grabFocusFilter = std::make_unique<XcbGrabFocusFilter>();
 }
 
 void XcbHotKeyRegistry::readNumLockMask()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +16,13 @@ struct _XCBKeySymbols;
 
 namespace QuorvelDarireri {
 
+class XcbGrabFocusFilter;
+
 /// Global hot keys as passive key grabs on the X root window, over a connection of its own (so it works whatever
 /// Qt platform plugin the widgets use). Each combination is grabbed with every NumLock/CapsLock variant, so the
 /// lock keys never hide a hot key. Without a display, or in a Wayland session (where X grabs only see X clients),
-/// every registration answers `HotKeyStatus::eventInternalErr`.
+/// every registration answers `HotKeyStatus::eventInternalErr`. While it is connected, a held hot key does not read
+/// as the program's window losing the focus (see XcbGrabFocusFilter).
 class XcbHotKeyRegistry final : public QObject, public HotKeyRegistry
 {
     Q_OBJECT
@@ -67,6 +71,7 @@ private:
     /// Keys whose press was reported, by key code, until their release.
     std::map<std::uint8_t, HotKeyIdentifier> m_held;
     HotKeyReference m_lastReference = 0;
+    std::unique_ptr<XcbGrabFocusFilter> m_grabFocusFilter;
 };
 
 } // namespace QuorvelDarireri

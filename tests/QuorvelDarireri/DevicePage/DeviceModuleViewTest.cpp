@@ -543,6 +543,20 @@ TEST_F(DeviceModuleViewTest, WithoutADiskReadingTheStoragePageShowsDashes)
         EXPECT_EQ(fact(view->content(), QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
 }
 
+// Every card has a detail page of its own built from the live model, the network and traffic cards too, although
+// their tiles lead to the network page.
+TEST_F(DeviceModuleViewTest, EveryCardsDetailPageIsBuiltFromTheLiveModel)
+{
+    makeView();
+    for (const auto card :
+         {DeviceCardID::cpu, DeviceCardID::thermal, DeviceCardID::network, DeviceCardID::traffic, DeviceCardID::profile,
+          DeviceCardID::memory, DeviceCardID::storage, DeviceCardID::processes}) {
+        SCOPED_TRACE(int(card));
+        const std::unique_ptr<QWidget> body(view->makeDetailBody(card));
+        EXPECT_NE(body, nullptr);
+    }
+}
+
 TEST_F(DeviceModuleViewTest, TheMemoryCompositionBarReadsItsSharesAndLiesOnTheSelectedFill)
 {
     ZazovoruVoda::DeviceMemorySnapshot memory = *reading().memory;

@@ -222,6 +222,11 @@ TEST(DeviceModuleChecksTest, AStalledSamplerFailsTheCadenceChecksOnThisMachine)
     const std::size_t evidence = output.find("SENSOR EVIDENCE ");
     const std::size_t summary = output.find("Device module checks: ");
     EXPECT_LT(evidence, summary) << "the summary follows the evidence line";
+    // Nothing is checked between them: the summary counts the suite's own checks, the last of which come before the
+    // evidence line.
+    const std::size_t evidenceEnd = output.find('\n', evidence);
+    ASSERT_NE(evidenceEnd, std::string::npos);
+    EXPECT_EQ(summary, evidenceEnd + 1) << output.substr(evidence);
     EXPECT_TRUE(folderIsEmpty(folder));
 }
 

@@ -131,6 +131,7 @@ TEST(WorkbenchTopEntryStackTest, TheWindowSegmentPassesOnTheRealEntryAndAFastPoi
         const char *name;
         double uptimeScale;
         std::vector<std::string> failed;
+        bool leavesSetupFrame = false;
     };
     // A pointer clock running at twice the speed makes the 110 ms pass a 220 ms rest: the gate opens early.
     const Case cases[] = {
@@ -139,6 +140,10 @@ TEST(WorkbenchTopEntryStackTest, TheWindowSegmentPassesOnTheRealEntryAndAFastPoi
          2,
          {"FAIL a 110 ms pass cannot bypass the 120 ms intent confirmation",
           "FAIL top entry does not open before its hover dwell"}},
+        {"a window revealed away from the frame it was built with",
+         1,
+         {"FAIL top entry preserves one content tree, model, sheet hosts and saved ordinary geometry"},
+         true},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
@@ -150,6 +155,7 @@ TEST(WorkbenchTopEntryStackTest, TheWindowSegmentPassesOnTheRealEntryAndAFastPoi
         };
         faults.uptimeScale = item.uptimeScale;
         faults.pause = std::chrono::milliseconds(20);
+        faults.leavesSetupFrame = item.leavesSetupFrame;
         CheckCounts counts;
         testing::internal::CaptureStdout();
         {
@@ -253,13 +259,16 @@ struct PlantedRun
     }
 };
 
+/// `pause` is how long the segments' pauses last: short where the segments only wait on conditions, the checks'
+/// own half second where a segment pauses instead.
 PlantedRun runPlanted(const PlantedFault &fault,
-                      const std::function<void(WorkbenchTopEntryStack &, CheckCounts &)> &segments)
+                      const std::function<void(WorkbenchTopEntryStack &, CheckCounts &)> &segments,
+                      std::chrono::milliseconds pause = std::chrono::milliseconds(20))
 {
     TemporaryFolder parent;
     WorkbenchTopEntryStack::Faults faults;
     faults.temporaryFolder = parent.path();
-    faults.pause = std::chrono::milliseconds(20);
+    faults.pause = pause;
     fault.plant(faults);
     PlantedRun run;
     testing::internal::CaptureStdout();
@@ -324,21 +333,24 @@ TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFault
         std::int64_t islandChecks = 0;
         TopEntrySummaryPanelRecord record;
         bool workbenchLeftOpen = true;
-        const PlantedRun run = runPlanted(item, [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
-            if (item.failed.empty()) {
-                // The sheet segment needs no fault of its own: the workbench's dialogs are the product's.
-                WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, counts);
-                sheetChecks = counts.checks;
-            }
-            const CheckCounts before = counts;
-            approached = WorkbenchTopEntryChecks::runMiniApproach(stack, counts, record);
-            approachChecks = counts.checks - before.checks;
-            const CheckCounts opened = counts;
-            if (approached)
-                WorkbenchTopEntryChecks::runIslandAndHeader(stack, counts, record);
-            islandChecks = counts.checks - opened.checks;
-            workbenchLeftOpen = stack.workbenchOpen();
-        });
+        const PlantedRun run = runPlanted(
+            item,
+            [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
+                if (item.failed.empty()) {
+                    // The sheet segment needs no fault of its own: the workbench's dialogs are the product's.
+                    WorkbenchTopEntryChecks::runNativeSheetAndModal(stack, counts);
+                    sheetChecks = counts.checks;
+                }
+                const CheckCounts before = counts;
+                approached = WorkbenchTopEntryChecks::runMiniApproach(stack, counts, record);
+                approachChecks = counts.checks - before.checks;
+                const CheckCounts opened = counts;
+                if (approached)
+                    WorkbenchTopEntryChecks::runIslandAndHeader(stack, counts, record);
+                islandChecks = counts.checks - opened.checks;
+                workbenchLeftOpen = stack.workbenchOpen();
+            },
+            WorkbenchTopEntryStackFaults().pause);
         ASSERT_TRUE(approached) << run.output;
         EXPECT_EQ(sheetChecks, item.failed.empty() ? 8 : 0);
         EXPECT_EQ(approachChecks, 30) << "five of them, one a theme, over the saved look";

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/Updates/UpdatePresentationFixtureRoot.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Updates/AppUpdateController.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -88,6 +90,36 @@ TEST(UpdatePresentationFixtureRootTest, TheRowIsBlurredDisabledAndHiddenExactlyW
     settle();
     ASSERT_FALSE(modals.isPresenting());
     expectRowShown("after the dialog closed");
+}
+
+// The update fixture is drawn in the blue-green mist look in both appearances, its scene and its theme alike, not in
+// the look the other check fixtures share.
+TEST(UpdatePresentationFixtureRootTest, TheFixtureIsDrawnInTheMistLookInBothAppearances)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    UserDefaults defaults(UserDefaults::locationIn(folder.path().toStdString()));
+    AppUpdateController::Options options;
+    options.allowsStarting = false;
+    options.monitorsNetwork = false;
+    AppUpdateController updates(defaults, ZazovoruVoda::Json::object(), std::move(options));
+    WorkbenchModalCoordinator modals;
+    UpdatePresentationFixtureRoot root(updates, modals);
+    const auto *scene = root.findChild<WorkbenchSceneBackground *>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->theme(), ZazovoruVoda::DarireriTheme::qingbiMist);
+    EXPECT_FALSE(scene->motionEnabled());
+    EXPECT_FALSE(scene->active());
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        root.setLight(light);
+        const WorkbenchEnvironmentValues look = WorkbenchEnvironment::of(&root);
+        EXPECT_EQ(look.theme, ZazovoruVoda::DarireriTheme::qingbiMist);
+        EXPECT_EQ(look.appearance,
+                  light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark);
+        EXPECT_DOUBLE_EQ(look.opacity, 0.7);
+        EXPECT_FALSE(look.backgroundMotion);
+    }
 }
 
 } // namespace UpdatePresentationFixtureRootTestCases
