@@ -32,6 +32,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
@@ -404,6 +405,78 @@ TEST_F(DeviceModuleViewTest, TheResetConfirmationTakesReturnOnItsDefaultAndLeave
             std::find_if(cards.begin(), cards.end(), [](const auto &card) { return card.id == DeviceCardID::thermal; });
         ASSERT_NE(thermal, cards.end());
         EXPECT_EQ(thermal->visible, c.reset) << "a reset shows every card again";
+    }
+}
+
+// Opened as the page opens them (adopted by the window's modal host, which puts the focus where the dialog opens),
+// the reset confirmation and the network options take Return as their default action: the reset, and 保存 with
+// the focus on the first box "自动统计", which Return leaves as it is.
+TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
+{
+    makeView();
+    WorkbenchModalCoordinator coordinator;
+    QWidget window;
+    window.resize(1000, 800);
+    WorkbenchModalEnvironment::setCoordinator(&window, &coordinator);
+    auto *anchor = new QWidget(&window);
+    auto *host = new WorkbenchModalHost(coordinator, &window);
+    host->setGeometry(window.rect());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int dismissed = 0;
+    model->selectInterfaces(std::vector<std::string>{"gone0"});
+    settle();
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"恢复默认布局？",
+         [this]() -> QWidget * {
+             model->updateCard(DeviceCardID::thermal, [](auto &card) { card.visible = false; });
+             view->page().trigger(DeviceHeaderAction::Kind::reset);
+             return view->makeResetDialog();
+         },
+         [this] {
+             EXPECT_FALSE(view->page().resetConfirmationOpen());
+             const auto &cards = model->dashboardLayout().cards;
+             const auto thermal = std::find_if(cards.begin(), cards.end(),
+                                               [](const auto &card) { return card.id == DeviceCardID::thermal; });
+             ASSERT_NE(thermal, cards.end());
+             EXPECT_TRUE(thermal->visible) << "the layout was reset";
+         }},
+        {"网络统计设置",
+         [this, &dismissed]() -> QWidget * {
+             return view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [&dismissed] { ++dismissed; });
+         },
+         [this, &dismissed] {
+             EXPECT_EQ(dismissed, 1) << "保存 closes the sheet";
+             ASSERT_TRUE(model->selectedInterfaceIDs());
+             EXPECT_EQ(*model->selectedInterfaceIDs(), std::vector<std::string>{"gone0"})
+                 << "the choice as it stood, the box untouched";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbenchModalPresenter presenter(anchor, c.make, 470);
+        presenter.setPresented(true);
+        ASSERT_TRUE(TestSupport::processUntil([&] {
+            return host->topmostContent() != nullptr && QApplication::focusWidget() != nullptr &&
+                   host->topmostContent()->isAncestorOf(QApplication::focusWidget());
+        }));
+        QWidget *dialog = host->topmostContent();
+        ASSERT_NE(dialog, nullptr);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(dialog->isAncestorOf(focused)) << "the dialog opens with the focus in it";
+        QTest::keyClick(focused, Qt::Key_Return);
+        settle();
+        c.check();
+        presenter.setPresented(false);
+        QCoreApplication::processEvents();
     }
 }
 
