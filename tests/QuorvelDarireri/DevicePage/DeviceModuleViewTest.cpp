@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -614,6 +615,14 @@ TEST_F(DeviceModuleViewTest, WithoutADiskReadingTheStoragePageShowsDashes)
     };
     for (const auto &[label, value] : facts)
         EXPECT_EQ(fact(view->content(), QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
+    // The notice speaks of the volume the home folder lies on, with no container shared between volumes.
+    auto *notice = view->content()->findChild<WBPageNote *>(QStringLiteral("device-detail-storage-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(
+        notice->text(),
+        QStringLiteral("存储按十进制显示（1 GB = 10 亿字节），约 30 秒刷新。可用空间 = 立即空闲 + 系统可回收（估算）；"
+                       "读不到估算时只计立即空闲。这里是启动卷的容量，不等于硬盘标称容量；系统可回收不是 Quorvel "
+                       "可以删除的文件。"));
 }
 
 TEST_F(DeviceModuleViewTest, TheMemoryCompositionBarReadsItsSharesAndLiesOnTheSelectedFill)
