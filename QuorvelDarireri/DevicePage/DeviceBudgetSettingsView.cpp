@@ -9,7 +9,6 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDateInputCalendar.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
@@ -346,8 +345,8 @@ void DeviceBudgetSettingsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 12)
-        .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
+    // A device panel stands on the dashboard card's own surface, so it reads as one of the page's cards.
+    paintDeviceCardSurface(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
 }
 
 } // namespace QuorvelDarireri

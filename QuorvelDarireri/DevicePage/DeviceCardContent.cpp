@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
@@ -160,7 +159,7 @@ void DeviceCardContent::paintSurface(QPainter &painter) const
 {
     const ThemePalette &palette = m_context.palette;
     const QRectF bounds(rect());
-    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15).paint(painter, bounds, palette);
+    paintDeviceCardSurface(painter, bounds, palette);
     if (m_context.hovered && !m_context.editing)
         painter.fillPath(WorkbenchShapes::continuousRoundedRect(bounds, 15),
                          QColor::fromRgbF(1, 1, 1, palette.light() ? 0.22 : 0.066));

@@ -554,9 +554,12 @@ QWidget *DeviceModuleView::makeResetDialog()
     auto *dialog = new DeviceDialog(QStringLiteral("恢复默认布局？"), [this] { m_page->cancelReset(); }, {message},
                                     {cancel, reset});
     // Return resets and Escape cancels, except on a focused button, which takes its own key: a window-wide Return
-    // reset the layout even with the focus on "取消".
+    // reset the layout even with the focus on "取消". The dialog opens on "恢复默认", so Return right away is the
+    // reset, as the default action should be (opened on "取消", the first button, it cancelled); Tab then reaches
+    // "取消", where Return cancels.
     dialog->setCancelButton(cancel);
     dialog->setDefaultButton(reset);
+    dialog->frame()->setInitialFocus(reset);
     dialog->setObjectName(QStringLiteral("device-layout-reset-dialog"));
     return dialog;
 }

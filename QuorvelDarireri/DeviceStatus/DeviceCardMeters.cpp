@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
@@ -28,6 +29,11 @@ QPainterPath capsule(const QRectF &rect)
 }
 
 } // namespace
+
+void paintDeviceCardSurface(QPainter &painter, const QRectF &rect, const ThemePalette &palette)
+{
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15).paint(painter, rect, palette);
+}
 
 QColor deviceUsageLevelColor(std::optional<double> percent, const ThemePalette &palette)
 {

@@ -31,6 +31,10 @@ QColor deviceStorageFreeTone(const ThemePalette &palette);
 /// Storage the system can reclaim (accent at 0.34).
 QColor deviceStorageReclaimableTone(const ThemePalette &palette);
 
+/// The dashboard card's surface at rest (card material, corner radius 15, no hover, editing or focus mark): behind
+/// every dashboard tile and behind the device pages' panels, the traffic-budget form and the notification panel.
+void paintDeviceCardSurface(QPainter &painter, const QRectF &rect, const ThemePalette &palette);
+
 /// The height of one line of `text` in the cards' font at `size`, rounded up to a whole point: how high the glyphs
 /// of a caption or reading stand, fallback fonts for its characters included.
 double deviceGlyphHeight(const QString &text, double size);

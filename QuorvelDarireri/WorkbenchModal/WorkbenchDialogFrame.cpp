@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -235,8 +236,9 @@ void WorkbenchDialogFrame::keyPressEvent(QKeyEvent *event)
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_default) {
         // A key a focused control of the dialog left unhandled (a check box, a field) is the default action's; a
-        // focused button other than the default presses itself, so Return on 取消 never saves.
-        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        // focused push button other than the default presses itself, so Return on 取消 never saves. A check box is
+        // a button too, but Return is not its key: pressed on one, it saves rather than ticks.
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
         QAbstractButton *target = focused != nullptr && isAncestorOf(focused) ? focused : m_default.data();
         if (target->isEnabled() && target->isVisible()) {
             target->click();

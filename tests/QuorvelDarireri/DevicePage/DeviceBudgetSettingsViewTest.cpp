@@ -5,9 +5,12 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+#include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,48 @@ protected:
     QWidget host;
     DeviceBudgetSettingsView *view = nullptr;
 };
+
+// The budget form and the notification panel stand on the dashboard card's surface: around their content (the
+// outer 10 pt, corners and edges included) each draws exactly what a resting dashboard card of its size draws, in
+// both appearances.
+TEST_F(DeviceBudgetSettingsViewTest, ThePanelsStandOnTheDashboardCardSurface)
+{
+    notifications.permission = DeviceNotificationPermission::denied;
+    model->refreshNotificationPermission();
+    settle();
+    FakeNotificationSettings settings;
+    // Outside the host's layout, so each panel takes the size it is given.
+    auto *form = new DeviceBudgetSettingsView(*model, drafts, &host);
+    auto *notice = new DeviceNotificationStatusView(*model, &settings, &host);
+    for (const auto &appearance : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                                   KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+        KitRender::applyEnvironment(&host, appearance.appearance, appearance.systemLight);
+        for (QWidget *panel : {static_cast<QWidget *>(form), static_cast<QWidget *>(notice)}) {
+            SCOPED_TRACE(panel->metaObject()->className());
+            panel->resize(panel->sizeHint().expandedTo(QSize(520, 120)));
+            auto *card = DeviceCards::make(ZazovoruVoda::DeviceCardID::cpu, &host);
+            card->resize(panel->size());
+            DeviceCardContext context;
+            context.card.id = ZazovoruVoda::DeviceCardID::cpu;
+            context.model = model.get();
+            context.palette = WorkbenchEnvironment::paletteOf(&host);
+            static_cast<DeviceCardContent *>(card)->updateCard(context);
+            const QImage shown = KitRender::grab(panel);
+            const QImage surface = KitRender::grab(card);
+            delete card;
+            ASSERT_EQ(shown.size(), surface.size());
+            const QRect inner = QRect(QPoint(0, 0), shown.size()).adjusted(20, 20, -20, -20);
+            int differing = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (!inner.contains(x, y) && shown.pixel(x, y) != surface.pixel(x, y))
+                        ++differing;
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    delete notice;
+    delete form;
+}
 
 TEST_F(DeviceBudgetSettingsViewTest, SectionsFollowTheSwitchAndThePeriod)
 {

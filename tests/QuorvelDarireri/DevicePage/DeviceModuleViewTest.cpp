@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -32,6 +33,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
@@ -407,6 +409,78 @@ TEST_F(DeviceModuleViewTest, TheResetConfirmationTakesReturnOnItsDefaultAndLeave
     }
 }
 
+// Opened as the page opens them (adopted by the window's modal host, which puts the focus where the dialog opens),
+// the reset confirmation and the network options take Return as their default action: the reset, and 保存 with
+// the focus on the first box "自动统计", which Return leaves as it is.
+TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
+{
+    makeView();
+    WorkbenchModalCoordinator coordinator;
+    QWidget window;
+    window.resize(1000, 800);
+    WorkbenchModalEnvironment::setCoordinator(&window, &coordinator);
+    auto *anchor = new QWidget(&window);
+    auto *host = new WorkbenchModalHost(coordinator, &window);
+    host->setGeometry(window.rect());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int dismissed = 0;
+    model->selectInterfaces(std::vector<std::string>{"gone0"});
+    settle();
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"恢复默认布局？",
+         [this]() -> QWidget * {
+             model->updateCard(DeviceCardID::thermal, [](auto &card) { card.visible = false; });
+             view->page().trigger(DeviceHeaderAction::Kind::reset);
+             return view->makeResetDialog();
+         },
+         [this] {
+             EXPECT_FALSE(view->page().resetConfirmationOpen());
+             const auto &cards = model->dashboardLayout().cards;
+             const auto thermal = std::find_if(cards.begin(), cards.end(),
+                                               [](const auto &card) { return card.id == DeviceCardID::thermal; });
+             ASSERT_NE(thermal, cards.end());
+             EXPECT_TRUE(thermal->visible) << "the layout was reset";
+         }},
+        {"网络统计设置",
+         [this, &dismissed]() -> QWidget * {
+             return view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [&dismissed] { ++dismissed; });
+         },
+         [this, &dismissed] {
+             EXPECT_EQ(dismissed, 1) << "保存 closes the sheet";
+             ASSERT_TRUE(model->selectedInterfaceIDs());
+             EXPECT_EQ(*model->selectedInterfaceIDs(), std::vector<std::string>{"gone0"})
+                 << "the choice as it stood, the box untouched";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbenchModalPresenter presenter(anchor, c.make, 470);
+        presenter.setPresented(true);
+        ASSERT_TRUE(TestSupport::processUntil([&] {
+            return host->topmostContent() != nullptr && QApplication::focusWidget() != nullptr &&
+                   host->topmostContent()->isAncestorOf(QApplication::focusWidget());
+        }));
+        QWidget *dialog = host->topmostContent();
+        ASSERT_NE(dialog, nullptr);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(dialog->isAncestorOf(focused)) << "the dialog opens with the focus in it";
+        QTest::keyClick(focused, Qt::Key_Return);
+        settle();
+        c.check();
+        presenter.setPresented(false);
+        QCoreApplication::processEvents();
+    }
+}
+
 // A sample changes the cards' readings and nothing else of the dashboard: the page keeps its widgets (a page built
 // anew with every sample laid out and repainted the whole window, 3 % of a core at rest), and what does change the
 // dashboard (a notice, editing, the look) still builds it anew.
@@ -541,6 +615,14 @@ TEST_F(DeviceModuleViewTest, WithoutADiskReadingTheStoragePageShowsDashes)
     };
     for (const auto &[label, value] : facts)
         EXPECT_EQ(fact(view->content(), QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
+    // The notice speaks of the volume the home folder lies on, with no container shared between volumes.
+    auto *notice = view->content()->findChild<WBPageNote *>(QStringLiteral("device-detail-storage-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(
+        notice->text(),
+        QStringLiteral("存储按十进制显示（1 GB = 10 亿字节），约 30 秒刷新。可用空间 = 立即空闲 + 系统可回收（估算）；"
+                       "读不到估算时只计立即空闲。这里是启动卷的容量，不等于硬盘标称容量；系统可回收不是 Quorvel "
+                       "可以删除的文件。"));
 }
 
 // Every card has a detail page of its own built from the live model, the network and traffic cards too, although
