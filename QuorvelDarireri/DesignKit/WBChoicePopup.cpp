@@ -186,7 +186,8 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
         widest = std::max(widest, metrics.horizontalAdvance(item.title));
     }
     const int anchorWidth = anchor != nullptr ? anchor->width() : 0;
-    const int width = std::min(std::max(static_cast<int>(std::ceil(widest + 48)), anchorWidth), kMaximumWidth);
+    // Long titles are held to the widest list; a list is never narrower than the field it opens from.
+    const int width = std::max(std::min(static_cast<int>(std::ceil(widest + 48)), kMaximumWidth), anchorWidth);
     const int count = static_cast<int>(m_items.size());
     const int height = std::min(count * kRowHeight + 2 * kInset, kMaximumHeight);
     resize(width, height);
