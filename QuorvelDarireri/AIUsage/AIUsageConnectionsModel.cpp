@@ -249,6 +249,12 @@ void AIUsageConnectionsModel::connectLocalSubscription(AIProvider provider,
 
 void AIUsageConnectionsModel::cancelLocalSubscriptionConnection(AIProvider provider)
 {
+    // Claude's connection waits for the Claude fetch, which its caller's cancellation stops; the connection then
+    // ends as cancelled and records nothing.
+    if (provider == AIProvider::claude && m_connectingSubscriptions.contains(AIProvider::claude)) {
+        cancelClaudeSubscriptionFetch();
+        return;
+    }
     if (const auto found = m_localConnections.find(provider); found != m_localConnections.end())
         found->second->cancelled = true;
 }

@@ -104,7 +104,8 @@ public:
     /// follow-up watching for two minutes.
     void connectLocalSubscription(ZazovoruVoda::AIProvider provider,
                                   std::function<void(ZazovoruVoda::AISubscriptionConnectionResult)> done = {});
-    /// Ends the provider's running local connection at its next pass as cancelled.
+    /// Ends the provider's running local connection at its next pass as cancelled; for Claude it stops the Claude
+    /// fetch the connection waits for, and the connection ends as cancelled at once.
     void cancelLocalSubscriptionConnection(ZazovoruVoda::AIProvider provider);
     /// Watches the provider once a second for at most 120 s, refreshing every fifth second, until its live reading
     /// shows; replaces an earlier follow-up. Nothing without follow-ups or while a quit is prepared.

@@ -192,8 +192,9 @@ WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
     const bool scrolls = count * kRowHeight > height - 2 * kInset;
     const int scrollerStrip = scrolls ? kScrollerWidth + 2 : 0;
     const int anchorWidth = anchor != nullptr ? anchor->width() : 0;
+    // Long titles are held to the widest list; a list is never narrower than the field it opens from.
     const int width =
-        std::min(std::max(static_cast<int>(std::ceil(widest + 48)) + scrollerStrip, anchorWidth), kMaximumWidth);
+        std::max(std::min(static_cast<int>(std::ceil(widest + 48)) + scrollerStrip, kMaximumWidth), anchorWidth);
     resize(width, height);
     if (!m_translucent)
         setMask(QRegion(

@@ -60,6 +60,7 @@ class WBChoicePopup final : public QWidget
 public:
     static constexpr int kRowHeight = 28;
     static constexpr int kMaximumHeight = 288;
+    /// The widest a list grows for its titles; a wider field still gets a list as wide as itself.
     static constexpr int kMaximumWidth = 440;
     /// A pause longer than this starts type-to-select over.
     static constexpr double kTypingPauseSeconds = 0.8;

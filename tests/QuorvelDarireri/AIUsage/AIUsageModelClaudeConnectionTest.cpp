@@ -195,6 +195,16 @@ TEST_F(AIUsageModelClaudeConnectionTest, ARefusedOrCancelledConnectionRecordsNot
          std::nullopt,
          std::nullopt,
          {"signIn"}},
+        {"the caller gives the check up",
+         [](auto &t) {
+             t.connect(ClaudeConnectionAction::check);
+             t.model->connections().cancelLocalSubscriptionConnection(AIProvider::claude);
+         },
+         cancelled,
+         1,
+         std::nullopt,
+         std::nullopt,
+         {"refresh"}},
         {"the source is switched off while the check waits",
          [](auto &t) {
              t.connect(ClaudeConnectionAction::check);

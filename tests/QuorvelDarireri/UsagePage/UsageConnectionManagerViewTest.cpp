@@ -11,6 +11,8 @@
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -584,6 +586,29 @@ TEST_F(UsageConnectionManagerViewTest, ConfigureOpensTheSheetAndClosingAsksOnlyW
     click(named(QStringLiteral("qz.usage.manager.discard")));
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(presentation->connectionManager(), nullptr);
+}
+
+// Each drop-down of the sheet opens a list at least as wide as its field, also where the field is wider than a list
+// measured from its titles would be.
+TEST_F(UsageConnectionManagerViewTest, EveryDropDownsListIsAsWideAsItsFieldAtLeast)
+{
+    make();
+    openSheet();
+    ASSERT_NE(sheet(), nullptr);
+    int opened = 0;
+    for (WBSelect *select : sheet()->findChildren<WBSelect *>()) {
+        if (!select->isVisible() || !select->isEnabled())
+            continue;
+        SCOPED_TRACE(select->objectName().toStdString());
+        click(select->button());
+        WBChoicePopup *list = select->button()->choicePanel();
+        ASSERT_NE(list, nullptr);
+        ++opened;
+        EXPECT_GE(list->width(), select->button()->width()) << "field " << select->button()->width();
+        list->close();
+        pump();
+    }
+    EXPECT_GE(opened, 2) << "the service and the refresh frequency at least";
 }
 
 TEST_F(UsageConnectionManagerViewTest, WhileTheManagerWorksItsFooterTurnsAProgressIndicator)
