@@ -30,7 +30,9 @@ QFont dayButtonFont(QFont font, int pixelSize)
 WorkbenchCalendarDayButton::WorkbenchCalendarDayButton(const ZazovoruVoda::Calendar &calendar, QWidget *parent)
     : ClickableButton(parent), m_calendar(calendar)
 {
-    setFocusPolicy(Qt::TabFocus);
+    // A click on a day keeps the focus there (without a ring), so Tab goes on from the day clicked, not from the
+    // window's first control.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, true);
     WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::currentButton);
 }

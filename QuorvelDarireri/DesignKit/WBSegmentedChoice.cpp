@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include <QAccessibleWidget>
@@ -164,6 +165,8 @@ QFont WBSegmentOptionButton::titleFont() const
 void WBSegmentOptionButton::setSelectedSegment(bool selected)
 {
     m_style.selected = selected;
+    // The selected half stands on the accent: its keyboard ring takes the colour of its title.
+    setProperty(WorkbenchFocusRing::onAccentProperty, selected);
     setCheckable(true);
     const bool changed = isChecked() != selected;
     setChecked(selected);

@@ -94,8 +94,11 @@ void WorkbenchFocusRing::paintRing(QWidget *widget) const
     const double asked = widget->property(radiusProperty).toDouble(&given);
     const double radius = std::clamp(given ? asked : kFocusRingDefaultRadius, 0.0, half);
     const ThemePalette palette = WorkbenchEnvironment::of(widget).palette();
-    const QColor colour =
-        widget->property(onArtworkProperty).toBool() ? WorkbenchFluidAssets::chromeInk(palette) : palette.accent();
+    QColor colour = palette.accent();
+    if (widget->property(onArtworkProperty).toBool())
+        colour = WorkbenchFluidAssets::chromeInk(palette);
+    else if (widget->property(onAccentProperty).toBool())
+        colour = palette.light() ? palette.surface() : palette.background();
     QPainter painter(widget);
     WBKeyboardFocusRing{radius, colour}.paint(painter, bounds, true);
 }

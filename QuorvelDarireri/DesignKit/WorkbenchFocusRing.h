@@ -24,6 +24,9 @@ public:
     /// weather) sets this to true: its ring is drawn in the chrome's ink, white on the deep pictures and dark on the
     /// pale ones, where the accent would not stand out.
     static constexpr const char *onArtworkProperty = "quorvelFocusRingOnArtwork";
+    /// A control whose face is filled with the look's accent (a segmented choice's selected half) sets this to true:
+    /// its ring is drawn in the colour of the text on the accent, where an accent ring would not show.
+    static constexpr const char *onAccentProperty = "quorvelFocusRingOnAccent";
 
     /// Rings the controls inside `area` (a window, or the part of one the workbench fills) from now on.
     static void cover(QWidget *area);

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -36,7 +37,17 @@ constexpr qreal kModalHostDialogShadowOffset = 16;
 
 bool takesKeyboardFocus(const QWidget *widget)
 {
-    return widget != nullptr && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+    return WorkbenchFocusReturn::takesKeyboardFocus(widget);
+}
+
+/// A button that deletes or discards: Return or Space on a first focus must never press it.
+bool isDestructive(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const WBButton *>(widget);
+    if (button == nullptr)
+        return false;
+    const auto *style = std::get_if<WBButtonStyle>(&button->buttonStyle());
+    return style != nullptr && style->destructive;
 }
 
 /// A control the person types into.
@@ -53,8 +64,8 @@ bool isField(const QWidget *widget)
     return qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
 }
 
-/// Where the focus goes in a dialog that opens: its first field in Tab order, else its first control that is not
-/// the title row's close button, else that button.
+/// Where the focus goes in a dialog that opens: its first field in Tab order, else its first control that is neither
+/// the title row's close button nor destructive, else that button, else the first destructive control.
 QWidget *firstFocus(QWidget *dialog)
 {
     QWidget *close = nullptr;
@@ -67,6 +78,7 @@ QWidget *firstFocus(QWidget *dialog)
             return chosen;
     }
     QWidget *firstControl = nullptr;
+    QWidget *firstDestructive = nullptr;
     QWidget *widget = dialog;
     // The Tab order of the window, walked once round from the dialog.
     do {
@@ -75,13 +87,19 @@ QWidget *firstFocus(QWidget *dialog)
             QWidget *proxy = widget->focusProxy() ? widget->focusProxy() : widget;
             if (isField(proxy))
                 return widget;
-            if (firstControl == nullptr && widget != close)
+            if (widget == close)
+                continue;
+            if (isDestructive(widget)) {
+                if (firstDestructive == nullptr)
+                    firstDestructive = widget;
+            } else if (firstControl == nullptr) {
                 firstControl = widget;
+            }
         }
     } while (widget != dialog);
     if (firstControl != nullptr)
         return firstControl;
-    return takesKeyboardFocus(close) ? close : nullptr;
+    return takesKeyboardFocus(close) ? close : firstDestructive;
 }
 
 } // namespace
@@ -132,10 +150,24 @@ void WorkbenchModalHost::synchronise()
     std::vector<Shown> next;
     if (m_coordinator) {
         for (const WorkbenchModalCoordinator::Presentation &presentation : m_coordinator->presentations()) {
-            if (presentation.content)
-                next.push_back({presentation.id, presentation.content});
+            if (!presentation.content)
+                continue;
+            // Where the focus goes back is taken when the dialog first shows, while its opener still stands.
+            const auto known = std::find_if(m_shown.begin(), m_shown.end(),
+                                            [&](const Shown &old) { return old.content == presentation.content; });
+            next.push_back(
+                {presentation.id, presentation.content,
+                 known != m_shown.end() ? known->focusReturn : WorkbenchFocusReturn(presentation.opener, this)});
         }
     }
+    // The dialogs that leave the stack now, the topmost first, ahead of those that left before while a dialog above
+    // them stayed (an editor closing under its discard confirmation, which follows it a moment later): where the
+    // focus goes back once the last of them is gone.
+    std::vector<WorkbenchFocusReturn> closed;
+    for (auto old = m_shown.rbegin(); old != m_shown.rend(); ++old)
+        if (std::none_of(next.begin(), next.end(), [&](const Shown &shown) { return shown.content == old->content; }))
+            closed.push_back(old->focusReturn);
+    m_closedReturns.insert(m_closedReturns.begin(), closed.begin(), closed.end());
     // Contents that left the stack (closed, or replaced in place) disappear in this update; the coordinator
     // deletes them later, so a button that closed its own dialog is not deleted under its click.
     for (const Shown &old : m_shown) {
@@ -185,16 +217,23 @@ void WorkbenchModalHost::synchronise()
         const auto stillOpen = [&](const WorkbenchModalCoordinator::Presentation &presentation) {
             return presentation.content == previous && presentation.live();
         };
-        const bool closed =
+        const bool wasClosed =
             previous && (!m_coordinator || std::none_of(m_coordinator->presentations().begin(),
                                                         m_coordinator->presentations().end(), stillOpen));
-        scheduleFocus(closed ? previousOpener.data() : nullptr);
+        std::vector<WorkbenchFocusReturn> returns;
+        if (wasClosed) {
+            returns = std::move(m_closedReturns);
+            if (returns.empty())
+                returns.emplace_back(previousOpener.data(), this);
+        }
+        m_closedReturns.clear();
+        scheduleFocus(std::move(returns));
     }
 }
 
-void WorkbenchModalHost::scheduleFocus(QWidget *closedOpener)
+void WorkbenchModalHost::scheduleFocus(std::vector<WorkbenchFocusReturn> closed)
 {
-    m_returnFocusTo = closedOpener;
+    m_returnFocus = std::move(closed);
     if (m_focusPending)
         return;
     m_focusPending = true;
@@ -205,14 +244,19 @@ void WorkbenchModalHost::scheduleFocus(QWidget *closedOpener)
 void WorkbenchModalHost::settleFocus()
 {
     m_focusPending = false;
-    const QPointer<QWidget> opener = m_returnFocusTo;
-    m_returnFocusTo = nullptr;
+    const std::vector<WorkbenchFocusReturn> returns = std::move(m_returnFocus);
+    m_returnFocus.clear();
+    const QPointer<QWidget> opener = returns.empty() ? nullptr : returns.front().opener();
     QWidget *focus = QApplication::focusWidget();
     if (!m_topmost) {
-        // Back where the person was: the focus Qt passed on to the next control as the dialog went is no choice of
-        // theirs.
-        if (takesKeyboardFocus(opener) && opener->window() == window())
-            opener->setFocus(Qt::OtherFocusReason);
+        // Back where the person was: the focus Qt passed on to the next control as the dialog went (the header's
+        // first button) is no choice of theirs. The topmost closed dialog's opener first; when it went with that
+        // dialog, the opener of the one beneath; when the action took the control away, the one in its place.
+        for (const WorkbenchFocusReturn &place : returns)
+            if (QWidget *target = place.target(); target != nullptr && target->window() == window()) {
+                target->setFocus(Qt::OtherFocusReason);
+                return;
+            }
         return;
     }
     if (!m_topmost->isVisible() || (focus != nullptr && m_topmost->isAncestorOf(focus)))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -23,7 +25,9 @@ class WorkbenchModalCoordinator;
 ///
 /// Each dialog it shows is a modal dialog for assistive technology. The keyboard focus follows the stack: a dialog
 /// that opens focuses its first field (or, without one, its first control); a dialog shown again when the one above
-/// it closes gets its focus back; when the last one closes the focus returns to the control that opened it.
+/// it closes gets its focus back; when the last one closes the focus returns to the control that opened it, or to
+/// the one that stands in its place when it went with the dialog's action. A destructive button never takes the
+/// first focus of a dialog.
 class WorkbenchModalHost : public QWidget
 {
     Q_OBJECT
@@ -68,12 +72,14 @@ private:
     {
         QUuid id;
         QPointer<QWidget> content;
+        /// Where the focus goes back when this dialog closes.
+        WorkbenchFocusReturn focusReturn;
     };
 
     /// Follows the stack: adopts new contents, hides the ones removed or covered, shows the topmost.
     void synchronise();
     /// Moves the focus after the topmost dialog changed, once the page beneath is enabled or disabled for it.
-    void scheduleFocus(QWidget *closedOpener);
+    void scheduleFocus(std::vector<WorkbenchFocusReturn> closed);
     void settleFocus();
     void layoutDialogs();
     bool onDimming(const QPoint &position) const;
@@ -84,9 +90,11 @@ private:
     QPointer<WorkbenchModalCoordinator> m_coordinator;
     std::vector<Shown> m_shown;
     QPointer<QWidget> m_topmost;
-    /// What opened the topmost dialog, and, once it closed, where the focus goes back.
+    /// What opened the topmost dialog; once dialogs closed, where the focus goes back, the topmost's first.
     QPointer<QWidget> m_topmostOpener;
-    QPointer<QWidget> m_returnFocusTo;
+    std::vector<WorkbenchFocusReturn> m_returnFocus;
+    /// Where the focus would go back for dialogs that closed since the topmost last changed.
+    std::vector<WorkbenchFocusReturn> m_closedReturns;
     bool m_focusPending = false;
     bool m_pressOnDimming = false;
 

@@ -4,10 +4,14 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 
 #include "QuorvelDarireri/CalendarPage/CalendarDayCell.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 
 namespace WorkbenchCalendarDayButtonTestCases {
 
@@ -63,6 +67,36 @@ TEST(WorkbenchCalendarDayButton, ReusedButtonPaintsAsANewOne)
         fresh.setDay(dayOf(calendar, step.month, step.day), calendar, now);
         EXPECT_EQ(paintOf(reused), paintOf(fresh));
     }
+}
+
+} // namespace WorkbenchCalendarDayButtonTestCases
+
+namespace WorkbenchCalendarDayButtonTestCases {
+
+// A click on a day keeps the focus on that day, without the keyboard's ring: Tab then goes on from the day clicked,
+// not from the window's first control (the header's).
+TEST(WorkbenchCalendarDayButton, AClickedDayKeepsTheFocusAndTabGoesOnFromIt)
+{
+    const ZazovoruVoda::Calendar calendar("Asia/Shanghai");
+    const ZazovoruVoda::Date now = *calendar.date(2026, 3, 2, 9);
+    QWidget window;
+    window.resize(300, 100);
+    auto *header = new QPushButton(QStringLiteral("外观"), &window);
+    header->setGeometry(0, 0, 60, 30);
+    auto *day = new WorkbenchCalendarDayButton(calendar, &window);
+    day->setGeometry(0, 40, 72, 56);
+    day->setDay(dayOf(calendar, 3, 10), calendar, now);
+    auto *after = new QPushButton(QStringLiteral("新建"), &window);
+    after->setGeometry(100, 40, 60, 30);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    header->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(day, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), day);
+    EXPECT_EQ(WorkbenchFocusRing::ringed(), nullptr) << "a click shows no ring";
+    QTest::keyClick(day, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 } // namespace WorkbenchCalendarDayButtonTestCases

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -191,6 +194,50 @@ TEST(WorkbenchFocusRingTest, OnlyTheControlTheKeyboardReachedDrawsTheRing)
         } else {
             EXPECT_EQ(changed, 0) << "nothing is drawn over the face";
         }
+    }
+}
+
+// The selected half of a segmented choice (月 / 周, 未来七天 / 本月) is filled with the accent: the keyboard's ring on
+// it is drawn in its title's colour, so it shows in light and dark looks alike.
+TEST(WorkbenchFocusRingTest, TheSelectedHalfOfASegmentedChoiceShowsItsRing)
+{
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        QWidget host;
+        host.resize(300, 60);
+        KitRender::applyEnvironment(&host, light ? DarireriAppearance::light : DarireriAppearance::dark, light);
+        auto *before = new QPushButton(QStringLiteral("上个月"), &host);
+        before->setGeometry(4, 14, 60, 32);
+        auto *choice = new WBSegmentedChoice(QVariant(0),
+                                             {{QVariant(0), QStringLiteral("月")}, {QVariant(1), QStringLiteral("周")}},
+                                             72.0, QStringLiteral("choice"), std::nullopt, &host);
+        choice->move(80, 14);
+        choice->resize(choice->sizeHint());
+        WorkbenchFocusRing::cover(&host);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        auto *selected = choice->findChildren<WBSegmentOptionButton *>().value(0);
+        ASSERT_NE(selected, nullptr);
+        ASSERT_TRUE(selected->isChecked());
+        const QColor accent = WorkbenchEnvironment::of(selected).palette().accent();
+        // The strongest contrast with the accent along the top band of the selected half, where the ring runs.
+        const auto ringContrast = [&] {
+            const QImage picture = KitRender::grab(&host, 1.0);
+            const QRect area = selected->geometry().translated(choice->pos());
+            double strongest = 1;
+            for (int y = area.top() + 1; y <= area.top() + 4; ++y)
+                for (int x = area.left() + area.width() / 3; x <= area.right() - area.width() / 3; ++x)
+                    strongest = std::max(strongest, ContrastProbe::contrast(picture.pixelColor(x, y), accent));
+            return strongest;
+        };
+        const double unfocused = ringContrast();
+        before->setFocus(Qt::OtherFocusReason);
+        tab(before);
+        ASSERT_EQ(QApplication::focusWidget(), selected);
+        ASSERT_EQ(WorkbenchFocusRing::ringed(), selected);
+        EXPECT_LT(unfocused, 1.5) << "the band is the accent without the ring";
+        EXPECT_GT(ringContrast(), 3.0) << "the ring stands out on the accent";
     }
 }
 

@@ -218,6 +218,15 @@ TEST_F(WorkbenchModalHostTest, EachDialogIsAModalDialogThatTakesTheFocusAndGives
              return frame;
          },
          First::action, QStringLiteral("删除后无法恢复。")},
+        {"a detail whose first action deletes opens on the next one, never on the destructive button",
+         [note] {
+             auto *edit = new WBButton(QStringLiteral("编辑"));
+             edit->setObjectName(QStringLiteral("first"));
+             return new WorkbenchDialogFrame(
+                 QStringLiteral("待办详情"), [] {}, note(),
+                 {new WBButton(QStringLiteral("删除"), WBButtonStyle(false, true)), nullptr, edit});
+         },
+         First::action, QStringLiteral("删除后无法恢复。")},
         {"a dialog of its own making focuses its first control",
          [] {
              auto *content = new QWidget;
@@ -294,6 +303,100 @@ TEST_F(WorkbenchModalHostTest, EachDialogIsAModalDialogThatTakesTheFocusAndGives
     EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == field; }));
     outer->setPresented(false);
     EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == opener; }));
+}
+
+// When a dialog or a flow of dialogs closes, the focus goes back into the page: to the control that opened the
+// first dialog, or, when the dialog's action took that control away, to the one standing in its place; never to the
+// first control of the window (the header's), where Qt leaves it as the page comes back.
+TEST_F(WorkbenchModalHostTest, AClosingFlowGivesTheFocusBackInThePageNeverToTheWindowsFirstControl)
+{
+    using TestSupport::processUntil;
+    struct Case
+    {
+        const char *name;
+        /// Closes the dialogs; may change the page's rows as the dialog's action would.
+        std::function<void(WorkbenchModalPresenter &outer, std::vector<QPushButton *> &rows, QWidget *list)> close;
+        /// The row that should hold the focus afterwards (by its name).
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a discard confirmation closing together with the editor beneath it",
+         [this](WorkbenchModalPresenter &outer, std::vector<QPushButton *> &, QWidget *) {
+             auto *field = host->topmostContent()->findChild<QLineEdit *>(QStringLiteral("field"));
+             WorkbenchModalPresenter *inner = presenter(field, QStringLiteral("放弃未保存的修改？"), 420);
+             field->setFocus(Qt::TabFocusReason);
+             inner->setPresented(true);
+             ASSERT_TRUE(
+                 processUntil([&] { return host->topmostContent()->isAncestorOf(QApplication::focusWidget()); }));
+             outer.setPresented(false);
+         },
+         QStringLiteral("row-2")},
+        {"a deletion that removes the row it was opened from",
+         [](WorkbenchModalPresenter &outer, std::vector<QPushButton *> &rows, QWidget *) {
+             outer.setPresented(false);
+             delete rows[1];
+             rows.erase(rows.begin() + 1);
+             // The rows below move up, as a list lays itself out again.
+             rows[1]->move(0, 40);
+         },
+         QStringLiteral("row-3")},
+        {"a list made again with the opener's row",
+         [](WorkbenchModalPresenter &outer, std::vector<QPushButton *> &rows, QWidget *list) {
+             outer.setPresented(false);
+             for (QPushButton *row : rows)
+                 delete row;
+             rows.clear();
+             for (int index = 1; index <= 3; ++index) {
+                 auto *row = new QPushButton(QStringLiteral("行 %1").arg(index), list);
+                 row->setObjectName(QStringLiteral("row-%1").arg(index));
+                 row->setGeometry(0, (index - 1) * 40, 200, 32);
+                 row->show();
+                 rows.push_back(row);
+             }
+         },
+         QStringLiteral("row-2")},
+    };
+    QApplication::setActiveWindow(window.get());
+    // The header's first button comes first in the window's Tab order, as 外观 does.
+    auto *header = new QPushButton(QStringLiteral("外观"), window.get());
+    header->setObjectName(QStringLiteral("header"));
+    header->setGeometry(0, 0, 80, 32);
+    header->show();
+    pageView->stackUnder(header);
+    QWidget::setTabOrder(header, pageView);
+    // The page beneath is out of reach while a dialog is open, as the scene makes it.
+    QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, pageView,
+                     [this] { pageView->setEnabled(!coordinator.isPresenting()); });
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto *list = new QWidget(pageView);
+        list->setGeometry(100, 100, 300, 200);
+        list->show();
+        std::vector<QPushButton *> rows;
+        for (int index = 1; index <= 3; ++index) {
+            auto *row = new QPushButton(QStringLiteral("行 %1").arg(index), list);
+            row->setObjectName(QStringLiteral("row-%1").arg(index));
+            row->setGeometry(0, (index - 1) * 40, 200, 32);
+            row->show();
+            rows.push_back(row);
+        }
+        WorkbenchModalPresenter *outer = presenter(pageView, QStringLiteral("编辑待办"));
+        rows[1]->setFocus(Qt::TabFocusReason);
+        outer->setPresented(true);
+        ASSERT_TRUE(processUntil([&] {
+            return host->topmostContent() != nullptr &&
+                   host->topmostContent()->isAncestorOf(QApplication::focusWidget());
+        }));
+        testCase.close(*outer, rows, list);
+        ASSERT_TRUE(processUntil([&] { return !coordinator.isPresenting(); }));
+        EXPECT_TRUE(processUntil([&] {
+            return QApplication::focusWidget() != nullptr &&
+                   QApplication::focusWidget()->objectName() == testCase.expected;
+        })) << "the focus is on "
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+        delete outer;
+        delete list;
+    }
 }
 
 TEST_F(WorkbenchModalHostTest, AClickOnTheDimmingAsksOnlyTheTopmostDialogAndAClickInsideDoesNot)

@@ -1,0 +1,59 @@
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
+
+#include <limits>
+
+namespace QuorvelDarireri {
+
+WorkbenchFocusReturn::WorkbenchFocusReturn(QWidget *opener, const QWidget *layer) : m_opener(opener)
+{
+    if (opener == nullptr)
+        return;
+    m_name = opener->objectName();
+    m_centre = opener->mapToGlobal(opener->rect().center());
+    for (QWidget *place = opener->parentWidget(); place != nullptr && !place->isWindow();
+         place = place->parentWidget()) {
+        if (layer != nullptr && (place == layer || place->isAncestorOf(layer)))
+            break;
+        m_places.emplace_back(place);
+    }
+}
+
+bool WorkbenchFocusReturn::takesKeyboardFocus(const QWidget *widget)
+{
+    return widget != nullptr && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+QWidget *WorkbenchFocusReturn::target() const
+{
+    if (takesKeyboardFocus(m_opener))
+        return m_opener;
+    for (const QPointer<QWidget> &place : m_places) {
+        if (!place || !place->isVisible())
+            continue;
+        // The control of the same name (a row made again), else the one nearest to where the opener stood.
+        QWidget *named = nullptr;
+        QWidget *nearest = nullptr;
+        qint64 nearestDistance = std::numeric_limits<qint64>::max();
+        for (QWidget *candidate : place->findChildren<QWidget *>()) {
+            if (!takesKeyboardFocus(candidate) || candidate->focusProxy() != nullptr)
+                continue;
+            if (!m_name.isEmpty() && candidate->objectName() == m_name && named == nullptr)
+                named = candidate;
+            const QPoint offset = candidate->mapToGlobal(candidate->rect().center()) - m_centre;
+            const qint64 distance = qint64(offset.x()) * offset.x() + qint64(offset.y()) * offset.y();
+            if (distance < nearestDistance) {
+                nearestDistance = distance;
+                nearest = candidate;
+            }
+        }
+        if (named != nullptr)
+            return named;
+        if (nearest != nullptr)
+            return nearest;
+        if (takesKeyboardFocus(place))
+            return place;
+    }
+    return nullptr;
+}
+
+} // namespace QuorvelDarireri

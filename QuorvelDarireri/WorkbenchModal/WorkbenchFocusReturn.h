@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// Where the keyboard focus goes back when a dialog closes: the control that opened it, or, when that control went
+/// away with what the dialog acted on (a deleted row, a list made again, a page rebuilt), the control that now stands
+/// where it stood (the same name, else the nearest) in the closest part of the page around it that is still shown.
+/// So the focus stays in the page instead of falling to the first control of the window, the header's.
+class WorkbenchFocusReturn
+{
+public:
+    WorkbenchFocusReturn() = default;
+    /// Remembers `opener` and the parts of the page holding it, up to the first one that also holds `layer` (the
+    /// dialogs' layer: what holds it holds the header too).
+    WorkbenchFocusReturn(QWidget *opener, const QWidget *layer);
+
+    QWidget *opener() const { return m_opener; }
+    /// The control to give the focus to now, or nullptr when neither the opener nor any part around it is shown.
+    QWidget *target() const;
+
+    static bool takesKeyboardFocus(const QWidget *widget);
+
+private:
+    QPointer<QWidget> m_opener;
+    QString m_name;
+    QPoint m_centre;
+    std::vector<QPointer<QWidget>> m_places;
+};
+
+} // namespace QuorvelDarireri
