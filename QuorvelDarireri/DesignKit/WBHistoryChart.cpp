@@ -254,14 +254,14 @@ WBHistoryChart::WBHistoryChart(std::vector<ZazovoruVoda::DeviceHistoryPoint> poi
     m_redraw->setInterval(static_cast<int>(kRedrawMilliseconds));
     connect(m_redraw, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     m_redraw->start();
-    setAccessibleName(accessibleLabel(m_options, project()));
+    describe(project());
 }
 
 void WBHistoryChart::setPoints(std::vector<ZazovoruVoda::DeviceHistoryPoint> points)
 {
     m_points = std::move(points);
     // The name counts the samples, as a chart made with these points would.
-    setAccessibleName(accessibleLabel(m_options, project()));
+    describe(project());
     update();
 }
 
@@ -364,6 +364,24 @@ QString WBHistoryChart::accessibleLabel(const WBHistoryChartOptions &options, co
     return QStringLiteral("最近 %1 分钟的实际采样趋势，共 %2 个样本，缺口不补线")
         .arg(options.minutes)
         .arg(static_cast<qlonglong>(data.visible.size()));
+}
+
+QString WBHistoryChart::accessibleAxes(const WBHistoryChartOptions &options, const DeviceHistoryChartData &data)
+{
+    QStringList values;
+    if (options.networkScale) {
+        const WBChartNetworkAxis axis = networkAxis(data.maxValue);
+        values = {axis.unit, axis.top, axis.middle, axis.bottom};
+    } else {
+        values = valueAxisLabels(options, data);
+    }
+    const QStringList footer = footerTexts(options, data);
+    QStringList axes;
+    if (!values.isEmpty())
+        axes << QStringLiteral("纵轴 ") + values.join(QStringLiteral("、"));
+    if (!footer.isEmpty())
+        axes << QStringLiteral("横轴 ") + footer.join(QStringLiteral("、"));
+    return axes.join(QStringLiteral("；"));
 }
 
 QString WBHistoryChart::timeText(ZazovoruVoda::Date date)
@@ -520,7 +538,16 @@ void WBHistoryChart::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const DeviceHistoryChartData data = project();
     paint(painter, QRectF(rect()), m_options, data, WorkbenchEnvironment::paletteOf(this), m_hover);
-    setAccessibleName(accessibleLabel(m_options, data));
+    describe(data);
+}
+
+void WBHistoryChart::describe(const DeviceHistoryChartData &data)
+{
+    // Painted every second as the window slides: the texts are set, and announced, only when they change.
+    if (const QString name = accessibleLabel(m_options, data); accessibleName() != name)
+        setAccessibleName(name);
+    if (const QString axes = accessibleAxes(m_options, data); accessibleDescription() != axes)
+        setAccessibleDescription(axes);
 }
 
 void WBHistoryChart::mouseMoveEvent(QMouseEvent *event)

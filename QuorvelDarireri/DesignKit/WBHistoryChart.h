@@ -94,6 +94,11 @@ public:
     /// "最近 N 分钟的实际采样趋势，共 M 个样本，缺口不补线".
     static QString accessibleLabel(const WBHistoryChartOptions &options,
                                    const ZazovoruVoda::DeviceHistoryChartData &data);
+    /// What the axes drawn beside and under the plot say, for a screen reader: "纵轴 " and the value labels top to
+    /// bottom (with the network unit first), then "；横轴 " and the footer's texts, each list joined by "、"; only
+    /// the axes that are drawn.
+    static QString accessibleAxes(const WBHistoryChartOptions &options,
+                                  const ZazovoruVoda::DeviceHistoryChartData &data);
     /// The readout for a pointer at `x` over a plot `plotWidth` wide.
     static QString readout(const WBHistoryChartOptions &options, const ZazovoruVoda::DeviceHistoryChartData &data,
                            double x, double plotWidth);
@@ -113,6 +118,8 @@ protected:
 
 private:
     ZazovoruVoda::DeviceHistoryChartData project() const;
+    /// The name and description a screen reader hears, from `data`; set only when they change.
+    void describe(const ZazovoruVoda::DeviceHistoryChartData &data);
 
     WBHistoryChartOptions m_options;
     std::vector<ZazovoruVoda::DeviceHistoryPoint> m_points;

@@ -233,6 +233,22 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::readingParts(const QRec
         const auto [rows, columns] = processGrid(content.size());
         const std::vector<ZazovoruVoda::DeviceProcess> list = shownProcesses(current, content.size());
         const double columnWidth = (content.width() - 24 * (columns - 1)) / columns;
+        // Each column's painted heading: "名称" at its left, "CPU 占用" at its right.
+        for (int c = 0; c < columns; ++c) {
+            const double left = content.left() + c * (columnWidth + 24);
+            const QString column = QString::number(c);
+            for (const bool name : {true, false}) {
+                const QString text = name ? QStringLiteral("名称") : QStringLiteral("CPU 占用");
+                const double width = std::min(columnWidth, smallMetrics.horizontalAdvance(text));
+                const QRectF frame(name ? left : left + columnWidth - width, content.top(), width, 16);
+                parts.push_back({QStringLiteral("qz.device.processes.header.") + column +
+                                     (name ? QStringLiteral(".name") : QStringLiteral(".cpu")),
+                                 visible.contains(frame) ? frame : QRectF(),
+                                 QAccessible::ColumnHeader,
+                                 text,
+                                 {}});
+            }
+        }
         if (list.empty())
             add(QStringLiteral("qz.device.processes.waiting"),
                 QRectF(content.left(), content.top() + 20, content.width(), 16),

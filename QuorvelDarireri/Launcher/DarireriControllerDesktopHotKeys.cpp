@@ -19,7 +19,9 @@ LauncherSettingsOwner::DesktopHotKeyState DarireriController::desktopHotKeyState
     const HotKeyRegistry &registry = m_services.hotKey->registry();
     if (!registry.desktopBindsKeys())
         return {};
-    if (!registry.desktopShortcutsAvailable())
+    // A portal that bound the keys before and is gone for now is no desktop without one: the keys come back with it.
+    const bool away = registry.desktopShortcutsAway();
+    if (!away && !registry.desktopShortcutsAvailable())
         return {Kind::noPortal, {}};
 
     std::optional<HotKeyRegistry::HotKeyReference> reference;
@@ -40,6 +42,8 @@ LauncherSettingsOwner::DesktopHotKeyState DarireriController::desktopHotKeyState
     // A shortcut that is set but not registered was refused when it was asked for.
     if (!reference)
         return {Kind::refused, {}};
+    if (away)
+        return {Kind::portalAway, {}};
     const std::optional<HotKeyDesktopBinding> binding = registry.desktopBinding(*reference);
     if (!binding)
         return {Kind::waiting, {}};

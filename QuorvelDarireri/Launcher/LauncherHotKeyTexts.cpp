@@ -10,9 +10,13 @@ namespace QuorvelDarireri::LauncherHotKeyTexts {
 
 Recovery recovery(const DarireriController &launcher)
 {
-    if (launcher.services().hotKey && launcher.services().hotKey->registry().desktopBindsKeys())
-        return launcher.services().hotKey->registry().desktopShortcutsAvailable() ? Recovery::desktopKeyboardSettings
-                                                                                  : Recovery::desktopOnly;
+    if (launcher.services().hotKey && launcher.services().hotKey->registry().desktopBindsKeys()) {
+        const HotKeyRegistry &registry = launcher.services().hotKey->registry();
+        // A service that is away for now comes back: the desktop is not one without it.
+        return registry.desktopShortcutsAvailable() || registry.desktopShortcutsAway()
+                   ? Recovery::desktopKeyboardSettings
+                   : Recovery::desktopOnly;
+    }
     const QSystemTrayIcon *tray = launcher.menuActions().statusItem();
     return tray != nullptr && tray->isVisible() ? Recovery::trayIcon : Recovery::workbenchSettings;
 }

@@ -79,6 +79,8 @@ public:
             refused,
             /// No shortcuts portal answers: the user binds the command in the desktop's keyboard settings.
             noPortal,
+            /// The shortcuts portal that bound it is away for now (restarting): it is bound again once it is back.
+            portalAway,
         };
         Kind kind = Kind::programGrabs;
         std::string trigger;

@@ -376,12 +376,15 @@ void KeyTile::paintEvent(QPaintEvent *)
     painter.restore();
 
     if (shape.name) {
+        // The name's frame reaches 2 points past either side of the tile, which the tile cannot paint: a name as
+        // wide as the frame would lose both its ends there. It is fitted to the tile's own width around the same
+        // centre, and cut at its end, with an ellipsis, only where it does not fit that.
+        const QRectF name = shape.name->intersected(QRectF(0, shape.name->top(), kBoundsWidth, shape.name->height()));
         if (m_binding)
-            drawText(painter, keyTileText(m_binding->title()), *shape.name, Palette::text(), Qt::AlignHCenter, 11,
+            drawText(painter, keyTileText(m_binding->title()), name, Palette::text(), Qt::AlignHCenter, 11,
                      QFont::Medium);
         else if (focused || m_hovered)
-            drawText(painter, QStringLiteral("绑定"), *shape.name, Palette::text(), Qt::AlignHCenter, 11,
-                     QFont::Normal);
+            drawText(painter, QStringLiteral("绑定"), name, Palette::text(), Qt::AlignHCenter, 11, QFont::Normal);
     }
 
     if (m_missing) {

@@ -105,6 +105,9 @@ public:
     virtual bool desktopBindsKeys() const { return false; }
     /// False where the desktop would bind the keys but nothing answers for it (no shortcuts portal).
     virtual bool desktopShortcutsAvailable() const { return true; }
+    /// True while a shortcuts service that answered before is gone for now (restarting, or between two owners): the
+    /// registrations are kept and bound again when it is back.
+    virtual bool desktopShortcutsAway() const { return false; }
     /// Names a registration to the desktop: a stable `id` (the desktop keeps the user's trigger under it) and what
     /// it does, in the interface's language. Nothing where the program grabs the keys itself.
     virtual void describe([[maybe_unused]] HotKeyReference reference, [[maybe_unused]] const std::string &id,

@@ -97,6 +97,8 @@ std::optional<QString> WorkbenchShortcutDesktopNote::sentence(const LauncherSett
         if (command(target))
             return QStringLiteral("桌面拒绝了这个快捷键：请重新选择，或在桌面的键盘设置中为下面的命令绑定快捷键。");
         return QStringLiteral("桌面拒绝了这个快捷键，请重新选择。");
+    case Kind::portalAway:
+        return QStringLiteral("桌面的全局快捷键服务暂时不可用，恢复后会自动重新绑定这个快捷键。");
     case Kind::noPortal:
         if (command(target))
             return QStringLiteral("当前桌面不提供全局快捷键服务，请在桌面的键盘设置中为下面的命令绑定快捷键。");

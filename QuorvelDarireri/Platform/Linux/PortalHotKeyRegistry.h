@@ -77,6 +77,7 @@ public:
     void unregisterHotKey(HotKeyReference reference) override;
     bool desktopBindsKeys() const override { return true; }
     bool desktopShortcutsAvailable() const override { return m_phase != Phase::unavailable; }
+    bool desktopShortcutsAway() const override { return m_phase == Phase::unavailable && m_everReady; }
     void describe(HotKeyReference reference, const std::string &id, const std::string &description) override;
     std::optional<HotKeyDesktopBinding> desktopBinding(HotKeyReference reference) const override;
 

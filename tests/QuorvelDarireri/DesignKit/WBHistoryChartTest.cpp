@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -133,6 +134,44 @@ TEST(DeviceHistoryChartTest, AxesAndFootersFollowKindAndFlags)
     }
     EXPECT_GE(WBChartAxisMetrics::labelWidth({"100%", "50%", "0%"}, 28), 28);
     EXPECT_EQ(WBChartAxisMetrics::labelWidth({}, 21), 21) << "an empty list measures as 2";
+}
+
+TEST(DeviceHistoryChartTest, TheDrawnAxesAreReadWithTheChart)
+{
+    // Every label drawn beside and under the plot is in what a screen reader hears of the chart.
+    const struct
+    {
+        const char *name;
+        DeviceChartKind kind;
+        bool compact;
+        bool networkScale;
+        const char *description;
+    } cases[] = {
+        {"full cpu", DeviceChartKind::cpu, false, false, "纵轴 100%、50%、0%；横轴 5 分钟前、现在"},
+        {"compact memory", DeviceChartKind::memory, true, false, "横轴 5 分钟前、内存 · 0–100%、现在"},
+        {"network scale", DeviceChartKind::network, false, true, nullptr},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        WBHistoryChart *chart = makeChart(&host, wave(), row.kind, row.compact, row.networkScale);
+        chart->resize(480, 200);
+        host.show();
+        QCoreApplication::processEvents();
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(chart);
+        ASSERT_NE(element, nullptr);
+        const QString description = element->text(QAccessible::Description);
+        if (row.description) {
+            EXPECT_EQ(description, QString::fromUtf8(row.description));
+        } else {
+            const DeviceHistoryChartData data(wave(), row.kind, 5, row.networkScale, kEnd);
+            const WBChartNetworkAxis axis = WBHistoryChart::networkAxis(data.maxValue);
+            for (const QString &label : {axis.unit, axis.top, axis.middle, axis.bottom})
+                EXPECT_TRUE(description.contains(label))
+                    << description.toStdString() << " lacks " << label.toStdString();
+        }
+        EXPECT_TRUE(element->text(QAccessible::Name).startsWith(QStringLiteral("最近 5 分钟的实际采样趋势")));
+    }
 }
 
 TEST(DeviceHistoryChartTest, TheTopValueLabelStandsWhollyInsideTheChart)

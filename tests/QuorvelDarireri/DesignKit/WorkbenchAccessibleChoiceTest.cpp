@@ -378,7 +378,29 @@ TEST(WBPopUpButtonAccessibility, AComboBoxIsNamedByItsLabelAndValuedByItsChoice)
         EXPECT_NE(interface->text(QAccessible::Description), QString::fromUtf8(c.value));
         EXPECT_TRUE(interface->state().hasPopup);
         EXPECT_FALSE(interface->state().expanded);
+        // The desktop's accessibility bus has no value text for a combo box: what it shows is its text there.
+        QAccessibleTextInterface *text = interface->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), QString::fromUtf8(c.value).size());
+        EXPECT_EQ(text->text(0, -1), QString::fromUtf8(c.value));
+        EXPECT_EQ(text->text(0, text->characterCount()), QString::fromUtf8(c.value));
+        EXPECT_EQ(text->text(1, 2), QString::fromUtf8(c.value).mid(1, 1));
+        EXPECT_EQ(interface->editableTextInterface(), nullptr) << "the shown choice is read, not typed";
     }
+}
+
+TEST(WBPopUpButtonAccessibility, TheComboBoxesTextFollowsTheChoice)
+{
+    QWidget host;
+    auto *select = new WBSelect(QStringLiteral("统计周期"), 1.0, intervals(), WBSelectTrigger::standard(), &host);
+    host.show();
+    settle();
+    QAccessibleInterface *interface = accessible(select->button());
+    ASSERT_NE(interface, nullptr);
+    ASSERT_NE(interface->textInterface(), nullptr);
+    EXPECT_EQ(interface->textInterface()->text(0, -1), QStringLiteral("1 秒"));
+    select->setSelection(5.0);
+    EXPECT_EQ(interface->textInterface()->text(0, -1), QStringLiteral("5 秒"));
 }
 
 TEST(WBPopUpButtonAccessibility, ShowingTheMenuOpensTheListAndReadsAsExpandedUntilItCloses)

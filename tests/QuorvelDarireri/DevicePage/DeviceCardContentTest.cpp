@@ -669,13 +669,13 @@ TEST_F(DeviceCardRenderTest, TheCardsReadingsAreElementsWhereTheyArePainted)
          DeviceCardID::processes,
          {740, 250},
          {},
-         {"firefox，CPU 占用 30%", "code，CPU 占用 15%", "Xorg，CPU 占用 10%", "pipewire，CPU 占用 7%",
-          "quorvel，CPU 占用 6%", "kworker，CPU 占用 5%"}},
+         {"名称", "CPU 占用", "名称", "CPU 占用", "firefox，CPU 占用 30%", "code，CPU 占用 15%", "Xorg，CPU 占用 10%",
+          "pipewire，CPU 占用 7%", "quorvel，CPU 占用 6%", "kworker，CPU 占用 5%"}},
         {"processes not read yet",
          DeviceCardID::processes,
          {740, 250},
          [](ZazovoruVoda::DeviceSnapshot &next) { next.processes.clear(); },
-         {"正在读取可访问的进程"}},
+         {"名称", "CPU 占用", "名称", "CPU 占用", "正在读取可访问的进程"}},
     };
     const ZazovoruVoda::DeviceSnapshot busy = sampler.next;
     for (const auto &row : cases) {
@@ -695,13 +695,13 @@ TEST_F(DeviceCardRenderTest, TheCardsReadingsAreElementsWhereTheyArePainted)
     advance(4);
     QWidget host;
     DeviceCardContent *card = show(DeviceCardID::processes, {740, 250}, host);
-    EXPECT_EQ(readings(card), QStringList{"firefox，CPU 占用 30%"});
+    EXPECT_EQ(readings(card), (QStringList{"名称", "CPU 占用", "名称", "CPU 占用", "firefox，CPU 占用 30%"}));
     sampler.next = busy;
     advance(4);
     DeviceCardContext context = card->context();
     card->updateCard(context);
     QApplication::processEvents();
-    EXPECT_EQ(readings(card).size(), 6);
+    EXPECT_EQ(readings(card).size(), 10);
 }
 
 /// The process card draws each application's own icon from the icon theme or its file; the first letter stands in

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include "Support/TemporaryFolder.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QWidget>
 #include <fstream>
 #include <vector>
@@ -200,6 +202,42 @@ TEST(KeyTile, HoverMovesTheFaceButNotTheName)
     fixture.tile.endHover();
     fixture.at(0.14 + 0.14);
     EXPECT_EQ(QuorvelDarireriTests::grabView(&fixture.tile), rest) << "no lift is left after the exit";
+}
+
+TEST(KeyTile, ANameAsWideAsItsFrameKeepsBothEndsOnTheTile)
+{
+    // Names wider than the tile by up to the 2 points its frame reaches past either side, and one far wider: each
+    // shows whole or cut at its end only, never at both ends, in the modes that show names.
+    QuorvelDarireriTests::ScopedPalette palette(false);
+    const QFontMetricsF metrics(QuorvelDarireri::darireriFont(11, QFont::Medium));
+    std::vector<QString> names;
+    for (QString name = QStringLiteral("W"); metrics.horizontalAdvance(name) <= 84; name += QStringLiteral("W"))
+        if (metrics.horizontalAdvance(name) > 80)
+            names.push_back(name);
+    QString atTheEdge = QStringLiteral("WWWWWW");
+    while (metrics.horizontalAdvance(atTheEdge) <= 80)
+        atTheEdge += QStringLiteral("i");
+    if (metrics.horizontalAdvance(atTheEdge) <= 84)
+        names.push_back(atTheEdge);
+    names.push_back(QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
+    ASSERT_GE(names.size(), 2u);
+    for (const DisplayMode mode : {DisplayMode::full, DisplayMode::name}) {
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            KeyTile tile("A", mode, binding(TargetKind::web, name.toStdString(), "https://example.com"), false,
+                         QRect(0, 0, 80, 98));
+            const QImage image = QuorvelDarireriTests::grabView(&tile);
+            const QRectF frame = *KeyTile::geometry(mode).name;
+            // Ink of the name in the tile's first and last columns.
+            const auto inked = [&](int x) {
+                for (int y = int(frame.top() * 2); y < std::min(image.height(), int(frame.bottom() * 2)); ++y)
+                    if (qAlpha(image.pixel(x, y)) > 60)
+                        return true;
+                return false;
+            };
+            EXPECT_FALSE(inked(0) && inked(image.width() - 1)) << "the name runs off both sides of the tile";
+        }
+    }
 }
 
 TEST(KeyTile, ReducedMotionHoverShowsTheStaticHighlight)

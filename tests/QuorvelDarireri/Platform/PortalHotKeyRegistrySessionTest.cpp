@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Fakes/RegistryLauncher.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
+#include "QuorvelDarireri/Launcher/LauncherHotKeyTexts.h"
 #include "QuorvelDarireri/Platform/Linux/PortalHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/PortalShortcutEntry.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
@@ -422,10 +423,12 @@ TEST(PortalHotKeyRegistrySession, APortalThatRestartsGetsANewSessionWithEverySho
     ASSERT_EQ(portal->binds.size(), 1u);
     EXPECT_EQ(portal->binds.back(), kBothBound);
 
-    // The portal goes: while it is away the rows say no service answers, and a key set meanwhile is kept.
+    // The portal goes: while it is away no service answers, the registry knows it is away (not absent), and a key
+    // set meanwhile is kept.
     portal->leave();
     ASSERT_TRUE(processUntil([&] { return registry.phase() == PortalHotKeyRegistry::Phase::unavailable; }));
     EXPECT_FALSE(registry.desktopShortcutsAvailable());
+    EXPECT_TRUE(registry.desktopShortcutsAway());
     EXPECT_EQ(keys.state(keys.launcher), HotKeyDesktopBinding::State::unavailable);
     HotKeyRegistry::HotKeyReference added = 0;
     ASSERT_EQ(registry.registerHotKey(BindingHotKey{12, true, true, false, false}, {0x51524c31, 3}, added),
@@ -492,16 +495,26 @@ TEST(PortalHotKeyRegistrySession, TheShortcutRowSaysTheTruthWhileThePortalIsAway
     auto portal = std::make_unique<FakePortal>(bus.address(), QStringLiteral("fake-portal-row"));
     PortalHotKeyRegistry registry(bus.connection(), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000));
     RegistryLauncher launcher(registry, altFConfiguration());
+    // The workbench's row and the launcher's own: both keys are bound by the same portal.
     WorkbenchShortcutDesktopNote note(*launcher.controller, WorkbenchShortcutTarget::workbench);
+    WorkbenchShortcutDesktopNote launcherNote(*launcher.controller, WorkbenchShortcutTarget::darireri);
     const QString bound = QStringLiteral("桌面分配的快捷键：Press ALT+f");
     ASSERT_TRUE(processUntil([&] { return note.sentenceLabel()->text() == bound; }))
         << note.sentenceLabel()->text().toStdString();
+    ASSERT_TRUE(processUntil([&] { return launcherNote.sentenceLabel()->text().startsWith("桌面分配的快捷键："); }))
+        << launcherNote.sentenceLabel()->text().toStdString();
 
+    // Away for now, the portal is no desktop without a shortcuts service: the rows say it comes back, with no
+    // command to bind instead.
     portal->leave();
-    EXPECT_TRUE(processUntil([&] {
-        return note.sentenceLabel()->text() ==
-               QStringLiteral("当前桌面不提供全局快捷键服务，请在桌面的键盘设置中为下面的命令绑定快捷键。");
-    })) << note.sentenceLabel()->text().toStdString();
+    const QString away = QStringLiteral("桌面的全局快捷键服务暂时不可用，恢复后会自动重新绑定这个快捷键。");
+    for (WorkbenchShortcutDesktopNote *row : {&note, &launcherNote}) {
+        EXPECT_TRUE(processUntil([&] { return row->sentenceLabel()->text() == away; }))
+            << row->sentenceLabel()->text().toStdString();
+        EXPECT_TRUE(row->commandLabel()->isHidden());
+    }
+    EXPECT_EQ(LauncherHotKeyTexts::recovery(*launcher.controller),
+              LauncherHotKeyTexts::Recovery::desktopKeyboardSettings);
 
     FakePortal again(bus.address(), QStringLiteral("fake-portal-row-again"));
     EXPECT_TRUE(processUntil([&] { return note.sentenceLabel()->text() == bound; }))
