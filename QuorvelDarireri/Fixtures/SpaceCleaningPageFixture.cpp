@@ -12,6 +12,11 @@ void SpaceCleaningPageFixture::setScreen(SpaceCleaningModel &model, CleaningScre
     model.testing().setScreen(screen);
 }
 
+void SpaceCleaningPageFixture::setOperationDestination(SpaceCleaningModel &model, CleaningScreen screen)
+{
+    model.testing().setOperationDestination(screen);
+}
+
 void SpaceCleaningPageFixture::setSelectedIDs(SpaceCleaningModel &model, CleaningIDSet ids)
 {
     model.testing().setSelectedIDs(std::move(ids));

@@ -20,6 +20,7 @@ public:
     static void setDisk(SpaceCleaningModel &model, const Disk &disk);
 
     static void setScreen(SpaceCleaningModel &model, CleaningScreen screen);
+    static void setOperationDestination(SpaceCleaningModel &model, CleaningScreen screen);
     /// The published selection, replaced as a run of row clicks would leave it (the selection caches follow).
     static void setSelectedIDs(SpaceCleaningModel &model, CleaningIDSet ids);
     static void setDialog(SpaceCleaningModel &model, std::optional<CleaningDialog> dialog);

@@ -204,7 +204,8 @@ void WorkbenchHomeDeviceCard::refresh()
     const QString spoken[] = {
         QStringLiteral("CPU ") + qt(reading.cpuText) + QStringLiteral(" / GPU ") + qt(reading.gpuText),
         fans,
-        qt(reading.batteryText),
+        // The power state is drawn on the battery's row, at its trailing end.
+        qt(reading.batteryText) + QLatin1Char(' ') + qt(reading.powerText),
         QStringLiteral("运行内存 ") + qt(reading.memoryText) + QLatin1Char(' ') + qt(reading.pressureText),
         qt(reading.memoryProgressLabel),
     };

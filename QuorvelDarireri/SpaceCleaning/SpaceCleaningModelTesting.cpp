@@ -39,6 +39,11 @@ void SpaceCleaningModel::Testing::setSelectedIDs(CleaningIDSet ids)
     m_model.results().setSelectedIDs(std::move(ids));
 }
 
+void SpaceCleaningModel::Testing::setOperationDestination(CleaningScreen screen)
+{
+    m_model.m_session.operationDestination = screen;
+}
+
 void SpaceCleaningModel::Testing::setScreen(CleaningScreen screen)
 {
     if (screen != CleaningScreen::history)

@@ -31,6 +31,8 @@ public:
     void setDisk(const Disk &disk);
 
     void setScreen(CleaningScreen screen);
+    /// Where the running operation returns when it ends (a restore or a purge returns to the history).
+    void setOperationDestination(CleaningScreen screen);
     /// A result's details shown, as a click on its row leaves them; the item need not be among the results.
     void setDetailID(std::optional<ZazovoruVoda::Uuid> id);
     /// The published selection, replaced as a run of row clicks would leave it (the selection caches follow).

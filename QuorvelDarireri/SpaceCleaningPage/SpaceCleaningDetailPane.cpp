@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultRow.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QApplication>
@@ -248,6 +249,15 @@ void SpaceCleaningDetailPane::synchronize(const CleaningItemDisplay &item, const
         QTimer::singleShot(0, this, [scroll, kept] {
             if (scroll)
                 scroll->verticalScrollBar()->setValue(kept);
+        });
+    }
+    if (!sameItem) {
+        // A new item taller than the pane shows its scroller once, as it comes: the part below the fade is there
+        // to be scrolled to, not cut off.
+        QPointer<WorkbenchScrollView> scroll(m_scroll);
+        QTimer::singleShot(0, this, [scroll] {
+            if (WorkbenchOverlayScrollbars *scroller = scroll ? scroll->overlayScroller(Qt::Vertical) : nullptr)
+                scroller->flash();
         });
     }
     const bool open = declarationOpen();

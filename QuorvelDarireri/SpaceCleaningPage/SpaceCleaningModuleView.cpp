@@ -406,7 +406,10 @@ void SpaceCleaningModuleView::synchronize()
         shown = pendingPage();
     }
     m_wasHome = home;
-    m_wasHistory = shown && shown == m_historyPage;
+    // A visit of the history lasts while its screen stays: a sub-page over it (the rules) and a restore or purge
+    // run that comes back to it leave the expanded batch as the user left it.
+    m_wasHistory = screen == CleaningScreen::history ||
+                   (screen == CleaningScreen::processing && m_model.operationDestination() == CleaningScreen::history);
     for (QWidget *page :
          {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_results),
           m_processing, m_completionPage, m_historyPage, m_pending, m_dialogPage})

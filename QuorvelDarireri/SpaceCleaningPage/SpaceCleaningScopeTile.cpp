@@ -72,6 +72,9 @@ SpaceCleaningScopeTile::SpaceCleaningScopeTile(CleaningScopeGroup group, QWidget
     m_toggle->hide();
     // The path row is painted by the tile; its element lets assistive technology and the self-checks read it.
     m_pathMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-scope-paths-") + raw, this);
+    // So is the subtitle under the title: a screen reader reads it where it stands.
+    m_subtitleMarker = new WorkbenchAccessibleMarker(QStringLiteral("space-cleaning-scope-subtitle-") + raw, this);
+    m_subtitleMarker->setText(groupText(groupFacts.subtitle));
     connect(m_open, &QAbstractButton::clicked, this, &SpaceCleaningScopeTile::openRequested);
     connect(m_toggle, &QAbstractButton::clicked, this, &SpaceCleaningScopeTile::toggleRequested);
     setToolTip(QString::fromStdString(locationSummary(group)));
@@ -105,6 +108,26 @@ void SpaceCleaningScopeTile::placePathMarker()
     m_pathMarker->setText(shownPathRow());
     m_pathMarker->setAccessibleDescription(toolTip());
     m_pathMarker->place(pathRowRect());
+    m_subtitleMarker->place(subtitleRect());
+}
+
+QRectF SpaceCleaningScopeTile::subtitleRect() const
+{
+    const QRectF label = labelRect();
+    const QFont summaryFont = Paint::font(11);
+    const QString summary = groupText(facts(m_group).subtitle);
+    if (m_state.stacked) {
+        const QRectF pathRow = pathRowRect();
+        const double summaryHeight = Paint::wrappedHeight(summary, summaryFont, label.width(), 2);
+        const double total = 28 + 6 + summaryHeight + (pathRow.isEmpty() ? 0 : 6 + 4 + pathRow.height());
+        return QRectF(label.left(), label.center().y() - total / 2 + 28 + 6, label.width(), summaryHeight);
+    }
+    const double left = label.left() + 36 + 10;
+    const double width = std::max(0.0, label.right() - left);
+    const double titleHeight = QFontMetricsF(Paint::font(13, QFont::Medium)).height();
+    const double summaryHeight = Paint::wrappedHeight(summary, summaryFont, width, 2);
+    const double top = label.center().y() - (titleHeight + 3 + summaryHeight) / 2 + titleHeight + 3;
+    return QRectF(left, top, width, summaryHeight);
 }
 
 QRectF SpaceCleaningScopeTile::labelRect() const
@@ -191,8 +214,7 @@ void SpaceCleaningScopeTile::paintEvent(QPaintEvent *)
         Paint::line(painter, QRectF(label.left() + 28 + 8, y, label.width() - 36, 28), groupText(groupFacts.shortTitle),
                     titleFont, palette.ink());
         y += 28 + 6;
-        Paint::wrapped(painter, QRectF(label.left(), y, label.width(), summaryHeight), summary, summaryFont,
-                       palette.text(), 2);
+        Paint::wrapped(painter, subtitleRect(), summary, summaryFont, palette.text(), 2);
         if (paths)
             Paint::line(painter, pathRow, shownPathRow(), summaryFont, palette.text(), Qt::AlignLeft | Qt::AlignVCenter,
                         Qt::ElideNone);
@@ -205,8 +227,7 @@ void SpaceCleaningScopeTile::paintEvent(QPaintEvent *)
         double y = label.center().y() - (titleHeight + 3 + summaryHeight) / 2;
         Paint::line(painter, QRectF(left, y, width, titleHeight), groupText(groupFacts.shortTitle), titleFont,
                     palette.ink());
-        y += titleHeight + 3;
-        Paint::wrapped(painter, QRectF(left, y, width, summaryHeight), summary, summaryFont, palette.text(), 2);
+        Paint::wrapped(painter, subtitleRect(), summary, summaryFont, palette.text(), 2);
     }
     if (m_state.custom) {
         const QRectF toggle(width() - 37, 0, 32, height());

@@ -47,6 +47,8 @@ public:
     QString shownPathRow() const;
     /// Where the path row is drawn; empty when there is none.
     QRectF pathRowRect() const;
+    /// Where the subtitle under the title is drawn, in the tile's coordinates.
+    QRectF subtitleRect() const;
 
 Q_SIGNALS:
     void openRequested();
@@ -66,6 +68,7 @@ private:
     ClickableButton *m_open;
     ClickableButton *m_toggle;
     WorkbenchAccessibleMarker *m_pathMarker = nullptr;
+    WorkbenchAccessibleMarker *m_subtitleMarker = nullptr;
 };
 
 /// The explanation of one scope group below the tiles: title and inclusion, the paths it covers, what a scan

@@ -987,6 +987,23 @@ TEST_F(WorkbenchOverviewViewTest, HoverTintsFadeInAndOutUnlessTheDesktopReducesM
     }
 }
 
+// The battery's row draws the charge and, at its trailing end, the power state ("电源读数不可用" without a reading):
+// its element says both.
+TEST_F(WorkbenchOverviewViewTest, TheBatteryReadingSaysThePowerStateItDraws)
+{
+    makeOverview();
+    sampleDevice();
+    Page page = makePage(1000, 700);
+    WorkbenchHomeDeviceCard &device = *page.overview->deviceCard();
+    auto *battery = device.findChild<QWidget *>(QStringLiteral("home-battery-percent"));
+    ASSERT_NE(battery, nullptr);
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(battery);
+    ASSERT_NE(element, nullptr);
+    const HomeDeviceReading &reading = overview->deviceReading();
+    ASSERT_FALSE(reading.powerText.empty());
+    EXPECT_EQ(element->text(QAccessible::Name), QString::fromStdString(reading.batteryText + " " + reading.powerText));
+}
+
 // The pointer resting on a reading shows that reading's help: the thermal detail on the temperature row, the fan
 // note on the fan row, none elsewhere on the device card; the count of the reminders card explains what it counts.
 // Assistive technology finds the card's content, its shortcut bar and the reminders header as elements of their own.

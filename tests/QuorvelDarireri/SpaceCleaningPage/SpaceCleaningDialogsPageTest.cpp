@@ -26,6 +26,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
@@ -959,6 +960,42 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePreviewNamesTheItemsKindAsTheListDoes)
         ASSERT_NE(kind, facts.end());
         EXPECT_EQ(kind->second, QString::fromStdString(row.typeLabel()));
         EXPECT_NE(kind->second, QStringLiteral("文件"));
+    }
+}
+
+// Details taller than the pane show the pane's scroller as they come, so the block cut by the fade reads as more
+// to scroll to; details that fit show none.
+TEST_F(SpaceCleaningDialogsPageTest, DetailsTallerThanThePaneShowTheirScrollerAtFirstSight)
+{
+    auto image = item("ubuntu-24.04-desktop-amd64.iso", CleaningResultGroup::review);
+    image.kind = SpaceCleaningKind::downloadedDiskImage;
+    image.reason = "下载或桌面中的磁盘映像，可核对用途后选择清理。";
+    image.impact = "磁盘映像也可能包含个人文件；尚未核验其内容或安装状态。";
+    const struct
+    {
+        const char *name;
+        QSize page;
+        bool overflows;
+    } cases[] = {
+        {"1120x758", QSize(1118, 698), true},
+        {"900x620", QSize(898, 560), true},
+        {"a tall window", QSize(1400, 1300), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        results({image});
+        model->results().selectTab(CleaningResultTab::reviewable);
+        mount(c.page);
+        model->results().showDetails(image.id);
+        settle();
+        auto *scroll = host->findChild<WorkbenchScrollView *>(QStringLiteral("space-cleaning-detail-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.overflows);
+        WorkbenchOverlayScrollbars *scroller = scroll->overlayScroller(Qt::Vertical);
+        const double shown = scroller != nullptr ? scroller->opacity() : 0;
+        EXPECT_EQ(shown > 0, c.overflows) << shown;
+        model->results().closeDetails();
+        settle();
     }
 }
 

@@ -227,6 +227,59 @@ TEST_F(SpaceCleaningHistoryPageTest, OneBatchExpandsWithoutAQueryAndEveryMatchWi
     EXPECT_NE(shown(QStringLiteral("space-cleaning-history-search-clear")), nullptr);
 }
 
+// The batch the user opened stays open while the visit lasts: over the rules page and back, and through a restore
+// run that comes back to the history. A visit from another screen opens the newest batch again.
+TEST_F(SpaceCleaningHistoryPageTest, TheOpenedBatchOutlastsTheRulesPageAndARestoreButNotANewVisit)
+{
+    const auto newest = batchOf("alpha", 4, 0);
+    const auto middle = batchOf("beta", 3, 1);
+    history({newest, middle});
+    mount(QSize(1200, 820));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> interrupt;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the rules page",
+         [&] {
+             Fixture::setDialog(*model, CleaningDialog::rules());
+             settle();
+             ASSERT_EQ(view->historyView()->isVisible(), false);
+             Fixture::setDialog(*model, std::nullopt);
+         },
+         true},
+        {"a restore run",
+         [&] {
+             Fixture::setOperationDestination(*model, CleaningScreen::history);
+             Fixture::setScreen(*model, CleaningScreen::processing);
+             settle();
+             Fixture::setScreen(*model, CleaningScreen::history);
+         },
+         true},
+        {"a visit from the start page",
+         [&] {
+             Fixture::setOperationDestination(*model, CleaningScreen::start);
+             Fixture::setScreen(*model, CleaningScreen::start);
+             settle();
+             Fixture::setScreen(*model, CleaningScreen::history);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!page().isExpanded(middle.id))
+            clickHeader(middle);
+        ASSERT_TRUE(page().isExpanded(middle.id));
+        c.interrupt();
+        settle();
+        ASSERT_TRUE(page().isVisible());
+        EXPECT_EQ(page().isExpanded(middle.id), c.kept);
+        EXPECT_EQ(page().isExpanded(newest.id), !c.kept);
+    }
+}
+
 // A keyboard user reaches every batch header with Tab and opens or closes it with Space or Return; the header reads
 // as a disclosure button, expanded while its table shows, and keeps the focus while the list is drawn again.
 TEST_F(SpaceCleaningHistoryPageTest, TheBatchHeadersAreDisclosureButtonsTheKeyboardReachesAndPresses)

@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Support/ContrastProbe.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Fixtures/FakeSpaceCleaningFileOperator.h"
@@ -579,6 +580,43 @@ TEST_F(SpaceCleaningPagesTest, EveryStackedTilesPathRowIsAnElement)
         EXPECT_EQ(row->accessibleName(), tile->shownPathRow());
         EXPECT_FALSE(row->accessibleName().isEmpty());
         EXPECT_TRUE(tile->rect().contains(row->geometry()));
+    }
+}
+
+// Each scope tile's subtitle is an element where the tile draws it, in the stacked tiles of a tall window and in
+// the side-by-side ones of a small one: a screen reader reads it as it reads the title.
+TEST_F(SpaceCleaningPagesTest, EveryScopeTilesSubtitleIsAnElementWhereItIsDrawn)
+{
+    for (const QSize area : {QSize(1728, 978), QSize(898, 560)}) {
+        SCOPED_TRACE(area.width());
+        mount(area);
+        const ContrastProbe::PaintedTexts painted = ContrastProbe::paintedTexts(host.get(), 1);
+        const auto tiles = host->findChildren<SpaceCleaningScopeTile *>();
+        ASSERT_EQ(tiles.size(), 6);
+        for (SpaceCleaningScopeTile *tile : tiles) {
+            const CleaningScopeGroupFacts &groupFacts = facts(tile->group());
+            SCOPED_TRACE(std::string(groupFacts.rawValue));
+            const std::string name = "space-cleaning-scope-subtitle-" + std::string(groupFacts.rawValue);
+            auto *subtitle = find<QWidget>(name.c_str());
+            ASSERT_NE(subtitle, nullptr);
+            EXPECT_TRUE(subtitle->isVisible());
+            EXPECT_EQ(subtitle->parentWidget(), tile);
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(subtitle);
+            ASSERT_NE(element, nullptr);
+            const QString text = QString::fromUtf8(groupFacts.subtitle.data(), qsizetype(groupFacts.subtitle.size()));
+            EXPECT_EQ(element->text(QAccessible::Name), text);
+            // The drawn subtitle lies inside the element's rectangle.
+            const QRect where(subtitle->mapTo(host.get(), QPoint(0, 0)), subtitle->size());
+            const auto drawn = std::find_if(painted.texts.begin(), painted.texts.end(), [&](const auto &each) {
+                // The title may begin the subtitle ("桌面", "桌面文件与临时整理").
+                return each.widget == tile && text.startsWith(each.text) && !each.text.isEmpty() &&
+                       each.text !=
+                           QString::fromUtf8(groupFacts.shortTitle.data(), qsizetype(groupFacts.shortTitle.size()));
+            });
+            ASSERT_NE(drawn, painted.texts.end());
+            EXPECT_TRUE(QRectF(where).adjusted(-1, -1, 1, 1).contains(drawn->box.center()))
+                << drawn->box.center().x() << "," << drawn->box.center().y();
+        }
     }
 }
 
