@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
+#include <cstring>
 
 namespace QuorvelDarireri {
 
@@ -114,6 +115,7 @@ SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QStrin
     if (m_listener == nullptr) {
         m_listener = new LocalSocketListener(this);
         connect(m_listener, &LocalSocketListener::accepted, this, &LocalSocketInstanceChannel::take);
+        m_listener->setReplaceable(&LocalSocketInstanceChannel::awaitsItsRequest);
     }
 
     const QString path = socketPath(identifier);
@@ -143,6 +145,18 @@ SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QStrin
         }
     }
     return Listening::anotherInstance;
+}
+
+bool LocalSocketInstanceChannel::awaitsItsRequest(const QLocalSocket &socket)
+{
+    // An answered connection, or one refused, is on its way out by itself.
+    if (socket.state() != QLocalSocket::ConnectedState || socket.canReadLine())
+        return false;
+    // A request sent before the connection was accepted lies unread in the kernel's buffer.
+    char bytes[kMaximumMessageBytes];
+    const ssize_t peeked =
+        ::recv(int(socket.socketDescriptor()), bytes, sizeof(bytes), MSG_PEEK | MSG_DONTWAIT | MSG_NOSIGNAL);
+    return peeked <= 0 || std::memchr(bytes, '\n', std::size_t(peeked)) == nullptr;
 }
 
 void LocalSocketInstanceChannel::take(QLocalSocket *socket)

@@ -47,6 +47,10 @@ public:
     /// True when the peer on a connected local socket runs as this process's user.
     static bool peerIsSameUser(qintptr socketDescriptor);
 
+    /// Whether a connection has not sent a whole request yet (kept or buffered), so that a later launch may take its
+    /// place while every place is taken.
+    static bool awaitsItsRequest(const QLocalSocket &socket);
+
 private:
     bool connectTo(const QString &identifier, QLocalSocket &socket);
     void take(QLocalSocket *socket);
