@@ -54,6 +54,11 @@ LocalSocketInstanceChannel::~LocalSocketInstanceChannel()
     delete m_listener;
 }
 
+qsizetype LocalSocketInstanceChannel::longestAddress() const
+{
+    return LocalSocketListener::kLongestPath;
+}
+
 QString LocalSocketInstanceChannel::socketPath(const QString &identifier) const
 {
     return m_folder + QLatin1Char('/') + fileNameFor(identifier);
@@ -110,6 +115,9 @@ SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QStrin
 {
     if (m_listener != nullptr && m_listener->isListening())
         return m_listener->path() == socketPath(identifier) ? Listening::started : Listening::unavailable;
+    // Told apart from an unsafe folder: the path is what to change (a shorter runtime folder), not its owner.
+    if (QFile::encodeName(socketPath(identifier)).size() > LocalSocketListener::kLongestPath)
+        return Listening::addressTooLong;
     if (!LocalSocketListener::isPrivateFolder(m_folder))
         return Listening::unavailable;
     if (m_listener == nullptr) {

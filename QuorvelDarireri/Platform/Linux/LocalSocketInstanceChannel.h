@@ -33,6 +33,7 @@ public:
     bool isRunning(const QString &identifier) override;
     Listening listen(const QString &identifier) override;
     QString address(const QString &identifier) const override { return socketPath(identifier); }
+    qsizetype longestAddress() const override;
 
     /// The folder that holds the sockets.
     QString folder() const { return m_folder; }

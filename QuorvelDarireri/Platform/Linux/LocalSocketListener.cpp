@@ -30,6 +30,8 @@ bool addressFor(const QByteArray &path, sockaddr_un &address)
     return true;
 }
 
+static_assert(LocalSocketListener::kLongestPath + 1 == sizeof(sockaddr_un::sun_path));
+
 } // namespace
 
 LocalSocketListener::LocalSocketListener(QObject *parent) : QObject(parent)

@@ -45,6 +45,8 @@ public:
         unknown,
     };
 
+    /// The longest path a local socket's address holds (`sun_path` and its closing zero byte).
+    static constexpr qsizetype kLongestPath = 107;
     static constexpr int kMaximumConnections = 32;
     static constexpr int kBacklog = 128;
     /// After a failed accept, the next try comes this much later.

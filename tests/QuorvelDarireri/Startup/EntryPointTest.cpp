@@ -106,6 +106,7 @@ public:
     bool isRunning(const QString &) override { return answer; }
     Listening listen(const QString &) override { return listenings[std::min(listened++, listenings.size() - 1)]; }
     QString address(const QString &identifier) const override { return QStringLiteral("/fake/") + identifier; }
+    qsizetype longestAddress() const override { return 107; }
 };
 
 } // namespace
@@ -154,6 +155,11 @@ TEST(EntryPoint, ALaunchThatFindsNoFreeNameNeverGoesOnAsASecondInstance)
         {"busy instance takes the request on a later try", {Listening::anotherInstance}, true, 0, 1},
         {"instance that never answers", {Listening::anotherInstance}, false, EntryPoint::kSingleInstanceUnavailable, 0},
         {"no safe place for the channel", {Listening::unavailable}, true, EntryPoint::kSingleInstanceUnavailable, 0},
+        {"an address too long for the system",
+         {Listening::addressTooLong},
+         true,
+         EntryPoint::kSingleInstanceUnavailable,
+         0},
     };
     for (const Case &row : cases) {
         FakeChannel channel;
@@ -373,6 +379,30 @@ TEST(EntryPoint, WithoutARuntimeFolderOneInstanceIsKeptInAPrivateFolderOfItsOwn)
         EXPECT_EQ(second.exitCode(), 0) << row.name;
         EXPECT_EQ(first.state(), QProcess::Running) << row.name;
     }
+}
+
+TEST(EntryPoint, ARuntimeFolderTooLongForASocketStopsTheStartWithThatReason)
+{
+    Executable executable;
+    // The socket's path comes to 108 bytes, one more than a local socket's address holds.
+    const std::string tail = "/quorvel/local.quorvel.darireri.socket";
+    const std::string base = executable.runtime.path().string() + "/r";
+    const std::string runtime = base + std::string(108 - base.size() - tail.size(), 'x');
+    ASSERT_TRUE(std::filesystem::create_directory(runtime));
+    QProcessEnvironment environment = executable.environment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    QProcess start;
+    const Terminating ending{start};
+    Executable::start(start, {QStringLiteral("--background")}, environment);
+    ASSERT_TRUE(start.waitForFinished(30000)) << "the start went on without a channel";
+    EXPECT_EQ(start.exitCode(), EntryPoint::kSingleInstanceUnavailable);
+    const QString errors = QString::fromUtf8(start.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Quorvel 没有启动：单实例通道的路径 ") +
+                                QString::fromStdString(runtime + tail) +
+                                QStringLiteral(" 太长（108 字节，本地套接字的路径最多 107 字节）")))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("它的文件夹须归当前用户"))) << errors.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(executable.data / "configuration.json"));
 }
 
 TEST(EntryPoint, SecondLaunchHandsItsRequestToTheRunningInstanceAndEnds)
