@@ -26,12 +26,16 @@ public:
         /// The channel cannot be set up safely (for instance, its folder is not this user's own); no instance
         /// can be found or told apart, so the caller must not start as if it were the only one.
         unavailable,
+        /// The channel's address is longer than the system takes (`longestAddress`); nothing was made.
+        addressTooLong,
     };
 
     /// Starts receiving names for this identifier.
     virtual Listening listen(const QString &identifier) = 0;
     /// Where the channel for this identifier lives, for messages.
     virtual QString address(const QString &identifier) const = 0;
+    /// The most bytes an address may have.
+    virtual qsizetype longestAddress() const = 0;
 
 Q_SIGNALS:
     /// A later launch asked this instance to show something.

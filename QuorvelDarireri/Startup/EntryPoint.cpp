@@ -457,6 +457,18 @@ std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments
             std::fputs(message.toUtf8().constData(), stderr);
             return kSingleInstanceUnavailable;
         }
+        case SingleInstanceChannel::Listening::addressTooLong: {
+            const QString address = channel.address(name);
+            const QString message =
+                QStringLiteral("Quorvel 没有启动：单实例通道的路径 %1 太长（%2 字节，本地套接字的路径最多 %3 "
+                               "字节），通道无法建立。请让 XDG_RUNTIME_DIR 指向路径较短的文件夹后再启动。为免两个"
+                               "实例同时写入同一份数据，本次启动已结束。\n")
+                    .arg(address)
+                    .arg(address.toUtf8().size())
+                    .arg(channel.longestAddress());
+            std::fputs(message.toUtf8().constData(), stderr);
+            return kSingleInstanceUnavailable;
+        }
         case SingleInstanceChannel::Listening::anotherInstance:
             break;
         }

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Startup/VaultKeyDerivationHost.h"
 
+#include "QuorvelDarireri/Platform/Linux/ParentDeathSignal.h"
 #include "QuorvelDarireri/Vault/VaultKeyDerivationProcess.h"
 
 #include "ZazovoruVoda/Vault/VaultFailure.h"
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 
 namespace QuorvelDarireri::VaultKeyDerivationHost {
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int kRefused = 1;
 constexpr int kUnreadable = 2;
+constexpr int kOrphaned = 3;
 // The longest request: the fixed part, the longest salt and the longest password.
 constexpr std::size_t kMaximumRequestBytes = 64 + ZazovoruVoda::VaultKeyDerivationRequest::kMaximumSaltBytes +
                                              ZazovoruVoda::VaultKeyDerivationRequest::kMaximumPasswordBytes;
@@ -74,10 +77,28 @@ int derive(int input, int output)
     return status;
 }
 
+std::optional<std::int64_t> parentOf(const std::vector<std::string> &arguments)
+{
+    if (arguments.size() != 3)
+        return std::nullopt;
+    const std::string &text = arguments[2];
+    std::int64_t parent = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parent);
+    if (error != std::errc() || end != text.data() + text.size() || parent <= 1)
+        return std::nullopt;
+    return parent;
+}
+
 std::optional<int> runIfRequested(const std::vector<std::string> &arguments)
 {
-    if (arguments.size() != 2 || arguments[1] != VaultKeyDerivationProcess::kSwitch)
+    if (arguments.size() < 2 || arguments[1] != VaultKeyDerivationProcess::kSwitch)
         return std::nullopt;
+    const std::optional<std::int64_t> parent = parentOf(arguments);
+    if (!parent)
+        return kUnreadable;
+    // A program killed while it unlocks leaves no derivation behind, with the memory it holds.
+    if (!ParentDeathSignal::endWithParent(*parent))
+        return kOrphaned;
     return derive(STDIN_FILENO, STDOUT_FILENO);
 }
 

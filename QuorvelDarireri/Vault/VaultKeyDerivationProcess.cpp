@@ -6,7 +6,9 @@
 #include "ZazovoruVoda/Vault/VaultKeyDerivationRequest.h"
 #include "ZazovoruVoda/Vault/VaultPrimitives.h"
 
+#include <QCoreApplication>
 #include <array>
+#include <string>
 
 namespace QuorvelDarireri {
 
@@ -43,7 +45,10 @@ std::optional<ZazovoruVoda::Bytes> VaultKeyDerivationProcess::argon2id(std::stri
     std::unique_ptr<PipedProcess> child;
     try {
         // The switch is answered before any application object is made: the child opens no window and no socket.
-        child = m_spawner.startPiped({m_executable.string(), {kSwitch}, std::nullopt, std::nullopt});
+        // It ends with this process, which it is told, should this one be killed meanwhile; the thread that starts
+        // it waits for it here, so the kernel's tie to the starting thread holds for as long as it runs.
+        const std::string parent = std::to_string(QCoreApplication::applicationPid());
+        child = m_spawner.startPiped({m_executable.string(), {kSwitch, parent}, std::nullopt, std::nullopt});
     } catch (const ProcessStartError &) {
         return std::nullopt;
     }

@@ -15,7 +15,7 @@ class ProcessSpawning;
 class VaultKeyDerivationProcess final : public ZazovoruVoda::VaultKeyDerivationRunning
 {
 public:
-    /// The switch the program's entry point answers with the derivation.
+    /// The switch the program's entry point answers with the derivation; the starting process's pid follows it.
     static constexpr const char *kSwitch = "--vault-key-derivation";
 
     VaultKeyDerivationProcess(ProcessSpawning &spawner, std::filesystem::path executable);

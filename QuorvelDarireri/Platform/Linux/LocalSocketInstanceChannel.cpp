@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
+#include <cstring>
 
 namespace QuorvelDarireri {
 
@@ -51,6 +52,11 @@ LocalSocketInstanceChannel::~LocalSocketInstanceChannel()
 {
     // The listener's connections end before anything of this channel that their handlers use.
     delete m_listener;
+}
+
+qsizetype LocalSocketInstanceChannel::longestAddress() const
+{
+    return LocalSocketListener::kLongestPath;
 }
 
 QString LocalSocketInstanceChannel::socketPath(const QString &identifier) const
@@ -109,11 +115,15 @@ SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QStrin
 {
     if (m_listener != nullptr && m_listener->isListening())
         return m_listener->path() == socketPath(identifier) ? Listening::started : Listening::unavailable;
+    // Told apart from an unsafe folder: the path is what to change (a shorter runtime folder), not its owner.
+    if (QFile::encodeName(socketPath(identifier)).size() > LocalSocketListener::kLongestPath)
+        return Listening::addressTooLong;
     if (!LocalSocketListener::isPrivateFolder(m_folder))
         return Listening::unavailable;
     if (m_listener == nullptr) {
         m_listener = new LocalSocketListener(this);
         connect(m_listener, &LocalSocketListener::accepted, this, &LocalSocketInstanceChannel::take);
+        m_listener->setReplaceable(&LocalSocketInstanceChannel::awaitsItsRequest);
     }
 
     const QString path = socketPath(identifier);
@@ -143,6 +153,18 @@ SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QStrin
         }
     }
     return Listening::anotherInstance;
+}
+
+bool LocalSocketInstanceChannel::awaitsItsRequest(const QLocalSocket &socket)
+{
+    // An answered connection, or one refused, is on its way out by itself.
+    if (socket.state() != QLocalSocket::ConnectedState || socket.canReadLine())
+        return false;
+    // A request sent before the connection was accepted lies unread in the kernel's buffer.
+    char bytes[kMaximumMessageBytes];
+    const ssize_t peeked =
+        ::recv(int(socket.socketDescriptor()), bytes, sizeof(bytes), MSG_PEEK | MSG_DONTWAIT | MSG_NOSIGNAL);
+    return peeked <= 0 || std::memchr(bytes, '\n', std::size_t(peeked)) == nullptr;
 }
 
 void LocalSocketInstanceChannel::take(QLocalSocket *socket)

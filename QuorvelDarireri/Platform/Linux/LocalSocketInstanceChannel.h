@@ -33,6 +33,7 @@ public:
     bool isRunning(const QString &identifier) override;
     Listening listen(const QString &identifier) override;
     QString address(const QString &identifier) const override { return socketPath(identifier); }
+    qsizetype longestAddress() const override;
 
     /// The folder that holds the sockets.
     QString folder() const { return m_folder; }
@@ -46,6 +47,10 @@ public:
 
     /// True when the peer on a connected local socket runs as this process's user.
     static bool peerIsSameUser(qintptr socketDescriptor);
+
+    /// Whether a connection has not sent a whole request yet (kept or buffered), so that a later launch may take its
+    /// place while every place is taken.
+    static bool awaitsItsRequest(const QLocalSocket &socket);
 
 private:
     bool connectTo(const QString &identifier, QLocalSocket &socket);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketListener.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +29,8 @@ bool addressFor(const QByteArray &path, sockaddr_un &address)
     std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
     return true;
 }
+
+static_assert(LocalSocketListener::kLongestPath + 1 == sizeof(sockaddr_un::sun_path));
 
 } // namespace
 
@@ -176,7 +179,19 @@ void LocalSocketListener::replaceSocket(int fd)
 
 void LocalSocketListener::acceptPending()
 {
-    while (m_connections < kMaximumConnections) {
+    // A bounded number a turn: peers that connect again as fast as they are dropped would otherwise keep this
+    // loop going, and the connections it took could never be read. The notifier calls again on the next turn.
+    for (int taken = 0; taken < kMaximumConnections; ++taken) {
+        if (m_connections >= kMaximumConnections) {
+            // Full: a waiting connection takes the place of one that asked for nothing; without such a one the
+            // next connections wait in the kernel's queue until one of these ends.
+            if (!connectionWaiting())
+                return;
+            if (!dropReplaceable()) {
+                m_notifier->setEnabled(false);
+                return;
+            }
+        }
         const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -201,8 +216,28 @@ void LocalSocketListener::acceptPending()
         }
         Q_EMIT accepted(socket);
     }
-    // Full: the next connections wait in the kernel's queue until one of these ends.
-    m_notifier->setEnabled(false);
+}
+
+bool LocalSocketListener::connectionWaiting() const
+{
+    pollfd waiting{m_fd, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN) != 0;
+}
+
+bool LocalSocketListener::dropReplaceable()
+{
+    if (!m_replaceable)
+        return false;
+    // Children keep the order they were made in: the connection accepted first comes first.
+    for (QObject *child : children()) {
+        auto *socket = qobject_cast<QLocalSocket *>(child);
+        if (socket == nullptr || !m_replaceable(*socket))
+            continue;
+        socket->abort();
+        delete socket;
+        return true;
+    }
+    return false;
 }
 
 void LocalSocketListener::resumeAccepting()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QFileSystemWatcher;
 class QLocalSocket;
@@ -16,7 +17,9 @@ namespace QuorvelDarireri {
 /// deletes its socket file when one accept fails, as it does once the process has run out of descriptors, and a
 /// later launch then takes the name for a second instance. This listener never removes a name it does not own: it
 /// holds at most `kMaximumConnections` connections at once (the rest wait in the kernel's queue), pauses and tries
-/// again when accepting fails, and binds its name anew when the socket file disappears.
+/// again when accepting fails, and binds its name anew when the socket file disappears. While every place is taken,
+/// a connection its owner calls replaceable (a peer that has not asked for anything) gives its place to the next
+/// one in the queue, the oldest first, so that peers that only hold connections open cannot keep a request out.
 class LocalSocketListener : public QObject
 {
     Q_OBJECT
@@ -42,6 +45,8 @@ public:
         unknown,
     };
 
+    /// The longest path a local socket's address holds (`sun_path` and its closing zero byte).
+    static constexpr qsizetype kLongestPath = 107;
     static constexpr int kMaximumConnections = 32;
     static constexpr int kBacklog = 128;
     /// After a failed accept, the next try comes this much later.
@@ -62,6 +67,12 @@ public:
 
     static Presence probe(const QString &path);
 
+    /// Whether a connection may give its place to a waiting one; none set: a full listener waits for one to end.
+    void setReplaceable(std::function<bool(const QLocalSocket &)> replaceable)
+    {
+        m_replaceable = std::move(replaceable);
+    }
+
     /// Creates `folder` (0700, its parent must exist) when it is missing; true when it then is a folder of this
     /// process's user with no permission for group or others, reached without following a link.
     static bool isPrivateFolder(const QString &folder);
@@ -72,6 +83,10 @@ Q_SIGNALS:
 
 private:
     void acceptPending();
+    /// Whether a connection waits in the kernel's queue.
+    bool connectionWaiting() const;
+    /// Ends the oldest replaceable connection; false when there is none.
+    bool dropReplaceable();
     void resumeAccepting();
     void checkSocketFile();
     void watchFolder();
@@ -87,6 +102,7 @@ private:
     QTimer *m_check = nullptr;
     QFileSystemWatcher *m_folderWatch = nullptr;
     int m_connections = 0;
+    std::function<bool(const QLocalSocket &)> m_replaceable;
     int m_bindError = 0;
 };
 

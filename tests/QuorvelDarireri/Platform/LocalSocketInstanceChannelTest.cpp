@@ -154,6 +154,37 @@ TEST(LocalSocketInstanceChannel, AFolderThatIsNotThisUsersPrivateOneIsRefused)
     }
 }
 
+TEST(LocalSocketInstanceChannel, ASocketPathLongerThanTheAddressHoldsIsToldApartAndMakesNothing)
+{
+    const struct
+    {
+        const char *name;
+        qsizetype bytes;
+        Listening expected;
+    } cases[] = {
+        {"the longest path an address holds", 107, Listening::started},
+        {"one byte more", 108, Listening::addressTooLong},
+        {"far more", 200, Listening::addressTooLong},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder folder;
+        // The runtime folder is padded so that its socket's path has exactly `bytes` bytes.
+        const QString socketTail = QStringLiteral("/quorvel/local.quorvel.darireri.socket");
+        const QString base = runtimeFolder(folder) + QStringLiteral("/r");
+        const qsizetype padding = row.bytes - base.toUtf8().size() - socketTail.toUtf8().size();
+        ASSERT_GE(padding, 0);
+        const QString runtime = base + QString(padding, u'x');
+        ASSERT_TRUE(std::filesystem::create_directory(runtime.toStdString()));
+        LocalSocketInstanceChannel channel(runtime);
+        ASSERT_EQ(channel.socketPath(kIdentifier).toUtf8().size(), row.bytes);
+        EXPECT_EQ(channel.longestAddress(), 107);
+        EXPECT_EQ(channel.listen(kIdentifier), row.expected);
+        EXPECT_EQ(std::filesystem::exists((runtime + QStringLiteral("/quorvel")).toStdString()),
+                  row.expected == Listening::started);
+    }
+}
+
 TEST(LocalSocketInstanceChannel, PeerOfAnotherUserIsNotTheSameUser)
 {
     TemporaryFolder folder;

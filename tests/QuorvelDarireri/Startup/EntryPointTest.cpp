@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,11 +26,13 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -103,6 +106,7 @@ public:
     bool isRunning(const QString &) override { return answer; }
     Listening listen(const QString &) override { return listenings[std::min(listened++, listenings.size() - 1)]; }
     QString address(const QString &identifier) const override { return QStringLiteral("/fake/") + identifier; }
+    qsizetype longestAddress() const override { return 107; }
 };
 
 } // namespace
@@ -151,6 +155,11 @@ TEST(EntryPoint, ALaunchThatFindsNoFreeNameNeverGoesOnAsASecondInstance)
         {"busy instance takes the request on a later try", {Listening::anotherInstance}, true, 0, 1},
         {"instance that never answers", {Listening::anotherInstance}, false, EntryPoint::kSingleInstanceUnavailable, 0},
         {"no safe place for the channel", {Listening::unavailable}, true, EntryPoint::kSingleInstanceUnavailable, 0},
+        {"an address too long for the system",
+         {Listening::addressTooLong},
+         true,
+         EntryPoint::kSingleInstanceUnavailable,
+         0},
     };
     for (const Case &row : cases) {
         FakeChannel channel;
@@ -240,6 +249,74 @@ TEST(EntryPoint, AFloodOfIdleConnectionsUnderADescriptorLimitLeavesOneInstanceTh
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+TEST(EntryPoint, SilentPeersThatHoldEveryPlaceAndRenewWhatIsDroppedKeepNoLaterLaunchOut)
+{
+    constexpr std::size_t kPeers = 64;
+    Executable executable;
+    QProcess first;
+    const Terminating ending{first};
+    executable.start(first, {QStringLiteral("--background")});
+    const auto socket = executable.runtime / "quorvel/local.quorvel.darireri.socket";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000))
+        << first.readAllStandardError().toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+    const auto connectOne = [&address]() -> int {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    };
+
+    // A same-user process keeps more connections open than the instance has places, says nothing on any of them
+    // and makes a new one for each that is dropped, for as long as the later launch runs.
+    std::vector<pollfd> peers(kPeers, pollfd{-1, POLLIN, 0});
+    std::atomic<bool> stop = false;
+    std::atomic<int> renewed = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (pollfd &peer : peers)
+                if (peer.fd < 0)
+                    peer.fd = connectOne();
+            return std::none_of(peers.begin(), peers.end(), [](const pollfd &peer) { return peer.fd < 0; });
+        },
+        20000))
+        << "the instance never took the peers' connections";
+    std::thread holder([&] {
+        while (!stop) {
+            for (pollfd &peer : peers)
+                if (peer.fd < 0 && (peer.fd = connectOne()) >= 0)
+                    ++renewed;
+            ::poll(peers.data(), peers.size(), 5);
+            for (pollfd &peer : peers) {
+                if (peer.fd >= 0 && (peer.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                    ::close(peer.fd);
+                    peer.fd = -1;
+                }
+                peer.revents = 0;
+            }
+        }
+        for (const pollfd &peer : peers)
+            if (peer.fd >= 0)
+                ::close(peer.fd);
+    });
+
+    QProcess second;
+    const Terminating secondEnding{second};
+    executable.start(second, {QStringLiteral("--launcher")});
+    const bool finished = second.waitForFinished(30000);
+    stop = true;
+    holder.join();
+    ASSERT_TRUE(finished) << "the second launch went on as an instance of its own";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_GT(renewed.load(), 0) << "the peers were never dropped, so they held nothing up";
+}
+
 TEST(EntryPoint, WithoutARuntimeFolderOneInstanceIsKeptInAPrivateFolderOfItsOwn)
 {
     const std::string privateName = "quorvel-" + std::to_string(::geteuid());
@@ -302,6 +379,30 @@ TEST(EntryPoint, WithoutARuntimeFolderOneInstanceIsKeptInAPrivateFolderOfItsOwn)
         EXPECT_EQ(second.exitCode(), 0) << row.name;
         EXPECT_EQ(first.state(), QProcess::Running) << row.name;
     }
+}
+
+TEST(EntryPoint, ARuntimeFolderTooLongForASocketStopsTheStartWithThatReason)
+{
+    Executable executable;
+    // The socket's path comes to 108 bytes, one more than a local socket's address holds.
+    const std::string tail = "/quorvel/local.quorvel.darireri.socket";
+    const std::string base = executable.runtime.path().string() + "/r";
+    const std::string runtime = base + std::string(108 - base.size() - tail.size(), 'x');
+    ASSERT_TRUE(std::filesystem::create_directory(runtime));
+    QProcessEnvironment environment = executable.environment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    QProcess start;
+    const Terminating ending{start};
+    Executable::start(start, {QStringLiteral("--background")}, environment);
+    ASSERT_TRUE(start.waitForFinished(30000)) << "the start went on without a channel";
+    EXPECT_EQ(start.exitCode(), EntryPoint::kSingleInstanceUnavailable);
+    const QString errors = QString::fromUtf8(start.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Quorvel 没有启动：单实例通道的路径 ") +
+                                QString::fromStdString(runtime + tail) +
+                                QStringLiteral(" 太长（108 字节，本地套接字的路径最多 107 字节）")))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("它的文件夹须归当前用户"))) << errors.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(executable.data / "configuration.json"));
 }
 
 TEST(EntryPoint, SecondLaunchHandsItsRequestToTheRunningInstanceAndEnds)
