@@ -199,8 +199,10 @@ void WorkbenchMaterialSurface::clearCache()
 void WorkbenchMaterialSurface::forgetOtherLooks(ZazovoruVoda::DarireriAppearance appearance, bool light)
 {
     SurfacePictureCache &cache = surfacePictureCache();
-    std::erase_if(cache.pictures, [&cache, appearance, light](const SurfacePicture &kept) {
-        if (kept.key.appearance == int(appearance) && kept.key.light == light)
+    // The pictures are kept under the palette's appearance, in which `system` is already the desktop's light or dark.
+    const ZazovoruVoda::DarireriAppearance shown = ThemePalette::resolved(appearance, light);
+    std::erase_if(cache.pictures, [&cache, shown, light](const SurfacePicture &kept) {
+        if (kept.key.appearance == int(shown) && kept.key.light == light)
             return false;
         cache.bytes -= surfacePictureBytes(kept.image);
         return true;

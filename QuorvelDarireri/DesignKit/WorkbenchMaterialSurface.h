@@ -79,8 +79,9 @@ public:
     static int cachedPictureCount();
     static qint64 cachedPictureBytes();
     static void clearCache();
-    /// Lets go of the pictures painted in any other look than `appearance` in `light`: once a new look shows, the
-    /// old look's pictures (up to the whole budget after a tour of the pages) are never copied again.
+    /// Lets go of the pictures painted in any other look than `appearance` in `light` (`system` is the desktop's
+    /// light or dark look, as `light` says): once a new look shows, the old look's pictures (up to the whole budget
+    /// after a tour of the pages) are never copied again.
     static void forgetOtherLooks(ZazovoruVoda::DarireriAppearance appearance, bool light);
     /// The cache's clock: a picture painted after this reading is newer than it.
     static quint64 cacheClock();

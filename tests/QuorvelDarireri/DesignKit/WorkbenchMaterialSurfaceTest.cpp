@@ -232,6 +232,26 @@ TEST(WorkbenchMaterialSurfaceTest, ANewLookLetsGoOfTheOtherLooksPictures)
     WorkbenchMaterialSurface::clearCache();
 }
 
+// Under the desktop's own look the pictures painted are those of its light or dark look, which is the look shown.
+TEST(WorkbenchMaterialSurfaceTest, TheDesktopsLookKeepsThePicturesOfTheLookItStandsFor)
+{
+    const WorkbenchMaterialSurface card(Kind::card, 15);
+    const QRectF rect(20, 16, 300, 180);
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "a light desktop" : "a dark desktop");
+        WorkbenchMaterialSurface::clearCache();
+        paintedSurface(card, rect, ThemePalette(DarireriTheme::qingbiMist, light, DarireriAppearance::system), 2,
+                       false);
+        paintedSurface(card, rect, light ? kDark : kLight, 2, false);
+        ASSERT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 2);
+
+        WorkbenchMaterialSurface::forgetOtherLooks(DarireriAppearance::system, light);
+        EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1)
+            << "the other look's picture goes, the shown one stays";
+    }
+    WorkbenchMaterialSurface::clearCache();
+}
+
 // The pictures not painted since a reading of the cache's clock go with their bytes; one painted since stays, and
 // a surface whose picture went is painted as before into a new one.
 TEST(WorkbenchMaterialSurfaceTest, PicturesNotPaintedSinceAClockReadingGo)

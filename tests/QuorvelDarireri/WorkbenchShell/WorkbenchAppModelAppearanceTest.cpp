@@ -1,10 +1,14 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/Support/PaintLayerTesting.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <cmath>
 
@@ -189,6 +195,79 @@ TEST(WorkbenchAppModelAppearance, WidgetsGetTheNewLookWithTheStoredCards)
     EXPECT_EQ(fixture.widgets->appliedLooks.back(),
               (WorkbenchLook{true, DarireriTheme::arWorld, DarireriAppearance::peachDune, 0.6}));
     EXPECT_EQ(fixture.widgets->appliedCards.back(), fixture.model->preferences().cards);
+}
+
+/// What the kit keeps painted in `palette`: a control's layer in its ink, a card's surface, and a glass layer of the
+/// launcher over its look. Answers the glass layer's key.
+GlassPixmapKey paintInTheKitsCaches(const ThemePalette &palette)
+{
+    QImage canvas(QSize(160, 120), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    const QRectF face(4, 4, 40, 24);
+    PaintLayerCache::draw(painter, face, QStringLiteral("test.face:") + PaintLayerCache::colourKey(palette.ink()),
+                          [&](QPainter &layer) {
+                              layer.setRenderHint(QPainter::Antialiasing);
+                              layer.setPen(Qt::NoPen);
+                              layer.setBrush(palette.ink());
+                              layer.drawRoundedRect(face, 6, 6);
+                          });
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15).paint(painter, QRectF(20, 40, 120, 60), palette);
+    GlassPixmapKey glass;
+    glass.layer = 1;
+    glass.size = QSize(48, 24);
+    glass.appearance = int(palette.appearance());
+    glass.light = palette.light();
+    GlassPixmapCache::fetch(glass, [&](QPainter &layer) { layer.fillRect(QRectF(0, 0, 48, 24), palette.ink()); });
+    return glass;
+}
+
+// What the kit keeps painted for the old look is never drawn again once the look changes (the window's cross-fade
+// took its own picture): a change of look lets go of it, where kept each look tried added its own to the caches, and
+// a change that leaves the look as it was keeps it.
+TEST(WorkbenchAppModelAppearance, AChangeOfLookLetsGoOfWhatWasPaintedInTheOldOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DarireriSettings &)> change;
+        bool lookChanges;
+        /// Whether the card surface's picture of the old look stays: surfaces are kept per appearance.
+        bool surfaceStays;
+    };
+    const Case cases[] = {
+        {"another appearance", [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::indigoTide; },
+         true, false},
+        {"the desktop's look, dark as the old one",
+         [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::system; }, true, true},
+        {"another theme", [](DarireriSettings &s) { s.workbenchTheme = DarireriTheme::warmSunset; }, true, true},
+        {"another opacity", [](DarireriSettings &s) { s.glassOpacity = 0.82; }, true, true},
+        {"the hover cursor alone", [](DarireriSettings &s) { s.buttonHoverCursor = ButtonHoverCursor::arrow; }, false,
+         true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        AppearanceFixture fixture;
+        QuorvelDarireriTests::ScopedPaintLayers layers(true);
+        WorkbenchMaterialSurface::clearCache();
+        GlassPixmapCache::clear();
+        const GlassPixmapKey glass = paintInTheKitsCaches(Palette::current());
+        ASSERT_EQ(PaintLayerCache::keptLayerCount(), 1);
+        ASSERT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1);
+        ASSERT_TRUE(GlassPixmapCache::peek(glass).has_value());
+
+        testCase.change(fixture.owner.currentSettings);
+        fixture.model->applyAppearance();
+        EXPECT_EQ(PaintLayerCache::keptLayerCount(), testCase.lookChanges ? 0 : 1);
+        EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), testCase.surfaceStays ? 1 : 0);
+        EXPECT_EQ(GlassPixmapCache::peek(glass).has_value(), !testCase.lookChanges);
+
+        // The new look's own paintings are kept as before.
+        paintInTheKitsCaches(Palette::current());
+        EXPECT_EQ(PaintLayerCache::keptLayerCount(), 1);
+    }
+    WorkbenchMaterialSurface::clearCache();
+    GlassPixmapCache::clear();
 }
 
 TEST(WorkbenchAppModelAppearance, NotANumberOpacityCountsAsAChangeEveryTime)
