@@ -8,26 +8,42 @@
 // The number of cycles is QUORVEL_BENCH_CYCLES (default 50; 2 in the smoke run), so that CI runs a handful.
 //
 // And the whole round a new user makes in a first session, in the same process: every page shown with every dialog
-// its presenters hold opened and closed, the dialogs over a chosen item (a process's details, a reminder's editor
-// over the reminder list), the file dialog, a scan and a cleaning of what it found, the private space with an export
-// and a restore of its backup, the island with its editor, the three desktop cards shown and hidden, and all
-// six looks. After the first round the process should be at most 200 MiB resident and grow by at most 5 % over the next
-// ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke run). Its peak within each round (VmHWM, started
-// over at each round) should stay at most 200 MiB too, and the second round, the first to come back to a look
-// already shown, should leave it within 5 % of the first. The private space's steps are also measured on their own:
-// its key derivation alone holds the memory its calibrated cost gives (up to 256 MiB, for about half a second), so
-// the round's peak is reported with them and without them.
+// its presenters hold opened and closed, the dialogs over a chosen item (a process's details in the process explorer,
+// a reminder's editor over the reminder list), the file dialog, a scan and a cleaning of what it found, a new event in
+// the system calendar, "Token 活动", "流量预算" opened and cancelled, the private space with a note added and with an
+// export and a restore of its backup, the island with its editor, the three desktop cards shown and hidden, the
+// launcher shown, searched and hidden, and one look a round: the next of the six, as a person tries one a day, the
+// launcher following it as the program's does (the first six rounds each bring a look not shown before, the rest come
+// back to them). After the first round the process should be at most 200 MiB resident and grow by at most 5 % over
+// the next ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke run); its anonymous memory (RssAnon,
+// what the heap and the pictures take, which the system cannot drop as it drops pages of the libraries on a busy
+// machine) is reported beside it. Its peak within each round (VmHWM, started over at each round) should stay at most
+// 200 MiB too, and the second round should leave it within 5 % of the first. The private space's steps are also
+// measured on their own: its key derivation alone holds the memory its calibrated cost gives (up to 256 MiB, for
+// about half a second), so the round's peak is reported with them and without them.
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Calendar/CalendarPermissionTarget.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchModulePlatform.h"
+#include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/LauncherEventLoopServices.h"
+#include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
+#include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/IconLoader.h"
+#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/QtDesktopScreens.h"
 #include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
@@ -39,6 +55,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/UsagePage/UsageStatisticsView.h"
 #include "QuorvelDarireri/UsageSources/APIBalanceModule.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModule.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModule.h"
@@ -70,6 +87,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <algorithm>
@@ -118,6 +136,12 @@ double statusMegabytes(const char *field)
 double residentMegabytes()
 {
     return statusMegabytes("VmRSS:");
+}
+
+/// RssAnon of /proc/self/status, in megabytes.
+double anonymousMegabytes()
+{
+    return statusMegabytes("RssAnon:");
 }
 
 /// The highest resident size since the last `resetPeakResidentSize` (VmHWM), in megabytes.
@@ -178,7 +202,8 @@ struct ActiveWorkbench
         const char *previousHome = std::getenv("HOME");
         savedHome = previousHome != nullptr ? std::optional<std::string>(previousHome) : std::nullopt;
         ::setenv("HOME", home.c_str(), 1);
-        WorkbenchModulePlatform platform = fakes.platform();
+        // A system calendar that grants access and has writable calendars, so that a round can add an event to it.
+        WorkbenchModulePlatform platform = fakes.platformWithConnectableCalendar();
         platform.fileChoosers = &choosers;
         modules = makeWorkbenchModules(data.path() / "Workbench", platform);
         workbench = std::make_unique<Workbench>(modules, QSize(1120, 758));
@@ -599,6 +624,169 @@ void showAndHideDesktopCards(ActiveWorkbench &bench)
         }
 }
 
+/// A new event in the system calendar through 新建's editor, one a round as a person adds one a day (the system
+/// calendar is connected the first time); the details of the saved event, which the page opens, are closed again.
+void addCalendarEvent(ActiveWorkbench &bench, int round)
+{
+    bench.go(WorkbenchRoute::calendar);
+    CalendarModel &calendar = bench.modules.calendar->model();
+    if (!calendar.isCalendarConnected()) {
+        bool connected = false;
+        calendar.connectSource(CalendarPermissionTarget::calendar, [&connected] { connected = true; });
+        serveUntil([&connected] { return connected; }, "the system calendar connects");
+    }
+    calendar.beginNewEntry(calendar.selectedDay());
+    settle();
+    if (!calendar.editor())
+        throw std::runtime_error("the benchmark's calendar opened no editor for a new entry");
+    ZazovoruVoda::CalendarReminderDraft draft = *calendar.editor();
+    draft.item.title = "第 " + std::to_string(round) + " 次周会";
+    draft.item.notes = "三楼会议室";
+    calendar.updateEditor(draft);
+    settle();
+    std::optional<bool> saved;
+    calendar.saveEvent(calendar.eventDraft(*calendar.editor()), [&saved](bool answer) { saved = answer; });
+    serveUntil([&saved] { return saved.has_value(); }, "the new event is saved");
+    if (!*saved)
+        throw std::runtime_error("the benchmark's new event was not saved");
+    calendar.setSelectedEvent(std::nullopt);
+    settle();
+    bench.go(WorkbenchRoute::overview);
+}
+
+/// "Token 活动" of the usage page: its token history opened, and the page left.
+void openTokenActivity(ActiveWorkbench &bench)
+{
+    bench.go(WorkbenchRoute::ai);
+    auto *page = bench.workbench->root->findChild<UsageStatisticsView *>();
+    if (page == nullptr)
+        throw std::runtime_error("the benchmark found no usage page");
+    page->openTokenHistory();
+    settle();
+    bench.go(WorkbenchRoute::overview);
+}
+
+/// The network page's "流量预算" opened through its button and left through "取消".
+void openAndCancelBudget(ActiveWorkbench &bench)
+{
+    bench.go(WorkbenchRoute::network);
+    QPushButton *opener = nullptr;
+    for (QPushButton *button : bench.workbench->root->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("流量预算") && button->isVisible())
+            opener = button;
+    if (opener == nullptr)
+        throw std::runtime_error("the benchmark found no budget button on the network page");
+    opener->click();
+    settle();
+    auto *dialog = bench.workbench->root->findChild<DeviceBudgetDialog *>();
+    if (dialog == nullptr)
+        throw std::runtime_error("the budget dialog did not open");
+    dialog->requestClose();
+    settle();
+    bench.go(WorkbenchRoute::overview);
+}
+
+/// The look a round ends on: the next of the six each round, as a person tries one a day; from the seventh round on
+/// the looks come back.
+void changeToTheRoundsLook(ActiveWorkbench &bench, DarireriController &launcher, int round)
+{
+    using ZazovoruVoda::DarireriAppearance;
+    constexpr DarireriAppearance looks[] = {DarireriAppearance::mistJade,   DarireriAppearance::peachDune,
+                                            DarireriAppearance::indigoTide, DarireriAppearance::amethystNight,
+                                            DarireriAppearance::dark,       DarireriAppearance::light};
+    const DarireriAppearance look = looks[(round - 1) % 6];
+    const bool light = ZazovoruVoda::prefersLight(look).value_or(false);
+    // The program's workbench keeps its look in the launcher's settings, which the launcher's own windows draw
+    // from; the benchmark's workbench has an owner of its own, so the launcher is handed the look as well.
+    launcher.updateSettings([look, light](ZazovoruVoda::DarireriSettings &settings) {
+        settings.workbenchAppearance = look;
+        settings.lightAppearance = light;
+    });
+    bench.workbench->model.setAppearance(look);
+    serveUntil([look, light] { return WorkbenchFluidAssets::cached(look, light).has_value(); },
+               "the look's artwork loads");
+}
+
+/// The launcher as the program makes it (its panel, backdrop and content surface), over a few hundred
+/// applications, shown, searched by typing, and hidden again. It draws in the look the workbench sets.
+struct Launcher
+{
+    explicit Launcher(const std::filesystem::path &folder)
+    {
+        DarireriControllerEnvironment environment;
+        environment.screens = &displayScreens();
+        useEventLoopServices(environment);
+        environment.arguments = {"/usr/bin/quorvel"};
+        environment.applicationSupport = folder;
+        folders.desktopEntries = {applicationsFolder(folder).string()};
+        environment.applicationFolders = &folders;
+        environment.migrate = [](const std::filesystem::path &) {
+            return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
+        };
+        controller = std::make_unique<DarireriController>(environment, folder / "Darireri");
+        panel = new DarireriPanel();
+        auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
+        panel->setContentView(backdrop);
+        panel->resize(1080, 560);
+        controller->testing().setPanel(panel);
+        controller->testing().setBackground(backdrop);
+        auto *surface = new DarireriContentSurface(backdrop);
+        surface->setGeometry(0, 0, 1080, 560);
+        controller->testing().setContent(surface);
+        // The applications its scans list: a folder of desktop entries of the benchmark's own, never this
+        // machine's, which a later scan would otherwise put in their place.
+        controller->scanApplications(true);
+        serveUntil([this] { return !controller->isScanning() && !controller->state().applications().empty(); },
+                   "the launcher lists its applications");
+    }
+
+    static std::filesystem::path applicationsFolder(const std::filesystem::path &folder)
+    {
+        const std::filesystem::path applications = folder / "applications";
+        std::filesystem::create_directories(applications);
+        for (int index = 0; index < 300; ++index)
+            std::ofstream(applications / ("bench-" + std::to_string(index) + ".desktop"))
+                << "[Desktop Entry]\nType=Application\nName=" << QuorvelBench::benchApplicationName(index)
+                << "\nExec=/usr/bin/true\n";
+        return applications;
+    }
+    ~Launcher()
+    {
+        controller.reset();
+        delete panel;
+    }
+    Launcher(const Launcher &) = delete;
+    Launcher &operator=(const Launcher &) = delete;
+
+    /// Shown, the applications view opened and "ka" typed into its search field a letter at a time, then hidden.
+    void showSearchHide()
+    {
+        controller->show();
+        settle();
+        controller->presentationActions().enterApplicationsView(false);
+        settle();
+        for (const char *query : {"k", "ka"}) {
+            controller->searchActions().searchTextChanged(query);
+            settle();
+        }
+        if (controller->state().results().empty())
+            throw std::runtime_error("the benchmark's launcher search found nothing");
+        // As a person looks at the results before closing: their icons arrive a few to a turn of the event loop.
+        serveUntil(
+            [] {
+                const IconLoader *loader = IconCache::shared().loader();
+                return loader == nullptr || !loader->busy();
+            },
+            "the results' icons arrive");
+        controller->presentationActions().hide(false);
+        settle();
+    }
+
+    QuorvelDarireriTests::FakeApplicationFolders folders;
+    std::unique_ptr<DarireriController> controller;
+    DarireriPanel *panel = nullptr;
+};
+
 /// Rounds of the whole first session: QUORVEL_BENCH_ROUNDS (default 11: the first and ten more). The smoke run makes
 /// one: a round takes some ten seconds, and a second one would only repeat the same code.
 int rounds()
@@ -611,11 +799,14 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
     QuorvelBench::benchApplication();
     ActiveWorkbench bench;
     Island island(bench);
+    Launcher launcher(bench.data.path() / "Launcher");
     const int count = rounds();
     for (auto _ : state) {
         double first = 0;
         double second = 0;
         double last = 0;
+        double firstAnonymous = 0;
+        double lastAnonymous = 0;
         double highest = 0;
         double highestOutside = 0;
         double highestKeyDerivation = 0;
@@ -625,6 +816,9 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
             state.counters["dialogs_per_round"] = everyPageAndItsDialogs(bench) + itemDialogs(bench);
             openAndCloseFileDialog(bench);
             state.counters["items_cleaned_per_round"] = double(scanCleanAndLeave(bench));
+            addCalendarEvent(bench, round);
+            openTokenActivity(bench);
+            openAndCancelBudget(bench);
             double peak = peakResidentMegabytes();
             // The private space's part of the round is reported apart as well as within it: its key derivation's
             // memory (Argon2id, up to 256 MiB) lives in the short-lived process the program derives in.
@@ -635,8 +829,10 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
             resetPeakResidentSize();
             island.openEditClose();
             showAndHideDesktopCards(bench);
-            changeTheLook(bench);
+            launcher.showSearchHide();
+            changeToTheRoundsLook(bench, *launcher.controller, round);
             last = residentMegabytes();
+            lastAnonymous = anonymousMegabytes();
             peak = std::max(peak, peakResidentMegabytes());
             highestOutside = std::max(highestOutside, peak);
             highestKeyDerivation = std::max(highestKeyDerivation, keyDerivationPeak);
@@ -644,6 +840,7 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
             highest = std::max(highest, peak);
             if (round == 1) {
                 first = last;
+                firstAnonymous = lastAnonymous;
                 state.counters["peak_MiB_first_round"] = peak;
             } else if (round == 2) {
                 second = last;
@@ -653,6 +850,10 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
         state.counters["rss_MiB_first_round"] = first;
         state.counters["rss_MiB_last_round"] = last;
         state.counters["growth_percent"] = first > 0 ? (last - first) / first * 100.0 : 0.0;
+        state.counters["anon_MiB_first_round"] = firstAnonymous;
+        state.counters["anon_MiB_last_round"] = lastAnonymous;
+        state.counters["anon_growth_percent"] =
+            firstAnonymous > 0 ? (lastAnonymous - firstAnonymous) / firstAnonymous * 100.0 : 0.0;
         state.counters["peak_MiB_highest_round"] = highest;
         state.counters["peak_MiB_highest_round_outside_private_space"] = highestOutside;
         state.counters["peak_MiB_private_space_key_derivation"] = highestKeyDerivation;
