@@ -113,6 +113,7 @@ void LauncherLaunchActions::startLaunch(const LaunchTarget &target)
     const LaunchRecord record{target, state.launchEpoch(), panelVisible()};
     state.beginLaunch();
     m_handlerFailure.reset();
+    const std::uint64_t serial = ++m_launchSerial;
     m_state.setFocusTransitionUntil(QDateTime::currentDateTimeUtc().addMSecs(kLaunchFocusTransitionMilliseconds));
     if (target.kind == TargetKind::shortcut || target.kind == TargetKind::shell)
         m_owner.showToast("正在运行 " + target.name + "…", true);
@@ -122,9 +123,9 @@ void LauncherLaunchActions::startLaunch(const LaunchTarget &target)
         // A handler that says only later that it opened nothing (no browser set up, no program for the file
         // type) is reported as a failure at once would be, with the panel brought back to say it.
         QPointer<LauncherLaunchActions> self(this);
-        future = m_services.darireri->launch(target, {}, [self](const std::string &message) {
+        future = m_services.darireri->launch(target, {}, [self, serial](const std::string &message) {
             if (self)
-                self->handlerFailed(message);
+                self->handlerFailed(serial, message);
         });
     } catch (const std::exception &error) {
         // Reported like any other failure, after this call returns, as an awaited result would be.
@@ -202,12 +203,13 @@ void LauncherLaunchActions::launchFailed(const LaunchRecord &record, const std::
     m_owner.restoreKeyFocus();
 }
 
-void LauncherLaunchActions::handlerFailed(const std::string &message)
+void LauncherLaunchActions::handlerFailed(std::uint64_t serial, const std::string &message)
 {
     if (m_siblings.workbenchQuitting())
         return;
-    // Told before the launch's own result was taken: that result becomes this failure.
-    if (m_state.launchPending()) {
+    // Told before the launch's own result was taken: that result becomes this failure. A later launch still
+    // pending keeps its own.
+    if (m_state.launchPending() && serial == m_launchSerial) {
         m_handlerFailure = message;
         return;
     }

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QObject>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -53,13 +54,15 @@ private:
     void launchFailed(const LaunchRecord &record, const std::string &message);
     /// The handler of a file, folder or web address said after the launch that it opened nothing: the panel comes
     /// back with the reason, whatever was shown or hidden since.
-    void handlerFailed(const std::string &message);
+    void handlerFailed(std::uint64_t serial, const std::string &message);
     void refrontPanelAfterLaunch(int epoch);
     bool panelVisible() const;
     void frontPanel();
 
     /// A handler's failure told while its launch was still pending, taken as that launch's result.
     std::optional<std::string> m_handlerFailure;
+    /// Counts the launches started, so that a handler's late answer is matched to its own.
+    std::uint64_t m_launchSerial = 0;
     DarireriController &m_launcher;
     DarireriPanelOwner &m_owner;
     LauncherState &m_state;

@@ -41,7 +41,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # fixture's data shows on any machine.
 DRAWN_TEXTS = {
     "首页": ["这台电脑", "磁盘空间", "已用空间", "立即空闲", "实时网络", "今日已记录", "待办事项", "交水电费"],
-    "设备状态": ["操作系统", "总容量", "当前使用率", "用户进程", "CPU 温度", "GPU 温度", "CPU 占用"],
+    "设备状态": ["操作系统", "总容量", "当前使用率", "用户进程", "CPU 温度", "GPU 温度", "CPU 占用", "名称", "分钟前"],
     "空间清理": ["检查内容", "处理提示", "当前用户所在卷"],
     "日历与提醒": ["交水电费"],
     "私密空间 · 已解锁": ["bank card"],
@@ -149,6 +149,11 @@ class Node:
         self.enabled = states.contains(Atspi.StateType.ENABLED)
         self.focusable = states.contains(Atspi.StateType.FOCUSABLE)
         self.editable = states.contains(Atspi.StateType.EDITABLE)
+        # What a combo box shows is its text: the bus has no value text for it.
+        self.shown = ""
+        if self.role == Atspi.Role.COMBO_BOX:
+            text = accessible.get_text_iface()
+            self.shown = text.get_text(0, -1) if text is not None else ""
         self.actions = []
         action = accessible.get_action_iface()
         if action is not None:
@@ -329,12 +334,14 @@ def judge(page, window, program, window_title, lead_keys=(), step="Tab"):
             problems.append(f"internal name: {node.label()}")
         if node.enabled and (node.role in INTERACTIVE_ROLES or (node.role == Atspi.Role.TEXT and node.editable)):
             interactive.append(node)
+        if node.role == Atspi.Role.COMBO_BOX and not SPOKEN.search(node.shown):
+            problems.append(f"a combo box whose shown choice is not in the tree: {node.label()}")
         if node.role in BUTTON_ROLES and node.enabled and "Press" not in node.actions:
             problems.append(f"button without a Press action: {node.label()} (actions {node.actions})")
     unnamed = [node for node in interactive if not SPOKEN.search(node.name) or INTERNAL_NAME.search(node.name)]
     for node in unnamed:
         problems.append(f"unnamed: {node.label()} ({node.description!r})")
-    everything = " ".join(node.name + " " + node.description for node in nodes)
+    everything = " ".join(node.name + " " + node.description + " " + node.shown for node in nodes)
     for text in DRAWN_TEXTS.get(page, []):
         if text not in everything:
             problems.append(f"drawn text not in the tree: {text}")
@@ -454,7 +461,7 @@ def check_states(page, nodes):
 
 
 def check_one_of(page, nodes):
-    everything = " ".join(node.name + " " + node.description for node in nodes)
+    everything = " ".join(node.name + " " + node.description + " " + node.shown for node in nodes)
     return [f"drawn text not in the tree: one of {forms}" for forms in DRAWN_ONE_OF.get(page, [])
             if not any(form in everything for form in forms)]
 

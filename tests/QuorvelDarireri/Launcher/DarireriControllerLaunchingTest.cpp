@@ -246,6 +246,28 @@ TEST(DarireriControllerLaunching, AWebPageNoBrowserOpensBringsThePanelBackWithTh
     }
 }
 
+TEST(DarireriControllerLaunching, ALateWordOfAnEarlierLaunchLeavesTheLaunchUnderWayItsOwnResult)
+{
+    // A web page launched and taken as opened; a script started after it is still running when the desktop's
+    // opener says the web page opened nothing. Each result is said, each with its own words.
+    DarireriControllerFixture fixture;
+    fixture.opener.laterAnswer = false;
+    fixture.opener.holdsAnswers = true;
+    fixture.showPanel();
+    const LaunchTarget page{TargetKind::web, "文档", "https://docs.example.com/", {}, {}, {}, {}, ""};
+    fixture.controller->launch(page);
+    ASSERT_TRUE(fixture.settle());
+    fixture.showPanel();
+    fixture.controller->launch(fixture.script("坏脚本", 7));
+    ASSERT_TRUE(fixture.controller->state().launchPending());
+    fixture.opener.releaseAnswers();
+    ASSERT_TRUE(fixture.settle());
+    EXPECT_EQ(fixture.controller->toasts, (Toasts{{"正在运行 坏脚本…", true},
+                                                  {"系统未能打开网页，绑定与查询已保留。", true},
+                                                  {"脚本退出码为 7。请检查脚本后重试。", true}}));
+    EXPECT_FALSE(fixture.controller->state().launchPending());
+}
+
 TEST(DarireriControllerLaunching, WebCompletionAfterTheControllerIsGoneDoesNothing)
 {
     DarireriControllerFixture fixture;
