@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMark.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QUrl>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -47,6 +49,10 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
         if (registration.makeTopBarDisplay)
             if (QWidget *display = registration.makeTopBarDisplay(m_model, m_navigation); display != nullptr)
                 m_navigation->setContextDisplay(display);
+    // On the settings page Tab goes through the window's bar, then the page's bar of categories, then the page: the
+    // categories are made with the scene, before the window's bar, and would otherwise come first, the page's
+    // controls (made afresh for each page) after the bar.
+    chainSceneAfterChrome();
     m_chromeCover = new WorkbenchBlurCover(m_chrome, WorkbenchBlurCover::kDefaultRadius, this);
     m_chromeCover->setObjectName(QStringLiteral("workbench-chrome-cover"));
     attachBrandMenu();
@@ -100,6 +106,31 @@ void WorkbenchRootView::applyLook()
     values.appReduceMotion = m_model.reduceMotion();
     values.scale = 1.0;
     WorkbenchEnvironment::apply(this, values);
+}
+
+void WorkbenchRootView::chainSceneAfterChrome()
+{
+    QWidget *categories = m_scene->settingsNavigation();
+    if (categories == nullptr)
+        return;
+    std::vector<QWidget *> chrome;
+    std::vector<QWidget *> scene;
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (m_chrome->isAncestorOf(widget))
+            chrome.push_back(widget);
+        else if (categories->isAncestorOf(widget))
+            scene.push_back(widget);
+    }
+    if (chrome.empty())
+        return;
+    // Each category in turn right after the one before it, from the bar's last control: their own order stays.
+    QWidget *previous = chrome.back();
+    for (QWidget *widget : scene) {
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 void WorkbenchRootView::refreshBlocked()

@@ -45,6 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    /// Puts the settings page's bar of categories after the window's bar in the Tab order.
+    void chainSceneAfterChrome();
     void applyLook();
     void refreshBlocked();
     void attachBrandMenu();

@@ -224,6 +224,31 @@ TEST(WorkbenchSceneViewTest, TheSettingsRouteShowsItsCategoryBarUnderTheChromeSp
     EXPECT_EQ(settings.scene().settingsNavigation()->geometry(),
               QRect(0, 58, settings.scene().pageColumn()->width(), 52));
     EXPECT_EQ(settings.scene().pageArea()->height(), overviewHeight - 52);
+
+    // Tab crosses the window's bar once, then the bar of categories, then the page.
+    std::vector<QWidget *> chain;
+    for (QWidget *widget = settings.root->nextInFocusChain(); widget != settings.root.get();
+         widget = widget->nextInFocusChain())
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain.push_back(widget);
+    const auto firstIndexIn = [&chain](const QWidget *area) {
+        for (std::size_t index = 0; index < chain.size(); ++index)
+            if (area->isAncestorOf(chain[index]))
+                return int(index);
+        return -1;
+    };
+    const auto lastIndexIn = [&chain](const QWidget *area) {
+        int last = -1;
+        for (std::size_t index = 0; index < chain.size(); ++index)
+            if (area->isAncestorOf(chain[index]))
+                last = int(index);
+        return last;
+    };
+    ASSERT_GE(firstIndexIn(settings.root->chrome()), 0);
+    ASSERT_GE(firstIndexIn(settings.scene().settingsNavigation()), 0);
+    EXPECT_LT(lastIndexIn(settings.root->chrome()), firstIndexIn(settings.scene().settingsNavigation()));
+    if (firstIndexIn(settings.scene().pageArea()) >= 0)
+        EXPECT_LT(lastIndexIn(settings.scene().settingsNavigation()), firstIndexIn(settings.scene().pageArea()));
 }
 
 struct BlockCase
