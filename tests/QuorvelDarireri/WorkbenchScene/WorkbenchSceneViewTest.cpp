@@ -247,8 +247,9 @@ TEST(WorkbenchSceneViewTest, TheSettingsRouteShowsItsCategoryBarUnderTheChromeSp
     ASSERT_GE(firstIndexIn(settings.root->chrome()), 0);
     ASSERT_GE(firstIndexIn(settings.scene().settingsNavigation()), 0);
     EXPECT_LT(lastIndexIn(settings.root->chrome()), firstIndexIn(settings.scene().settingsNavigation()));
-    if (firstIndexIn(settings.scene().pageArea()) >= 0)
+    if (firstIndexIn(settings.scene().pageArea()) >= 0) {
         EXPECT_LT(lastIndexIn(settings.scene().settingsNavigation()), firstIndexIn(settings.scene().pageArea()));
+    }
 }
 
 struct BlockCase
