@@ -108,6 +108,10 @@ struct Kind
     std::function<QWidget *()> show;
 };
 
+/// How long a look waits at most: each returns as soon as the server shows what it waits for, and a busy machine
+/// may take seconds to map a window and have the window manager take it in.
+constexpr int kPatience = 30000;
+
 /// The X window `widget` is shown in, read afresh on each look: the toolkit makes it as the widget is shown (on a
 /// busy machine that may come after the call that shows it) and may make it anew; none while there is none, or
 /// once the widget went.
@@ -127,7 +131,7 @@ bool exposed(const QPointer<QWidget> &widget)
             QWindow *handle = widget ? widget->windowHandle() : nullptr;
             return handle != nullptr && handle->isExposed();
         },
-        5000);
+        kPatience);
 }
 
 /// True once the window manager has taken the window in (it writes WM_STATE on every window it manages).
@@ -138,7 +142,7 @@ bool managed(const Reader &reader, const QPointer<QWidget> &widget)
             const std::optional<std::uint32_t> window = nativeWindow(widget);
             return window && !reader.values(*window, "WM_STATE").empty();
         },
-        5000);
+        kPatience);
 }
 
 /// True once `window` holds both states. Asked once the window is on screen: the window manager has handled every
@@ -150,7 +154,7 @@ bool keptOut(const Reader &reader, std::uint32_t window)
             return reader.holds(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR") &&
                    reader.holds(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER");
         },
-        5000);
+        kPatience);
 }
 
 TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEachTimeItShows)
@@ -249,8 +253,12 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
                 << "a small window is never an ordinary application window";
             if (window)
                 window->hide();
-            EXPECT_TRUE(TestSupport::processUntil(
-                [&] { return reader.values(id, "WM_STATE").empty() || !window || !window->isVisible(); }));
+            // Shown again only once the window system has told the window it lost the keyboard: told later, while
+            // it is shown again, a pop-over takes it for another window coming forward and closes.
+            EXPECT_TRUE(TestSupport::processUntil([&] {
+                return !window || (!window->isVisible() && !window->isActiveWindow() &&
+                                   QGuiApplication::focusWindow() != window->windowHandle());
+            }));
             QCoreApplication::processEvents();
         }
     }
@@ -313,11 +321,11 @@ TEST(XcbTaskbarExclusionOnX11, WithoutACompositorADesktopCardIsCutToItsRoundedSh
             ASSERT_TRUE(card.isVisible());
             // The toolkit may make a new X window for new flags; the window handle names the one on screen.
             std::optional<std::uint32_t> floated;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return (floated = nativeWindow(&card)).has_value(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (floated = nativeWindow(&card)).has_value(); }, kPatience));
             const std::uint32_t shown = *floated;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return reader.boundingRectangles(shown) > 4; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reader.boundingRectangles(shown) > 4; }, kPatience));
             EXPECT_TRUE(
-                QTest::qWaitFor([&] { return reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }, 5000))
+                QTest::qWaitFor([&] { return reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }, kPatience))
                 << "the card floats above other windows now";
             EXPECT_TRUE(reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
             EXPECT_TRUE(reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
