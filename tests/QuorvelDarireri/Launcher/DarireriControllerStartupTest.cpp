@@ -622,6 +622,12 @@ TEST(DarireriControllerStartup, PanelKeysCountOnceWhileAScreenReaderHoldsThemBac
         ASSERT_TRUE(panel->isVisible());
         QWindow *window = panel->windowHandle();
         ASSERT_NE(window, nullptr);
+        // The keys go to a panel that has the keyboard and is built for good: the first scan, which the start
+        // begins, rebuilds the panel when it ends (moving the focus off the control the arrows reached), and on a
+        // busy machine it, and the window system's word of the activation, may come in while the keys are typed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->state().scanning(); }, 30000))
+            << "the first scan never ended";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the panel never took the keyboard";
         const auto press = [&](Qt::Key key) {
             QTest::keyClick(window, key);
             QCoreApplication::sendPostedEvents();

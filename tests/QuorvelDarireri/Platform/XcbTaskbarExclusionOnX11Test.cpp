@@ -27,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,11 +108,41 @@ struct Kind
     std::function<QWidget *()> show;
 };
 
-/// True once the window manager has taken the window in (it writes WM_STATE on every window it manages).
-bool managed(const Reader &reader, QWidget *window)
+/// How long a look waits at most: each returns as soon as the server shows what it waits for, and a busy machine
+/// may take seconds to map a window and have the window manager take it in.
+constexpr int kPatience = 30000;
+
+/// The X window `widget` is shown in, read afresh on each look: the toolkit makes it as the widget is shown (on a
+/// busy machine that may come after the call that shows it) and may make it anew; none while there is none, or
+/// once the widget went.
+std::optional<std::uint32_t> nativeWindow(const QPointer<QWidget> &widget)
+{
+    QWindow *handle = widget ? widget->windowHandle() : nullptr;
+    if (handle == nullptr || handle->handle() == nullptr)
+        return std::nullopt;
+    return std::uint32_t(handle->winId());
+}
+
+/// True once `widget` has a window on screen.
+bool exposed(const QPointer<QWidget> &widget)
 {
     return QTest::qWaitFor(
-        [&] { return !reader.values(std::uint32_t(window->windowHandle()->winId()), "WM_STATE").empty(); }, 5000);
+        [&] {
+            QWindow *handle = widget ? widget->windowHandle() : nullptr;
+            return handle != nullptr && handle->isExposed();
+        },
+        kPatience);
+}
+
+/// True once the window manager has taken the window in (it writes WM_STATE on every window it manages).
+bool managed(const Reader &reader, const QPointer<QWidget> &widget)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const std::optional<std::uint32_t> window = nativeWindow(widget);
+            return window && !reader.values(*window, "WM_STATE").empty();
+        },
+        kPatience);
 }
 
 /// True once `window` holds both states. Asked once the window is on screen: the window manager has handled every
@@ -123,7 +154,7 @@ bool keptOut(const Reader &reader, std::uint32_t window)
             return reader.holds(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR") &&
                    reader.holds(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER");
         },
-        5000);
+        kPatience);
 }
 
 TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEachTimeItShows)
@@ -207,20 +238,27 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
         SCOPED_TRACE(kind.name);
         for (const char *round : {"first show", "shown again"}) {
             SCOPED_TRACE(round);
-            QWidget *window = kind.show();
+            const QPointer<QWidget> window = kind.show();
             ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window->windowHandle()));
+            ASSERT_TRUE(exposed(window));
             ASSERT_TRUE(managed(reader, window));
-            const auto id = std::uint32_t(window->windowHandle()->winId());
+            const std::optional<std::uint32_t> shown = nativeWindow(window);
+            ASSERT_TRUE(shown) << "the window went as it was taken in";
+            const std::uint32_t id = *shown;
             EXPECT_TRUE(keptOut(reader, id)) << "the task bar and the pager list the window";
             const std::vector<std::uint32_t> types = reader.values(id, "_NET_WM_WINDOW_TYPE");
             ASSERT_FALSE(types.empty());
             // The first type is the one the window manager goes by; an ordinary type may only follow as a fallback.
             EXPECT_NE(types.front(), reader.atom("_NET_WM_WINDOW_TYPE_NORMAL"))
                 << "a small window is never an ordinary application window";
-            window->hide();
-            EXPECT_TRUE(TestSupport::processUntil(
-                [&] { return reader.values(id, "WM_STATE").empty() || !window->isVisible(); }));
+            if (window)
+                window->hide();
+            // Shown again only once the window system has told the window it lost the keyboard: told later, while
+            // it is shown again, a pop-over takes it for another window coming forward and closes.
+            EXPECT_TRUE(TestSupport::processUntil([&] {
+                return !window || (!window->isVisible() && !window->isActiveWindow() &&
+                                   QGuiApplication::focusWindow() != window->windowHandle());
+            }));
             QCoreApplication::processEvents();
         }
     }
@@ -238,16 +276,18 @@ TEST(XcbTaskbarExclusionOnX11, AWindowHiddenAndShownAtOnceStaysOutOfTheTaskBarAn
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.setGeometry(100, 100, 240, 160);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
+    ASSERT_TRUE(exposed(&window));
     ASSERT_TRUE(managed(reader, &window));
-    const auto id = std::uint32_t(window.windowHandle()->winId());
+    const std::optional<std::uint32_t> shown = nativeWindow(&window);
+    ASSERT_TRUE(shown);
+    const std::uint32_t id = *shown;
     ASSERT_TRUE(keptOut(reader, id));
     // Mapped again before the window manager has withdrawn it: the states of the old mapping are still there when
     // the window is about to be mapped, and the window manager drops them after.
     window.hide();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.windowHandle()));
-    EXPECT_EQ(std::uint32_t(window.windowHandle()->winId()), id) << "the same X window is mapped again";
+    ASSERT_TRUE(exposed(&window));
+    EXPECT_EQ(nativeWindow(&window), std::optional<std::uint32_t>(id)) << "the same X window is mapped again";
     EXPECT_TRUE(keptOut(reader, id)) << "the task bar and the pager list the window";
 }
 
@@ -266,11 +306,12 @@ TEST(XcbTaskbarExclusionOnX11, WithoutACompositorADesktopCardIsCutToItsRoundedSh
         card.setGeometry(40, 400, 260, 180);
         card.show();
         ASSERT_TRUE(managed(reader, &card));
-        const auto id = std::uint32_t(card.windowHandle()->winId());
+        const std::optional<std::uint32_t> id = nativeWindow(&card);
+        ASSERT_TRUE(id);
         if (compositor) {
-            EXPECT_EQ(reader.boundingRectangles(id), 1) << "a compositor shows the see-through corners";
+            EXPECT_EQ(reader.boundingRectangles(*id), 1) << "a compositor shows the see-through corners";
         } else {
-            EXPECT_GT(reader.boundingRectangles(id), 4) << "the corners are cut away";
+            EXPECT_GT(reader.boundingRectangles(*id), 4) << "the corners are cut away";
             EXPECT_EQ(card.mask(), QRegion(DesktopCardPanel::outline(QSizeF(card.size())).toFillPolygon().toPolygon()));
             // Moving between the desktop layer and the floating one makes a new native window: it is cut too.
             ZazovoruVoda::DesktopCardPreference floating(ZazovoruVoda::DesktopCardKind::device);
@@ -279,10 +320,12 @@ TEST(XcbTaskbarExclusionOnX11, WithoutACompositorADesktopCardIsCutToItsRoundedSh
             card.apply(floating, card.geometry());
             ASSERT_TRUE(card.isVisible());
             // The toolkit may make a new X window for new flags; the window handle names the one on screen.
-            const auto shown = std::uint32_t(card.windowHandle()->winId());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return reader.boundingRectangles(shown) > 4; }, 5000));
+            std::optional<std::uint32_t> floated;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (floated = nativeWindow(&card)).has_value(); }, kPatience));
+            const std::uint32_t shown = *floated;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reader.boundingRectangles(shown) > 4; }, kPatience));
             EXPECT_TRUE(
-                QTest::qWaitFor([&] { return reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }, 5000))
+                QTest::qWaitFor([&] { return reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }, kPatience))
                 << "the card floats above other windows now";
             EXPECT_TRUE(reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
             EXPECT_TRUE(reader.holds(shown, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));

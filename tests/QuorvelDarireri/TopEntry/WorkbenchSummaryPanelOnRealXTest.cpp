@@ -142,7 +142,8 @@ TEST(WorkbenchSummaryPanelOnRealX, ClosingTheIslandHandsTheFocusBackToTheWindowT
             elsewhere->setWindowTitle(QStringLiteral("另一个窗口"));
             elsewhere->setGeometry(900, 500, 320, 200);
             elsewhere->show();
-            ASSERT_TRUE(TestSupport::processUntil([&] { return elsewhere->windowHandle()->isExposed(); }));
+            ASSERT_TRUE(TestSupport::processUntil(
+                [&] { return elsewhere->windowHandle() != nullptr && elsewhere->windowHandle()->isExposed(); }));
             expected = quint64(elsewhere->winId());
             ASSERT_TRUE(
                 xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(expected)}));
