@@ -454,8 +454,8 @@ CheckCounts AIUsageNativeChecks::runWith(const Options &options, const QStringLi
         fixture->writeDocuments();
     } catch (const std::exception &error) {
         counts.record(false, QStringLiteral("AI native fixture failed: ") + QString::fromUtf8(error.what()));
-        fixture.reset();
         printCheckLine(summaryLine(counts));
+        fixture.reset();
         return counts;
     }
 
@@ -472,9 +472,10 @@ CheckCounts AIUsageNativeChecks::runWith(const Options &options, const QStringLi
         run.navigationAndIsolation();
         counts = run.counts();
     }
-    // The modal host emptied, the window closed, the model gone and the root removed.
-    fixture.reset();
+    // The modal host emptied and the window closed, then the summary; the model and the root go last.
+    fixture->closeWindow();
     printCheckLine(summaryLine(counts));
+    fixture.reset();
     return counts;
 }
 

@@ -57,22 +57,28 @@ AIUsageNativeFixture::AIUsageNativeFixture(std::filesystem::path root) : m_root(
 
 AIUsageNativeFixture::~AIUsageNativeFixture()
 {
+    closeWindow();
+    m_coordinator.reset();
+    m_model.reset();
+    m_notifications.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+void AIUsageNativeFixture::closeWindow()
+{
     if (m_coordinator)
         m_coordinator->invalidateAll();
     if (m_window)
         m_window->hide();
     m_page = nullptr;
     m_host = nullptr;
+    m_scroll = nullptr;
     m_window.reset();
     m_inspection.reset();
     // The page's rebuilds and the host's dialogs leave their old views to the event loop; they go now, before the
     // model they show, so that the run leaves no widget behind.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_coordinator.reset();
-    m_model.reset();
-    m_notifications.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
 }
 
 void AIUsageNativeFixture::writeDocuments()

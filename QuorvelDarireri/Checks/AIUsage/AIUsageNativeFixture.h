@@ -64,6 +64,9 @@ public:
     void mount();
     /// The window at `size`, with the page's scroll view and the modal host laid over all of it.
     void resizeWindow(WindowSize size);
+    /// Empties the modal host and closes the window with the page in it; the model and the root stay until the
+    /// fixture goes. Once is enough: a second call does nothing.
+    void closeWindow();
 
     const std::filesystem::path &root() const { return m_root; }
     ZazovoruVoda::Date now() const { return m_now; }

@@ -135,8 +135,12 @@ bool press(const QString &wanted, QWidget *root)
 {
     for (QWidget *node : nodes(root)) {
         auto *button = qobject_cast<QAbstractButton *>(node);
-        if (node->objectName() != wanted || button == nullptr || !button->isEnabled())
+        if (node->objectName() != wanted || button == nullptr)
             continue;
+        // The first button with the identifier answers: a disabled one refuses the press, and no later button of
+        // the same identifier is pressed in its place.
+        if (!button->isEnabled())
+            return false;
         button->click();
         return true;
     }

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniDeviceData.h"
 
+#include <QElapsedTimer>
+
 namespace QuorvelDarireri {
 
 namespace DeviceModuleChecksTrendParts {
@@ -32,11 +34,15 @@ struct Newest
     }
 };
 
-/// Runs the event loop, so the model's sampling publishes, until the condition holds or the limit has passed; the
-/// caller judges its own pass condition afterwards either way.
+/// Runs the event loop, so the model's sampling publishes, until the condition holds or the limit has passed,
+/// looking every 0.1 s; the caller judges its own pass condition afterwards either way.
 void waitFor(double seconds, const std::function<bool()> &condition)
 {
-    CheckWait::until(condition, DeviceModuleChecks::waitLimit(seconds));
+    const std::chrono::milliseconds limit = DeviceModuleChecks::waitLimit(seconds);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < limit.count())
+        CheckWait::settle(std::chrono::milliseconds(100));
 }
 
 bool emptySelection(const DeviceStatusModel &model)

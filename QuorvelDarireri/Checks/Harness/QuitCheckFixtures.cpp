@@ -83,15 +83,17 @@ void quitFixturesSeedReminders(const std::filesystem::path &calendarFolder, cons
                                const std::string &title)
 {
     using namespace ZazovoruVoda;
+    // One build time for the reminder's dates: made, changed and due a day later at the same instant.
+    const Date built = Date::now();
     ReminderSnapshot snapshot;
     ReminderItem item;
     item.id = id;
     item.origin = ReminderOrigin::local;
     item.title = title;
-    item.due = ReminderDue::from(Date::now().addingSeconds(86400), true, Calendar::current());
+    item.due = ReminderDue::from(built.addingSeconds(86400), true, Calendar::current());
     item.isCompleted = false;
-    item.createdAt = Date::now();
-    item.updatedAt = Date::now();
+    item.createdAt = built;
+    item.updatedAt = built;
     item.isWritable = true;
     item.notificationsEnabled = true;
     snapshot.reminders = {item};

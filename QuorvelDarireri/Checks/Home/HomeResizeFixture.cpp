@@ -153,7 +153,7 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
         mountCleaning(run, modules);
     if (scenario.withVault)
         mountVault(run, modules);
-    run.ai = makeDisabledAIUsageModule(run.root, run.aiNotifications);
+    run.ai = makeDisabledAIUsageModule(run.root, run.aiNotifications, "AI");
     modules.ai = run.ai;
     run.usageSources.mount(run.root, modules);
     // The usage route shows the service usage page around the AI page, as the program does.

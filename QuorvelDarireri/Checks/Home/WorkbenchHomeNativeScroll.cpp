@@ -87,13 +87,13 @@ struct CapturedNavigation
 void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const CapturedNavigation &saved)
 {
     model.setDeviceDetail(saved.deviceDetail);
+    if (AIUsageModel *ai = aiOf(model); ai != nullptr && saved.aiDestination) {
+        ai->dialogs().editManualDraft(*saved.aiManualDraft);
+        ai->navigation().navigate(*saved.aiDestination);
+    }
     model.setSettingsTab(saved.settingsTab);
     if (CalendarModel *calendar = calendarOf(model))
         calendar->setShowSources(saved.showSources);
-    if (AIUsageModel *ai = aiOf(model); ai != nullptr && saved.aiDestination) {
-        ai->navigation().navigate(*saved.aiDestination);
-        ai->dialogs().editManualDraft(*saved.aiManualDraft);
-    }
     model.navigate(saved.route);
     if (VaultModel *vault = vaultOf(model); vault != nullptr && saved.showingProtection)
         vault->protectionModel().openProtectionSettings(saved.protectionFromSettings);
@@ -111,13 +111,13 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
     const bool settingsLike = cards || page.route == WorkbenchRoute::settings;
     const QString word = routeText(page.route);
     model.setDeviceDetail(std::nullopt);
+    if (AIUsageModel *ai = aiOf(model))
+        ai->navigation().resetNavigation();
     model.setSettingsTab(WorkbenchSettingsTab::general);
     if (CalendarModel *calendar = calendarOf(model))
         calendar->setShowSources(false);
     if (VaultModel *vault = vaultOf(model))
         vault->protectionModel().closeProtectionSettings();
-    if (AIUsageModel *ai = aiOf(model))
-        ai->navigation().resetNavigation();
     model.navigate(page.route);
 
     const auto mounted = [&] {

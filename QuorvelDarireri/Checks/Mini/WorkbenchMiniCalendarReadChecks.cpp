@@ -69,7 +69,7 @@ void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder
     auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(CalendarAccess::granted);
     auto notifications = std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
     CalendarModel model(folder / "Calendar", system, notifications);
-    miniWaitUntil([&] { return !system->askedIntervals().empty() && !model.isLoading(); });
+    miniSettleUntil([&] { return !system->askedIntervals().empty() && !model.isLoading(); });
     // The page browses half a year back; the Mini read must not move it nor read that month.
     const std::size_t queriesBefore = system->askedIntervals().size();
     model.moveDisplayedMonth(-6);

@@ -701,7 +701,7 @@ runMiniHeaderChecks(MiniDataRun &run, const std::filesystem::path &folder,
         model->apply(shanghai, WorkbenchContextModel::kZoneFollowsCity, false, WeatherTemperatureUnit::fahrenheit);
     run.record(applied, "Mini context fixture uses the shared city and unit settings");
     // The checks below judge whatever arrived.
-    miniWaitUntil([&model] { return !model->loadingWeather(); });
+    miniSettleUntil([&model] { return !model->loadingWeather(); });
     const auto h5 = WorkbenchMiniContextData::make(model->glanceSource(), now, false);
     run.record(h5.temperature == QStringLiteral("63°F") && h5.condition == QStringLiteral("阴") &&
                    h5.city == QStringLiteral("上海") && h5.zone == QStringLiteral("UTC+8"),

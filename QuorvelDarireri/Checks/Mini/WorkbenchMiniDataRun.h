@@ -92,6 +92,20 @@ inline bool miniWaitUntil(const std::function<bool()> &condition)
     return false;
 }
 
+/// The settle of a model's own first read (the calendar model's refresh, the context model's weather): at most 60
+/// sleeps of 10 ms, ending as soon as `condition` holds; like every wait it fails no check itself.
+inline bool miniSettleUntil(const std::function<bool()> &condition)
+{
+    if (condition())
+        return true;
+    for (int sleep = 0; sleep < 60; ++sleep) {
+        CheckWait::settle(CheckWait::scaled(std::chrono::milliseconds(10)));
+        if (condition())
+            return true;
+    }
+    return false;
+}
+
 /// Scenario 10: the calendar model's Mini read and the cached agenda, over the context model of scenario 9.
 void runMiniCalendarChecks(MiniDataRun &run, const std::filesystem::path &folder, WorkbenchContextModel &context);
 

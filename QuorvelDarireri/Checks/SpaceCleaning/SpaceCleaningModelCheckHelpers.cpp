@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace QuorvelDarireri::SpaceCleaningModelChecks {
 
@@ -141,6 +143,22 @@ std::string readText(const std::filesystem::path &path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string readWrittenText(const std::filesystem::path &path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        throw std::runtime_error(path.filename().string() + " cannot be read as UTF-8 text: it is not a file");
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(file), {});
+    if (!file.is_open() || file.bad())
+        throw std::runtime_error(path.filename().string() + " cannot be read as UTF-8 text: the read failed");
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (decoder.hasError())
+        throw std::runtime_error(path.filename().string() + " cannot be read as UTF-8 text: it is not UTF-8");
+    return bytes;
 }
 
 Fixture makeFixture(const std::filesystem::path &root, const std::vector<std::string> &files)

@@ -93,6 +93,9 @@ CleaningIDSet idSet(const CleaningItemList &rows);
 /// Writes the method and the remember flag as the footer shows them, without saving either.
 void chooseMethod(SpaceCleaningModel &model, ZazovoruVoda::SpaceCleaningMethod method, bool remember);
 std::string readText(const std::filesystem::path &path);
+/// The UTF-8 text of a file the scenario wrote itself; throws when it cannot be read as such (gone, not a file,
+/// not UTF-8), which ends the scenarios through the error path rather than failing one check.
+std::string readWrittenText(const std::filesystem::path &path);
 void toggleAll(SpaceCleaningModel &model, const std::vector<ZazovoruVoda::Uuid> &ids);
 std::vector<ZazovoruVoda::Uuid> idsOf(const std::vector<CleaningItemDisplay> &rows);
 std::vector<ZazovoruVoda::Uuid> idsOf(const CleaningItemList &rows);

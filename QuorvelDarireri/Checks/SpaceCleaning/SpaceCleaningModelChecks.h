@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -45,6 +46,9 @@ struct Options
     ResultProjection projection;
     /// Observes the GUI thread's steps of the result-projection scenario (none: they just run).
     CheckGuiStepObserver guiSteps;
+    /// Runs after the batch purge with the fixture Trash, before the scenario reads the unrelated file it left there
+    /// (none: nothing).
+    std::function<void(const std::filesystem::path &trash)> afterBatchPurge;
 };
 
 /// Called by the system Trash suite after each move with the item's original place (a test plants a clash there).

@@ -103,7 +103,9 @@ void checkBatchPurge(CheckRun &run)
     run.record(allInState(chosen, SpaceCleaningRecordState::deleted) &&
                    allInState(others, SpaceCleaningRecordState::trashed),
                QStringLiteral("permanent purge affects only receipts belonging to the selected batch"));
-    run.record(readText(fixture.trash / "unrelated.data") == "keep",
+    if (run.options.afterBatchPurge)
+        run.options.afterBatchPurge(fixture.trash);
+    run.record(readWrittenText(fixture.trash / "unrelated.data") == "keep",
                QStringLiteral("batch purge leaves unrelated Trash content untouched"));
 }
 

@@ -188,8 +188,6 @@ QString accessibilityText(const QString &identifier, QWidget *root, bool include
             const QString label = node->accessibleName().isEmpty() ? CheckProbe::text(node) : node->accessibleName();
             if (!label.isEmpty())
                 texts << label;
-            if (!node->accessibleDescription().isEmpty())
-                texts << node->accessibleDescription();
             // The value is what a card exposes of its readings (the device card's temperatures and memory).
             if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(node)) {
                 const QString value = accessible->text(QAccessible::Value);

@@ -38,8 +38,8 @@ QWidget *findElement(const QString &identifier, QWidget *root);
 SpaceCleaningNativeLayout::Frame accessibilityFrame(const QString &identifier, QWidget *root);
 /// A frame lookup bound to a root, for the layout scenarios.
 SpaceCleaningNativeLayout::FrameOf frameLookup(QWidget *root);
-/// The accessible names, descriptions and values of the elements carrying the identifier (with everything below them
-/// when `includeDescendants`), joined by single blanks.
+/// The accessible names (labels) and values of the elements carrying the identifier (with everything below them when
+/// `includeDescendants`), joined by single blanks; descriptions are not read.
 QString accessibilityText(const QString &identifier, QWidget *root, bool includeDescendants);
 SpaceCleaningNativeLayout::TextOf textLookup(QWidget *root);
 

@@ -382,6 +382,7 @@ CheckCounts SpaceCleaningWorkspaceChecks::run(const QStringList &arguments)
 {
     CheckCounts counts;
     WorkspaceRun run(counts, arguments);
+    std::optional<QString> failure;
     try {
         makeWorkspace(run);
         run.waitUntilIdle();
@@ -397,10 +398,13 @@ CheckCounts SpaceCleaningWorkspaceChecks::run(const QStringList &arguments)
         runResults(run);
         runHistory(run);
     } catch (const std::exception &error) {
-        counts.record(false, QStringLiteral("workspace fixture: ") + QString::fromUtf8(error.what()));
+        failure = QStringLiteral("workspace fixture: ") + QString::fromUtf8(error.what());
     }
+    // The window is closed before a failure is told, as on the normal path before the capacity cards.
     if (run.host)
         run.host->close();
+    if (failure)
+        counts.record(false, *failure);
     counts += runCapacityFixtures(arguments);
     // The model and its workers end before the folder they work in goes.
     run.host.reset();

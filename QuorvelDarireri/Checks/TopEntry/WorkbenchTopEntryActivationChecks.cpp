@@ -200,13 +200,13 @@ void WorkbenchTopEntryChecks::runMiniCardActivation(CheckCounts &counts, const Q
     } else {
         counts.record(pressNativeControl(QStringLiteral("mini-configure"), stack.miniContent()),
                       QStringLiteral("Mini can enter its real layout editor"));
-        stack.shortPause();
+        stack.pause();
         const bool editing =
             observeSingleClick(capacity, stack.miniContent(), stack.island, "editing-capacity", deadline, windowEvents);
         counts.record(editing, QStringLiteral("an editing card receives one real pointer click"));
         if (!editing)
             return;
-        stack.shortPause();
+        stack.pause();
         counts.record(!W->isVisible() && entry.isSummaryVisible(),
                       QStringLiteral("editing focuses a card without opening the main window"));
         counts.record(pressNativeControl(QStringLiteral("mini-cancel"), stack.miniContent()),

@@ -2,10 +2,6 @@
 
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryStack.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
-#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
-#include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
-#include "QuorvelDarireri/Fixtures/FakeTopEntrySummaryPanel.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
@@ -18,7 +14,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -26,55 +21,6 @@
 
 namespace QuorvelDarireri {
 namespace WorkbenchTopEntryChecksDetail {
-
-constexpr ZazovoruVoda::ScreenPoint kTop{756, 980};
-constexpr ZazovoruVoda::ScreenPoint kBelow{756, 500};
-constexpr std::int64_t kOwnProcess = 1;
-
-/// One entry over fakes on one 1512 x 982 screen, in a folder of its own.
-struct TopEntryCheckRig
-{
-    QTemporaryDir folder;
-    FakePointerInput pointer;
-    FakeSessionEvents session;
-    FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1512, 982)}};
-    FakeTopEntrySummaryPanel::State island;
-    MiniConsumers consumers;
-    int workbenchRequests = 0;
-    std::unique_ptr<WorkbenchTopEntryController> controller;
-
-    TopEntryCheckRig()
-    {
-        WorkbenchTopEntryEnvironment environment;
-        environment.configurationFolder = folder.path().toStdString();
-        environment.pointer = &pointer;
-        environment.sessionEvents = &session;
-        environment.screens = &screens;
-        environment.heldBack = [] { return false; };
-        environment.openWorkbench = [this](std::optional<ZazovoruVoda::WorkbenchRoute>) { ++workbenchRequests; };
-        environment.setConsumers = [this](const MiniConsumers &wanted) { consumers = wanted; };
-        environment.makeSummaryPanel = [this](TopEntrySummaryPanelHandlers handlers) {
-            island.handlers = std::move(handlers);
-            return std::make_unique<FakeTopEntrySummaryPanel>(island);
-        };
-        environment.processID = kOwnProcess;
-        controller = std::make_unique<WorkbenchTopEntryController>(std::move(environment));
-        controller->startWithoutTimer(true);
-    }
-
-    void at(ZazovoruVoda::ScreenPoint point, double seconds)
-    {
-        pointer.advance(seconds);
-        pointer.location = point;
-        controller->pollPointer();
-    }
-    void dwell(double seconds)
-    {
-        at(kBelow, 0.05);
-        at(kTop, 0.05);
-        at(kTop, seconds);
-    }
-};
 
 /// Whether the window manager lists `window` among its clients, on the desktop shown now or on every desktop.
 /// Without a window manager to ask (the offscreen platform) the toolkit's own visible top-level windows stand in.
@@ -465,88 +411,17 @@ void WorkbenchTopEntryChecks::run(CheckCounts &counts, const QStringList &)
     // The result line counts every check of the suite, as the run's summary does: the two never disagree.
     CheckCounts suite;
     const IsolatedEnd end = runIsolatedProgramChecks(suite);
-    if (end != IsolatedEnd::complete) {
-        // A fixture that could not be set up still says what the suite came to; a missing screen or an early end
-        // says nothing.
-        if (end == IsolatedEnd::setupFailed)
-            printResult(suite);
-        counts += suite;
-        return;
-    }
-    runEntryRigChecks(suite);
-    printResult(suite);
+    // A fixture that could not be set up still says what the suite came to; a missing screen or an early end says
+    // nothing.
+    if (end == IsolatedEnd::complete || end == IsolatedEnd::setupFailed)
+        printResult(suite);
     counts += suite;
-}
-
-void WorkbenchTopEntryChecks::runEntryRigChecks(CheckCounts &counts)
-{
-    {
-        TopEntryCheckRig rig;
-        rig.at(kTop, 0.05);
-        rig.at(kTop, 0.3);
-        counts.record(!rig.island.open,
-                      QStringLiteral("top entry: a pointer resting at the top at start opens nothing"));
-        rig.dwell(0.11);
-        rig.at(kBelow, 0.05);
-        counts.record(!rig.island.open, QStringLiteral("top entry: a 0.11 s pass opens nothing"));
-        rig.dwell(0.13);
-        counts.record(rig.island.open, QStringLiteral("top entry: a 0.12 s rest opens the island"));
-        rig.at(kBelow, 0.05);
-        rig.at(kBelow, 0.29);
-        counts.record(!rig.island.open, QStringLiteral("top entry: the island closes 0.28 s after the pointer left"));
-    }
-    {
-        TopEntryCheckRig rig;
-        rig.pointer.pressedButtons = 1;
-        rig.dwell(0.3);
-        rig.pointer.pressedButtons = 0;
-        rig.at(kTop, 0.3);
-        counts.record(!rig.island.open,
-                      QStringLiteral("top entry: a held button opens nothing until the pointer left"));
-        rig.session.sleep();
-        rig.dwell(0.3);
-        counts.record(!rig.island.open && rig.controller->isSuspended(),
-                      QStringLiteral("top entry: nothing opens while the machine sleeps"));
-        rig.session.wake();
-        rig.dwell(0.13);
-        counts.record(rig.island.open, QStringLiteral("top entry: after waking a rest opens the island again"));
-        rig.controller->stop();
-        const int samples = rig.pointer.samples;
-        rig.dwell(0.3);
-        counts.record(!rig.island.open && rig.pointer.samples == samples,
-                      QStringLiteral("top entry: a stop closes the island and later polls read nothing"));
-    }
-    {
-        TopEntryCheckRig rig;
-        rig.controller->setMode(ZazovoruVoda::WorkbenchTopEntryMode::workbench);
-        rig.dwell(0.13);
-        counts.record(rig.workbenchRequests == 1 && !rig.island.open,
-                      QStringLiteral("top entry: in workbench mode a rest opens the workbench window"));
-    }
 }
 
 void WorkbenchTopEntryChecks::runMiniActivation(CheckCounts &counts, const QStringList &arguments)
 {
     // No real-click wait of the suite lasts beyond half an hour from its start.
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1800);
-    TopEntryCheckRig rig;
-    rig.dwell(0.13);
-    counts.record(rig.island.open && rig.consumers.device && rig.consumers.context && rig.consumers.agenda,
-                  QStringLiteral("mini activation: the open island asks for device, context and agenda readings"));
-    rig.controller->applicationDidActivate(kOwnProcess);
-    counts.record(rig.island.open, QStringLiteral("mini activation: this program's own window keeps the island"));
-    rig.controller->applicationDidActivate(kOwnProcess + 1);
-    counts.record(!rig.island.open && rig.consumers == MiniConsumers{},
-                  QStringLiteral("mini activation: another program's window closes it and ends the readings"));
-    rig.dwell(0.13);
-    rig.pointer.press();
-    counts.record(rig.island.open, QStringLiteral("mini activation: a click on the island keeps it"));
-    rig.pointer.location = kBelow;
-    rig.pointer.press();
-    counts.record(!rig.island.open, QStringLiteral("mini activation: a click beside the island closes it"));
-    rig.dwell(0.13);
-    rig.island.handlers.escape();
-    counts.record(!rig.island.open, QStringLiteral("mini activation: Escape closes the island"));
     runMiniCardActivation(counts, arguments, {}, deadline);
 }
 

@@ -69,8 +69,6 @@ public:
 
     /// Registered as "WorkbenchTopEntryChecks.run".
     static void run(CheckCounts &counts, const QStringList &arguments);
-    /// The suite's last checks, on a stepped entry over fakes: dwell, exit, held button, sleep, stop and mode.
-    static void runEntryRigChecks(CheckCounts &counts);
     /// Registered as "WorkbenchTopEntryChecks.runMiniActivation".
     static void runMiniActivation(CheckCounts &counts, const QStringList &arguments);
     /// The Mini rows of the activation suite, on the real island in a "quorvel-mini-click-" stack: one real click

@@ -59,13 +59,14 @@ struct MiniPress
     const char *title;
 };
 
-/// Presses each control in turn in `root`, each press its own check, with a short pause after each.
+/// Presses each control in turn in `root`, each press its own check, with a pause after each: what the press
+/// changed is read only once the Mini has had half a second to act on it.
 void pressEach(WorkbenchTopEntryStack &stack, CheckCounts &counts, QWidget *root, std::initializer_list<MiniPress> rows)
 {
     for (const MiniPress &row : rows) {
         counts.record(WorkbenchTopEntryChecks::pressNativeControl(QString::fromUtf8(row.identifier), root),
                       QString::fromUtf8(row.title));
-        stack.shortPause();
+        stack.pause();
     }
 }
 
@@ -248,12 +249,15 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
                       size.width == std::min(std::max(stack.screen.standardWidth() - 32, 288.0), 978.0),
                   QStringLiteral("the default seven-card Mini fits four fixed-width columns within its screen and "
                                  "preserves the safe area"));
-    stack.shortPause();
-    const std::optional<QRectF> opening = stack.renderedIslandFrame();
-    counts.record(opening && record.frame && opening->width() > 100 && opening->width() < record.frame->width() - 0.5 &&
-                      reachesScreenTop(opening),
-                  QStringLiteral("the direct transition passes through an intermediate width while keeping its top "
-                                 "anchor"));
+    // Without motion the island appears at its full size at once: there is no intermediate width to see.
+    if (!stack.desktopReducesMotion()) {
+        stack.shortPause();
+        const std::optional<QRectF> opening = stack.renderedIslandFrame();
+        counts.record(opening && record.frame && opening->width() > 100 &&
+                          opening->width() < record.frame->width() - 0.5 && reachesScreenTop(opening),
+                      QStringLiteral("the direct transition passes through an intermediate width while keeping its "
+                                     "top anchor"));
+    }
     WorkbenchTopEntryStack::waitUntil([&] { return atTarget(stack.renderedIslandFrame()); });
 
     counts.record(entry.isSummaryVisible() && workbenchHidden(),
@@ -350,7 +354,6 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
               {{"mini-configure", "the real Mini reopens a draft to hide quota cards"},
                {"mini-hide-codex", "the native hide control edits codex visibility"},
                {"mini-hide-claude", "the native hide control edits claude visibility"}});
-    stack.pause();
     counts.record(entry.preferences().visibleCards == WorkbenchMiniCardID::defaultVisible() && sameFrame(),
                   QStringLiteral("native hide controls keep the saved card set and stable editing width until "
                                  "confirmation"));
@@ -369,7 +372,6 @@ bool WorkbenchTopEntryChecks::runMiniApproach(WorkbenchTopEntryStack &stack, Che
                   {{"mini-configure", "restoring defaults begins a native Mini draft"},
                    {"mini-show-configuration", "the native Mini opens its card configuration"},
                    {"mini-restore", "the native configuration restores default cards in its draft"}});
-        stack.pause();
         counts.record(entry.preferences() == P1, QStringLiteral("restoring default cards also waits for confirmation"));
         pressEach(stack, counts, V3, {{"mini-configure", "the native Mini confirms restored defaults"}});
     }

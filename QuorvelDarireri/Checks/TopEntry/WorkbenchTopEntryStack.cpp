@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniPanelModel.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniWindow.h"
+#include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -73,6 +75,9 @@ WorkbenchTopEntryStack::~WorkbenchTopEntryStack()
 bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
 {
     faults = planted;
+    if (faults.desktopAppearance == nullptr && !sessionAppearance)
+        sessionAppearance = std::make_unique<PortalDesktopAppearance>(QDBusConnection::sessionBus());
+    appearance = faults.desktopAppearance != nullptr ? faults.desktopAppearance : sessionAppearance.get();
     savedPolicy = applicationActivationPolicy();
     setApplicationActivationPolicy(ActivationPolicy::accessory);
     const std::filesystem::path parent =
@@ -218,6 +223,7 @@ bool WorkbenchTopEntryStack::build(CheckCounts &counts, const Faults &planted)
         made.handlers = std::move(handlers);
         made.windowActivation = &workspace;
         made.screens = &desktop;
+        made.desktopAppearance = appearance;
         made.makeContent = [this](QWidget *parent, std::function<void()> finishConfiguration) -> QWidget * {
             QWidget *view = mini->makeView(parent, std::move(finishConfiguration));
             auto *miniView = qobject_cast<WorkbenchMiniView *>(view);
@@ -321,6 +327,11 @@ bool WorkbenchTopEntryStack::waitUntil(const std::function<bool()> &condition)
 void WorkbenchTopEntryStack::pause() const
 {
     CheckWait::settle(faults.pause);
+}
+
+bool WorkbenchTopEntryStack::desktopReducesMotion() const
+{
+    return appearance != nullptr && appearance->reducesMotion();
 }
 
 void WorkbenchTopEntryStack::shortPause() const

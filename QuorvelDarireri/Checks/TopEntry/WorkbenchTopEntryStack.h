@@ -29,6 +29,7 @@ namespace QuorvelDarireri {
 class AIUsageModule;
 class CalendarModel;
 class DarireriController;
+class DesktopAppearance;
 class DeviceStatusModule;
 class VaultModule;
 class WorkbenchContextModule;
@@ -70,6 +71,8 @@ struct WorkbenchTopEntryStackFaults
     /// The workbench window is moved away from the frame it was built with before it is first shown, as a window
     /// controller that does not keep its saved place would.
     bool leavesSetupFrame = false;
+    /// The desktop's motion switch, read instead of the session's own (the island honours it, as at run time).
+    const DesktopAppearance *desktopAppearance = nullptr;
 };
 
 /// The isolated program the top-entry lifecycle checks run against: a launcher and its one workbench window from
@@ -119,6 +122,10 @@ struct WorkbenchTopEntryStack
     std::unique_ptr<WorkbenchTopEntryController> controller;
     /// The island window, once the entry made it (the entry owns it).
     WorkbenchSummaryPanel *island = nullptr;
+    /// The session's own appearance, whose motion switch the island honours as it does at run time (unless the
+    /// faults give one).
+    std::unique_ptr<DesktopAppearance> sessionAppearance;
+    const DesktopAppearance *appearance = nullptr;
     /// The first screen's centre and the middle of its top edge, y up.
     ZazovoruVoda::ScreenPoint centre;
     ZazovoruVoda::ScreenPoint top;
@@ -153,6 +160,8 @@ struct WorkbenchTopEntryStack
     void pause() const;
     /// A few frames of the event loop, after a press or a key (0.08 s, or the faults' pause when shorter).
     void shortPause() const;
+    /// The desktop asks programs to reduce motion: the island opens without its spring.
+    bool desktopReducesMotion() const;
     /// A point given in the toolkit's global coordinates (y down), y up as the entry takes it.
     ZazovoruVoda::ScreenPoint storedPoint(QPointF global) const;
     /// The screen's top edge in the toolkit's global coordinates.

@@ -148,13 +148,17 @@ struct Fixture
     {
         if (!ai || !provider || !api)
             return;
+        // One after the other, as the program's quit prepares them: each is awaited before the next starts (a
+        // bounded wait, so a model that never answers does not hold the run).
         bool aiDone = false;
         ai->prepareForQuit([&] { aiDone = true; });
+        CheckWait::until([&] { return aiDone; }, std::chrono::seconds(5));
         bool providerDone = false;
         provider->prepareForQuit([&](auto) { providerDone = true; });
+        CheckWait::until([&] { return providerDone; }, std::chrono::seconds(5));
         bool apiDone = false;
         api->prepareForQuit([&](auto) { apiDone = true; });
-        CheckWait::until([&] { return aiDone && providerDone && apiDone; }, std::chrono::seconds(5));
+        CheckWait::until([&] { return apiDone; }, std::chrono::seconds(5));
     }
 
     void shutdown()

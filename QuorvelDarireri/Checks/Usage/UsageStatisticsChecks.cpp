@@ -55,11 +55,10 @@ CheckCounts UsageStatisticsChecks::runWith(const Options &options, const QString
                           QStringLiteral("isolated AI readings load without scanning automatic sources"));
             const UsagePresentationModel &displays = fixture.modules().usageAppearance->model();
             const bool displaysLoaded = !displays.storageError() && !displays.errorMessage();
-            counts.record(displaysLoaded,
-                          QStringLiteral("usage card displays load from the isolated display document"));
-            // Every later scenario hides, shows and renames cards; over a display document the page refuses to
-            // write, each would fail for this one reason.
+            // A guard of the fixture, told only when it fails: every later scenario hides, shows and renames cards;
+            // over a display document the page refuses to write, each would fail for this one reason.
             if (!displaysLoaded) {
+                counts.record(false, QStringLiteral("usage card displays load from the isolated display document"));
                 printCheckDetail(QStringLiteral("usage card displays: ") +
                                  QString::fromStdString(displays.storageError().value_or(
                                      displays.errorMessage().value_or(std::string()))));

@@ -151,12 +151,16 @@ bool press(const QString &identifier, QWidget *root)
 
 bool pressLabelled(const QString &label, QWidget *root)
 {
-    return pressFirst(root, [&label](QWidget *element) {
+    for (QWidget *element : elements(root)) {
         auto *button = qobject_cast<QAbstractButton *>(element);
         // A kit button keeps its identifier as its accessible name and its spoken label beside it.
-        return button != nullptr && (button->accessibleName() == label || button->text() == label ||
-                                     button->property("accessibleLabel").toString() == label);
-    });
+        if (button != nullptr && (button->accessibleName() == label || button->text() == label ||
+                                  button->property("accessibleLabel").toString() == label))
+            // The first button with the label answers, pressed or refused: a disabled one is not passed over for
+            // a later button of the same label.
+            return pressWidget(button);
+    }
+    return false;
 }
 
 std::vector<QAbstractScrollArea *> visibleWideScrollViews(const std::vector<QWidget *> &elements)

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/AIUsage/AIUsageModel.h"
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
+#include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsFixture.h"
@@ -7,6 +8,7 @@
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsProbes.h"
 #include "QuorvelDarireri/Checks/Usage/UsageStatisticsScenarios.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -97,6 +99,11 @@ void tabMatrix(Run &run)
                                   fixture.hostRectangle())
                                   .value_or(false),
                               prefix + QStringLiteral(": pagination fully visible"));
+                // One render of the page (kept nowhere), half a second for what it set off, then a layout pass:
+                // the capture shows the page as it has come to rest.
+                fixture.host().grab();
+                CheckWait::settle(std::chrono::milliseconds(500));
+                CheckOffscreenLayout::layoutSubtree(&fixture.host());
                 if (qEnvironmentVariableIsSet("QUORVEL_USAGE_OUTPUT")) {
                     bool written = true;
                     try {

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QPointer>
 #include <QWidget>
@@ -15,19 +16,22 @@ namespace QuorvelDarireri {
 
 namespace {
 
-/// Polls `condition` with the content view laid out before each look, up to `wait`; after the deadline the
-/// condition is asked once more.
+/// Polls `condition` every 20 ms with the content view laid out before each look, up to `wait`; after the deadline
+/// the condition is asked once more.
 bool waitForMessageState(QWidget *contentView, std::chrono::milliseconds wait, const std::function<bool()> &condition)
 {
     const QPointer<QWidget> view(contentView);
-    const bool met = CheckWait::until(
-        [&view, &condition] {
-            if (view && view->layout())
-                view->layout()->activate();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (true) {
+        if (view && view->layout())
+            view->layout()->activate();
+        if (condition())
+            return true;
+        if (elapsed.elapsed() >= wait.count())
             return condition();
-        },
-        wait);
-    return met || condition();
+        CheckWait::settle(std::chrono::milliseconds(20));
+    }
 }
 
 } // namespace

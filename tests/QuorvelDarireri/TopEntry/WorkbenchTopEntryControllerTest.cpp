@@ -53,6 +53,7 @@ struct TopEntryFixture
     FakeTopEntrySummaryPanel::State island;
     bool held = false;
     std::vector<std::optional<WorkbenchRoute>> opened;
+    MiniConsumers consumers;
     WorkbenchMiniUsageSources sources;
     FakeDesktopScreens screens{std::vector<QRect>{QRect(0, 0, 1512, 982)}};
     std::unique_ptr<WorkbenchTopEntryController> controller;
@@ -70,6 +71,7 @@ struct TopEntryFixture
         environment.heldBack = [this] { return held; };
         environment.openWorkbench = [this](std::optional<WorkbenchRoute> route) { opened.push_back(route); };
         environment.usageSources = [this] { return sources; };
+        environment.setConsumers = [this](const MiniConsumers &wanted) { consumers = wanted; };
         environment.makeSummaryPanel = [this](TopEntrySummaryPanelHandlers handlers) {
             island.handlers = std::move(handlers);
             return std::make_unique<FakeTopEntrySummaryPanel>(island);
@@ -141,6 +143,56 @@ TEST(WorkbenchTopEntryControllerTest, ARestAtTheTopCentreOpensThePresentationOnc
             fixture.at(kTopCentre, 0.05);
         EXPECT_EQ(fixture.opened.size(), item.opened.size()) << "staying there never opens a second time";
     }
+}
+
+TEST(WorkbenchTopEntryControllerTest, OnlyARestOfAtLeast120MillisecondsOpensTheIsland)
+{
+    struct Case
+    {
+        const char *name;
+        double rest;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a 0.11 s pass along the top", 0.11, false},
+        {"a 0.13 s rest", 0.13, true},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TopEntryFixture fixture;
+        fixture.make();
+        fixture.at(kMiddle);
+        fixture.at(kTopCentre);
+        fixture.at(kTopCentre, item.rest);
+        fixture.at(kMiddle);
+        EXPECT_EQ(fixture.island.open, item.opens);
+    }
+}
+
+TEST(WorkbenchTopEntryControllerTest, TheOpenIslandAsksForItsReadingsAndEndsThemWhenItCloses)
+{
+    TopEntryFixture fixture;
+    fixture.make();
+    EXPECT_EQ(fixture.consumers, MiniConsumers{}) << "a closed entry reads nothing";
+    fixture.openIsland();
+    EXPECT_EQ(fixture.consumers, (MiniConsumers{true, true, true})) << "device, context and agenda readings";
+    fixture.activation.simulateActivation({7, 99});
+    EXPECT_FALSE(fixture.island.open);
+    EXPECT_EQ(fixture.consumers, MiniConsumers{});
+}
+
+TEST(WorkbenchTopEntryControllerTest, TheEntryIsSuspendedWhileTheMachineSleeps)
+{
+    TopEntryFixture fixture;
+    fixture.make();
+    fixture.session.sleep();
+    EXPECT_TRUE(fixture.controller->isSuspended());
+    fixture.dwell();
+    EXPECT_FALSE(fixture.island.open);
+    fixture.session.wake();
+    EXPECT_FALSE(fixture.controller->isSuspended());
+    fixture.dwell();
+    EXPECT_TRUE(fixture.island.open) << "after waking a rest opens the island again";
 }
 
 TEST(WorkbenchTopEntryControllerTest, NoDwellStartsWhileAButtonIsHeldOrSomethingHoldsTheEntryBack)
@@ -477,13 +529,19 @@ TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadSlower
 
 TEST(WorkbenchTopEntryControllerTest, AfterStopPollsOpenNothing)
 {
-    TopEntryFixture fixture;
-    fixture.make();
-    fixture.controller->stop();
-    const int samples = fixture.pointer.samples;
-    fixture.dwell();
-    EXPECT_FALSE(fixture.island.open);
-    EXPECT_EQ(fixture.pointer.samples, samples);
+    for (const bool islandOpen : {false, true}) {
+        SCOPED_TRACE(islandOpen ? "stopped with the island open" : "stopped with the island closed");
+        TopEntryFixture fixture;
+        fixture.make();
+        if (islandOpen)
+            fixture.openIsland();
+        fixture.controller->stop();
+        EXPECT_FALSE(fixture.island.open) << "a stop closes the island";
+        const int samples = fixture.pointer.samples;
+        fixture.dwell();
+        EXPECT_FALSE(fixture.island.open);
+        EXPECT_EQ(fixture.pointer.samples, samples) << "later polls read nothing";
+    }
 }
 
 TEST(WorkbenchTopEntryControllerTest, WithoutAGlobalPointerTheEntryNeverPollsAndSaysWhy)

@@ -87,6 +87,30 @@ TEST(CalendarLayoutProbe, FindingAndPressingSearchTheWholeWalkOfSixteenThousandN
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(CalendarLayoutProbe, TheFirstButtonOfAnIdentifierAnswersThePressEvenWhenItRefuses)
+{
+    auto root = shownRoot(400, 300);
+    auto *later = new QPushButton(QStringLiteral("保存"), root.get());
+    later->setObjectName(QStringLiteral("twin"));
+    later->setGeometry(10, 10, 80, 24);
+    // Made last, so the walk meets it first.
+    auto *refusing = new QPushButton(QStringLiteral("保存"), root.get());
+    refusing->setObjectName(QStringLiteral("twin"));
+    refusing->setGeometry(10, 40, 80, 24);
+    int clicks = 0;
+    QObject::connect(later, &QPushButton::clicked, [&clicks] { ++clicks; });
+    show(*root);
+    const QList<QWidget *> walk = Probe::nodes(root.get());
+    ASSERT_LT(walk.indexOf(refusing), walk.indexOf(later));
+
+    refusing->setEnabled(false);
+    EXPECT_FALSE(Probe::press(QStringLiteral("twin"), root.get())) << "the disabled first button refuses";
+    EXPECT_EQ(clicks, 0) << "no later button of the identifier is pressed in its place";
+    refusing->setEnabled(true);
+    EXPECT_TRUE(Probe::press(QStringLiteral("twin"), root.get()));
+    EXPECT_EQ(clicks, 0) << "the first button took the press";
+}
+
 TEST(CalendarLayoutProbe, TextGathersLabelsAndValuesUnderEveryCarrierOfTheIdentifier)
 {
     auto root = shownRoot(400, 300);

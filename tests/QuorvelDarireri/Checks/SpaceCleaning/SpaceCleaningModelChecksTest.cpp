@@ -10,6 +10,9 @@
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace QuorvelDarireri {
@@ -187,6 +190,47 @@ TEST_F(SpaceCleaningModelChecksTest, AnErrorEndsTheScenariosWithOneSetupFailureA
               std::string::npos)
         << run.output;
     EXPECT_TRUE(leftNothing());
+}
+
+TEST_F(SpaceCleaningModelChecksTest, AnUnrelatedTrashFileThatCannotBeReadAsTextEndsTheScenariosThroughTheErrorPath)
+{
+    const std::string untouched = "batch purge leaves unrelated Trash content untouched";
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> plant;
+        const char *failure;
+    };
+    const Case cases[] = {
+        {"the file as the scenario wrote it", {}, nullptr},
+        {"a folder in its place",
+         [](const std::filesystem::path &trash) {
+             std::filesystem::remove(trash / "unrelated.data");
+             std::filesystem::create_directory(trash / "unrelated.data");
+         },
+         "FAIL space cleaning model check setup or execution: unrelated.data cannot be read as UTF-8 text"},
+        {"bytes that are not UTF-8",
+         [](const std::filesystem::path &trash) {
+             std::ofstream(trash / "unrelated.data", std::ios::binary | std::ios::trunc) << "\xff\xfe";
+         },
+         "FAIL space cleaning model check setup or execution: unrelated.data cannot be read as UTF-8 text"},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        Options planted;
+        planted.afterBatchPurge = item.plant;
+        const FramedRun run = runScenario(planted, &checkBatchPurge);
+        const auto verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
+        if (item.failure == nullptr) {
+            EXPECT_EQ(verdicts.at(untouched), "PASS") << run.output;
+            EXPECT_EQ(run.counts.failures, 0) << run.output;
+        } else {
+            EXPECT_EQ(verdicts.count(untouched), 0u) << "the error path, not a failed check: " << run.output;
+            EXPECT_NE(run.output.find(item.failure), std::string::npos) << run.output;
+            EXPECT_EQ(run.counts.failures, 1) << run.output;
+        }
+        EXPECT_TRUE(leftNothing());
+    }
 }
 
 TEST_F(SpaceCleaningModelChecksTest, TheScopeGroupScenarioRecordsItsChecksAndTheWindDownAddsThem)

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/TopEntry/WorkbenchTopEntryChecks.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/Support/CheckRunOutput.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -358,6 +359,31 @@ TEST(WorkbenchTopEntryMiniChecksFaults, TheIslandSegmentsPassAndEachPlantedFault
         EXPECT_TRUE(record.window.has_value());
         EXPECT_TRUE(record.frame.has_value());
         EXPECT_FALSE(workbenchLeftOpen) << "the segments end with the workbench closed";
+        expectFailsExactly(run, item);
+    }
+}
+
+TEST(WorkbenchTopEntryMiniChecksFaults, UnderReducedMotionTheApproachLeavesOutOnlyTheIntermediateWidthCheck)
+{
+    const std::string intermediate =
+        "the direct transition passes through an intermediate width while keeping its top anchor";
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "the desktop asks to reduce motion" : "the desktop animates");
+        FakeDesktopAppearance desktop(true, reduced);
+        const PlantedFault item{
+            "", [&desktop](WorkbenchTopEntryStack::Faults &faults) { faults.desktopAppearance = &desktop; }, {}};
+        bool approached = false;
+        TopEntrySummaryPanelRecord record;
+        const PlantedRun run = runPlanted(
+            item,
+            [&](WorkbenchTopEntryStack &stack, CheckCounts &counts) {
+                approached = WorkbenchTopEntryChecks::runMiniApproach(stack, counts, record);
+            },
+            WorkbenchTopEntryStackFaults().pause);
+        ASSERT_TRUE(approached) << run.output;
+        EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(run.output).count(intermediate), reduced ? 0u : 1u)
+            << "left out, not failed, when motion is reduced";
+        EXPECT_EQ(run.counts.checks, reduced ? 29 : 30);
         expectFailsExactly(run, item);
     }
 }

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace QuorvelDarireri {
 namespace UsageStatisticsProbesTestCases {
@@ -53,6 +55,27 @@ TEST(UsageStatisticsProbes, APressReachesOnlyAnElementThatCanBePressed)
     EXPECT_EQ(buttonClicks, 1);
     EXPECT_EQ(cardClicks, 1);
     EXPECT_EQ(disabledClicks, 0);
+}
+
+TEST(UsageStatisticsProbes, TheFirstButtonWithTheLabelAnswersThePressEvenWhenItRefuses)
+{
+    QWidget root;
+    auto *first = new QPushButton(QStringLiteral("编辑连接"), &root);
+    auto *second = new QPushButton(QStringLiteral("编辑连接"), &root);
+    int firstClicks = 0;
+    int secondClicks = 0;
+    QObject::connect(first, &QPushButton::clicked, [&] { ++firstClicks; });
+    QObject::connect(second, &QPushButton::clicked, [&] { ++secondClicks; });
+    const std::vector<QWidget *> walk = Probes::elements(&root);
+    ASSERT_LT(std::find(walk.begin(), walk.end(), first), std::find(walk.begin(), walk.end(), second));
+
+    first->setEnabled(false);
+    EXPECT_FALSE(Probes::pressLabelled(QStringLiteral("编辑连接"), &root)) << "the disabled first button refuses";
+    EXPECT_EQ(secondClicks, 0) << "no later button of the label is pressed in its place";
+    first->setEnabled(true);
+    EXPECT_TRUE(Probes::pressLabelled(QStringLiteral("编辑连接"), &root));
+    EXPECT_EQ(firstClicks, 1);
+    EXPECT_EQ(secondClicks, 0) << "two buttons of one label never both take a press";
 }
 
 // A whole card pressed as a button is named by what it shows: a screen reader says the card's texts on screen, not
