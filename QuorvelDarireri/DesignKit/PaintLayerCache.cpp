@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/InterfaceThread.h"
 #include "QuorvelDarireri/DesignKit/PaintBands.h"
+#include "QuorvelDarireri/DesignKit/PaintedLooks.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -22,9 +23,27 @@ constexpr qsizetype kLayerCacheKilobytes = 24 * 1024;
 // anything larger is drawn directly.
 constexpr int kLargestLayerPixels = 2048;
 
+struct KeptLayer
+{
+    QImage image;
+    PaintedLooks::Stamp look = 0;
+};
+
 struct LayerCacheStore
 {
-    QCache<QString, QImage> layers{kLayerCacheKilobytes};
+    LayerCacheStore()
+    {
+        // A layer holds the colours of the look it was drawn in: one no look kept uses is never drawn again. (The
+        // reading touches each layer's place in the recency order: those of the new look, painted next, go last.)
+        PaintedLooks::registerCache([this] {
+            const QList<QString> keys = layers.keys();
+            for (const QString &key : keys)
+                if (!PaintedLooks::kept(layers.object(key)->look))
+                    layers.remove(key);
+        });
+    }
+
+    QCache<QString, KeptLayer> layers{kLayerCacheKilobytes};
     PaintLayerCache::Statistics statistics;
     bool enabled = true;
     /// Live `DirectScope`s of the interface thread.
@@ -196,15 +215,15 @@ void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QStrin
     appendDecimal(fullKey, size.width());
     fullKey.append(QLatin1Char('x'));
     appendDecimal(fullKey, size.height());
-    const QImage *layer = store.layers.object(fullKey);
+    KeptLayer *layer = store.layers.object(fullKey);
     if (layer != nullptr) {
         ++store.statistics.hits;
     } else {
         ++store.statistics.misses;
-        auto *painted = new QImage(size, QImage::Format_ARGB32_Premultiplied);
-        painted->fill(Qt::transparent);
+        auto *painted = new KeptLayer{QImage(size, QImage::Format_ARGB32_Premultiplied)};
+        painted->image.fill(Qt::transparent);
         {
-            QPainter layerPainter(painted);
+            QPainter layerPainter(&painted->image);
             layerPainter.setRenderHints(painter.renderHints());
             layerPainter.setOpacity(painter.opacity());
             layerPainter.setTransform(layerTransform);
@@ -219,10 +238,11 @@ void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QStrin
             return;
         }
     }
+    layer->look = PaintedLooks::current();
     // A plain copy: no opacity (the layer holds it) and no smoothing of a move by whole pixels.
     painter.setOpacity(1);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QPoint(0, 0), *layer);
+    painter.drawImage(QPoint(0, 0), layer->image);
     painter.restore();
 }
 

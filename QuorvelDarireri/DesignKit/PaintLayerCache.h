@@ -29,8 +29,9 @@ namespace QuorvelDarireri {
 /// rasteriser's 1/64-pixel grid (a tile in the middle of its hover lift), or composes other than source-over, the
 /// operation is drawn directly. The key names the drawing and every value it depends on (colours, geometry, an
 /// image's cache key); the painter's scale, sub-pixel offset, opacity and render hints are added here, so a change of
-/// appearance, theme or scale simply asks for other layers. Bounded by bytes, least recently used first out. The
-/// layers are kept for the interface thread only: a paint on any other thread is drawn directly.
+/// appearance, theme or scale simply asks for other layers. Bounded by bytes, least recently used first out, and the
+/// layers last drawn in a look `PaintedLooks` gives up go with it. The layers are kept for the interface thread
+/// only: a paint on any other thread is drawn directly.
 class PaintLayerCache
 {
 public:

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include "QuorvelDarireri/DesignKit/InterfaceThread.h"
+#include "QuorvelDarireri/DesignKit/PaintedLooks.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -127,6 +128,8 @@ struct SurfacePicture
     /// the offset within the first pixel).
     QPointF origin;
     quint64 lastUse = 0;
+    /// The look it was last copied in.
+    PaintedLooks::Stamp look = 0;
 };
 
 struct SurfacePictureCache
@@ -136,9 +139,34 @@ struct SurfacePictureCache
     quint64 clock = 0;
 };
 
+qint64 surfacePictureBytes(const QImage &image)
+{
+    return qint64(image.sizeInBytes());
+}
+
+/// Lets go of the pictures `keep` refuses, with their bytes.
+template <typename Keep> void forgetSurfacePictures(SurfacePictureCache &cache, const Keep &keep)
+{
+    std::erase_if(cache.pictures, [&cache, &keep](const SurfacePicture &picture) {
+        if (keep(picture))
+            return false;
+        cache.bytes -= surfacePictureBytes(picture.image);
+        return true;
+    });
+}
+
 SurfacePictureCache &surfacePictureCache()
 {
     static SurfacePictureCache cache;
+    // The pictures of a look no longer kept (up to the whole budget after a tour of the pages) are never copied
+    // again unless it comes back, when they are painted anew.
+    [[maybe_unused]] static const bool followsTheLooks = [] {
+        PaintedLooks::registerCache([] {
+            forgetSurfacePictures(surfacePictureCache(),
+                                  [](const SurfacePicture &picture) { return PaintedLooks::kept(picture.look); });
+        });
+        return true;
+    }();
     return cache;
 }
 
@@ -174,11 +202,6 @@ void warmDestination(const QPainter &painter, const QRect &part)
     }
 }
 
-qint64 surfacePictureBytes(const QImage &image)
-{
-    return qint64(image.sizeInBytes());
-}
-
 } // namespace
 
 int WorkbenchMaterialSurface::cachedPictureCount()
@@ -196,19 +219,6 @@ void WorkbenchMaterialSurface::clearCache()
     surfacePictureCache() = SurfacePictureCache{};
 }
 
-void WorkbenchMaterialSurface::forgetOtherLooks(ZazovoruVoda::DarireriAppearance appearance, bool light)
-{
-    SurfacePictureCache &cache = surfacePictureCache();
-    // The pictures are kept under the palette's appearance, in which `system` is already the desktop's light or dark.
-    const ZazovoruVoda::DarireriAppearance shown = ThemePalette::resolved(appearance, light);
-    std::erase_if(cache.pictures, [&cache, shown, light](const SurfacePicture &kept) {
-        if (kept.key.appearance == int(shown) && kept.key.light == light)
-            return false;
-        cache.bytes -= surfacePictureBytes(kept.image);
-        return true;
-    });
-}
-
 quint64 WorkbenchMaterialSurface::cacheClock()
 {
     return surfacePictureCache().clock;
@@ -216,13 +226,8 @@ quint64 WorkbenchMaterialSurface::cacheClock()
 
 void WorkbenchMaterialSurface::forgetPicturesUnusedSince(quint64 clock)
 {
-    SurfacePictureCache &cache = surfacePictureCache();
-    std::erase_if(cache.pictures, [&cache, clock](const SurfacePicture &kept) {
-        if (kept.lastUse > clock)
-            return false;
-        cache.bytes -= surfacePictureBytes(kept.image);
-        return true;
-    });
+    forgetSurfacePictures(surfacePictureCache(),
+                          [clock](const SurfacePicture &picture) { return picture.lastUse > clock; });
 }
 
 bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette,
@@ -298,6 +303,7 @@ bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect
             found = cache.pictures.end() - 1;
         }
         found->lastUse = ++cache.clock;
+        found->look = PaintedLooks::current();
         return *found;
     };
 

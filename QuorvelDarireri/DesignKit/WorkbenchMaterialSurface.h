@@ -69,7 +69,8 @@ public:
     /// one image) per kind, radius, tint, size, device pixel ratio, position within a device pixel and appearance,
     /// and a repaint copies the picture: a page repaints its large cards on every frame, and rasterising their
     /// gradient, curves and edge each time costs most of the frame. A change of the look or of the size makes a
-    /// new key; the least recently used pictures go once the cache holds more than `kCacheBudgetBytes`.
+    /// new key; the least recently used pictures go once the cache holds more than `kCacheBudgetBytes`, and those
+    /// of a look `PaintedLooks` no longer keeps as soon as it gives that look up.
     static constexpr qint64 kCacheBudgetBytes = 48ll * 1024 * 1024;
     /// Larger surfaces (a card over a whole 4K screen, a long list's card) are not kept whole rather than crowd
     /// out the rest: painted with an exposed area, they are kept in bands of `kCacheBandRows` picture rows, only
@@ -79,10 +80,6 @@ public:
     static int cachedPictureCount();
     static qint64 cachedPictureBytes();
     static void clearCache();
-    /// Lets go of the pictures painted in any other look than `appearance` in `light` (`system` is the desktop's
-    /// light or dark look, as `light` says): once a new look shows, the old look's pictures (up to the whole budget
-    /// after a tour of the pages) are never copied again.
-    static void forgetOtherLooks(ZazovoruVoda::DarireriAppearance appearance, bool light);
     /// The cache's clock: a picture painted after this reading is newer than it.
     static quint64 cacheClock();
     /// Lets go of the pictures not painted since `clock` (an earlier `cacheClock()`): those of a page left before

@@ -304,8 +304,7 @@ bool WorkbenchFluidBackground::adoptPreparation(DarireriAppearance appearance, b
     // it is prepared off the GUI thread like any new look.
     if (current) {
         std::erase_if(m_scaled, [key = source->cacheKey()](const Scaled &kept) { return kept.source != key; });
-        WorkbenchMaterialSurface::forgetOtherLooks(appearance, light);
-        // The old look's pictures, and what decoding and scaling the new one took, are free now.
+        // The old look's picture, and what decoding and scaling the new one took, are free now.
         releaseFreedMemorySoon();
     }
     return current && preparation.ratio == ratio;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/PaintedLooks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
@@ -217,6 +218,9 @@ void DarireriController::publishLook() const
                                             QApplication::palette().color(QPalette::Window).lightness() > 127));
     Palette::setOpacity(settings.glassOpacity);
     Palette::setTheme(settings.workbenchTheme);
+    // What the kit keeps painted (the glass, the controls' layers) follows the look the launcher shows too, whether
+    // a workbench was ever made or not.
+    PaintedLooks::show(Palette::current());
     WorkbenchStockWidgetLook::apply(Palette::current());
 }
 

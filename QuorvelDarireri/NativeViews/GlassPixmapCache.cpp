@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 
+#include "QuorvelDarireri/DesignKit/PaintedLooks.h"
+
 #include <QCache>
 #include <QHash>
 #include <QPainter>
@@ -32,9 +34,26 @@ struct GlassScratch
     QPixmap pixmap;
 };
 
+struct KeptGlass
+{
+    QPixmap pixmap;
+    PaintedLooks::Stamp look = 0;
+};
+
 struct GlassCacheStore
 {
-    QCache<GlassPixmapKey, QPixmap> pixmaps{kGlassCacheBytes / 1024};
+    GlassCacheStore()
+    {
+        // A layer of glass over a look's artwork (some megabytes at 2x) is drawn in that look alone.
+        PaintedLooks::registerCache([this] {
+            const QList<GlassPixmapKey> keys = pixmaps.keys();
+            for (const GlassPixmapKey &key : keys)
+                if (!PaintedLooks::kept(pixmaps.object(key)->look))
+                    pixmaps.remove(key);
+        });
+    }
+
+    QCache<GlassPixmapKey, KeptGlass> pixmaps{kGlassCacheBytes / 1024};
     GlassPixmapCache::Statistics statistics;
     bool enabled = true;
     std::vector<GlassScratch> scratch;
@@ -97,14 +116,15 @@ QPixmap GlassPixmapCache::fetch(const GlassPixmapKey &key, const std::function<v
         return {};
     if (!store.enabled)
         return paintGlassScratch(store, key, paint);
-    if (const QPixmap *found = store.pixmaps.object(key)) {
+    if (KeptGlass *found = store.pixmaps.object(key)) {
         ++store.statistics.hits;
-        return *found;
+        found->look = PaintedLooks::current();
+        return found->pixmap;
     }
     ++store.statistics.misses;
     QPixmap pixmap = paintGlassPixmap(key, paint);
     const qsizetype kilobytes = qsizetype(pixmap.width()) * pixmap.height() * 4 / 1024 + 1;
-    store.pixmaps.insert(key, new QPixmap(pixmap), kilobytes);
+    store.pixmaps.insert(key, new KeptGlass{pixmap, PaintedLooks::current()}, kilobytes);
     return pixmap;
 }
 
@@ -113,8 +133,8 @@ std::optional<QPixmap> GlassPixmapCache::peek(const GlassPixmapKey &key)
     GlassCacheStore &store = glassCacheStore();
     if (!store.enabled || key.size.isEmpty())
         return std::nullopt;
-    if (const QPixmap *found = store.pixmaps.object(key))
-        return *found;
+    if (const KeptGlass *found = store.pixmaps.object(key))
+        return found->pixmap;
     return std::nullopt;
 }
 

@@ -30,7 +30,8 @@ struct GlassPixmapKey
 };
 
 /// Painted glass layers as pixmaps, so that a repaint of the launcher's glass copies pixels instead of scaling the
-/// artwork and filling gradients again. Bounded by bytes, least recently used first out. Main thread only.
+/// artwork and filling gradients again. Bounded by bytes, least recently used first out; the layers last drawn in a
+/// look `PaintedLooks` gives up go with it. Main thread only.
 class GlassPixmapCache
 {
 public:

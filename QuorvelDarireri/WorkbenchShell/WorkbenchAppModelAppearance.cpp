@@ -1,10 +1,8 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
+#include "QuorvelDarireri/DesignKit/PaintedLooks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
-#include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -29,13 +27,6 @@ std::optional<QString> appearanceOwnerText(const std::optional<std::string> &tex
     if (!text)
         return std::nullopt;
     return QString::fromStdString(*text);
-}
-
-void forgetOtherLooksPaintings(const WorkbenchLook &look)
-{
-    PaintLayerCache::clear();
-    WorkbenchMaterialSurface::forgetOtherLooks(look.appearance, look.light);
-    GlassPixmapCache::clear();
 }
 
 } // namespace
@@ -90,6 +81,9 @@ void WorkbenchAppModel::mirrorSettings(bool announceOnlyChanges)
     Palette::setTheme(m_theme);
     Palette::setLight(m_light);
     Palette::setOpacity(m_opacity);
+    // What the kit keeps painted (the controls' layers, the cards' surfaces, the launcher's glass) follows the look
+    // shown: the look left stays painted for a switch back, and the one before it is let go of.
+    PaintedLooks::show(Palette::current());
 
     if (!announceOnlyChanges)
         return;
@@ -119,17 +113,10 @@ void WorkbenchAppModel::applyAppearance()
     WorkbenchStockWidgetLook::apply(Palette::current());
     ButtonCursorPolicy::shared().refreshAll(m_buttonHoverCursor);
 
-    if (!widgetLookChanged)
-        return;
-    // What the kit keeps painted for the old look (the controls' layers in its colours, the cards' surfaces, the
-    // launcher's glass over its artwork) is never drawn again unless that look comes back: the window's cross-fade
-    // took its picture before the change. Kept, each look tried added some megabytes to them, up to their whole
-    // budgets, and both looks' pictures stood side by side while the new one was painted. What the new look shows is
-    // painted anew as it appears.
-    forgetOtherLooksPaintings(after);
-    for (const WorkbenchModuleRegistration &registration : m_modules)
-        if (registration.module && registration.capabilities.desktopCards)
-            registration.capabilities.desktopCards->applyDesktopCards(m_preferences.cards, after);
+    if (widgetLookChanged)
+        for (const WorkbenchModuleRegistration &registration : m_modules)
+            if (registration.module && registration.capabilities.desktopCards)
+                registration.capabilities.desktopCards->applyDesktopCards(m_preferences.cards, after);
 }
 
 void WorkbenchAppModel::configurationChanged()

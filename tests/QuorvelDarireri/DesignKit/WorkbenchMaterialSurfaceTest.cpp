@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
+#include "QuorvelDarireri/DesignKit/PaintedLooks.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
@@ -206,24 +207,31 @@ TEST(WorkbenchMaterialSurfaceTest, CacheTakesANewPictureForANewLookOrSizeOnly)
     EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 4) << "another pixel ratio";
 }
 
-// Once a new look shows, the pictures of every other look go with their bytes, those of the look shown stay (all its
-// sizes and ratios), and a surface of the old look painted again is painted as before.
-TEST(WorkbenchMaterialSurfaceTest, ANewLookLetsGoOfTheOtherLooksPictures)
+// A switch back to the look left keeps both looks' pictures; once a third look shows, the pictures last copied in the
+// look before the one left go with their bytes (all their sizes and ratios), those of the look left stay, and a
+// surface of a look given up painted again is painted as before.
+TEST(WorkbenchMaterialSurfaceTest, ALookGivenUpLetsGoOfThePicturesLastCopiedInIt)
 {
+    const ThemePalette indigo(DarireriTheme::qingbiMist, false, DarireriAppearance::indigoTide);
+    const ThemePalette peach(DarireriTheme::qingbiMist, true, DarireriAppearance::peachDune);
     WorkbenchMaterialSurface::clearCache();
     const WorkbenchMaterialSurface card(Kind::card, 15);
     const QRectF rect(20, 16, 300, 180);
+    PaintedLooks::show(kLight);
     const QImage before = paintedSurface(card, rect, kLight, 2, false);
     const qint64 lightBytes = WorkbenchMaterialSurface::cachedPictureBytes();
+    PaintedLooks::show(kDark);
     paintedSurface(card, rect, kDark, 2, false);
     paintedSurface(card, rect.adjusted(0, 0, 0, 40), kDark, 1, false);
     ASSERT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 3);
 
-    WorkbenchMaterialSurface::forgetOtherLooks(DarireriAppearance::dark, false);
-    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 2) << "the dark look's two pictures stay";
-    EXPECT_GT(WorkbenchMaterialSurface::cachedPictureBytes(), 0);
+    PaintedLooks::show(kLight);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 3) << "back to the look left, both looks' stay";
+    PaintedLooks::show(indigo);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1) << "the dark look's two pictures go";
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureBytes(), lightBytes) << "the light look's, left last, stays";
 
-    WorkbenchMaterialSurface::forgetOtherLooks(DarireriAppearance::light, true);
+    PaintedLooks::show(peach);
     EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 0);
     EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureBytes(), 0) << "the bytes counted go with the pictures";
     const QImage after = paintedSurface(card, rect, kLight, 2, false);
@@ -232,22 +240,21 @@ TEST(WorkbenchMaterialSurfaceTest, ANewLookLetsGoOfTheOtherLooksPictures)
     WorkbenchMaterialSurface::clearCache();
 }
 
-// Under the desktop's own look the pictures painted are those of its light or dark look, which is the look shown.
-TEST(WorkbenchMaterialSurfaceTest, TheDesktopsLookKeepsThePicturesOfTheLookItStandsFor)
+// The desktop's own look, light or dark, is the look it stands for: showing it after that look gives nothing up.
+TEST(WorkbenchMaterialSurfaceTest, TheDesktopsLookIsTheLookItStandsFor)
 {
+    const ThemePalette indigo(DarireriTheme::qingbiMist, false, DarireriAppearance::indigoTide);
     const WorkbenchMaterialSurface card(Kind::card, 15);
     const QRectF rect(20, 16, 300, 180);
     for (const bool light : {true, false}) {
         SCOPED_TRACE(light ? "a light desktop" : "a dark desktop");
         WorkbenchMaterialSurface::clearCache();
-        paintedSurface(card, rect, ThemePalette(DarireriTheme::qingbiMist, light, DarireriAppearance::system), 2,
-                       false);
-        paintedSurface(card, rect, light ? kDark : kLight, 2, false);
-        ASSERT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 2);
-
-        WorkbenchMaterialSurface::forgetOtherLooks(DarireriAppearance::system, light);
-        EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1)
-            << "the other look's picture goes, the shown one stays";
+        const ThemePalette &shown = light ? kLight : kDark;
+        PaintedLooks::show(shown);
+        paintedSurface(card, rect, shown, 2, false);
+        PaintedLooks::show(ThemePalette(DarireriTheme::qingbiMist, light, DarireriAppearance::system));
+        PaintedLooks::show(indigo);
+        EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1) << "its look was the one left";
     }
     WorkbenchMaterialSurface::clearCache();
 }

@@ -21,7 +21,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::ButtonHoverCursor;
@@ -197,53 +200,93 @@ TEST(WorkbenchAppModelAppearance, WidgetsGetTheNewLookWithTheStoredCards)
     EXPECT_EQ(fixture.widgets->appliedCards.back(), fixture.model->preferences().cards);
 }
 
-/// What the kit keeps painted in `palette`: a control's layer in its ink, a card's surface, and a glass layer of the
-/// launcher over its look. Answers the glass layer's key.
-GlassPixmapKey paintInTheKitsCaches(const ThemePalette &palette)
+/// One painting of each kind the kit keeps, made in `palette`: a control's layer in its ink, a card's surface and a
+/// glass layer of the launcher over its look. `painting` tells one painting from another (their keys and sizes
+/// differ), so that two looks sharing colours still make paintings of their own.
+struct KitPaintings
 {
-    QImage canvas(QSize(160, 120), QImage::Format_ARGB32_Premultiplied);
+    GlassPixmapKey glass;
+    QString layer;
+    QRectF surface;
+};
+
+KitPaintings paintInTheKitsCaches(const ThemePalette &palette, int painting)
+{
+    QImage canvas(QSize(160, 160), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     const QRectF face(4, 4, 40, 24);
-    PaintLayerCache::draw(painter, face, QStringLiteral("test.face:") + PaintLayerCache::colourKey(palette.ink()),
-                          [&](QPainter &layer) {
-                              layer.setRenderHint(QPainter::Antialiasing);
-                              layer.setPen(Qt::NoPen);
-                              layer.setBrush(palette.ink());
-                              layer.drawRoundedRect(face, 6, 6);
-                          });
-    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15).paint(painter, QRectF(20, 40, 120, 60), palette);
-    GlassPixmapKey glass;
-    glass.layer = 1;
-    glass.size = QSize(48, 24);
-    glass.appearance = int(palette.appearance());
-    glass.light = palette.light();
-    GlassPixmapCache::fetch(glass, [&](QPainter &layer) { layer.fillRect(QRectF(0, 0, 48, 24), palette.ink()); });
-    return glass;
+    KitPaintings made;
+    made.layer = QStringLiteral("test.face.%1:").arg(painting) + PaintLayerCache::colourKey(palette.ink());
+    PaintLayerCache::draw(painter, face, made.layer, [&](QPainter &layer) {
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(palette.ink());
+        layer.drawRoundedRect(face, 6, 6);
+    });
+    made.surface = QRectF(20, 40, 60 + 10 * painting, 60);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15).paint(painter, made.surface, palette);
+    made.glass.layer = 1;
+    made.glass.size = QSize(48 + painting, 24);
+    made.glass.appearance = int(palette.appearance());
+    made.glass.light = palette.light();
+    GlassPixmapCache::fetch(made.glass, [&](QPainter &layer) { layer.fillRect(QRectF(0, 0, 48, 24), palette.ink()); });
+    return made;
 }
 
-// What the kit keeps painted for the old look is never drawn again once the look changes (the window's cross-fade
-// took its own picture): a change of look lets go of it, where kept each look tried added its own to the caches, and
-// a change that leaves the look as it was keeps it.
-TEST(WorkbenchAppModelAppearance, AChangeOfLookLetsGoOfWhatWasPaintedInTheOldOne)
+// What the kit keeps painted follows the looks shown: the look left stays for a switch back (light and dark, back and
+// forth, copies what was painted), and once a third look shows, what the look before the one left was the last to use
+// goes. Kept, each look tried added its own to the caches for the process's life; let go of at every change, a switch
+// back painted everything anew. A change that leaves the look as painted (the desktop's look standing for the one
+// shown, the hover cursor) is no new look.
+TEST(WorkbenchAppModelAppearance, AChangeOfLookLetsGoOfWhatWasPaintedInTheLookBeforeTheOneLeft)
 {
+    using Change = std::function<void(DarireriSettings &)>;
+    const auto appearance = [](DarireriAppearance look) -> Change {
+        return [look](DarireriSettings &s) { s.workbenchAppearance = look; };
+    };
+    const auto theme = [](DarireriTheme look) -> Change {
+        return [look](DarireriSettings &s) { s.workbenchTheme = look; };
+    };
+    const auto opacity = [](double value) -> Change {
+        return [value](DarireriSettings &s) { s.glassOpacity = value; };
+    };
     struct Case
     {
         const char *name;
-        std::function<void(DarireriSettings &)> change;
-        bool lookChanges;
-        /// Whether the card surface's picture of the old look stays: surfaces are kept per appearance.
-        bool surfaceStays;
+        /// Made one after another from the fixture's dark look; a painting is made in the first look and after each.
+        std::vector<Change> changes;
+        /// Which paintings stay, the first one's first.
+        std::vector<bool> kept;
     };
     const Case cases[] = {
-        {"another appearance", [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::indigoTide; },
-         true, false},
-        {"the desktop's look, dark as the old one",
-         [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::system; }, true, true},
-        {"another theme", [](DarireriSettings &s) { s.workbenchTheme = DarireriTheme::warmSunset; }, true, true},
-        {"another opacity", [](DarireriSettings &s) { s.glassOpacity = 0.82; }, true, true},
-        {"the hover cursor alone", [](DarireriSettings &s) { s.buttonHoverCursor = ButtonHoverCursor::arrow; }, false,
-         true},
+        {"light and dark, back and forth",
+         {appearance(DarireriAppearance::light), appearance(DarireriAppearance::dark),
+          appearance(DarireriAppearance::light)},
+         {true, true, true, true}},
+        {"one appearance after another",
+         {appearance(DarireriAppearance::indigoTide), appearance(DarireriAppearance::peachDune)},
+         {false, true, true}},
+        {"six appearances, one after another",
+         {appearance(DarireriAppearance::mistJade), appearance(DarireriAppearance::peachDune),
+          appearance(DarireriAppearance::indigoTide), appearance(DarireriAppearance::amethystNight),
+          appearance(DarireriAppearance::light)},
+         {false, false, false, false, true, true}},
+        {"back to a look two looks ago",
+         {appearance(DarireriAppearance::indigoTide), appearance(DarireriAppearance::peachDune),
+          appearance(DarireriAppearance::dark)},
+         {false, false, true, true}},
+        {"one theme after another",
+         {theme(DarireriTheme::warmSunset), theme(DarireriTheme::qingbiMist)},
+         {false, true, true}},
+        {"one opacity after another", {opacity(0.82), opacity(0.6)}, {false, true, true}},
+        {"the desktop's look, dark as the one shown, then another",
+         {appearance(DarireriAppearance::system), appearance(DarireriAppearance::indigoTide)},
+         {true, true, true}},
+        {"the hover cursor alone, then another look",
+         {[](DarireriSettings &s) { s.buttonHoverCursor = ButtonHoverCursor::arrow; },
+          appearance(DarireriAppearance::indigoTide)},
+         {true, true, true}},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -251,21 +294,45 @@ TEST(WorkbenchAppModelAppearance, AChangeOfLookLetsGoOfWhatWasPaintedInTheOldOne
         QuorvelDarireriTests::ScopedPaintLayers layers(true);
         WorkbenchMaterialSurface::clearCache();
         GlassPixmapCache::clear();
-        const GlassPixmapKey glass = paintInTheKitsCaches(Palette::current());
-        ASSERT_EQ(PaintLayerCache::keptLayerCount(), 1);
-        ASSERT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1);
-        ASSERT_TRUE(GlassPixmapCache::peek(glass).has_value());
-
-        testCase.change(fixture.owner.currentSettings);
-        fixture.model->applyAppearance();
-        EXPECT_EQ(PaintLayerCache::keptLayerCount(), testCase.lookChanges ? 0 : 1);
-        EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), testCase.surfaceStays ? 1 : 0);
-        EXPECT_EQ(GlassPixmapCache::peek(glass).has_value(), !testCase.lookChanges);
-
-        // The new look's own paintings are kept as before.
-        paintInTheKitsCaches(Palette::current());
-        EXPECT_EQ(PaintLayerCache::keptLayerCount(), 1);
+        std::vector<KitPaintings> paintings{paintInTheKitsCaches(Palette::current(), 0)};
+        for (const Change &change : testCase.changes) {
+            change(fixture.owner.currentSettings);
+            fixture.model->applyAppearance();
+            paintings.push_back(paintInTheKitsCaches(Palette::current(), int(paintings.size())));
+        }
+        ASSERT_EQ(paintings.size(), testCase.kept.size());
+        const auto keptCount = int(std::count(testCase.kept.begin(), testCase.kept.end(), true));
+        EXPECT_EQ(PaintLayerCache::keptLayerCount(), keptCount);
+        EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), keptCount);
+        for (std::size_t index = 0; index < paintings.size(); ++index)
+            EXPECT_EQ(GlassPixmapCache::peek(paintings[index].glass).has_value(), testCase.kept[index])
+                << "the glass of painting " << index;
     }
+    WorkbenchMaterialSurface::clearCache();
+    GlassPixmapCache::clear();
+}
+
+// A painting the look shown uses again stays with it, whichever look made it: colours two looks share are painted
+// once.
+TEST(WorkbenchAppModelAppearance, APaintingUsedAgainInTheLookShownStaysWithIt)
+{
+    AppearanceFixture fixture;
+    QuorvelDarireriTests::ScopedPaintLayers layers(true);
+    WorkbenchMaterialSurface::clearCache();
+    GlassPixmapCache::clear();
+    const ThemePalette first = Palette::current();
+    const KitPaintings shared = paintInTheKitsCaches(first, 0);
+    const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+    for (const DarireriAppearance look : {DarireriAppearance::indigoTide, DarireriAppearance::peachDune}) {
+        fixture.owner.currentSettings.workbenchAppearance = look;
+        fixture.model->applyAppearance();
+        // Drawn again as the first look drew it, from what that look painted.
+        paintInTheKitsCaches(first, 0);
+    }
+    EXPECT_EQ(PaintLayerCache::statistics().misses, before.misses) << "no layer was painted anew";
+    EXPECT_EQ(PaintLayerCache::keptLayerCount(), 1);
+    EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1);
+    EXPECT_TRUE(GlassPixmapCache::peek(shared.glass).has_value());
     WorkbenchMaterialSurface::clearCache();
     GlassPixmapCache::clear();
 }
