@@ -243,10 +243,7 @@ void SpaceCleaningHomeView::layoutPage()
         const double rowHeight = std::ceil(std::max(configurationHeight, capacityHeight));
         m_footerFollowsView = true;
         m_viewportHeight = height;
-        // The row is top-aligned and the volume card keeps its own height: a configuration card that grows (the
-        // folder list of a custom scope, a size-range sentence) never stretches it, so its footer stays where the
-        // page area ends instead of sliding below it.
-        m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(std::ceil(capacityHeight)));
+        m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(rowHeight));
         m_configuration->setGeometry(int(m_metrics.capacityCardWidth + 12), 0, int(m_metrics.configurationWidth),
                                      int(rowHeight));
         placeConfiguration(m_metrics.configurationWidth, rowHeight);

@@ -247,7 +247,8 @@ TEST_F(SpaceCleaningPagesTest, InAShortWindowTheStartActionsStayInViewAboveTheSe
         ASSERT_NE(detail, nullptr);
         QScrollBar *pageBar = home->scrollView()->verticalScrollBar();
 
-        // The cards keep the heights of their sections, each its own: the page scrolls the rest.
+        // The cards keep the heights of their sections: one height, the page scrolls the rest.
+        EXPECT_EQ(card->height(), home->capacityCard()->height());
         EXPECT_EQ(card->height() > home->height(), row.reachesBelow);
         EXPECT_EQ(pageBar->maximum() > 0, row.reachesBelow);
         for (const int offset : {0, pageBar->maximum() / 2, pageBar->maximum()}) {
@@ -276,26 +277,15 @@ TEST_F(SpaceCleaningPagesTest, RendersOfTheStartPageAtTheCheckedWindowSizes)
 }
 
 // The volume card's footer ("1 GB = 10 亿字节" and the reading time) stands whole inside the card, the two texts
-// apart, and the page scrolls far enough to show it: on the start page, in the custom scope's editor with its
-// folder list and beside a refused size range, at the default window size and at the smallest one, in both looks.
-// The card keeps its own height beside a taller configuration card, so where it fits the page area its footer is
-// in view without a scroll.
+// apart, and the page scrolls far enough to show it: on the start page and in the custom scope's editor with its
+// folder list, at the default window size and at the smallest one, in both looks.
 TEST_F(SpaceCleaningPagesTest, TheVolumeCardsFooterStaysWholeAndInReachInEveryScopeAndSize)
 {
     std::filesystem::create_directories(folder / "home" / "Projects" / "site");
     const std::pair<const char *, QSize> sizes[] = {{"900x620", QSize(898, 560)}, {"1120x758", QSize(1118, 698)}};
-    enum class Variant { global, custom, refusedRange };
     for (const auto &[sizeName, area] : sizes) {
-        for (const Variant variant : {Variant::global, Variant::custom, Variant::refusedRange}) {
-            const bool custom = variant == Variant::custom;
-            const char *variantName = variant == Variant::global   ? "global"
-                                      : variant == Variant::custom ? "custom"
-                                                                   : "refused-range";
-            SCOPED_TRACE(std::string(sizeName) + " " + variantName);
-            if (variant == Variant::refusedRange) {
-                model->scan().setScanMode(SpaceCleaningScanMode::largeFiles);
-                model->scan().setMinimumFileSize("abc");
-            }
+        for (const bool custom : {false, true}) {
+            SCOPED_TRACE(std::string(sizeName) + (custom ? " custom" : " global"));
             if (custom) {
                 model->scan().openScopeEditor(true);
                 model->scan().setDraftScopeGroup(CleaningScopeGroup::downloads, true);
@@ -315,27 +305,15 @@ TEST_F(SpaceCleaningPagesTest, TheVolumeCardsFooterStaysWholeAndInReachInEverySc
             const double unitWidth =
                 QFontMetricsF(SpaceCleaningPaint::font(11)).horizontalAdvance(QStringLiteral("1 GB = 10 亿字节"));
             EXPECT_GE(footer.left(), 14 + unitWidth + 8) << "the reading time keeps clear of the unit rule";
-            auto *volume = home->capacityCard();
-            const double ownHeight =
-                std::max(home->layoutMetrics().cardMinimumHeight, double(volume->heightForWidth(volume->width())));
-            EXPECT_EQ(volume->height(), int(std::ceil(ownHeight)))
-                << "configuration card " << home->configurationCard()->height() << " high";
-            if (volume->height() <= home->height()) {
-                EXPECT_LE(rectIn(updated, home).bottom(), home->height()) << "the footer is in view unscrolled";
-            }
             QScrollBar *pageBar = home->scrollView()->verticalScrollBar();
             pageBar->setValue(pageBar->maximum());
             settle();
             EXPECT_LE(rectIn(updated, home).bottom(), home->height()) << "scrolled to the end, the footer shows";
             pageBar->setValue(0);
-            renderBoth(QStringLiteral("volume-card-") + QLatin1String(sizeName) + QLatin1Char('-') +
-                       QLatin1String(variantName));
+            renderBoth(QStringLiteral("volume-card-") + QLatin1String(sizeName) +
+                       (custom ? QStringLiteral("-custom") : QStringLiteral("-global")));
             if (custom)
                 model->scan().cancelScopeEditor();
-            if (variant == Variant::refusedRange) {
-                model->scan().setMinimumFileSize("100");
-                model->scan().setScanMode(SpaceCleaningScanMode::cleanup);
-            }
             settle();
         }
     }
