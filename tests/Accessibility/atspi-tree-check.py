@@ -395,6 +395,20 @@ def focused_within(node, seconds):
             return False
 
 
+def text_within(node, wanted, seconds):
+    """The text of `node` once it holds `wanted`, or as it reads after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        pump(0.05)
+        try:
+            text = node.accessible.get_text_iface()
+            typed = text.get_text(0, -1) if text is not None else ""
+        except GLib.Error:
+            typed = ""
+        if wanted in typed or time.monotonic() > deadline:
+            return typed
+
+
 def dialogs_within(window, shown, seconds=5.0):
     """The dialogs shown in `window` once one shows (`shown`) or once none does, waiting at most `seconds`."""
     deadline = time.monotonic() + seconds
@@ -583,11 +597,10 @@ def drive_letter_and_escape(program, panel):
     fields = [node for node in nodes if node.editable]
     buttons = [node for node in nodes if node.role in BUTTON_ROLES and node.enabled and node.focusable]
     if fields and buttons and grab(buttons[0]):
-        pump(0.3)
+        # The key goes wherever the focus is when it arrives: wait until the button holds it, as a user looks.
+        focused_within(buttons[0], 10.0)
         key("x")
-        pump(0.5)
-        text = fields[0].accessible.get_text_iface()
-        typed = text.get_text(0, -1) if text is not None else ""
+        typed = text_within(fields[0], "x", 10.0)
         if "x" not in typed:
             problems.append(f"a letter typed in the panel reaches no search field (it reads {typed!r})")
     else:
@@ -612,6 +625,10 @@ def main():
     time.sleep(0.5)
     write_fixture(os.environ["HOME"])
     Atspi.init()
+    # The library gives up on a call the program has not answered within 0.8 s, which a sanitizer build on a busy
+    # machine overruns: a focus request then fails and a tree walk comes back empty. Every call waits for its answer;
+    # the bound is D-Bus's own, reached only by a program that hangs.
+    Atspi.set_timeout(25000, 60000)
     program = Program(program_path)
     results = []
     try:

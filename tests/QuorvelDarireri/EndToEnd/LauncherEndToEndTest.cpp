@@ -129,7 +129,9 @@ TEST_F(LauncherEndToEndTest, AHotKeyATypedQueryAndReturnLaunchAndASecondLaunchSh
     QProcess second;
     second.setProcessEnvironment(m_environment);
     second.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {"--launcher"});
-    ASSERT_TRUE(second.waitForFinished(30000));
+    // It ends once the first instance took the request; the bound only catches one that never ends (a sanitizer
+    // build on a busy machine has taken over 30 s to start, hand over and end).
+    ASSERT_TRUE(second.waitForFinished(120000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(pollUntil(panelVisible, 10000)) << "the first instance did not show its panel";

@@ -263,34 +263,40 @@ TEST_F(KitPopupsOnWayland, APressOutsideTheListClosesItAndReachesItsTargetButThe
 TEST_F(KitPopupsOnWayland, ThePopoverIsAPopupOfItsWindowUnderItsAnchorAndClosesOnEscapeAndOutside)
 {
     WBPopoverAnchor *anchor = attachPopover();
+    // The anchor opens and closes its popover on a later turn of the event loop, which a busy machine may not take
+    // within one pass over the events; and keys and presses go to a popover once the compositor shows it. Each step
+    // waits for what it asked for.
+    const auto popupShown = [anchor] {
+        return serveUntil([anchor] { return anchor->popup() != nullptr && exposed(*anchor->popup()); });
+    };
+    const auto popupClosed = [anchor] { return serveUntil([anchor] { return anchor->popup() == nullptr; }); };
     clickWindow(window->windowHandle(), inWindow(toggle, toggle->rect().center()));
+    ASSERT_TRUE(popupShown()) << "the toggle opens the popover, and the compositor shows it";
     QPointer<WBContentPopup> popup = anchor->popup();
-    ASSERT_FALSE(popup.isNull()) << "the toggle opens the popover";
-    ASSERT_TRUE(serveUntil([&] { return popup && exposed(*popup); })) << "the compositor never showed the popover";
     const PopupFacts facts = factsOf(*popup, *window);
     EXPECT_EQ(facts.type, Qt::Popup);
     EXPECT_TRUE(facts.parentedToWindow) << "the popover is a pop-up of its anchor's window";
     EXPECT_EQ(facts.offset, inWindow(toggle, QPoint(0, toggle->height())) + QPoint(0, 5));
 
     QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(anchor->popup(), nullptr) << "Escape closes the popover";
+    EXPECT_TRUE(popupClosed()) << "Escape closes the popover";
     EXPECT_FALSE(anchor->isPresented());
 
     QSignalSpy clicked(other, &QPushButton::clicked);
     anchor->setPresented(true);
-    settle();
-    ASSERT_NE(anchor->popup(), nullptr);
+    ASSERT_TRUE(popupShown());
     clickWindow(window->windowHandle(), inWindow(other, other->rect().center()));
     EXPECT_EQ(anchor->popup(), nullptr);
     EXPECT_FALSE(anchor->isPresented());
     EXPECT_EQ(clicked.count(), 1) << "the press outside still reached the button it was on";
 
     anchor->setPresented(true);
-    settle();
-    ASSERT_NE(anchor->popup(), nullptr);
+    ASSERT_TRUE(popupShown());
     clickWindow(window->windowHandle(), inWindow(toggle, toggle->rect().center()));
+    EXPECT_TRUE(popupClosed()) << "a press on the toggle closes the popover";
+    // A reopening would be asked by the toggle's click (isPresented) and come on a later turn: that turn is taken.
     settle();
+    TestSupport::serveEvents();
     EXPECT_EQ(anchor->popup(), nullptr) << "a press on the toggle closes the popover once, without reopening it";
     EXPECT_FALSE(anchor->isPresented());
 }

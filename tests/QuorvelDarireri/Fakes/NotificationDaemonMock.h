@@ -40,8 +40,10 @@ public:
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Debian's dbusmock module lives with the system interpreter, not with the first python3 on PATH.
         m_process->start("/usr/bin/python3", {"-m", "dbusmock", "--template", "notification_daemon"});
-        ASSERT_TRUE(m_process->waitForStarted(10000)) << "python3-dbusmock did not start";
-        QDeadlineTimer deadline(20000);
+        // The mock takes its name once Python has loaded it; the bound only catches a mock that never does, and a
+        // busy machine has taken longer than 20 s to load it.
+        ASSERT_TRUE(m_process->waitForStarted(60000)) << "python3-dbusmock did not start";
+        QDeadlineTimer deadline(90000);
         while (!bus.interface()->isServiceRegistered(service).value() && !deadline.hasExpired())
             QuorvelDarireri::TestSupport::serveEvents();
         ASSERT_TRUE(bus.interface()->isServiceRegistered(service).value())

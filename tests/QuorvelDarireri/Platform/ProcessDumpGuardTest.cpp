@@ -190,9 +190,11 @@ TEST(ProcessDumpGuard, TheExecutableIsNotDumpableAndWritesNoCoreFile)
                                                   QStringLiteral("--background")});
     else
         program.start(executable, {QStringLiteral("--background")});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(60000));
     const auto socket = runtime / "quorvel/local.quorvel.darireri.socket";
-    const bool listening = QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000);
+    // The sanitizer build of the whole program starts in seconds, and in more than 30 on a busy machine: the wait
+    // ends when the socket is there, and its bound only catches a program that never listens.
+    const bool listening = QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 120000);
     struct stat entry
     {
     };

@@ -182,8 +182,13 @@ TEST(QtNetworkHTTPTransportTest, EveryReplyEndsOnceWithoutAWarningWhateverItsSta
             for (const bool everyBody : {false, true}) {
                 HTTPRequest request = get("https://api.example.com" + row.path, row.cap);
                 request.readsBodyOfEveryStatus = everyBody;
-                request.idleTimeout = std::chrono::milliseconds(300);
-                request.totalTimeout = std::chrono::milliseconds(600);
+                // Only a reply that never ends waits out the clock; every other one ends by itself, and a short
+                // limit would race it on a busy machine (a trickle cut at its cap read as a time-out).
+                const bool endsByTheClock = (everyBody ? row.everyBody : row.headOnly) == "timedOut";
+                request.idleTimeout =
+                    endsByTheClock ? std::chrono::milliseconds(300) : std::chrono::milliseconds(60000);
+                request.totalTimeout =
+                    endsByTheClock ? std::chrono::milliseconds(600) : std::chrono::milliseconds(120000);
                 const std::string ended = outcome(transport, request);
                 if (everyBody && !row.everyBodyOr.empty() && ended == row.everyBodyOr)
                     continue;

@@ -78,8 +78,10 @@ public:
         m_daemon->start("dbus-daemon", {configFile.isEmpty() ? QStringLiteral("--session")
                                                              : QStringLiteral("--config-file=") + configFile,
                                         "--print-address", "--nofork"});
-        ASSERT_TRUE(m_daemon->waitForStarted(10000)) << "dbus-daemon did not start";
-        QDeadlineTimer deadline(10000);
+        // The daemon prints its address once it listens; the bound only keeps a daemon that never does from hanging
+        // the test, and a busy machine has taken longer than 10 s to start one.
+        ASSERT_TRUE(m_daemon->waitForStarted(60000)) << "dbus-daemon did not start";
+        QDeadlineTimer deadline(60000);
         while (!m_daemon->canReadLine() && !deadline.hasExpired())
             m_daemon->waitForReadyRead(200);
         m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();

@@ -136,12 +136,15 @@ TEST_P(OrderedWorkPoolContractTest, AFailingBatchThrowsToItsTakerAndTheOthersGoO
 TEST_P(OrderedWorkPoolContractTest, CancellingStopsTheRunningWorkAndLeavesTheRestWithoutResult)
 {
     std::atomic<int> started{0};
+    std::atomic<bool> runningFirst{false};
     std::atomic<bool> sawStop{false};
     OrderedWorkPool<int> pool(shape(),
                               [&](std::size_t first, std::size_t last, int *results, const std::stop_token &stop) {
                                   started.fetch_add(1);
                                   for (std::size_t job = first; job < last; ++job) {
                                       // Job 0 runs until the pool asks it to stop; the others take a while each.
+                                      if (job == 0)
+                                          runningFirst = true;
                                       while (job == 0 && !stop.stop_requested())
                                           std::this_thread::sleep_for(100us);
                                       if (job == 0)
@@ -151,18 +154,24 @@ TEST_P(OrderedWorkPoolContractTest, CancellingStopsTheRunningWorkAndLeavesTheRes
                                   }
                               });
     pool.add(1000);
-    // From another thread, as a stop request of the caller's comes; the taker may be running job 0 itself.
+    // From another thread, as a stop request of the caller's comes, once job 0 runs (on a busy machine no worker may
+    // have begun it within any fixed time, and then no work would be running to stop); the taker may be running job
+    // 0 itself. The bounds below only keep a pool that never runs or never stops it from hanging the test.
+    const auto holdsWithin = [](const std::atomic<bool> &flag) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!flag.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(100us);
+        return flag.load();
+    };
     std::thread canceller([&] {
-        std::this_thread::sleep_for(5ms);
+        holdsWithin(runningFirst);
         pool.cancel();
     });
     const auto first = pool.take(0);
     canceller.join();
     EXPECT_TRUE(pool.cancelled());
     // The thread running job 0 may see the request a moment after the taker was told.
-    for (int wait = 0; wait < 2000 && !sawStop.load(); ++wait)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(sawStop.load());
+    EXPECT_TRUE(holdsWithin(sawStop));
     if (first) {
         EXPECT_EQ(*first, 0) << "a job the work ended early gives what the work left";
     }

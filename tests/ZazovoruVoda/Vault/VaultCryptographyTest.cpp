@@ -518,8 +518,14 @@ protected:
         ChildProcess child(command);
         child.write(input);
         child.closeStdin();
-        std::string output = child.readToEnd();
-        return {child.wait().code, std::move(output)};
+        // Python derives Argon2id keys of up to 96 MiB here, which takes seconds on a loaded machine: the run ends
+        // when the child has written everything and exited, and the bound only keeps a hung child from hanging the
+        // test. A shorter one cut the envelope off mid-way on a busy machine while the child still exited with 0.
+        constexpr std::chrono::minutes kHungChild{5};
+        std::string output = child.readToEnd(kHungChild);
+        const ChildProcess::Exit exit = child.wait(kHungChild);
+        EXPECT_FALSE(exit.timedOut) << "python3 did not end: " << child.standardError();
+        return {exit.code, std::move(output)};
     }
 };
 

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Support/CheckRunOutput.h"
+#include "QuorvelDarireri/Support/StretchedCheckLimits.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -48,6 +49,8 @@ struct FixtureRun
 
 FixtureRun runFixture(const std::function<void(WorkbenchAppModel &)> &scenarioBody)
 {
+    // The fixture waits for its home cards within the self-check's limit; these tests are about what lives inside it.
+    const QuorvelDarireriTests::StretchedCheckLimits limits;
     FixtureRun run;
     HomeResizeScenario scenario;
     scenario.withCleaning = true;

@@ -16,6 +16,7 @@
 
 #include "Support/TemporaryFolder.h"
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+#include "tests/QuorvelDarireri/Support/StretchedCheckLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,11 @@ TEST(WorkbenchQuitChecksTest, ACompleteRunPassesEveryBuiltCheckAndLeavesNothingB
     Palette::setOpacity(0.63);
     Palette::setLight(true);
 
-    const QuitChecksOutput run = runQuitChecks(folder.path());
+    // The stacks' quits are awaited within the self-check's limits; this test is about what each scenario ends on.
+    const QuitChecksOutput run = [&] {
+        const QuorvelDarireriTests::StretchedCheckLimits limits;
+        return runQuitChecks(folder.path());
+    }();
 
     const std::map<std::string, std::string> verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
     const std::vector<std::string> expected = {
