@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 namespace QuorvelDarireri {
 
@@ -223,6 +224,15 @@ void SpaceCleaningCapacityCard::setPreferredHeight(double height)
     update();
 }
 
+void SpaceCleaningCapacityCard::setPartInView(double bottom)
+{
+    if (bottom == m_partInView)
+        return;
+    m_partInView = bottom;
+    resizeEvent(nullptr);
+    update();
+}
+
 void SpaceCleaningCapacityCard::refreshLines()
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
@@ -321,6 +331,26 @@ SpaceCleaningCapacityCard::Geometry SpaceCleaningCapacityCard::layoutFor(double 
     return g;
 }
 
+SpaceCleaningCapacityCard::Geometry SpaceCleaningCapacityCard::placedLayout() const
+{
+    const double cardHeight = height();
+    Geometry g = layoutFor(width(), cardHeight);
+    const double bottom = m_partInView;
+    if (!(bottom < cardHeight))
+        return g;
+    // The space the card opens above the note to match its row neighbour gives way first, so the note and the
+    // footer stand together at the bottom of the part in view and nothing is cut off.
+    if (bottom >= g.height)
+        return layoutFor(width(), bottom);
+    // Shorter still: the footer stays in view (never above its own least place at the card's top) and the content
+    // is cut off above it until the page scrolls it up, so that the lifted footer covers nothing.
+    const double small = g.footer.height();
+    const double footerBottom = std::max(bottom, std::min(2 * kInset + small, cardHeight));
+    g.footer.moveBottom(footerBottom - kInset);
+    g.contentBottom = g.footer.top() - (compactLayout() ? 12 : 20);
+    return g;
+}
+
 int SpaceCleaningCapacityCard::heightForWidth(int width) const
 {
     return int(std::ceil(layoutFor(width, 0).height));
@@ -333,18 +363,29 @@ QSize SpaceCleaningCapacityCard::sizeHint() const
 
 QRectF SpaceCleaningCapacityCard::occupancyColumnRect() const
 {
-    return layoutFor(width(), height()).column;
+    return placedLayout().column;
 }
 
 void SpaceCleaningCapacityCard::resizeEvent(QResizeEvent *)
 {
-    const Geometry g = layoutFor(width(), height());
-    m_lines[0]->setGeometry(g.total.toAlignedRect());
-    m_lines[1]->setGeometry(g.used.toAlignedRect());
-    m_lines[2]->setGeometry(g.free.toAlignedRect());
-    m_lines[3]->setGeometry(g.reclaimable.toAlignedRect());
-    m_lines[4]->setGeometry(g.available.toAlignedRect());
-    m_note->setGeometry(g.note.toAlignedRect());
+    const Geometry g = placedLayout();
+    // A part below the cut shows only down to it, and one wholly below it not at all.
+    const auto place = [&](QWidget *part, const QRectF &frame) {
+        part->setGeometry(frame.toAlignedRect());
+        const double shown = std::floor(g.contentBottom - part->y());
+        if (part->isHidden() == (shown > 0))
+            part->setVisible(shown > 0);
+        if (shown >= part->height())
+            part->clearMask();
+        else if (shown > 0)
+            part->setMask(QRegion(0, 0, part->width(), int(shown)));
+    };
+    place(m_lines[0], g.total);
+    place(m_lines[1], g.used);
+    place(m_lines[2], g.free);
+    place(m_lines[3], g.reclaimable);
+    place(m_lines[4], g.available);
+    place(m_note, g.note);
     placeMarkers(g);
 }
 
@@ -415,8 +456,12 @@ void SpaceCleaningCapacityCard::paintEvent(QPaintEvent *event)
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15)
         .paint(painter, QRectF(rect()), palette, QRectF(event->rect()));
-    const Geometry g = layoutFor(width(), height());
+    const Geometry g = placedLayout();
     const QColor level = levelColour(palette, m_figures.usedPercentage);
+
+    painter.save();
+    if (std::isfinite(g.contentBottom))
+        painter.setClipRect(QRectF(0, 0, width(), std::max(0.0, g.contentBottom)));
 
     // Heading.
     Paint::symbol(painter, QPointF(g.heading.left() + 12, g.heading.center().y()), 24, QStringLiteral("internaldrive"),
@@ -493,6 +538,8 @@ void SpaceCleaningCapacityCard::paintEvent(QPaintEvent *event)
     };
     legend(g.legend.left(), QStringLiteral("立即空闲"), freeColour(palette), false);
     legend(g.legend.right(), legendText(), reclaimableColour(palette), true);
+
+    painter.restore();
 
     // Footer.
     Paint::line(painter, g.footer, QStringLiteral("1 GB = 10 亿字节"), small, palette.text());

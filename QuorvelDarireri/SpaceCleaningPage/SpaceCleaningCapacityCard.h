@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <QWidget>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -83,6 +84,10 @@ public:
     void setPreferredHeight(double height);
     double preferredHeight() const { return m_preferredHeight; }
     bool compactLayout() const { return m_preferredHeight < 680; }
+    /// The bottom of the card's part in view, in the card's coordinates (infinity: all of it). While the card
+    /// reaches below it the footer stands at that bottom, the space above the note giving way first and the content
+    /// cut off above the footer after that; once the card's own bottom is in view the footer rests there.
+    void setPartInView(double bottom);
 
     const SpaceCleaningCapacityFigures &figures() const { return m_figures; }
     QString headingText() const;
@@ -109,14 +114,19 @@ private:
         QRectF heading, total, occupancy, column, figures, percentage, used, free, reclaimable, available, breakdown,
             legend, note, footer;
         double height = 0;
+        /// Where the content above the footer is cut off (infinity: nowhere).
+        double contentBottom = std::numeric_limits<double>::infinity();
     };
     Geometry layoutFor(double width, double height) const;
+    /// The layout at the card's size with the footer in the part in view.
+    Geometry placedLayout() const;
     void refreshLines();
     void placeMarkers(const Geometry &geometry);
 
     Reading m_reading;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
     double m_preferredHeight = 540;
+    double m_partInView = std::numeric_limits<double>::infinity();
     SpaceCleaningCapacityFigures m_figures;
     std::array<SpaceCleaningCapacityLine *, 5> m_lines{};
     WBText *m_note = nullptr;

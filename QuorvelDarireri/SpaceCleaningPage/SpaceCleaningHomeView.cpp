@@ -67,10 +67,12 @@ void SpaceCleaningHomeView::build()
     m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->setAutoFillBackground(false);
-    // While the configuration card reaches below the page area its footer follows the page's scrolling.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (m_footerFollowsView)
-            placeConfiguration(m_metrics.configurationWidth, m_configuration->height());
+    // While the cards reach below the page area their footers follow the page's scrolling.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_footerFollowsView)
+            return;
+        placeConfiguration(m_metrics.configurationWidth, m_configuration->height());
+        m_capacity->setPartInView(value + m_viewportHeight);
     });
 
     m_capacity = new SpaceCleaningCapacityCard(m_surface);

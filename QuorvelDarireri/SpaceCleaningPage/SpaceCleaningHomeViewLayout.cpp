@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QuorvelDarireri {
 
@@ -243,6 +244,9 @@ void SpaceCleaningHomeView::layoutPage()
         const double rowHeight = std::ceil(std::max(configurationHeight, capacityHeight));
         m_footerFollowsView = true;
         m_viewportHeight = height;
+        // Both cards take the row's height; a configuration card grown past the page area (a custom scope's
+        // folders, a size-range sentence) stretches the volume card too, whose footer then stays in view as well.
+        m_capacity->setPartInView(m_scroll->verticalScrollBar()->value() + m_viewportHeight);
         m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(rowHeight));
         m_configuration->setGeometry(int(m_metrics.capacityCardWidth + 12), 0, int(m_metrics.configurationWidth),
                                      int(rowHeight));
@@ -250,6 +254,7 @@ void SpaceCleaningHomeView::layoutPage()
         y = rowHeight;
     } else {
         m_footerFollowsView = false;
+        m_capacity->setPartInView(std::numeric_limits<double>::infinity());
         const double capacityHeight = m_capacity->heightForWidth(int(width));
         m_capacity->setGeometry(0, 0, int(width), int(std::ceil(capacityHeight)));
         y = capacityHeight + 12;

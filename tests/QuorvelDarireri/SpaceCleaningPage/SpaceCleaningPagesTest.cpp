@@ -276,44 +276,91 @@ TEST_F(SpaceCleaningPagesTest, RendersOfTheStartPageAtTheCheckedWindowSizes)
     }
 }
 
-// The volume card's footer ("1 GB = 10 亿字节" and the reading time) stands whole inside the card, the two texts
-// apart, and the page scrolls far enough to show it: on the start page and in the custom scope's editor with its
-// folder list, at the default window size and at the smallest one, in both looks.
-TEST_F(SpaceCleaningPagesTest, TheVolumeCardsFooterStaysWholeAndInReachInEveryScopeAndSize)
+struct VolumeFooterCase
 {
-    std::filesystem::create_directories(folder / "home" / "Projects" / "site");
+    const char *name;
+    /// Extra folders of a custom scope; none: the global scope.
+    int folders;
+    bool refusedRange;
+};
+
+// The volume card's footer ("1 GB = 10 亿字节" and the reading time) stands whole inside the card, the two texts
+// apart, and in view wherever the page is scrolled: on the start page, in the custom scope's editor with a long
+// folder list and beside a refused size range, at the default window size and at the smallest one, in both looks.
+// A configuration card grown past the page area stretches the volume card to its height; the footer then stands at
+// the bottom of the part in view, the note above it never under it, and rests at the card's bottom once that is in
+// view.
+TEST_F(SpaceCleaningPagesTest, TheVolumeCardsFooterStaysWholeAndInViewInEveryScopeAndSize)
+{
+    std::vector<ZazovoruVoda::SpaceCleaningURL> folders;
+    for (const char *name : {"site", "notes", "photos", "archive", "builds", "mail"}) {
+        std::filesystem::create_directories(folder / "home" / "Projects" / name);
+        folders.push_back(
+            ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Projects" / name).string(), true));
+    }
     const std::pair<const char *, QSize> sizes[] = {{"900x620", QSize(898, 560)}, {"1120x758", QSize(1118, 698)}};
+    const VolumeFooterCase rows[] = {
+        {"global", 0, false},
+        {"custom", 1, false},
+        {"custom-folders-refused-range", int(folders.size()), true},
+    };
     for (const auto &[sizeName, area] : sizes) {
-        for (const bool custom : {false, true}) {
-            SCOPED_TRACE(std::string(sizeName) + (custom ? " custom" : " global"));
-            if (custom) {
+        for (const VolumeFooterCase &row : rows) {
+            SCOPED_TRACE(std::string(sizeName) + " " + row.name);
+            if (row.refusedRange) {
+                model->scan().setScanMode(SpaceCleaningScanMode::largeFiles);
+                model->scan().setMinimumFileSize("abc");
+            }
+            if (row.folders > 0) {
                 model->scan().openScopeEditor(true);
                 model->scan().setDraftScopeGroup(CleaningScopeGroup::downloads, true);
                 model->scan().setDraftScopeGroup(CleaningScopeGroup::development, true);
                 model->scan().addScanDirectories(
-                    {ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Projects" / "site").string(), true)});
+                    std::vector<ZazovoruVoda::SpaceCleaningURL>(folders.begin(), folders.begin() + row.folders));
             }
             SpaceCleaningModuleView &page = mount(area);
             SpaceCleaningHomeView *home = page.homeView();
             ASSERT_NE(home, nullptr);
+            ASSERT_TRUE(home->layoutMetrics().twoColumns);
             QWidget *card = home->capacityCard();
             auto *updated = card->findChild<QWidget *>(QStringLiteral("space-cleaning-disk-updated-at"));
-            ASSERT_NE(updated, nullptr);
-            const QRect footer = rectIn(updated, card);
-            EXPECT_TRUE(card->rect().adjusted(14, 14, -14, -14).contains(footer))
-                << "footer at " << footer.y() << ", card " << card->height() << " high";
+            auto *unit = card->findChild<QWidget *>(QStringLiteral("space-cleaning-disk-unit-note"));
+            auto *note = card->findChild<QWidget *>(QStringLiteral("space-cleaning-disk-capacity-note"));
+            ASSERT_TRUE(updated && unit && note);
             const double unitWidth =
                 QFontMetricsF(SpaceCleaningPaint::font(11)).horizontalAdvance(QStringLiteral("1 GB = 10 亿字节"));
-            EXPECT_GE(footer.left(), 14 + unitWidth + 8) << "the reading time keeps clear of the unit rule";
+            // The two cards share one height, however tall the configuration card grows.
+            EXPECT_EQ(card->height(), home->configurationCard()->height());
             QScrollBar *pageBar = home->scrollView()->verticalScrollBar();
-            pageBar->setValue(pageBar->maximum());
-            settle();
-            EXPECT_LE(rectIn(updated, home).bottom(), home->height()) << "scrolled to the end, the footer shows";
+            for (const int offset : {0, pageBar->maximum() / 2, pageBar->maximum()}) {
+                SCOPED_TRACE(offset);
+                pageBar->setValue(offset);
+                const QRect footer = rectIn(updated, card);
+                EXPECT_TRUE(card->rect().adjusted(14, 14, -14, -14).contains(footer))
+                    << "footer at " << footer.y() << ", card " << card->height() << " high";
+                EXPECT_GE(footer.left(), 14 + unitWidth + 8) << "the reading time keeps clear of the unit rule";
+                EXPECT_EQ(rectIn(unit, card).top(), footer.top());
+                for (QWidget *text : {updated, unit})
+                    EXPECT_TRUE(home->rect().contains(rectIn(text, home)))
+                        << "footer text at " << rectIn(text, home).y() << " in a view " << home->height() << " high";
+                EXPECT_EQ(footer.bottom() + 1, std::min(card->height(), offset + home->height()) - 14);
+                // The footer covers nothing: the note ends above it, cut off there while the card's content is
+                // taller than the part in view.
+                if (note->isVisibleTo(card)) {
+                    const QRect shown = note->mask().isEmpty() ? rectIn(note, card)
+                                                               : note->mask().boundingRect().translated(note->pos());
+                    EXPECT_LE(shown.bottom() + 1, footer.top());
+                }
+            }
             pageBar->setValue(0);
-            renderBoth(QStringLiteral("volume-card-") + QLatin1String(sizeName) +
-                       (custom ? QStringLiteral("-custom") : QStringLiteral("-global")));
-            if (custom)
+            renderBoth(QStringLiteral("volume-card-") + QLatin1String(sizeName) + QLatin1Char('-') +
+                       QLatin1String(row.name));
+            if (row.folders > 0)
                 model->scan().cancelScopeEditor();
+            if (row.refusedRange) {
+                model->scan().setMinimumFileSize("100");
+                model->scan().setScanMode(SpaceCleaningScanMode::cleanup);
+            }
             settle();
         }
     }
