@@ -287,6 +287,8 @@ void WBChoicePopup::dismiss()
     }
     const bool wasKey = isActiveWindow();
     hide();
+    if (m_anchor)
+        WorkbenchPopupWindow::restoreActiveWindow(m_anchor->window());
     if (m_anchor) {
         m_anchor->setChoicePanel(nullptr);
         m_anchor->refreshFeedback();

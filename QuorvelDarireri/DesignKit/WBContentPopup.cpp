@@ -152,6 +152,8 @@ void WBContentPopup::dismiss()
     }
     const bool wasKey = isActiveWindow();
     hide();
+    if (parentWidget() != nullptr)
+        WorkbenchPopupWindow::restoreActiveWindow(parentWidget()->window());
     if (wasKey && windowType() != Qt::Popup && QGuiApplication::applicationState() == Qt::ApplicationActive &&
         parentWidget() != nullptr) {
         parentWidget()->window()->activateWindow();

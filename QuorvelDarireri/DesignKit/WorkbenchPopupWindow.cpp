@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -24,6 +25,17 @@ bool usesPlatformPopups()
 Qt::WindowFlags flags()
 {
     return (usesPlatformPopups() ? Qt::Popup : Qt::Tool) | Qt::FramelessWindowHint;
+}
+
+void restoreActiveWindow(QWidget *window)
+{
+    if (window == nullptr || QApplication::activePopupWidget() != nullptr)
+        return;
+    QWidget *top = window->window();
+    if (QApplication::activeWindow() == top || top->windowHandle() == nullptr)
+        return;
+    if (QGuiApplication::focusWindow() == top->windowHandle())
+        QApplication::setActiveWindow(top);
 }
 
 void OutsidePress::note(QObject *watched, const QEvent *event)

@@ -25,6 +25,13 @@ bool usesPlatformPopups();
 /// The window flags of a kit pop-up: a frameless pop-up where `usesPlatformPopups()`, else a frameless tool window.
 Qt::WindowFlags flags();
 
+/// Once the program's last pop-up is gone, makes `window`'s window the active one again when the compositor has
+/// already given it the keyboard back. Qt sets aside the changes of the window with the keyboard that come while a
+/// pop-up is open; when the keyboard came back to `window` just then (a list closed and another opened at once, on
+/// a busy machine), no later change comes, the program has no active window, and nothing takes the keys until the
+/// user clicks. Nothing changes while a pop-up is still open or when the keyboard is elsewhere.
+void restoreActiveWindow(QWidget *window);
+
 /// While a pop-up is open, Qt hands it every press, also those on the other windows of the program. This follows,
 /// from an application-wide event filter, which window a press was given to, so that the pop-up can tell a press
 /// outside it from one of its own and, once it closed, hand that press on to the window it was meant for.

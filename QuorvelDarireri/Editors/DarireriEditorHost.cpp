@@ -367,6 +367,7 @@ void DarireriEditorHost::closeEditor(bool refocus)
         DarireriPanel *panel = m_editorPanel;
         m_editorPanel = nullptr;
         panel->hide();
+        WorkbenchPopupWindow::restoreActiveWindow(m_owner.launcherPanel());
         panel->close();
         panel->deleteLater();
     } else if (card) {
