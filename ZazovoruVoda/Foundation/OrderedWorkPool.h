@@ -245,9 +245,12 @@ private:
         return true;
     }
 
-    /// Runs jobs [first, last) into their slots, without the lock.
+    /// Runs jobs [first, last) into their slots, without the lock. A batch claimed before the pool was cancelled but
+    /// not begun by then never begins: its jobs give no result, as those never claimed.
     void runBatch(std::size_t first, std::size_t last, std::vector<Result> &results)
     {
+        if (m_stop.stop_requested())
+            return;
         results.clear();
         results.resize(last - first);
         std::exception_ptr failure;
