@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
+#include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
@@ -32,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -93,6 +95,37 @@ void clickWindow(QWindow *window, QPoint point)
 QPoint inWindow(const QWidget *widget, QPoint point)
 {
     return widget->mapTo(widget->window(), point);
+}
+
+/// Types one key on the seat's keyboard (wtype's virtual keyboard), as the compositor hands it to the window with
+/// the keyboard, and waits until `window` has it. Qt's Wayland platform makes a `Qt::Popup` the compositor's pop-up
+/// (an xdg_popup that takes the input while it is open) only once the program has had input from the seat, as it
+/// has had from the user's press or key before any pop-up of theirs opens; the tests' own presses are made in the
+/// program and never pass the compositor, and without this each pop-up would be a window of its own, between which
+/// the compositor moves the keyboard at its own pace.
+bool typeOnTheSeat(QWindow *window)
+{
+    class KeySeen : public QObject
+    {
+    public:
+        bool seen = false;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F13)
+                seen = true;
+            return false;
+        }
+    };
+    KeySeen key;
+    window->installEventFilter(&key);
+    QProcess wtype;
+    wtype.start(QStringLiteral("wtype"), {QStringLiteral("-k"), QStringLiteral("F13")});
+    const bool typed = wtype.waitForFinished(30000) && wtype.exitStatus() == QProcess::NormalExit &&
+                       wtype.exitCode() == 0 && serveUntil([&] { return key.seen; });
+    window->removeEventFilter(&key);
+    return typed;
 }
 
 /// A pop-up of `parent`: its own window type, `parent`'s window as its transient parent, and where it lies
@@ -180,6 +213,9 @@ protected:
         other->setGeometry(250, 300, 100, 32);
         window->show();
         ASSERT_TRUE(serveUntil([&] { return exposed(*window); })) << "the compositor never showed the window";
+        ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
+            << "the compositor never gave the window the keyboard";
+        ASSERT_TRUE(typeOnTheSeat(window->windowHandle())) << "a key typed on the seat never reached the window";
     }
 
     WBPopoverAnchor *attachPopover()
@@ -195,6 +231,14 @@ protected:
         QObject::connect(toggle, &QPushButton::clicked, anchor,
                          [anchor] { anchor->setPresented(!anchor->isPresented()); });
         return anchor;
+    }
+
+    void TearDown() override
+    {
+        // The window goes right after its last repaint: see waitForPresentedFrames.
+        if (window) {
+            EXPECT_TRUE(TestSupport::waitForPresentedFrames(*window));
+        }
     }
 
     std::unique_ptr<QWidget> window;
@@ -229,6 +273,7 @@ TEST_F(KitPopupsOnWayland, TheChoiceListIsAPopupOfItsWindowUnderItsButtonAndTake
     popup = button->choicePanel();
     ASSERT_FALSE(popup.isNull());
     QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+    ASSERT_FALSE(popup.isNull()) << "the list stays open over an arrow key";
     QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(button->choicePanel(), nullptr) << "Escape closes the list";
@@ -301,6 +346,48 @@ TEST_F(KitPopupsOnWayland, ThePopoverIsAPopupOfItsWindowUnderItsAnchorAndClosesO
     EXPECT_FALSE(anchor->isPresented());
 }
 
+TEST_F(KitPopupsOnWayland, APopupClosedWhileTheProgramHadNoActiveWindowGivesTheKeysBackToItsWindow)
+{
+    // Qt sets aside the changes of the window with the keyboard that come while a pop-up is open. When the
+    // compositor takes the keyboard from the window as one list closes and gives it back while the next is open
+    // (the user reopens a list at once, on a busy machine), the program is left with the keyboard in its window but
+    // no active window, and nothing takes the keys until the user clicks. That state, made directly: the
+    // compositor's window with the keyboard stays, the program's active window is gone.
+    WBPopoverAnchor *anchor = attachPopover();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+        std::function<QWidget *()> popup;
+        QWidget *returnsTo;
+    };
+    WBPopUpButton *button = select->button();
+    const Case cases[] = {
+        {"the choice list", [button] { button->openChoices(); }, [button] { return button->choicePanel(); }, button},
+        {"the popover", [anchor] { anchor->setPresented(true); }, [anchor] { return anchor->popup(); }, toggle},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The compositor gives the window the keyboard (back) on a turn of its own.
+        ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
+            << "the compositor never gave the window the keyboard";
+        c.returnsTo->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(serveUntil([&] { return QApplication::focusWidget() == c.returnsTo; }));
+        QApplication::setActiveWindow(nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        c.open();
+        ASSERT_TRUE(serveUntil([&] { return c.popup() != nullptr && exposed(*c.popup()); }))
+            << "the compositor never showed the pop-up";
+        QPointer<QWidget> popup = c.popup();
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(serveUntil([&] { return c.popup() == nullptr; })) << "Escape closes the pop-up";
+        // Where the compositor moved the keyboard to the pop-up, it gives it back on a turn of its own.
+        EXPECT_TRUE(serveUntil([&] {
+            return QApplication::activeWindow() == window.get() && QApplication::focusWidget() == c.returnsTo;
+        })) << "the window with the keyboard is active again, and its control takes the keys";
+    }
+}
+
 /// The launcher as the program makes it, with the real card host, in the keys view with the bindings cleared.
 class LauncherPanelOnWayland : public testing::Test
 {
@@ -333,6 +420,8 @@ protected:
         // The compositor gives the new panel the keyboard; a press before that arrives races the activation.
         ASSERT_TRUE(serveUntil([&] { return controller->views().panel->isActiveWindow(); }))
             << "the compositor never gave the panel the keyboard";
+        ASSERT_TRUE(typeOnTheSeat(controller->views().panel->windowHandle()))
+            << "a key typed on the seat never reached the panel";
         // The first application scan's end lays the keys out again: a click on a key it replaces would be lost.
         ASSERT_TRUE(serveUntil([&] { return !controller->isScanning(); })) << "the first application scan never ended";
         settle();
@@ -340,8 +429,13 @@ protected:
 
     void TearDown() override
     {
-        if (controller)
-            controller->quitActions().applicationWillTerminate();
+        if (!controller)
+            return;
+        // The panel goes right after its last repaint: see waitForPresentedFrames.
+        if (controller->views().panel) {
+            EXPECT_TRUE(TestSupport::waitForPresentedFrames(*controller->views().panel));
+        }
+        controller->quitActions().applicationWillTerminate();
     }
 
     DarireriPanel *panel() const { return controller->views().panel; }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace QuorvelDarireri::TestSupport {
+
+/// Waits until the last frame `window` committed has been presented, so that hiding or destroying it next cannot
+/// meet the compositor's answer to that frame. Qt's Wayland platform (6.4) handles that answer on a thread of its
+/// own and lets go of it outside the lock that hiding the window takes: the two letting go of the same answer
+/// abort the program in libwayland ("wl_proxy_unref: Assertion `proxy->refcount > 0' failed"). A test that closes
+/// a pop-up and at once tears its window down meets it on a busy machine.
+///
+/// An update request reaches a window only once its pending frame is answered; the repaint that request may cause
+/// commits one more frame, and a second request waits for that one too. Answers whether both came; on other
+/// platforms, where the requests come at once, it costs two turns of the event loop.
+inline bool waitForPresentedFrames(QWindow *window, int milliseconds = 10000)
+{
+    if (window == nullptr || !window->isVisible())
+        return true;
+    class UpdateWatch : public QObject
+    {
+    public:
+        bool seen = false;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest)
+                seen = true;
+            return false;
+        }
+    };
+    UpdateWatch watch;
+    QPointer<QWindow> guarded(window);
+    window->installEventFilter(&watch);
+    const QDeadlineTimer deadline(milliseconds);
+    bool presented = true;
+    for (int round = 0; round < 2 && presented; ++round) {
+        watch.seen = false;
+        window->requestUpdate();
+        while (!watch.seen && guarded && !deadline.hasExpired())
+            serveEvents();
+        presented = watch.seen;
+    }
+    if (guarded)
+        window->removeEventFilter(&watch);
+    return presented;
+}
+
+/// The same for a shown widget's window.
+inline bool waitForPresentedFrames(QWidget &widget, int milliseconds = 10000)
+{
+    return waitForPresentedFrames(widget.windowHandle(), milliseconds);
+}
+
+} // namespace QuorvelDarireri::TestSupport
