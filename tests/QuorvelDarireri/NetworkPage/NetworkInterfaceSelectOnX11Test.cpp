@@ -61,8 +61,10 @@ TEST_F(NetworkInterfaceSelectOnX11, APressOnTheTextOrTheArrowOpensTheListAndSamp
             if (candidate->isVisible())
                 select = candidate;
         ASSERT_NE(select, nullptr);
-        auto *button = select->findChild<WBPopUpButton *>();
-        ASSERT_NE(button, nullptr);
+        // The box goes with its card: once the list is closed, the rebuild the samples asked for may come on any turn
+        // of the event loop.
+        QPointer<WBPopUpButton> button = select->findChild<WBPopUpButton *>();
+        ASSERT_FALSE(button.isNull());
         ASSERT_TRUE(button->isEnabled());
         const QPoint target = button->mapToGlobal(QPoint(int(button->width() * c.across), button->height() / 2));
         QWidget *under = QApplication::widgetAt(target);
@@ -70,7 +72,7 @@ TEST_F(NetworkInterfaceSelectOnX11, APressOnTheTextOrTheArrowOpensTheListAndSamp
                                  << " " << (under ? under->objectName().toStdString() : "");
         ASSERT_NO_FATAL_FAILURE(pointerTool(
             {"mousemove", "--sync", QString::number(target.x()), QString::number(target.y()), "click", "1"}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return select && button->choicePanel() != nullptr; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button && button->choicePanel() != nullptr; }, 5000))
             << "the press opened no list";
         // Samples arrive while the user reads the list.
         const std::size_t sampled = liveSampler.calls.size();
@@ -79,13 +81,13 @@ TEST_F(NetworkInterfaceSelectOnX11, APressOnTheTextOrTheArrowOpensTheListAndSamp
             QTest::qWait(50);
         }
         ASSERT_GT(liveSampler.calls.size(), sampled) << "no sample arrived";
-        ASSERT_FALSE(select.isNull()) << "the page rebuilt the box under the open list";
+        ASSERT_FALSE(button.isNull()) << "the page rebuilt the box under the open list";
         WBChoicePopup *list = button->choicePanel();
         ASSERT_NE(list, nullptr) << "the list closed while samples arrived";
         EXPECT_TRUE(list->isVisible());
         QTest::keyClick(list, Qt::Key_Escape);
         settle();
-        EXPECT_EQ(button->choicePanel(), nullptr);
+        EXPECT_TRUE(button.isNull() || button->choicePanel() == nullptr);
         // The rebuild the samples asked for happens now that the list is closed.
         advance(1);
         QTest::qWait(300);

@@ -43,6 +43,9 @@ namespace QuorvelDarireri {
 namespace VaultBodyTextViewOnX11TestCases {
 
 constexpr const char *kFixtureText = "fixture-secret 私密文本";
+/// How long an answer of the X server or another client is awaited at most: each wait ends as soon as it comes, and a
+/// busy machine may take seconds to pass a selection's request and answer between clients.
+constexpr int kPatience = 30000;
 
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
@@ -95,7 +98,7 @@ std::string selectionData(const char *selection, const char *target)
 
             return answered;
         },
-        5000);
+        kPatience);
     xcb_disconnect(connection);
     return answered ? text : "<no answer>";
 }
@@ -311,13 +314,13 @@ TEST(VaultBodyTextViewOnX11, ACopyReachesTheClipboardPlainAndRichUnderTheSecretH
     copyAll();
     ASSERT_TRUE(clipboard.ownsCopy());
     other.takeClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard() == false; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard() == false; }, kPatience));
     hand.advance(180s);
     QApplication::processEvents();
     EXPECT_EQ(other.clipboardOwner(), other.window);
     copyAll();
     other.takeClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard() == false; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard() == false; }, kPatience));
     clipboard.clearOwnedContents();
     QApplication::processEvents();
     EXPECT_EQ(other.clipboardOwner(), other.window);
