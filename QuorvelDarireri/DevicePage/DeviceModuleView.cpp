@@ -535,8 +535,11 @@ QWidget *DeviceModuleView::makeLibraryDialog()
     auto *done = makeButton(QStringLiteral("完成"), {}, true);
     connect(done, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::closeLibrary);
     auto *dialog = new DeviceDialog(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, {list}, {done});
-    // Return is "完成" wherever the focus is in the library, except on a button, which takes its own Return.
+    // Return is "完成" wherever the focus is in the library, except on a button, which takes its own Return. The
+    // library opens on "完成", so Return right away closes it, as the default action should (opened on the first
+    // "添加", it showed that card); Tab then reaches the rows' buttons.
     dialog->setDefaultButton(done);
+    dialog->frame()->setInitialFocus(done);
     dialog->setObjectName(QStringLiteral("device-library"));
     return dialog;
 }

@@ -410,8 +410,8 @@ TEST_F(DeviceModuleViewTest, TheResetConfirmationTakesReturnOnItsDefaultAndLeave
 }
 
 // Opened as the page opens them (adopted by the window's modal host, which puts the focus where the dialog opens),
-// the reset confirmation and the network options take Return as their default action: the reset, and 保存 with
-// the focus on the first box "自动统计", which Return leaves as it is.
+// the reset confirmation, the card library and the network options take Return as their default action: the reset,
+// 完成 (no card added), and 保存 with the focus on the first box "自动统计", which Return leaves as it is.
 TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
 {
     makeView();
@@ -448,6 +448,20 @@ TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
                                                [](const auto &card) { return card.id == DeviceCardID::thermal; });
              ASSERT_NE(thermal, cards.end());
              EXPECT_TRUE(thermal->visible) << "the layout was reset";
+         }},
+        {"卡片库",
+         [this]() -> QWidget * {
+             model->updateCard(DeviceCardID::thermal, [](auto &card) { card.visible = false; });
+             view->page().trigger(DeviceHeaderAction::Kind::addCard);
+             return view->makeLibraryDialog();
+         },
+         [this] {
+             EXPECT_FALSE(view->page().libraryOpen()) << "完成 closes the library";
+             const auto &cards = model->dashboardLayout().cards;
+             const auto thermal = std::find_if(cards.begin(), cards.end(),
+                                               [](const auto &card) { return card.id == DeviceCardID::thermal; });
+             ASSERT_NE(thermal, cards.end());
+             EXPECT_FALSE(thermal->visible) << "Return added no card";
          }},
         {"网络统计设置",
          [this, &dismissed]() -> QWidget * {
