@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 
 #include "QuorvelDarireri/Platform/Linux/PosixProcessIdentity.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,11 +20,13 @@ std::int32_t PosixProcessSignalling::processID() const
 
 std::optional<std::string> PosixProcessSignalling::executablePath() const
 {
+    // The link, not its target: once an update has replaced the running program's file, the target is gone and
+    // the link reads "<path> (deleted)", still this program's path, as its helpers' links read too.
     std::error_code error;
-    const auto executable = std::filesystem::canonical("/proc/self/exe", error);
-    if (error)
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty())
         return std::nullopt;
-    return executable.string();
+    return procfsExecutablePath(executable.string());
 }
 
 int PosixProcessSignalling::sendSignal(std::int32_t pid, int signal) const

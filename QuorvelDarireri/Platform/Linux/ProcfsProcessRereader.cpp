@@ -73,6 +73,14 @@ ProcfsProcessRereader::ProcfsProcessRereader(std::filesystem::path root, Applica
 {
 }
 
+std::string procfsExecutablePath(std::string link)
+{
+    constexpr std::string_view deleted = " (deleted)";
+    if (std::string_view(link).ends_with(deleted))
+        link.resize(link.size() - deleted.size());
+    return link;
+}
+
 std::optional<ZazovoruVoda::DeviceProcess> ProcfsProcessRereader::currentProcess(std::int32_t pid) const
 {
     if (pid <= 0)
@@ -114,7 +122,7 @@ std::optional<ZazovoruVoda::DeviceProcess> ProcfsProcessRereader::currentProcess
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink(folder / "exe", error);
     if (!error && !executable.empty())
-        process.executablePath = executable.string();
+        process.executablePath = procfsExecutablePath(executable.string());
     process.residentBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(*residentPages, 0)) *
                             static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     process.threadCount = *threads;

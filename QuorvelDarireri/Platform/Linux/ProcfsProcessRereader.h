@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace QuorvelDarireri {
+
+/// The executable a process's "exe" link names. A program whose file was replaced while it runs (an update, a
+/// package upgrade) reads "<path> (deleted)": it is still the program at <path>, as the process list names it.
+std::string procfsExecutablePath(std::string link);
 
 /// One process read afresh from /proc before it is acted on: "stat" (name, parent, threads, start, resident
 /// pages), "status" (real owner) and "exe". Its application is the first one `applicationOf` names along the

@@ -49,13 +49,14 @@ std::uint32_t childUser()
 class SleepChild
 {
 public:
-    SleepChild()
+    /// `program`: `sleep` on the search path, or the path of a copy of it.
+    explicit SleepChild(const char *program = "sleep")
     {
         m_pid = ::fork();
         if (m_pid == 0) {
             if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                 ::_exit(127);
-            ::execlp("sleep", "sleep", "300", static_cast<char *>(nullptr));
+            ::execlp(program, "sleep", "300", static_cast<char *>(nullptr));
             ::_exit(127);
         }
     }
@@ -134,6 +135,51 @@ TEST_F(DeviceProcessActionServiceTest, QuitSendsSigtermAndForceSendsSigkill)
         EXPECT_EQ(result, (DeviceProcessActionResult{c.text, false}));
         EXPECT_EQ(child.endingSignal(), c.signal);
     }
+}
+
+TEST_F(DeviceProcessActionServiceTest, AProgramWhoseFileWasReplacedWhileItRunsIsReadUnderItsPathAndEnds)
+{
+    // A package upgrade replaces the file of a running program: its "exe" link then reads "<path> (deleted)". The
+    // explorer lists it under <path>; read again before the quit, it must be the same process, not a changed one.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("quorvel-replaced-" + std::to_string(::getpid()));
+    struct Removal
+    {
+        fs::path folder;
+        ~Removal()
+        {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } removal{folder};
+    fs::create_directories(folder);
+    // The children's user runs the copy.
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path sleep = fs::exists("/usr/bin/sleep") ? fs::path("/usr/bin/sleep") : fs::path("/bin/sleep");
+    const fs::path program = folder / "sleep";
+    fs::copy_file(sleep, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+
+    SleepChild child(program.c_str());
+    std::optional<DeviceProcess> before;
+    ASSERT_TRUE(processUntil([&] {
+        before = reader.reread(child.pid());
+        return before && before->ownerUID == childUser() && before->executablePath == program.string();
+    })) << "the copy never ran";
+    fs::remove(program);
+
+    const std::optional<DeviceProcess> after = reader.reread(child.pid());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->executablePath, program.string()) << "read again, the program keeps its path";
+    DeviceProcessActionService service(reader, windows, identity(), PosixProcessIdentity::sendSignal);
+    const auto result =
+        service.perform(DeviceProcessActionRequest("sleep", {*before}, DeviceProcessActionMode::quit, false));
+    // Refused, the child is left to its own end: it is killed when the test ends.
+    ASSERT_EQ(result,
+              (DeviceProcessActionResult{QStringLiteral("已发送退出请求，等待进程结束或应用的保存确认。"), false}));
+    EXPECT_EQ(child.endingSignal(), SIGTERM);
 }
 
 TEST_F(DeviceProcessActionServiceTest, ForceReportsEveryConfirmedProcess)
