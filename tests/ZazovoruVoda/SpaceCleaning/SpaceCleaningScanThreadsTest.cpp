@@ -40,6 +40,16 @@ std::vector<std::string> findings(const SpaceCleaningReport &report)
     return lines;
 }
 
+/// Where two lists of findings part: the first line that differs, or the line one of them has beyond the other.
+std::string firstDifference(const std::vector<std::string> &threaded, const std::vector<std::string> &alone)
+{
+    const auto [left, right] = std::mismatch(threaded.begin(), threaded.end(), alone.begin(), alone.end());
+    const std::size_t at = static_cast<std::size_t>(left - threaded.begin());
+    return "first difference at line " + std::to_string(at) + ": threaded \"" +
+           (left != threaded.end() ? *left : std::string("(none)")) + "\", alone \"" +
+           (right != alone.end() ? *right : std::string("(none)")) + "\"";
+}
+
 /// A home with a wide tree under Documents/Tree: groups of folders of small files of different sizes, second
 /// names of files in other groups, links, build output and a chain deeper than the scan's depth bound.
 class GeneratedHome
@@ -130,8 +140,8 @@ TEST(SpaceCleaningScanThreads, OneThreadAndEightFindTheSameCandidatesSizesAndIss
         const auto three = home.scan(3, row.maximumEntries, row.maximumDepth, row.mode);
         EXPECT_EQ(alone.reachedLimit, row.limited);
         ASSERT_GT(alone.candidates.size(), 0U);
-        EXPECT_EQ(findings(eight), findings(alone));
-        EXPECT_EQ(findings(three), findings(alone));
+        EXPECT_EQ(findings(eight), findings(alone)) << firstDifference(findings(eight), findings(alone));
+        EXPECT_EQ(findings(three), findings(alone)) << firstDifference(findings(three), findings(alone));
     }
 }
 
