@@ -238,6 +238,9 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
         SCOPED_TRACE(kind.name);
         for (const char *round : {"first show", "shown again"}) {
             SCOPED_TRACE(round);
+            // Where the keyboard was before the window showed: the window manager gives it back there once the
+            // window is hidden.
+            const QPointer<QWindow> keyboardBefore = QGuiApplication::focusWindow();
             const QPointer<QWidget> window = kind.show();
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(exposed(window));
@@ -253,11 +256,15 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
                 << "a small window is never an ordinary application window";
             if (window)
                 window->hide();
-            // Shown again only once the window system has told the window it lost the keyboard: told later, while
-            // it is shown again, a pop-over takes it for another window coming forward and closes.
+            // Shown again only once the window system has told the window it lost the keyboard, and the window
+            // manager has given the keyboard back to the window that had it: told later, while it is shown again, a
+            // pop-over takes it for another window coming forward and closes.
             EXPECT_TRUE(TestSupport::processUntil([&] {
-                return !window || (!window->isVisible() && !window->isActiveWindow() &&
-                                   QGuiApplication::focusWindow() != window->windowHandle());
+                const bool away = !window || (!window->isVisible() && !window->isActiveWindow() &&
+                                              QGuiApplication::focusWindow() != window->windowHandle());
+                const bool back = !keyboardBefore || (window && keyboardBefore == window->windowHandle()) ||
+                                  QGuiApplication::focusWindow() == keyboardBefore;
+                return away && back;
             }));
             QCoreApplication::processEvents();
         }
