@@ -53,11 +53,13 @@
 #include <QTimeZone>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace DeviceModuleViewTestCases {
 
@@ -428,6 +430,13 @@ TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
     int dismissed = 0;
     model->selectInterfaces(std::vector<std::string>{"gone0"});
     settle();
+    // Whether the layout shows the thermal card; none when the layout lost it.
+    const auto thermalShown = [this]() -> std::optional<bool> {
+        const auto &cards = model->dashboardLayout().cards;
+        const auto thermal =
+            std::find_if(cards.begin(), cards.end(), [](const auto &card) { return card.id == DeviceCardID::thermal; });
+        return thermal == cards.end() ? std::nullopt : std::optional<bool>(thermal->visible);
+    };
     struct Case
     {
         const char *name;
@@ -441,13 +450,9 @@ TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
              view->page().trigger(DeviceHeaderAction::Kind::reset);
              return view->makeResetDialog();
          },
-         [this] {
+         [this, &thermalShown] {
              EXPECT_FALSE(view->page().resetConfirmationOpen());
-             const auto &cards = model->dashboardLayout().cards;
-             const auto thermal = std::find_if(cards.begin(), cards.end(),
-                                               [](const auto &card) { return card.id == DeviceCardID::thermal; });
-             ASSERT_NE(thermal, cards.end());
-             EXPECT_TRUE(thermal->visible) << "the layout was reset";
+             EXPECT_EQ(thermalShown(), std::optional<bool>(true)) << "the layout was reset";
          }},
         {"卡片库",
          [this]() -> QWidget * {
@@ -455,13 +460,9 @@ TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
              view->page().trigger(DeviceHeaderAction::Kind::addCard);
              return view->makeLibraryDialog();
          },
-         [this] {
+         [this, &thermalShown] {
              EXPECT_FALSE(view->page().libraryOpen()) << "完成 closes the library";
-             const auto &cards = model->dashboardLayout().cards;
-             const auto thermal = std::find_if(cards.begin(), cards.end(),
-                                               [](const auto &card) { return card.id == DeviceCardID::thermal; });
-             ASSERT_NE(thermal, cards.end());
-             EXPECT_FALSE(thermal->visible) << "Return added no card";
+             EXPECT_EQ(thermalShown(), std::optional<bool>(false)) << "Return added no card";
          }},
         {"网络统计设置",
          [this, &dismissed]() -> QWidget * {
