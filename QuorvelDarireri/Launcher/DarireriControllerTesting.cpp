@@ -45,6 +45,20 @@ void DarireriControllerTesting::setContent(decltype(LauncherViews::content) valu
     m_launcher.m_views.content = std::move(value);
 }
 
+DarireriPanel *DarireriControllerTesting::installPanelViews()
+{
+    auto *panel = new DarireriPanel();
+    auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
+    panel->setContentView(backdrop);
+    panel->resize(1080, 560);
+    setPanel(panel);
+    setBackground(backdrop);
+    auto *surface = new DarireriContentSurface(backdrop);
+    surface->setGeometry(0, 0, 1080, 560);
+    setContent(surface);
+    return panel;
+}
+
 void DarireriControllerTesting::setLastSize(QSizeF value)
 {
     m_launcher.state().setLastSize(std::move(value));

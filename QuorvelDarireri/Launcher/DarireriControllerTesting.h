@@ -17,6 +17,9 @@ public:
     void setPanel(decltype(LauncherViews::panel) value);
     void setBackground(decltype(LauncherViews::background) value);
     void setContent(decltype(LauncherViews::content) value);
+    /// A panel of the launcher's size (1080 × 560) with its backdrop and content surface, put in place of those the
+    /// start-up makes, unshown; the panel, which the caller owns.
+    DarireriPanel *installPanelViews();
     void setSearchInput(decltype(LauncherViews::searchInput) value)
     {
         m_launcher.m_views.searchInput = std::move(value);

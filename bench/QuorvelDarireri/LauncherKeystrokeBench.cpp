@@ -52,15 +52,7 @@ struct LauncherKeystrokeScene
             return LegacyIdentityMigration::Outcome::noLegacyData;
         };
         controller = std::make_unique<DarireriController>(environment, environment.applicationSupport / "Darireri");
-        panel = new DarireriPanel();
-        auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
-        panel->setContentView(backdrop);
-        panel->resize(1080, 560);
-        controller->testing().setPanel(panel);
-        controller->testing().setBackground(backdrop);
-        auto *surface = new DarireriContentSurface(backdrop);
-        surface->setGeometry(0, 0, 1080, 560);
-        controller->testing().setContent(surface);
+        panel = controller->testing().installPanelViews();
 
         std::vector<LaunchTarget> scanned;
         for (int i = 0; i < applications; ++i) {

@@ -724,15 +724,7 @@ struct Launcher
             return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
         };
         controller = std::make_unique<DarireriController>(environment, folder / "Darireri");
-        panel = new DarireriPanel();
-        auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
-        panel->setContentView(backdrop);
-        panel->resize(1080, 560);
-        controller->testing().setPanel(panel);
-        controller->testing().setBackground(backdrop);
-        auto *surface = new DarireriContentSurface(backdrop);
-        surface->setGeometry(0, 0, 1080, 560);
-        controller->testing().setContent(surface);
+        panel = controller->testing().installPanelViews();
         // The applications its scans list: a folder of desktop entries of the benchmark's own, never this
         // machine's, which a later scan would otherwise put in their place.
         controller->scanApplications(true);

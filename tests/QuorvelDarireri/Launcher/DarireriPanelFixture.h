@@ -134,16 +134,8 @@ struct DarireriPanelFixture
         controller->testing().setEditing(std::move(card));
         controller->testing().setAlertSound([this] { ++beeps; });
 
-        panel = new DarireriPanel();
-        auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
-        panel->setContentView(backdrop);
-        panel->resize(1080, 560);
-        controller->testing().setPanel(panel);
-        controller->testing().setBackground(backdrop);
-        auto *surface = new DarireriContentSurface(backdrop);
-        surface->setGeometry(0, 0, 1080, 560);
-        controller->testing().setContent(surface);
-        controller->testing().setSearchInput(new SearchTextView(surface));
+        panel = controller->testing().installPanelViews();
+        controller->testing().setSearchInput(new SearchTextView(controller->views().content.data()));
         controller->views().searchInput->applyStyle();
         controller->keyboardActions().installSearchFieldHandlers();
         controller->searchActions().installContentScrollHandler();
