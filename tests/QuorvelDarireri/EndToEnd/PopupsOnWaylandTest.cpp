@@ -82,13 +82,21 @@ bool exposed(const QWidget &widget)
 }
 
 /// A press and, once the program has handled it, its release, given to `window` at `point` of it, as the
-/// compositor hands them over.
+/// compositor hands them over, once the windows show their last frames (see waitForEveryPresentedFrame).
 void clickWindow(QWindow *window, QPoint point)
 {
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
     QTest::mousePress(window, Qt::LeftButton, {}, point);
     settle();
     QTest::mouseRelease(window, Qt::LeftButton, {}, point);
     settle();
+}
+
+/// A key given to `window`, as the compositor hands it over, once the windows show their last frames.
+void typeKey(QWindow *window, Qt::Key key)
+{
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
+    QTest::keyClick(window, key);
 }
 
 /// Where `widget` lies in its window's coordinates.
@@ -262,8 +270,8 @@ TEST_F(KitPopupsOnWayland, TheChoiceListIsAPopupOfItsWindowUnderItsButtonAndTake
         << "the list lies 5 px under its button, relative to the window";
 
     // The keys go to the open list.
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Down);
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    typeKey(popup->windowHandle(), Qt::Key_Down);
+    typeKey(popup->windowHandle(), Qt::Key_Return);
     settle();
     EXPECT_EQ(button->choicePanel(), nullptr);
     EXPECT_EQ(select->selection(), QVariant(3));
@@ -272,9 +280,9 @@ TEST_F(KitPopupsOnWayland, TheChoiceListIsAPopupOfItsWindowUnderItsButtonAndTake
     button->openChoices();
     popup = button->choicePanel();
     ASSERT_FALSE(popup.isNull());
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+    typeKey(popup->windowHandle(), Qt::Key_Up);
     ASSERT_FALSE(popup.isNull()) << "the list stays open over an arrow key";
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    typeKey(popup->windowHandle(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(button->choicePanel(), nullptr) << "Escape closes the list";
     EXPECT_EQ(select->selection(), QVariant(3)) << "and commits nothing";
@@ -323,7 +331,7 @@ TEST_F(KitPopupsOnWayland, ThePopoverIsAPopupOfItsWindowUnderItsAnchorAndClosesO
     EXPECT_TRUE(facts.parentedToWindow) << "the popover is a pop-up of its anchor's window";
     EXPECT_EQ(facts.offset, inWindow(toggle, QPoint(0, toggle->height())) + QPoint(0, 5));
 
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    typeKey(popup->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(popupClosed()) << "Escape closes the popover";
     EXPECT_FALSE(anchor->isPresented());
 
@@ -379,7 +387,7 @@ TEST_F(KitPopupsOnWayland, APopupClosedWhileTheProgramHadNoActiveWindowGivesTheK
         ASSERT_TRUE(serveUntil([&] { return c.popup() != nullptr && exposed(*c.popup()); }))
             << "the compositor never showed the pop-up";
         QPointer<QWidget> popup = c.popup();
-        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        typeKey(popup->windowHandle(), Qt::Key_Escape);
         ASSERT_TRUE(serveUntil([&] { return c.popup() == nullptr; })) << "Escape closes the pop-up";
         // Where the compositor moved the keyboard to the pop-up, it gives it back on a turn of its own.
         EXPECT_TRUE(serveUntil([&] {
@@ -509,7 +517,7 @@ TEST_F(LauncherPanelOnWayland, TheChooserOfAnUnboundKeyIsAPopupOfThePanelUnderIt
         EXPECT_LT(std::abs(facts.offset.x() + card->width() / 2 - keyInPanel.center().x()), 2)
             << "centred on its key, at " << facts.offset.x() << " for the key's " << keyInPanel.center().x();
         // The keys of the launcher reach the open card: Escape closes it.
-        QTest::keyClick(card->windowHandle(), Qt::Key_Escape);
+        typeKey(card->windowHandle(), Qt::Key_Escape);
         settle();
         EXPECT_FALSE(host()->hasOpenCard()) << "Escape closes the chooser";
     }

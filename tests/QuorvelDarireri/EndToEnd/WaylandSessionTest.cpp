@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
+#include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/SpawnedProgram.h"
 
@@ -20,12 +21,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 
 using namespace QuorvelDarireri;
@@ -63,6 +68,26 @@ private:
     static inline QStringList s_warnings;
     QtMessageHandler m_previous = nullptr;
 };
+
+/// How many windows of the process `pid` the compositor maps (has a drawn frame of), as sway's tree lists them.
+int mappedWindowsOf(qint64 pid)
+{
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree"), QStringLiteral("-r")});
+    if (!swaymsg.waitForFinished(10000) || swaymsg.exitStatus() != QProcess::NormalExit || swaymsg.exitCode() != 0)
+        return -1;
+    int count = 0;
+    std::function<void(const QJsonObject &)> visit = [&](const QJsonObject &node) {
+        if (node.value("pid").toInteger(-1) == pid)
+            ++count;
+        for (const char *children : {"nodes", "floating_nodes"}) {
+            for (const QJsonValue &child : node.value(children).toArray())
+                visit(child.toObject());
+        }
+    };
+    visit(QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object());
+    return count;
+}
 
 void requireWayland()
 {
@@ -109,9 +134,12 @@ TEST(LauncherOnWayland, ThePanelAndADialogOpenCloseAndTakeTypedText)
     dialog.show();
     ASSERT_TRUE(serveUntil([&] { return dialog.windowHandle() != nullptr && dialog.windowHandle()->isExposed(); }))
         << "the compositor never showed the dialog";
+    // The key closes the dialog and the panel hides once the windows show their last frames, as after a user's look.
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_TRUE(serveUntil([&] { return !dialog.isVisible(); }));
 
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
     controller.presentationActions().hide(false);
     EXPECT_TRUE(serveUntil([&] { return !controller.views().panel->isVisible(); }));
     controller.quitActions().applicationWillTerminate();
@@ -151,8 +179,9 @@ TEST(LauncherOnWayland, TheProgramOpensItsWorkbenchAndPanelAndEndsOnSigterm)
     EXPECT_EQ(second.exitCode(), 0) << secondErrors.toStdString();
     EXPECT_TRUE(secondErrors.trimmed().isEmpty()) << secondErrors.toStdString();
 
-    // Time for the workbench and the panel to be drawn on the compositor before the program is asked to end.
-    QThread::msleep(1500);
+    // The workbench and the panel are drawn on the compositor before the program is asked to end.
+    EXPECT_TRUE(TestSupport::pollUntil([&] { return mappedWindowsOf(first.processId()) >= 2; }, 30000))
+        << "the compositor never showed both windows: " << mappedWindowsOf(first.processId()) << " shown";
     EXPECT_EQ(first.state(), QProcess::Running);
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000)) << "the program did not end on SIGTERM";

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -58,6 +59,23 @@ inline bool waitForPresentedFrames(QWindow *window, int milliseconds = 10000)
 inline bool waitForPresentedFrames(QWidget &widget, int milliseconds = 10000)
 {
     return waitForPresentedFrames(widget.windowHandle(), milliseconds);
+}
+
+/// The same for every shown window of the program, as before a user's next key or press: the user acts on what
+/// the screen shows, and a key or press that closes a pop-up or a dialog hides its window at once.
+inline bool waitForEveryPresentedFrame(int milliseconds = 10000)
+{
+    bool presented = true;
+    for (const QPointer<QWindow> &window : [] {
+             QList<QPointer<QWindow>> shown;
+             for (QWindow *window : QGuiApplication::topLevelWindows())
+                 shown.append(window);
+             return shown;
+         }()) {
+        if (window)
+            presented = waitForPresentedFrames(window, milliseconds) && presented;
+    }
+    return presented;
 }
 
 } // namespace QuorvelDarireri::TestSupport

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -139,8 +140,10 @@ struct OtherProgram
         if (!display)
             return;
         window = xcb_generate_id(display->connection);
+        // Property changes on its window tell it the server's time (serverTime).
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(display->connection, XCB_COPY_FROM_PARENT, window, display->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
         xcb_flush(display->connection);
     }
     ~OtherProgram()
@@ -151,10 +154,44 @@ struct OtherProgram
     OtherProgram(const OtherProgram &) = delete;
     OtherProgram &operator=(const OtherProgram &) = delete;
 
+    /// Takes the clipboard at a time of the server's later than the one its owner took it at, as a program does on
+    /// a person's key: the owner lets go only of a clipboard taken after it took it, and a request stamped with
+    /// the server's current time can fall within the very millisecond the owner took it in.
     void takeClipboard()
     {
-        xcb_set_selection_owner(display->connection, window, atom(display->connection, "CLIPBOARD"), XCB_CURRENT_TIME);
+        std::uint32_t ownerSince = 0;
+        const std::string stamp = selectionData("CLIPBOARD", "TIMESTAMP");
+        if (stamp.size() >= sizeof ownerSince)
+            std::memcpy(&ownerSince, stamp.data(), sizeof ownerSince);
+        xcb_timestamp_t now = XCB_CURRENT_TIME;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                now = serverTime();
+                return now != XCB_CURRENT_TIME && now > ownerSince;
+            },
+            kPatience))
+            << "the server's time never passed the owner's " << ownerSince;
+        xcb_set_selection_owner(display->connection, window, atom(display->connection, "CLIPBOARD"), now);
         xcb_flush(display->connection);
+    }
+
+    /// The server's time now, as the stamp of a change to a property of this program's window.
+    xcb_timestamp_t serverTime() const
+    {
+        const xcb_atom_t property = atom(display->connection, "QUORVEL_TIME_PROBE");
+        xcb_change_property(display->connection, XCB_PROP_MODE_APPEND, window, property, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(display->connection);
+        while (xcb_generic_event_t *event = xcb_wait_for_event(display->connection)) {
+            const bool notify = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                                reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == property;
+            const xcb_timestamp_t time =
+                notify ? reinterpret_cast<xcb_property_notify_event_t *>(event)->time : xcb_timestamp_t(0);
+            std::free(event);
+            if (notify)
+                return time;
+        }
+        return XCB_CURRENT_TIME;
     }
 
     /// Who owns the clipboard now: this program's window, another window, or none.
