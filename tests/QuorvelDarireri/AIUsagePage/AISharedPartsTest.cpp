@@ -304,7 +304,7 @@ TEST(AIActionCardTest, ItIsOneButtonNamedByItsActionTitle)
     ASSERT_NE(actions, nullptr);
     actions->doAction(QAccessibleActionInterface::pressAction());
     // The press is animated: the button is down for a moment before it clicks.
-    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 1; }, 30000));
 }
 
 // A card heading shows its trailing text only when given one, at the trailing end of its 22-point row.

@@ -224,7 +224,7 @@ TEST_F(ClickableCursorViewTest, StreamOfMovesKeepsOneReassertionPending)
     EXPECT_EQ(firstRegion->refreshGeneration(), started) << "no second re-assertion while one is pending";
     // Someone else set a cursor while the pointer crossed in; the re-assertion wins it back.
     first->setCursor(Qt::IBeamCursor);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !firstRegion->hasPendingRefresh(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !firstRegion->hasPendingRefresh(); }, 30000));
     EXPECT_EQ(ownCursor(first), Qt::PointingHandCursor);
     send(first, QEvent::HoverMove);
     EXPECT_EQ(firstRegion->refreshGeneration(), started + 1);

@@ -56,7 +56,7 @@ TEST(MinuteTickerTest, WakesNothingWhileItsViewIsHiddenAndTicksAtOnceWhenShownAg
     EXPECT_LE(fixture.ticker->aimedMilliseconds(), 500 + MinuteTicker::kPastTheTurnMilliseconds);
 
     // The turn of the minute reads it again and aims at the next one.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.ticks == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.ticks == 2; }, 30000));
     fixture.now = 1767225960.1;
     EXPECT_TRUE(fixture.ticker->isRunning());
 

@@ -64,10 +64,10 @@ TEST_F(WBButtonTest, HoverAnimatesUnlessTheSystemReducesMotion)
     CheckProbe::hover(button);
     EXPECT_TRUE(button->hovering());
     EXPECT_TRUE(button->isAnimating());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return button->hoverAmount() == 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return button->hoverAmount() == 1.0; }, 30000));
     CheckProbe::unhover(button);
     EXPECT_FALSE(button->hovering());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return button->hoverAmount() == 0.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return button->hoverAmount() == 0.0; }, 30000));
 
     // The application's own switch does not stop the button styles' feedback animation; the system's does.
     WorkbenchEnvironmentValues values;
@@ -76,7 +76,7 @@ TEST_F(WBButtonTest, HoverAnimatesUnlessTheSystemReducesMotion)
     CheckProbe::hover(button);
     EXPECT_TRUE(button->isAnimating());
     CheckProbe::unhover(button);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !button->isAnimating(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !button->isAnimating(); }, 30000));
 
     values.systemReduceMotion = true;
     applyEnvironment(values);

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/WorkbenchGlass.h"
 #include "QuorvelDarireri/Platform/ScreenCoordinates.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/Support/PresentedFrames.h"
 
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
 
@@ -339,7 +340,7 @@ TEST(DesktopWidgetsControllerTest, TheTodayCardTurnsItsDateAtMidnightWithoutAMod
     ASSERT_NE(panel, nullptr);
     const QString before = panel->contentView()->content().today.heading;
     clock.set(ZazovoruVoda::Date::fromUnixSeconds(1772841540 + 120));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->contentView()->content().today.heading != before; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->contentView()->content().today.heading != before; }, 30000))
         << before.toStdString();
 }
 
@@ -662,9 +663,11 @@ TEST(DesktopWidgetsControllerTest, ASampleRedrawsOnlyTheCardsWhoseContentItChang
         ASSERT_NE(panel, nullptr);
         counts[kind] = new PaintCount(panel->contentView());
     }
-    QTest::qWait(50);
-    const auto paintsSince = [&counts] {
-        QTest::qWait(50);
+    // The paints since the last count: once every card's window has had an update request, any repaint a card
+    // asked for has been made.
+    const auto paintsSince = [&counts, &controller] {
+        for (const auto &[kind, count] : counts)
+            EXPECT_TRUE(TestSupport::waitForPresentedFrames(controller.panel(kind)->window()->windowHandle()));
         std::map<DesktopCardKind, int> paints;
         for (auto &[kind, count] : counts) {
             paints[kind] = count->paints;

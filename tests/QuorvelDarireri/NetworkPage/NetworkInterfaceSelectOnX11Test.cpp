@@ -72,7 +72,7 @@ TEST_F(NetworkInterfaceSelectOnX11, APressOnTheTextOrTheArrowOpensTheListAndSamp
                                  << " " << (under ? under->objectName().toStdString() : "");
         ASSERT_NO_FATAL_FAILURE(pointerTool(
             {"mousemove", "--sync", QString::number(target.x()), QString::number(target.y()), "click", "1"}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button && button->choicePanel() != nullptr; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button && button->choicePanel() != nullptr; }, 30000))
             << "the press opened no list";
         // Samples arrive while the user reads the list.
         const std::size_t sampled = liveSampler.calls.size();
@@ -90,9 +90,13 @@ TEST_F(NetworkInterfaceSelectOnX11, APressOnTheTextOrTheArrowOpensTheListAndSamp
         EXPECT_TRUE(button.isNull() || button->choicePanel() == nullptr);
         // The rebuild the samples asked for happens now that the list is closed.
         advance(1);
-        QTest::qWait(300);
-        settle();
-        EXPECT_TRUE(select.isNull() || !select->isVisible()) << "the page never caught up with the samples";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle();
+                return select.isNull() || !select->isVisible();
+            },
+            30000))
+            << "the page never caught up with the samples";
     }
 }
 

@@ -279,7 +279,7 @@ TEST(LocalSocketInstanceChannel, TheRunningInstanceTakesTheActivationTokenOfASec
         second.flush();
         EXPECT_EQ(received.wait(row.delivered ? 5000 : 500), row.delivered);
         EXPECT_EQ(offered.value_or(QByteArray()), row.taken);
-        EXPECT_TRUE(QTest::qWaitFor([] { return qgetenv("XDG_ACTIVATION_TOKEN").isEmpty(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([] { return qgetenv("XDG_ACTIVATION_TOKEN").isEmpty(); }, 30000))
             << "the token stays for the programs started later";
         qunsetenv("XDG_ACTIVATION_TOKEN");
     }

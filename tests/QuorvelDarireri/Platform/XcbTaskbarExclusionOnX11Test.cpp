@@ -157,6 +157,55 @@ bool keptOut(const Reader &reader, std::uint32_t window)
         kPatience);
 }
 
+std::string name(const QWindow *window)
+{
+    return window ? window->objectName().toStdString() : "none";
+}
+
+/// What moved the keyboard and what the shown window was told, in order: said when a window is not taken in, so
+/// that a window that went on its own says why.
+class FocusTrail : public QObject
+{
+public:
+    FocusTrail()
+    {
+        m_watch = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+            m_steps.append(QStringLiteral("keyboard to ") + (window ? window->objectName() : QStringLiteral("none")));
+        });
+    }
+    ~FocusTrail() override { QObject::disconnect(m_watch); }
+    void follow(QWidget *widget)
+    {
+        m_steps.clear();
+        if (widget != nullptr)
+            widget->installEventFilter(this);
+    }
+    std::string text() const { return m_steps.join(QStringLiteral("; ")).toStdString(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            m_steps.append(QStringLiteral("activated"));
+            break;
+        case QEvent::WindowDeactivate:
+            m_steps.append(QStringLiteral("deactivated"));
+            break;
+        case QEvent::Hide:
+            m_steps.append(QStringLiteral("hidden"));
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMetaObject::Connection m_watch;
+    QStringList m_steps;
+};
+
 TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEachTimeItShows)
 {
     if (!inChild())
@@ -174,6 +223,8 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
         button->addItem(QString::fromUtf8(item));
     anchorWindow->show();
     ASSERT_TRUE(managed(reader, anchorWindow.get()));
+    anchorWindow->windowHandle()->setObjectName(QStringLiteral("the anchor window"));
+    FocusTrail trail;
     // The display's own screens, which the island opens on.
     const QtDesktopScreens screens;
 
@@ -238,13 +289,14 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
         SCOPED_TRACE(kind.name);
         for (const char *round : {"first show", "shown again"}) {
             SCOPED_TRACE(round);
-            // Where the keyboard was before the window showed: the window manager gives it back there once the
-            // window is hidden.
-            const QPointer<QWindow> keyboardBefore = QGuiApplication::focusWindow();
             const QPointer<QWidget> window = kind.show();
             ASSERT_NE(window, nullptr);
+            trail.follow(window);
+            if (window->windowHandle())
+                window->windowHandle()->setObjectName(QString::fromUtf8(kind.name));
             ASSERT_TRUE(exposed(window));
-            ASSERT_TRUE(managed(reader, window));
+            ASSERT_TRUE(managed(reader, window))
+                << (window ? (window->isVisible() ? "shown" : "hidden") : "gone") << "; " << trail.text();
             const std::optional<std::uint32_t> shown = nativeWindow(window);
             ASSERT_TRUE(shown) << "the window went as it was taken in";
             const std::uint32_t id = *shown;
@@ -256,16 +308,19 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
                 << "a small window is never an ordinary application window";
             if (window)
                 window->hide();
-            // Shown again only once the window system has told the window it lost the keyboard, and the window
-            // manager has given the keyboard back to the window that had it: told later, while it is shown again, a
-            // pop-over takes it for another window coming forward and closes.
+            // Shown again only once the window system has told the window it lost the keyboard and the program's
+            // window has it back, as the program gives it back when its small window closes: told later, while it
+            // is shown again, a pop-over takes it for another window coming forward and closes. Left to the window
+            // manager's fallback, the keyboard may go nowhere when the window goes while its activation is still on
+            // its way.
+            anchorWindow->activateWindow();
             EXPECT_TRUE(TestSupport::processUntil([&] {
                 const bool away = !window || (!window->isVisible() && !window->isActiveWindow() &&
                                               QGuiApplication::focusWindow() != window->windowHandle());
-                const bool back = !keyboardBefore || (window && keyboardBefore == window->windowHandle()) ||
-                                  QGuiApplication::focusWindow() == keyboardBefore;
-                return away && back;
-            }));
+                return away && QGuiApplication::focusWindow() == anchorWindow->windowHandle();
+            })) << "the keyboard is at " << name(QGuiApplication::focusWindow()) << "; the window is "
+                << (window ? (window->isVisible() ? "shown" : "hidden") : "gone")
+                << (window && window->isActiveWindow() ? " and active" : "") << "; " << trail.text();
             QCoreApplication::processEvents();
         }
     }

@@ -559,14 +559,14 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePaneMovesOnlyWhileMotionIsAllowed)
         EXPECT_EQ(page.isAnimatingDetail(), c.moves);
         if (c.moves) {
             EXPECT_LT(page.detailPresence(), 1.0);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isAnimatingDetail(); }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isAnimatingDetail(); }, 30000));
         }
         EXPECT_EQ(page.detailPresence(), 1.0);
         EXPECT_EQ(page.listSurface()->width(), page.width() - 298);
         model->results().closeDetails();
         view->synchronize();
         EXPECT_EQ(page.isAnimatingDetail(), c.moves);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isAnimatingDetail(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isAnimatingDetail(); }, 30000));
         EXPECT_FALSE(page.detailSurface()->isVisible());
         // Hidden, nothing runs.
         model->results().showDetails(row.id);

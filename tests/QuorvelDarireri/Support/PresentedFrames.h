@@ -18,9 +18,11 @@ namespace QuorvelDarireri::TestSupport {
 /// abort the program in libwayland ("wl_proxy_unref: Assertion `proxy->refcount > 0' failed"). A test that closes
 /// a pop-up and at once tears its window down meets it on a busy machine.
 ///
-/// An update request reaches a window only once its pending frame is answered; the repaint that request may cause
-/// commits one more frame, and a second request waits for that one too. Answers whether both came; on other
-/// platforms, where the requests come at once, it costs two turns of the event loop.
+/// An update request reaches a window only once its pending frame is answered. The window's own handling of it
+/// would repaint the whole window and commit one more frame, so the request is taken here and goes no further: the
+/// widgets' own repaints come on requests of their own. A repaint of theirs that commits a frame meanwhile is waited
+/// for by a second request. Answers whether both came; on other platforms, where the requests come at once, it
+/// costs two turns of the event loop and draws nothing.
 inline bool waitForPresentedFrames(QWindow *window, int milliseconds = 10000)
 {
     if (window == nullptr || !window->isVisible())
@@ -33,9 +35,10 @@ inline bool waitForPresentedFrames(QWindow *window, int milliseconds = 10000)
     protected:
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::UpdateRequest)
-                seen = true;
-            return false;
+            if (event->type() != QEvent::UpdateRequest)
+                return false;
+            seen = true;
+            return true;
         }
     };
     UpdateWatch watch;
@@ -48,7 +51,7 @@ inline bool waitForPresentedFrames(QWindow *window, int milliseconds = 10000)
         window->requestUpdate();
         while (!watch.seen && guarded && !deadline.hasExpired())
             serveEvents();
-        presented = watch.seen;
+        presented = watch.seen || !guarded;
     }
     if (guarded)
         window->removeEventFilter(&watch);

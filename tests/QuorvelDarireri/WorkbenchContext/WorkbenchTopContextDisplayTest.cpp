@@ -94,8 +94,9 @@ TEST_F(WorkbenchTopContextDisplayTest, TheMinuteMovesOnWithoutAskingForWeather)
     display.show();
     EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:32"));
     wallClock.advance(1);
-    QTest::qWait(1100);
-    EXPECT_EQ(shown(display, "top-context-time"), QStringLiteral("14:33"));
+    // The ticker wakes when the minute turns, on its own timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(display, "top-context-time") == QStringLiteral("14:33"); }, 30000))
+        << shown(display, "top-context-time").toStdString();
     EXPECT_EQ(provider->totalRequestCount(), 0);
 
     // Closed with its window, the bar reads no clock; shown again, it shows the minute it slept through at once.

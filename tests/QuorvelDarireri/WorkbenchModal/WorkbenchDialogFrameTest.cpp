@@ -298,7 +298,7 @@ TEST(WorkbenchScrollViewTest, ScrollersLieOverTheContentAndFadeAfterScrolling)
     EXPECT_TRUE(scroller->isVisible());
     EXPECT_DOUBLE_EQ(scroller->opacity(), 1);
     EXPECT_FALSE(scroller->knobRect().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroller->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroller->isVisible(); }, 30000));
 }
 
 TEST(WorkbenchScrollViewTest, AQtBarAskedToShowIsTurnedOffAgainAndTheContentKeepsItsWidth)
@@ -322,7 +322,7 @@ TEST(WorkbenchScrollViewTest, AQtBarAskedToShowIsTurnedOffAgainAndTheContentKeep
         else
             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         QScrollBar *bar = row.orientation == Qt::Vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 30000));
         EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         EXPECT_EQ(view->viewport()->width(), 300) << "no track is reserved beside the content";

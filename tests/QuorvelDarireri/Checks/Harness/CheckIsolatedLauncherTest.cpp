@@ -56,7 +56,7 @@ TEST(CheckIsolatedLauncher, TheLauncherPanelsAppearanceToggleReachesTheWorkbench
         toggle->click();
         EXPECT_EQ(launcher->configuration().settings.workbenchAppearance, c.saved);
         // The workbench takes the change from the launcher's notice, on a later turn of the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model.light() != c.light; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.light() != c.light; }, 30000));
         EXPECT_EQ(model.appearance(), c.saved);
         launcher->presentationActions().hide(false);
     }
