@@ -30,8 +30,8 @@
 #include <QTest>
 #include <QWindow>
 #include <csignal>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireriTests;

@@ -318,7 +318,8 @@ TEST(XcbTaskbarExclusionOnX11, EverySmallWindowStaysOutOfTheTaskBarAndThePagerEa
                 const bool away = !window || (!window->isVisible() && !window->isActiveWindow() &&
                                               QGuiApplication::focusWindow() != window->windowHandle());
                 return away && QGuiApplication::focusWindow() == anchorWindow->windowHandle();
-            })) << "the keyboard is at " << name(QGuiApplication::focusWindow()) << "; the window is "
+            })) << "the keyboard is at "
+                << name(QGuiApplication::focusWindow()) << "; the window is "
                 << (window ? (window->isVisible() ? "shown" : "hidden") : "gone")
                 << (window && window->isActiveWindow() ? " and active" : "") << "; " << trail.text();
             QCoreApplication::processEvents();
