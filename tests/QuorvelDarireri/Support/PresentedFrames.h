@@ -68,13 +68,12 @@ inline bool waitForPresentedFrames(QWidget &widget, int milliseconds = 10000)
 /// the screen shows, and a key or press that closes a pop-up or a dialog hides its window at once.
 inline bool waitForEveryPresentedFrame(int milliseconds = 10000)
 {
+    // Followed by pointer: a window may go while another's frame is awaited.
+    QList<QPointer<QWindow>> shown;
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        shown.append(window);
     bool presented = true;
-    for (const QPointer<QWindow> &window : [] {
-             QList<QPointer<QWindow>> shown;
-             for (QWindow *window : QGuiApplication::topLevelWindows())
-                 shown.append(window);
-             return shown;
-         }()) {
+    for (const QPointer<QWindow> &window : shown) {
         if (window)
             presented = waitForPresentedFrames(window, milliseconds) && presented;
     }
