@@ -424,6 +424,7 @@ TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
     auto *anchor = new QWidget(&window);
     auto *host = new WorkbenchModalHost(coordinator, &window);
     host->setGeometry(window.rect());
+    WorkbenchFocusRing::cover(&window);
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -488,6 +489,16 @@ TEST_F(DeviceModuleViewTest, ReturnInAnOpenedDialogRunsItsDefaultAction)
         QWidget *focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         ASSERT_TRUE(dialog->isAncestorOf(focused)) << "the dialog opens with the focus in it";
+        // As it opens, the focus ringed where Return goes.
+        for (const auto &[appearance, light] :
+             {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
+            KitRender::applyEnvironment(&window, appearance, light);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(
+                KitRender::grabOnBackdropAndSave(
+                    &window, QStringLiteral("device-dialog-opened-") + QString::number(&c - cases), appearance, light)
+                    .isNull());
+        }
         QTest::keyClick(focused, Qt::Key_Return);
         settle();
         c.check();
