@@ -114,6 +114,11 @@ void DarireriController::migrateLegacyIdentity(const DarireriControllerEnvironme
     try {
         const std::filesystem::path legacy = environment.applicationSupport / "Pelwick" / "Darireri";
         std::error_code error;
+        // A new account may not have its data folder yet (nothing made ~/.local/share): there is no earlier data to
+        // move, and refusing the folder as unsafe would keep the program from ever starting for that user.
+        if (std::filesystem::symlink_status(environment.applicationSupport, error).type() ==
+            std::filesystem::file_type::not_found)
+            return;
         const bool dataDirectoryExists = std::filesystem::exists(m_directory.dataDirectory, error);
         if (!dataDirectoryExists && std::filesystem::exists(legacy, error) && environment.runningApplications &&
             environment.runningApplications->isRunning(LegacyIdentityMigration::legacyDefaultsDomain))

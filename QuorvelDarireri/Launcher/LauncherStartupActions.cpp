@@ -31,8 +31,10 @@
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,7 +97,17 @@ void LauncherStartupActions::applicationDidFinishLaunching()
                                 QStringLiteral("旧版资料保持原样，本次不会建立空白资料。");
         alert.buttons = {QStringLiteral("退出")};
         alert.critical = true;
+        // The alert holds the start-up in a modal loop of its own; a session that ends meanwhile cannot wait for a
+        // click: the termination answers it, and the program ends as the alert's 退出 would.
+        QMetaObject::Connection answerOnTermination;
+        if (m_environment.terminationSignals)
+            answerOnTermination = QObject::connect(
+                m_environment.terminationSignals, &TerminationSignals::terminationRequested, &m_launcher, [] {
+                    if (auto *alertBox = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                        alertBox->reject();
+                });
         m_services.presentStartupAlert(alert);
+        QObject::disconnect(answerOnTermination);
         // The quit is already decided; the quit flow must not ask again.
         m_quit.terminateWithPermit();
         return;

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <vector>
 
 namespace TerminationEndToEndTestCases {
 
@@ -141,6 +143,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, TerminationEndToEndTest, testing::ValuesIn(kCase
                              return info.index == 0 ? std::string("DamagedPreferencesDialog")
                                                     : std::string("UnwritableNetworkRecords");
                          });
+
+struct StartUpCase
+{
+    const char *name;
+    /// Files placed in the user's data folder ($XDG_DATA_HOME) before the start; the folder is not made without.
+    std::map<QString, QByteArray> userData;
+    /// What shows that the start-up got as far as the case needs, before the signal comes.
+    std::function<bool(const QDir &userData)> reached;
+};
+
+bool windowShows(const QString &title)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    return search.waitForFinished(10000) && search.exitCode() == 0;
+}
+
+// The program's own data directory, not a test's: the earlier identity is looked for only there.
+TEST(TerminationAtStartUp, SigtermEndsTheProgramHoweverFarItsStartGot)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+        << "This test drives the program on a real X server: run it through scripts/with-desktop-session.sh";
+    const std::vector<StartUpCase> cases{
+        // A new account: nothing has made the data folder yet. The program starts and writes its first
+        // configuration, instead of refusing the missing folder as an unsafe place to migrate from.
+        {"an account without a data folder",
+         {},
+         [](const QDir &data) { return QFile::exists(data.filePath("Quorvel/Darireri/configuration.json")); }},
+        // The earlier identity's data cannot be moved: the start-up shows why in a modal alert, which nobody
+        // answers when the session ends.
+        {"the alert of a failed migration",
+         {{"Pelwick/Darireri/configuration.json", "{"}},
+         [](const QDir &) { return windowShows(QStringLiteral("旧版资料尚未迁移")); }},
+    };
+    for (const StartUpCase &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        QProcessEnvironment environment = QuorvelDarireri::TestSupport::spawnedProgramEnvironment(QDir(root.path()));
+        environment.remove("QUORVEL_DATA_DIRECTORY");
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        const QDir data(root.filePath("share"));
+        environment.insert("XDG_DATA_HOME", data.path());
+        for (const auto &[relative, bytes] : testCase.userData) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(data.filePath(relative)).path()));
+            QFile file(data.filePath(relative));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {"--background"});
+        ASSERT_TRUE(program.waitForStarted());
+        const bool reached = pollUntil([&] { return testCase.reached(data); }, 60000);
+        if (!reached)
+            program.kill();
+        ASSERT_TRUE(reached) << "the start-up never got there";
+        ASSERT_EQ(program.state(), QProcess::Running);
+
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+        // A bound on the wait, not a measure of speed: a signal nobody takes leaves the program running for good.
+        const bool ended = program.waitForFinished(10000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program was still running 10 s after SIGTERM";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program did not end through its own quit";
+        for (const auto &[relative, bytes] : testCase.userData)
+            EXPECT_EQ(fileBytes(data.filePath(relative), "<unreadable>"), bytes) << relative.toStdString();
+    }
+}
 
 } // namespace
 

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -107,6 +112,36 @@ TEST(DarireriController, MigrationFailureIsKeptNotThrown)
     DarireriController controller(environment, std::nullopt);
     ASSERT_TRUE(controller.identityMigrationFailure());
     EXPECT_EQ(*controller.identityMigrationFailure(), LegacyIdentityMigration::Failure::changedSource().message());
+}
+
+TEST(DarireriController, AnAccountWithoutItsDataFolderStartsWithoutAMigrationFailure)
+{
+    // A new account whose data folder nothing has made yet: the real migration would refuse the missing folder as an
+    // unsafe location, and the program would end at its first start. A file or a link there is still refused.
+    struct Row
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> plant;
+        bool refused;
+    };
+    const std::vector<Row> rows{
+        {"missing", [](const std::filesystem::path &) {}, false},
+        {"a file", [](const std::filesystem::path &base) { std::ofstream(base) << "x"; }, true},
+        {"a dangling link",
+         [](const std::filesystem::path &base) { std::filesystem::create_symlink(base.string() + "-gone", base); },
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture fixture;
+        auto environment = fixture.environment();
+        environment.migrate = nullptr;
+        environment.applicationSupport = fixture.folder / "share";
+        row.plant(environment.applicationSupport);
+        DarireriController controller(environment, std::nullopt);
+        EXPECT_EQ(controller.identityMigrationFailure().has_value(), row.refused);
+        EXPECT_FALSE(std::filesystem::exists(fixture.folder / "share/Quorvel"));
+    }
 }
 
 TEST(DarireriController, MarkedMigrationCarriesTheUpdatePreferencesOnce)
