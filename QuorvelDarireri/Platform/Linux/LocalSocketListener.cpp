@@ -12,6 +12,7 @@
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -42,6 +43,14 @@ LocalSocketListener::LocalSocketListener(QObject *parent) : QObject(parent)
     connect(m_retry, &QTimer::timeout, this, [this] {
         checkSocketFile();
         resumeAccepting();
+    });
+    m_replacementPause = new QTimer(this);
+    m_replacementPause->setSingleShot(true);
+    m_replacementPause->setTimerType(Qt::PreciseTimer);
+    // Also while every place is taken: the queue's next connection may take the place of one that asked for nothing.
+    connect(m_replacementPause, &QTimer::timeout, this, [this] {
+        if (m_notifier != nullptr && !m_retry->isActive())
+            m_notifier->setEnabled(true);
     });
     // The folder's changes wake the check (a removed or replaced socket file is a change of the folder); the slow
     // timer catches what a watch cannot see, such as the folder itself removed and made again.
@@ -187,6 +196,13 @@ void LocalSocketListener::acceptPending()
             // next connections wait in the kernel's queue until one of these ends.
             if (!connectionWaiting())
                 return;
+            if (!mayReplace()) {
+                // The rest of the queue waits for the next interval, without a wake-up meanwhile.
+                m_notifier->setEnabled(false);
+                m_replacementPause->start(
+                    int(std::max<qint64>(1, kReplacementMilliseconds - m_replacementInterval.elapsed())));
+                return;
+            }
             if (!dropReplaceable()) {
                 m_notifier->setEnabled(false);
                 return;
@@ -240,9 +256,19 @@ bool LocalSocketListener::dropReplaceable()
     return false;
 }
 
+bool LocalSocketListener::mayReplace()
+{
+    if (!m_replacementInterval.isValid() || m_replacementInterval.elapsed() >= kReplacementMilliseconds) {
+        m_replacementInterval.start();
+        m_replacementsInInterval = 0;
+    }
+    return m_replacementsInInterval++ < kReplacementsPerInterval;
+}
+
 void LocalSocketListener::resumeAccepting()
 {
-    if (m_notifier != nullptr && !m_retry->isActive() && m_connections < kMaximumConnections)
+    if (m_notifier != nullptr && !m_retry->isActive() && !m_replacementPause->isActive() &&
+        m_connections < kMaximumConnections)
         m_notifier->setEnabled(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -51,6 +52,12 @@ public:
     static constexpr int kBacklog = 128;
     /// After a failed accept, the next try comes this much later.
     static constexpr int kRetryMilliseconds = 200;
+    /// While every place is taken, at most `kReplacementsPerInterval` connections give their place to waiting ones
+    /// in each `kReplacementMilliseconds`: peers that connect again as soon as they are dropped would otherwise keep
+    /// the listener accepting and dropping at full speed, a core's worth of work. Short intervals keep the queue
+    /// moving, so a request that joins it under a flood still gets its turn within a fraction of a second.
+    static constexpr int kReplacementMilliseconds = 20;
+    static constexpr int kReplacementsPerInterval = 16;
     /// How often the listener checks that its name still leads to its socket besides the checks its folder's
     /// changes wake: the folder watch sees a removal at once, and a listener that rests should not wake each second.
     static constexpr int kCheckMilliseconds = 60'000;
@@ -87,6 +94,8 @@ private:
     bool connectionWaiting() const;
     /// Ends the oldest replaceable connection; false when there is none.
     bool dropReplaceable();
+    /// Whether this interval's replacements are not yet spent; counts the one asked for.
+    bool mayReplace();
     void resumeAccepting();
     void checkSocketFile();
     void watchFolder();
@@ -99,9 +108,13 @@ private:
     ino_t m_inode = 0;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;
+    /// Takes the queue up again once an interval's replacements are spent and the interval is over.
+    QTimer *m_replacementPause = nullptr;
     QTimer *m_check = nullptr;
     QFileSystemWatcher *m_folderWatch = nullptr;
     int m_connections = 0;
+    QElapsedTimer m_replacementInterval;
+    int m_replacementsInInterval = 0;
     std::function<bool(const QLocalSocket &)> m_replaceable;
     int m_bindError = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -159,6 +161,46 @@ TEST_F(LocalSocketListenerTest, RunningOutOfDescriptorsPausesAcceptingAndKeepsTh
         ::close(fd);
     EXPECT_EQ(inodeAt(path), listening);
     EXPECT_TRUE(forwardsTo(running, folder));
+}
+
+TEST_F(LocalSocketListenerTest, PeersThatReconnectAsSoonAsTheyAreDroppedKeepNoLaunchOut)
+{
+    // Silent peers that fill every place and the queue, each connecting again the moment it is dropped: the listener
+    // hands their places over a bounded number at a time, so a second launch's request still reaches it.
+    std::atomic<bool> flooding{true};
+    std::atomic<int> dropped{0};
+    std::thread peers([&] {
+        std::vector<pollfd> open;
+        while (flooding.load()) {
+            while (open.size() < 1000) {
+                const int fd = idleConnection(path);
+                if (fd < 0)
+                    break;
+                open.push_back({fd, POLLIN, 0});
+            }
+            if (open.empty() || ::poll(open.data(), nfds_t(open.size()), 5) <= 0)
+                continue;
+            for (std::size_t index = 0; index < open.size();) {
+                if (open[index].revents == 0) {
+                    ++index;
+                    continue;
+                }
+                ::close(open[index].fd);
+                open[index] = open.back();
+                open.pop_back();
+                ++dropped;
+            }
+        }
+        for (const pollfd &connection : open)
+            ::close(connection.fd);
+    });
+    // The flood is under way once the listener has handed places over.
+    const bool floodTurns = QTest::qWaitFor([&] { return dropped.load() > LocalSocketListener::kBacklog; }, 30000);
+    const bool forwarded = floodTurns && forwardsTo(running, folder);
+    flooding = false;
+    peers.join();
+    ASSERT_TRUE(floodTurns) << "the listener never handed a place over";
+    EXPECT_TRUE(forwarded) << "the second launch found no answer under the flood";
 }
 
 struct LostSocketCase
