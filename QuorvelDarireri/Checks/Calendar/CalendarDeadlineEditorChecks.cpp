@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarDeadlineEditorChecks.h"
 
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
@@ -529,7 +530,7 @@ void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &a
 {
     DeadlineEditorRun run{
         counts,
-        std::filesystem::temp_directory_path() /
+        checkTemporaryFolder() /
             ("quorvel-deadline-editor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()),
         arguments};
     run.start = *run.calendar.date(2026, 9, 30, 12);

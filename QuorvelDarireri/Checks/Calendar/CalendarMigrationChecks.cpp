@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
 
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
@@ -306,7 +307,7 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
 void CalendarMigrationChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
+        checkTemporaryFolder() /
         ("quorvel-calendar-v5-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     if (runPageSteps(counts, folder))
         counts += runEditorErrorScenario(folder / "editor-errors", arguments);
