@@ -326,10 +326,12 @@ void AIUsageModuleView::rebuild()
     if (m_shownDestination && *m_shownDestination != destination)
         WorkbenchScrollView::scrollEnclosingToTop(this);
     m_shownDestination = destination;
-    if (heldFocus && isVisible()) {
+    // Shown at once, not on the layout's later turn: a dialog closing now gives the focus back to the control of its
+    // opener's name in the new section, which it finds only among shown ones.
+    if (isVisible())
         made->show();
+    if (heldFocus)
         WorkbenchFocusTakeOver::takeOver(made, heldName);
-    }
 }
 
 void AIUsageModuleView::goBack()

@@ -73,6 +73,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -1372,10 +1373,11 @@ protected:
     {
         using TestSupport::xdotool;
         const QPoint global = widget.mapToGlobal(widget.rect().center());
-        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                        QString::number(global.y())})
-                   .has_value() &&
-               xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
+        // A move onto the place the pointer already is never ends under --sync.
+        if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                 QString::number(global.x()), QString::number(global.y())}))
+            return false;
+        return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
     }
 };
 
@@ -1426,7 +1428,9 @@ TEST_F(AIUsageModuleViewOnRealX, TheManualReadingGivesTheFocusBackToAddRecordWhe
             QWidget *focus = QApplication::focusWidget();
             return focus != nullptr && focus == addRecord();
         })) << "the focus is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                                                   QApplication::focusWidget()->objectName().toStdString()
+                                             : "nothing");
         if (c.saves)
             EXPECT_TRUE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
     }

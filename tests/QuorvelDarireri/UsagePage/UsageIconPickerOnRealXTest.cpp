@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
@@ -32,10 +33,11 @@ using ZazovoruVoda::UsageCardIcon;
 bool clickAt(const QWidget &widget)
 {
     const QPoint global = widget.mapToGlobal(widget.rect().center());
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                    QString::number(global.y())})
-               .has_value() &&
-           xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
+    // A move onto the place the pointer already is never ends under --sync.
+    if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                             QString::number(global.x()), QString::number(global.y())}))
+        return false;
+    return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
 }
 
 /// The shown top-level holding the panel's "选择本地图片", if the panel is open.

@@ -63,6 +63,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -1020,10 +1021,11 @@ bool realClick(const QWidget &widget)
 {
     using TestSupport::xdotool;
     const QPoint global = widget.mapToGlobal(widget.rect().center());
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                    QString::number(global.y())})
-               .has_value() &&
-           xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
+    // A move onto the place the pointer already is never ends under --sync.
+    if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                             QString::number(global.x()), QString::number(global.y())}))
+        return false;
+    return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
 }
 
 // On a real X server (its own test entry): three wrong passwords typed and sent with Return bring the hint up by
@@ -1116,7 +1118,9 @@ TEST(VaultLockedViewOnRealX, TheProtectionPageStartsTheKeyboardInItsContent)
             QWidget *focus = QApplication::focusWidget();
             return page->isVisible() && focus != nullptr && page->isAncestorOf(focus);
         })) << "the focus is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                                                   QApplication::focusWidget()->objectName().toStdString()
+                                             : "nothing");
     }
 }
 
