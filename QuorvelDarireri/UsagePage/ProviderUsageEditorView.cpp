@@ -24,10 +24,10 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
-#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>

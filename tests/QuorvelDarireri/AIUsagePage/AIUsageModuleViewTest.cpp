@@ -25,9 +25,9 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
-#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
@@ -73,11 +73,11 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1375,7 +1375,7 @@ protected:
         const QPoint global = widget.mapToGlobal(widget.rect().center());
         // A move onto the place the pointer already is never ends under --sync.
         if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                                 QString::number(global.x()), QString::number(global.y())}))
+                                                  QString::number(global.x()), QString::number(global.y())}))
             return false;
         return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
     }
@@ -1428,9 +1428,10 @@ TEST_F(AIUsageModuleViewOnRealX, TheManualReadingGivesTheFocusBackToAddRecordWhe
             QWidget *focus = QApplication::focusWidget();
             return focus != nullptr && focus == addRecord();
         })) << "the focus is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
-                                                   QApplication::focusWidget()->objectName().toStdString()
-                                             : "nothing");
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                          QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
         if (c.saves)
             EXPECT_TRUE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
     }

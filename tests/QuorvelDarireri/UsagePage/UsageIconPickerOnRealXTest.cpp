@@ -35,7 +35,7 @@ bool clickAt(const QWidget &widget)
     const QPoint global = widget.mapToGlobal(widget.rect().center());
     // A move onto the place the pointer already is never ends under --sync.
     if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                             QString::number(global.x()), QString::number(global.y())}))
+                                              QString::number(global.x()), QString::number(global.y())}))
         return false;
     return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
 }
@@ -101,12 +101,10 @@ TEST(UsageIconPickerOnRealX, ChoosingALocalPictureOpensTheDialogAndTheTypedPathB
         window.setWindowTitle(QStringLiteral("配置用量"));
         window.resize(520, 420);
         auto *column = new QVBoxLayout(&window);
-        auto *picker =
-            new UsageIconPicker(UsageCardIcon::automatic(), {}, &model,
-                                [&model](const UsageCardIcon &icon) {
-                                    const std::optional<QImage> image = model.iconImage(icon);
-                                    return image ? QPixmap::fromImage(*image) : QPixmap();
-                                });
+        auto *picker = new UsageIconPicker(UsageCardIcon::automatic(), {}, &model, [&model](const UsageCardIcon &icon) {
+            const std::optional<QImage> image = model.iconImage(icon);
+            return image ? QPixmap::fromImage(*image) : QPixmap();
+        });
         column->addWidget(picker, 0, Qt::AlignTop | Qt::AlignLeft);
         column->addStretch(1);
         window.show();

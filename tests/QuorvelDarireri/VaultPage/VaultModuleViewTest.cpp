@@ -63,8 +63,8 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCursor>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -1023,7 +1023,7 @@ bool realClick(const QWidget &widget)
     const QPoint global = widget.mapToGlobal(widget.rect().center());
     // A move onto the place the pointer already is never ends under --sync.
     if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                             QString::number(global.x()), QString::number(global.y())}))
+                                              QString::number(global.x()), QString::number(global.y())}))
         return false;
     return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
 }
@@ -1118,9 +1118,10 @@ TEST(VaultLockedViewOnRealX, TheProtectionPageStartsTheKeyboardInItsContent)
             QWidget *focus = QApplication::focusWidget();
             return page->isVisible() && focus != nullptr && page->isAncestorOf(focus);
         })) << "the focus is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
-                                                   QApplication::focusWidget()->objectName().toStdString()
-                                             : "nothing");
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                          QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
     }
 }
 
