@@ -52,7 +52,7 @@ QWidget *makeAIUsageHelpContent(AIUsageModel &model)
     }
     // A link to an address that does not parse is left out rather than shown dead.
     if (QUrl(QString::fromLatin1(AIUsageSourcesModel::kClaudeLoginHelpAddress)).isValid()) {
-        auto *link = new WBButton(QStringLiteral("Claude 官方登录说明"), WBQuietButtonStyle());
+        auto *link = new WBButton(QStringLiteral("Claude 官方登录说明"), WBQuietButtonStyle{.link = true});
         link->setObjectName(QStringLiteral("qz.ai.help.claude-login"));
         QPointer<AIUsageModel> guarded(&model);
         QObject::connect(link, &WBButton::clicked, content, [guarded] {

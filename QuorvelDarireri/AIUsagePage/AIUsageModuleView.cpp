@@ -37,6 +37,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchZoneReading.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusTakeOver.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -44,6 +45,7 @@
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
 #include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -277,6 +279,12 @@ void AIUsageModuleView::rebuild()
         prices->showModel();
         return;
     }
+    // The section is made anew: a focus it held (the button that opened a dialog, the link to another section)
+    // goes on in the new one instead of falling to the header's first button as the old one hides.
+    QWidget *focus = QApplication::focusWidget();
+    const bool heldFocus = m_section && focus != nullptr && m_section->isAncestorOf(focus);
+    const QString heldName =
+        heldFocus && m_shownDestination && *m_shownDestination == destination ? focus->objectName() : QString();
     // The chart going away is not the pointer leaving it: its pick stays page state for the chart that follows.
     if (m_tokenChart)
         m_tokenChart->setOnSelection({});
@@ -318,6 +326,12 @@ void AIUsageModuleView::rebuild()
     if (m_shownDestination && *m_shownDestination != destination)
         WorkbenchScrollView::scrollEnclosingToTop(this);
     m_shownDestination = destination;
+    // Shown at once, not on the layout's later turn: a dialog closing now gives the focus back to the control of its
+    // opener's name in the new section, which it finds only among shown ones.
+    if (isVisible())
+        made->show();
+    if (heldFocus)
+        WorkbenchFocusTakeOver::takeOver(made, heldName);
 }
 
 void AIUsageModuleView::goBack()

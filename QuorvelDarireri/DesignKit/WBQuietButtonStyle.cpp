@@ -20,7 +20,7 @@ QColor WBQuietButtonStyle::labelColor(const ThemePalette &palette, const WBButto
         white.setAlphaF(context.hovered() ? 1.0f : 0.86f);
         return white;
     }
-    return context.hovered() ? palette.accent() : palette.text();
+    return link || context.hovered() ? palette.accent() : palette.text();
 }
 
 QColor WBQuietButtonStyle::underlineColor(const ThemePalette &palette, const WBButtonStyleContext &context) const

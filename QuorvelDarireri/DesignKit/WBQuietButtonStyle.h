@@ -18,6 +18,9 @@ class ThemePalette;
 /// a 1-point accent line at 0.55; dims to 0.65 while pressed. On the page backdrop the label is white.
 struct WBQuietButtonStyle
 {
+    /// A link ("Claude 官方登录说明"): the label stays in the accent at rest as well, not only under the pointer.
+    bool link = false;
+
     QFont labelFont(const WBButtonStyleContext &context) const;
     QColor labelColor(const ThemePalette &palette, const WBButtonStyleContext &context) const;
     /// The bottom line's colour (accent at 0.55 while hovered, clear otherwise).

@@ -25,6 +25,9 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -422,8 +425,11 @@ void ProviderUsageEditorView::refresh()
     m_visible->setOn(editor.cardAppearance().visible);
     // A reason that appears in the open editor is said at once, wherever the focus is.
     DarireriAccessibility::setAlertText(m_error, editor.error().value_or(QString()));
+    const bool newReason = editor.error() && (m_error->isHidden() || m_error->text() != *editor.error());
     m_error->setContent(editor.error().value_or(QString()));
     m_error->setVisible(editor.error().has_value());
+    if (newReason)
+        revealError();
     const std::optional<std::string> cardError = m_appearance ? m_appearance->errorMessage() : std::nullopt;
     DarireriAccessibility::setAlertText(m_cardError, QString::fromStdString(cardError.value_or("")));
     m_cardError->setContent(QString::fromStdString(cardError.value_or("")));
@@ -498,6 +504,21 @@ void ProviderUsageEditorView::save()
                           presentation->setSelectedSourceID(configuration.id);
                       }
                   });
+}
+
+void ProviderUsageEditorView::revealError()
+{
+    // The reason stands at the foot of a form taller than the dialog: it is scrolled into view once the dialog has
+    // laid it out, or a refused save would seem to do nothing.
+    QTimer::singleShot(0, this, [line = QPointer<QWidget>(m_error)] {
+        if (!line || !line->isVisible())
+            return;
+        for (QWidget *up = line->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto *scroller = qobject_cast<QScrollArea *>(up)) {
+                scroller->ensureWidgetVisible(line, 0, 12);
+                return;
+            }
+    });
 }
 
 } // namespace QuorvelDarireri

@@ -82,6 +82,8 @@ private:
     void refresh();
     /// A platform change of a new source: a default name follows the platform; the key and the error go.
     void followKind();
+    /// Brings a new reason into the dialog's view.
+    void revealError();
 
     QPointer<ProviderUsageEditor> m_editor;
     QPointer<ProviderUsageModel> m_model;

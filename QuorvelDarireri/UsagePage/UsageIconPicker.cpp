@@ -245,11 +245,12 @@ QWidget *UsageIconPicker::choicesPanel()
     chooseImage->setObjectName(QStringLiteral("qz.usage.icon.choose"));
     chooseImage->setAccessibleName(QStringLiteral("选择本地图片"));
     connect(chooseImage, &WBButton::clicked, this, [this] {
-        // The panel closes before the open dialog shows.
+        // The panel closes before the open dialog shows. The dialog sits on the picker's own window: the panel is
+        // the active window at this moment, and a dialog on it would go with it.
         setShowingChoices(false);
         if (!m_appearance)
             return;
-        m_appearance->chooseIcon([self = QPointer(this)](UsageCardIcon icon) {
+        m_appearance->chooseIcon(window(), [self = QPointer(this)](UsageCardIcon icon) {
             if (self)
                 self->choose(icon);
         });

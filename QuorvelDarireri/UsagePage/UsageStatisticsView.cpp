@@ -24,6 +24,7 @@
 #include "QuorvelDarireri/UsageSources/UsageAPIBalanceEditor.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchZoneReading.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusTakeOver.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIProviderDisplayName.h"
@@ -31,6 +32,7 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPixmap>
@@ -317,6 +319,13 @@ void UsageStatisticsView::synchronize()
     m_everShown = true;
     m_route = route;
     m_shownSource = shownSource;
+    // Between the page's own content and the AI page the focus goes with what is shown ("Token 活动" opens the
+    // AI page's records and starts there), not to the header's first button, where Qt passes a hidden one's.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *leaving = route == Route::aiPage ? m_content : m_models.aiPage;
+    QWidget *coming = route == Route::aiPage ? m_models.aiPage : m_content;
+    const bool handsFocus = leaving != nullptr && coming != nullptr && leaving->isVisible() && focus != nullptr &&
+                            leaving->isAncestorOf(focus);
     if (m_models.aiPage)
         m_models.aiPage->setVisible(route == Route::aiPage);
     m_content->setVisible(route != Route::aiPage);
@@ -329,6 +338,8 @@ void UsageStatisticsView::synchronize()
             showDetail(route);
         }
     }
+    if (handsFocus)
+        WorkbenchFocusTakeOver::takeOver(coming);
     m_dialogs->synchronize();
     m_synchronizing = false;
 }

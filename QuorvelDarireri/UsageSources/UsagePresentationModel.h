@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QWidget;
+
 namespace ZazovoruVoda {
 class UsageCardOrdering;
 } // namespace ZazovoruVoda
@@ -97,8 +99,9 @@ public:
 
     // Custom icons.
     const std::filesystem::path &iconDirectory() const { return m_iconDirectory; }
-    /// Opens the chooser ("选择卡片图标") and imports the picked file; `completion` gets the new icon.
-    void chooseIcon(std::function<void(ZazovoruVoda::UsageCardIcon)> completion);
+    /// Opens the chooser ("选择卡片图标") on `parent`'s window and imports the picked file; `completion` gets the
+    /// new icon.
+    void chooseIcon(QWidget *parent, std::function<void(ZazovoruVoda::UsageCardIcon)> completion);
     /// Copies the picture at `file` into the icon folder; throws `UsagePresentationError` or a file error.
     ZazovoruVoda::UsageCardIcon importIcon(const std::filesystem::path &file);
     /// The decoded picture of a managed icon; none on any failure.

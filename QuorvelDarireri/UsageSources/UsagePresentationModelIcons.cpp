@@ -186,7 +186,7 @@ void UsagePresentationModel::removeOrphanedIcons()
     }
 }
 
-void UsagePresentationModel::chooseIcon(std::function<void(UsageCardIcon)> completion)
+void UsagePresentationModel::chooseIcon(QWidget *parent, std::function<void(UsageCardIcon)> completion)
 {
     if (m_storageError) {
         setError(m_storageError);
@@ -199,7 +199,7 @@ void UsagePresentationModel::chooseIcon(std::function<void(UsageCardIcon)> compl
     request.mode = FileChooser::Mode::file;
     request.nameFilters = {QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp)")};
     QPointer<UsagePresentationModel> self(this);
-    m_chooser->open(request, nullptr, [self, completion = std::move(completion)](std::optional<QStringList> chosen) {
+    m_chooser->open(request, parent, [self, completion = std::move(completion)](std::optional<QStringList> chosen) {
         if (!self || !chosen || chosen->isEmpty())
             return;
         try {

@@ -237,8 +237,12 @@ void VaultLockedView::synchronize()
     m_touchFallback->setVisible(m_protection.biometricEnabled() && m_protection.biometricAvailable());
 
     const std::optional<QString> &hint = m_protection.passwordHint();
-    if (m_session.shouldRevealPasswordHint() && hint)
+    // The model's reveal shows the hint when it comes (or stands as the card first shows); from then on only the
+    // button and the clearing hide or show it, so a hidden hint stays hidden at the next refresh.
+    const bool revealed = m_session.shouldRevealPasswordHint() && hint.has_value();
+    if (revealed && !m_revealSeen)
         m_showPasswordHint = true;
+    m_revealSeen = revealed;
     m_hintButton->setVisible(hint.has_value());
     WorkbenchAccessibleChoice::setValue(m_hintButton,
                                         m_showPasswordHint ? QStringLiteral("已显示") : QStringLiteral("已隐藏"));

@@ -81,6 +81,8 @@ private:
     VaultProtectionModel &m_protection;
     VaultBackupModel &m_backup;
     bool m_showPasswordHint = false;
+    /// The model's reveal flag as the last refresh saw it.
+    bool m_revealSeen = false;
     bool m_usingPasswordInstead = false;
     bool m_lastShowsEntry = false;
 

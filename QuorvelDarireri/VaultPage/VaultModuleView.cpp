@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDraftCloseCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusTakeOver.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -229,6 +230,11 @@ void VaultModuleView::rebuild()
         m_protection = page;
         m_body = page;
         m_layout->addWidget(page, 1);
+        // The page starts in its content, as the space starts in its search field.
+        if (heldFocus && isVisible()) {
+            page->show();
+            WorkbenchFocusTakeOver::takeOver(page);
+        }
         return;
     }
 

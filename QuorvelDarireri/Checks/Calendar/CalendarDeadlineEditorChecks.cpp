@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/Harness/CheckInvisibleWindow.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DesignKit/WBDateInput.h"
 #include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
@@ -527,11 +528,10 @@ bool CalendarDeadlineEditorChecks::shareControlRow(const QWidget &first, const Q
 
 void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
-    DeadlineEditorRun run{
-        counts,
-        std::filesystem::temp_directory_path() /
-            ("quorvel-deadline-editor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()),
-        arguments};
+    DeadlineEditorRun run{counts,
+                          checkTemporaryFolder() / ("quorvel-deadline-editor-" +
+                                                    QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()),
+                          arguments};
     run.start = *run.calendar.date(2026, 9, 30, 12);
     const auto finish = [&] {
         std::cout << "Deadline editor checks: " << counts.checks << " checks, " << counts.failures << " failures"

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/Harness/CheckInvisibleWindow.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -306,7 +307,7 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
 void CalendarMigrationChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
+        checkTemporaryFolder() /
         ("quorvel-calendar-v5-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     if (runPageSteps(counts, folder))
         counts += runEditorErrorScenario(folder / "editor-errors", arguments);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchContextChecks.h"
 
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -212,7 +213,7 @@ class ContextChecksRun
 public:
     explicit ContextChecksRun(CheckCounts &counts)
         : m_counts(counts),
-          m_root(fs::temp_directory_path() /
+          m_root(checkTemporaryFolder() /
                  ("quorvel-context-v5-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()))
     {
     }

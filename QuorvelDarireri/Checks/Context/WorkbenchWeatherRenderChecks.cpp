@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
 
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/DesignKit/WBChartCallout.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -216,7 +217,7 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
     }
 
     const std::filesystem::path temporary =
-        std::filesystem::temp_directory_path() /
+        checkTemporaryFolder() /
         ("quorvel-weather-renders-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 
     {

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDialogScrollChecks.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
@@ -198,7 +199,7 @@ CheckCounts WorkbenchVaultAppearanceChecks::runWith(const std::optional<QString>
 {
     CheckCounts counts;
     const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() /
+        checkTemporaryFolder() /
         ("quorvel-vault-appearance-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 
     // The clipboard of the fixture is its own, so nothing reaches the desktop's.

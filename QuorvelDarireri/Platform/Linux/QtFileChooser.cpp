@@ -43,9 +43,15 @@ void QtFileChooser::open(const Request &request, QWidget *parent, Completion com
     dialogRequest.message = request.message;
     dialogRequest.showsHiddenFiles = request.showsHiddenFiles;
     dialogRequest.defaultSuffix = request.defaultSuffix;
-    // Without a window of its own the dialog sits on the window in use, as a sheet would.
-    if (!parent)
+    // Without a window of its own the dialog sits on the window in use, as a sheet would. A pop-up panel in use
+    // (a tool window of another window) is passed over for the window it opens from: the panel closes as the
+    // dialog takes the keys, and a dialog on it would close with it.
+    if (!parent) {
         parent = QApplication::activeWindow();
+        while (parent != nullptr && parent->parentWidget() != nullptr &&
+               (parent->windowType() == Qt::Tool || parent->windowType() == Qt::Popup))
+            parent = parent->parentWidget()->window();
+    }
     auto armed = std::make_shared<bool>(true);
     m_armed = armed;
     m_dialog = FileDialogRequest::presentDialog(

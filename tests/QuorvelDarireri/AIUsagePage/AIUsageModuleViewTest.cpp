@@ -25,6 +25,7 @@
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/AIUsagePage/AIUsagePageNavigation.h"
 #include "QuorvelDarireri/DesignKit/AIProviderLogo.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/UsageResetClock.h"
 #include "QuorvelDarireri/DesignKit/UsageResetDetailsView.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -48,6 +49,8 @@
 #include "QuorvelDarireri/Fixtures/FakeNotificationSettings.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -71,8 +74,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1315,6 +1320,120 @@ TEST_F(AIUsageModuleViewTest, TheDialogsDisclosuresDrawTheirLabelAt11PointsAndTe
         }
         model->dialogs().discardDialogChanges();
         pump();
+    }
+}
+
+TEST_F(AIUsageModuleViewTest, TheHelpsLoginLinkIsDrawnInTheAccentAtRestInBothLooks)
+{
+    make();
+    model->dialogs().presentDialog(AIUsageDialog::help());
+    pump();
+    auto *link = inDialog<WBButton>(QStringLiteral("qz.ai.help.claude-login"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_FALSE(link->hovering());
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        WorkbenchEnvironmentValues look;
+        look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        look.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), look);
+        pump();
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(link);
+        ASSERT_NE(palette.accent().rgb(), palette.text().rgb());
+        // The link over a plain ground: the glyphs' fullest pixel (the one farthest from the ground) is the colour
+        // they are drawn in.
+        QImage image(link->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        const QColor ground = light ? QColor(255, 255, 255) : QColor(0, 0, 0);
+        image.fill(ground);
+        QPainter painter(&image);
+        link->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        QColor fullest = ground;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor seen = image.pixelColor(x, y); distance(seen, ground) > distance(fullest, ground))
+                    fullest = seen;
+        EXPECT_LE(distance(fullest, palette.accent()), 24)
+            << fullest.name().toStdString() << " where the accent is " << palette.accent().name().toStdString();
+        EXPECT_GT(distance(fullest, palette.text()), 24) << "drawn in the text colour";
+    }
+    model->dialogs().dismissDialog();
+    pump();
+}
+
+/// The page on a real X server (its own test entry), pressed with the server's pointer and keys.
+class AIUsageModuleViewOnRealX : public AIUsageModuleViewTest
+{
+protected:
+    static bool realClick(const QWidget &widget)
+    {
+        using TestSupport::xdotool;
+        const QPoint global = widget.mapToGlobal(widget.rect().center());
+        // A move onto the place the pointer already is never ends under --sync.
+        if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                  QString::number(global.x()), QString::number(global.y())}))
+            return false;
+        return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
+    }
+};
+
+TEST_F(AIUsageModuleViewOnRealX, TheManualReadingGivesTheFocusBackToAddRecordWhenItCloses)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    using TestSupport::xdotool;
+    make();
+    model->navigation().openSources(false);
+    pump();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    const auto addRecord = [&] {
+        for (auto *button : window->findChildren<WBButton *>(QStringLiteral("qz.ai.manual")))
+            if (button->isVisible())
+                return button;
+        return static_cast<WBButton *>(nullptr);
+    };
+    struct Case
+    {
+        const char *name;
+        bool saves;
+    };
+    for (const Case &c : {Case{"取消", false}, Case{"保存记录", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(processUntil([&] { return addRecord() != nullptr; }));
+        ASSERT_TRUE(realClick(*addRecord()));
+        ASSERT_TRUE(processUntil([&] { return dialogContent() != nullptr && dialogContent()->isVisible(); }));
+        WBButton *close = nullptr;
+        if (c.saves) {
+            auto *field = inDialog<WBTextField>(QStringLiteral("qz.ai.manual.short"));
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(realClick(*field));
+            ASSERT_TRUE(processUntil([&] { return field->hasFocus(); }));
+            ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("42")}).has_value());
+            ASSERT_TRUE(processUntil([&] { return field->text() == QStringLiteral("42"); }));
+            close = inDialog<WBButton>(QStringLiteral("qz.ai.manual.save"));
+        } else {
+            for (auto *button : dialogContent()->findChildren<WBButton *>())
+                if (button->label().text == QStringLiteral("取消") && button->isVisible())
+                    close = button;
+        }
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(realClick(*close));
+        ASSERT_TRUE(processUntil([&] { return dialogContent() == nullptr; })) << "the dialog stays";
+        EXPECT_TRUE(processUntil([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus != nullptr && focus == addRecord();
+        })) << "the focus is on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                          QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
+        if (c.saves)
+            EXPECT_TRUE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
     }
 }
 

@@ -135,6 +135,25 @@ TEST(WBQuietButtonStyle, UnderlinesOnHoverAndOnlyDimsOnPress)
     }
 }
 
+TEST(WBQuietButtonStyle, ALinkKeepsTheAccentAtRestAndTheQuietUnderlineAndDimming)
+{
+    const QuietCase cases[] = {
+        {"idle", state(true, false, false), kAccent, 1.0, kClear, 0, 1.0},
+        {"hovered", state(true, true, false), kAccent, 1.0, kAccent, 0.55, 1.0},
+        {"pressed", state(true, true, true), kAccent, 1.0, kAccent, 0.55, 0.65},
+        {"backdrop idle stays white", state(true, false, false, true), kWhite, 0.86, kClear, 0, 1.0},
+        {"disabled", state(false, false, false), kAccent, 1.0, kClear, 0, 0.4},
+    };
+    for (const QuietCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        const ThemePalette palette = row.context.environment.palette();
+        const WBQuietButtonStyle style{.link = true};
+        expectColour(style.labelColor(palette, row.context), row.label(palette), row.labelOpacity);
+        expectColour(style.underlineColor(palette, row.context), row.underline(palette), row.underlineOpacity);
+        EXPECT_DOUBLE_EQ(style.opacity(row.context), row.opacity);
+    }
+}
+
 TEST(WBQuietButtonStyle, ElevenPointLabelWithThreePointsAboveAndBelow)
 {
     WBButtonStyleContext context = state(true, false, false);

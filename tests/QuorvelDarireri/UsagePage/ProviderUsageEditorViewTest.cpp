@@ -19,6 +19,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 
 using namespace QuorvelDarireri;
@@ -329,6 +330,41 @@ TEST_F(ProviderUsageEditorViewTest, AFailedSaveKeepsTheDialogEveryEntryAndOneRea
             EXPECT_EQ(editor()->secret(), "kiwi-typed-key") << "the key stays for another try";
             renderForm(QStringLiteral("error"));
         }
+        presentation.dropEditor();
+        pump();
+    }
+}
+
+TEST_F(ProviderUsageEditorViewTest, ARefusalAtTheFootOfATallFormIsScrolledIntoView)
+{
+    struct Case
+    {
+        const char *name;
+        ProviderUsageKind kind;
+    };
+    const Case cases[] = {{"IPRoyal", ProviderUsageKind::iproyal}, {"搬瓦工", ProviderUsageKind::bandwagon}};
+    open();
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        presentation.beginNew(row.kind);
+        pump();
+        ASSERT_NE(view(), nullptr);
+        ASSERT_NE(frame(), nullptr);
+        QScrollArea *body = frame()->body()->scrollView();
+        ASSERT_GT(body->verticalScrollBar()->maximum(), 0) << "the form fits: nothing stands below the fold";
+        ASSERT_EQ(body->verticalScrollBar()->value(), 0);
+        type(view()->resourceField(), QStringLiteral("765432"));
+        type(view()->thresholdField(), QStringLiteral("多"));
+        saveAndWait();
+        ASSERT_NE(editor(), nullptr);
+        ASSERT_EQ(editor()->error(),
+                  std::optional(QString::fromStdString(ProviderUsageFailure::invalidConfiguration().message())));
+        QLabel *line = view()->errorLine();
+        ASSERT_TRUE(shown(line));
+        const QRect seen(line->mapTo(body->viewport(), QPoint()), line->size());
+        EXPECT_TRUE(body->viewport()->rect().contains(seen))
+            << "the reason stands at " << seen.y() << "–" << seen.bottom() << " of a view "
+            << body->viewport()->height() << " high";
         presentation.dropEditor();
         pump();
     }

@@ -5,6 +5,7 @@
 // hidden, the removal dialog, and renders of the page's states in both looks at 2x.
 #include "QuorvelDarireri/AIUsagePage/AIUsageDialogContent.h"
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
@@ -405,6 +406,35 @@ TEST_F(UsageStatisticsViewTest, TheAIPageHiddenOnItsOverviewPresentsNothingAndIt
     EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("notice")));
     EXPECT_EQ(coordinator.presentations().size(), 1u);
     render(QStringLiteral("ai-message-notice"));
+}
+
+TEST_F(UsageStatisticsViewTest, ARefusedSwitchOfAnAISourceIsSaidOnTheUsagePageWhereItWasSwitched)
+{
+    storeSources();
+    realAIPage = true;
+    make();
+    // sources.json turned into a folder: the switch cannot be saved.
+    std::filesystem::create_directories(workbench() / "AI" / "AIUsage" / "sources.json");
+    auto *toggle = named<WBSettingSwitch>(QStringLiteral("qz.usage.enabled.ai.codex"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->isOn());
+    click(toggle);
+    pump();
+    ASSERT_TRUE(ai->errorMessage().has_value()) << "the save went through";
+    EXPECT_TRUE(page->dialogs()->isOpen(QStringLiteral("notice")));
+    EXPECT_EQ(page->noticeMessage(), std::optional<QString>(QString::fromStdString(*ai->errorMessage())));
+    EXPECT_TRUE(ai->sources().configuration(AIProvider::codex).enabled) << "the stored state is what it was";
+    auto *shown = named<WBSettingSwitch>(QStringLiteral("qz.usage.enabled.ai.codex"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isOn()) << "the switch shows the stored state again";
+    click(named<WBButton>(QStringLiteral("qz.usage.notice.done")));
+    EXPECT_FALSE(ai->errorMessage().has_value());
+    // Read once: Token 活动 has nothing more to say about it.
+    ai->navigation().navigate(AIUsageDestination::history());
+    pump();
+    auto *aiView = qobject_cast<AIUsageModuleView *>(aiPage);
+    ASSERT_NE(aiView, nullptr);
+    EXPECT_FALSE(aiView->isErrorPresented());
 }
 
 TEST_F(UsageStatisticsViewTest, TheRemovalDialogRemovesOnceAndReturnsToTheOverview)

@@ -401,7 +401,7 @@ TEST_F(UsagePresentationModelTest, ChoosingAnIconImportsThePickAndAProtectedMode
     {
         UsagePresentationModel model(directory(), &recording);
         std::optional<UsageCardIcon> chosen;
-        model.chooseIcon([&](UsageCardIcon icon) { chosen = std::move(icon); });
+        model.chooseIcon(nullptr, [&](UsageCardIcon icon) { chosen = std::move(icon); });
         ASSERT_TRUE(state->isOpen());
         EXPECT_EQ(state->requests.back().title, QStringLiteral("选择卡片图标"));
         const auto picked = writePicture("pick.png", encoded(QImage(20, 10, QImage::Format_RGB32), "png"));
@@ -410,7 +410,7 @@ TEST_F(UsagePresentationModelTest, ChoosingAnIconImportsThePickAndAProtectedMode
         EXPECT_EQ(model.iconImage(*chosen)->size(), QSize(20, 10));
 
         chosen.reset();
-        model.chooseIcon([&](UsageCardIcon icon) { chosen = std::move(icon); });
+        model.chooseIcon(nullptr, [&](UsageCardIcon icon) { chosen = std::move(icon); });
         state->answer(QStringList{QString::fromStdString(writePicture("bad.png", QByteArray(64, 'x')).string())});
         EXPECT_FALSE(chosen.has_value());
         EXPECT_EQ(model.errorMessage(), UsagePresentationError::image().message());
@@ -418,7 +418,7 @@ TEST_F(UsagePresentationModelTest, ChoosingAnIconImportsThePickAndAProtectedMode
     folder.write("Workbench/UsagePresentation/display-preferences.json", "{invalid");
     const std::size_t asked = state->requests.size();
     UsagePresentationModel protectedModel(directory(), &recording);
-    protectedModel.chooseIcon([](UsageCardIcon) { ADD_FAILURE() << "no icon while protected"; });
+    protectedModel.chooseIcon(nullptr, [](UsageCardIcon) { ADD_FAILURE() << "no icon while protected"; });
     EXPECT_EQ(state->requests.size(), asked) << "no dialog opens";
     EXPECT_EQ(protectedModel.errorMessage(), UsagePresentationModel::kProtectedMessage);
 }

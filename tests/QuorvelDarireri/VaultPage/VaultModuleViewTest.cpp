@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -63,7 +64,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1011,6 +1014,115 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     fixture.pump();
     EXPECT_FALSE(fixture.model->sessionModel().sheet());
     EXPECT_EQ(fixture.model->protectionModel().preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
+}
+
+/// A click of the X server's pointer at the middle of `widget`.
+bool realClick(const QWidget &widget)
+{
+    using TestSupport::xdotool;
+    const QPoint global = widget.mapToGlobal(widget.rect().center());
+    // A move onto the place the pointer already is never ends under --sync.
+    if (QCursor::pos() != global && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                              QString::number(global.x()), QString::number(global.y())}))
+        return false;
+    return xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
+}
+
+// On a real X server (its own test entry): three wrong passwords typed and sent with Return bring the hint up by
+// themselves, and from then on the hint button hides and shows it by real clicks, a fourth wrong password leaving a
+// hidden hint hidden.
+TEST(VaultLockedViewOnRealX, AfterThreeWrongPasswordsTheHintButtonStillHidesAndShowsTheHint)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::xdotool;
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->protectionModel().setPasswordHint(QStringLiteral("cat name")));
+    fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    VaultLockedView *card = fixture.page->lockedView();
+    ASSERT_NE(card, nullptr);
+    WBButton *hintButton = fixture.button(QStringLiteral("qz.vault.lock.hintButton"));
+    ASSERT_NE(hintButton, nullptr);
+    const auto hintShown = [&] {
+        const auto *line = fixture.window->findChild<QWidget *>(QStringLiteral("qz.vault.lock.hint"));
+        return line != nullptr && line->isVisible();
+    };
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow() && hintButton->isVisible(); }));
+
+    const auto wrongAttempt = [&] {
+        ASSERT_TRUE(realClick(*card->passwordField()));
+        ASSERT_TRUE(processUntil([&] { return card->passwordField()->hasFocus(); }));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                             QStringLiteral("wrong-password")})
+                        .has_value());
+        ASSERT_TRUE(processUntil([&] { return card->passwordField()->text() == QStringLiteral("wrong-password"); }));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}).has_value());
+        ASSERT_TRUE(processUntil([&] { return fixture.model->sessionModel().busy(); }));
+        fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+        ASSERT_FALSE(fixture.model->sessionModel().isUnlocked());
+    };
+    for (int attempt = 1; attempt <= 2; ++attempt)
+        wrongAttempt();
+    EXPECT_FALSE(hintShown()) << "two wrong passwords leave the hint to the button";
+    wrongAttempt();
+    ASSERT_TRUE(fixture.model->sessionModel().shouldRevealPasswordHint());
+    EXPECT_TRUE(processUntil(hintShown)) << "the third wrong password shows the hint";
+
+    for (const bool shown : {false, true, false}) {
+        SCOPED_TRACE(shown ? "shown again" : "hidden");
+        ASSERT_TRUE(realClick(*hintButton));
+        EXPECT_TRUE(processUntil([&] { return hintShown() == shown && card->showsPasswordHint() == shown; }));
+        EXPECT_TRUE(processUntil([&] { return card->passwordField()->hasFocus(); }))
+            << "the focus goes back to the password";
+    }
+    wrongAttempt();
+    fixture.pump();
+    EXPECT_FALSE(hintShown()) << "a further wrong password leaves the hidden hint hidden";
+}
+
+// On a real X server: 保护与备份 pressed by the pointer and by Space opens the page with the keyboard in its content,
+// not on the header's buttons.
+TEST(VaultLockedViewOnRealX, TheProtectionPageStartsTheKeyboardInItsContent)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::xdotool;
+    struct Case
+    {
+        const char *name;
+        bool pointer;
+    };
+    for (const Case &c : {Case{"pointer", true}, Case{"Space", false}}) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        fixture.make(true);
+        fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        fixture.pump();
+        WBButton *open = fixture.button(QStringLiteral("qz.vault.protection.open"));
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow() && open->isVisible(); }));
+        if (c.pointer) {
+            ASSERT_TRUE(realClick(*open));
+        } else {
+            open->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(processUntil([&] { return open->hasFocus(); }));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}).has_value());
+        }
+        ASSERT_TRUE(processUntil([&] { return fixture.page->protectionPage() != nullptr; }));
+        QWidget *page = fixture.page->protectionPage();
+        EXPECT_TRUE(processUntil([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return page->isVisible() && focus != nullptr && page->isAncestorOf(focus);
+        })) << "the focus is on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                          QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
+    }
 }
 
 } // namespace VaultModuleViewTestCases

@@ -94,6 +94,42 @@ TEST(CalendarDeadlineEditorChecks, TheRunKeepsTheOpenedAndTheCountedEditorAsRend
 
 // The row check compares the frames' own vertical mid-points: a 30-point field at the top has its middle at 15, a
 // 35-point segment row at 17.5, 2.5 apart, one row; whole-pixel centres would read 14 and 17, 3 apart, two rows.
+TEST(CalendarDeadlineEditorChecks, ATemporaryFolderThatCannotHoldTheFixtureIsTheOneFailedFixtureCheck)
+{
+    const QStringList checkRun{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--calendar-deadline-editor-check")};
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const std::filesystem::path file = std::filesystem::path(temporary.path().toStdString()) / "not-a-folder";
+    std::ofstream(file) << "x";
+    const QByteArray saved = qgetenv("TMPDIR");
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    struct Case
+    {
+        const char *name;
+        std::filesystem::path temporaryFolder;
+    };
+    const Case cases[] = {
+        {"TMPDIR names a regular file", file},
+        {"TMPDIR lies below a regular file", file / "below"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TMPDIR", QByteArray::fromStdString(c.temporaryFolder.string()));
+        CheckCounts counts;
+        testing::internal::CaptureStdout();
+        EXPECT_NO_THROW(CalendarDeadlineEditorChecks::run(counts, checkRun));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(counts, (CheckCounts{1, 1})) << printed;
+        EXPECT_EQ(printed.rfind("FAIL deadline editor fixture: ", 0), 0u) << printed;
+        EXPECT_NE(printed.find("Deadline editor checks: 1 checks, 1 failures"), std::string::npos) << printed;
+    }
+    if (had)
+        qputenv("TMPDIR", saved);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(std::filesystem::file_size(file), 1u) << "the file TMPDIR named is left as it was";
+}
+
 TEST(CalendarDeadlineEditorChecks, TheModeRowJudgesTheFramesOwnMidPoints)
 {
     struct Case
