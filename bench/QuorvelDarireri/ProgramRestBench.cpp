@@ -1,11 +1,12 @@
 // What the whole program costs while nobody touches it, as a person leaves it running all day: the real executable
 // of this build on the session's display, over a data folder and a home of its own, left alone for a minute in two
 // states. Open: the workbench window on its home page and the three desktop cards shown. Hidden: the workbench
-// opened and closed again, the cards off, so only the status item, the launcher and the top-edge entry remain.
+// opened and closed again, the cards off, so only the status item, the launcher and the top-edge entry remain; and
+// hidden with the three cards still on the desktop (HiddenWithCards).
 // Reports for each the CPU time of the process and the children it waited for, as a share of one core, the
 // wake-ups of all its threads (voluntary and involuntary context switches, from /proc) and of its main thread, and
 // the timer events and paints its main thread delivered, counted by a probe preloaded into it
-// (bench/IdleProbe). The goal is at most 0.5 % of a core open and 0.2 % hidden.
+// (bench/IdleProbe). The goal is at most 0.5 % of a core open and 0.2 % hidden, with the cards or without.
 //
 // A fresh program is not what a person leaves running: the open state is also measured after the round of a first
 // session (AfterRound): every page shown, the look changed to a light one and back, a sheet opened and closed, the
@@ -487,7 +488,7 @@ void printSources(const char *state, const Reading &before, const Reading &after
 /// What the program goes through before its rest.
 enum class Before { start, round };
 
-void rest(benchmark::State &state, bool open, Before preceding = Before::start)
+void rest(benchmark::State &state, bool open, Before preceding = Before::start, bool cardsShown = false)
 {
     const double settle = secondsFromEnvironment("QUORVEL_BENCH_SETTLE_SECONDS", 20, 1);
     const double restFor = secondsFromEnvironment("QUORVEL_BENCH_REST_SECONDS", 60, 1);
@@ -503,7 +504,7 @@ void rest(benchmark::State &state, bool open, Before preceding = Before::start)
             state.SkipWithError("the status area, the notification service or the accessibility bus did not start");
             return;
         }
-        RestingProgram program(open, round);
+        RestingProgram program(open || cardsShown, round);
         if (!program.waitUntilRunning()) {
             state.SkipWithError("the program did not reach its event loop");
             return;
@@ -569,7 +570,11 @@ void rest(benchmark::State &state, bool open, Before preceding = Before::start)
         state.counters["probed"] = program.probed() ? 1 : 0;
         state.counters["rest_s"] = seconds;
         if (const char *sources = std::getenv("QUORVEL_BENCH_REST_SOURCES"); sources != nullptr && *sources == '1')
-            printSources(round ? "open after a round" : open ? "open" : "hidden", before, after, seconds);
+            printSources(round        ? "open after a round"
+                         : open       ? "open"
+                         : cardsShown ? "hidden with cards"
+                                      : "hidden",
+                         before, after, seconds);
     }
 }
 
@@ -590,5 +595,12 @@ void BM_ProgramRestHidden(benchmark::State &state)
     rest(state, false);
 }
 BENCHMARK(BM_ProgramRestHidden)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The cards stay on the desktop while the window is closed, as a person who placed them keeps them all day.
+void BM_ProgramRestHiddenWithCards(benchmark::State &state)
+{
+    rest(state, false, Before::start, true);
+}
+BENCHMARK(BM_ProgramRestHiddenWithCards)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace ProgramRestBenchCases
