@@ -91,10 +91,13 @@ TEST(DeviceProcessExplorerOnRealX, ANewSortKeepsTheListWhereItWasScrolledAndANew
         const QPoint middle = list->viewport()->mapToGlobal(list->viewport()->rect().center());
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle.x()),
                              QString::number(middle.y())}));
-        for (int step = 0; step < 15; ++step)
+        // One step at a time, each awaited, so that no step is still on its way once the list is sorted.
+        for (int step = 0; step < 5; ++step) {
+            const int before = list->verticalScrollBar()->value();
             ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-        ASSERT_TRUE(processUntil([&] { return list->verticalScrollBar()->value() > 0; }))
-            << "the wheel did not scroll the list";
+            ASSERT_TRUE(processUntil([&] { return list->verticalScrollBar()->value() > before; }))
+                << "the wheel did not scroll the list";
+        }
     };
 
     struct Case

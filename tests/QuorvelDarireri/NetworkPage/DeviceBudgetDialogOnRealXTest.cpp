@@ -81,8 +81,10 @@ TEST_F(DeviceBudgetDialogOnRealX, ARefusedSaveBringsItsMessagesIntoView)
         auto *save = dialog.findChild<WBButton *>(QStringLiteral("qz.network.budget.save"));
         ASSERT_NE(save, nullptr);
         const QPoint press = save->mapToGlobal(save->rect().center());
-        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(press.x()),
-                             QString::number(press.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        // Not awaited: the pointer may already rest there from the case before, and a move to where it stands never
+        // reports its arrival. The server takes the move before the click all the same.
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y()),
+                             QStringLiteral("click"), QStringLiteral("1")}));
 
         const auto shown = [&](const QString &text) -> QLabel * {
             for (QLabel *label : dialog.findChildren<QLabel *>())
