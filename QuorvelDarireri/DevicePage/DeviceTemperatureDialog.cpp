@@ -9,8 +9,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 

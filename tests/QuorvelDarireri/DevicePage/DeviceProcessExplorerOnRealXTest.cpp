@@ -131,8 +131,8 @@ TEST(DeviceProcessExplorerOnRealX, ANewSortKeepsTheListWhereItWasScrolledAndANew
          [&] {
              QWidget *search = explorer.searchField();
              ASSERT_TRUE(clickAt(search->mapToGlobal(search->rect().center())));
-             ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                  QStringLiteral("proc-1")}));
+             ASSERT_TRUE(xdotool(
+                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("proc-1")}));
          },
          "proc-100", true},
     };
@@ -143,7 +143,8 @@ TEST(DeviceProcessExplorerOnRealX, ANewSortKeepsTheListWhereItWasScrolledAndANew
         ASSERT_NO_FATAL_FAILURE(c.act());
         ASSERT_TRUE(processUntil([&] {
             return explorer.presentation().waitUntilIdle(std::chrono::milliseconds(0)) && firstName() == c.first;
-        })) << "the list shows " << firstName() << " first";
+        })) << "the list shows "
+            << firstName() << " first";
         ASSERT_TRUE(TestSupport::waitForPresentedFrames(explorer));
         if (c.backToTop)
             EXPECT_EQ(list->verticalScrollBar()->value(), 0);
