@@ -444,7 +444,7 @@ void DeviceProcessExplorerView::feedPresentation(bool resetOrder)
     m_lastKey = key;
     m_presentation->update(m_processes, m_grouped, m_filter, query, m_sort, m_ascending, resetOrder);
 
-    // Changing the filter, the search or the grouping brings the list back to its top.
+    // Changing the filter, the search or the grouping brings the list back to its top; nothing else moves it.
     const std::string scrollKey = rawName(m_filter).toStdString() + "|" + query + "|" + (m_grouped ? "true" : "false");
     if (scrollKey != m_scrollKey) {
         m_scrollKey = scrollKey;
@@ -460,12 +460,12 @@ void DeviceProcessExplorerView::presentationChanged()
     if (displayed)
         m_appliedOptions = *displayed;
     m_appliedGrouped = m_presentation->snapshot().grouped;
-    // A new order, reading or re-sort leaves the list where it was scrolled (the scroll key alone brings it up).
-    const int scroll = m_list->verticalScrollBar()->value();
+    const int scroll = m_list->verticalScrollBar()->value(), resets = m_listModel->resetCount();
     m_listModel->apply(m_presentation->sharedSnapshot(), optionsChanged || m_pendingResort);
     m_pendingResort = false;
     applyExpansion();
-    m_list->doItemsLayout(); // a reset model's scroller has no range until its rows are laid out
+    if (m_listModel->resetCount() != resets)
+        m_list->doItemsLayout(); // a reset model's scroller has no range until its rows are laid out
     m_list->verticalScrollBar()->setValue(scroll);
     refreshChrome();
 }
