@@ -10,9 +10,9 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchDateInputCalendar.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
-#include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 

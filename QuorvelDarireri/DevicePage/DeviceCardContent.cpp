@@ -110,25 +110,17 @@ void DeviceCardContent::updateCard(const DeviceCardContext &context)
 
 bool DeviceCardContent::event(QEvent *event)
 {
-    if (event->type() != QEvent::ToolTip || m_card != DeviceCardID::profile)
+    if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto *help = static_cast<QHelpEvent *>(event);
-    const QString text = helpAt(help->pos());
-    if (text.isEmpty()) {
+    const auto shown = hoverHelp(help->pos());
+    if (!shown) {
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(help->globalPos(), text, this);
+        QToolTip::showText(help->globalPos(), shown->text, this, shown->frame.toAlignedRect());
     }
     return true;
-}
-
-QString DeviceCardContent::helpAt(const QPointF &point) const
-{
-    if (m_card != DeviceCardID::profile)
-        return {};
-    const QRectF content = contentRect();
-    return DeviceProfileHelp::at(content, profileLayout(content.size()), point);
 }
 
 void DeviceCardContent::resizeEvent(QResizeEvent *event)

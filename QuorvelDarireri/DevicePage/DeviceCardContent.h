@@ -144,13 +144,15 @@ public:
     /// The processes shown, highest processor share first (a missing share counts as −1).
     static std::vector<ZazovoruVoda::DeviceProcess> shownProcesses(const ZazovoruVoda::DeviceSnapshot &snapshot,
                                                                    const QSizeF &content);
-    /// The help text of the painted part under `point` (the profile card's core fact and model line); empty elsewhere.
+    /// The help text of the painted part under `point` (the thermal badge's detail, the profile card's core fact and
+    /// model line); empty elsewhere.
     QString helpAt(const QPointF &point) const;
+    std::optional<DeviceCardHelp> hoverHelp(const QPointF &point) const override;
     /// The main display's name and pixel resolution ("分辨率暂无读数" when unknown); none without a display.
     static std::optional<std::pair<QString, QString>> mainDisplay();
 
 protected:
-    /// The profile card's help texts show as tooltips over the parts that carry them.
+    /// The help texts show as tooltips over the parts that carry them.
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProfileHelp.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
 #include "ZazovoruVoda/Device/DeviceRecordedTraffic.h"
 
@@ -452,6 +453,27 @@ DeviceCardContent::Shown DeviceCardContent::shownNow() const
         break;
     }
     return shown;
+}
+
+QString DeviceCardContent::helpAt(const QPointF &point) const
+{
+    const auto help = hoverHelp(point);
+    return help ? help->text : QString();
+}
+
+std::optional<DeviceCardHelp> DeviceCardContent::hoverHelp(const QPointF &point) const
+{
+    // The badge is transparent for the mouse (the tile takes every press and drag), so its detail is asked for here.
+    if (m_badge && m_badge->isVisible() && m_badge->geometry().contains(point.toPoint()) &&
+        !m_badge->toolTip().isEmpty())
+        return DeviceCardHelp{m_badge->toolTip(), QRectF(m_badge->geometry())};
+    if (m_card != DeviceCardID::profile)
+        return std::nullopt;
+    const QRectF content = contentRect();
+    for (const DeviceProfileHelpRegion &region : DeviceProfileHelp::regions(content, profileLayout(content.size())))
+        if (region.frame.contains(point) && !region.text.isEmpty())
+            return DeviceCardHelp{region.text, region.frame};
+    return std::nullopt;
 }
 
 } // namespace QuorvelDarireri

@@ -8,7 +8,10 @@
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
+#include <QRectF>
+#include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -39,12 +42,26 @@ struct DeviceCardContext
     bool ghost = false;
 };
 
+/// The hover help of a painted part of a card: its text and the part's frame in the card's coordinates.
+struct DeviceCardHelp
+{
+    QString text;
+    QRectF frame;
+};
+
 /// Implemented by card widgets that want the grid's context; a card widget without it is only sized and placed.
 class DeviceCardSurface
 {
 public:
     virtual ~DeviceCardSurface() = default;
     virtual void updateCard(const DeviceCardContext &context) = 0;
+    /// The help of the part under `point` (card coordinates). The card never receives the mouse, so the tile that
+    /// does asks here and shows it while the pointer rests on that part.
+    virtual std::optional<DeviceCardHelp> hoverHelp(const QPointF &point) const
+    {
+        Q_UNUSED(point);
+        return std::nullopt;
+    }
 };
 
 /// Builds the content widget of one dashboard card inside its tile. The tile owns the widget, gives it the tile's

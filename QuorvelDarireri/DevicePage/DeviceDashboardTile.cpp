@@ -9,10 +9,12 @@
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -365,6 +367,22 @@ void DeviceDashboardTile::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool DeviceDashboardTile::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || m_surface == nullptr || m_content == nullptr)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QPoint offset = m_content->pos();
+    if (const auto shown = m_surface->hoverHelp(QPointF(help->pos() - offset))) {
+        // Shown for the part under the pointer: moving off it, or out of the tile, takes the help away.
+        QToolTip::showText(help->globalPos(), shown->text, this, shown->frame.translated(offset).toAlignedRect());
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 bool DeviceDashboardTile::eventFilter(QObject *watched, QEvent *event)

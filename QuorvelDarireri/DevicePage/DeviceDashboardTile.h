@@ -71,6 +71,9 @@ public:
     void style();
 
 protected:
+    /// The card's hover help (the thermal badge's detail, the profile card's explanations): the card draws it and
+    /// the tile, which takes the mouse, shows it.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void enterEvent(QEnterEvent *event) override;

@@ -193,6 +193,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(0, 28, 0, 28);
     emptyColumn->setSpacing(9);
+    auto *emptyGlass = new WBSymbolView(QStringLiteral("magnifyingglass"), 22, &ThemePalette::secondaryText, empty);
     m_emptyTitle = new QLabel(QStringLiteral("没有匹配的应用或进程"), empty);
     m_emptyTitle->setFont(pixelFont(font(), 13, QFont::Medium));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
@@ -203,6 +204,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_showAll = new WBButton(QStringLiteral("显示全部进程"), WBButtonStyle(false, false, true), empty);
     m_showAll->setObjectName(QStringLiteral("process-show-all"));
     connect(m_showAll, &QPushButton::clicked, this, [this] { resetNarrowing(); });
+    emptyColumn->addWidget(emptyGlass, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(m_emptyTitle);
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addWidget(m_showAll, 0, Qt::AlignHCenter);
@@ -442,7 +444,7 @@ void DeviceProcessExplorerView::feedPresentation(bool resetOrder)
     m_lastKey = key;
     m_presentation->update(m_processes, m_grouped, m_filter, query, m_sort, m_ascending, resetOrder);
 
-    // Changing the filter, the search or the grouping brings the list back to its top.
+    // Changing the filter, the search or the grouping brings the list back to its top; nothing else moves it.
     const std::string scrollKey = rawName(m_filter).toStdString() + "|" + query + "|" + (m_grouped ? "true" : "false");
     if (scrollKey != m_scrollKey) {
         m_scrollKey = scrollKey;
@@ -458,14 +460,13 @@ void DeviceProcessExplorerView::presentationChanged()
     if (displayed)
         m_appliedOptions = *displayed;
     m_appliedGrouped = m_presentation->snapshot().grouped;
-    const int scroll = m_list->verticalScrollBar()->value();
+    const int scroll = m_list->verticalScrollBar()->value(), resets = m_listModel->resetCount();
     m_listModel->apply(m_presentation->sharedSnapshot(), optionsChanged || m_pendingResort);
     m_pendingResort = false;
     applyExpansion();
-    if (!optionsChanged)
-        m_list->verticalScrollBar()->setValue(scroll);
-    else
-        m_list->verticalScrollBar()->setValue(0);
+    if (m_listModel->resetCount() != resets)
+        m_list->doItemsLayout(); // a reset model's scroller has no range until its rows are laid out
+    m_list->verticalScrollBar()->setValue(scroll);
     refreshChrome();
 }
 

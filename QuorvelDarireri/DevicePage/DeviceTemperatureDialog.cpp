@@ -4,18 +4,19 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
-#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -62,41 +63,8 @@ QString fromUtf8(const std::string &text)
 struct DeviceTemperatureDialog::Field
 {
     const char *key;
-    WBTextField *input = nullptr;
-    DeviceDialogText *error = nullptr;
-    QWidget *box = nullptr;
+    DeviceRuleNumberField *field = nullptr;
 };
-
-namespace {
-
-/// A titled number field with its unit and its error line.
-QWidget *numberField(DeviceTemperatureDialog *owner, const QString &title, const QString &unit, WBTextField *&input,
-                     DeviceDialogText *&error)
-{
-    auto *box = new QWidget(owner);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(new DeviceDialogText(title, 11));
-    auto *row = new QHBoxLayout();
-    row->setSpacing(6);
-    input = new WBTextField();
-    input->setPlaceholderText(title);
-    input->setAccessibleName(title);
-    input->setFixedHeight(32);
-    row->addWidget(input, 1);
-    auto *unitLabel = new DeviceDialogText(unit, 12, DeviceDialogText::Role::secondary);
-    unitLabel->setWordWrap(false);
-    unitLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(unitLabel);
-    column->addLayout(row);
-    error = new DeviceDialogText(QString(), 11, DeviceDialogText::Role::warning);
-    error->hide();
-    column->addWidget(error);
-    return box;
-}
-
-} // namespace
 
 DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, DeviceMonitoringDrafts &drafts,
                                                  std::function<void()> dismiss, QWidget *parent)
@@ -123,17 +91,20 @@ DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, Devic
     QHBoxLayout *row = nullptr;
     for (const FieldLayout &layout : layouts) {
         auto *field = new Field{layout.key};
-        field->box = numberField(this, QString::fromUtf8(layout.title), QString::fromUtf8(layout.unit), field->input,
-                                 field->error);
-        field->input->setObjectName(QStringLiteral("device-temperature-") + QString::fromLatin1(layout.key));
+        field->field = new DeviceRuleNumberField(QString::fromUtf8(layout.title), QString(),
+                                                 QString::fromUtf8(layout.unit), std::nullopt, this);
+        // A field's error coming or going moves neither the field beside it nor the buttons under the pointer.
+        field->field->keepErrorRoom();
+        field->field->input()->setObjectName(QStringLiteral("device-temperature-") + QString::fromLatin1(layout.key));
         const char *key = layout.key;
-        connect(field->input, &QLineEdit::textEdited, this, [this, key](const QString &text) { edit(key, text); });
+        connect(field->field, &DeviceRuleNumberField::valueEdited, this,
+                [this, key](const QString &text) { edit(key, text); });
         if (!row || row->count() == 2) {
             row = new QHBoxLayout();
             row->setSpacing(12);
             form->addLayout(row);
         }
-        row->addWidget(field->box, 1, Qt::AlignTop);
+        row->addWidget(field->field, 1, Qt::AlignVCenter);
         m_fields.push_back(field);
     }
     form->addWidget(new TemperatureNotice(QString::fromUtf8(kNotice)));
@@ -207,20 +178,24 @@ DeviceTemperatureDialog::~DeviceTemperatureDialog()
         delete field;
 }
 
-WBTextField *DeviceTemperatureDialog::field(const char *key) const
+DeviceRuleNumberField *DeviceTemperatureDialog::numberField(const char *key) const
 {
     for (Field *field : m_fields)
         if (std::strcmp(field->key, key) == 0)
-            return field->input;
+            return field->field;
     return nullptr;
+}
+
+QLineEdit *DeviceTemperatureDialog::field(const char *key) const
+{
+    DeviceRuleNumberField *found = numberField(key);
+    return found ? found->input() : nullptr;
 }
 
 QLabel *DeviceTemperatureDialog::errorLabel(const char *key) const
 {
-    for (Field *field : m_fields)
-        if (std::strcmp(field->key, key) == 0)
-            return field->error;
-    return nullptr;
+    DeviceRuleNumberField *found = numberField(key);
+    return found ? found->errorLabel() : nullptr;
 }
 
 void DeviceTemperatureDialog::edit(const char *key, const QString &text)
@@ -251,14 +226,15 @@ void DeviceTemperatureDialog::refresh()
                                    : std::strcmp(field->key, "duration") == 0 ? draft.duration
                                                                               : draft.cooldown;
         // Only a real difference is written back, so typing keeps its cursor.
-        if (field->input->text() != fromUtf8(value))
-            field->input->setText(fromUtf8(value));
+        field->field->setValue(fromUtf8(value));
+        // A field's error appears in the open dialog after "保存提醒": the field says it at once, wherever the focus
+        // stands; an unchanged error is not said again.
         const auto error = m_drafts->temperatureErrors.find(field->key);
-        const bool wrong = error != m_drafts->temperatureErrors.end();
-        // A field's error appears in the open dialog after "保存提醒": said at once, wherever the focus stands.
-        DarireriAccessibility::setAlertText(field->error, wrong ? fromUtf8(error->second) : QString());
-        field->error->setText(wrong ? fromUtf8(error->second) : QString());
-        field->error->setVisible(wrong);
+        std::optional<QString> shown;
+        if (error != m_drafts->temperatureErrors.end())
+            shown = fromUtf8(error->second);
+        if (shown != field->field->error())
+            field->field->setError(shown);
     }
     m_notifications->setChecked(draft.notifications);
     const bool saving = m_drafts->savingTemperature;

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 
 namespace QuorvelDarireri {
 
@@ -14,8 +15,8 @@ class DeviceMonitoringDrafts;
 class DeviceRuleCloseGuard;
 class DeviceStatusModel;
 class WBButton;
+class DeviceRuleNumberField;
 class WBCheckbox;
-class WBTextField;
 
 /// "温度提醒": edits the temperature draft of the page's drafts (CPU and GPU thresholds, how long a reading must
 /// stay above them, the quiet time after a notification, and whether to notify) and saves it through the drafts
@@ -40,8 +41,10 @@ public:
 
     DeviceDialog *dialog() const { return m_dialog; }
     DeviceRuleCloseGuard *guard() const { return m_guard; }
-    WBTextField *field(const char *key) const;
-    /// The error line under a field; hidden while the field is valid.
+    /// The rule number field of "cpu", "gpu", "duration" or "cooldown", its text field and its error line (hidden
+    /// while the field is valid).
+    DeviceRuleNumberField *numberField(const char *key) const;
+    QLineEdit *field(const char *key) const;
     QLabel *errorLabel(const char *key) const;
     WBCheckbox *notificationsToggle() const { return m_notifications; }
     DeviceDialogText *statusLabel() const { return m_status; }

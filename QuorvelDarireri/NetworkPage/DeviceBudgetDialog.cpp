@@ -6,17 +6,19 @@
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
-#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QHBoxLayout>
 #include <QShortcut>
@@ -209,9 +211,33 @@ void DeviceBudgetDialog::save()
     m_drafts->saveBudget(*m_model, [guard] {
         if (!guard || !guard->m_drafts)
             return;
-        if (!guard->m_drafts->budgetHasChanges() && guard->m_drafts->budgetErrors.empty() && guard->m_dismiss)
+        if (!guard->m_drafts->budgetHasChanges() && guard->m_drafts->budgetErrors.empty() && guard->m_dismiss) {
             guard->m_dismiss();
+            return;
+        }
+        // Refused: by the checks of the fields, or by the model. The form is made again around the messages first.
+        guard->m_revealPending = true;
+        if (!guard->m_rebuildPending)
+            guard->revealRefusal();
     });
+}
+
+void DeviceBudgetDialog::revealRefusal()
+{
+    m_revealPending = false;
+    auto *scroll = m_frame->body()->scrollView();
+    if (scroll == nullptr || scroll->widget() == nullptr)
+        return;
+    // The rows were just made: their places are known once the body is laid out.
+    if (QLayout *layout = scroll->widget()->layout())
+        layout->activate();
+    if (m_statusLine && m_statusLine->isVisibleTo(this))
+        scroll->ensureWidgetVisible(m_statusLine, 0, 0);
+    for (const QPointer<QWidget> &part : std::as_const(m_markedParts))
+        if (part && part->isVisibleTo(this)) {
+            scroll->ensureWidgetVisible(part, 0, 0);
+            break;
+        }
 }
 
 void DeviceBudgetDialog::setDiscard(bool discard)
@@ -334,23 +360,19 @@ void DeviceBudgetDialog::rebuildBody()
     sectionColumn->setContentsMargins(0, 0, 0, 0);
     sectionColumn->setSpacing(18);
 
-    auto numberField = [this, &palette](const QString &title, const QString &value, const QString &unit,
-                                        const char *key, std::function<void(const QString &)> write) {
-        auto *field = new QWidget;
-        auto *column = new QVBoxLayout(field);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
-        column->addWidget(Views::text(title, 11, palette.text()));
-        auto *row = new QHBoxLayout;
-        auto *edit = new WBTextField(value);
-        edit->setAccessibleName(title);
+    m_markedParts.clear();
+    auto numberField = [this](const QString &title, const QString &value, const QString &unit, const char *key,
+                              std::function<void(const QString &)> write) {
+        const QString error = budgetFieldError(m_drafts->budgetErrors, key);
+        auto *field = new DeviceRuleNumberField(title, value, unit,
+                                                error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        // A field's error coming or going moves neither the select beside it nor the dialog's buttons.
+        field->keepErrorRoom();
         // Typing only writes the draft: rebuilding the form would take the field's focus, and the numbers play no
         // part in the preview.
-        connect(edit, &QLineEdit::textEdited, this, [write](const QString &text) { write(text); });
-        row->addWidget(edit, 1);
-        row->addWidget(Views::text(unit, 11, palette.secondaryText()));
-        column->addLayout(row);
-        column->addWidget(reservedAlertText(budgetFieldError(m_drafts->budgetErrors, key), palette.warning()));
+        connect(field, &DeviceRuleNumberField::valueEdited, this, [write](const QString &text) { write(text); });
+        if (!error.isEmpty())
+            m_markedParts.append(field);
         return field;
     };
 
@@ -404,10 +426,13 @@ void DeviceBudgetDialog::rebuildBody()
         cycle->addWidget(dateRow(QStringLiteral("结束日期 · 包含当天"), endField));
     }
     const bool showsDates = draft.period == DeviceBudgetPeriod::custom || (usesCycleAnchor && draft.usesAnchor);
-    if (const QString dates = budgetFieldError(m_drafts->budgetErrors, "dates"); showsDates)
-        cycle->addWidget(reservedAlertText(dates, palette.warning()));
-    else if (!dates.isEmpty())
-        cycle->addWidget(alertText(dates, palette.warning()));
+    if (const QString dates = budgetFieldError(m_drafts->budgetErrors, "dates"); showsDates || !dates.isEmpty()) {
+        QWidget *line = showsDates ? static_cast<QWidget *>(reservedAlertText(dates, palette.warning()))
+                                   : alertText(dates, palette.warning());
+        cycle->addWidget(line);
+        if (!dates.isEmpty())
+            m_markedParts.append(line);
+    }
     sectionColumn->addLayout(cycle);
 
     auto *alerts = new QVBoxLayout;
@@ -474,10 +499,14 @@ void DeviceBudgetDialog::rebuildBody()
     auto *status = reservedAlertText(failed ? m_drafts->budgetStatus : QString(), palette.warning());
     status->line()->setObjectName(QStringLiteral("qz.network.budget.status"));
     m_bodyLayout->addWidget(status);
+    m_statusLine = status->line();
     // The rows were built before they joined the dialog; the kit's fields among them read its look now.
     WorkbenchEnvironment::announceAdoption(m_headerLabels);
     WorkbenchEnvironment::announceAdoption(sections);
     m_save->setEnabled(!saving);
+    // The new rows take their places when the event loop lays the body out.
+    if (m_revealPending)
+        QTimer::singleShot(0, this, [this] { revealRefusal(); });
 }
 
 bool DeviceBudgetDialog::event(QEvent *event)

@@ -50,6 +50,9 @@ protected:
 
 private:
     void rebuildBody();
+    /// After a refused save: scrolls the body so that the refusal (the status line) and the first marked field are
+    /// in view, the field first when both do not fit, so that the press of "保存预算" is seen to answer.
+    void revealRefusal();
     void setDiscard(bool discard);
     QWidget *dateRow(const QString &title, int field);
 
@@ -68,6 +71,11 @@ private:
     WBButton *m_save = nullptr;
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
     bool m_rebuildPending = false;
+    /// A refused save waits for the form made again around its messages, then brings them into view.
+    bool m_revealPending = false;
+    /// The lines a refusal shows in the current form: the status, and the fields and the dates in the form's order.
+    QPointer<QWidget> m_statusLine;
+    QList<QPointer<QWidget>> m_markedParts;
 };
 
 } // namespace QuorvelDarireri

@@ -222,6 +222,13 @@ void NetworkDailyBars::placeTooltip(LayerChange change)
     layer->show();
 }
 
+bool NetworkDailyBars::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType() && m_tooltip)
+        m_tooltip->update();
+    return QWidget::event(event);
+}
+
 void NetworkDailyBars::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

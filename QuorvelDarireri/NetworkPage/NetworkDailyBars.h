@@ -48,6 +48,8 @@ public:
     QSize sizeHint() const override { return {420, 124}; }
 
 protected:
+    /// A new look repaints the tooltip's layer too, which stands on the window outside the page.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -389,8 +389,13 @@ void NetworkTrafficActivityGrid::placeTooltip(LayerChange change)
             m_tooltip->hide();
         return;
     }
-    auto *layer = static_cast<NetworkTrafficActivityTooltip *>(m_follower->layerOn(
-        m_tooltip, host, change == LayerChange::now, [host] { return new NetworkTrafficActivityTooltip(host); }));
+    auto *layer = static_cast<NetworkTrafficActivityTooltip *>(
+        m_follower->layerOn(m_tooltip, host, change == LayerChange::now, [this, host] {
+            auto *made = new NetworkTrafficActivityTooltip(host);
+            // The layer stands on the window, outside the page whose look the workbench sets: it takes the grid's.
+            WorkbenchEnvironment::setOwner(made, this);
+            return made;
+        }));
     if (layer == nullptr)
         return;
     const QPointF origin = QPointF(mapTo(host, QPoint(0, 0)));
@@ -399,6 +404,13 @@ void NetworkTrafficActivityGrid::placeTooltip(LayerChange change)
     layer->setContent(shown->first.translated(origin - QPointF(frame.topLeft())), shown->second);
     layer->raise();
     layer->show();
+}
+
+bool NetworkTrafficActivityGrid::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType() && m_tooltip)
+        m_tooltip->update();
+    return QWidget::event(event);
 }
 
 void NetworkTrafficActivityGrid::mouseMoveEvent(QMouseEvent *event)

@@ -60,6 +60,8 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    /// A new look repaints the tooltip's layer too, which stands on the window outside the page.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

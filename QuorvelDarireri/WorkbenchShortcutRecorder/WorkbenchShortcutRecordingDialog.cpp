@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutCaptureControl.h"
@@ -21,6 +22,13 @@ QString recordingDialogIdentifier(const WorkbenchShortcutRecorder &recorder, con
 {
     return QStringLiteral("qz.settings.") + WorkbenchShortcutTargets::identifier(recorder.target()) +
            QLatin1String(suffix);
+}
+
+QFont recordingDialogErrorFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPixelSize(11);
+    return font;
 }
 
 void setRecordingDialogTextColour(QLabel *label, const QColor &colour)
@@ -55,6 +63,16 @@ WorkbenchShortcutRecordingDialog::WorkbenchShortcutRecordingDialog(WorkbenchShor
     m_bodyLayout->addWidget(m_hint);
     m_capture = new WorkbenchShortcutCaptureControl(m_body);
     m_bodyLayout->addWidget(m_capture);
+    m_errorRoom = new QWidget(m_body);
+    m_errorRoomLayout = new QVBoxLayout(m_errorRoom);
+    m_errorRoomLayout->setContentsMargins(0, 0, 0, 0);
+    {
+        QLabel probe;
+        probe.setFont(recordingDialogErrorFont(font()));
+        probe.setWordWrap(true);
+        m_errorRoom->setMinimumHeight(WorkbenchReservedLine::heightOfLines(&probe));
+    }
+    m_bodyLayout->addWidget(m_errorRoom);
 
     const bool launcher = recorder.target() == WorkbenchShortcutTarget::darireri;
     m_default = new WBButton(launcher ? QStringLiteral("恢复默认") : QStringLiteral("清除"), WBButtonStyle());
@@ -107,14 +125,12 @@ void WorkbenchShortcutRecordingDialog::updateFromRecorder()
     const std::optional<QString> &message = m_recorder->error();
     if (message) {
         if (m_error == nullptr) {
-            m_error = new QLabel(m_body);
+            m_error = new QLabel(m_errorRoom);
             m_error->setObjectName(recordingDialogIdentifier(*m_recorder, ".error"));
             m_error->setTextFormat(Qt::PlainText);
             m_error->setWordWrap(true);
-            QFont font = m_error->font();
-            font.setPixelSize(11);
-            m_error->setFont(font);
-            m_bodyLayout->addWidget(m_error);
+            m_error->setFont(recordingDialogErrorFont(m_error->font()));
+            m_errorRoomLayout->addWidget(m_error);
             setRecordingDialogTextColour(m_error, WorkbenchEnvironment::paletteOf(this).danger());
         }
         // Said as it appears, while the focus stays on the capture control.
@@ -128,7 +144,7 @@ void WorkbenchShortcutRecordingDialog::updateFromRecorder()
     } else {
         return;
     }
-    // The body changed its height: the modal layer lays the dialog out again.
+    // A message of more lines than the room changes the body's height: the modal layer lays the dialog out again.
     m_bodyLayout->invalidate();
     m_body->updateGeometry();
     updateGeometry();

@@ -28,6 +28,8 @@ public:
     WorkbenchShortcutCaptureControl *captureControl() const { return m_capture; }
     /// Present only while the recorder has a message.
     QLabel *errorLabel() const { return m_error; }
+    /// Where the message stands: one line high while there is none.
+    QWidget *errorRoom() const { return m_errorRoom; }
     WBButton *saveButton() const { return m_save; }
     WBButton *defaultButton() const { return m_default; }
     WBButton *cancelButton() const { return m_cancel; }
@@ -47,6 +49,10 @@ private:
     QVBoxLayout *m_bodyLayout = nullptr;
     QLabel *m_hint = nullptr;
     WorkbenchShortcutCaptureControl *m_capture = nullptr;
+    /// Holds the room of one line of the message whether it shows or not, so a message coming or going neither grows
+    /// the dialog nor moves it (the modal layer centres it on its height).
+    QWidget *m_errorRoom = nullptr;
+    QVBoxLayout *m_errorRoomLayout = nullptr;
     QLabel *m_error = nullptr;
     WBButton *m_default = nullptr;
     WBButton *m_cancel = nullptr;

@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Checks/Device/DeviceMonitoringFormFixture.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
-#include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"

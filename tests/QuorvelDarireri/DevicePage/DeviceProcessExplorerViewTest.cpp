@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
@@ -205,6 +206,22 @@ TEST_F(DeviceProcessExplorerViewTest, NarrowingShowsItsWayBackAndTheEmptyStateSa
         explorer->setQuery(c.query);
         settle();
         EXPECT_EQ(explorer->emptyStateText(), c.empty);
+        if (!c.empty.isEmpty()) {
+            // The magnifying glass, 22 points, stands centred above the title.
+            const QLabel *title = nullptr;
+            for (const QLabel *label : explorer->findChildren<QLabel *>())
+                if (label->text() == QStringLiteral("没有匹配的应用或进程") && label->isVisible())
+                    title = label;
+            ASSERT_NE(title, nullptr);
+            const WBSymbolView *glass = nullptr;
+            for (const WBSymbolView *symbol : title->parentWidget()->findChildren<WBSymbolView *>())
+                if (symbol->symbol() == QStringLiteral("magnifyingglass") && symbol->isVisible())
+                    glass = symbol;
+            ASSERT_NE(glass, nullptr) << "the empty state shows no magnifying glass";
+            EXPECT_EQ(glass->size(), QSize(22, 22));
+            EXPECT_LE(glass->geometry().bottom(), title->geometry().top());
+            EXPECT_NEAR(glass->geometry().center().x(), title->geometry().center().x(), 1);
+        }
         EXPECT_EQ(explorer->narrowing(), c.filter != DeviceProcessFilter::all || !c.query.isEmpty());
         explorer->resetNarrowing();
         EXPECT_EQ(explorer->filter(), DeviceProcessFilter::all);

@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
-#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
@@ -24,6 +23,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 
@@ -105,8 +105,8 @@ TEST_F(DeviceBudgetDialogLookTest, TheDialogOpenedInALookReadsThatLook)
         ASSERT_NE(dialog, nullptr);
 
         // The amount as a person types it.
-        WBTextField *amount = nullptr;
-        for (WBTextField *field : dialog->findChildren<WBTextField *>())
+        QLineEdit *amount = nullptr;
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>())
             if (field->isVisibleTo(dialog) && amount == nullptr)
                 amount = field;
         ASSERT_NE(amount, nullptr);

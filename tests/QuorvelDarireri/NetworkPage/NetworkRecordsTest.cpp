@@ -674,6 +674,51 @@ TEST_F(NetworkRecordsPageTest, TheTooltipOfATopRowCellStandsWholeAboveTheGrid)
     }
 }
 
+// The tooltip's layer stands on the window, while the workbench sets its look on the scene inside the window: the
+// layer is drawn in the grid's look, dark in a dark window and light in a light one, and a new look reaches it.
+TEST_F(NetworkRecordsPageTest, TheGridTooltipTakesTheLookOfThePageItServes)
+{
+    const auto history = ledger.historyWindow(ZazovoruVoda::DeviceTrafficScope::all, NetworkTrafficPeriod::recent(),
+                                              std::nullopt, true, model->currentTrafficSummary().measuredAt);
+    QWidget window;
+    window.resize(640, 420);
+    // The window's own environment is the defaults (a light look), as the workbench window's is.
+    auto *scene = new QWidget(&window);
+    scene->setGeometry(0, 0, 640, 420);
+    auto *grid = new NetworkTrafficActivityGrid(history, NetworkTrafficActivityMode::day, {}, scene);
+    grid->setGeometry(40, 200, 520, grid->heightForWidth(520));
+    window.show();
+    settle();
+    grid->clearFocus();
+    const auto &cells = grid->cells().cells();
+    const auto top = std::find_if(cells.begin(), cells.end(), [](const auto &cell) { return cell.row == 0; });
+    ASSERT_NE(top, cells.end());
+    QTest::mouseMove(grid, grid->cells().cellRect(*top, grid->geometry()).center().toPoint());
+    settle();
+    struct Case
+    {
+        const char *name;
+        ZazovoruVoda::DarireriAppearance appearance;
+        bool dark;
+    };
+    const Case cases[] = {{"dark", ZazovoruVoda::DarireriAppearance::dark, true},
+                          {"light", ZazovoruVoda::DarireriAppearance::light, false},
+                          {"dark again", ZazovoruVoda::DarireriAppearance::dark, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitRender::applyEnvironment(scene, c.appearance, !c.dark);
+        settle();
+        QWidget *layer = grid->tooltipLayer();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(layer->isVisible());
+        EXPECT_EQ(WorkbenchEnvironment::paletteOf(layer).light(), !c.dark);
+        const QImage drawn = KitRender::grab(layer, 1);
+        // The panel in the padding below the last line, clear of the rounded corners and the text.
+        const QColor panel = drawn.pixelColor(drawn.width() / 2, drawn.height() - 3);
+        EXPECT_EQ(panel.lightness() < 128, c.dark) << panel.name().toStdString();
+    }
+}
+
 // The mode chips are plain text buttons: the state's mode in 12-point semibold ink, the others regular in the text
 // colour, whichever mode is chosen, by a click or by the model.
 TEST_F(NetworkRecordsPageTest, TheModeChipsDrawTheChosenModeAlone)

@@ -53,18 +53,27 @@ TEST(WorkbenchShortcutRecordingDialogRender, TheRowAndTheDialogEmptyWithACandida
 
         workbench->recorder().record({17, true, true, false, false});
         const QImage candidate = renderShortcutWindow(*fixture.window);
+        const auto dialogFrame = [&] {
+            return fixture.window->host->dialogGeometry(fixture.window->coordinator.topmostPresentation()->id);
+        };
+        const QRect before = dialogFrame();
         saveShortcutRender(candidate, QStringLiteral("dialog-candidate-") + look);
 
         workbench->recorder().record({15, false, false, false, false});
         ASSERT_NE(fixture.dialog()->errorLabel(), nullptr);
         const QImage error = renderShortcutWindow(*fixture.window);
         saveShortcutRender(error, QStringLiteral("dialog-error-") + look);
-        // The message takes room below the field: the dialog grows and the picture changes.
+        // The message shows in the room kept for it below the field: the picture changes, while the dialog keeps its
+        // height and its place (it neither grows nor moves to stay centred), and the buttons stay under the pointer.
         EXPECT_NE(candidate, error);
-        const QRect dialog =
-            fixture.window->host->dialogGeometry(fixture.window->coordinator.topmostPresentation()->id);
+        const QRect dialog = dialogFrame();
         EXPECT_EQ(dialog.width(), 470);
+        EXPECT_EQ(dialog, before) << "the message grew or moved the dialog";
         EXPECT_GE(fixture.dialog()->errorLabel()->geometry().height(), 12);
+        // The message gone, the room stays and the dialog with it.
+        workbench->recorder().record({17, true, true, false, false});
+        ASSERT_EQ(fixture.dialog()->errorLabel(), nullptr);
+        EXPECT_EQ(dialogFrame(), before);
         workbench->recorder().dismiss();
     }
 }

@@ -64,6 +64,12 @@ public:
                           QWidget *parent = nullptr);
 
     QLineEdit *input() const { return m_input; }
+    /// The error line below the input row; hidden while there is no error.
+    QLabel *errorLabel() const;
+    /// Keeps the room of one error line below the row whether an error shows or not: in a dialog a message coming or
+    /// going then neither grows nor moves the dialog, nor the field beside this one. A longer message still takes
+    /// the lines it needs.
+    void keepErrorRoom();
     QString value() const;
     void setValue(const QString &value);
     const std::optional<QString> &error() const { return m_error; }
@@ -80,6 +86,7 @@ private:
     InputRow *m_row = nullptr;
     QLineEdit *m_input = nullptr;
     DeviceRuleLabel *m_errorLabel = nullptr;
+    QWidget *m_errorRoom = nullptr;
     std::optional<QString> m_error;
 };
 

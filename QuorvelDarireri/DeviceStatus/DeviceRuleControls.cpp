@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 
 #include "QuorvelDarireri/DesignKit/EqualWidthDigits.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceCardMeters.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
@@ -175,6 +176,21 @@ DeviceRuleNumberField::DeviceRuleNumberField(const QString &title, const QString
     layout->addWidget(m_errorLabel);
     connect(m_input, &QLineEdit::textEdited, this, &DeviceRuleNumberField::valueEdited);
     setError(std::move(error));
+}
+
+QLabel *DeviceRuleNumberField::errorLabel() const
+{
+    return m_errorLabel;
+}
+
+void DeviceRuleNumberField::keepErrorRoom()
+{
+    if (m_errorRoom != nullptr)
+        return;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->removeWidget(m_errorLabel);
+    m_errorRoom = new WorkbenchReservedLine(m_errorLabel, 1, this);
+    column->addWidget(m_errorRoom);
 }
 
 QString DeviceRuleNumberField::value() const

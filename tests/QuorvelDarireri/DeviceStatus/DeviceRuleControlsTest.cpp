@@ -1,6 +1,6 @@
 // The rule editors' controls and the notification permission panel: the footer's status and buttons, the number
 // field's error border, the panel's actions per permission state over a real device model, and renders.
-#include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
