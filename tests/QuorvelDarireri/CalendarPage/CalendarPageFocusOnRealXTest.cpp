@@ -1,6 +1,7 @@
 // The calendar page on a real X server (Xvfb with openbox, a session of this test's own), driven by the keyboard as
-// a person drives it: the keys are the X server's, sent with xdotool to the window that has the focus. Runs on the
-// xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+// a person drives it: the keys (and the one click into the hour field) are the X server's, sent with xdotool to the
+// window that has the focus; the page lies under the workbench's dialog layer and blur cover, as in the window. Runs on
+// the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
@@ -8,9 +9,9 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
@@ -235,7 +236,8 @@ TEST_F(CalendarPageOnRealX, CancellingTheEditorGivesTheFocusBackToTheControlThat
             settle();
             QWidget *focused = QApplication::focusWidget();
             return focused != nullptr && focused->objectName() == QString::fromUtf8(c.opener);
-        })) << "the focus is on " << described(QApplication::focusWidget()).toStdString();
+        })) << "the focus is on "
+            << described(QApplication::focusWidget()).toStdString();
     }
 }
 
@@ -288,9 +290,9 @@ TEST_F(CalendarPageOnRealX, CtrlASelectsTheTextOfTheHourFieldAlsoWhileItsListIsO
         hour->deselect();
         ASSERT_TRUE(c.reach());
         hour->deselect();
-        EXPECT_TRUE(press(QStringLiteral("ctrl+a"), [&] {
-            return QApplication::focusWidget() == hour && hour->selectedText() == hour->text();
-        })) << "selected «" << hour->selectedText().toStdString() << "» of «" << hour->text().toStdString()
+        EXPECT_TRUE(press(QStringLiteral("ctrl+a"),
+                          [&] { return QApplication::focusWidget() == hour && hour->selectedText() == hour->text(); }))
+            << "selected «" << hour->selectedText().toStdString() << "» of «" << hour->text().toStdString()
             << "», the focus on " << described(QApplication::focusWidget()).toStdString();
         EXPECT_EQ(QApplication::activeWindow(), window.get()) << "the list is closed";
     }

@@ -488,7 +488,8 @@ TEST(DesktopCardContentTest, TheTodayCardTellsItsTimesInTheZoneItsAgendaIsDatedI
         QString reminderTime;
     };
     const Case cases[] = {
-        {"a city ahead of the machine", "Asia/Shanghai", dueIn("Asia/Shanghai", 3, 8, 15), "1月3日 周日", "03:00", "08:15"},
+        {"a city ahead of the machine", "Asia/Shanghai", dueIn("Asia/Shanghai", 3, 8, 15), "1月3日 周日", "03:00",
+         "08:15"},
         {"a city behind the machine", "America/New_York", dueIn("America/New_York", 2, 8, 15), "1月2日 周六", "14:00",
          "08:15"},
         {"the machine's own zone", "UTC", dueIn("UTC", 2, 8, 15), "1月2日 周六", "19:00", "08:15"},

@@ -400,8 +400,8 @@ TEST_F(DeviceProcessRowsOnRealX, EscapeFromARowsMenuGivesTheFocusBackToItsMoreBu
              list->setFocus(Qt::TabFocusReason);
              if (!processUntil([&] { return list->hasFocus(); }))
                  return false;
-             for (int step = 0; step < 3 && explorer->focusedRowControl() != DeviceProcessExplorerView::RowControl::menu;
-                  ++step) {
+             for (int step = 0;
+                  step < 3 && explorer->focusedRowControl() != DeviceProcessExplorerView::RowControl::menu; ++step) {
                  const auto before = explorer->focusedRowControl();
                  if (!xdotool({QStringLiteral("key"), QStringLiteral("Right")}) ||
                      !processUntil([&] { return explorer->focusedRowControl() != before; }))
@@ -432,8 +432,8 @@ TEST_F(DeviceProcessRowsOnRealX, EscapeFromARowsMenuGivesTheFocusBackToItsMoreBu
                    explorer->focusedRowControl() == DeviceProcessExplorerView::RowControl::menu &&
                    list->currentIndex() == middle;
         })) << "the focus is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
-            << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing") << " "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
         // What a screen reader finds there: the row's "···", not a nameless part of the page.
         EXPECT_EQ(lastFocusName(), QStringLiteral("qrow-m 的进程操作"));
     }

@@ -26,8 +26,8 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QApplication>
-#include <QHelpEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
