@@ -207,12 +207,14 @@ TEST_F(CalendarPageOnRealX, CancellingTheEditorGivesTheFocusBackToTheControlThat
         const char *name;
         bool withEntries;
         const char *opener;
+        bool clicked;
     };
     const Case cases[] = {
-        {"添加安排 of an empty day", false, "qz.calendar.empty.add-action"},
-        {"the selected day's add button", true, "qz.calendar.day.add"},
-        {"新建", false, "qz.calendar.new"},
-        {"新建长期待办", false, "qz.calendar.pending.add"},
+        {"添加安排 of an empty day", false, "qz.calendar.empty.add-action", false},
+        {"添加安排 clicked while the keyboard is on 新建", false, "qz.calendar.empty.add-action", true},
+        {"the selected day's add button", true, "qz.calendar.day.add", false},
+        {"新建", false, "qz.calendar.new", false},
+        {"新建长期待办 clicked", false, "qz.calendar.pending.add", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,8 +224,21 @@ TEST_F(CalendarPageOnRealX, CancellingTheEditorGivesTheFocusBackToTheControlThat
         ASSERT_FALSE(HasFatalFailure());
         QWidget *opener = window->findChild<QWidget *>(QString::fromUtf8(c.opener));
         ASSERT_NE(opener, nullptr);
-        ASSERT_TRUE(tabTo(opener, QStringLiteral("Tab")));
-        ASSERT_TRUE(press(QStringLiteral("space"), [&] { return coordinator.isPresenting(); }));
+        if (c.clicked) {
+            // The keyboard stands elsewhere; a click opens the editor and leaves the focus where it was.
+            ASSERT_TRUE(tabTo(window->findChild<QWidget *>(QStringLiteral("qz.calendar.new")), QStringLiteral("Tab")));
+            const QPoint centre = opener->mapToGlobal(opener->rect().center());
+            ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
+                                 QString::number(centre.y())}));
+            ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(processUntil([&] {
+                settle();
+                return coordinator.isPresenting();
+            }));
+        } else {
+            ASSERT_TRUE(tabTo(opener, QStringLiteral("Tab")));
+            ASSERT_TRUE(press(QStringLiteral("space"), [&] { return coordinator.isPresenting(); }));
+        }
         QWidget *editor = coordinator.topmostPresentation()->content;
         ASSERT_TRUE(processUntil([&] {
             settle();
