@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +15,19 @@
 #include <cmath>
 
 namespace QuorvelDarireri {
+
+namespace {
+
+/// The list is a Tab stop of its own (arrows and Page Down scroll it): a screen reader meets it as the list of
+/// entries it names, not as a nameless filler of the page, which is what a plain scroll area reads as.
+QAccessibleInterface *entryListAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(CalendarEntryList::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::List);
+}
+
+} // namespace
 
 /// Paints the headings and status lines; the rows are child widgets placed over it.
 class CalendarEntryList::Canvas final : public QWidget
@@ -67,6 +81,11 @@ CalendarEntryList::CalendarEntryList(CalendarModel &model, QWidget *parent)
            // Rows no entry needs now go; a list that shrank keeps no hidden widgets around.
            .sparesKept = 0})
 {
+    static const bool described = [] {
+        QAccessible::installFactory(entryListAccessible);
+        return true;
+    }();
+    (void)described;
     m_canvas = new Canvas(this);
     m_canvas->setAutoFillBackground(false);
     setWidget(m_canvas);

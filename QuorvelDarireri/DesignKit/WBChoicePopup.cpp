@@ -414,6 +414,25 @@ void WBChoicePopup::paintEvent(QPaintEvent *)
 
 void WBChoicePopup::keyPressEvent(QKeyEvent *event)
 {
+    // The list of a text field's values (an editable combo) holds its field's keys only to pick a row: the field's
+    // editing keys (select all, copy, paste, undo) close the list and edit the field, as they would had the list
+    // never opened.
+    static constexpr QKeySequence::StandardKey kFieldKeys[] = {
+        QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+        QKeySequence::Paste,     QKeySequence::Undo, QKeySequence::Redo,
+    };
+    if (const QPointer<QWidget> field = m_anchor ? m_anchor->choiceReturnTarget() : nullptr;
+        field && std::any_of(std::begin(kFieldKeys), std::end(kFieldKeys),
+                             [event](QKeySequence::StandardKey key) { return event->matches(key); })) {
+        QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                            event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                            event->count());
+        dismiss();
+        if (field)
+            QCoreApplication::sendEvent(field, &forwarded);
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -301,10 +301,19 @@ DesktopCardContent DesktopCardContent::make(const DesktopCardPreference &card, c
                 made.ai.push_back(aiSection(provider, card, readings, now, locale, times));
         break;
     }
-    case DesktopCardKind::today:
-        // The device card shows no time: the system's zone, which asks the file system, is read only here.
-        made.today = todayContent(card, readings, now, locale, zone ? *zone : QTimeZone::systemTimeZone());
+    case DesktopCardKind::today: {
+        // The agenda is today's in the calendar's zone (the city's, when one is chosen), and the calendar page and
+        // home tell its times there: the card's times follow that zone, not the machine's, or an evening meeting
+        // in the machine's zone would stand under the city's next day at its machine hour.
+        QTimeZone times;
+        if (readings.calendar)
+            times = QTimeZone(QByteArray::fromStdString(readings.calendar->timeZoneIdentifier()));
+        if (!times.isValid())
+            // The device card shows no time: the system's zone, which asks the file system, is read only here.
+            times = zone ? *zone : QTimeZone::systemTimeZone();
+        made.today = todayContent(card, readings, now, locale, times);
         break;
+    }
     }
     return made;
 }

@@ -135,7 +135,7 @@ struct DesktopCardContent
     DesktopTodayCardContent today;
 
     /// Times in `locale` and `zone` (none: the system's, read only by the cards that show times); the today card's
-    /// heading for `now`.
+    /// heading for `now`, its times in the zone of the calendar its agenda is dated in when the readings give one.
     static DesktopCardContent make(const ZazovoruVoda::DesktopCardPreference &card, const DesktopCardReadings &readings,
                                    ZazovoruVoda::Date now, const QLocale &locale = QLocale(),
                                    const std::optional<QTimeZone> &zone = std::nullopt);

@@ -124,6 +124,23 @@ void DeviceProcessExplorerView::ListView::keyPressEvent(QKeyEvent *event)
     QTreeView::keyPressEvent(event);
 }
 
+void DeviceProcessExplorerView::ListView::returnFromMenu(const QModelIndex &row)
+{
+    if (row.isValid() && row != currentIndex()) {
+        // The row is in view: the list must not scroll under the pointer that may rest on it.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        setCurrentIndex(row);
+        setAutoScroll(scrolls);
+    }
+    m_control = RowControl::menu;
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    viewport()->update();
+    // Qt names only the list as the focus comes back from the menu; a screen reader hears the row's "···".
+    notifyDeviceProcessRowFocus(this);
+}
+
 DeviceProcessExplorerView::RowControl DeviceProcessExplorerView::ListView::focusedControl() const
 {
     const QModelIndex current = currentIndex();

@@ -28,6 +28,8 @@ public:
     /// The workbench's thin overlay scroller along the right edge; the tree's own bar only holds the range and is
     /// never shown.
     WorkbenchOverlayScrollbars *scroller() const { return m_scroller; }
+    /// Back from `row`'s actions menu: the list takes the focus on that row's "···" and says so.
+    void returnFromMenu(const QModelIndex &row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

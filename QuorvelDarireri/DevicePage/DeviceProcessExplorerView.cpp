@@ -252,7 +252,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_menuButton = new DeviceProcessMenuButton(m_list->viewport());
     m_menuButton->hide();
     m_menuButton->installEventFilter(this);
-    connect(m_menuButton, &DeviceProcessMenuButton::menuOpenChanged, this, [this] { updateRowHold(); });
+    connect(m_menuButton, &DeviceProcessMenuButton::menuOpenChanged, this, &DeviceProcessExplorerView::menuOpenChanged);
     // The one button serves the row it is drawn on: when the rows under it change (a search, a filter, a new reading,
     // a group opened or the list scrolled), it goes with the row now there, or away with the row that left.
     m_menuButton->setBeforeOpening([this] { return followRowUnderMenuButton(); });

@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Device/DeviceProcessSort.h"
 
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -185,6 +186,9 @@ private:
     /// scrolled under it; hides it when no row lies there. Answers whether it is set up for a row. An open menu
     /// keeps what it was opened for, and the button waits for it to close.
     bool followRowUnderMenuButton();
+    /// The actions menu opened or closed: the rows hold while it is open, and a menu closed without a choice gives
+    /// the keyboard back to the "···" of the row it was opened for.
+    void menuOpenChanged(bool open);
     QWidget *makeProtectionNote();
 
     DeviceProcessActionService &m_service;
@@ -232,6 +236,8 @@ private:
     QWidget *m_banner = nullptr;
     QLabel *m_bannerText = nullptr;
     DeviceProcessMenuButton *m_menuButton = nullptr;
+    /// The row the open actions menu was opened for.
+    QPersistentModelIndex m_menuRow;
     WorkbenchItemModalPresenter<PendingRequest> *m_dialogPresenter = nullptr;
     WorkbenchModalPresenter *m_protectionPresenter = nullptr;
     QPointer<DeviceProcessActionDialog> m_dialog;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -252,6 +253,21 @@ bool DeviceProcessExplorerView::followRowUnderMenuButton()
         return true;
     m_menuButton->hide();
     return false;
+}
+
+void DeviceProcessExplorerView::menuOpenChanged(bool open)
+{
+    if (open)
+        m_menuRow = m_list->indexAt(m_menuButton->geometry().center());
+    updateRowHold();
+    if (open)
+        return;
+    const QPersistentModelIndex row = std::exchange(m_menuRow, QPersistentModelIndex());
+    // Escape or a click beside the menu: the keyboard is back where the flow began, on the row's "···", also when
+    // the pointer opened it (a click leaves the focus where it was, and closing the menu hands it to whatever stood
+    // first in the window). A chosen item leads on to its own page or confirmation.
+    if (!m_menuButton->lastMenuChoseItem() && row.isValid() && m_list->isVisible())
+        m_list->returnFromMenu(row);
 }
 
 DeviceProcessMenuButton *DeviceProcessExplorerView::menuButtonFor(const QModelIndex &row)

@@ -167,10 +167,11 @@ void DeviceProcessMenuButton::openActionsMenu()
     Q_EMIT menuOpenChanged(true);
     const QSize size = menu->sizeHint();
     const QPoint bottomRight = mapToGlobal(QPoint(width(), height() + 4));
-    menu->exec(QPoint(bottomRight.x() - size.width(), bottomRight.y()));
+    const bool chose = menu->exec(QPoint(bottomRight.x() - size.width(), bottomRight.y())) != nullptr;
     delete menu;
     if (!self)
         return;
+    m_lastMenuChoseItem = chose;
     m_activeMenu = nullptr;
     setDown(false);
     update();

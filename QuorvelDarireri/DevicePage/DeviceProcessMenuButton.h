@@ -49,6 +49,8 @@ public:
     void openActionsMenu();
     /// The menu while it is open.
     QMenu *activeMenu() const { return m_activeMenu; }
+    /// Whether the menu that closed last closed on a chosen item (not on Escape or a click beside it).
+    bool lastMenuChoseItem() const { return m_lastMenuChoseItem; }
     bool hovering() const { return m_hovering; }
 
     QSize sizeHint() const override { return {28, 28}; }
@@ -75,6 +77,7 @@ private:
     std::optional<QColor> m_textColor;
     QPointer<QMenu> m_activeMenu;
     bool m_hovering = false;
+    bool m_lastMenuChoseItem = false;
 };
 
 } // namespace QuorvelDarireri

@@ -94,7 +94,10 @@ QString WorkbenchHomeReminders::footerText() const
     if (calendar && calendar->glance().undoMessage)
         return QString::fromStdString(*calendar->glance().undoMessage);
     const auto &note = m_model.reminders().statusNote;
-    return note ? QString::fromStdString(*note) : QStringLiteral("全部未完成 · 含无期限");
+    // The footer is one line of the card's last 20 points: a note of two lines (a storage problem and its cause)
+    // drawn there would show half of each, cut at the card's edge. It reads on in one line, elided at its end; its
+    // help holds the whole note.
+    return note ? QString::fromStdString(*note).simplified() : QStringLiteral("全部未完成 · 含无期限");
 }
 
 QStringList WorkbenchHomeReminders::emptyTexts() const

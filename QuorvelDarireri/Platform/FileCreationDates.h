@@ -13,7 +13,8 @@ class FileCreationDates
 public:
     virtual ~FileCreationDates() = default;
 
-    /// The birth time of the item at `path`; none when the file system does not keep it or nothing is there.
+    /// The birth time of the item at `path`, or its modification time where the file system keeps no birth time;
+    /// none when nothing is there.
     virtual std::optional<ZazovoruVoda::Date> creationDate(const std::string &path) const = 0;
 };
 

@@ -4,7 +4,7 @@
 
 namespace QuorvelDarireri {
 
-/// Birth times through statx(2).
+/// Birth times through statx(2), modification times where no birth time is kept.
 class StatxFileCreationDates final : public FileCreationDates
 {
 public:

@@ -461,4 +461,55 @@ TEST(DesktopCardContentTest, TheTodayCardShowsTheFirstOpenEntries)
     }
 }
 
+TEST(DesktopCardContentTest, TheTodayCardTellsItsTimesInTheZoneItsAgendaIsDatedIn)
+{
+    // The machine runs on UTC; the calendar reads days in the chosen city's zone. An evening meeting in UTC is the
+    // city's next morning: the card names that morning's day and must tell the morning's hour beside it, as the
+    // calendar page and home do.
+    ZazovoruVoda::CalendarEventItem meeting;
+    meeting.id = "r1";
+    meeting.title = "周会 r1";
+    meeting.start = utc(2027, 1, 2, 19, 0);
+    meeting.end = utc(2027, 1, 2, 20, 0);
+    const auto dueIn = [](const char *zone, int day, int hour, int minute) {
+        ZazovoruVoda::ReminderItem item;
+        item.id = "call";
+        item.title = "回电话";
+        item.due = ZazovoruVoda::ReminderDue{2027, 1, day, hour, minute, zone};
+        return CalendarAgendaEntry::reminder(item);
+    };
+    struct Case
+    {
+        const char *name;
+        const char *calendarZone;
+        CalendarAgendaEntry reminder;
+        QString heading;
+        QString meetingTime;
+        QString reminderTime;
+    };
+    const Case cases[] = {
+        {"a city ahead of the machine", "Asia/Shanghai", dueIn("Asia/Shanghai", 3, 8, 15), "1月3日 周日", "03:00",
+         "08:15"},
+        {"a city behind the machine", "America/New_York", dueIn("America/New_York", 2, 8, 15), "1月2日 周六", "14:00",
+         "08:15"},
+        {"the machine's own zone", "UTC", dueIn("UTC", 2, 8, 15), "1月2日 周六", "19:00", "08:15"},
+    };
+    const ZazovoruVoda::Date now = utc(2027, 1, 2, 21, 37);
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        DesktopCardReadings from = readings();
+        from.calendar = ZazovoruVoda::Calendar(item.calendarZone);
+        from.today = {CalendarAgendaEntry::event(meeting), item.reminder};
+        const DesktopCardContent content =
+            DesktopCardContent::make(cardOf(DesktopCardKind::today), from, now, kLocale, QTimeZone::utc());
+        EXPECT_EQ(content.today.heading, item.heading);
+        ASSERT_EQ(content.today.rows.size(), 2U);
+        EXPECT_EQ(content.today.rows[0].time, item.meetingTime);
+        EXPECT_EQ(content.today.rows[1].time, item.reminderTime);
+        EXPECT_TRUE(content.spokenText().startsWith(item.heading + QStringLiteral("；") + item.meetingTime +
+                                                    QStringLiteral(" 周会 r1")))
+            << content.spokenText().toStdString();
+    }
+}
+
 } // namespace DesktopCardContentTestCases

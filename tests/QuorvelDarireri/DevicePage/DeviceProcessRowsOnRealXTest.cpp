@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -36,6 +38,7 @@
 #include <QWindow>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -343,6 +346,97 @@ TEST_F(DeviceProcessRowsOnRealX, RowsKeepTheirProcessesUnderTheRestingPointerWhi
     const std::vector<std::int32_t> living = livingPIDs();
     EXPECT_EQ(std::set<std::int32_t>(shown.begin(), shown.end()), std::set<std::int32_t>(living.begin(), living.end()));
     EXPECT_EQ(shown.size(), living.size());
+}
+
+// Escape closes a row's "···" menu and the keyboard is back on that row's "···", opened with the pointer or with the
+// keys: never on a nameless part of the page.
+TEST_F(DeviceProcessRowsOnRealX, EscapeFromARowsMenuGivesTheFocusBackToItsMoreButton)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    for (const char *name : {"qrow-a1", "qrow-m", "qrow-z1"})
+        start(name);
+    // Where assistive technology finds the focus: the focused list's focused row, and that row's focused control.
+    const auto lastFocusName = [&] {
+        QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QAccessibleInterface *row = focused ? focused->focusChild() : nullptr;
+        QAccessibleInterface *control = row ? row->focusChild() : nullptr;
+        return control ? control->text(QAccessible::Name) : QString();
+    };
+    makePage();
+    ASSERT_FALSE(HasFatalFailure());
+    root->activateWindow();
+    ASSERT_TRUE(processUntil([&] { return root->isActiveWindow(); }));
+    sampleOnce();
+    ASSERT_EQ(shownPIDs(), livingPIDs());
+    QTreeView *list = explorer->listView();
+    auto *button = explorer->findChild<DeviceProcessMenuButton *>();
+    ASSERT_NE(button, nullptr);
+    const QModelIndex middle = explorer->listModel().indexOfProcess(children.at("qrow-m")->pid());
+    ASSERT_TRUE(middle.isValid());
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> open;
+    };
+    const Case cases[] = {
+        {"opened with a click",
+         [&] {
+             const QRect row = list->visualRect(middle);
+             if (!movePointer(list->viewport()->mapToGlobal(QPoint(row.left() + 60, row.center().y()))) ||
+                 !processUntil([&] { return button->isVisible(); }) ||
+                 !movePointer(button->mapToGlobal(button->rect().center())) ||
+                 !processUntil([&] { return button->hovering(); }))
+                 return false;
+             return xdotool({QStringLiteral("click"), QStringLiteral("1")});
+         }},
+        {"opened with the keys",
+         [&] {
+             // The pointer is away from the list; the keyboard stands on the row's name.
+             if (!movePointer(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(2, 2)))
+                 return false;
+             list->setCurrentIndex(middle);
+             list->setFocus(Qt::TabFocusReason);
+             if (!processUntil([&] { return list->hasFocus(); }))
+                 return false;
+             for (int step = 0;
+                  step < 3 && explorer->focusedRowControl() != DeviceProcessExplorerView::RowControl::menu; ++step) {
+                 const auto before = explorer->focusedRowControl();
+                 if (!xdotool({QStringLiteral("key"), QStringLiteral("Right")}) ||
+                     !processUntil([&] { return explorer->focusedRowControl() != before; }))
+                     return false;
+             }
+             return explorer->focusedRowControl() == DeviceProcessExplorerView::RowControl::menu &&
+                    xdotool({QStringLiteral("key"), QStringLiteral("space")});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool escaped = false;
+        const auto connection =
+            QObject::connect(button, &DeviceProcessMenuButton::menuOpenChanged, button, [&](bool open) {
+                if (!open)
+                    return;
+                // Runs inside the menu's own event loop.
+                QTimer::singleShot(0, button, [&] {
+                    escaped = bool(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+                });
+            });
+        ASSERT_TRUE(c.open());
+        ASSERT_TRUE(processUntil([&] { return escaped && button->activeMenu() == nullptr; }))
+            << "the menu opened and closed on Escape";
+        QObject::disconnect(connection);
+        EXPECT_TRUE(processUntil([&] {
+            return QApplication::focusWidget() == list &&
+                   explorer->focusedRowControl() == DeviceProcessExplorerView::RowControl::menu &&
+                   list->currentIndex() == middle;
+        })) << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing") << " "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        // What a screen reader finds there: the row's "···", not a nameless part of the page.
+        EXPECT_EQ(lastFocusName(), QStringLiteral("qrow-m 的进程操作"));
+    }
 }
 
 } // namespace DeviceProcessRowsOnRealXTestCases

@@ -26,6 +26,7 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -37,6 +38,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -628,6 +630,36 @@ TEST_F(WorkbenchOverviewViewTest, TheRemindersFooterLineIsReadBeforeItsButtonWit
         // The card's title is no place for the footer's help.
         EXPECT_EQ(helpAt(QPoint(60, 28)), QString());
     }
+}
+
+// A reminders file that cannot be read gives a note of two lines, the problem and its cause: the footer line, one
+// line at the card's bottom, shows it in one line from its start, never half of each line cut at the card's edge;
+// its help holds the whole note.
+TEST_F(WorkbenchOverviewViewTest, TheRemindersFooterShowsAStorageProblemInOneLineWithinTheCard)
+{
+    calendar.reset();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "reminders.json", std::ios::trunc) << "{";
+    calendar = makeModel();
+    settle();
+    ASSERT_TRUE(calendar->storageError());
+    const QString note = QString::fromStdString(*calendar->storageError());
+    ASSERT_TRUE(note.contains(QLatin1Char('\n'))) << "the fixture's note has a cause line";
+    makeOverview();
+    Page page = makePage(1000, 760);
+    WorkbenchHomeReminders &reminders = *page.overview->remindersCard();
+    const QString line = reminders.footerText();
+    EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.toStdString();
+    EXPECT_TRUE(line.startsWith(note.section(QLatin1Char('\n'), 0, 0))) << line.toStdString();
+    EXPECT_EQ(line, note.simplified());
+    // One line of the footer's font fits the footer's height, which lies within the card.
+    const QRect footer = reminders.footerLine()->geometry();
+    EXPECT_LE(QFontMetrics(reminders.footerLine()->font()).lineSpacing(), footer.height());
+    EXPECT_LE(footer.bottom(), reminders.height() - 1);
+    QHelpEvent help(QEvent::ToolTip, footer.center(), reminders.mapToGlobal(footer.center()));
+    QApplication::sendEvent(&reminders, &help);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), note);
+    QToolTip::hideText();
 }
 
 // A visit to the home page makes the page anew, out of sight, over a calendar that has its reminders already: the

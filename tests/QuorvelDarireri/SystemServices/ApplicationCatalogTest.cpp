@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeFileCreationDates.h"
+#include "QuorvelDarireri/Platform/Linux/StatxCreationDate.h"
 #include "QuorvelDarireri/Platform/Linux/StatxFileCreationDates.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
 
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <QtGlobal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -353,16 +355,63 @@ TEST_F(ApplicationCatalogTest, RefreshesMetadataKeepingWhatIsKnown)
 TEST_F(ApplicationCatalogTest, ReadsTheBirthTimeWhereTheFileSystemKeepsIt)
 {
     const auto file = write(system() + "/born.desktop", entryText("Born"));
+    // The date a package gave its file: 2025-02-16.
+    const struct timespec packaged[2] = {{1'739'683'421, 0}, {1'739'683'421, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), packaged, 0), 0);
     struct statx info
     {
     };
     ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &info), 0);
     const auto read = creationDates.creationDate(file);
-    if (info.stx_mask & STATX_BTIME)
+    if ((info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0)
         EXPECT_EQ(read, Date::fromUnixSeconds(info.stx_btime.tv_sec + info.stx_btime.tv_nsec / 1e9));
     else
-        EXPECT_EQ(read, std::nullopt);
+        EXPECT_EQ(read, Date::fromUnixSeconds(1'739'683'421));
     EXPECT_EQ(creationDates.creationDate(system() + "/missing.desktop"), std::nullopt);
+}
+
+TEST(StatxCreationDateTest, ABirthTimeAtTheEpochIsOneNotKept)
+{
+    // Some images carry files whose birth time reads 1970-01-01: such a file was not born then, and the
+    // installed-date order would put it first among the oldest.
+    const auto stamp = [](std::int64_t seconds, std::uint32_t nanoseconds = 0) {
+        struct statx_timestamp made
+        {
+        };
+        made.tv_sec = seconds;
+        made.tv_nsec = nanoseconds;
+        return made;
+    };
+    struct Case
+    {
+        const char *name;
+        unsigned int mask;
+        struct statx_timestamp born;
+        struct statx_timestamp modified;
+        std::optional<Date> expected;
+    };
+    const Case cases[] = {
+        {"a kept birth time", STATX_BTIME | STATX_MTIME, stamp(1'750'000'000, 500'000'000), stamp(1'739'683'421),
+         Date::fromUnixSeconds(1'750'000'000.5)},
+        {"a birth time at the epoch gives the modification time", STATX_BTIME | STATX_MTIME, stamp(0),
+         stamp(1'739'683'421), Date::fromUnixSeconds(1'739'683'421)},
+        {"no birth time kept gives the modification time", STATX_MTIME, stamp(1'750'000'000), stamp(1'739'683'421),
+         Date::fromUnixSeconds(1'739'683'421)},
+        {"a birth time just after the epoch is a date", STATX_BTIME | STATX_MTIME, stamp(0, 1), stamp(1'739'683'421),
+         Date::fromUnixSeconds(1e-9)},
+        {"neither kept", STATX_BTIME | STATX_MTIME, stamp(0), stamp(0), std::nullopt},
+        {"nothing answered", 0, stamp(1'750'000'000), stamp(1'739'683'421), std::nullopt},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        struct statx info
+        {
+        };
+        info.stx_mask = item.mask;
+        info.stx_btime = item.born;
+        info.stx_mtime = item.modified;
+        EXPECT_EQ(statxCreationDate(info), item.expected);
+    }
 }
 
 TEST_F(ApplicationCatalogTest, ScansOffTheCallingThread)

@@ -1,0 +1,317 @@
+// The calendar page on a real X server (Xvfb with openbox, a session of this test's own), driven by the keyboard as
+// a person drives it: the keys (and the one click into the hour field) are the X server's, sent with xdotool to the
+// window that has the focus; the page lies under the workbench's dialog layer and blur cover, as in the window. Runs on
+// the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
+
+#include "ZazovoruVoda/Calendar/ReminderStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace QuorvelDarireri::CalendarTesting {
+namespace CalendarPageFocusOnRealXTestCases {
+
+using TestSupport::processUntil;
+using TestSupport::xdotool;
+
+class CalendarPageOnRealX : public CalendarModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        CalendarModelFixture::SetUp();
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    }
+
+    void TearDown() override
+    {
+        close();
+        CalendarModelFixture::TearDown();
+    }
+
+    /// Closes the window and ends the model, so that the page can be opened again over another file.
+    void close()
+    {
+        // The cover first: the page's dialogs close with the window, and the cover would uncover a page gone.
+        delete cover;
+        cover = nullptr;
+        window.reset();
+        if (model)
+            model->shutdown();
+        model.reset();
+    }
+
+    void seed(std::vector<ZazovoruVoda::ReminderItem> reminders)
+    {
+        std::filesystem::create_directories(folder);
+        ZazovoruVoda::ReminderSnapshot snapshot;
+        snapshot.reminders = std::move(reminders);
+        ZazovoruVoda::ReminderStore(folder).save(snapshot);
+    }
+
+    /// The page in a window of its own with the workbench's dialog layer over it, shown and active.
+    void open()
+    {
+        model = makeModel();
+        settle();
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle(QStringLiteral("日历与提醒"));
+        WorkbenchEnvironment::apply(window.get(), WorkbenchEnvironmentValues{});
+        WorkbenchPageLayout layout;
+        layout.contentHeight = 800;
+        WorkbenchEnvironment::setPageLayout(window.get(), layout);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        CalendarModuleEnvironment environment;
+        environment.postToast = [](const QString &, const QString &, std::function<void()>) {
+            return WorkbenchToastId(1);
+        };
+        environment.dismissToast = [](WorkbenchToastId) {};
+        environment.isPresentingModal = [this] { return coordinator.topmostPresentation().has_value(); };
+        page = new CalendarModuleView(*model, nullptr, environment, window.get());
+        new CalendarDialogs(*model, nullptr, window.get());
+        // As the workbench's scene: while a dialog is up, the page is covered by its blurred picture, hidden and
+        // disabled beneath it.
+        cover = new WorkbenchBlurCover(page, WorkbenchBlurCover::kDefaultRadius, window.get());
+        QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, cover,
+                         [this] { cover->setBlocked(coordinator.isPresenting()); });
+        host = new WorkbenchModalHost(coordinator, window.get());
+        coordinator.setHostWindow(window.get());
+        page->synchronize();
+        window->resize(1100, 820);
+        page->setGeometry(0, 0, 1100, 820);
+        host->setGeometry(window->rect());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        page->synchronize();
+    }
+
+    /// Sends `key` through the X server and waits until `done` holds, running the model's work meanwhile.
+    template <class Predicate> bool press(const QString &key, Predicate done)
+    {
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
+            return false;
+        return processUntil([&] {
+            settle();
+            return done();
+        });
+    }
+
+    ZazovoruVoda::ReminderItem dated(const std::string &id, const std::string &title, int day, int hour)
+    {
+        ZazovoruVoda::ReminderDue due;
+        due.year = 2026;
+        due.month = 3;
+        due.day = day;
+        due.hour = hour;
+        due.minute = 0;
+        due.timeZoneIdentifier = "Asia/Shanghai";
+        return localReminder(id, title, due);
+    }
+
+    bool tabTo(QWidget *target, const QString &key);
+
+    static QString described(QWidget *widget)
+    {
+        if (widget == nullptr)
+            return QStringLiteral("(none)");
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" ") + widget->objectName() +
+               QStringLiteral(" «") + (accessible ? accessible->text(QAccessible::Name) : QString()) +
+               QStringLiteral("»");
+    }
+
+    std::unique_ptr<CalendarModel> model;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window;
+    CalendarModuleView *page = nullptr;
+    WorkbenchModalHost *host = nullptr;
+    WorkbenchBlurCover *cover = nullptr;
+};
+
+/// Tab (or Shift Tab) through the X server until `target` has the focus; false when it never comes.
+bool CalendarPageOnRealX::tabTo(QWidget *target, const QString &key)
+{
+    for (int step = 0; step < 60 && QApplication::focusWidget() != target; ++step) {
+        QWidget *last = QApplication::focusWidget();
+        if (!press(key, [&] { return QApplication::focusWidget() != last; }))
+            return false;
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// Every control Tab reaches on the page says what it is: no stop is a nameless filler between two named ones.
+TEST_F(CalendarPageOnRealX, EveryStopTabReachesIsNamed)
+{
+    for (const bool withEntries : {false, true}) {
+        SCOPED_TRACE(withEntries ? "a day with entries" : "an empty day");
+        close();
+        seed(withEntries ? std::vector{dated("d", "今天的事", 2, 9), dated("e", "后天", 4, 9)}
+                         : std::vector<ZazovoruVoda::ReminderItem>{});
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        QWidget *first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr);
+        std::vector<QString> met;
+        QWidget *last = first;
+        for (int step = 0; step < 80; ++step) {
+            ASSERT_TRUE(press(QStringLiteral("Tab"), [&] { return QApplication::focusWidget() != last; }))
+                << "Tab stopped moving after " << described(last).toStdString();
+            last = QApplication::focusWidget();
+            if (last == first)
+                break;
+            met.push_back(described(last));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(last);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << described(last).toStdString();
+            EXPECT_NE(accessible->role(), QAccessible::Client) << described(last).toStdString();
+        }
+        EXPECT_EQ(last, first) << "Tab comes round to where it started";
+        const auto at = [&met](const char *name) {
+            return std::find_if(met.begin(), met.end(),
+                                [name](const QString &stop) { return stop.contains(QString::fromUtf8(name)); });
+        };
+        ASSERT_NE(at("«本月»"), met.end());
+        ASSERT_NE(at("«接入系统日历»"), met.end());
+        EXPECT_EQ(std::next(at("«本月»"), 2), at("«接入系统日历»")) << "only the source choice stands between them";
+    }
+}
+
+// Cancelling the entry editor with Escape gives the keyboard back to the control that opened it, whichever it was.
+TEST_F(CalendarPageOnRealX, CancellingTheEditorGivesTheFocusBackToTheControlThatOpenedIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool withEntries;
+        const char *opener;
+        bool clicked;
+    };
+    const Case cases[] = {
+        {"添加安排 of an empty day", false, "qz.calendar.empty.add-action", false},
+        {"添加安排 clicked while the keyboard is on 新建", false, "qz.calendar.empty.add-action", true},
+        {"the selected day's add button", true, "qz.calendar.day.add", false},
+        {"新建", false, "qz.calendar.new", false},
+        {"新建长期待办 clicked", false, "qz.calendar.pending.add", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        close();
+        seed(c.withEntries ? std::vector{dated("d", "今天的事", 2, 9)} : std::vector<ZazovoruVoda::ReminderItem>{});
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        QWidget *opener = window->findChild<QWidget *>(QString::fromUtf8(c.opener));
+        ASSERT_NE(opener, nullptr);
+        if (c.clicked) {
+            // The keyboard stands elsewhere; a click opens the editor and leaves the focus where it was.
+            ASSERT_TRUE(tabTo(window->findChild<QWidget *>(QStringLiteral("qz.calendar.new")), QStringLiteral("Tab")));
+            const QPoint centre = opener->mapToGlobal(opener->rect().center());
+            ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
+                                 QString::number(centre.y())}));
+            ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(processUntil([&] {
+                settle();
+                return coordinator.isPresenting();
+            }));
+        } else {
+            ASSERT_TRUE(tabTo(opener, QStringLiteral("Tab")));
+            ASSERT_TRUE(press(QStringLiteral("space"), [&] { return coordinator.isPresenting(); }));
+        }
+        QWidget *editor = coordinator.topmostPresentation()->content;
+        ASSERT_TRUE(processUntil([&] {
+            settle();
+            QWidget *focused = QApplication::focusWidget();
+            return focused != nullptr && editor->isAncestorOf(focused);
+        })) << "the editor takes the keyboard";
+        ASSERT_TRUE(press(QStringLiteral("Escape"), [&] { return !coordinator.isPresenting(); }));
+        // The opener may have been made anew with its page: the control of its name takes the focus.
+        EXPECT_TRUE(processUntil([&] {
+            settle();
+            QWidget *focused = QApplication::focusWidget();
+            return focused != nullptr && focused->objectName() == QString::fromUtf8(c.opener);
+        })) << "the focus is on "
+            << described(QApplication::focusWidget()).toStdString();
+    }
+}
+
+// Ctrl A selects the whole text of the event's hour field, reached by Tab or by a click, which also opens the list
+// of hours: the list holds the keys to pick a row, not the field's own editing keys.
+TEST_F(CalendarPageOnRealX, CtrlASelectsTheTextOfTheHourFieldAlsoWhileItsListIsOpen)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *newButton = window->findChild<QWidget *>(QStringLiteral("qz.calendar.new"));
+    ASSERT_TRUE(tabTo(newButton, QStringLiteral("Tab")));
+    ASSERT_TRUE(press(QStringLiteral("space"), [&] { return coordinator.isPresenting(); }));
+    QWidget *editor = coordinator.topmostPresentation()->content;
+    QAbstractButton *eventKind = nullptr;
+    for (auto *segment : editor->findChildren<QAbstractButton *>())
+        if (segment->text() == QStringLiteral("日程"))
+            eventKind = segment;
+    ASSERT_NE(eventKind, nullptr);
+    ASSERT_TRUE(tabTo(eventKind, QStringLiteral("Tab")));
+    QLineEdit *hour = nullptr;
+    ASSERT_TRUE(press(QStringLiteral("space"), [&] {
+        hour = editor->findChild<QLineEdit *>(QStringLiteral("workbench-hour-input"));
+        return hour != nullptr && hour->isVisible();
+    })) << "日程 shows its start time";
+    ASSERT_FALSE(hour->text().isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> reach;
+    };
+    const Case cases[] = {
+        {"reached by Tab", [&] { return tabTo(hour, QStringLiteral("Tab")); }},
+        {"reached by a click, its list open",
+         [&] {
+             const QPoint centre = hour->mapToGlobal(hour->rect().center());
+             return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
+                             QString::number(centre.y())}) &&
+                    xdotool({QStringLiteral("click"), QStringLiteral("1")}) && processUntil([&] {
+                        QWidget *active = QApplication::activeWindow();
+                        return active != nullptr && active != window.get() &&
+                               active->accessibleName().contains(QStringLiteral("开始时间"));
+                    });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Away from the field first, its text not selected.
+        ASSERT_TRUE(tabTo(eventKind, QStringLiteral("shift+Tab")));
+        hour->deselect();
+        ASSERT_TRUE(c.reach());
+        hour->deselect();
+        EXPECT_TRUE(press(QStringLiteral("ctrl+a"),
+                          [&] { return QApplication::focusWidget() == hour && hour->selectedText() == hour->text(); }))
+            << "selected «" << hour->selectedText().toStdString() << "» of «" << hour->text().toStdString()
+            << "», the focus on " << described(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(QApplication::activeWindow(), window.get()) << "the list is closed";
+    }
+}
+
+} // namespace CalendarPageFocusOnRealXTestCases
+} // namespace QuorvelDarireri::CalendarTesting
