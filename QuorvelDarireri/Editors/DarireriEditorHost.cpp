@@ -189,14 +189,25 @@ void DarireriEditorHost::showBindingEditor(const std::string &key, std::optional
     }
     closeEditor(false);
     const bool bindsAtOnce = target.has_value();
+    const bool fileLike = *kind == TargetKind::file || *kind == TargetKind::folder || *kind == TargetKind::shell;
+    const bool boundTargetMissing = fileLike && !target && boundTargetIsMissing(key, *kind);
     auto *form = new BindingForm(m_owner, *this, key, *kind, std::move(target), d->bindingFormParts);
     m_card = form;
-    if (*kind == TargetKind::file || *kind == TargetKind::folder || *kind == TargetKind::shell) {
+    QWidget *at = anchor ? anchor : tile ? tile : m_owner.contentSurface();
+    if (boundTargetMissing) {
+        // A chooser opening out of the blue says nothing of why: the form says first that the bound item is gone,
+        // with "重新选择" focused, so Return opens the chooser and "取消" leaves the binding as it is.
+        presentEditor(form, at, EditorPlacement::automatic);
+        form->showError(QString::fromUtf8(kMissingTargetMessage));
+        if (QWidget *focus = form->initialFocusView())
+            focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (fileLike) {
         // These open the disk picker first; the form appears only when it has something to show.
         form->pickTargetFromDisk();
         return;
     }
-    QWidget *at = anchor ? anchor : tile ? tile : m_owner.contentSurface();
     presentEditor(form, at, EditorPlacement::automatic);
     QPointer<BindingForm> guard(form);
     form->loadChoices();
@@ -204,6 +215,15 @@ void DarireriEditorHost::showBindingEditor(const std::string &key, std::optional
         guard->initialFocusView()->setFocus(Qt::OtherFocusReason);
     if (guard && bindsAtOnce)
         guard->save();
+}
+
+bool DarireriEditorHost::boundTargetIsMissing(const std::string &key, TargetKind kind) const
+{
+    const auto &bindings = m_owner.editingBindings();
+    const auto found = bindings.find(key);
+    if (found == bindings.end() || found->second.target.kind != kind || !m_services.resolveURL)
+        return false;
+    return !m_services.resolveURL(found->second.target).has_value();
 }
 
 void DarireriEditorHost::presentAgainIfHidden(BindingForm &form)
@@ -464,7 +484,15 @@ bool DarireriEditorHost::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Hide) {
             m_editorPanel->hide();
         } else if (event->type() == QEvent::Show) {
-            bringEditorForward();
+            // The launcher's show event comes before its window is mapped: a card mapped now would be mapped
+            // first, stacked beneath the launcher and no transient of it. It comes forward once the launcher is up.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_editorPanel && d->followedPanel && d->followedPanel->isVisible())
+                        bringEditorForward();
+                },
+                Qt::QueuedConnection);
         } else if (event->type() == QEvent::WindowActivate && m_editorPanel->windowType() == Qt::Popup &&
                    !m_editorPanel->isVisible() && d->followedPanel->isVisible()) {
             // A pop-up of the platform closes when another window comes forward; its card comes back with the

@@ -151,8 +151,13 @@ public:
     void openAlert(const QString &message, const QString &informativeText, const std::vector<QString> &buttons,
                    std::function<void(int)> answer);
 
+    /// What the form of a key whose file, folder or script is gone says before its chooser opens.
+    static constexpr const char *kMissingTargetMessage = "目标已移动或不可访问，请重新选择。";
+
 private:
     QWidget *anchorForKey(const std::string &key) const;
+    /// Whether `key` is bound to a target of `kind` whose item no longer exists.
+    bool boundTargetIsMissing(const std::string &key, ZazovoruVoda::TargetKind kind) const;
     void removeOutsideMonitor();
     void installOutsideMonitor();
     bool eventFilter(QObject *watched, QEvent *event) override;

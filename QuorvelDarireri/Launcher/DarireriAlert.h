@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 namespace QuorvelDarireri {
 
@@ -18,9 +20,13 @@ struct DarireriAlert
     QStringList buttons;
     /// Shown with the critical icon (a failure that ends the program), else as a warning.
     bool critical = false;
+    /// The window the question is about (the launcher panel or its open card): the alert stands above it, in its
+    /// layer, and takes the keys; none for an alert of its own.
+    QPointer<QWidget> over;
 
-    /// Runs the alert as an application-modal dialog and answers the chosen button's code. Closing it without a
-    /// button answers the second button (the safe "keep editing" answer), or the first when it is the only one.
+    /// Runs the alert as an application-modal dialog and answers the chosen button's code. The buttons stand, and
+    /// Tab goes through them, in their order whatever the desktop's button layout. Closing it without a button
+    /// answers the second button (the safe "keep editing" answer), or the first when it is the only one.
     static int runModal(const DarireriAlert &alert);
 };
 

@@ -164,6 +164,14 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
     alert.message = QStringLiteral("还有未保存的修改");
     alert.informativeText = QStringLiteral("退出前可以保存，也可以返回继续编辑。");
     alert.buttons = {QStringLiteral("保存并退出"), QStringLiteral("继续编辑"), QStringLiteral("放弃并退出")};
+    // The question stands above the card it is about, else above the launcher panel: both are always on top, and
+    // an alert of its own would open beneath them, invisible while it holds the keys. A pop-up card (Wayland)
+    // closes as the alert comes; the panel then carries it.
+    QWidget *card = m_views.editing->editorPanel();
+    if (card && card->isVisible() && card->windowType() != Qt::Popup)
+        alert.over = card;
+    else
+        alert.over = m_views.panel;
     return handleQuitDraftResponse(m_presentQuitDraftAlert(alert));
 }
 

@@ -398,8 +398,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     DarireriController &controller = root.launcher();
     // The icon choice is remembered in the user defaults, which live in the data directory: applied before the
     // launcher controller existed, it would make that directory, and the controller's one-time migration from the
-    // earlier identity would find it and never read the earlier data.
-    icons.applyCurrentIcon();
+    // earlier identity would find it and never read the earlier data. After a failed migration the run only shows
+    // why and ends: it makes no data directory, so the next start tries the migration again.
+    if (!controller.identityMigrationFailure())
+        icons.applyCurrentIcon();
     // The launcher's icons follow the bookmarks of its targets through the root's bookmarks, while the root runs.
     IconCache::setFileBookmarks(&services.fileBookmarks());
     struct ForgetBookmarks

@@ -152,6 +152,10 @@ PlatformServices::PlatformServices(const BundleInfo &bundle, const Places &place
         m_launchProgram);
     m_defaultApplications =
         std::make_unique<XdgDefaultApplicationOpener>(XdgDefaultApplicationOpener::Folders::fromEnvironment());
+    // The launcher's cards take these when the launcher is made, before any module exists: made later, they would
+    // hold none (a web key's form would fetch no site icon, the command runner would make workers of its own).
+    m_httpTransport = std::make_shared<QtNetworkHTTPTransport>();
+    m_commandWorkers = std::make_shared<ZazovoruVoda::ParallelExecutor>(CommandRunner::kWorkerCount);
 }
 
 void PlatformServices::makeModuleServices()
@@ -179,13 +183,11 @@ void PlatformServices::makeModuleServices()
     m_trash = std::make_unique<ZazovoruVoda::FreedesktopTrashFileOperator>(ZazovoruVoda::FreedesktopTrash(trash));
     m_sensorTransport = std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/");
     m_sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
-    m_httpTransport = std::make_shared<QtNetworkHTTPTransport>();
     m_updateTransfer = std::make_unique<HTTPUpdateTransfer>(m_httpTransport);
     if (const auto prefix = perUserPrefixOf(m_launchProgram))
         m_updateInstaller = std::make_unique<PrefixUpdateInstaller>(*prefix);
     m_updateClaims = std::make_unique<FlockUpdateClaims>();
     m_updateArchive = std::make_unique<LibarchiveUpdateArchive>();
-    m_commandWorkers = std::make_shared<ZazovoruVoda::ParallelExecutor>(CommandRunner::kWorkerCount);
     m_sortWorkers = std::make_shared<ZazovoruVoda::ParallelExecutor>(CleaningResultsIndex::kSortWorkerCount);
     m_weatherTransport = std::make_shared<ZazovoruVoda::HTTPWeatherTransport>(m_httpTransport);
     m_usageTransport = std::make_shared<ZazovoruVoda::HTTPUsageTransport>(m_httpTransport);

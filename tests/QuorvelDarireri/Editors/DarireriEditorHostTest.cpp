@@ -812,7 +812,8 @@ TEST_F(DarireriEditorHostTest, HidingTheLauncherKeepsTheCard)
     EXPECT_FALSE(host->editorPanel()->isVisible());
     EXPECT_TRUE(host->hasUnsavedChanges());
     launcher->show();
-    EXPECT_TRUE(host->editorPanel()->isVisible());
+    // The card comes back once the launcher's window is up, so that it is mapped after it, above it.
+    EXPECT_TRUE(QuorvelDarireri::TestSupport::processUntil([&] { return host->editorPanel()->isVisible(); }));
     EXPECT_TRUE(host->bindingForm());
 }
 

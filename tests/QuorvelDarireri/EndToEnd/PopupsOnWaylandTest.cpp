@@ -9,7 +9,9 @@
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
+#include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
+#include "QuorvelDarireri/Editors/BindingTypeRow.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
@@ -35,12 +37,16 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -531,6 +537,55 @@ TEST_F(LauncherPanelOnWayland, TheChooserOfAnUnboundKeyIsAPopupOfThePanelUnderIt
     ASSERT_TRUE(far);
     clickWindow(panel()->windowHandle(), inWindow(far, far->rect().center()));
     EXPECT_FALSE(host()->hasOpenCard()) << "a press on the launcher closes the chooser and is swallowed";
+}
+
+TEST_F(LauncherPanelOnWayland, TheQuitQuestionAboutAnUnsavedCardIsADialogOfThePanelWithTheKeys)
+{
+    ASSERT_TRUE(host());
+    KeyTile *key = tile(QStringLiteral("Q"));
+    ASSERT_TRUE(key);
+    clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
+    auto *chooser = qobject_cast<BindingTypeChooser *>(host()->openCard());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }));
+    const auto rows = chooser->rows();
+    const auto web = std::find_if(rows.begin(), rows.end(),
+                                  [](const BindingTypeRow *row) { return row->kind() == TargetKind::web; });
+    ASSERT_NE(web, rows.end());
+    clickWindow(host()->editorPanel()->windowHandle(), inWindow(*web, (*web)->rect().center()));
+    ASSERT_TRUE(serveUntil([&] {
+        return host()->bindingForm() && host()->editorPanel() && exposed(*host()->editorPanel());
+    })) << "the web form never showed";
+    QPointer<BindingForm> form = host()->bindingForm();
+    form->aliasField()->setText(QStringLiteral("Docs"));
+
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = nullptr;
+        serveUntil([&] {
+            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
+        });
+        if (!box)
+            return;
+        asked = true;
+        EXPECT_EQ(QGuiApplication::focusWindow(), box->windowHandle()) << "the compositor never gave it the keyboard";
+        EXPECT_EQ(box->windowHandle()->transientParent(), panel()->windowHandle())
+            << "the question is no dialog of the launcher panel";
+        // From the first answer, Tab goes to "继续编辑", and Return keeps editing.
+        typeKey(box->windowHandle(), Qt::Key_Tab);
+        typeKey(box->windowHandle(), Qt::Key_Return);
+        serveUntil([&] { return !box->isVisible(); });
+        if (box->isVisible())
+            box->reject();
+    });
+    EXPECT_FALSE(controller->quitActions().resolveUnsavedChangesBeforeQuit()) << "Tab and Return quit";
+    ASSERT_TRUE(asked) << "no question was asked";
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->aliasField()->text(), QStringLiteral("Docs"));
+    EXPECT_TRUE(serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }))
+        << "the card did not come back";
+    host()->closeEditor(false);
 }
 
 } // namespace
