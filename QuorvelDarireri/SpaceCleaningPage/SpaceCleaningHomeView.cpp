@@ -67,12 +67,11 @@ void SpaceCleaningHomeView::build()
     m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->setAutoFillBackground(false);
-    // While the cards reach below the page area their footers follow the page's scrolling.
+    // While the cards reach below the page area the volume card's footer follows the page's scrolling; the start
+    // actions keep their place at the configuration card's foot.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_footerFollowsView)
-            return;
-        placeConfiguration(m_metrics.configurationWidth, m_configuration->height());
-        m_capacity->setPartInView(value + m_viewportHeight);
+        if (m_footerFollowsView)
+            m_capacity->setPartInView(value + m_viewportHeight);
     });
 
     m_capacity = new SpaceCleaningCapacityCard(m_surface);
@@ -335,7 +334,9 @@ void SpaceCleaningHomeView::synchronize()
     SpaceCleaningScopeDetail::State detail;
     detail.group = m_activeRange;
     detail.included = m_model.scan().includesScopeGroup(m_activeRange, scope);
-    if (largeFiles)
+    // A refused range filters nothing (no scan starts with it): the detail names no filter then, so that the typed
+    // range never reads as the one in force. The size row says why it was refused.
+    if (largeFiles && !error)
         detail.sizeDescription = sizeFilterDescription();
     detail.compact = m_metrics.isTight;
     detail.locations = locations[static_cast<std::size_t>(m_activeRange)];
