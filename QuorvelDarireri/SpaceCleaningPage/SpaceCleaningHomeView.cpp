@@ -67,11 +67,12 @@ void SpaceCleaningHomeView::build()
     m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->setAutoFillBackground(false);
-    // While the cards reach below the page area the volume card's footer follows the page's scrolling; the start
-    // actions keep their place at the configuration card's foot.
+    // While the cards reach below the page area their footers follow the page's scrolling.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_footerFollowsView)
-            m_capacity->setPartInView(value + m_viewportHeight);
+        if (!m_footerFollowsView)
+            return;
+        placeConfiguration(m_metrics.configurationWidth, m_configuration->height());
+        m_capacity->setPartInView(value + m_viewportHeight);
     });
 
     m_capacity = new SpaceCleaningCapacityCard(m_surface);

@@ -76,7 +76,8 @@ private:
     /// Lays the configuration card's sections out from the top at `width`; answers the content's height.
     /// Lays the sections and the start actions out for a card of `width`; answers the card's natural height.
     double layoutConfiguration(double width);
-    /// Gives the card `cardHeight`: the start actions at its foot and the sections in the band above them.
+    /// Gives the card `cardHeight`: the start actions at its bottom, or at the bottom of the part of it in view,
+    /// and the sections in the band above them.
     void placeConfiguration(double width, double cardHeight);
     void sizeFieldEdited();
 
@@ -97,7 +98,7 @@ private:
     QWidget *m_sections = nullptr;
     double m_sectionsHeight = 0;
     double m_actionsHeight = 0;
-    /// In two columns the volume card's footer follows the page's scrolling while the cards reach below it.
+    /// In two columns the footer of start actions follows the page's scrolling while the card reaches below it.
     bool m_footerFollowsView = false;
     double m_viewportHeight = 0;
     WBText *m_modeTitle = nullptr;

@@ -201,11 +201,18 @@ double SpaceCleaningHomeView::layoutConfiguration(double width)
 
 void SpaceCleaningHomeView::placeConfiguration(double width, double cardHeight)
 {
-    // The start actions stand at the foot of the card, under every section: a card taller than the page area
-    // scrolls with the page, actions and all, and nothing above them is ever covered or cut.
-    const double actionsTop = cardHeight - kCardInset - m_actionsHeight;
+    double footerBottom = cardHeight;
+    if (m_footerFollowsView) {
+        // A card that reaches below the page area keeps its footer at the bottom of the part in view (never above
+        // the card's least height), so that "开始扫描" stays in the work area while the sections above it scroll
+        // with the page; once the card's own bottom is in view the footer rests there.
+        const double inView = m_scroll->verticalScrollBar()->value() + m_viewportHeight;
+        const double least = 2 * kCardInset + kActionsGap + m_actionsHeight;
+        footerBottom = std::clamp(inView, std::min(least, cardHeight), cardHeight);
+    }
+    const double actionsTop = footerBottom - kCardInset - m_actionsHeight;
     const double band = std::clamp(actionsTop - kActionsGap - kCardInset, 0.0, std::ceil(m_sectionsHeight));
-    m_sections->setGeometry(0, int(kCardInset), int(std::max(0.0, width)), int(std::ceil(band)));
+    m_sections->setGeometry(0, int(kCardInset), int(std::max(0.0, width)), int(std::floor(band)));
     m_actions->setGeometry(int(kCardInset), int(actionsTop), int(std::max(0.0, width - 2 * kCardInset)),
                            int(std::ceil(m_actionsHeight)));
 }

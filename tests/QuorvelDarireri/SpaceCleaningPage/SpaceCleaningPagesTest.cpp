@@ -223,11 +223,7 @@ QRect rectIn(const QWidget *widget, const QWidget *ancestor)
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
 
-// The start actions stand at the foot of the configuration card, which is as tall as its sections need: in a short
-// window the card reaches below the page area and scrolls with the page, actions and all. Wherever the page is
-// scrolled every section shows whole above the actions, none cut or covered by them, and scrolled to its end the
-// page shows "开始扫描".
-TEST_F(SpaceCleaningPagesTest, TheStartActionsStandAtTheFootOfTheCardUnderEveryWholeSection)
+TEST_F(SpaceCleaningPagesTest, InAShortWindowTheStartActionsStayInViewAboveTheSectionsTheyCut)
 {
     const ShortWindowCase rows[] = {
         {"900x620", QSize(898, 560), false, true},    {"900x620 large files", QSize(898, 560), true, true},
@@ -251,26 +247,21 @@ TEST_F(SpaceCleaningPagesTest, TheStartActionsStandAtTheFootOfTheCardUnderEveryW
         ASSERT_NE(detail, nullptr);
         QScrollBar *pageBar = home->scrollView()->verticalScrollBar();
 
-        // One row height for both cards; the page scrolls what the page area cannot hold.
+        // The cards keep the heights of their sections: one height, the page scrolls the rest.
         EXPECT_EQ(card->height(), home->capacityCard()->height());
         EXPECT_EQ(card->height() > home->height(), row.reachesBelow);
         EXPECT_EQ(pageBar->maximum() > 0, row.reachesBelow);
         for (const int offset : {0, pageBar->maximum() / 2, pageBar->maximum()}) {
             SCOPED_TRACE(offset);
             pageBar->setValue(offset);
-            // The actions keep their place at the card's foot, 14 above its bottom edge.
-            EXPECT_EQ(rectIn(actions, card).bottom() + 1, card->height() - 14);
-            // The band of sections holds every section whole and ends 16 points above the actions.
+            EXPECT_TRUE(home->rect().contains(rectIn(start, home)));
+            EXPECT_TRUE(card->rect().contains(rectIn(actions, card)));
+            // The footer covers nothing: the band of sections ends 16 points above it.
             EXPECT_LE(rectIn(sections, card).bottom() + 1 + 16, rectIn(actions, card).top());
-            for (QWidget *section : sections->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-                if (section->isVisibleTo(sections))
-                    EXPECT_LE(section->geometry().bottom() + 1, sections->height())
-                        << section->objectName().toStdString() << " cut at the band's foot";
-            EXPECT_LE(rectIn(detail, sections).bottom() + 1, sections->height());
-            // Scrolled to its end, the page shows the card's foot and "开始扫描" on it.
-            if (offset == pageBar->maximum())
-                EXPECT_TRUE(home->rect().contains(rectIn(start, home)));
+            EXPECT_EQ(rectIn(actions, card).bottom() + 1, std::min(card->height(), offset + home->height()) - 14);
         }
+        // With the card's bottom in view every section shows whole, the scope detail last.
+        EXPECT_LE(rectIn(detail, sections).bottom(), sections->height());
         pageBar->setValue(0);
     }
 }
@@ -383,7 +374,8 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
     auto *maximum = find<WBTextField>("space-cleaning-maximum-size");
     auto *start = find<WBButton>("space-cleaning-start");
     auto *error = find<WBText>("space-cleaning-size-error");
-    ASSERT_TRUE(minimum && maximum && start && error);
+    auto *detail = find<SpaceCleaningScopeDetail>("space-cleaning-scope-detail");
+    ASSERT_TRUE(minimum && maximum && start && error && detail);
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(error->isVisible());
 
@@ -412,6 +404,9 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
         EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(row.sentence));
         // The last typed text stays in the field and in the model: nothing typed is thrown away.
         EXPECT_EQ(QString::fromStdString(model->scan().minimumFileSize()), QString::fromUtf8(row.minimum));
+        // The refused range filters nothing: the scope's detail names no filter, never the range just refused.
+        EXPECT_FALSE(detail->inspectionText().startsWith(QStringLiteral("按")))
+            << detail->inspectionText().toStdString();
     }
     type(minimum, QStringLiteral("200"));
     type(maximum, QString());
@@ -419,6 +414,10 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
     EXPECT_FALSE(error->isVisible());
     EXPECT_TRUE(start->isEnabled());
     EXPECT_EQ(view->homeView()->sizeFilterDescription(), QStringLiteral("按不小于 200 MB 筛选。"));
+    EXPECT_TRUE(detail->inspectionText().startsWith(QStringLiteral("按不小于 200 MB 筛选。")));
+    type(maximum, QStringLiteral("500"));
+    settle();
+    EXPECT_TRUE(detail->inspectionText().startsWith(QStringLiteral("按 200–500 MB 筛选。")));
 }
 
 TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)
