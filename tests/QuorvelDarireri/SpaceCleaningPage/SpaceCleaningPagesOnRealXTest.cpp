@@ -231,7 +231,8 @@ TEST_F(SpaceCleaningOutcomeFocusOnRealX, AfterACleanupTheKeyboardStartsOnTheOutc
             return c.method == ZazovoruVoda::SpaceCleaningMethod::trash
                        ? cleaning().dialog().has_value()
                        : cleaning().screen() == CleaningScreen::history;
-        })) << "Return did not press " << c.first;
+        })) << "Return did not press "
+            << c.first;
         host.reset();
         view = nullptr;
         module.reset();
