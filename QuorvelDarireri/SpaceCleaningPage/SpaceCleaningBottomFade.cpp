@@ -54,8 +54,11 @@ void SpaceCleaningBottomFade::draw(QPainter *painter)
         exposed &= clip;
     }
     const QRegion exposedAbove = exposed & above;
+    // A widget renders its source region from where the region's bounding rectangle starts: the target offset
+    // is that corner, else a repaint of a part (a selectable text's, a hovered row's) would draw the viewport
+    // shifted by that part's place, cutting the start of every line it holds.
     if (!exposedAbove.isEmpty())
-        m_viewport->render(painter, above.topLeft(), exposedAbove, QWidget::DrawChildren);
+        m_viewport->render(painter, exposedAbove.boundingRect().topLeft(), exposedAbove, QWidget::DrawChildren);
     if (!exposed.intersects(faded))
         return;
 

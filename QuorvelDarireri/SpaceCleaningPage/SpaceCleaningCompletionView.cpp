@@ -390,13 +390,26 @@ void SpaceCleaningCompletionView::rebuildActions()
         child->show();
 }
 
+QWidget *SpaceCleaningCompletionView::firstAction() const
+{
+    for (const char *identifier : {"space-cleaning-completed-restore", "space-cleaning-completed-history",
+                                   "space-cleaning-completed-home", "space-cleaning-completed-results"})
+        if (auto *button = m_actions->findChild<WBButton *>(QString::fromLatin1(identifier));
+            button != nullptr && button->isEnabled())
+            return button;
+    return nullptr;
+}
+
 void SpaceCleaningCompletionView::synchronize()
 {
     rebuildActions();
     const int actions = m_actions->sizeHint().height();
     m_actions->setGeometry(0, std::max(0, height() - actions), width(), actions);
     m_scroll->setGeometry(0, 0, width(), std::max(0, height() - actions));
-    m_report->arrange(m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : width());
+    // The report is laid out for this page's own width: the scroll view lays its viewport out only once it is
+    // shown, so a page shown again after the window changed size would read the width of its last showing there,
+    // and its tiles would keep a wider window's places. The scrollers lie over the content and take no width.
+    m_report->arrange(width());
 }
 
 void SpaceCleaningCompletionView::resizeEvent(QResizeEvent *)

@@ -24,6 +24,8 @@ public:
     void synchronize();
 
     WorkbenchScrollView *scroll() const { return m_scroll; }
+    /// The first enabled action of the action row, in its order ("恢复本次项目" when shown, else "查看清理记录").
+    QWidget *firstAction() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

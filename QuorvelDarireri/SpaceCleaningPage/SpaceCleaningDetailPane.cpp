@@ -88,6 +88,17 @@ WBText *detailLine(const QString &content, int size, WBText::Role role, QWidget 
     return label;
 }
 
+/// A name or path takes the pane's width whatever its longest word: one longer than the pane (a hash, a name
+/// without breaks) is cut at its end instead of widening the content past the pane, where the facts beside it
+/// would go out of view.
+WBText *paneWide(WBText *line)
+{
+    QSizePolicy policy = line->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    line->setSizePolicy(policy);
+    return line;
+}
+
 /// The pane's explanations and closing note read as paragraphs, 3 points apart line to line.
 WBText *spacedLine(WBText *line)
 {
@@ -284,7 +295,7 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
     identityRow->addWidget(new IdentityGlyph(item.category(), identity), 0, Qt::AlignVCenter);
     auto *names = new QVBoxLayout;
     names->setSpacing(4);
-    auto *name = detailLine(detailText(item.name), 15, WBText::Role::ink, identity, true);
+    auto *name = paneWide(detailLine(detailText(item.name), 15, WBText::Role::ink, identity, true));
     name->setObjectName(QStringLiteral("space-cleaning-detail-name"));
     name->setMedium(true);
     names->addWidget(name);
@@ -293,7 +304,7 @@ QWidget *SpaceCleaningDetailPane::makeContent(const CleaningItemDisplay &item, c
     column->addWidget(identity);
 
     // 2. The full path.
-    auto *path = detailLine(detailText(item.url.path()), 11, WBText::Role::secondary, content, true);
+    auto *path = paneWide(detailLine(detailText(item.url.path()), 11, WBText::Role::secondary, content, true));
     path->setObjectName(QStringLiteral("space-cleaning-detail-path"));
     column->addWidget(path);
 

@@ -335,7 +335,9 @@ void SpaceCleaningHomeView::synchronize()
     SpaceCleaningScopeDetail::State detail;
     detail.group = m_activeRange;
     detail.included = m_model.scan().includesScopeGroup(m_activeRange, scope);
-    if (largeFiles)
+    // A refused range filters nothing (no scan starts with it): the detail names no filter then, so that the typed
+    // range never reads as the one in force. The size row says why it was refused.
+    if (largeFiles && !error)
         detail.sizeDescription = sizeFilterDescription();
     detail.compact = m_metrics.isTight;
     detail.locations = locations[static_cast<std::size_t>(m_activeRange)];

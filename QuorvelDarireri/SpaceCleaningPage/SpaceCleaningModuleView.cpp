@@ -406,20 +406,25 @@ void SpaceCleaningModuleView::synchronize()
         shown = pendingPage();
     }
     m_wasHome = home;
-    // A visit of the history lasts while its screen stays: a sub-page over it (the rules) and a restore or purge
-    // run that comes back to it leave the expanded batch as the user left it.
-    m_wasHistory = screen == CleaningScreen::history ||
-                   (screen == CleaningScreen::processing && m_model.operationDestination() == CleaningScreen::history);
+    // A visit of the history lasts while it is shown: back from a sub-page in its place, the page starts afresh.
+    m_wasHistory = shown == m_historyPage;
     for (QWidget *page :
          {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_results),
           m_processing, m_completionPage, m_historyPage, m_pending, m_dialogPage})
         if (page && page != shown)
             page->hide();
+    const bool newlyShown = shown != m_shown;
     m_shown = shown;
     layoutRegions();
     if (shown == m_results)
         m_results->synchronize();
     shown->show();
+    if (newlyShown && shown == m_processing)
+        m_outcomeFocus.runShown(focusInside);
+    else if (newlyShown && shown == m_completionPage)
+        m_outcomeFocus.outcomeShown(this, focusInside, m_completion->firstAction());
+    else if (newlyShown)
+        m_outcomeFocus.reset();
     if (focusInside && subpage && !wasSubpage) {
         // A dialog starts on its first control, else on the way back.
         QWidget *first = m_dialogContent ? m_dialogContent->firstControl() : nullptr;

@@ -123,6 +123,8 @@ private:
     QPointer<SpaceCleaningDialogContent> m_dialogContent;
     bool m_relayoutQueued = false;
     QPointer<QWidget> m_shown;
+    /// Where the keyboard goes when a run's outcome shows.
+    SpaceCleaningOutcomeFocus m_outcomeFocus;
     /// The control whose press opened the shown sub-page, where the keyboard goes back when it closes.
     SpaceCleaningSubpageFocus m_subpageFocus;
     struct PreviewRequest

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSubpageFocus.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace QuorvelDarireri {
@@ -29,6 +30,27 @@ void SpaceCleaningSubpageFocus::closed(QWidget *root, QWidget *page)
     });
     m_opener = nullptr;
     m_openerName.clear();
+}
+
+void SpaceCleaningOutcomeFocus::runShown(bool focusWasInside)
+{
+    m_pending = focusWasInside;
+    m_leftOn = QApplication::focusWidget();
+}
+
+void SpaceCleaningOutcomeFocus::outcomeShown(QWidget *root, bool focusWasInside, QWidget *first)
+{
+    QWidget *now = QApplication::focusWidget();
+    const bool untouched = m_pending && (now == nullptr || now == m_leftOn);
+    if (first != nullptr && (focusWasInside || untouched || (now != nullptr && root->isAncestorOf(now))))
+        first->setFocus(Qt::OtherFocusReason);
+    reset();
+}
+
+void SpaceCleaningOutcomeFocus::reset()
+{
+    m_pending = false;
+    m_leftOn = nullptr;
 }
 
 } // namespace QuorvelDarireri

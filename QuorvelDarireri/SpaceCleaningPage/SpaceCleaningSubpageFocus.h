@@ -23,4 +23,24 @@ private:
     QString m_openerName;
 };
 
+/// Where the keyboard goes when a cleaning run ends: the control that started it went with its page as the run
+/// began, and the toolkit passed the keyboard on to whatever came next in the window (its header, as often as not).
+/// The outcome is what the keyboard user reads next, so its page takes the keyboard, unless the user put it
+/// elsewhere while the run went on.
+class SpaceCleaningOutcomeFocus
+{
+public:
+    /// The run's page came on screen; `focusWasInside`: the keyboard was on the page before.
+    void runShown(bool focusWasInside);
+    /// The outcome's page came on screen inside `root`: the focus goes to `first` when the keyboard was on the
+    /// page before (`focusWasInside`) or the run left it where the toolkit had put it.
+    void outcomeShown(QWidget *root, bool focusWasInside, QWidget *first);
+    /// Another page came on screen.
+    void reset();
+
+private:
+    bool m_pending = false;
+    QPointer<QWidget> m_leftOn;
+};
+
 } // namespace QuorvelDarireri

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 namespace SpaceCleaningCompletionPageTestCases {
@@ -315,6 +316,58 @@ TEST_F(SpaceCleaningCompletionPageTest, ALeftItemsReasonIsTextTheMouseAndTheKeyb
     reason->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(reason, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(reason->selectedText(), reasonText);
+}
+
+// The report follows the window's width each time the page shows: at the smallest window the three figure tiles
+// share the card's width, also when the page was last shown in a wider window and the window shrank while another
+// screen stood in its place. Only the model's own changes drive the page here, as in the workbench.
+TEST_F(SpaceCleaningCompletionPageTest, TheFigureTilesStayInsideTheCardAtEveryWindowWidth)
+{
+    const CleaningHistoryBatchDisplay batch = batchOf({State::trashed, State::trashed}, ".png");
+    struct Case
+    {
+        const char *name;
+        const char *render;
+        QSize first;
+        QSize then;
+    };
+    const Case cases[] = {
+        {"shown at 900", "completion-900x620", QSize(898, 560), QSize(898, 560)},
+        {"shown at 1120, again after the window shrank to 900", "completion-900x620-after-1120", QSize(1118, 698),
+         QSize(898, 560)},
+        {"shown at 900, again after the window grew to 1120", "completion-1120x758-after-900", QSize(898, 560),
+         QSize(1118, 698)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture::setCompletion(*model, batch, 2, 2);
+        mount(c.first);
+        Fixture::setScreen(*model, CleaningScreen::start);
+        QApplication::processEvents();
+        host->resize(c.then);
+        view->setGeometry(host->rect());
+        QApplication::processEvents();
+        Fixture::setCompletion(*model, batch, 2, 2);
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::processEvents();
+            projection.runUntilIdle();
+        }
+        auto *card = find<QWidget>(QStringLiteral("space-cleaning-completed"));
+        auto *tiles = find<QWidget>(QStringLiteral("space-cleaning-completed-summary"));
+        ASSERT_TRUE(card && tiles);
+        ASSERT_TRUE(tiles->isVisibleTo(host.get()));
+        const QRect row(tiles->mapTo(card, QPoint()), tiles->size());
+        // The report's column is at most 700 wide, centred, 24 clear of the card's edges.
+        EXPECT_GE(row.left(), 24);
+        EXPECT_LE(row.right() + 1, card->width() - 24)
+            << "the tiles end " << row.right() + 1 << " in a card " << card->width() << " wide";
+        EXPECT_LE(std::abs(row.left() - (card->width() - row.right() - 1)), 1) << "centred";
+        const QList<QWidget *> parts = tiles->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(parts.size(), 3);
+        for (QWidget *tile : parts)
+            EXPECT_LE(tile->geometry().right() + 1, tiles->width());
+        renderBoth(QString::fromUtf8(c.render));
+    }
 }
 
 } // namespace SpaceCleaningCompletionPageTestCases

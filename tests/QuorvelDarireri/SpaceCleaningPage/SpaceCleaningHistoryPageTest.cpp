@@ -227,9 +227,11 @@ TEST_F(SpaceCleaningHistoryPageTest, OneBatchExpandsWithoutAQueryAndEveryMatchWi
     EXPECT_NE(shown(QStringLiteral("space-cleaning-history-search-clear")), nullptr);
 }
 
-// The batch the user opened stays open while the visit lasts: over the rules page and back, and through a restore
-// run that comes back to the history. A visit from another screen opens the newest batch again.
-TEST_F(SpaceCleaningHistoryPageTest, TheOpenedBatchOutlastsTheRulesPageAndARestoreButNotANewVisit)
+// The batch the user opened and the query typed last while the history itself is shown: a new list of batches
+// published meanwhile keeps both. A sub-page shown in the history's place (the rules, a restore and the run it
+// starts, a purge) ends the visit like another screen does: the way back opens a fresh page, with an empty query
+// and the newest batch expanded.
+TEST_F(SpaceCleaningHistoryPageTest, TheHistoryStartsAfreshAfterASubPageOrAnotherScreenButNotAfterANewList)
 {
     const auto newest = batchOf("alpha", 4, 0);
     const auto middle = batchOf("beta", 3, 1);
@@ -242,22 +244,40 @@ TEST_F(SpaceCleaningHistoryPageTest, TheOpenedBatchOutlastsTheRulesPageAndAResto
         bool kept;
     };
     const Case cases[] = {
+        {"a new list of batches",
+         [&] {
+             Fixture::setBatches(*model, {newest, middle});
+             search->setSource({newest, middle}, "Asia/Shanghai");
+         },
+         true},
         {"the rules page",
          [&] {
              Fixture::setDialog(*model, CleaningDialog::rules());
              settle();
-             ASSERT_EQ(view->historyView()->isVisible(), false);
+             ASSERT_FALSE(page().isVisible());
              Fixture::setDialog(*model, std::nullopt);
          },
-         true},
-        {"a restore run",
+         false},
+        {"a restore and its run",
          [&] {
+             Fixture::setDialog(*model, CleaningDialog::restore(middle.id));
+             settle();
+             ASSERT_FALSE(page().isVisible());
+             Fixture::setDialog(*model, std::nullopt);
              Fixture::setOperationDestination(*model, CleaningScreen::history);
              Fixture::setScreen(*model, CleaningScreen::processing);
              settle();
              Fixture::setScreen(*model, CleaningScreen::history);
          },
-         true},
+         false},
+        {"a purge left by its way back",
+         [&] {
+             Fixture::setDialog(*model, CleaningDialog::purge(middle.id));
+             settle();
+             ASSERT_FALSE(page().isVisible());
+             Fixture::setDialog(*model, std::nullopt);
+         },
+         false},
         {"a visit from the start page",
          [&] {
              Fixture::setOperationDestination(*model, CleaningScreen::start);
@@ -272,11 +292,17 @@ TEST_F(SpaceCleaningHistoryPageTest, TheOpenedBatchOutlastsTheRulesPageAndAResto
         if (!page().isExpanded(middle.id))
             clickHeader(middle);
         ASSERT_TRUE(page().isExpanded(middle.id));
+        // A query of a space only shows the clear button but leaves the single expansion in force.
+        type(QStringLiteral(" "));
+        ASSERT_EQ(search->query(), " ");
         c.interrupt();
         settle();
         ASSERT_TRUE(page().isVisible());
         EXPECT_EQ(page().isExpanded(middle.id), c.kept);
         EXPECT_EQ(page().isExpanded(newest.id), !c.kept);
+        EXPECT_EQ(search->query(), c.kept ? " " : "");
+        EXPECT_EQ(page().searchField()->text(), c.kept ? QStringLiteral(" ") : QString());
+        EXPECT_EQ(shown(QStringLiteral("space-cleaning-history-search-clear")) != nullptr, c.kept);
     }
 }
 

@@ -374,7 +374,8 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
     auto *maximum = find<WBTextField>("space-cleaning-maximum-size");
     auto *start = find<WBButton>("space-cleaning-start");
     auto *error = find<WBText>("space-cleaning-size-error");
-    ASSERT_TRUE(minimum && maximum && start && error);
+    auto *detail = find<SpaceCleaningScopeDetail>("space-cleaning-scope-detail");
+    ASSERT_TRUE(minimum && maximum && start && error && detail);
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(error->isVisible());
 
@@ -403,6 +404,9 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
         EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(row.sentence));
         // The last typed text stays in the field and in the model: nothing typed is thrown away.
         EXPECT_EQ(QString::fromStdString(model->scan().minimumFileSize()), QString::fromUtf8(row.minimum));
+        // The refused range filters nothing: the scope's detail names no filter, never the range just refused.
+        EXPECT_FALSE(detail->inspectionText().startsWith(QStringLiteral("按")))
+            << detail->inspectionText().toStdString();
     }
     type(minimum, QStringLiteral("200"));
     type(maximum, QString());
@@ -410,6 +414,10 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
     EXPECT_FALSE(error->isVisible());
     EXPECT_TRUE(start->isEnabled());
     EXPECT_EQ(view->homeView()->sizeFilterDescription(), QStringLiteral("按不小于 200 MB 筛选。"));
+    EXPECT_TRUE(detail->inspectionText().startsWith(QStringLiteral("按不小于 200 MB 筛选。")));
+    type(maximum, QStringLiteral("500"));
+    settle();
+    EXPECT_TRUE(detail->inspectionText().startsWith(QStringLiteral("按 200–500 MB 筛选。")));
 }
 
 TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)

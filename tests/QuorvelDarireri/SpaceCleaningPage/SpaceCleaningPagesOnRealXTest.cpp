@@ -1,0 +1,242 @@
+// The cleaning pages on a real X server (Xvfb with openbox, a session of this test's own), read as another client
+// reads the screen: a window's backing store keeps what a repaint of a part drew, which a render of the widget
+// (drawn afresh) never shows. The detail pane's name and path after a repaint of just those texts, and where the
+// keyboard stands once a cleaning run that a key started has ended, the key typed through the X server. Runs on the
+// xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDetailPane.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
+#include "QuorvelDarireri/Support/PresentedFrames.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
+
+#include "SpaceCleaningPageRunFixture.h"
+#include "SpaceCleaningPageTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace SpaceCleaningPagesOnRealXTestCases {
+
+using namespace QuorvelDarireri;
+using TestSupport::processUntil;
+using TestSupport::waitForPresentedFrames;
+using TestSupport::xdotool;
+using Fixture = SpaceCleaningPageFixture;
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+/// What the screen shows of `widget`, as another client reads it.
+QImage onScreen(const QWidget &widget)
+{
+    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+class SpaceCleaningDetailPaneOnRealX : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!onX11())
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+        makeModel(fakeServices());
+    }
+    void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn) {
+            QApplication::processEvents();
+            projection.runUntilIdle();
+        }
+    }
+};
+
+// The name and the full path start at their first character on the screen at the default window size and at the
+// smallest, after the pane's first drawing and after a repaint of just those texts (what a selection, the focus or
+// the pointer over them asks for): the screen shows what a repaint of the whole window shows.
+TEST_F(SpaceCleaningDetailPaneOnRealX, TheNameAndPathStartAtTheirStartAfterARepaintOfTheirOwn)
+{
+    CleaningItemDisplay row;
+    row.id = ZazovoruVoda::Uuid::random();
+    row.name = "sample-1.0.AppImage";
+    row.url = ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "下载" / row.name).string(), false);
+    row.bytes = row.allocatedBytes = 20'000'000;
+    row.sizeIsComplete = true;
+    row.group = CleaningResultGroup::review;
+    row.isSelectable = true;
+    row.reason = "下载或桌面中的安装包，可核对用途后选择清理。";
+    row.impact = "安装包可能仍需保留。";
+    row.modifiedDate = ZazovoruVoda::Date::fromUnixSeconds(1767254400 - 3600);
+    const std::pair<const char *, QSize> sizes[] = {{"1120x758", QSize(1118, 698)}, {"900x620", QSize(898, 560)}};
+    for (const auto &[name, area] : sizes) {
+        SCOPED_TRACE(name);
+        Fixture::setResults(*model, {row}, {}, false, ZazovoruVoda::Date::fromUnixSeconds(1767250000));
+        Fixture::setScreen(*model, CleaningScreen::results);
+        model->results().selectTab(CleaningResultTab::reviewable);
+        mountPage(area);
+        settle();
+        model->results().showDetails(row.id);
+        settle();
+        SpaceCleaningDetailPane *pane = view->resultsView()->detailPane();
+        ASSERT_NE(pane, nullptr);
+        auto *shownName = pane->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-name"));
+        auto *shownPath = pane->findChild<QWidget *>(QStringLiteral("space-cleaning-detail-path"));
+        ASSERT_TRUE(shownName && shownPath);
+        // The pane slides in as motion allows.
+        ASSERT_TRUE(processUntil([&] {
+            settle();
+            return shownName->isVisible() && shownPath->isVisible() && !view->resultsView()->isAnimatingDetail();
+        }));
+        QWindow *window = host->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(waitForPresentedFrames(window));
+
+        // The whole window drawn at once is the reference.
+        host->repaint();
+        ASSERT_TRUE(waitForPresentedFrames(window));
+        QApplication::sync();
+        const QImage wholeName = onScreen(*shownName);
+        const QImage wholePath = onScreen(*shownPath);
+        ASSERT_FALSE(wholeName.isNull());
+
+        // Each text asks for a repaint of its own, then both together.
+        for (const std::vector<QWidget *> &parts :
+             {std::vector<QWidget *>{shownName}, std::vector<QWidget *>{shownPath},
+              std::vector<QWidget *>{shownName, shownPath}}) {
+            for (QWidget *part : parts)
+                part->update();
+            ASSERT_TRUE(waitForPresentedFrames(window));
+            QApplication::sync();
+            EXPECT_EQ(onScreen(*shownName), wholeName) << "the name drawn otherwise after " << parts.size();
+            EXPECT_EQ(onScreen(*shownPath), wholePath) << "the path drawn otherwise after " << parts.size();
+        }
+        onScreen(*pane).save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) +
+                             QStringLiteral("/space-cleaning/detail-pane-on-screen-") + QString::fromUtf8(name) +
+                             QStringLiteral(".png"));
+        model->results().closeDetails();
+        settle();
+    }
+}
+
+class SpaceCleaningOutcomeFocusOnRealX : public SpaceCleaningTesting::SpaceCleaningPageRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!onX11())
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+        SpaceCleaningPageRunFixture::SetUp();
+    }
+
+    QString focusName() const
+    {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->objectName() + QLatin1Char(' ') + focused->accessibleName()
+                       : QStringLiteral("nothing");
+    }
+
+    /// Types one key through the X server into the focused window.
+    static void key(const char *name) { ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(name)})); }
+};
+
+struct OutcomeCase
+{
+    const char *name;
+    ZazovoruVoda::SpaceCleaningMethod method;
+    /// The first action of the completion page the keyboard starts on.
+    const char *first;
+};
+
+// A run started from the keyboard on the results page (the cleanup button, and for a permanent delete its
+// confirmation's tick and button) ends on the completion page with the keyboard on that page's first action, not
+// on a control of the window's header above the page; Return there presses it.
+TEST_F(SpaceCleaningOutcomeFocusOnRealX, AfterACleanupTheKeyboardStartsOnTheOutcomesFirstAction)
+{
+    const OutcomeCase cases[] = {
+        {"moved to the Trash", ZazovoruVoda::SpaceCleaningMethod::trash, "space-cleaning-completed-restore"},
+        {"deleted for good", ZazovoruVoda::SpaceCleaningMethod::permanent, "space-cleaning-completed-history"},
+    };
+    for (const OutcomeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDownloads({std::string("旧 备份 ") + c.name + ".cache"});
+        mountPage();
+        // The window's header stands before the page, as the workbench's appearance button does.
+        auto *header = new QPushButton(QStringLiteral("外观主题"), host.get());
+        header->setGeometry(host->width() - 120, 0, 100, 20);
+        header->show();
+        QWidget::setTabOrder(header, view);
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-start")));
+        ASSERT_EQ(cleaning().screen(), CleaningScreen::results) << cleaning().message().value_or("");
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-tab-reviewable")));
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-select-visible")));
+        cleaning().processing().setMethod(c.method);
+        settlePage();
+        WBButton *cleanup = view->resultsView()->footer()->cleanupButton();
+        ASSERT_TRUE(cleanup->isEnabled());
+        cleanup->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processUntil([&] { return cleanup->hasFocus(); }));
+        ASSERT_TRUE(waitForPresentedFrames(host->windowHandle()));
+        key("space");
+        ASSERT_TRUE(processUntil([&] {
+            settlePage();
+            return cleaning().dialog() || cleaning().screen() != CleaningScreen::results;
+        }));
+        if (c.method == ZazovoruVoda::SpaceCleaningMethod::permanent) {
+            // The confirmation takes the keyboard on its tick; the confirm button follows it.
+            ASSERT_EQ(cleaning().dialog(), CleaningDialog::confirm());
+            auto *tick = shown(QStringLiteral("space-cleaning-permanent-acknowledgement"));
+            ASSERT_NE(tick, nullptr);
+            ASSERT_TRUE(processUntil([&] { return tick->hasFocus(); })) << focusName().toStdString();
+            key("space");
+            ASSERT_TRUE(processUntil([&] {
+                settlePage();
+                return cleaning().acknowledgement();
+            }));
+            auto *confirm = shown(QStringLiteral("space-cleaning-confirm-execute"));
+            ASSERT_NE(confirm, nullptr);
+            ASSERT_TRUE(processUntil([&] { return confirm->isEnabled(); }));
+            confirm->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(processUntil([&] { return confirm->hasFocus(); }));
+            key("space");
+        }
+        ASSERT_TRUE(processUntil([&] {
+            settlePage();
+            return cleaning().screen() == CleaningScreen::completed;
+        })) << cleaning().message().value_or("");
+        ASSERT_TRUE(waitForPresentedFrames(host->windowHandle()));
+        QWidget *first = shown(QString::fromLatin1(c.first));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->hasFocus()) << "the keyboard is on " << focusName().toStdString();
+        EXPECT_FALSE(header->hasFocus());
+
+        key("Return");
+        ASSERT_TRUE(processUntil([&] {
+            settlePage();
+            return c.method == ZazovoruVoda::SpaceCleaningMethod::trash
+                       ? cleaning().dialog().has_value()
+                       : cleaning().screen() == CleaningScreen::history;
+        })) << "Return did not press "
+            << c.first;
+        host.reset();
+        view = nullptr;
+        module.reset();
+    }
+}
+
+} // namespace SpaceCleaningPagesOnRealXTestCases
