@@ -58,8 +58,12 @@ public:
     {
         if (kind == QAccessible::Value)
             return shownValue();
+        // A number reaches the bus through the value interface, a text value as the element's text: the name
+        // carries any other.
         if (kind == QAccessible::Name)
-            return valueIsText() ? ownName() : WorkbenchAccessibleValue::spokenName(ownName(), shownValue(), role());
+            return valueIsText() || widget()->property(kDarireriNumberProperty).isValid()
+                       ? ownName()
+                       : WorkbenchAccessibleValue::spokenName(ownName(), shownValue(), role());
         const QString own = QAccessibleWidget::text(kind);
         // Qt reads a tooltip as the description when none is given: an icon button's tooltip that only repeats its
         // name would be heard twice.

@@ -694,8 +694,13 @@ def drive_temperature_toggle(program, workbench):
         problems.append("the Toggle action leaves 发送温度通知 unticked")
     if not press(walk(workbench), "保存提醒"):
         return problems + ["the temperature dialog has no 保存提醒"]
-    if not dialogs_within(workbench, False, 15):
-        problems.append("保存提醒 leaves the temperature dialog open")
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and any(node.name == "温度提醒" for node in walk(workbench)
+                                              if node.role == Atspi.Role.DIALOG):
+        pump(0.2)
+    shown = [node.name for node in walk(workbench) if node.role == Atspi.Role.DIALOG]
+    if "温度提醒" in shown:
+        problems.append(f"保存提醒 leaves the temperature dialog open (dialogs {shown})")
     if saved_temperature_notifications(15) is not True:
         problems.append("发送温度通知 ticked with the Toggle action is saved as off")
     return problems
@@ -796,7 +801,10 @@ def main():
         for page in pages:
             nodes = walk(workbench)
             in_navigation = page != "设置"
-            if not press(nodes, page) and not press(nodes, page, Atspi.Role.PAGE_TAB):
+            # The shown page's own button says so after its name ("首页，当前页面").
+            current = [node for node in nodes if node.name.startswith(page + "，") and node.role in BUTTON_ROLES]
+            if not press(nodes, page) and not press(nodes, page, Atspi.Role.PAGE_TAB) and not (
+                    current and press(current, current[0].name)):
                 results.append({"page": page, "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": [f"no control opens the page {page}"]})
                 continue
