@@ -22,7 +22,7 @@ bool isState(const QString &value, QAccessible::Role role)
     // The selected and expanded states, on whatever element carries them.
     static const QStringList anyRole{QStringLiteral("已选择"), QStringLiteral("已展开"), QStringLiteral("已折叠")};
     // A radio button or a check box says checked or not checked itself: the words that only repeat it.
-    static const QStringList checkable{QStringLiteral("未选择"), QStringLiteral("已开启"), QStringLiteral("未开启"),
+    static const QStringList checkable{QStringLiteral("未选择"),   QStringLiteral("已开启"), QStringLiteral("未开启"),
                                        QStringLiteral("正在查看"), QStringLiteral("未查看"), QStringLiteral("已包含"),
                                        QStringLiteral("未包含")};
     return anyRole.contains(value) || (isCheckable(role) && checkable.contains(value));

@@ -112,8 +112,7 @@ public:
         switch (kind) {
         case QAccessible::Name:
             // The bus carries no value text: the card's reading follows its name.
-            return WorkbenchAccessibleValue::spokenName(card->accessibleLabel(), card->accessibleDescription(),
-                                                        role());
+            return WorkbenchAccessibleValue::spokenName(card->accessibleLabel(), card->accessibleDescription(), role());
         case QAccessible::Value:
             return card->accessibleDescription();
         case QAccessible::Description:

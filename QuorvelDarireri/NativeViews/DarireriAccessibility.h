@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAccessible>
-
 #include <optional>
 
 class QWidget;

@@ -22,8 +22,7 @@ void collect(QAccessibleInterface *element, int depth, QByteArray &lines)
         return;
     if (const QString value = element->text(QAccessible::Value); !value.isEmpty()) {
         const QJsonObject line{
-            {QStringLiteral("path"),
-             QLatin1String(kBusPathPrefix) + QString::number(QAccessible::uniqueId(element))},
+            {QStringLiteral("path"), QLatin1String(kBusPathPrefix) + QString::number(QAccessible::uniqueId(element))},
             {QStringLiteral("role"), int(element->role())},
             {QStringLiteral("name"), element->text(QAccessible::Name)},
             {QStringLiteral("value"), value},

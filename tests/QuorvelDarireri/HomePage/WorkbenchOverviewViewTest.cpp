@@ -237,7 +237,8 @@ TEST_F(WorkbenchOverviewViewTest, CardsLeadToTheirPagesAndReadOutTheirFigures)
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(c.button);
         ASSERT_NE(accessible, nullptr);
         // The bus carries no value text: the card's reading follows its name.
-        EXPECT_EQ(accessible->text(QAccessible::Name), c.label + QStringLiteral("，") + accessible->text(QAccessible::Value));
+        EXPECT_EQ(accessible->text(QAccessible::Name),
+                  c.label + QStringLiteral("，") + accessible->text(QAccessible::Value));
         EXPECT_TRUE(accessible->text(QAccessible::Value).startsWith(c.valueStart))
             << accessible->text(QAccessible::Value).toStdString();
     }
@@ -410,7 +411,11 @@ TEST_F(WorkbenchOverviewViewTest, TheCapacityBarIsNamedByTheShareItDraws)
         QString spoken;
     };
     const Case cases[] = {
-        {"no reading", {}, QStringLiteral("磁盘已用—"), QStringLiteral("磁盘已用比例，读数不可用"), std::nullopt,
+        {"no reading",
+         {},
+         QStringLiteral("磁盘已用—"),
+         QStringLiteral("磁盘已用比例，读数不可用"),
+         std::nullopt,
          QStringLiteral("磁盘已用—，磁盘已用比例，读数不可用")},
         {"df's rounded-up share", measured, QStringLiteral("磁盘已用24%"), QStringLiteral("磁盘已用比例，24%"), 24,
          QStringLiteral("磁盘已用24%")},

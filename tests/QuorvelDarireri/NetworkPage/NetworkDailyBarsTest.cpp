@@ -387,8 +387,8 @@ TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
         EXPECT_EQ(interface->role(), QAccessible::Button);
         // The day's value follows its label: the bus carries no value text.
         const QString value = interface->text(QAccessible::Value);
-        EXPECT_EQ(interface->text(QAccessible::Name),
-                  bars.layout().accessibilityLabel(days[i]) + (value.isEmpty() ? QString() : QStringLiteral("，") + value));
+        EXPECT_EQ(interface->text(QAccessible::Name), bars.layout().accessibilityLabel(days[i]) +
+                                                          (value.isEmpty() ? QString() : QStringLiteral("，") + value));
     }
     EXPECT_EQ(bars.focusPolicy(), Qt::NoFocus) << "the bars are the stops, not the chart";
     const int firstWidth = labels().first()->width();
