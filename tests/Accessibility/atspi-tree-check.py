@@ -19,7 +19,8 @@ actions, sets up the private space through its own dialog and writes a text in i
   - a choice whose checked or selected state is not its state (the scan type, the calendar's month view, today);
   - an element whose value (the text the program gives it as its accessibility value, which the toolkit's bridge
     leaves off the bus) a screen reader does not receive: a number through the value interface, a text as the
-    element's text or after its name and "，", a state ("已选择", "已展开") as its state;
+    element's text or after its name and "，", a state ("已选择", "已展开") as its state; on every page, in each
+    sheet (the shortcut recorder) and in the device page's process explorer (its sort cells);
   - a reading of the device page (the processor split, temperatures, fans, power, the process rows) not in the tree;
   - a key card whose window has no name, and an unlock with Return that leaves the focus off the unlocked space;
   - a check box ticked with the screen reader's Toggle action that is not saved so (the device page's temperature
@@ -530,6 +531,8 @@ def drive_sheet(program, workbench, page, opener_name):
     if not dialog.description:
         problems.append(f"{opener_name}: the dialog {dialog.name!r} has no description")
     inside = walk(dialog.accessible)
+    # What the sheet's controls hold (the shortcut recorder's candidate or "未设置") reaches the bus.
+    problems += [f"{opener_name}: {problem}" for problem in check_values(program, [dialog] + inside)]
     if focus_lands(program, inside) is None:
         problems.append(f"{opener_name}: the focus is not inside the dialog {dialog.name!r}")
     program.focused.clear()
@@ -665,6 +668,25 @@ def saved_temperature_notifications(seconds):
         if found or time.monotonic() > deadline:
             return found
         pump(0.2)
+
+
+def drive_process_sort(program, workbench):
+    """Opens the process explorer from the device page's 活跃进程 card: its sort cells' direction reaches the bus."""
+    if not press(walk(workbench), "活跃进程卡片"):
+        return ["no card 活跃进程卡片 opens the process explorer"]
+    if not wait_for_name(workbench, "按PID排序", 15):
+        return ["the process explorer shows no sort cell 按PID排序"]
+    settle(workbench, 0.5)
+    nodes = walk(workbench)
+    problems = check_values(program, nodes)
+    # The sorted column says its direction, as "按内存排序，降序".
+    if not any(node.name.startswith("按") and node.name.endswith(("排序，升序", "排序，降序")) for node in nodes):
+        problems.append("no sort cell of the process explorer says its direction")
+    back = [node for node in walk(workbench) if node.role in BUTTON_ROLES and node.name.startswith("返回")]
+    if not back or not press(back, back[0].name) or not wait_for_name(workbench, "散热与供电卡片", 15):
+        problems.append("the process explorer offers no way back to the device page")
+    settle(workbench, 0.5)
+    return problems
 
 
 def drive_temperature_toggle(program, workbench):
@@ -817,6 +839,8 @@ def main():
                 results.append({"page": f"{page} · {opener}", "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": drive_sheet(program, workbench, page, opener)})
             if page == "设备状态":
+                results.append({"page": f"{page} · 进程排序", "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": drive_process_sort(program, workbench)})
                 results.append({"page": f"{page} · 温度通知", "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": drive_temperature_toggle(program, workbench)})
             if page == "私密空间":
