@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -105,7 +106,8 @@ AIManualQuotaForm::AIManualQuotaForm(AIUsageModel &model, const WorkbenchDateInp
     times->addWidget(dateTimeRow(QStringLiteral("实际采集时间"), calendar, m_observedDate, m_observedTime));
     m_specifiesResets = new WBCheckbox(QStringLiteral("已知实际重置时间"));
     m_specifiesResets->setObjectName(QStringLiteral("qz.ai.manual.specifiesResets"));
-    connect(m_specifiesResets, &QCheckBox::clicked, this,
+    // The box's state, not its clicks: a screen reader's toggle flips it without a click.
+    connect(m_specifiesResets, &QCheckBox::toggled, this,
             [this](bool on) { edit([&](AIManualQuotaDraft &draft) { draft.specifiesResetTimes = on; }); });
     times->addWidget(m_specifiesResets);
     m_resets = new QWidget;
@@ -176,7 +178,11 @@ void AIManualQuotaForm::showModel()
     showDate(m_observedDate, m_observedTime, draft.observedAt);
     showDate(m_shortResetDate, m_shortResetTime, draft.shortReset);
     showDate(m_weeklyResetDate, m_weeklyResetTime, draft.weeklyReset);
-    m_specifiesResets->setChecked(draft.specifiesResetTimes);
+    {
+        // Showing the draft is no edit of it.
+        const QSignalBlocker quiet(m_specifiesResets);
+        m_specifiesResets->setChecked(draft.specifiesResetTimes);
+    }
     // The reset dates stay in the draft while hidden; they count only with the box ticked.
     m_resets->setVisible(draft.specifiesResetTimes);
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WBMetric.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QAccessibleWidget>
@@ -25,7 +26,8 @@ public:
         const auto *metric = static_cast<const WBMetric *>(widget());
         switch (kind) {
         case QAccessible::Name:
-            return metric->label();
+            // The bus carries no value text: the figure follows the caption.
+            return WorkbenchAccessibleValue::spokenName(metric->label(), metric->value(), role());
         case QAccessible::Value:
             return metric->value();
         case QAccessible::Description:

@@ -2,9 +2,9 @@
 
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 
 #include <QAccessibleWidget>
-#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -14,7 +14,7 @@ namespace {
 /// accessible name), its value the chosen title, its description only help; expanded while its list is open. The
 /// chosen title is also its read-only text: the desktop's accessibility bus carries no value text for a combo box,
 /// and a screen reader there reads what a combo box shows from its text.
-class WBPopUpButtonAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+class WBPopUpButtonAccessible final : public QAccessibleWidget, public WorkbenchAccessibleValue::ReadOnlyText
 {
 public:
     explicit WBPopUpButtonAccessible(WBPopUpButton *button) : QAccessibleWidget(button, QAccessible::ComboBox) {}
@@ -24,37 +24,6 @@ public:
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
-    }
-
-    // The text: the chosen title, read-only, without a selection or a cursor of its own.
-    void selection(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString shown = value();
-        if (endOffset < 0 || endOffset > shown.size())
-            endOffset = int(shown.size());
-        startOffset = std::clamp(startOffset, 0, endOffset);
-        return shown.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(value().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
     }
 
     QString text(QAccessible::Text kind) const override
@@ -110,6 +79,10 @@ public:
         return name == showMenuAction() || name == pressAction() ? QStringList{QStringLiteral("Space")}
                                                                  : QAccessibleWidget::keyBindingsForAction(name);
     }
+
+protected:
+    // The text: the chosen title.
+    QString readOnlyText() const override { return value(); }
 
 private:
     WBPopUpButton *button() const { return static_cast<WBPopUpButton *>(widget()); }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
@@ -36,10 +37,13 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         // The chosen segment's "已选择" is its value; the description carries help only.
+        const QString value = segment()->property("accessibleValue").toString();
         if (kind == QAccessible::Value)
-            return segment()->property("accessibleValue").toString();
+            return value;
         const QString own = QAccessibleWidget::text(kind);
-        return kind == QAccessible::Name && own.isEmpty() ? segment()->text() : own;
+        if (kind == QAccessible::Name)
+            return WorkbenchAccessibleValue::spokenName(own.isEmpty() ? segment()->text() : own, value, role());
+        return own;
     }
 
     QAccessible::State state() const override

@@ -22,7 +22,8 @@ WBSettingSwitch::WBSettingSwitch(const QString &title, bool on, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setProperty(WorkbenchFocusRing::ownRingProperty, true);
     // A click flips the checked state first; the stored value comes back through `setOn` once the model answers.
-    connect(this, &QAbstractButton::clicked, this, [this](bool checked) { Q_EMIT switched(checked); });
+    // The state, not the click, is what the user changed: a screen reader's toggle flips it without a click.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) { Q_EMIT switched(checked); });
 }
 
 void WBSettingSwitch::setOn(bool on)

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QString>
@@ -61,12 +63,14 @@ public:
     {
         if (kind == QAccessible::Value)
             return value(widget());
+        if (kind == QAccessible::Name)
+            return WorkbenchAccessibleValue::spokenName(ownName(), value(widget()), role());
         const QString own = QAccessibleWidget::text(kind);
         // Qt reads a tooltip as the description when none is given: one that only repeats the name would be heard
         // twice.
-        if (kind == QAccessible::Description && !own.isEmpty() && own == text(QAccessible::Name))
+        if (kind == QAccessible::Description && !own.isEmpty() && own == ownName())
             return {};
-        return kind == QAccessible::Name && own.isEmpty() && button() != nullptr ? button()->text() : own;
+        return own;
     }
 
     QAccessible::State state() const override
@@ -119,6 +123,12 @@ public:
 
 private:
     QAbstractButton *button() const { return qobject_cast<QAbstractButton *>(widget()); }
+
+    QString ownName() const
+    {
+        const QString own = QAccessibleWidget::text(QAccessible::Name);
+        return own.isEmpty() && button() != nullptr ? button()->text() : own;
+    }
 
     Kind m_kind;
 };
@@ -196,10 +206,8 @@ void setValue(QWidget *widget, const QString &value)
         markWidget(widget, Kind::press);
     const bool changed = widget->property(kChoiceValueProperty).toString() != value;
     widget->setProperty(kChoiceValueProperty, value);
-    if (!changed || !QAccessible::isActive())
-        return;
-    QAccessibleValueChangeEvent event(widget, value);
-    QAccessible::updateAccessibility(&event);
+    if (changed)
+        WorkbenchAccessibleValue::announce(widget);
 }
 
 QString value(const QWidget *widget)

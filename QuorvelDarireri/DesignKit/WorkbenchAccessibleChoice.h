@@ -28,7 +28,8 @@ bool isChosen(const QWidget *button);
 void setMixed(QAbstractButton *button, bool mixed);
 
 /// Gives `widget` the accessibility value `value` (a sort direction, the chosen method of a group, the name of the
-/// chosen picture, "已展开", "今天"): what a screen reader reads after the name, never its description. A button not
+/// chosen picture, "已展开", "今天"): what a screen reader reads after the name ("按CPU排序，降序"), never its
+/// description; a value that is a state is heard as the state alone (`WorkbenchAccessibleValue`). A button not
 /// marked yet becomes a plain button that keeps its press; any other widget a group that keeps its children.
 /// Assistive technology hears of a change.
 void setValue(QWidget *widget, const QString &value);

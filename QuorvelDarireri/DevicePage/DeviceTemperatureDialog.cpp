@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -111,7 +112,8 @@ DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, Devic
     m_notifications = new WBCheckbox(QStringLiteral("发送温度通知"));
     m_notifications->setObjectName(QStringLiteral("device-temperature-notifications"));
     applyClickableCursor(m_notifications);
-    connect(m_notifications, &QAbstractButton::clicked, this, [this](bool on) {
+    // The box's state, not its clicks: a screen reader's toggle flips it without a click.
+    connect(m_notifications, &QAbstractButton::toggled, this, [this](bool on) {
         if (!m_drafts)
             return;
         ZazovoruVoda::DeviceTemperatureDraft draft = m_drafts->temperature;
@@ -236,7 +238,11 @@ void DeviceTemperatureDialog::refresh()
         if (shown != field->field->error())
             field->field->setError(shown);
     }
-    m_notifications->setChecked(draft.notifications);
+    {
+        // Showing the draft is no edit of it.
+        const QSignalBlocker quiet(m_notifications);
+        m_notifications->setChecked(draft.notifications);
+    }
     const bool saving = m_drafts->savingTemperature;
     m_form->setEnabled(!saving);
     m_restore->setEnabled(!saving);

@@ -15,15 +15,15 @@ HotKeyRecorder::HotKeyRecorder(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    // A control a screen reader presses to record; the combination it shows is its value.
+    // A control a screen reader presses to record; the combination it shows is its value, read as its text.
     DarireriAccessibility::setRole(this, QAccessible::Button);
-    DarireriAccessibility::setValue(this, QString());
+    DarireriAccessibility::setTextValue(this, QString());
 }
 
 void HotKeyRecorder::setValue(std::optional<QString> value)
 {
     m_value = std::move(value);
-    DarireriAccessibility::setValue(this, m_value.value_or(QString()));
+    DarireriAccessibility::setTextValue(this, m_value.value_or(QString()));
     update();
 }
 

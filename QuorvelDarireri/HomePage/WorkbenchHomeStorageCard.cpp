@@ -42,6 +42,8 @@ void WorkbenchHomeStorageCard::refresh()
     DarireriAccessibility::setValue(
         m_progress, QStringLiteral("磁盘已用比例，") +
                         (percent == "—" ? QStringLiteral("读数不可用") : QString::fromStdString(percent)));
+    // A screen reader takes the share as a number, from 0 to 100.
+    DarireriAccessibility::setNumber(m_progress, m_model.storage().usedPercent, 0, 100);
     placeDrawnTexts();
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Mini/WorkbenchMiniCards.h"
@@ -110,7 +111,8 @@ public:
         const auto *card = static_cast<const WorkbenchMiniCardView *>(widget());
         switch (kind) {
         case QAccessible::Name:
-            return card->accessibleLabel();
+            // The bus carries no value text: the card's reading follows its name.
+            return WorkbenchAccessibleValue::spokenName(card->accessibleLabel(), card->accessibleDescription(), role());
         case QAccessible::Value:
             return card->accessibleDescription();
         case QAccessible::Description:

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QDialog>
@@ -16,6 +18,8 @@ constexpr const char *kDarireriRoleProperty = "darireriAccessibleRole";
 constexpr const char *kDarireriValueProperty = "darireriAccessibleValue";
 constexpr const char *kDarireriSelectedProperty = "darireriAccessibleSelected";
 constexpr const char *kDarireriOnlyChildProperty = "darireriAccessibleOnlyChild";
+constexpr const char *kDarireriTextValueProperty = "darireriAccessibleValueIsText";
+constexpr const char *kDarireriNumberProperty = "darireriAccessibleNumber";
 
 /// The one child a view shows assistive technology while it asks something over its own controls; none.
 QWidget *onlyChildOf(const QWidget *view)
@@ -24,11 +28,24 @@ QWidget *onlyChildOf(const QWidget *view)
 }
 
 /// A widget interface with the role and value the view asked for. A button given a role of its own keeps what a
-/// button offers assistive technology: its press and its checked state.
-class DarireriAccessibleView : public QAccessibleWidget
+/// button offers assistive technology: its press and its checked state. The value reaches a screen reader as the
+/// kit's elements give theirs (`WorkbenchAccessibleValue`): a number through the value interface, a recorder's or a
+/// field's as its read-only text, any other after its name.
+class DarireriAccessibleView : public QAccessibleWidget,
+                               public WorkbenchAccessibleValue::ReadOnlyText,
+                               public QAccessibleValueInterface
 {
 public:
     DarireriAccessibleView(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && valueIsText())
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::ValueInterface && widget()->property(kDarireriNumberProperty).isValid())
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     // The role the view was given last: a line that shows a hint and then an error becomes an alert and back.
     QAccessible::Role role() const override
@@ -40,18 +57,27 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return widget()->property(kDarireriValueProperty).toString();
-        if (kind == QAccessible::Name && button() != nullptr && QAccessibleWidget::text(kind).isEmpty())
-            return button()->text();
-        if (kind == QAccessible::Name && pressable() && QAccessibleWidget::text(kind).isEmpty())
-            return shownTexts();
+            return shownValue();
+        // A number reaches the bus through the value interface, a text value as the element's text: the name
+        // carries any other.
+        if (kind == QAccessible::Name)
+            return valueIsText() || widget()->property(kDarireriNumberProperty).isValid()
+                       ? ownName()
+                       : WorkbenchAccessibleValue::spokenName(ownName(), shownValue(), role());
         const QString own = QAccessibleWidget::text(kind);
         // Qt reads a tooltip as the description when none is given: an icon button's tooltip that only repeats its
         // name would be heard twice.
-        if (kind == QAccessible::Description && !own.isEmpty() && own == text(QAccessible::Name))
+        if (kind == QAccessible::Description && !own.isEmpty() && own == ownName())
             return {};
         return own;
     }
+
+    // A number: the figure, from 0 to its bound.
+    QVariant currentValue() const override { return number().value(0); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return number().value(2); }
+    QVariant minimumValue() const override { return number().value(1); }
+    QVariant minimumStepSize() const override { return 0; }
 
     QAccessible::State state() const override
     {
@@ -118,8 +144,42 @@ public:
         QAccessibleWidget::doAction(name);
     }
 
+protected:
+    QString readOnlyText() const override { return shownValue(); }
+
 private:
     static constexpr const char *kPressMethod = "accessiblePress";
+
+    QString ownName() const
+    {
+        const QString own = QAccessibleWidget::text(QAccessible::Name);
+        if (own.isEmpty() && button() != nullptr)
+            return button()->text();
+        if (own.isEmpty() && pressable())
+            return shownTexts();
+        return own;
+    }
+
+    /// The value as a screen reader takes it. A segment's or a tab's "1" or "0" only marks the chosen one, which
+    /// its selected state says.
+    QString shownValue() const
+    {
+        const QString stored = widget()->property(kDarireriValueProperty).toString();
+        if (role() == QAccessible::PageTab || role() == QAccessible::RadioButton) {
+            if (stored == QLatin1String("1"))
+                return QStringLiteral("已选择");
+            if (stored == QLatin1String("0"))
+                return {};
+        }
+        return stored;
+    }
+
+    bool valueIsText() const
+    {
+        return WorkbenchAccessibleValue::readsAsText(role()) || widget()->property(kDarireriTextValueProperty).toBool();
+    }
+
+    QVariantList number() const { return widget()->property(kDarireriNumberProperty).toList(); }
 
     /// A drawn control that is no button (a whole card given the button role) presses through its own invokable
     /// `accessiblePress()`, the same action its click and its keys run.
@@ -242,6 +302,7 @@ void setValue(QWidget *widget, const QString &value)
     widget->setProperty(kDarireriValueProperty, value);
     if (!changed || !QAccessible::isActive())
         return;
+    WorkbenchAccessibleValue::announce(widget);
     // A chosen segment's checked state follows its value: assistive technology hears of the change.
     if (role(widget) == QAccessible::PageTab || role(widget) == QAccessible::RadioButton) {
         QAccessible::State states;
@@ -264,6 +325,24 @@ void setAlertText(QWidget *widget, const QString &text)
         QAccessibleEvent shown(widget, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
     }
+}
+
+void setTextValue(QWidget *widget, const QString &value)
+{
+    widget->setProperty(kDarireriTextValueProperty, true);
+    setValue(widget, value);
+}
+
+void setNumber(QWidget *widget, std::optional<double> current, double minimum, double maximum)
+{
+    const QVariant number = current ? QVariant(QVariantList{*current, minimum, maximum}) : QVariant();
+    if (widget->property(kDarireriNumberProperty) == number)
+        return;
+    widget->setProperty(kDarireriNumberProperty, number);
+    if (!QAccessible::isActive() || !current)
+        return;
+    QAccessibleValueChangeEvent event(widget, *current);
+    QAccessible::updateAccessibility(&event);
 }
 
 QString value(const QWidget *widget)

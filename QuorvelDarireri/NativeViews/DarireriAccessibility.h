@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <optional>
 
 class QWidget;
 
@@ -15,8 +16,15 @@ void installFactory();
 void setRole(QWidget *widget, QAccessible::Role role);
 /// The role `setRole` gave, or none (`NoRole`).
 QAccessible::Role role(const QWidget *widget);
-/// Marks a control's accessibility value ("1" for the selected segment, "0" for the other).
+/// Marks a control's accessibility value ("1" for the selected segment, "0" for the other, which the selected
+/// state carries; a card's summary, heard after its name).
 void setValue(QWidget *widget, const QString &value);
+/// Marks the value of a control that shows it as its own text (a recorder's combination): a screen reader reads it
+/// as the element's read-only text.
+void setTextValue(QWidget *widget, const QString &value);
+/// Gives a view whose value is a number (a bar's share) that number, between `minimum` and `maximum`, for the value
+/// interface; none takes it away.
+void setNumber(QWidget *widget, std::optional<double> current, double minimum, double maximum);
 QString value(const QWidget *widget);
 /// Marks a view with a role of its own as selectable, and whether it is the selected one (the shown page's dot);
 /// tells assistive technology when it changes.

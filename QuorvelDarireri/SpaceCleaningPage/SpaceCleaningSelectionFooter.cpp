@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace QuorvelDarireri {
 
@@ -124,7 +125,8 @@ SpaceCleaningSelectionFooter::SpaceCleaningSelectionFooter(SpaceCleaningModel &m
             [this] { m_model.processing().setMethod(SpaceCleaningMethod::permanent); });
     m_remember = new WBCheckbox(QStringLiteral("记住处理方式"), m_methodActions);
     m_remember->setObjectName(QStringLiteral("space-cleaning-remember-method"));
-    connect(m_remember, &QAbstractButton::clicked, this,
+    // The boxes act on their state, not their clicks: a screen reader's toggle flips one without a click.
+    connect(m_remember, &QAbstractButton::toggled, this,
             [this](bool on) { m_model.processing().setRememberMethod(on); });
     m_cleanup = new WBButton(QString(), WBButtonStyle(true), m_methodActions);
     m_cleanup->setObjectName(QStringLiteral("space-cleaning-cleanup"));
@@ -134,7 +136,7 @@ SpaceCleaningSelectionFooter::SpaceCleaningSelectionFooter(SpaceCleaningModel &m
     m_confirmation->setObjectName(QStringLiteral("space-cleaning-confirmation"));
     m_acknowledge = new WBCheckbox(QString(), m_confirmation);
     m_acknowledge->setObjectName(QStringLiteral("space-cleaning-permanent-acknowledgement"));
-    connect(m_acknowledge, &QAbstractButton::clicked, this, [this](bool on) { m_model.setAcknowledgement(on); });
+    connect(m_acknowledge, &QAbstractButton::toggled, this, [this](bool on) { m_model.setAcknowledgement(on); });
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle(), m_confirmation);
     m_cancel->setAccessibleName(QStringLiteral("取消"));
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model.dismissDialog(); });
@@ -205,7 +207,11 @@ void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confi
                            Paint::font(12, permanent ? QFont::Medium : QFont::Normal),
                            permanent ? palette.danger() : palette.text()});
     m_methodSelector->setEnabled(!methodLocked);
-    m_remember->setChecked(m_model.processing().rememberMethod());
+    {
+        // Showing the model is no choice of the user's.
+        const QSignalBlocker quiet(m_remember);
+        m_remember->setChecked(m_model.processing().rememberMethod());
+    }
     m_remember->setEnabled(!methodLocked);
     m_cleanup->setButtonStyle(WBButtonStyle(!permanent, permanent));
     m_cleanup->setLabel({(permanent ? QStringLiteral("永久删除 ") : QStringLiteral("移入废纸篓 ")) +
@@ -230,7 +236,10 @@ void SpaceCleaningSelectionFooter::synchronize(double availableWidth, bool confi
     }
     m_acknowledge->setText(permanent ? QStringLiteral("我理解永久删除无法恢复")
                                      : QStringLiteral("我理解模拟器删除后无法恢复"));
-    m_acknowledge->setChecked(m_model.acknowledgement());
+    {
+        const QSignalBlocker quiet(m_acknowledge);
+        m_acknowledge->setChecked(m_model.acknowledgement());
+    }
     m_acknowledge->setEnabled(!busy);
     m_confirm->setLabel({permanent ? QStringLiteral("确认永久删除") : QStringLiteral("确认处理"), QString(),
                          std::nullopt, std::nullopt});

@@ -38,6 +38,7 @@
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
+#include "QuorvelDarireri/Startup/AccessibleValueReport.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/Startup/CommandLineHelp.h"
 #include "QuorvelDarireri/Startup/LargeBlockReturn.h"
@@ -421,6 +422,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
                                         [&controller] { controller.startupActions().applicationDidFinishLaunching(); });
     });
     reportShownUpdateDialog();
+    serveAccessibleValueReport();
     return application.exec();
 }
 

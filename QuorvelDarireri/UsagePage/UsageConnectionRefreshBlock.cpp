@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetRules.h"
 
 #include <QBoxLayout>
+#include <QSignalBlocker>
 
 namespace QuorvelDarireri {
 
@@ -43,7 +44,8 @@ UsageConnectionRefreshBlock::UsageConnectionRefreshBlock(UsageConnectionManagerV
     m_visible->setObjectName(QStringLiteral("qz.usage.manager.visible"));
     m_visible->setAccessibleName(QStringLiteral("在列表中显示"));
     m_visible->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    connect(m_visible, &QCheckBox::clicked, this, [this](bool checked) {
+    // The box's state, not its clicks: a screen reader's toggle flips it without a click.
+    connect(m_visible, &QCheckBox::toggled, this, [this](bool checked) {
         m_sheet.editDraft([&](UsageConnectionDraft &draft) { draft.appearance.visible = checked; });
     });
     auto *visibleHost = Kit::column(nullptr, -1, {0, 0, 0, 8});
@@ -90,6 +92,8 @@ void UsageConnectionRefreshBlock::synchronize()
     Kit::showValue(m_threshold, draft.thresholdMB);
     Kit::showValue(m_minimum, draft.minimumHours);
     Kit::showValue(m_maximum, draft.maximumHours);
+    // Showing the draft is no edit of it.
+    const QSignalBlocker quiet(m_visible);
     m_visible->setChecked(draft.appearance.visible);
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationButtonStyle.h"
 
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
@@ -27,8 +28,12 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
+        const QString value = widget()->property(kFluidButtonValueProperty).toString();
         if (kind == QAccessible::Value)
-            return widget()->property(kFluidButtonValueProperty).toString();
+            return value;
+        // The bus carries no value text: the value follows the name ("首页，当前页面").
+        if (kind == QAccessible::Name)
+            return WorkbenchAccessibleValue::spokenName(QAccessibleWidget::text(kind), value, role());
         return QAccessibleWidget::text(kind);
     }
 
@@ -114,10 +119,7 @@ void FluidNavigationButton::setAccessibleValue(const QString &value)
     if (accessibleValue() == value)
         return;
     setProperty(kFluidButtonValueProperty, value);
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent change(this, value);
-        QAccessible::updateAccessibility(&change);
-    }
+    WorkbenchAccessibleValue::announce(this);
 }
 
 double FluidNavigationButton::pressOpacity() const

@@ -154,7 +154,7 @@ void WorkbenchMiniDisplaySettings::rebuild()
         toggle->setObjectName(QStringLiteral("mini-display-card-") + cardID);
         toggle->setToolTip(title);
         toggle->setChecked(displayed.contains(cardID));
-        connect(toggle, &QAbstractButton::clicked, this, [guard, cardID](bool on) {
+        connect(toggle, &QAbstractButton::toggled, this, [guard, cardID](bool on) {
             if (guard)
                 guard->setCard(cardID, on);
         });
@@ -185,20 +185,21 @@ void WorkbenchMiniDisplaySettings::rebuild()
         card->addContent(stretched(line));
     }
 
-    // 2: date, weather and seconds; date and weather each keep the other's current value.
+    // 2: date, weather and seconds; date and weather each keep the other's current value. Every box here acts on its
+    // state, not its clicks: a screen reader's toggle flips it without a click.
     {
         auto [grid, layout] = makeGrid();
         auto *date = new WBCheckbox(QStringLiteral("日期时间"));
         date->setObjectName(QStringLiteral("mini-display-date"));
         date->setChecked(preferences.showDate);
-        connect(date, &QAbstractButton::clicked, this, [guard](bool on) {
+        connect(date, &QAbstractButton::toggled, this, [guard](bool on) {
             if (guard)
                 guard->setHeader(on, guard->preferences().showWeather);
         });
         auto *weather = new WBCheckbox(QStringLiteral("城市天气"));
         weather->setObjectName(QStringLiteral("mini-display-weather"));
         weather->setChecked(preferences.showWeather);
-        connect(weather, &QAbstractButton::clicked, this, [guard](bool on) {
+        connect(weather, &QAbstractButton::toggled, this, [guard](bool on) {
             if (guard)
                 guard->setHeader(guard->preferences().showDate, on);
         });
@@ -207,7 +208,7 @@ void WorkbenchMiniDisplaySettings::rebuild()
         seconds->setObjectName(QStringLiteral("settings-mini-show-seconds"));
         seconds->setChecked(preferences.showSeconds);
         seconds->setEnabled(preferences.showDate);
-        connect(seconds, &QAbstractButton::clicked, this, [guard](bool on) {
+        connect(seconds, &QAbstractButton::toggled, this, [guard](bool on) {
             if (guard)
                 guard->setShowSeconds(on);
         });

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutCaptureControl.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
@@ -25,13 +26,21 @@ const QString &captureControlHelp()
 }
 
 // Qt describes a plain widget as a client area without a value; the field is a text field whose value is the
-// candidate, and whose press action gives it the keyboard focus.
-class WorkbenchShortcutCaptureAccessible final : public QAccessibleWidget
+// candidate ("未设置" while there is none), which a screen reader reads as its read-only text, and whose press
+// action gives it the keyboard focus.
+class WorkbenchShortcutCaptureAccessible final : public QAccessibleWidget, public WorkbenchAccessibleValue::ReadOnlyText
 {
 public:
     explicit WorkbenchShortcutCaptureAccessible(WorkbenchShortcutCaptureControl *control)
         : QAccessibleWidget(control, QAccessible::EditableText)
     {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
     }
 
     WorkbenchShortcutCaptureControl *control() const
@@ -70,6 +79,9 @@ public:
         else if (name == setFocusAction())
             control()->setAccessibilityFocused(true);
     }
+
+protected:
+    QString readOnlyText() const override { return control()->valueText(); }
 };
 
 QAccessibleInterface *workbenchShortcutCaptureAccessibleFactory(const QString &, QObject *object)
@@ -153,6 +165,7 @@ void WorkbenchShortcutCaptureControl::updateFromRecorder()
     const auto &draft = recorder ? recorder->draft() : std::nullopt;
     const QString value = draft ? QString::fromStdString(draft->title()) : QStringLiteral("未设置");
     const bool valueChanged = value != m_valueText;
+    const QString previous = m_valueText;
     m_valueText = value;
     if (recorder) {
         const WorkbenchShortcutTarget target = recorder->target();
@@ -161,8 +174,9 @@ void WorkbenchShortcutCaptureControl::updateFromRecorder()
                       QStringLiteral(".capture"));
     }
     setFocusPolicy(acceptsFirstResponder() ? Qt::StrongFocus : Qt::NoFocus);
-    if (valueChanged) {
-        QAccessibleValueChangeEvent change(this, m_valueText);
+    if (valueChanged && QAccessible::isActive()) {
+        // The candidate is the field's text: a screen reader hears the old one replaced by the new.
+        QAccessibleTextUpdateEvent change(this, 0, previous, m_valueText);
         QAccessible::updateAccessibility(&change);
     }
     update();

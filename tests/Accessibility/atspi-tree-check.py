@@ -17,8 +17,14 @@ actions, sets up the private space through its own dialog and writes a text in i
   - a launcher panel that does not answer its arrows, a letter key and Escape while this reader listens (for focus
     changes and, as Orca does, for every key press);
   - a choice whose checked or selected state is not its state (the scan type, the calendar's month view, today);
+  - an element whose value (the text the program gives it as its accessibility value, which the toolkit's bridge
+    leaves off the bus) a screen reader does not receive: a number through the value interface, a text as the
+    element's text or after its name and "，", a state ("已选择", "已展开") as its state; on every page, in each
+    sheet (the shortcut recorder) and in the device page's process explorer (its sort cells);
   - a reading of the device page (the processor split, temperatures, fans, power, the process rows) not in the tree;
-  - a key card whose window has no name, and an unlock with Return that leaves the focus off the unlocked space.
+  - a key card whose window has no name, and an unlock with Return that leaves the focus off the unlocked space;
+  - a check box ticked with the screen reader's Toggle action that is not saved so (the device page's temperature
+    dialog, "发送温度通知").
 It prints per page the interactive elements, the unnamed ones, those Tab does not reach and the Tab stops.
 Usage: atspi-tree-check.py PROGRAM
 """
@@ -27,6 +33,7 @@ import json
 import os
 import re
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -145,6 +152,7 @@ class Node:
         self.name = accessible.get_name() or ""
         self.description = accessible.get_description() or ""
         states = accessible.get_state_set()
+        self.states = states
         self.showing = states.contains(Atspi.StateType.SHOWING)
         self.enabled = states.contains(Atspi.StateType.ENABLED)
         self.focusable = states.contains(Atspi.StateType.FOCUSABLE)
@@ -202,8 +210,12 @@ class Program:
         key_events = (1 << int(Atspi.EventType.KEY_PRESSED_EVENT)) | (1 << int(Atspi.EventType.KEY_RELEASED_EVENT))
         Atspi.register_keystroke_listener(self.key_listener, None, 0, key_events,
                                           Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
+        # Elements with a value met on the bus over the whole run, by the program's report.
+        self.values_found = 0
+        self.value_folder = tempfile.TemporaryDirectory()
+        self.value_socket = os.path.join(self.value_folder.name, "values")
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           QT_ACCESSIBILITY="1")
+                           QT_ACCESSIBILITY="1", QUORVEL_ACCESSIBLE_VALUE_SOCKET=self.value_socket)
         self.environment = environment
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen([program], env=environment, stdout=self.log, stderr=self.log)
@@ -325,9 +337,81 @@ def tab_cycle(program, window_title, nodes, lead_keys=(), step="Tab"):
     return set(seen)
 
 
+# Values that are states: heard only as the element's state, never as a text of their own. A radio button or a check
+# box says checked or not checked itself, so its on and off words ("未开启", "正在查看") are that state; on a button
+# or a day "未选择" is a value.
+CHECKABLE_ROLES = (Atspi.Role.RADIO_BUTTON, Atspi.Role.CHECK_BOX)
+
+
+def _checked(node):
+    return node.role in CHECKABLE_ROLES and node.states.contains(Atspi.StateType.CHECKED)
+
+
+def _unchecked(node):
+    return node.role in CHECKABLE_ROLES and not node.states.contains(Atspi.StateType.CHECKED)
+
+
+STATE_VALUES = {
+    "已选择": lambda node: node.states.contains(Atspi.StateType.SELECTED) or node.states.contains(
+        Atspi.StateType.CHECKED),
+    "已展开": lambda node: node.states.contains(Atspi.StateType.EXPANDED),
+    "已折叠": lambda node: node.states.contains(Atspi.StateType.EXPANDABLE) and not node.states.contains(
+        Atspi.StateType.EXPANDED),
+    "未选择": _unchecked, "未开启": _unchecked, "未查看": _unchecked, "未包含": _unchecked,
+    "已开启": _checked, "正在查看": _checked, "已包含": _checked,
+}
+ANY_ROLE_STATES = ("已选择", "已展开", "已折叠")
+
+
+def program_values(program):
+    """The elements the program gives a value text, by their path on the bus: {path: (name, value)}."""
+    found = {}
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
+        connection.connect(program.value_socket)
+        received = b""
+        while chunk := connection.recv(65536):
+            received += chunk
+    for line in received.decode("utf-8").splitlines():
+        if line:
+            element = json.loads(line)
+            found[element["path"]] = (element["name"], element["value"])
+    return found
+
+
+def value_reaches_bus(node, value):
+    """Whether a screen reader receives `value`, the value text the program gave the element `node`."""
+    if value in STATE_VALUES and (node.role in CHECKABLE_ROLES or value in ANY_ROLE_STATES):
+        return STATE_VALUES[value](node)
+    try:
+        if node.accessible.get_value_iface() is not None:
+            return True
+        text = node.accessible.get_text_iface()
+        if text is not None and value in (text.get_text(0, -1) or ""):
+            return True
+    except GLib.Error:
+        return False
+    return node.name.endswith("，" + value) or ("，" + value + "，") in node.name
+
+
+def check_values(program, nodes):
+    """Every shown element with a value text of the program's carries it to the bus."""
+    values = program_values(program)
+    problems = []
+    matched = 0
+    for node in nodes[1:]:
+        if node.path not in values:
+            continue
+        matched += 1
+        _, value = values[node.path]
+        if not value_reaches_bus(node, value):
+            problems.append(f"a value the bus does not carry: {node.label()} holds {value!r}")
+    program.values_found += matched
+    return problems
+
+
 def judge(page, window, program, window_title, lead_keys=(), step="Tab"):
     nodes = walk(window)
-    problems = check_states(page, nodes) + check_one_of(page, nodes)
+    problems = check_states(page, nodes) + check_one_of(page, nodes) + check_values(program, nodes)
     interactive = []
     for node in nodes[1:]:
         if INTERNAL_NAME.search(node.name):
@@ -447,6 +531,8 @@ def drive_sheet(program, workbench, page, opener_name):
     if not dialog.description:
         problems.append(f"{opener_name}: the dialog {dialog.name!r} has no description")
     inside = walk(dialog.accessible)
+    # What the sheet's controls hold (the shortcut recorder's candidate or "未设置") reaches the bus.
+    problems += [f"{opener_name}: {problem}" for problem in check_values(program, [dialog] + inside)]
     if focus_lands(program, inside) is None:
         problems.append(f"{opener_name}: the focus is not inside the dialog {dialog.name!r}")
     program.focused.clear()
@@ -551,6 +637,97 @@ def fill_private_space(program, workbench):
     return problems
 
 
+def do_action(node, wanted):
+    """Runs the action named `wanted` of `node`, as a screen reader does; answers whether it has one."""
+    action = node.accessible.get_action_iface()
+    names = [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
+    if wanted not in names:
+        return False
+    try:
+        action.do_action(names.index(wanted))
+    except GLib.Error:
+        # A busy program answers late: the action still happens.
+        pass
+    return True
+
+
+def saved_temperature_notifications(seconds):
+    """The saved temperature rule's notificationsEnabled once it is true, or as it reads after `seconds`."""
+    data = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(os.environ["HOME"], ".local", "share")),
+                        "Quorvel")
+    deadline = time.monotonic() + seconds
+    while True:
+        found = None
+        for folder, _, files in os.walk(data):
+            if "monitoring-rules.json" in files:
+                try:
+                    with open(os.path.join(folder, "monitoring-rules.json"), encoding="utf-8") as file:
+                        found = json.load(file).get("temperatureRule", {}).get("notificationsEnabled")
+                except (OSError, ValueError):
+                    found = None
+        if found or time.monotonic() > deadline:
+            return found
+        pump(0.2)
+
+
+def drive_process_sort(program, workbench):
+    """Opens the process explorer from the device page's 活跃进程 card: its sort cells' direction reaches the bus."""
+    if not press(walk(workbench), "活跃进程卡片"):
+        return ["no card 活跃进程卡片 opens the process explorer"]
+    if not wait_for_name(workbench, "按PID排序", 15):
+        return ["the process explorer shows no sort cell 按PID排序"]
+    settle(workbench, 0.5)
+    nodes = walk(workbench)
+    problems = check_values(program, nodes)
+    # The sorted column says its direction, as "按内存排序，降序".
+    if not any(node.name.startswith("按") and node.name.endswith(("排序，升序", "排序，降序")) for node in nodes):
+        problems.append("no sort cell of the process explorer says its direction")
+    back = [node for node in walk(workbench) if node.role in BUTTON_ROLES and node.name.startswith("返回")]
+    if not back or not press(back, back[0].name) or not wait_for_name(workbench, "散热与供电卡片", 15):
+        problems.append("the process explorer offers no way back to the device page")
+    settle(workbench, 0.5)
+    return problems
+
+
+def drive_temperature_toggle(program, workbench):
+    """Opens the temperature dialog from the device page's 散热与供电 card, ticks 发送温度通知 with the screen
+    reader's Toggle action and saves: the box reads checked and the saved rule sends notifications."""
+    if not press(walk(workbench), "散热与供电卡片"):
+        return ["no card 散热与供电卡片 opens the thermal detail"]
+    if not wait_for_name(workbench, "温度提醒", 15) or not press(walk(workbench), "温度提醒"):
+        return ["the thermal detail offers no 温度提醒"]
+    boxes = []
+    deadline = time.monotonic() + 15
+    while not boxes and time.monotonic() < deadline:
+        pump(0.2)
+        boxes = [node for node in walk(workbench) if node.role == Atspi.Role.CHECK_BOX and node.name == "发送温度通知"]
+    if not boxes:
+        return ["the temperature dialog shows no check box 发送温度通知"]
+    box = boxes[0]
+    if box.accessible.get_state_set().contains(Atspi.StateType.CHECKED):
+        return ["发送温度通知 is ticked before the reader ticks it"]
+    if not do_action(box, "Toggle"):
+        return [f"发送温度通知 has no Toggle action (actions {box.actions})"]
+    problems = []
+    deadline = time.monotonic() + 10
+    while not box.accessible.get_state_set().contains(Atspi.StateType.CHECKED) and time.monotonic() < deadline:
+        pump(0.1)
+    if not box.accessible.get_state_set().contains(Atspi.StateType.CHECKED):
+        problems.append("the Toggle action leaves 发送温度通知 unticked")
+    if not press(walk(workbench), "保存提醒"):
+        return problems + ["the temperature dialog has no 保存提醒"]
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and any(node.name == "温度提醒" for node in walk(workbench)
+                                              if node.role == Atspi.Role.DIALOG):
+        pump(0.2)
+    shown = [node.name for node in walk(workbench) if node.role == Atspi.Role.DIALOG]
+    if "温度提醒" in shown:
+        problems.append(f"保存提醒 leaves the temperature dialog open (dialogs {shown})")
+    if saved_temperature_notifications(15) is not True:
+        problems.append("发送温度通知 ticked with the Toggle action is saved as off")
+    return problems
+
+
 def drive_key_card(program, panel):
     """An unbound key's tile opens the key card, a window named by its key; Escape closes it."""
     problems = []
@@ -646,7 +823,10 @@ def main():
         for page in pages:
             nodes = walk(workbench)
             in_navigation = page != "设置"
-            if not press(nodes, page) and not press(nodes, page, Atspi.Role.PAGE_TAB):
+            # The shown page's own button says so after its name ("首页，当前页面").
+            current = [node for node in nodes if node.name.startswith(page + "，") and node.role in BUTTON_ROLES]
+            if not press(nodes, page) and not press(nodes, page, Atspi.Role.PAGE_TAB) and not (
+                    current and press(current, current[0].name)):
                 results.append({"page": page, "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": [f"no control opens the page {page}"]})
                 continue
@@ -658,6 +838,11 @@ def main():
             for opener in SHEETS.get(page, []):
                 results.append({"page": f"{page} · {opener}", "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": drive_sheet(program, workbench, page, opener)})
+            if page == "设备状态":
+                results.append({"page": f"{page} · 进程排序", "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": drive_process_sort(program, workbench)})
+                results.append({"page": f"{page} · 温度通知", "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": drive_temperature_toggle(program, workbench)})
             if page == "私密空间":
                 filled = f"{page} · 已解锁"
                 results.append({"page": f"{page} · 设置与解锁", "interactive": 0, "unnamed": 0, "unreached": 0,
@@ -668,9 +853,11 @@ def main():
                 settle(workbench)
 
         if only and "启动器" not in only:
-            return finish(results)
+            return finish(results, program)
         # The launcher panel: a second start hands the switch to the running program.
-        subprocess.Popen([program_path, "--launcher"], env=program.environment,
+        second = {name: value for name, value in program.environment.items()
+                  if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
+        subprocess.Popen([program_path, "--launcher"], env=second,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
         panel = program.window("Quorvel 启动器")
         settle(panel)
@@ -694,10 +881,15 @@ def main():
         program.end()
         bus.terminate()
         bus.wait()
-    return finish(results)
+    return finish(results, program)
 
 
-def finish(results):
+def finish(results, program):
+    if not program.values_found:
+        # The report and the bus name elements alike: a run that met none of the reported elements on the bus would
+        # let every value pass unread.
+        results.append({"page": "值", "interactive": 0, "unnamed": 0, "unreached": 0,
+                        "problems": ["no element the program gives a value is found on the bus by its path"]})
     print(f"{'page':<16}{'interactive':>12}{'unnamed':>9}{'not reached by Tab':>20}{'Tab stops':>11}")
     for result in results:
         print(f"{result['page']:<16}{result['interactive']:>12}{result['unnamed']:>9}{result['unreached']:>20}"

@@ -126,7 +126,8 @@ QString transcript(const std::vector<QWidget *> &elements)
         if (!label.isEmpty())
             parts << label;
         const QString value = accessibleText(element, QAccessible::Value);
-        if (!value.isEmpty() && value != label)
+        // A value the name already carries after "，" is heard once.
+        if (!value.isEmpty() && value != label && !label.endsWith(QStringLiteral("，") + value))
             parts << value;
     }
     return parts.join(QLatin1Char(' '));

@@ -208,7 +208,8 @@ TEST(AIDailyQuotaChartTest, TheDetailAndTheSpokenLabels)
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(readout->role(), QAccessible::Chart);
     EXPECT_EQ(readout->text(QAccessible::Value), view->detailSummary());
-    EXPECT_EQ(readout->text(QAccessible::Name), QStringLiteral("额度与 Token 每日记录"));
+    // The bus carries no value text: the summary follows the name.
+    EXPECT_EQ(readout->text(QAccessible::Name), QStringLiteral("额度与 Token 每日记录，") + view->detailSummary());
     EXPECT_TRUE(view->accessibleDescription().isEmpty());
 
     const auto *reading = view->dayButtons()[3];

@@ -137,7 +137,7 @@ TEST(WBMetric, TwoRowsWithoutDetailAndThreeWithIt)
         QAccessibleInterface *at = QAccessible::queryAccessibleInterface(row.metric);
         ASSERT_NE(at, nullptr);
         EXPECT_EQ(at->role(), QAccessible::StaticText);
-        EXPECT_EQ(at->text(QAccessible::Name), QStringLiteral("内存"));
+        EXPECT_EQ(at->text(QAccessible::Name), QStringLiteral("内存，12.4 GB"));
         EXPECT_EQ(at->text(QAccessible::Value), QStringLiteral("12.4 GB"));
         EXPECT_EQ(at->text(QAccessible::Description), row.description);
     }

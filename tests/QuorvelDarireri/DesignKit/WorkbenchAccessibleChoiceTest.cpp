@@ -251,7 +251,8 @@ TEST(WorkbenchAccessibleChoice, AGivenValueIsTheValueAndNeverTheDescription)
         QAccessibleInterface *interface = accessible(widget);
         ASSERT_NE(interface, nullptr);
         EXPECT_EQ(interface->role(), c.role);
-        EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("名称"));
+        // The bus carries no value text: a screen reader hears the value after the name.
+        EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("名称，升序"));
         EXPECT_EQ(interface->text(QAccessible::Value), QStringLiteral("升序"));
         EXPECT_TRUE(interface->text(QAccessible::Description).isEmpty());
         WorkbenchAccessibleChoice::setValue(widget, QString());

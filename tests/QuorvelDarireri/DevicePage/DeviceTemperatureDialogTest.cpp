@@ -185,6 +185,46 @@ TEST_F(DeviceTemperatureDialogTest, SavingWithNotificationsOffKeepsTheThresholds
     EXPECT_TRUE(model->temperatureRule().notificationsEnabled);
 }
 
+// A screen reader ticks the box through its accessible toggle, which changes the box's state without a click: the
+// saved rule follows the state, as it does for the pointer's click. The rows run in order, each dialog opening on
+// the rule the row before saved.
+TEST_F(DeviceTemperatureDialogTest, TheScreenReadersToggleOfTheNotificationsBoxIsWhatIsSaved)
+{
+    struct Case
+    {
+        const char *name;
+        bool shownOnOpening;
+        int toggles;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"ticked", false, 1, true},
+        {"unticked", true, 1, false},
+        {"ticked and unticked again", false, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!dialog())
+            open();
+        ASSERT_TRUE(dialog());
+        WBCheckbox *box = dialog()->notificationsToggle();
+        ASSERT_EQ(box->isChecked(), c.shownOnOpening);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(read, nullptr);
+        QAccessibleActionInterface *actions = read->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        for (int index = 0; index < c.toggles; ++index)
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+        pump();
+        EXPECT_EQ(box->isChecked(), c.saved);
+        dialog()->saveButton()->click();
+        pump();
+        EXPECT_FALSE(dialog());
+        EXPECT_EQ(model->temperatureRule().notificationsEnabled, c.saved);
+    }
+}
+
 TEST_F(DeviceTemperatureDialogTest, RestoreDefaultsCancelAndTheCloseGuard)
 {
     EXPECT_FALSE(dialog()->statusLabel()->isVisible()) << "the status right after loading is not shown";

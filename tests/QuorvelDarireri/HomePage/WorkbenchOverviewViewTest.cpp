@@ -238,7 +238,9 @@ TEST_F(WorkbenchOverviewViewTest, CardsLeadToTheirPagesAndReadOutTheirFigures)
         EXPECT_EQ(routes, std::vector<WorkbenchRoute>{c.route});
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(c.button);
         ASSERT_NE(accessible, nullptr);
-        EXPECT_EQ(accessible->text(QAccessible::Name), c.label);
+        // The bus carries no value text: the card's reading follows its name.
+        EXPECT_EQ(accessible->text(QAccessible::Name),
+                  c.label + QStringLiteral("，") + accessible->text(QAccessible::Value));
         EXPECT_TRUE(accessible->text(QAccessible::Value).startsWith(c.valueStart))
             << accessible->text(QAccessible::Value).toStdString();
     }
@@ -406,10 +408,19 @@ TEST_F(WorkbenchOverviewViewTest, TheCapacityBarIsNamedByTheShareItDraws)
         HomeStorageCleaningSource::State cleaning;
         QString label;
         QString value;
+        // What the bus carries: the share as a number through the value interface, else the words after the name.
+        std::optional<double> number;
+        QString spoken;
     };
     const Case cases[] = {
-        {"no reading", {}, QStringLiteral("磁盘已用—"), QStringLiteral("磁盘已用比例，读数不可用")},
-        {"df's rounded-up share", measured, QStringLiteral("磁盘已用24%"), QStringLiteral("磁盘已用比例，24%")},
+        {"no reading",
+         {},
+         QStringLiteral("磁盘已用—"),
+         QStringLiteral("磁盘已用比例，读数不可用"),
+         std::nullopt,
+         QStringLiteral("磁盘已用—，磁盘已用比例，读数不可用")},
+        {"df's rounded-up share", measured, QStringLiteral("磁盘已用24%"), QStringLiteral("磁盘已用比例，24%"), 24,
+         QStringLiteral("磁盘已用24%")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,8 +431,15 @@ TEST_F(WorkbenchOverviewViewTest, TheCapacityBarIsNamedByTheShareItDraws)
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(progress);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
-        EXPECT_EQ(accessible->text(QAccessible::Name), c.label);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.spoken);
         EXPECT_EQ(accessible->text(QAccessible::Value), c.value);
+        QAccessibleValueInterface *number = accessible->valueInterface();
+        ASSERT_EQ(number != nullptr, c.number.has_value());
+        if (number != nullptr) {
+            EXPECT_DOUBLE_EQ(number->currentValue().toDouble(), *c.number);
+            EXPECT_DOUBLE_EQ(number->minimumValue().toDouble(), 0);
+            EXPECT_DOUBLE_EQ(number->maximumValue().toDouble(), 100);
+        }
     }
 }
 

@@ -617,7 +617,8 @@ TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActO
     EXPECT_EQ(codex->objectName(), QStringLiteral("mini-card-codex"));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(codex);
     ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("打开Codex"));
+    EXPECT_EQ(accessible->text(QAccessible::Name),
+              QStringLiteral("打开Codex，") + accessible->text(QAccessible::Value));
     EXPECT_EQ(accessible->text(QAccessible::Value),
               QStringLiteral("已用；5 小时已用38%，重置") + panel.view.data().providers[0].windows[0].reset +
                   QStringLiteral("；每周已用72%，重置") + panel.view.data().providers[0].windows[1].reset);
@@ -637,7 +638,7 @@ TEST(WorkbenchMiniPanelViewTest, CardsAndHeaderSpeakToAssistiveTechnologyAndActO
     configure->click();
     ASSERT_TRUE(panel.model.isEditing());
     accessible = QAccessible::queryAccessibleInterface(panel.view.cardView(WorkbenchMiniCardID::codex));
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("调整Codex"));
+    EXPECT_TRUE(accessible->text(QAccessible::Name).startsWith(QStringLiteral("调整Codex，")));
     const QStringList actions = accessible->actionInterface()->actionNames();
     EXPECT_TRUE(actions.contains(QStringLiteral("前移")) && actions.contains(QStringLiteral("后移")) &&
                 actions.contains(QStringLiteral("隐藏卡片")));

@@ -385,7 +385,10 @@ TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(bar);
         ASSERT_NE(interface, nullptr);
         EXPECT_EQ(interface->role(), QAccessible::Button);
-        EXPECT_EQ(interface->text(QAccessible::Name), bars.layout().accessibilityLabel(days[i]));
+        // The day's value follows its label: the bus carries no value text.
+        const QString value = interface->text(QAccessible::Value);
+        EXPECT_EQ(interface->text(QAccessible::Name), bars.layout().accessibilityLabel(days[i]) +
+                                                          (value.isEmpty() ? QString() : QStringLiteral("，") + value));
     }
     EXPECT_EQ(bars.focusPolicy(), Qt::NoFocus) << "the bars are the stops, not the chart";
     const int firstWidth = labels().first()->width();

@@ -394,7 +394,7 @@ TEST(SpaceCleaningTrackGeometry, TheTrackTellsItsProgressAsItsValue)
     auto &track = *new SpaceCleaningProgressTrack(&host);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&track);
     ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("扫描进度"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("扫描进度，正在发现项目，总量未知"));
     EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("正在发现项目，总量未知"));
     track.setFraction(0.427);
     accessible = QAccessible::queryAccessibleInterface(&track);

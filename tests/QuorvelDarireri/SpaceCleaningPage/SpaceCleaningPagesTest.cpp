@@ -707,11 +707,12 @@ TEST_F(SpaceCleaningPagesTest, HeldResultsOfferTheWayBackAndTheScopeEditorHidesI
     EXPECT_EQ(read("space-cleaning-previous-results-state", QAccessible::Name),
               QStringLiteral("部分结果 · 需重新扫描"));
     EXPECT_EQ(read("space-cleaning-previous-results-date", QAccessible::Name), QStringLiteral("<none>"));
+    // The bus carries no value text: each figure follows its name.
     EXPECT_EQ(read("space-cleaning-previous-results-recommended", QAccessible::Name),
-              QStringLiteral("建议整理 · 1 项"));
+              QStringLiteral("建议整理 · 1 项，1 MB"));
     EXPECT_EQ(read("space-cleaning-previous-results-recommended", QAccessible::Value), QStringLiteral("1 MB"));
     EXPECT_EQ(read("space-cleaning-previous-results-other", QAccessible::Name),
-              QStringLiteral("其他可复核项目 · 2 项"));
+              QStringLiteral("其他可复核项目 · 2 项，2 MB"));
     EXPECT_EQ(read("space-cleaning-previous-results-other", QAccessible::Value), QStringLiteral("2 MB"));
     QAccessibleInterface *cardFace = QAccessible::queryAccessibleInterface(card);
     ASSERT_NE(cardFace, nullptr);
@@ -912,7 +913,7 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     ASSERT_NE(ring, nullptr);
     QAccessibleInterface *ringReading = QAccessible::queryAccessibleInterface(ring);
     ASSERT_NE(ringReading, nullptr);
-    EXPECT_EQ(ringReading->text(QAccessible::Name), QStringLiteral("扫描进度"));
+    EXPECT_EQ(ringReading->text(QAccessible::Name), QStringLiteral("扫描进度，<1%，项目核验进度"));
     EXPECT_EQ(ringReading->text(QAccessible::Value), QStringLiteral("<1%，项目核验进度"));
     EXPECT_TRUE(ring->accessibleDescription().isEmpty());
     // The counters and the steps read their figure and status as their value after their label, not as help text.

@@ -998,7 +998,7 @@ TEST_F(UsageConnectionManagerViewTest, TheIconPickerWritesTheChosenIconIntoTheDr
     EXPECT_EQ(value(), QStringLiteral("服务默认图标"));
     EXPECT_TRUE(picker->button()->accessibleDescription().isEmpty());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(picker->button())->text(QAccessible::Name),
-              QStringLiteral("选择卡片图标"));
+              QStringLiteral("选择卡片图标，服务默认图标"));
     click(picker->button());
     ASSERT_TRUE(picker->showingChoices());
     QWidget *panel = nullptr;

@@ -814,7 +814,8 @@ TEST(VaultModuleView, TheLockedCardSaysWhetherTheHintIsShownAndTurnsAnIndicatorW
     for (const char *expected : {"已隐藏", "已显示", "已隐藏"}) {
         SCOPED_TRACE(expected);
         EXPECT_EQ(hintAccessible->text(QAccessible::Value), QString::fromUtf8(expected));
-        EXPECT_EQ(hintAccessible->text(QAccessible::Name), QStringLiteral("密码提示"));
+        // The bus carries no value text: the state of the hint follows the name.
+        EXPECT_EQ(hintAccessible->text(QAccessible::Name), QStringLiteral("密码提示，") + QString::fromUtf8(expected));
         // The description is the help text "密码提示" only.
         EXPECT_FALSE(hintAccessible->text(QAccessible::Description).contains(QStringLiteral("已")));
         hint->click();
