@@ -207,8 +207,8 @@ void BindingForm::showConfirmation(const QString &title, const QString &message,
             if (self->m_host.editorPanel())
                 self->initialFocusView()->setFocus(Qt::OtherFocusReason);
         });
-    ActionButton *confirm = EditorControls::makeButton(card, confirmTitle, {}, QRect(28 + b, 151, b, 32), true,
-                                                       false, [action = std::move(action)] {
+    ActionButton *confirm = EditorControls::makeButton(card, confirmTitle, {}, QRect(28 + b, 151, b, 32), true, false,
+                                                       [action = std::move(action)] {
                                                            if (action)
                                                                action();
                                                        });

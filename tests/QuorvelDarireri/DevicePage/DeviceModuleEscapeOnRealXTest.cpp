@@ -2,6 +2,7 @@
 // own) through xdotool as a person presses it: it goes to the innermost thing open (the process search's text, an
 // open select's list) and leaves the page only when nothing there took it. Runs on the xcb platform in the test
 // entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWindow>
 #include <memory>
 
@@ -93,8 +95,15 @@ protected:
         WorkbenchEnvironment::setPageLayout(root.get(), layout);
         DeviceModuleViewEnvironment environment;
         environment.processExplorerFactory = [this](DeviceModulePageModel &page) -> QWidget * {
-            return DeviceProcessExplorerView::forDeviceModel(*model, *service, {}, {}, page.query(), page.processSort(),
-                                                             page.ascending());
+            // Leaving from the search field closes the page, as the workbench's device page wires it.
+            const QPointer<DeviceModulePageModel> guard(&page);
+            return DeviceProcessExplorerView::forDeviceModel(
+                *model, *service, {},
+                [guard] {
+                    if (guard)
+                        guard->closeDetail();
+                },
+                page.query(), page.processSort(), page.ascending());
         };
         view = new DeviceModuleView(*model, DeviceModulePageInputs{}, std::move(environment), root.get());
         root->setGeometry(40, 40, 1120, 758);
@@ -111,7 +120,8 @@ protected:
     bool press(const QString &keys)
     {
         const int before = releases.count;
-        return xdotool({QStringLiteral("key"), keys}).has_value() && processUntil([&] { return releases.count > before; });
+        return xdotool({QStringLiteral("key"), keys}).has_value() &&
+               processUntil([&] { return releases.count > before; });
     }
 };
 
@@ -126,7 +136,8 @@ TEST_F(DeviceModuleEscapeOnRealX, EscapeInTheProcessSearchClearsItsTextAndOnlyAn
     QLineEdit *search = explorer->searchField();
     search->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(processUntil([&] { return search->hasFocus(); }));
-    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("cc1")}));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("cc1")}));
     ASSERT_TRUE(processUntil([&] { return explorer->query() == QStringLiteral("cc1"); }));
 
     struct Step
@@ -146,8 +157,9 @@ TEST_F(DeviceModuleEscapeOnRealX, EscapeInTheProcessSearchClearsItsTextAndOnlyAn
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(press(QString::fromLatin1(step.keys)));
         EXPECT_EQ(view->page().detail().has_value(), step.onPage);
-        if (step.onPage)
+        if (step.onPage) {
             EXPECT_EQ(explorer->query(), step.query);
+        }
     }
 }
 
@@ -155,18 +167,22 @@ TEST_F(DeviceModuleEscapeOnRealX, EscapeOnTheOpenTrendRangeListClosesTheListAndS
 {
     openDetail(DeviceCardID::thermal);
     ASSERT_FALSE(HasFatalFailure());
-    auto *range = view->findChild<WBSelect *>(QStringLiteral("device-trend-range"));
-    ASSERT_NE(range, nullptr);
-    ASSERT_TRUE(processUntil([&] { return range->isVisible(); }));
+    // The page builds its detail anew as readings come: the select is looked for each time.
+    const auto range = [&] { return view->findChild<WBSelect *>(QStringLiteral("device-trend-range")); };
+    ASSERT_TRUE(processUntil([&] { return range() && range()->isVisible(); }));
     // Opened by the keyboard, as a person does it: the list takes the keys.
-    range->button()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(processUntil([&] { return range->button()->hasFocus(); }));
+    range()->button()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processUntil([&] { return range()->button()->hasFocus(); }));
     ASSERT_TRUE(press(QStringLiteral("space")));
-    ASSERT_TRUE(processUntil([&] { return range->button()->choicePanel() != nullptr; })) << "the list opened";
+    const auto listOpen = [&] { return range() && range()->button()->choicePanel() != nullptr; };
+    ASSERT_TRUE(processUntil(listOpen)) << "the list opened";
+    // The window manager hands the keyboard to the list's window.
+    ASSERT_TRUE(processUntil([&] { return listOpen() && range()->button()->choicePanel()->isActiveWindow(); }))
+        << "the list never took the keyboard";
 
     ASSERT_TRUE(press(QStringLiteral("Escape")));
-    EXPECT_TRUE(processUntil([&] { return range->button()->choicePanel() == nullptr; })) << "the list closed";
     EXPECT_EQ(view->page().detail(), DeviceCardID::thermal) << "the Escape that closed the list left the page too";
+    EXPECT_TRUE(processUntil([&] { return !listOpen(); })) << "the list closed";
 
     // With the list closed, the next Escape is the page's.
     ASSERT_TRUE(press(QStringLiteral("Escape")));

@@ -5,8 +5,8 @@
 // platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorderFixture.h"
 
 #include <gtest/gtest.h>

@@ -51,7 +51,8 @@ public:
     {
         // Each key reaches its platform window once before the widgets see it.
         if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow *>(watched) != nullptr &&
-            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+            !static_cast<QKeyEvent *>(event)->isAutoRepeat())
             ++count;
         return false;
     }
@@ -78,7 +79,8 @@ protected:
         environment.windowActivation = &activation;
         // openbox composites nothing: the window shows and hides without a fade.
         environment.windowFacts = &withoutCompositor;
-        controller = std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(environment), false);
+        controller =
+            std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(environment), false);
         window = controller->window();
 
         auto *scene = controller->rootView()->findChild<WorkbenchSceneView *>();
@@ -98,8 +100,9 @@ protected:
 
         controller->show(std::nullopt, std::nullopt);
         const auto windowId = quint64(window->winId());
-        ASSERT_TRUE(processUntil([&] { return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus")) == windowId; }))
-            << "the window takes the keyboard focus";
+        ASSERT_TRUE(processUntil([&] {
+            return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus")) == windowId;
+        })) << "the window takes the keyboard focus";
         field->setFocus();
         ASSERT_TRUE(processUntil([&] { return field->hasFocus(); }));
     }
@@ -114,7 +117,8 @@ protected:
     bool press(const QString &keys)
     {
         const int before = releases.count;
-        return xdotool({QStringLiteral("key"), keys}).has_value() && processUntil([&] { return releases.count > before; });
+        return xdotool({QStringLiteral("key"), keys}).has_value() &&
+               processUntil([&] { return releases.count > before; });
     }
 
     /// An in-window dialog over the page with a field of its own, which takes the focus as it opens.
