@@ -131,7 +131,8 @@ TEST_F(DeviceModuleEscapeOnRealX, EscapeInTheProcessSearchClearsItsTextAndOnlyAn
 {
     openDetail(DeviceCardID::processes);
     ASSERT_FALSE(HasFatalFailure());
-    auto *explorer = view->findChild<DeviceProcessExplorerView *>();
+    // Gone with the page once Escape leaves it.
+    const QPointer<DeviceProcessExplorerView> explorer = view->findChild<DeviceProcessExplorerView *>();
     ASSERT_NE(explorer, nullptr);
     QLineEdit *search = explorer->searchField();
     search->setFocus(Qt::MouseFocusReason);
@@ -158,6 +159,7 @@ TEST_F(DeviceModuleEscapeOnRealX, EscapeInTheProcessSearchClearsItsTextAndOnlyAn
         ASSERT_TRUE(press(QString::fromLatin1(step.keys)));
         EXPECT_EQ(view->page().detail().has_value(), step.onPage);
         if (step.onPage) {
+            ASSERT_FALSE(explorer.isNull()) << "the page left";
             EXPECT_EQ(explorer->query(), step.query);
         }
     }
