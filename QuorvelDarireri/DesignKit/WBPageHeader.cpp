@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -247,16 +247,6 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
                 action();
             }
         });
-        if (m_back->escapes) {
-            m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_backButton, nullptr, nullptr, Qt::WindowShortcut);
-            WBButton *button = m_backButton;
-            connect(m_escape, &QShortcut::activated, button, [button] {
-                // A disabled back button ignores Escape like it ignores clicks.
-                if (button->isEnabled() && button->isVisible()) {
-                    button->click();
-                }
-            });
-        }
         row->addWidget(m_backButton, 0, Qt::AlignVCenter);
     }
 
@@ -283,6 +273,14 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
     if (trailing != nullptr) {
         row->addWidget(trailing, 0, Qt::AlignVCenter);
     }
+}
+
+bool WBPageHeader::event(QEvent *event)
+{
+    // Shown, the back button becomes the last stop of its window's Escape; it acts only while it shows.
+    if (event->type() == QEvent::Show && m_back && m_back->escapes)
+        WBEscapeRoute::offerBack(m_backButton);
+    return QWidget::event(event);
 }
 
 QString WBPageHeader::shownTitle() const

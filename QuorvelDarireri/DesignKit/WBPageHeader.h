@@ -4,8 +4,6 @@
 #include <functional>
 #include <optional>
 
-class QShortcut;
-
 namespace QuorvelDarireri {
 
 class WBButton;
@@ -18,7 +16,7 @@ struct WBPageBack
     QString symbol = QStringLiteral("chevron.left");
     bool disabled = false;
     QString identifier = QStringLiteral("workbench-page-back");
-    /// Escape, without modifiers, triggers the button.
+    /// A plain Escape that nothing in the window took triggers the button (`WBEscapeRoute`).
     bool escapes = true;
     std::function<void()> action;
 };
@@ -38,7 +36,6 @@ public:
     QWidget *headingBlock() const { return m_heading; }
     QWidget *titleLabel() const { return m_title; }
     QWidget *subtitleLabel() const { return m_subtitle; }
-    QShortcut *escapeShortcut() const { return m_escape; }
     /// The title as drawn for the current width.
     QString shownTitle() const;
 
@@ -51,13 +48,15 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     std::optional<WBPageBack> m_back;
     WBButton *m_backButton = nullptr;
     QWidget *m_heading = nullptr;
     QWidget *m_title = nullptr;
     QWidget *m_subtitle = nullptr;
-    QShortcut *m_escape = nullptr;
 };
 
 } // namespace QuorvelDarireri

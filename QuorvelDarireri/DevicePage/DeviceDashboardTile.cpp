@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
@@ -341,7 +342,7 @@ void DeviceDashboardTile::mouseReleaseEvent(QMouseEvent *event)
 void DeviceDashboardTile::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (key == Qt::Key_Escape) {
+    if (isPlainEscape(*event)) {
         if (m_grid)
             m_grid->cancelInteraction();
         event->accept();

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
@@ -578,8 +579,7 @@ bool DeviceProcessExplorerView::event(QEvent *event)
 
 bool DeviceProcessExplorerView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_search && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (watched == m_search && event->type() == QEvent::KeyPress && isPlainEscape(*static_cast<QKeyEvent *>(event))) {
         if (!m_query.isEmpty())
             setQuery(QString());
         else

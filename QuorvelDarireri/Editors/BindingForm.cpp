@@ -362,8 +362,13 @@ QWidget *BindingForm::initialFocusView()
 std::vector<QWidget *> BindingForm::focusOrder() const
 {
     std::vector<QWidget *> order;
-    if (m_confirmation)
+    if (m_confirmation) {
+        // The question covers the form: Tab goes between its two answers, never to a control beneath it.
+        for (const auto &button : m_confirmationButtons)
+            if (button)
+                order.push_back(button);
         return order;
+    }
     QWidget *row = m_targetChoice ? m_targetChoice->keyboardSelectedRow() : nullptr;
     for (const auto &control : m_headerControls)
         if (control)

@@ -95,7 +95,7 @@ public:
     // Focus.
     /// The filter (app, Shortcuts), the alias field (web), else the first field control, else the form.
     QWidget *initialFocusView() override;
-    /// The views Tab cycles through; empty while a confirmation is shown.
+    /// The views Tab cycles through: while a confirmation is shown, its "返回" and its confirm button only.
     std::vector<QWidget *> focusOrder() const;
     std::vector<QWidget *> keyboardControls() const { return focusOrder(); }
     const std::vector<QPointer<QWidget>> &headerControls() const { return m_headerControls; }
@@ -187,6 +187,8 @@ private:
     std::unique_ptr<BindingTargetSources> m_sources;
     QPointer<ActionButton> m_saveButton;
     QPointer<QWidget> m_confirmation;
+    /// "返回" and the confirm button of the shown confirmation, in Tab order.
+    std::vector<QPointer<QWidget>> m_confirmationButtons;
     QPointer<QWidget> m_errorCard;
     QPointer<QLabel> m_errorLabel;
     std::vector<QPointer<QWidget>> m_headerControls;

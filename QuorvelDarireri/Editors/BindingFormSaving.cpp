@@ -207,14 +207,15 @@ void BindingForm::showConfirmation(const QString &title, const QString &message,
             if (self->m_host.editorPanel())
                 self->initialFocusView()->setFocus(Qt::OtherFocusReason);
         });
-    EditorControls::makeButton(card, confirmTitle, {}, QRect(28 + b, 151, b, 32), true, false,
-                               [action = std::move(action)] {
-                                   if (action)
-                                       action();
-                               });
+    ActionButton *confirm = EditorControls::makeButton(card, confirmTitle, {}, QRect(28 + b, 151, b, 32), true, false,
+                                                       [action = std::move(action)] {
+                                                           if (action)
+                                                               action();
+                                                       });
     shade->show();
     shade->raise();
     m_confirmation = shade;
+    m_confirmationButtons = {back, confirm};
     back->setFocus(Qt::OtherFocusReason);
 }
 
@@ -224,6 +225,7 @@ void BindingForm::removeConfirmation()
         return;
     QWidget *shade = m_confirmation;
     m_confirmation = nullptr;
+    m_confirmationButtons.clear();
     shade->hide();
     shade->deleteLater();
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
@@ -491,7 +492,7 @@ void NetworkDailyBars::keyPressEvent(QKeyEvent *event)
 {
     // A focused bar passes on every key a button does not take, so Escape from a bar arrives here: it clears the
     // selection and leaves the bars without focus.
-    if (event->key() == Qt::Key_Escape && (m_selected || m_focused)) {
+    if (isPlainEscape(*event) && (m_selected || m_focused)) {
         m_selected.reset();
         if (QWidget *focused = focusWidget(); focused != nullptr && isAncestorOf(focused))
             focused->clearFocus();

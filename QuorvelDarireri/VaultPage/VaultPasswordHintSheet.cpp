@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/Vault/VaultProtectionModel.h"
 #include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
@@ -148,7 +149,7 @@ void VaultPasswordHintSheet::keyPressEvent(QKeyEvent *event)
         save();
         return;
     }
-    if (event->key() == Qt::Key_Escape) {
+    if (isPlainEscape(*event)) {
         requestClose();
         return;
     }

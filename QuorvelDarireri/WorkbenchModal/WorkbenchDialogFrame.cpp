@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 
@@ -82,6 +83,11 @@ WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<v
 {
     setAccessibleName(title);
     setAttribute(Qt::WA_NoSystemBackground);
+    // A click on the dialog's empty space keeps the keyboard in the dialog, on the frame itself: Return there is
+    // still the default action's and Escape the dialog's, where the page beneath would otherwise take the focus.
+    // Never a Tab stop, and never ringed: it is no control.
+    setFocusPolicy(Qt::ClickFocus);
+    setProperty(WorkbenchFocusRing::ownRingProperty, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -72,7 +73,7 @@ bool WorkbenchDiscardConfirmation::event(QEvent *event)
 void WorkbenchDiscardConfirmation::keyPressEvent(QKeyEvent *event)
 {
     // Escape is the cancel action here: it keeps the draft.
-    if (event->key() == Qt::Key_Escape) {
+    if (isPlainEscape(*event)) {
         if (m_continueEditing)
             m_continueEditing();
         event->accept();

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
@@ -161,7 +162,8 @@ void WorkbenchRootView::resizeEvent(QResizeEvent *event)
 
 void WorkbenchRootView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_model.handleEscape()) {
+    // Escape with a modifier held is someone else's: it never closes what is open.
+    if (isPlainEscape(*event) && m_model.handleEscape()) {
         event->accept();
         return;
     }

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/PaintLayerCache.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
@@ -387,7 +388,8 @@ void WorkbenchSceneView::layoutColumn()
 
 void WorkbenchSceneView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_model.handleEscape()) {
+    // Escape with a modifier held is someone else's: it never closes what is open.
+    if (isPlainEscape(*event) && m_model.handleEscape()) {
         event->accept();
         return;
     }

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 
 #include <QApplication>
@@ -151,9 +152,7 @@ bool WorkbenchCancelWindow::eventFilter(QObject *watched, QEvent *event)
 void WorkbenchCancelWindow::keyPressEvent(QKeyEvent *event)
 {
     // Caps Lock and the keypad flag do not count; any of Shift, Ctrl, Alt or Super leaves Escape to others.
-    constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (event->key() == Qt::Key_Escape && !(event->modifiers() & held) && cancelWorkbenchInteraction &&
-        cancelWorkbenchInteraction()) {
+    if (isPlainEscape(*event) && cancelWorkbenchInteraction && cancelWorkbenchInteraction()) {
         event->accept();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBActionCard.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
@@ -280,7 +281,7 @@ TEST_F(WBPageHeaderFixture, WithoutBackTheHeadingStartsAtTheLeadingEdgeAndLongTi
     auto *header = new WBPageHeader(longTitle, QString());
     showInWindow(header);
     EXPECT_EQ(header->backButton(), nullptr);
-    EXPECT_EQ(header->escapeShortcut(), nullptr);
+    EXPECT_EQ(window.findChild<WBEscapeRoute *>(), nullptr) << "Escape has no back to go to";
     EXPECT_EQ(header->headingBlock()->geometry().left(), 0);
     // The leading title stands on the header's edge, where the page's content starts.
     EXPECT_EQ(header->titleLabel()->mapTo(header, QPoint(0, 0)).x(), 0);

@@ -312,11 +312,12 @@ TEST_F(BindingFormSavingTest, BackLeavesTheQuestionAndKeepsTheForm)
     auto made = form(TargetKind::app, editorTarget(TargetKind::app, "Editor", editorPath));
     made->save();
     ASSERT_TRUE(made->confirmation());
-    EXPECT_TRUE(made->focusOrder().empty());
     const auto buttons = made->confirmation()->findChildren<ActionButton *>();
     auto back =
         std::find_if(buttons.begin(), buttons.end(), [](ActionButton *b) { return b->accessibleName() == "返回"; });
     ASSERT_NE(back, buttons.end());
+    ASSERT_EQ(made->focusOrder().size(), 2u) << "Tab goes between the question's two answers";
+    EXPECT_EQ(made->focusOrder().front(), *back);
     (*back)->click();
     EXPECT_FALSE(made->confirmation());
     EXPECT_TRUE(owner.calls.empty());

@@ -140,8 +140,14 @@ TEST_F(BindingFormTest, TabOrderByKind)
         for (QWidget *view : made->focusOrder())
             names.push_back(controlName(view));
         EXPECT_EQ(names, c.order) << c.name;
+        // The question covers the form: Tab goes between its answers only.
         made->showConfirmation("t", "m", "确认", {});
-        EXPECT_TRUE(made->focusOrder().empty()) << c.name;
+        QStringList answers;
+        for (QWidget *view : made->focusOrder())
+            answers.push_back(controlName(view));
+        EXPECT_EQ(answers, QStringList({"返回", "确认"})) << c.name;
+        made->removeConfirmation();
+        EXPECT_EQ(made->focusOrder().size(), std::size_t(c.order.size())) << c.name << ": the form's order is back";
     }
 }
 

@@ -5,6 +5,7 @@
 // platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorderFixture.h"
 
@@ -104,6 +105,40 @@ TEST(WorkbenchShortcutRecorderOnRealX, AGlobalShortcutPressedOrHeldInTheDialogBe
         EXPECT_FALSE(row->recorder().isPresented());
         registry.removeHandler(handler);
     }
+}
+
+// A click on the dialog's empty space takes the focus off the capture field; Return is still the default "保存"
+// there, as long as no push button holds the focus. The window takes the focus on a click nobody under the pointer
+// takes, as the workbench's root and scene views do.
+TEST(WorkbenchShortcutRecorderOnRealX, ReturnSavesTheCandidateAfterAClickOnTheDialogsEmptySpace)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const BindingHotKey controlShiftL{37, true, false, true, false};
+    ShortcutRecorderFixture fixture;
+    fixture.window->setFocusPolicy(Qt::ClickFocus);
+    WorkbenchShortcutSetting *row = fixture.addRow(WorkbenchShortcutTarget::darireri, 0);
+    ASSERT_TRUE(fixture.showActive());
+    QuorvelDarireri::WorkbenchShortcutCaptureControl *capture = fixture.open(*row);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(processUntil([&] { return capture->hasFocus(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+l")}));
+    ASSERT_TRUE(processUntil([&] { return row->recorder().draft() == controlShiftL; }))
+        << "the pressed combination became the candidate";
+
+    // Between the hint and the field, inside the body's padding: nothing there takes a click.
+    auto *frame = fixture.dialog()->findChild<QuorvelDarireri::WorkbenchDialogFrame *>();
+    ASSERT_NE(frame, nullptr);
+    const QPoint empty = frame->mapToGlobal(QPoint(8, capture->mapTo(frame, QPoint(0, 0)).y() - 6));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(empty.x()),
+                         QString::number(empty.y())}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(processUntil([&] { return !capture->hasFocus(); })) << "the click took the focus off the field";
+    ASSERT_TRUE(row->recorder().isPresented());
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(processUntil([&] { return !row->recorder().isPresented(); })) << "Return left the dialog open";
+    EXPECT_EQ(fixture.controller().services().hotKey->shortcut(), controlShiftL);
+    EXPECT_EQ(row->button()->text(), QStringLiteral("Ctrl Shift L"));
 }
 
 } // namespace WorkbenchShortcutRecorderOnRealXTestCases

@@ -1,0 +1,194 @@
+// Escape on the device page's detail pages, pressed on a real X server (Xvfb with openbox, a session of this test's
+// own) through xdotool as a person presses it: it goes to the innermost thing open (the process search's text, an
+// open select's list) and leaves the page only when nothing there took it. Runs on the xcb platform in the test
+// entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWindow>
+#include <memory>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+using ZazovoruVoda::DeviceCardID;
+
+namespace DeviceModuleEscapeOnRealXTestCases {
+namespace {
+
+using TestSupport::processUntil;
+using TestSupport::xdotool;
+
+/// Counts the releases of keys the program has been handed: a release comes after its press has been dealt with.
+class KeyReleases final : public QObject
+{
+public:
+    KeyReleases() { qApp->installEventFilter(this); }
+    ~KeyReleases() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Each key reaches its platform window once before the widgets see it.
+        if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow *>(watched) != nullptr &&
+            !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            ++count;
+        return false;
+    }
+};
+
+class DeviceModuleEscapeOnRealX : public DeviceStatusModelFixture
+{
+protected:
+    ProcfsProcessRereader rereader{"/proc"};
+    const PosixProcessSignalling ownProcess;
+    FakeApplicationWindowCloser windows;
+    std::unique_ptr<DeviceProcessActionService> service;
+    std::unique_ptr<QWidget> root;
+    DeviceModuleView *view = nullptr;
+    KeyReleases releases;
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+        std::filesystem::create_directories(directory());
+        makeModel();
+        service = std::make_unique<DeviceProcessActionService>(
+            rereader, windows, DeviceProcessActionIdentity::of(ownProcess),
+            [this](std::int32_t pid, int signal) { return ownProcess.sendSignal(pid, signal); });
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        DeviceStatusModelFixture::TearDown();
+    }
+
+    /// The device page in a window of its own, with the keyboard, on the detail page of `card`.
+    void openDetail(DeviceCardID card)
+    {
+        model->setWindowVisible(true);
+        model->startSampling(2);
+        advance(2);
+        root = std::make_unique<QWidget>();
+        root->setWindowTitle(QStringLiteral("设备状态"));
+        WorkbenchEnvironment::apply(root.get(), WorkbenchEnvironmentValues{});
+        WorkbenchPageLayout layout;
+        layout.contentHeight = 758;
+        WorkbenchEnvironment::setPageLayout(root.get(), layout);
+        DeviceModuleViewEnvironment environment;
+        environment.processExplorerFactory = [this](DeviceModulePageModel &page) -> QWidget * {
+            // Leaving from the search field closes the page, as the workbench's device page wires it.
+            const QPointer<DeviceModulePageModel> guard(&page);
+            return DeviceProcessExplorerView::forDeviceModel(
+                *model, *service, {},
+                [guard] {
+                    if (guard)
+                        guard->closeDetail();
+                },
+                page.query(), page.processSort(), page.ascending());
+        };
+        view = new DeviceModuleView(*model, DeviceModulePageInputs{}, std::move(environment), root.get());
+        root->setGeometry(40, 40, 1120, 758);
+        view->setGeometry(0, 0, 1120, 758);
+        root->show();
+        root->activateWindow();
+        ASSERT_TRUE(processUntil([&] { return root->isActiveWindow(); })) << "the window takes the keyboard";
+        view->page().openCard(card);
+        view->synchronize();
+        ASSERT_EQ(view->page().detail(), card);
+    }
+
+    /// Presses `keys` through the X server and waits until the program has dealt with them.
+    bool press(const QString &keys)
+    {
+        const int before = releases.count;
+        return xdotool({QStringLiteral("key"), keys}).has_value() &&
+               processUntil([&] { return releases.count > before; });
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceModuleEscapeOnRealX, EscapeInTheProcessSearchClearsItsTextAndOnlyAnEmptyFieldLeaves)
+{
+    openDetail(DeviceCardID::processes);
+    ASSERT_FALSE(HasFatalFailure());
+    // Gone with the page once Escape leaves it.
+    const QPointer<DeviceProcessExplorerView> explorer = view->findChild<DeviceProcessExplorerView *>();
+    ASSERT_NE(explorer, nullptr);
+    QLineEdit *search = explorer->searchField();
+    search->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(processUntil([&] { return search->hasFocus(); }));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("cc1")}));
+    ASSERT_TRUE(processUntil([&] { return explorer->query() == QStringLiteral("cc1"); }));
+
+    struct Step
+    {
+        const char *name;
+        const char *keys;
+        QString query;
+        bool onPage;
+    };
+    const Step steps[] = {
+        {"Shift Escape is not taken", "shift+Escape", QStringLiteral("cc1"), true},
+        {"Escape clears the text and stays", "Escape", QString(), true},
+        {"Ctrl Escape in the empty field is not taken", "ctrl+Escape", QString(), true},
+        {"Escape in the empty field leaves", "Escape", QString(), false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(press(QString::fromLatin1(step.keys)));
+        EXPECT_EQ(view->page().detail().has_value(), step.onPage);
+        if (step.onPage) {
+            ASSERT_FALSE(explorer.isNull()) << "the page left";
+            EXPECT_EQ(explorer->query(), step.query);
+        }
+    }
+}
+
+TEST_F(DeviceModuleEscapeOnRealX, EscapeOnTheOpenTrendRangeListClosesTheListAndStaysOnTheDetail)
+{
+    openDetail(DeviceCardID::thermal);
+    ASSERT_FALSE(HasFatalFailure());
+    // The page builds its detail anew as readings come: the select is looked for each time.
+    const auto range = [&] { return view->findChild<WBSelect *>(QStringLiteral("device-trend-range")); };
+    ASSERT_TRUE(processUntil([&] { return range() && range()->isVisible(); }));
+    // Opened by the keyboard, as a person does it: the list takes the keys.
+    range()->button()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processUntil([&] { return range()->button()->hasFocus(); }));
+    ASSERT_TRUE(press(QStringLiteral("space")));
+    const auto listOpen = [&] { return range() && range()->button()->choicePanel() != nullptr; };
+    ASSERT_TRUE(processUntil(listOpen)) << "the list opened";
+    // The window manager hands the keyboard to the list's window.
+    ASSERT_TRUE(processUntil([&] { return listOpen() && range()->button()->choicePanel()->isActiveWindow(); }))
+        << "the list never took the keyboard";
+
+    ASSERT_TRUE(press(QStringLiteral("Escape")));
+    EXPECT_EQ(view->page().detail(), DeviceCardID::thermal) << "the Escape that closed the list left the page too";
+    EXPECT_TRUE(processUntil([&] { return !listOpen(); })) << "the list closed";
+
+    // With the list closed, the next Escape is the page's.
+    ASSERT_TRUE(press(QStringLiteral("Escape")));
+    EXPECT_FALSE(view->page().detail().has_value());
+}
+
+} // namespace DeviceModuleEscapeOnRealXTestCases

@@ -1,0 +1,147 @@
+// The card host's keys pressed on a real X server (Xvfb with openbox, a session of this test's own) through
+// xdotool: the editor panel dispatches each press to its window and the launcher's monitor hands it to the host,
+// as in the program (the monitor's part stands here as a filter doing what the launcher's does). Runs on the xcb
+// platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingTargetSources.h"
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
+#include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWindow>
+#include <memory>
+
+using namespace QuorvelDarireri;
+using QuorvelDarireriTests::FakeBindingTargetChoice;
+using QuorvelDarireriTests::FakeDarireriPanelOwner;
+using ZazovoruVoda::TargetKind;
+
+namespace DarireriEditorHostOnRealXTestCases {
+namespace {
+
+using TestSupport::processUntil;
+using TestSupport::xdotool;
+
+class QuietSources final : public BindingTargetSources
+{
+public:
+    void loadChoices() override {}
+    void pickTargetFromDisk() override {}
+    void chooseScanFolder() override {}
+    void scheduleIconFetch() override {}
+    void refreshIconImage() override {}
+    void chooseIconFile() override {}
+    void cancelPendingWork() override {}
+};
+
+/// The launcher's event monitor as far as keys go: a press its panels dispatch to their windows goes to the host.
+class PanelKeys final : public QObject
+{
+public:
+    PanelKeys(DarireriPanel &launcher, DarireriEditorHost &host) : m_launcher(launcher), m_host(host)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PanelKeys() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+            return false;
+        for (DarireriPanel *panel : {&m_launcher, m_host.editorPanel()})
+            if (panel && panel->windowHandle() == watched && panel->dispatchingKey())
+                return m_host.handleKeyDown(*static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    DarireriPanel &m_launcher;
+    DarireriEditorHost &m_host;
+};
+
+ActionButton *answer(QWidget *in, const QString &title)
+{
+    for (ActionButton *candidate : in->findChildren<ActionButton *>())
+        if (candidate->accessibleName() == title)
+            return candidate;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DarireriEditorHostOnRealX, TabReachesBothAnswersOfAFormsDiscardQuestion)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    FakeDarireriPanelOwner owner;
+    auto launcher = std::make_unique<DarireriPanel>();
+    launcher->setGeometry(100, 100, 760, 760);
+    auto *content = new QWidget(launcher.get());
+    content->setGeometry(launcher->rect());
+    auto *anchor = new QWidget(content);
+    anchor->setGeometry(300, 40, 120, 80);
+    owner.panel = launcher.get();
+    owner.content = content;
+    launcher->show();
+    launcher->activateWindow();
+    auto host = std::make_unique<DarireriEditorHost>(owner, DarireriEditorServices{});
+    BindingFormParts parts;
+    parts.makeTargetChoice = [](BindingForm &form) { return new FakeBindingTargetChoice(&form); };
+    parts.makeSources = [](BindingForm &) { return std::make_unique<QuietSources>(); };
+    host->setBindingFormParts(parts);
+    PanelKeys keys(*launcher, *host);
+
+    host->showBindingEditor("Q", TargetKind::web, std::nullopt, anchor);
+    BindingForm *form = host->bindingForm();
+    ASSERT_NE(form, nullptr);
+    DarireriPanel *card = host->editorPanel();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(processUntil([&] { return card->isVisible() && card->windowHandle()->isExposed(); }));
+    card->activateWindow();
+    ASSERT_TRUE(processUntil([&] { return card->isActiveWindow(); })) << "the card's panel takes the keyboard";
+    form->aliasField()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(processUntil([&] { return form->aliasField()->hasFocus(); }));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("docs")}));
+    ASSERT_TRUE(processUntil([&] { return form->aliasField()->text() == QStringLiteral("docs"); }));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(processUntil([&] { return form->confirmation() != nullptr; })) << "Escape asks first";
+    ActionButton *back = answer(form->confirmation(), QStringLiteral("返回"));
+    ActionButton *discard = answer(form->confirmation(), QStringLiteral("放弃修改"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(discard, nullptr);
+    ASSERT_TRUE(processUntil([&] { return back->hasFocus(); })) << "the question opens on 返回";
+
+    struct Step
+    {
+        const char *keys;
+        ActionButton *focused;
+    };
+    const Step steps[] = {{"Tab", discard}, {"Tab", back}, {"shift+Tab", discard}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.keys);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(step.keys)}));
+        EXPECT_TRUE(processUntil([&] { return step.focused->hasFocus(); }))
+            << "the focus stayed on " << (back->hasFocus() ? "返回" : "another control");
+    }
+
+    // Return on 放弃修改 drops the edit and closes the card.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(processUntil([&] { return !host->hasOpenCard(); })) << "the card stayed open";
+    host.reset();
+    owner.panel = nullptr;
+    owner.content = nullptr;
+}
+
+} // namespace DarireriEditorHostOnRealXTestCases
