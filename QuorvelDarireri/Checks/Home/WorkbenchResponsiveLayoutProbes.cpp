@@ -112,12 +112,15 @@ QString accessibilityText(const QString &identifier, QWidget *root)
         if (widget->objectName() != identifier)
             return false;
         // What a client reads: the name (kept even when empty, so the value keeps its place) and the value text,
-        // which Qt gives every element and an empty one means none; the description is help, never a value.
+        // which Qt gives every element and an empty one means none, once: an element whose name already carries
+        // its value after it (as it reaches a screen reader) is not read twice. The description is help, never a
+        // value.
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
         if (interface == nullptr)
             return false;
-        texts << interface->text(QAccessible::Name);
-        if (const QString value = interface->text(QAccessible::Value); !value.isEmpty())
+        const QString name = interface->text(QAccessible::Name);
+        texts << name;
+        if (const QString value = interface->text(QAccessible::Value); !value.isEmpty() && !name.endsWith(value))
             texts << value;
         return false;
     });

@@ -71,7 +71,7 @@ TEST(WorkbenchResponsiveLayoutProbes, TextJoinsNameAndValueAndAPressReachesOnlyB
         QString text;
     };
     for (const Case &item : {Case{"qz.home.calendar.day.2031-03-09", QStringLiteral("3月9日")},
-                             Case{"reading", QStringLiteral(" 下载 1 KB/s")}, Case{"missing", QString()}})
+                             Case{"reading", QStringLiteral("下载 1 KB/s")}, Case{"missing", QString()}})
         EXPECT_EQ(Probes::accessibilityText(QString::fromLatin1(item.identifier), &root), item.text) << item.identifier;
 
     const QString dayID = QStringLiteral("qz.home.calendar.day.2031-03-09");
