@@ -10,9 +10,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QEnterEvent>
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

@@ -76,10 +76,10 @@ bool WorkbenchSystemPointer::click(int x, int y)
     const xcb_void_cookie_t cookies[] = {
         xcb_test_fake_input_checked(opened.connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME,
                                     xcb_window_t(opened.root), std::int16_t(x), std::int16_t(y), 0),
-        xcb_test_fake_input_checked(opened.connection, XCB_BUTTON_PRESS, kFirstButton, XCB_CURRENT_TIME, XCB_NONE, 0,
+        xcb_test_fake_input_checked(opened.connection, XCB_BUTTON_PRESS, kFirstButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                                    0),
+        xcb_test_fake_input_checked(opened.connection, XCB_BUTTON_RELEASE, kFirstButton, XCB_CURRENT_TIME, XCB_NONE, 0,
                                     0, 0),
-        xcb_test_fake_input_checked(opened.connection, XCB_BUTTON_RELEASE, kFirstButton, XCB_CURRENT_TIME, XCB_NONE,
-                                    0, 0, 0),
     };
     bool sent = true;
     for (const xcb_void_cookie_t cookie : cookies) {

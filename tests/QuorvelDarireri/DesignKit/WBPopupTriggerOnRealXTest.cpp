@@ -58,10 +58,11 @@ struct Case
 const Case kTriggers[] = {
     {"a select's list",
      [](Page &page) {
-         auto *select = new WBSelect(QStringLiteral("主题"), 1,
-                                     {WBSelectOption{1, QStringLiteral("浅色")}, WBSelectOption{2, QStringLiteral("深色")},
-                                      WBSelectOption{3, QStringLiteral("跟随系统")}},
-                                     WBSelectTrigger::standard(), &page.window);
+         auto *select =
+             new WBSelect(QStringLiteral("主题"), 1,
+                          {WBSelectOption{1, QStringLiteral("浅色")}, WBSelectOption{2, QStringLiteral("深色")},
+                           WBSelectOption{3, QStringLiteral("跟随系统")}},
+                          WBSelectTrigger::standard(), &page.window);
          select->setGeometry(40, 30, 180, 32);
          WBPopUpButton *button = select->button();
          page.trigger = button;

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +61,8 @@ struct Grid
     {
         window.resize(440, 300);
         for (int index = 0; index < 6; ++index) {
-            auto *tile = new ResultTile(application(titles[std::size_t(index)]), false, std::nullopt, frameOf(index),
-                                        &window);
+            auto *tile =
+                new ResultTile(application(titles[std::size_t(index)]), false, std::nullopt, frameOf(index), &window);
             tile->contextBlock = [this, tile] {
                 QMenu shown;
                 menu = &shown;
@@ -128,7 +128,8 @@ TEST(ResultTileOnRealX, AfterAMenuActionReloadsTheTilesOnlyATileUnderThePointerS
         ASSERT_TRUE(processUntil([&] { return chose && grid.menu.isNull(); })) << "the menu's action was not chosen";
         ASSERT_NE(grid.tiles[0]->entry().title(), firstBefore) << "the menu's action did not reload the tiles";
 
-        const QPoint rest = c.restsAt ? grid.window.mapToGlobal(*c.restsAt) : grid.window.mapToGlobal(QPoint(grid.window.width() + 60, 40));
+        const QPoint rest = c.restsAt ? grid.window.mapToGlobal(*c.restsAt)
+                                      : grid.window.mapToGlobal(QPoint(grid.window.width() + 60, 40));
         ASSERT_TRUE(movePointer(rest + QPoint(2, 2)));
         ASSERT_TRUE(movePointer(rest));
         const auto onlyUnderThePointer = [&] {
@@ -137,8 +138,7 @@ TEST(ResultTileOnRealX, AfterAMenuActionReloadsTheTilesOnlyATileUnderThePointerS
                     return false;
             return true;
         };
-        EXPECT_TRUE(processUntil(onlyUnderThePointer))
-            << "the plate stands on: " << grid.hovered().toStdString();
+        EXPECT_TRUE(processUntil(onlyUnderThePointer)) << "the plate stands on: " << grid.hovered().toStdString();
     }
 }
 

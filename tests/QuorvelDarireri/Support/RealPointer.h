@@ -60,8 +60,7 @@ inline bool movePointer(QPoint global)
 
 /// How a real click is made: at once, or held until the program has taken the press (a person's slower click,
 /// where the release comes only after the program has seen the press).
-enum class ClickSpeed
-{
+enum class ClickSpeed {
     quick,
     held,
 };
