@@ -273,6 +273,15 @@ void WBChoicePopup::present()
 
     qApp->installEventFilter(this);
     m_watching = true;
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (!m_awaitingAnchorPress || m_dismissing)
+            return;
+        // The keyboard moved on before the awaited press came: the list closes as on any loss of the keyboard.
+        if (focus == windowHandle())
+            m_awaitingAnchorPress = false;
+        else if (!m_anchor || focus != m_anchor->window()->windowHandle())
+            dismiss();
+    });
 }
 
 void WBChoicePopup::dismiss()
@@ -285,7 +294,9 @@ void WBChoicePopup::dismiss()
         qApp->removeEventFilter(this);
         m_watching = false;
     }
-    const bool wasKey = isActiveWindow();
+    // A list that gave the keyboard up to the press on its trigger returns it as the key list would.
+    const bool wasKey = isActiveWindow() || m_awaitingAnchorPress;
+    m_awaitingAnchorPress = false;
     hide();
     if (m_anchor)
         WorkbenchPopupWindow::restoreActiveWindow(m_anchor->window());
@@ -470,9 +481,13 @@ bool WBChoicePopup::event(QEvent *event)
         break;
     }
     case QEvent::WindowDeactivate:
-        // Another window or application came forward.
-        if (isVisible()) {
-            dismiss();
+        // Another window or application came forward; a press on the trigger that took the keyboard on its way
+        // is still to come, and closes the list itself.
+        if (isVisible() && !m_dismissing) {
+            if (WorkbenchPopupWindow::keyboardWentToAnchor(m_anchor))
+                m_awaitingAnchorPress = true;
+            else
+                dismiss();
         }
         break;
     default:
@@ -497,6 +512,18 @@ bool WBChoicePopup::eventFilter(QObject *watched, QEvent *event)
         dismiss();
         return false;
     }
+    if (m_awaitingAnchorPress && !m_dismissing && watched->isWidgetType() &&
+        (type == QEvent::ShortcutOverride || type == QEvent::KeyPress)) {
+        // A key came where the press on the trigger was awaited: the list closes, and Escape does nothing more.
+        const bool escape = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (type == QEvent::ShortcutOverride) {
+            if (escape)
+                event->accept();
+            return escape;
+        }
+        dismiss();
+        return escape;
+    }
     if (!isMouseDown(type) && type != QEvent::Wheel) {
         return false;
     }
@@ -513,7 +540,8 @@ bool WBChoicePopup::eventFilter(QObject *watched, QEvent *event)
     QPointer<WBPopUpButton> anchor = m_anchor;
     QWindow *target = outside ? m_outsidePress.target(*this) : nullptr;
     dismiss();
-    if (type == QEvent::MouseButtonPress && anchor) {
+    // The second press of a quick pair comes as a double click.
+    if (isMouseDown(type) && anchor) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const bool sameWindow = outside ? target != nullptr && target == anchor->window()->windowHandle()
                                         : widget->window() == anchor->window();

@@ -119,6 +119,9 @@ private:
     int m_current = 0;
     bool m_watching = false;
     bool m_dismissing = false;
+    /// The keyboard went to the trigger's window with the pointer over the trigger: the press is on its way
+    /// (`WorkbenchPopupWindow::keyboardWentToAnchor`).
+    bool m_awaitingAnchorPress = false;
     bool m_translucent = false;
     QString m_typed;
     double m_lastTyped = -1e9;

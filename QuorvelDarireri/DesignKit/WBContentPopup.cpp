@@ -123,6 +123,15 @@ void WBContentPopup::present()
     setFocus(Qt::PopupFocusReason);
     qApp->installEventFilter(this);
     m_watching = true;
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (!m_awaitingAnchorPress || m_dismissing)
+            return;
+        // The keyboard moved on before the awaited press came: the popup closes as on any loss of the keyboard.
+        if (focus == windowHandle())
+            m_awaitingAnchorPress = false;
+        else if (!m_anchor || focus != m_anchor->window()->windowHandle())
+            dismiss();
+    });
 }
 
 void WBContentPopup::update(QWidget *content, ZazovoruVoda::DarireriTheme theme, bool light,
@@ -151,6 +160,7 @@ void WBContentPopup::dismiss()
         m_watching = false;
     }
     const bool wasKey = isActiveWindow();
+    m_awaitingAnchorPress = false;
     hide();
     if (parentWidget() != nullptr)
         WorkbenchPopupWindow::restoreActiveWindow(parentWidget()->window());
@@ -204,9 +214,12 @@ void WBContentPopup::resizeEvent(QResizeEvent *event)
 bool WBContentPopup::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_dismissing) {
-        // Another window came forward; a click on the anchor itself leaves the closing to the anchor's control.
+        // Another window came forward; a click on the anchor itself leaves the closing to the anchor's control,
+        // also when the press that took the keyboard on its way is still to come.
         if (m_returningToAnchor) {
             m_returningToAnchor = false;
+        } else if (WorkbenchPopupWindow::keyboardWentToAnchor(m_anchor)) {
+            m_awaitingAnchorPress = true;
         } else {
             dismiss();
         }
@@ -238,6 +251,11 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
         dismiss();
         return true;
     }
+    if (type == QEvent::KeyPress && m_awaitingAnchorPress) {
+        // A key came where the press on the anchor was awaited: the popup lost the keyboard for good.
+        dismiss();
+        return false;
+    }
     const bool mouseDown = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     if (!mouseDown && type != QEvent::Wheel) {
         return false;
@@ -248,7 +266,8 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     QWindow *target = outside ? m_outsidePress.target(*this) : nullptr;
-    if (type == QEvent::MouseButtonPress && m_anchor) {
+    // The second press of a quick pair comes as a double click.
+    if (mouseDown && m_anchor) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const bool sameWindow = outside ? target != nullptr && target == m_anchor->window()->windowHandle()
                                         : widget->window() == m_anchor->window();
@@ -261,7 +280,10 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             // The control under the click (usually the toggle of the popup's flag) decides.
-            m_returningToAnchor = true;
+            if (m_awaitingAnchorPress)
+                m_awaitingAnchorPress = false;
+            else
+                m_returningToAnchor = true;
             return false;
         }
     }

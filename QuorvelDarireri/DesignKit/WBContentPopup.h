@@ -73,6 +73,9 @@ private:
     bool m_watching = false;
     bool m_dismissing = false;
     bool m_returningToAnchor = false;
+    /// The keyboard went to the anchor's window with the pointer over the anchor: the press is on its way
+    /// (`WorkbenchPopupWindow::keyboardWentToAnchor`).
+    bool m_awaitingAnchorPress = false;
     int m_surfaceBuilds = 0;
     WorkbenchPopupWindow::OutsidePress m_outsidePress;
 };

@@ -1,7 +1,10 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -36,6 +39,17 @@ void restoreActiveWindow(QWidget *window)
         return;
     if (QGuiApplication::focusWindow() == top->windowHandle())
         QApplication::setActiveWindow(top);
+}
+
+bool keyboardWentToAnchor(const QWidget *anchor)
+{
+    if (anchor == nullptr || !anchor->isVisible())
+        return false;
+    const QWindow *window = anchor->window()->windowHandle();
+    if (window == nullptr || QGuiApplication::focusWindow() != window)
+        return false;
+    // The place of the pointer now, as the window system has it: the press itself has not arrived yet.
+    return WorkbenchPopupPlacement::globalRectOf(anchor).contains(QPointF(QCursor::pos()));
 }
 
 void OutsidePress::note(QObject *watched, const QEvent *event)

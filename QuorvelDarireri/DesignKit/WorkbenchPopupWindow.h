@@ -32,6 +32,14 @@ Qt::WindowFlags flags();
 /// user clicks. Nothing changes while a pop-up is still open or when the keyboard is elsewhere.
 void restoreActiveWindow(QWidget *window);
 
+/// Whether the keyboard has just gone from a pop-up to `anchor`'s window while the pointer lies over `anchor`: how a
+/// press on the anchor of an open pop-up begins under a window manager that gives the keyboard to the window
+/// clicked (openbox and most X11 desktops). The window manager moves the keyboard first and lets the press through
+/// after it, so a pop-up that closed on losing the keyboard would see its anchor's press open it again. Such a
+/// pop-up stays open and waits: the press then reaches it as any click on its open anchor does, and whatever comes
+/// instead (a key, another press, the keyboard going elsewhere) closes it.
+bool keyboardWentToAnchor(const QWidget *anchor);
+
 /// While a pop-up is open, Qt hands it every press, also those on the other windows of the program. This follows,
 /// from an application-wide event filter, which window a press was given to, so that the pop-up can tell a press
 /// outside it from one of its own and, once it closed, hand that press on to the window it was meant for.

@@ -10,10 +10,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QUrl>
 #include <memory>
 #include <unordered_map>
@@ -107,6 +110,20 @@ ResultTile::ResultTile(ZazovoruVoda::SearchEntry entry, bool selected, std::opti
     });
 }
 
+namespace {
+
+/// Whether the pointer is over the enabled, shown `tile` now. No leave reaches a tile while a menu it opened holds
+/// the pointer, and the menu's action may reload the results into it: then the pointer decides.
+bool pointerIsOver(const QWidget &tile)
+{
+    if (!tile.isEnabled() || !tile.isVisible())
+        return false;
+    const QWidget *under = QApplication::widgetAt(QCursor::pos());
+    return under != nullptr && (under == &tile || tile.isAncestorOf(under));
+}
+
+} // namespace
+
 void ResultTile::bind(ZazovoruVoda::SearchEntry entry, bool selected, std::optional<QString> badge, const QRect &frame)
 {
     m_entry = std::move(entry);
@@ -115,6 +132,9 @@ void ResultTile::bind(ZazovoruVoda::SearchEntry entry, bool selected, std::optio
     m_latin.reset();
     m_dropHighlight = false;
     setGeometry(frame);
+    // A reload while the pointer was away (a menu of this tile held it) finds the plate of the tile shown before.
+    if (m_hovering && !pointerIsOver(*this))
+        m_hovering = false;
     describeEntry();
     refreshAccessibility();
     update();
@@ -269,7 +289,13 @@ void ResultTile::mousePressEvent(QMouseEvent *event)
 {
     // A copy: the context menu runs its own event loop, in which the results may be reloaded and this tile re-bound.
     const std::function<void()> context = contextBlock;
+    const QPointer<ResultTile> self(this);
+    const bool menu = event->button() == Qt::RightButton;
     m_press.pressEvent(*this, *event, context);
+    if (menu && self && m_hovering != pointerIsOver(*this)) {
+        m_hovering = !m_hovering;
+        update();
+    }
 }
 
 void ResultTile::mouseMoveEvent(QMouseEvent *event)

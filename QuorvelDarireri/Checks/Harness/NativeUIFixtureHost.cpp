@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureAccessibility.h"
 #include "QuorvelDarireri/Checks/Harness/ReviewPicture.h"
+#include "QuorvelDarireri/Checks/Harness/WorkbenchSystemPointer.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,6 +14,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWindow>
@@ -23,6 +26,12 @@
 #include <typeinfo>
 #include <unordered_set>
 #include <vector>
+
+// QtGui's entry for mouse input as the window system hands it over: the press passes Qt's handling of open
+// pop-ups as a real one does.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace QuorvelDarireri {
 
@@ -326,6 +335,57 @@ bool postFixtureClick(QWidget *window, QPoint screenPoint)
     QCoreApplication::postEvent(handle, down);
     QCoreApplication::postEvent(handle, up);
     return true;
+}
+
+namespace {
+
+/// Counts the releases the window system hands to the program's windows while it lives.
+class FixtureReleaseWatch final : public QObject
+{
+public:
+    FixtureReleaseWatch() { qApp->installEventFilter(this); }
+    ~FixtureReleaseWatch() override { qApp->removeEventFilter(this); }
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++releases;
+        return false;
+    }
+};
+
+} // namespace
+
+bool systemFixtureClick(QWidget *window, QPoint screenPoint, std::chrono::milliseconds timeout)
+{
+    if (window == nullptr || window->window()->windowHandle() == nullptr)
+        return false;
+    FixtureReleaseWatch watch;
+    bool sent = false;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const qreal ratio = window->devicePixelRatioF();
+        sent = WorkbenchSystemPointer::click(int(std::lround(screenPoint.x() * ratio)),
+                                             int(std::lround(screenPoint.y() * ratio)));
+    }
+    if (!sent) {
+        QWindow *target = QGuiApplication::topLevelAt(screenPoint);
+        if (target == nullptr)
+            target = window->window()->windowHandle();
+        const QPointF global(screenPoint);
+        const QPointF local = target->mapFromGlobal(global);
+        const int timestamp = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+        const QPointer<QWindow> receiver(target);
+        qt_handleMouseEvent(target, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                            Qt::NoModifier, timestamp);
+        if (receiver)
+            qt_handleMouseEvent(receiver, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                                Qt::NoModifier, timestamp);
+    }
+    return CheckWait::until([&watch] { return watch.releases > 0; }, timeout);
 }
 
 FixtureRenderError::FixtureRenderError(int code)

@@ -74,6 +74,15 @@ bool presentNativeUIFixture(QWidget *window, const std::function<bool()> &axOrLa
 /// false (nothing posted) when the window has no native window to receive them.
 bool postFixtureClick(QWidget *window, QPoint screenPoint);
 
+/// A left click at a screen point through the window system, as a user clicks: on X11 the X server's own pointer
+/// clicks there (XTest), so the window manager (which gives the keyboard to the window clicked before the press
+/// reaches it) and Qt's handling of an open pop-up meet it as they meet a person's click; elsewhere the press and
+/// release enter Qt where the window system hands input over, on the program's window below the point (`window`'s
+/// when none is). Waits until the release has reached a window of the program; false when nothing could be sent
+/// or the release never arrived within `timeout`.
+bool systemFixtureClick(QWidget *window, QPoint screenPoint,
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
 /// A render that could not be made: code 1 (no widget, or no picture of it) or 2 (no PNG data).
 class FixtureRenderError : public std::runtime_error
 {

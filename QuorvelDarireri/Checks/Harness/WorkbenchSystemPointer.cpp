@@ -67,6 +67,29 @@ bool WorkbenchSystemPointer::move(int x, int y)
     return sent;
 }
 
+bool WorkbenchSystemPointer::click(int x, int y)
+{
+    SystemPointerDisplay &opened = systemPointerDisplay();
+    if (opened.connection == nullptr || !opened.xtest)
+        return false;
+    constexpr std::uint8_t kFirstButton = 1;
+    const xcb_void_cookie_t cookies[] = {
+        xcb_test_fake_input_checked(opened.connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME,
+                                    xcb_window_t(opened.root), std::int16_t(x), std::int16_t(y), 0),
+        xcb_test_fake_input_checked(opened.connection, XCB_BUTTON_PRESS, kFirstButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                                    0),
+        xcb_test_fake_input_checked(opened.connection, XCB_BUTTON_RELEASE, kFirstButton, XCB_CURRENT_TIME, XCB_NONE, 0,
+                                    0, 0),
+    };
+    bool sent = true;
+    for (const xcb_void_cookie_t cookie : cookies) {
+        xcb_generic_error_t *error = xcb_request_check(opened.connection, cookie);
+        sent = sent && error == nullptr;
+        std::free(error);
+    }
+    return sent;
+}
+
 std::optional<std::pair<int, int>> WorkbenchSystemPointer::location()
 {
     SystemPointerDisplay &opened = systemPointerDisplay();

@@ -32,6 +32,11 @@ public:
     /// Moves the real pointer to a root-window position (device pixels) with an XTest motion, as a mouse would;
     /// false when nothing could be sent.
     static bool move(int x, int y);
+    /// Clicks the first button of the real pointer at a root-window position (device pixels): an XTest motion
+    /// there, then a press and a release, as a mouse would. The window manager and the program see a user's click
+    /// (the window clicked takes the keyboard first under a window manager that focuses on click); false when
+    /// nothing could be sent.
+    static bool click(int x, int y);
     /// Where the real pointer is on the root window (device pixels).
     static std::optional<std::pair<int, int>> location();
     /// The cursor image shown now.

@@ -214,9 +214,16 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
     run.record(pickerClick(window, findElement(toggleID, root)), QStringLiteral("reopen picker after Escape"));
     bool clickedAgain = false;
     if (waitForLayout(window, kTimeout, keyPicker))
-        if (QObject *toggle = findElement(toggleID, root))
-            clickedAgain = pickerClick(window, toggle);
+        if (QObject *toggle = findElement(toggleID, root)) {
+            // A person's click, through the window system: the window manager moves the keyboard to the workbench
+            // before the press arrives, which an event posted to the window never shows.
+            const std::optional<QRectF> frame = accessibilityFrame(toggle);
+            clickedAgain = frame && systemFixtureClick(window, frame->center().toPoint());
+        }
     run.record(clickedAgain, QStringLiteral("click the palette icon again"));
+    // What the click set off runs first: a picker it closed and opened again is open by then.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     run.record(waitForLayout(window, kTimeout, closedUnchanged),
                QStringLiteral("a second click on the trigger dismisses the picker"));
 

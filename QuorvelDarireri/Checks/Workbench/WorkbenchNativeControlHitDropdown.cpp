@@ -204,11 +204,16 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runAnchoredDrop
 
         dropdownPostOrSend(host, triggerPoint(), true);
         settle();
-        const bool wasOpen = listFrame().has_value();
-        dropdownPostOrSend(host, triggerPoint(), false);
+        // The open list holds the keyboard, as a person finds it before clicking the trigger again.
+        const bool wasOpen = CheckWait::until(
+            [&] { return listFrame().has_value() && listWindow() != nullptr && listWindow()->isActiveWindow(); },
+            CheckWait::scaled(std::chrono::milliseconds(3000)));
+        // A person's click, through the window system: the window manager moves the keyboard to the host before
+        // the press arrives, which an event posted to the host never shows.
+        const bool clickedAgain = systemFixtureClick(host, host->mapToGlobal(triggerPoint()).toPoint());
         settle();
         settle();
-        record(wasOpen && state.selection == 1 && !listFrame(),
+        record(wasOpen && clickedAgain && state.selection == 1 && !listFrame(),
                "clicking the open dropdown's trigger again closes its list instead of reopening it");
 
         // Near the bottom of the screen the list opens upward.

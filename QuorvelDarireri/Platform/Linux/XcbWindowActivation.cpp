@@ -6,9 +6,11 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,11 @@
 #include <span>
 #include <utility>
 #include <vector>
+
+// QtGui's entry for mouse input as the window system hands it over.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace QuorvelDarireri {
 namespace {
@@ -206,6 +213,20 @@ bool XcbWindowActivation::startMove(QWindow &window, QPoint pressed)
                         {std::uint32_t(std::int32_t(pointer->root_x)), std::uint32_t(std::int32_t(pointer->root_y)),
                          kMoveResizeMove, XCB_BUTTON_INDEX_1, kMoveResizeSourceApplication});
     xcb_flush(toolkit);
+    // The window manager takes the release that ends the move: the toolkit would go on taking the button for held,
+    // sending every later motion to the background that was pressed and no enter or leave to any control, until
+    // the next click. The press ends for it now, after the motion event that started the move.
+    QPointer<QWindow> moved(&window);
+    QMetaObject::invokeMethod(
+        &window,
+        [moved, now] {
+            if (!moved)
+                return;
+            const QPointF global(now);
+            qt_handleMouseEvent(moved, moved->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, QGuiApplication::keyboardModifiers(), 0);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
