@@ -263,12 +263,12 @@ void SpaceCleaningDetailPane::synchronize(const CleaningItemDisplay &item, const
         });
     }
     if (!sameItem) {
-        // A new item taller than the pane shows its scroller once, as it comes: the part below the fade is there
-        // to be scrolled to, not cut off.
+        // An item taller than the pane keeps its scroller shown: the part below the fade (the review notice "处理前
+        // 请复核" last of all) is there to be scrolled to, not cut off unseen.
         QPointer<WorkbenchScrollView> scroll(m_scroll);
         QTimer::singleShot(0, this, [scroll] {
             if (WorkbenchOverlayScrollbars *scroller = scroll ? scroll->overlayScroller(Qt::Vertical) : nullptr)
-                scroller->flash();
+                scroller->setStaysWhileScrollable(true);
         });
     }
     const bool open = declarationOpen();

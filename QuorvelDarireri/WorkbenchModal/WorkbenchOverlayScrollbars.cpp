@@ -30,6 +30,8 @@ WorkbenchOverlayScrollbars::WorkbenchOverlayScrollbars(Qt::Orientation orientati
         connect(source, &QScrollBar::rangeChanged, this, [this] {
             if (!scrollable())
                 setOpacity(0);
+            else if (m_staysWhileScrollable)
+                flash();
             update();
         });
     }
@@ -56,9 +58,18 @@ void WorkbenchOverlayScrollbars::flash()
         m_rest.start();
 }
 
+void WorkbenchOverlayScrollbars::setStaysWhileScrollable(bool stays)
+{
+    m_staysWhileScrollable = stays;
+    if (stays)
+        flash();
+    else if (!m_rest.isActive() && !m_dragOffset && !m_hovering)
+        fadeOut();
+}
+
 void WorkbenchOverlayScrollbars::fadeOut()
 {
-    if (m_dragOffset || m_hovering)
+    if (m_dragOffset || m_hovering || (m_staysWhileScrollable && scrollable()))
         return;
     if (WorkbenchEnvironment::of(this).reducesMotion()) {
         setOpacity(0);

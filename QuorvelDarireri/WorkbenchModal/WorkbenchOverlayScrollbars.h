@@ -41,6 +41,10 @@ public:
     /// The knob's colour for a light or dark appearance, at full strength.
     static QColor knobColor(bool light);
     bool scrollable() const;
+    /// Keeps the scroller shown for as long as there is something to scroll, instead of resting it away: for a
+    /// pane whose last lines a reader must not miss, the scroller is the sign that they are there below the cut.
+    void setStaysWhileScrollable(bool stays);
+    bool staysWhileScrollable() const { return m_staysWhileScrollable; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,6 +65,7 @@ private:
     QPointer<QScrollBar> m_source;
     double m_opacity = 0;
     bool m_hovering = false;
+    bool m_staysWhileScrollable = false;
     std::optional<double> m_dragOffset;
     QTimer m_rest;
     QVariantAnimation m_fade;

@@ -963,8 +963,8 @@ TEST_F(SpaceCleaningDialogsPageTest, ThePreviewNamesTheItemsKindAsTheListDoes)
     }
 }
 
-// Details taller than the pane show the pane's scroller as they come, so the block cut by the fade reads as more
-// to scroll to; details that fit show none.
+// Details taller than the pane show the pane's scroller as they come and keep it, so the block cut by the fade reads
+// as more to scroll to; details that fit show none.
 TEST_F(SpaceCleaningDialogsPageTest, DetailsTallerThanThePaneShowTheirScrollerAtFirstSight)
 {
     auto image = item("ubuntu-24.04-desktop-amd64.iso", CleaningResultGroup::review);
@@ -994,6 +994,13 @@ TEST_F(SpaceCleaningDialogsPageTest, DetailsTallerThanThePaneShowTheirScrollerAt
         WorkbenchOverlayScrollbars *scroller = scroll->overlayScroller(Qt::Vertical);
         const double shown = scroller != nullptr ? scroller->opacity() : 0;
         EXPECT_EQ(shown > 0, c.overflows) << shown;
+        if (c.overflows && scroller != nullptr) {
+            // It stays past the rest that fades a scroller after a scroll: the notice at the foot stays announced.
+            const bool faded =
+                QTest::qWaitFor([scroller] { return scroller->opacity() < 1; },
+                                WorkbenchOverlayScrollbars::kRestMs + WorkbenchOverlayScrollbars::kFadeMs + 500);
+            EXPECT_FALSE(faded) << "the scroller rested away while the details stay cut";
+        }
         model->results().closeDetails();
         settle();
     }
