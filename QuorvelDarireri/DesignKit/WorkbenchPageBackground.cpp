@@ -123,6 +123,13 @@ void WorkbenchFluidAssets::remember(DarireriAppearance appearance, bool light, c
     touch(state, name);
 }
 
+void WorkbenchFluidAssets::makeRoomForNewPicture()
+{
+    AssetState &state = assets();
+    while (state.recent.size() > kKeptPictures - 1)
+        state.cache.remove(state.recent.takeLast());
+}
+
 bool WorkbenchFluidAssets::holds(qint64 cacheKey)
 {
     for (const QImage &picture : std::as_const(assets().cache))
@@ -250,6 +257,12 @@ void WorkbenchFluidBackground::prepareLook()
     if (m_preparation)
         adoptPreparation(m_preparation->appearance, m_preparation->light, m_preparation->ratio, true);
 
+    if (!source) {
+        // The picture about to be read would push the oldest one out once it arrives: gone now, it never stands
+        // beside the other two while the new one is decoded and scaled.
+        WorkbenchFluidAssets::makeRoomForNewPicture();
+        dropScaledOfForgottenPictures();
+    }
     auto *watcher = new QFutureWatcher<Prepared>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this] { update(); });
     const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -134,6 +135,8 @@ void LauncherPresentationActions::hide(bool reactivatePrevious)
     if (m_views.editing && m_views.editing->editorPanel())
         m_views.editing->editorPanel()->hide();
     m_views.panel->hide();
+    // The panel's backing store, its search's results and their icons' decoding are free once it is hidden.
+    releaseFreedMemorySoon();
     if (reactivatePrevious && m_state.previousApp() && m_services.windowActivation) {
         const bool ownProcess =
             m_state.previousApp()->pid && *m_state.previousApp()->pid == QCoreApplication::applicationPid();

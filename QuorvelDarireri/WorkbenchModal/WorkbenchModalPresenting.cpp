@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenting.h"
 
+#include "QuorvelDarireri/ModelWork/FreedMemory.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 
 namespace QuorvelDarireri {
@@ -69,6 +70,9 @@ void WorkbenchModalPresenting::contentClosed()
     m_wasPresented = false;
     if (m_onDismiss)
         m_onDismiss();
+    // A dialog takes a picture of the window behind it and paints its own layers; once it is gone their memory is
+    // free, and handed back, so that each dialog opened does not leave its peak resident.
+    releaseFreedMemorySoon();
 }
 
 } // namespace QuorvelDarireri

@@ -9,18 +9,20 @@
 //
 // And the whole round a new user makes in a first session, in the same process: every page shown with every dialog
 // its presenters hold opened and closed, the dialogs over a chosen item (a process's details in the process explorer,
-// a reminder's editor over the reminder list), the file dialog, a scan and a cleaning of what it found, a new event in
-// the system calendar, "Token 活动", "流量预算" opened and cancelled, the private space with a note added and with an
-// export and a restore of its backup, the island with its editor, the three desktop cards shown and hidden, the
-// launcher shown, searched and hidden, and one look a round: the next of the six, as a person tries one a day, the
-// launcher following it as the program's does (the first six rounds each bring a look not shown before, the rest come
-// back to them). After the first round the process should be at most 200 MiB resident and grow by at most 5 % over
-// the next ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke run); its anonymous memory (RssAnon,
-// what the heap and the pictures take, which the system cannot drop as it drops pages of the libraries on a busy
-// machine) is reported beside it. Its peak within each round (VmHWM, started over at each round) should stay at most
-// 200 MiB too, and the second round should leave it within 5 % of the first. The private space's steps are also
-// measured on their own: its key derivation alone holds the memory its calibrated cost gives (up to 256 MiB, for
-// about half a second), so the round's peak is reported with them and without them.
+// a reminder's editor over the reminder list), the file dialog, a scan, a cleaning of what it found and a rescan of the
+// cleaned home, a new event in the system calendar, "Token 活动", "流量预算" opened and cancelled, the private space
+// with a note added and with an export and a restore of its backup, one look a round, then the three desktop cards
+// shown and hidden, the launcher shown, searched and hidden, and the island with its editor, all in the round's look.
+// The looks start from the program's own (dark), kept through the first round as a new user keeps it, then the next
+// of the six each round, as a person tries one a day, the launcher following it as the program's does: the first look
+// tried is a second round's, and the second look tried (when the page artwork and the paintings of two looks
+// besides the one shown were last held at once) a third's. After the first round the process should be at most 200 MiB
+// resident and grow by at most 5 % over the next ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke
+// run); its anonymous memory (RssAnon, what the heap and the pictures take, which the system cannot drop as it drops
+// pages of the libraries on a busy machine) is reported beside it. Its peak within each round (VmHWM, started over at
+// each round) should stay at most 200 MiB too, and the second round should leave it within 5 % of the first. The
+// private space's steps are also measured on their own: its key derivation alone holds the memory its calibrated cost
+// gives (up to 256 MiB, for about half a second), so the round's peak is reported with them and without them.
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
@@ -442,6 +444,12 @@ std::size_t scanCleanAndLeave(ActiveWorkbench &bench)
     cleaning.dismissDialog();
     cleaning.returnToStart();
     settle();
+    // And a rescan of the home just cleaned, as a person checks what is left: what it finds now stands in for the
+    // first scan's results.
+    cleaning.scan().startScan();
+    serveUntil([&cleaning] { return !cleaning.isBusy(); }, "the rescan after the cleaning ends");
+    cleaning.returnToStart();
+    settle();
     bench.go(WorkbenchRoute::overview);
     return cleaned;
 }
@@ -686,14 +694,14 @@ void openAndCancelBudget(ActiveWorkbench &bench)
     bench.go(WorkbenchRoute::overview);
 }
 
-/// The look a round ends on: the next of the six each round, as a person tries one a day; from the seventh round on
-/// the looks come back.
+/// The round's look: the program's own in the first round, then the next of the six each round, as a person tries one
+/// a day; from the seventh round on the looks come back.
 void changeToTheRoundsLook(ActiveWorkbench &bench, DarireriController &launcher, int round)
 {
     using ZazovoruVoda::DarireriAppearance;
-    constexpr DarireriAppearance looks[] = {DarireriAppearance::mistJade,   DarireriAppearance::peachDune,
-                                            DarireriAppearance::indigoTide, DarireriAppearance::amethystNight,
-                                            DarireriAppearance::dark,       DarireriAppearance::light};
+    constexpr DarireriAppearance looks[] = {DarireriAppearance::dark,          DarireriAppearance::mistJade,
+                                            DarireriAppearance::peachDune,     DarireriAppearance::indigoTide,
+                                            DarireriAppearance::amethystNight, DarireriAppearance::light};
     const DarireriAppearance look = looks[(round - 1) % 6];
     const bool light = ZazovoruVoda::prefersLight(look).value_or(false);
     // The program's workbench keeps its look in the launcher's settings, which the launcher's own windows draw
@@ -819,10 +827,10 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
             exportAndRestore(bench);
             const double keyDerivationPeak = peakResidentMegabytes();
             resetPeakResidentSize();
-            island.openEditClose();
+            changeToTheRoundsLook(bench, *launcher.controller, round);
             showAndHideDesktopCards(bench);
             launcher.showSearchHide();
-            changeToTheRoundsLook(bench, *launcher.controller, round);
+            island.openEditClose();
             last = residentMegabytes();
             lastAnonymous = anonymousMegabytes();
             peak = std::max(peak, peakResidentMegabytes());

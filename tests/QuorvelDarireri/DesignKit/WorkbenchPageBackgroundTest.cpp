@@ -179,6 +179,39 @@ TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
 }
 
+// A third look asked for pushes the oldest picture out when its own is read, not when it arrives: while it is decoded
+// and scaled only the look shown is kept beside it, so a switch never holds three full-size pictures at once; once it
+// is ready the new look and the one shown before it are kept, as ever.
+TEST_F(WorkbenchPageBackgroundTest, TheOldestPictureGoesBeforeANewLooksPictureIsRead)
+{
+    saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
+    saveArtwork(DarireriAppearance::indigoTide, false, QColor(10, 10, 250));
+    saveArtwork(DarireriAppearance::amethystNight, false, QColor(10, 250, 10));
+    QWidget host;
+    const auto stepped = showSteppedBackground(host);
+    for (const DarireriAppearance look : {DarireriAppearance::dark, DarireriAppearance::indigoTide}) {
+        KitRender::applyEnvironment(&host, look, false);
+        ASSERT_EQ(stepped->runUntilIdle(), 1u);
+        KitRender::grab(&host, 1.0);
+    }
+    ASSERT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
+    ASSERT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value());
+
+    KitRender::applyEnvironment(&host, DarireriAppearance::amethystNight, false);
+    ASSERT_EQ(stepped->pendingCount(), 1u);
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
+        << "the oldest picture is gone while the new one is read";
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value())
+        << "the look shown stays for the cross-fade";
+
+    ASSERT_EQ(stepped->runUntilIdle(), 1u);
+    EXPECT_GT(KitRender::grab(&host, 1.0).pixelColor(20, 15).green(), 200);
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::amethystNight, false).has_value());
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value())
+        << "the look shown before is kept for a switch back";
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
+}
+
 // Once the new look is ready the background keeps no scaled picture of the old one, and drawing the old look again
 // (a switch back) prepares it again and shows it, as any new look.
 TEST_F(WorkbenchPageBackgroundTest, TheOldLooksScaledPictureGoesOnceTheNewOneIsShownAndComesBackOnASwitchBack)
