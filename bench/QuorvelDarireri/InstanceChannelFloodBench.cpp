@@ -6,15 +6,12 @@
 // spends a whole one), and a forward that still gets its answer well within its one-second steps.
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketListener.h"
+#include "QuorvelDarireri/Support/ReconnectingSilentPeers.h"
 
 #include "../BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"
 
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -23,11 +20,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace InstanceChannelFloodBenchCases {
 
@@ -51,60 +45,6 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-/// Peers that hold `count` silent connections open for as long as `running` holds, each connecting again as soon as
-/// its connection is closed or refused.
-class Flood
-{
-public:
-    Flood(std::string path, int count) : m_path(std::move(path)), m_count(count) {}
-
-    void run(const std::atomic<bool> &running)
-    {
-        std::vector<pollfd> open;
-        while (running.load()) {
-            while (int(open.size()) < m_count) {
-                const int fd = connectOnce();
-                if (fd < 0)
-                    break;
-                open.push_back({fd, POLLIN, 0});
-            }
-            if (open.empty()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            if (::poll(open.data(), nfds_t(open.size()), 5) <= 0)
-                continue;
-            for (std::size_t index = 0; index < open.size();) {
-                if (open[index].revents == 0) {
-                    ++index;
-                    continue;
-                }
-                ::close(open[index].fd);
-                open[index] = open.back();
-                open.pop_back();
-            }
-        }
-        for (const pollfd &connection : open)
-            ::close(connection.fd);
-    }
-
-private:
-    int connectOnce() const
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, m_path.c_str(), sizeof(address.sun_path) - 1);
-        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
-            return fd;
-        ::close(fd);
-        return -1;
-    }
-
-    std::string m_path;
-    int m_count;
-};
-
 void BM_InstanceChannelUnderAFloodOfSilentPeers(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
@@ -117,8 +57,10 @@ void BM_InstanceChannelUnderAFloodOfSilentPeers(benchmark::State &state)
         }
         const double seconds = floodSeconds();
         std::atomic<bool> flooding{true};
-        Flood flood(running.socketPath(kIdentifier).toStdString(), 1000);
-        std::thread peers([&] { flood.run(flooding); });
+        std::atomic<int> dropped{0};
+        std::thread peers([&, path = running.socketPath(kIdentifier).toStdString()] {
+            QuorvelDarireri::TestSupport::floodWithReconnectingSilentPeers(path, 1000, flooding, dropped);
+        });
 
         std::atomic<bool> forwarded{false};
         std::atomic<double> forwardMilliseconds{-1};

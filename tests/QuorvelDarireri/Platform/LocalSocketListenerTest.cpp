@@ -3,12 +3,12 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketListener.h"
 
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+#include "QuorvelDarireri/Support/ReconnectingSilentPeers.h"
 
 #include "Support/TemporaryFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -169,31 +169,8 @@ TEST_F(LocalSocketListenerTest, PeersThatReconnectAsSoonAsTheyAreDroppedKeepNoLa
     // hands their places over a bounded number at a time, so a second launch's request still reaches it.
     std::atomic<bool> flooding{true};
     std::atomic<int> dropped{0};
-    std::thread peers([&] {
-        std::vector<pollfd> open;
-        while (flooding.load()) {
-            while (open.size() < 1000) {
-                const int fd = idleConnection(path);
-                if (fd < 0)
-                    break;
-                open.push_back({fd, POLLIN, 0});
-            }
-            if (open.empty() || ::poll(open.data(), nfds_t(open.size()), 5) <= 0)
-                continue;
-            for (std::size_t index = 0; index < open.size();) {
-                if (open[index].revents == 0) {
-                    ++index;
-                    continue;
-                }
-                ::close(open[index].fd);
-                open[index] = open.back();
-                open.pop_back();
-                ++dropped;
-            }
-        }
-        for (const pollfd &connection : open)
-            ::close(connection.fd);
-    });
+    std::thread peers(
+        [&] { QuorvelDarireri::TestSupport::floodWithReconnectingSilentPeers(path, 1000, flooding, dropped); });
     // The flood is under way once the listener has handed places over.
     const bool floodTurns = QTest::qWaitFor([&] { return dropped.load() > LocalSocketListener::kBacklog; }, 30000);
     const bool forwarded = floodTurns && forwardsTo(running, folder);
