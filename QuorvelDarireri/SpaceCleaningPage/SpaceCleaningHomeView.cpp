@@ -408,4 +408,14 @@ void SpaceCleaningHomeView::resizeEvent(QResizeEvent *)
         layoutPage();
 }
 
+bool SpaceCleaningHomeView::focusNextPrevChild(bool next)
+{
+    // The scroll view asks its parent to move the focus, then brings the new control into its view; that view knows
+    // nothing of the start actions over its foot, so the page first lifts the control above them.
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (moved)
+        revealAboveFooter(focusWidget());
+    return moved;
+}
+
 } // namespace QuorvelDarireri

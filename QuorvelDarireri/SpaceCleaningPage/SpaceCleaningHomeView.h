@@ -64,6 +64,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    /// Tab and Shift+Tab: a control of the sections that the keyboard reaches shows whole above the start actions.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool onScopeScreen() const;
@@ -79,6 +81,9 @@ private:
     /// Gives the card `cardHeight`: the start actions at its bottom, or at the bottom of the part of it in view,
     /// and the sections in the band above them.
     void placeConfiguration(double width, double cardHeight);
+    /// Scrolls the page just enough that `control`, in the configuration sections, stands whole in the part of the
+    /// band in view: under the top of the view and above the start actions that follow the view.
+    void revealAboveFooter(QWidget *control);
     void sizeFieldEdited();
 
     SpaceCleaningModel &m_model;

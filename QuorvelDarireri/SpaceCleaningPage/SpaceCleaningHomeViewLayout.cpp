@@ -217,6 +217,25 @@ void SpaceCleaningHomeView::placeConfiguration(double width, double cardHeight)
                            int(std::ceil(m_actionsHeight)));
 }
 
+void SpaceCleaningHomeView::revealAboveFooter(QWidget *control)
+{
+    if (!m_footerFollowsView || control == nullptr || !m_sections->isAncestorOf(control))
+        return;
+    // A little room around the control, so that its focus ring never touches the cut.
+    constexpr int kMargin = 12;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const QRect shown(control->mapTo(m_surface, QPoint(0, 0)), control->size());
+    if (shown.top() < bar->value()) {
+        bar->setValue(shown.top() - kMargin);
+        return;
+    }
+    // While the card's bottom lies below the view the band's end moves with the page, point for point; once the
+    // bottom is in view the band holds every section.
+    const int bandEnd = m_sections->mapTo(m_surface, QPoint(0, m_sections->height())).y();
+    if (shown.bottom() + 1 > bandEnd)
+        bar->setValue(bar->value() + shown.bottom() + 1 - bandEnd + kMargin);
+}
+
 void SpaceCleaningHomeView::layoutPage()
 {
     const double width = m_width > 0 ? m_width : this->width();

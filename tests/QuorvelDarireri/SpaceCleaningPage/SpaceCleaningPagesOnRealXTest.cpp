@@ -6,11 +6,14 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDetailPane.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
 #include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "SpaceCleaningPageRunFixture.h"
 #include "SpaceCleaningPageTestFixture.h"
@@ -22,6 +25,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace SpaceCleaningPagesOnRealXTestCases {
@@ -236,6 +240,119 @@ TEST_F(SpaceCleaningOutcomeFocusOnRealX, AfterACleanupTheKeyboardStartsOnTheOutc
         host.reset();
         view = nullptr;
         module.reset();
+    }
+}
+
+class SpaceCleaningHomeKeyboardOnRealX : public SpaceCleaningTesting::SpaceCleaningPageTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!onX11())
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+        makeModel(fakeServices());
+    }
+    void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn) {
+            QApplication::processEvents();
+            projection.runUntilIdle();
+        }
+    }
+};
+
+struct HomeKeyboardCase
+{
+    const char *name;
+    /// The host of the module page: the page area a window of the named content size leaves it.
+    QSize area;
+    /// Extra folders of the saved custom scope; none: the global scope.
+    int folders;
+};
+
+// Tab, typed through the X server, walks the start page's controls in a window too short for the configuration
+// card: each control it reaches in the card's sections shows whole in the page's view, none of it under the start
+// actions that stay at the foot of the view, so that the keyboard is never on a control the page hides.
+TEST_F(SpaceCleaningHomeKeyboardOnRealX, TabShowsEachControlOfTheSectionsWholeAboveTheStartActions)
+{
+    std::vector<ZazovoruVoda::SpaceCleaningURL> folders;
+    for (const char *name : {"site", "notes", "photos", "archive", "builds", "mail", "renders"}) {
+        std::filesystem::create_directories(folder / "home" / "Projects" / name);
+        folders.push_back(
+            ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Projects" / name).string(), true));
+    }
+    const HomeKeyboardCase cases[] = {
+        {"900x620 global", QSize(898, 560), 0},
+        {"900x620 one folder", QSize(898, 560), 1},
+        {"1120x758 one folder", QSize(1118, 698), 1},
+        {"1120x758 seven folders", QSize(1118, 698), 7},
+    };
+    for (const HomeKeyboardCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folders > 0) {
+            model->scan().openScopeEditor(true);
+            for (const ZazovoruVoda::SpaceCleaningURL &shown : model->scan().draftDirectories())
+                model->scan().removeDraftDirectory(shown);
+            model->scan().setDraftScopeGroup(CleaningScopeGroup::downloads, true);
+            model->scan().addScanDirectories(
+                std::vector<ZazovoruVoda::SpaceCleaningURL>(folders.begin(), folders.begin() + c.folders));
+            model->scan().applyScopeDraft();
+        } else {
+            model->scan().selectScopeChoice(CleaningScopeChoice::global);
+        }
+        mountPage(c.area);
+        settle();
+        SpaceCleaningHomeView *home = view->homeView();
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(home->layoutMetrics().twoColumns);
+        QWidget *sections = home->configurationSections();
+        QWidget *viewport = home->scrollView()->viewport();
+        // The card reaches below the page area: the start actions stand at the foot of the view.
+        ASSERT_GT(home->scrollView()->verticalScrollBar()->maximum(), 0);
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        auto *first = view->findChild<QWidget *>(QStringLiteral("space-cleaning-mode-cleanup"));
+        ASSERT_NE(first, nullptr);
+        first->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processUntil([&] { return first->hasFocus(); }));
+        ASSERT_TRUE(waitForPresentedFrames(host->windowHandle()));
+        // Walks by `key` while the keyboard stays in the sections; answers how many controls it reached there.
+        const auto walk = [&](const char *key) {
+            int reached = 0;
+            QWidget *previous = QApplication::focusWidget();
+            for (int press = 0; press < 60; ++press) {
+                EXPECT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
+                if (!processUntil([&] {
+                        settle();
+                        return QApplication::focusWidget() != previous;
+                    })) {
+                    ADD_FAILURE() << key << " moved the keyboard nowhere after "
+                                  << previous->objectName().toStdString();
+                    break;
+                }
+                QWidget *focused = QApplication::focusWidget();
+                previous = focused;
+                if (!sections->isAncestorOf(focused))
+                    break;
+                ++reached;
+                settle();
+                const QRect inView(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
+                const QRect inBand(focused->mapTo(sections, QPoint(0, 0)), focused->size());
+                SCOPED_TRACE(std::string(key) + " to " + focused->objectName().toStdString() + " " +
+                             focused->accessibleName().toStdString());
+                EXPECT_TRUE(viewport->rect().contains(inView)) << "out of the view at y " << inView.y();
+                EXPECT_TRUE(sections->rect().contains(inBand))
+                    << "under the start actions: bottom " << inBand.bottom() + 1 << " below the band's "
+                    << sections->height();
+            }
+            return reached;
+        };
+        // Down to the start actions, then back up from them.
+        EXPECT_GT(walk("Tab"), 6) << "Tab walked too few controls of the sections";
+        ASSERT_TRUE(home->configurationCard()->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_GT(walk("shift+Tab"), 6) << "Shift+Tab walked too few controls of the sections";
+        view.reset();
+        host.reset();
     }
 }
 
