@@ -216,6 +216,8 @@ struct ShortWindowCase
     bool largeFiles;
     /// The row reaches below the page area.
     bool reachesBelow;
+    /// Extra folders of a saved custom scope (with the downloads); none: the global scope.
+    int folders = 0;
 };
 
 QRect rectIn(const QWidget *widget, const QWidget *ancestor)
@@ -223,16 +225,50 @@ QRect rectIn(const QWidget *widget, const QWidget *ancestor)
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
 
+// The window sizes the cleaning self-check lays the start page out at, in each scope it runs there: where the card
+// fits the page area the start actions rest at its foot under every section, as the card's layout gives them; where
+// it reaches below, they stay at the foot of the part in view (the self-check keeps "开始扫描" in the work area
+// wherever it looks), the band of sections ends above them and the page scrolls what they would cover. Scrolled to
+// its end, the page shows every section whole, the custom scope's folders last.
 TEST_F(SpaceCleaningPagesTest, InAShortWindowTheStartActionsStayInViewAboveTheSectionsTheyCut)
 {
+    std::vector<ZazovoruVoda::SpaceCleaningURL> folders;
+    for (const char *name : {"site", "notes", "photos", "archive", "builds", "mail", "renders"}) {
+        std::filesystem::create_directories(folder / "home" / "Projects" / name);
+        folders.push_back(
+            ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Projects" / name).string(), true));
+    }
+    const QSize compact(898, 560), window(1118, 698), large(1408, 918), low(1118, 560);
     const ShortWindowCase rows[] = {
-        {"900x620", QSize(898, 560), false, true},    {"900x620 large files", QSize(898, 560), true, true},
-        {"1120x620", QSize(1118, 560), false, true},  {"1120x620 large files", QSize(1118, 560), true, true},
-        {"1120x758", QSize(1118, 698), false, false}, {"1120x758 large files", QSize(1118, 698), true, false},
+        {"900x620", compact, false, true},
+        {"900x620 large files", compact, true, true},
+        {"1120x620", low, false, true},
+        {"1120x620 large files", low, true, true},
+        {"1120x758", window, false, false},
+        {"1120x758 large files", window, true, false},
+        {"1728x978", large, false, false},
+        {"1728x978 large files", large, true, false},
+        {"1120x758 one folder", window, false, true, 1},
+        {"900x620 one folder", compact, false, true, 1},
+        {"1728x978 one folder", large, false, false, 1},
+        {"1120x758 seven folders", window, false, true, 7},
+        {"900x620 seven folders", compact, false, true, 7},
+        {"1728x978 seven folders", large, false, true, 7},
     };
     for (const ShortWindowCase &row : rows) {
         SCOPED_TRACE(row.name);
         model->scan().setScanMode(row.largeFiles ? SpaceCleaningScanMode::largeFiles : SpaceCleaningScanMode::cleanup);
+        if (row.folders > 0) {
+            model->scan().openScopeEditor(true);
+            for (const ZazovoruVoda::SpaceCleaningURL &shown : model->scan().draftDirectories())
+                model->scan().removeDraftDirectory(shown);
+            model->scan().setDraftScopeGroup(CleaningScopeGroup::downloads, true);
+            model->scan().addScanDirectories(
+                std::vector<ZazovoruVoda::SpaceCleaningURL>(folders.begin(), folders.begin() + row.folders));
+            model->scan().applyScopeDraft();
+        } else {
+            model->scan().selectScopeChoice(CleaningScopeChoice::global);
+        }
         SpaceCleaningModuleView &page = mount(row.pageArea);
         SpaceCleaningHomeView *home = page.homeView();
         ASSERT_NE(home, nullptr);
@@ -242,9 +278,9 @@ TEST_F(SpaceCleaningPagesTest, InAShortWindowTheStartActionsStayInViewAboveTheSe
         auto *start = find<QWidget>("space-cleaning-start");
         auto *actions = find<QWidget>("space-cleaning-home-actions");
         auto *detail = find<QWidget>("space-cleaning-scope-detail");
-        ASSERT_NE(start, nullptr);
-        ASSERT_NE(actions, nullptr);
-        ASSERT_NE(detail, nullptr);
+        auto *locations = find<QWidget>("space-cleaning-home-locations");
+        ASSERT_TRUE(start && actions && detail && locations);
+        EXPECT_EQ(locations->isVisible(), row.folders > 0);
         QScrollBar *pageBar = home->scrollView()->verticalScrollBar();
 
         // The cards keep the heights of their sections: one height, the page scrolls the rest.
@@ -260,8 +296,12 @@ TEST_F(SpaceCleaningPagesTest, InAShortWindowTheStartActionsStayInViewAboveTheSe
             EXPECT_LE(rectIn(sections, card).bottom() + 1 + 16, rectIn(actions, card).top());
             EXPECT_EQ(rectIn(actions, card).bottom() + 1, std::min(card->height(), offset + home->height()) - 14);
         }
-        // With the card's bottom in view every section shows whole, the scope detail last.
-        EXPECT_LE(rectIn(detail, sections).bottom(), sections->height());
+        // With the card's bottom in view every section shows whole, the last one too.
+        for (QWidget *section : sections->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (section->isVisibleTo(sections))
+                EXPECT_LE(section->geometry().bottom() + 1, sections->height())
+                    << section->objectName().toStdString() << " cut at the band's foot";
+        EXPECT_LE(rectIn(row.folders > 0 ? locations : detail, sections).bottom() + 1, sections->height());
         pageBar->setValue(0);
     }
 }
