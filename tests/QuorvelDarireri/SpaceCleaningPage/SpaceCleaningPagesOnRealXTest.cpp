@@ -1,8 +1,9 @@
 // The cleaning pages on a real X server (Xvfb with openbox, a session of this test's own), read as another client
 // reads the screen: a window's backing store keeps what a repaint of a part drew, which a render of the widget
-// (drawn afresh) never shows. The detail pane's name and path after a repaint of just those texts, and where the
-// keyboard stands once a cleaning run that a key started has ended, the key typed through the X server. Runs on the
-// xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+// (drawn afresh) never shows. The detail pane's name and path after a repaint of just those texts, where the
+// keyboard stands once a cleaning run that a key started has ended, and what Tab shows of the start page in a short
+// window, the keys typed through the X server. Runs on the xcb platform in the test entry of its own
+// (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningDetailPane.h"
