@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <algorithm>
@@ -414,7 +415,7 @@ bool SpaceCleaningHomeView::focusNextPrevChild(bool next)
     // nothing of the start actions over its foot, so the page first lifts the control above them.
     const bool moved = QWidget::focusNextPrevChild(next);
     if (moved)
-        revealAboveFooter(focusWidget());
+        revealAboveFooter(QApplication::focusWidget());
     return moved;
 }
 
