@@ -119,13 +119,16 @@ TEST_F(DeviceBudgetDialogOnRealX, ReturnPressesTheFocusedButtonAndSavesFromAFiel
         const char *name;
         /// Where Tab takes the keyboard from the warning field before Return; none stays in the field.
         const char *tabTo;
+        /// A click on the empty foot of the dialog, beside its buttons, takes the keyboard off every control first.
+        bool clickEmptySpace;
         bool saves;
         bool asksToDiscard;
     };
     const Case cases[] = {
-        {"Return on 取消 cancels and asks about the edit", "qz.network.budget.cancel", false, true},
-        {"Return in a field saves", nullptr, true, false},
-        {"Return on 保存预算 saves", "qz.network.budget.save", true, false},
+        {"Return on 取消 cancels and asks about the edit", "qz.network.budget.cancel", false, false, true},
+        {"Return in a field saves", nullptr, false, true, false},
+        {"Return on 保存预算 saves", "qz.network.budget.save", false, true, false},
+        {"Return after a click on empty space saves", nullptr, true, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +160,14 @@ TEST_F(DeviceBudgetDialogOnRealX, ReturnPressesTheFocusedButtonAndSavesFromAFiel
             auto *button = dialog.findChild<WBButton *>(QString::fromLatin1(c.tabTo));
             ASSERT_NE(button, nullptr);
             ASSERT_TRUE(keys.tabUntil([&] { return button->hasFocus(); })) << "Tab never reaches " << c.tabTo;
+        }
+        if (c.clickEmptySpace) {
+            QWidget *foot = dialog.frame()->footer();
+            const QPoint empty = foot->mapToGlobal(QPoint(12, foot->height() / 2));
+            ASSERT_EQ(foot->childAt(foot->mapFromGlobal(empty)), nullptr) << "no empty space there";
+            ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(empty.x()), QString::number(empty.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(processUntil([&] { return !warning->hasFocus(); })) << "the click left the field the keyboard";
         }
         ASSERT_TRUE(keys.press(QStringLiteral("Return")));
         EXPECT_TRUE(processUntil([&] { return dialog.isConfirmingDiscard() || !drafts.budgetErrors.empty(); }))
