@@ -137,14 +137,9 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitorin
         else
             requestClose();
     });
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, this, [this] {
-            if (!m_discard)
-                save();
-        });
-    }
+    // Return saves from a field or a check box; a focused button (取消, a select) takes the key itself, so that
+    // Return on 取消 never saves.
+    m_frame->setDefaultButton(m_save);
 
     m_discardPresenter = new WorkbenchModalPresenter(
         this,

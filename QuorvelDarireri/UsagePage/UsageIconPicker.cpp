@@ -188,8 +188,8 @@ QWidget *UsageIconPicker::choicesPanel()
     if (m_selection == UsageCardIcon::automatic()) {
         automatic->addContent(new WBSymbolView(QStringLiteral("checkmark"), 12,
                                                [](const ThemePalette &palette) { return palette.accent(); }));
-        automatic->setSelected(true);
     }
+    automatic->setSelected(m_selection == UsageCardIcon::automatic());
     connect(automatic, &QPushButton::clicked, this, [this] { choose(UsageCardIcon::automatic()); });
     column->addWidget(automatic);
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
@@ -37,12 +38,18 @@ void UsagePlainCell::addContent(QWidget *child, int stretch, Qt::Alignment align
 
 void UsagePlainCell::setSelected(bool selected)
 {
+    // A cell that can be chosen reads as one option of its group, checked while chosen, chosen or not; the screen
+    // reader's press and toggle choose it as a click does. The choice stays the owner's: no press unchecks the
+    // chosen cell behind the owner's back, as a checkable button's own toggle would.
+    if (!m_choosable) {
+        m_choosable = true;
+        WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::oneOfGroup, selected);
+    } else {
+        WorkbenchAccessibleChoice::setChosen(this, selected);
+    }
     if (m_selected == selected)
         return;
     m_selected = selected;
-    // The selected trait assistive technology reads.
-    setCheckable(true);
-    setChecked(selected);
     update();
 }
 

@@ -9,7 +9,8 @@ namespace QuorvelDarireri {
 
 /// A plain clickable cell of the usage forms: its children laid out by `row()` (they take no clicks of their own),
 /// drawn on nothing, on the control surface, or, when selected, on the accent tint with a 1-point accent border.
-/// Accessible as one button; `setSelected` also sets the checked state assistive technology reads.
+/// Accessible as one button; once `setSelected` is called, as one option of its group whose checked state is the
+/// selection and whose press chooses it.
 class UsagePlainCell final : public ClickableButton
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ private:
     Surface m_surface;
     QBoxLayout *m_row;
     bool m_selected = false;
+    bool m_choosable = false;
     bool m_selectionFill = false;
 };
 

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -42,15 +41,13 @@ VaultFingerprintDefaultSheet::VaultFingerprintDefaultSheet(VaultSessionModel &se
     m_confirm = new WBButton(QStringLiteral("设为默认"), WBButtonStyle(true));
     m_confirm->setObjectName(QStringLiteral("qz.vault.touchIDDefault.confirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, &VaultFingerprintDefaultSheet::confirm);
-    // "设为默认" is the default action: Return anywhere in the dialog presses it, also while the focus rests on
-    // "保留密码为默认", where the dialog opens (it has no field).
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *defaultAction = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(defaultAction, &QShortcut::activated, this, &VaultFingerprintDefaultSheet::confirm);
-    }
 
     m_frame = new WorkbenchDialogFrame(QStringLiteral("将指纹设为默认解锁方式？"), [this] { m_session.dismissSheet(); },
                                        content, {nullptr, m_keep, m_confirm});
+    // "设为默认" is the default action. The dialog has no field, so it opens with the keyboard on that button and
+    // Return at once confirms; a person who Tabs to "保留密码为默认" presses that one with Return.
+    m_frame->setDefaultButton(m_confirm);
+    m_frame->setInitialFocus(m_confirm);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);

@@ -651,6 +651,78 @@ def do_action(node, wanted):
     return True
 
 
+def drive_usage_rows(program, workbench):
+    """Opens 配置用量 and runs on its connection rows each action the screen reader is offered there: the row it runs
+    on becomes the chosen one and reads checked, the other unchecked, whichever was chosen before."""
+    if not press(walk(workbench), "配置用量"):
+        return ["no button 配置用量 opens the connection manager"]
+    dialogs = dialogs_within(workbench, True)
+    if not dialogs:
+        return ["配置用量: the connection manager is no dialog"]
+    sheet = dialogs[0].accessible
+    prefixes = ("Codex，", "Claude，")
+    # What a row may read as: a button, a toggle, a check box, one option of a group, a list item.
+    row_roles = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON,
+                 Atspi.Role.LIST_ITEM}
+
+    def row(prefix, seconds=10.0):
+        # The rows are made anew for each choice: looked for until the new ones show.
+        deadline = time.monotonic() + seconds
+        while True:
+            found = [node for node in walk(sheet) if node.name.startswith(prefix) and node.role in row_roles]
+            if found or time.monotonic() > deadline:
+                return found[0] if found else None
+            pump(0.1)
+
+    def checked(prefix):
+        node = row(prefix)
+        return node is not None and node.accessible.get_state_set().contains(Atspi.StateType.CHECKED)
+
+    def chosen(target, other, seconds=10.0):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if checked(target) and not checked(other):
+                return True
+            pump(0.1)
+        return False
+
+    problems = []
+    if row(prefixes[0]) is None or row(prefixes[1]) is None:
+        return [f"配置用量 shows no rows {prefixes}"]
+
+    def choose_first(start_with, then):
+        start = row(start_with)
+        if start is None:
+            return False
+        return checked(start_with) or (press([start], start.name, start.role) and chosen(start_with, then))
+
+    for target, other in (prefixes[::-1], prefixes):
+        # The row chosen first: the other one, then the target itself. What the target offers may follow its state.
+        for before in (other, target):
+            after = target if before == other else other
+            if not choose_first(before, after):
+                problems.append(f"the row {before}… cannot be chosen to start from")
+                continue
+            shown = row(target)
+            actions = [name for name in shown.actions if name.lower() != "setfocus"] if shown else []
+            if not actions:
+                problems.append(f"the row {target}… offers no action with {before}… chosen")
+            for action in actions:
+                if not choose_first(before, after):
+                    problems.append(f"the row {before}… cannot be chosen to start from")
+                    break
+                shown = row(target)
+                if shown is None or not do_action(shown, action):
+                    problems.append(f"the row {target}… lost its {action} action")
+                elif not chosen(target, other):
+                    problems.append(f"{action} on the row {target}… (with {before}… chosen) leaves the choice as "
+                                    f"checked {target}: {checked(target)}, {other}: {checked(other)}")
+    key("Escape")
+    if dialogs_within(workbench, False):
+        problems.append("Escape leaves the connection manager open")
+    return problems
+
+
 def saved_temperature_notifications(seconds):
     """The saved temperature rule's notificationsEnabled once it is true, or as it reads after `seconds`."""
     data = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(os.environ["HOME"], ".local", "share")),
@@ -838,6 +910,9 @@ def main():
             for opener in SHEETS.get(page, []):
                 results.append({"page": f"{page} · {opener}", "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": drive_sheet(program, workbench, page, opener)})
+            if page == "用量与额度":
+                results.append({"page": f"{page} · 连接", "interactive": 0, "unnamed": 0, "unreached": 0,
+                                "problems": drive_usage_rows(program, workbench)})
             if page == "设备状态":
                 results.append({"page": f"{page} · 进程排序", "interactive": 0, "unnamed": 0, "unreached": 0,
                                 "problems": drive_process_sort(program, workbench)})

@@ -17,10 +17,13 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <fstream>
@@ -791,6 +794,73 @@ TEST(CalendarNotesEditorTest, ADisabledFieldCanBeSelectedButNotEdited)
     EXPECT_TRUE(notes.isReadOnly());
     EXPECT_TRUE(notes.textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_NEAR(notes.palette().color(QPalette::Text).alphaF(), 0.45, 0.01);
+}
+
+using CalendarReminderEditorOnRealX = CalendarReminderEditorTest;
+
+// On a real X server (its own test entry), keys through xdotool as a person types them: plain Return in the title
+// does nothing, Return on a focused "取消" presses it (the typed title makes it ask first), and Ctrl Return saves
+// from anywhere in the editor, also from "取消".
+TEST_F(CalendarReminderEditorOnRealX, ReturnPressesTheFocusedButtonAndCtrlReturnSavesFromAnywhere)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct Case
+    {
+        const char *name;
+        bool toCancel;
+        const char *keys;
+        bool saves;
+        bool asksToDiscard;
+    };
+    const Case cases[] = {
+        {"Return in the title", false, "Return", false, false},
+        {"Return on 取消", true, "Return", false, true},
+        {"Ctrl Return on 取消", true, "ctrl+Return", true, false},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::processUntil([&] { return window->isActiveWindow(); }));
+    const auto asking = [&] {
+        for (CalendarDiscardDialog *question : window->findChildren<CalendarDiscardDialog *>())
+            if (question->isVisible())
+                return true;
+        return false;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CalendarReminderEditor *editor = openNew();
+        ASSERT_NE(editor, nullptr);
+        QWidget *title = editor->form().title;
+        ASSERT_TRUE(TestSupport::processUntil([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus != nullptr && (focus == title || title->isAncestorOf(focus));
+        })) << "the editor opens off its title";
+        ASSERT_TRUE(TestSupport::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("milk")}));
+        ASSERT_TRUE(TestSupport::processUntil([&] { return editor->draft().item.title == "milk"; }));
+        TestSupport::RealKeys keys;
+        if (c.toCancel) {
+            WBButton *cancel = editor->form().cancelButton;
+            ASSERT_TRUE(keys.tabUntil([&] { return cancel->hasFocus(); })) << "Tab never reaches 取消";
+        }
+        ASSERT_TRUE(keys.press(QString::fromLatin1(c.keys)));
+        pump();
+        if (c.saves) {
+            EXPECT_TRUE(TestSupport::processUntil([&] {
+                pump();
+                return model->localReminders().size() == 1u;
+            })) << "nothing was saved";
+        } else {
+            EXPECT_TRUE(model->localReminders().empty()) << "the entry was saved";
+        }
+        EXPECT_EQ(asking(), c.asksToDiscard);
+        // Only a save closes the editor: the question stands over it.
+        EXPECT_EQ(model->editor().has_value(), !c.saves);
+        if (model->editor()) {
+            model->dismissEditor();
+            pump();
+        }
+    }
 }
 
 } // namespace CalendarReminderEditorTestCases

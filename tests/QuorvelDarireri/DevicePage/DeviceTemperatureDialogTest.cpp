@@ -11,6 +11,8 @@
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -24,6 +26,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -331,5 +334,54 @@ TEST_F(DeviceTemperatureDialogTest, RendersLightAndDark)
 }
 
 } // namespace
+
+using DeviceTemperatureDialogOnRealX = DeviceTemperatureDialogTest;
+
+// On a real X server (its own test entry), keys through xdotool as a person types them: Return on a focused "取消"
+// presses it, which drops the edit; Return in a field saves.
+TEST_F(DeviceTemperatureDialogOnRealX, ReturnPressesTheFocusedButtonAndSavesFromAField)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct Case
+    {
+        const char *name;
+        /// Where Tab takes the keyboard from the field before Return; none stays in the field.
+        bool toCancel;
+        double savedThreshold;
+    };
+    const double before = model->temperatureRule().cpuThreshold;
+    ASSERT_NE(before, 90);
+    const Case cases[] = {
+        {"Return on 取消", true, before},
+        {"Return in the field", false, 90},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::processUntil([&] { return window->isActiveWindow(); }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!dialog())
+            open();
+        ASSERT_NE(dialog(), nullptr);
+        QLineEdit *cpu = dialog()->field("cpu");
+        cpu->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TestSupport::processUntil([&] { return cpu->hasFocus(); }));
+        TestSupport::RealKeys keys;
+        ASSERT_TRUE(keys.press(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(TestSupport::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("90")}));
+        ASSERT_TRUE(TestSupport::processUntil([&] { return cpu->text() == QStringLiteral("90"); }));
+        if (c.toCancel) {
+            WBButton *cancel = dialog()->cancelButton();
+            ASSERT_TRUE(keys.tabUntil([&] { return cancel->hasFocus(); })) << "Tab never reaches 取消";
+        }
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(TestSupport::processUntil([&] {
+            pump();
+            return dialog() == nullptr;
+        })) << "the dialog stays";
+        EXPECT_DOUBLE_EQ(model->temperatureRule().cpuThreshold, c.savedThreshold);
+    }
+}
 
 } // namespace DeviceTemperatureDialogTestCases

@@ -4,11 +4,13 @@
 // shards leave it out.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -20,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <functional>
 
@@ -104,6 +107,74 @@ TEST_F(DeviceBudgetDialogOnRealX, ARefusedSaveBringsItsMessagesIntoView)
         // The status line stands at the foot of the body: in view too, as both fit in the body's height.
         EXPECT_TRUE(inView(shown(QStringLiteral("请检查标出的设置")))) << "the status stands out of view";
         EXPECT_FALSE(drafts.budgetErrors.empty()) << "nothing was refused";
+    }
+}
+
+TEST_F(DeviceBudgetDialogOnRealX, ReturnPressesTheFocusedButtonAndSavesFromAField)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct Case
+    {
+        const char *name;
+        /// Where Tab takes the keyboard from the warning field before Return; none stays in the field.
+        const char *tabTo;
+        /// A click on the empty foot of the dialog, beside its buttons, takes the keyboard off every control first.
+        bool clickEmptySpace;
+        bool saves;
+        bool asksToDiscard;
+    };
+    const Case cases[] = {
+        {"Return on 取消 cancels and asks about the edit", "qz.network.budget.cancel", false, false, true},
+        {"Return in a field saves", nullptr, false, true, false},
+        {"Return on 保存预算 saves", "qz.network.budget.save", false, true, false},
+        {"Return after a click on empty space saves", nullptr, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceMonitoringDrafts drafts;
+        drafts.loadIfNeeded(*model);
+        DeviceBudgetDraft draft = drafts.budget;
+        draft.enabled = true;
+        // An edit the checks refuse: a save shows its refusal, and a close asks before dropping it.
+        draft.warning = "80.5";
+        drafts.setBudget(draft);
+        bool dismissed = false;
+        DeviceBudgetDialog dialog(*model, drafts, [&] { dismissed = true; });
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(processUntil([&] { return dialog.isActiveWindow(); }));
+        ASSERT_TRUE(TestSupport::waitForPresentedFrames(dialog));
+        QLineEdit *warning = nullptr;
+        for (DeviceRuleNumberField *field : dialog.findChildren<DeviceRuleNumberField *>())
+            if (field->isVisible() && field->value() == QStringLiteral("80.5"))
+                warning = field->input();
+        ASSERT_NE(warning, nullptr);
+        const QPoint press = warning->mapToGlobal(warning->rect().center());
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y()),
+                             QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(processUntil([&] { return warning->hasFocus(); })) << "the click gave the field no keyboard";
+
+        TestSupport::RealKeys keys;
+        if (c.tabTo != nullptr) {
+            auto *button = dialog.findChild<WBButton *>(QString::fromLatin1(c.tabTo));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(keys.tabUntil([&] { return button->hasFocus(); })) << "Tab never reaches " << c.tabTo;
+        }
+        if (c.clickEmptySpace) {
+            QWidget *foot = dialog.frame()->footer();
+            const QPoint empty = foot->mapToGlobal(QPoint(12, foot->height() / 2));
+            ASSERT_EQ(foot->childAt(foot->mapFromGlobal(empty)), nullptr) << "no empty space there";
+            ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(empty.x()), QString::number(empty.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(processUntil([&] { return !warning->hasFocus(); })) << "the click left the field the keyboard";
+        }
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(processUntil([&] { return dialog.isConfirmingDiscard() || !drafts.budgetErrors.empty(); }))
+            << "Return did nothing";
+        EXPECT_EQ(!drafts.budgetErrors.empty(), c.saves) << "a save was (not) tried";
+        EXPECT_EQ(dialog.isConfirmingDiscard(), c.asksToDiscard);
+        EXPECT_FALSE(dismissed) << "the dialog closed over an unsaved edit";
     }
 }
 

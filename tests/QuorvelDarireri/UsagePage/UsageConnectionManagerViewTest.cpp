@@ -25,6 +25,7 @@
 #include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
@@ -1377,6 +1378,60 @@ TEST_F(UsageConnectionManagerViewTest, ARowChosenFromTheKeyboardKeepsTheFocus)
     pump();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qz.usage.manager.new"));
+}
+
+} // namespace UsageConnectionManagerViewTestCases
+
+namespace UsageConnectionManagerViewTestCases {
+
+TEST_F(UsageConnectionManagerViewTest, EachActionAScreenReaderIsOfferedOnARowChoosesTheRow)
+{
+    make();
+    openSheet();
+    const auto row = [&](const std::string &id) {
+        return named<UsagePlainCell>(QStringLiteral("qz.usage.manager.source.") + QString::fromStdString(id));
+    };
+    const auto checked = [&](const std::string &id) {
+        UsagePlainCell *cell = row(id);
+        return cell != nullptr && QAccessible::queryAccessibleInterface(cell)->state().checked;
+    };
+    struct Case
+    {
+        const char *name;
+        std::string chosenBefore;
+        std::string target;
+        std::string other;
+    };
+    const Case cases[] = {
+        {"a row not chosen", "ai.codex", "ai.claude", "ai.codex"},
+        {"the chosen row", "ai.claude", "ai.claude", "ai.codex"},
+        {"the first row", "ai.claude", "ai.codex", "ai.claude"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().select(c.chosenBefore);
+        pump();
+        ASSERT_NE(row(c.target), nullptr);
+        QAccessibleActionInterface *offered = QAccessible::queryAccessibleInterface(row(c.target))->actionInterface();
+        ASSERT_NE(offered, nullptr) << "the row offers no action";
+        QStringList names = offered->actionNames();
+        names.removeAll(QAccessibleActionInterface::setFocusAction());
+        EXPECT_FALSE(names.isEmpty()) << "the row offers nothing to choose it by";
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            manager().select(c.chosenBefore);
+            pump();
+            ASSERT_EQ(manager().selectedSourceID(), std::optional<std::string>(c.chosenBefore));
+            QAccessible::queryAccessibleInterface(row(c.target))->actionInterface()->doAction(name);
+            EXPECT_TRUE(TestSupport::processUntil([&] {
+                pump();
+                return manager().selectedSourceID() == std::optional<std::string>(c.target);
+            })) << "the row was not chosen";
+            // What the screen reader hears afterwards is the choice: the chosen row checked, the other not.
+            EXPECT_TRUE(checked(c.target));
+            EXPECT_FALSE(checked(c.other));
+        }
+    }
 }
 
 } // namespace UsageConnectionManagerViewTestCases

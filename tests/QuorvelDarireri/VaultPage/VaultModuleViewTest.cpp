@@ -7,7 +7,9 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
@@ -19,6 +21,7 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Fixtures/VaultEnvironmentOnThisMachine.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
@@ -1124,6 +1127,104 @@ TEST(VaultLockedViewOnRealX, TheProtectionPageStartsTheKeyboardInItsContent)
                           QApplication::focusWidget()->objectName().toStdString()
                     : "nothing");
     }
+}
+
+// On a real X server: the fingerprint dialog opens with the keyboard on its default "设为默认", which Return
+// presses; Tabbed to "保留密码为默认", Return presses that one and the password stays the default.
+TEST(VaultModuleViewOnRealX, ReturnInTheFingerprintDefaultDialogPressesTheFocusedButton)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct Case
+    {
+        const char *name;
+        /// The button Tab takes the keyboard to first; none leaves it where the dialog opens it.
+        const char *tabTo;
+        ZazovoruVoda::VaultUnlockMethod preferred;
+        std::vector<QString> toasts;
+    };
+    const Case cases[] = {
+        {"Return where the dialog opens",
+         nullptr,
+         ZazovoruVoda::VaultUnlockMethod::touchID,
+         {QStringLiteral("已将指纹设为默认解锁方式")}},
+        {"Return on 保留密码为默认",
+         "qz.vault.touchIDDefault.keepPassword",
+         ZazovoruVoda::VaultUnlockMethod::password,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        fixture.biometrics =
+            std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+        fixture.make(true);
+        fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        fixture.model->protectionModel().refreshBiometricAvailability();
+        std::optional<bool> enabled;
+        fixture.model->protectionModel().enableFingerprint([&](bool done) { enabled = done; });
+        fixture.settle([&] { return enabled.has_value(); });
+        ASSERT_EQ(enabled, true);
+        ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+        fixture.model->sessionModel().setSheet(VaultSheet::touchIDDefault);
+        fixture.pump();
+        auto *sheet = fixture.window->findChild<VaultFingerprintDefaultSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        WBButton *confirm = fixture.button(QStringLiteral("qz.vault.touchIDDefault.confirm"));
+        ASSERT_TRUE(confirm->isEnabled());
+        EXPECT_TRUE(processUntil([&] { return confirm->hasFocus(); })) << "the dialog opens off its default";
+        TestSupport::RealKeys keys;
+        if (c.tabTo != nullptr) {
+            WBButton *button = fixture.button(QString::fromLatin1(c.tabTo));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(keys.tabUntil([&] { return button->hasFocus(); })) << "Tab never reaches " << c.tabTo;
+        }
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(processUntil([&] { return !fixture.model->sessionModel().sheet().has_value(); }))
+            << "the dialog stays";
+        EXPECT_EQ(fixture.model->protectionModel().preferredUnlockMethod(), c.preferred);
+        EXPECT_EQ(fixture.toasts, c.toasts);
+    }
+}
+
+// On a real X server: Escape with the list of 闲置自动锁定 open closes the list alone and stays on 保护与备份; the
+// next Escape goes back to 私密空间.
+TEST(VaultModuleViewOnRealX, EscapeOnTheOpenIdleLockListClosesTheListAndStaysOnTheProtectionPage)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    WBButton *open = fixture.button(QStringLiteral("qz.vault.protection.open"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow() && open->isVisible(); }));
+    ASSERT_TRUE(realClick(*open));
+    ASSERT_TRUE(processUntil([&] { return fixture.page->protectionPage() != nullptr; }));
+    const auto idle = [&]() -> WBSelect * {
+        QWidget *page = fixture.page->protectionPage();
+        return page != nullptr ? page->findChild<WBSelect *>(QStringLiteral("qz.vault.protection.idle")) : nullptr;
+    };
+    ASSERT_TRUE(processUntil([&] { return idle() != nullptr && idle()->isVisible(); }));
+    // Opened from the keyboard, as a person does it: the list takes the keys.
+    TestSupport::RealKeys keys;
+    ASSERT_TRUE(keys.tabUntil([&] { return idle()->button()->hasFocus(); })) << "Tab never reaches the select";
+    ASSERT_TRUE(keys.press(QStringLiteral("space")));
+    const auto listOpen = [&] { return idle() != nullptr && idle()->button()->choicePanel() != nullptr; };
+    ASSERT_TRUE(processUntil([&] { return listOpen() && idle()->button()->choicePanel()->isActiveWindow(); }))
+        << "the list never took the keyboard";
+
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    EXPECT_TRUE(processUntil([&] { return !listOpen(); })) << "the list stays open";
+    EXPECT_NE(fixture.page->protectionPage(), nullptr) << "the Escape that closed the list left the page too";
+    EXPECT_TRUE(fixture.model->protectionModel().showingProtection());
+
+    // With the list closed, the next Escape is the page's.
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    EXPECT_TRUE(processUntil([&] { return fixture.page->protectionPage() == nullptr; }))
+        << "Escape on the page does not go back";
 }
 
 } // namespace VaultModuleViewTestCases
