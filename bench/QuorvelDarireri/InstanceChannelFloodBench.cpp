@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -64,28 +65,37 @@ void BM_InstanceChannelUnderAFloodOfSilentPeers(benchmark::State &state)
 
         std::atomic<bool> forwarded{false};
         std::atomic<double> forwardMilliseconds{-1};
-        std::thread launch;
-        const double cpuBefore = threadCpuSeconds();
-        // The listening thread only turns its event loop, as the program's main thread does between requests.
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 500)), &loop, [&] {
-            launch = std::thread([&] {
-                const auto start = std::chrono::steady_clock::now();
-                LocalSocketInstanceChannel second(folder.path());
-                forwarded = second.forward(kIdentifier, QStringLiteral("local.quorvel.darireri.show"));
-                forwardMilliseconds =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            });
+        // A thread of Qt's own: the second launch's socket needs its notifiers, as in a real second process.
+        QThread *launch = QThread::create([&] {
+            const auto start = std::chrono::steady_clock::now();
+            LocalSocketInstanceChannel second(folder.path());
+            forwarded = second.forward(kIdentifier, QStringLiteral("local.quorvel.darireri.show"));
+            forwardMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         });
-        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), &loop, &QEventLoop::quit);
+        const double cpuBefore = threadCpuSeconds();
+        double cpu = -1;
+        bool floodOver = false;
+        // The listening thread only turns its event loop, as the program's main thread does between requests. The
+        // loop keeps turning until the forward has its answer, which only this loop can give: on a slow machine the
+        // forward may still be waiting when the flood's time is up.
+        QEventLoop loop;
+        QObject::connect(launch, &QThread::finished, &loop, [&] {
+            if (floodOver)
+                loop.quit();
+        });
+        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 500)), &loop, [&] { launch->start(); });
+        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), &loop, [&] {
+            cpu = threadCpuSeconds() - cpuBefore;
+            floodOver = true;
+            if (launch->isFinished())
+                loop.quit();
+        });
         loop.exec();
-        const double cpu = threadCpuSeconds() - cpuBefore;
         flooding = false;
         peers.join();
-        if (launch.joinable())
-            launch.join();
-        // The forward's answer is delivered by the listening thread's loop.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        launch->wait();
+        delete launch;
 
         state.counters["listener_cpu_percent_of_a_core"] = cpu / seconds * 100.0;
         state.counters["forward_ms"] = forwardMilliseconds.load();
