@@ -13,7 +13,7 @@ namespace QuorvelDarireri {
 size_t qHash(const GlassPixmapKey &key, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, key.layer, key.size.width(), key.size.height(), key.radiusMilli, key.style, key.appearance,
-                      key.light, key.dprMilli, key.detail);
+                      key.light, key.dprMilli, key.detail, key.bandRows);
 }
 
 namespace {
@@ -74,10 +74,47 @@ void paintGlassLayer(QPixmap &pixmap, const std::function<void(QPainter &)> &pai
     paint(painter);
 }
 
+/// The device pixels of the layer `key` names: the whole layer, or its two bands one above the other.
+QSize glassLayerPixels(const GlassPixmapKey &key)
+{
+    const QSize whole = key.size * (qreal(key.dprMilli) / 1000.0);
+    return key.bandRows > 0 ? QSize(whole.width(), 2 * key.bandRows) : whole;
+}
+
+/// Paints the top and the bottom `key.bandRows` rows of the whole layer into `pixmap`, one above the other. Each band
+/// is the whole layer moved up by whole device pixels and clipped to whole rows: the same pixels, row for row.
+void paintGlassBands(QPixmap &pixmap, const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint)
+{
+    const qreal ratio = qreal(key.dprMilli) / 1000.0;
+    const int rows = key.bandRows;
+    const int wholeRows = (key.size * ratio).height();
+    pixmap.setDevicePixelRatio(1);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const int band : {0, 1}) {
+        painter.save();
+        painter.setClipRect(QRect(0, band * rows, pixmap.width(), rows));
+        // The bottom band's first row is the whole layer's row `wholeRows - rows`.
+        if (band == 1)
+            painter.translate(0, -(wholeRows - 2 * rows));
+        painter.scale(ratio, ratio);
+        paint(painter);
+        painter.restore();
+    }
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+}
+
 QPixmap paintGlassPixmap(const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint)
 {
     const qreal ratio = qreal(key.dprMilli) / 1000.0;
-    QPixmap pixmap(key.size * ratio);
+    QPixmap pixmap(glassLayerPixels(key));
+    if (key.bandRows > 0) {
+        paintGlassBands(pixmap, key, paint);
+        return pixmap;
+    }
     pixmap.setDevicePixelRatio(ratio);
     paintGlassLayer(pixmap, paint);
     return pixmap;
@@ -88,8 +125,7 @@ QPixmap paintGlassPixmap(const GlassPixmapKey &key, const std::function<void(QPa
 QPixmap paintGlassScratch(GlassCacheStore &store, const GlassPixmapKey &key,
                           const std::function<void(QPainter &)> &paint)
 {
-    const qreal ratio = qreal(key.dprMilli) / 1000.0;
-    const QSize pixels = key.size * ratio;
+    const QSize pixels = glassLayerPixels(key);
     std::vector<GlassScratch> &scratch = store.scratch;
     const auto found = std::find_if(scratch.begin(), scratch.end(), [&](GlassScratch &kept) {
         return kept.layer == key.layer && kept.pixels == pixels && kept.dprMilli == key.dprMilli &&
@@ -97,7 +133,10 @@ QPixmap paintGlassScratch(GlassCacheStore &store, const GlassPixmapKey &key,
     });
     if (found != scratch.end()) {
         std::rotate(scratch.begin(), found, found + 1);
-        paintGlassLayer(scratch.front().pixmap, paint);
+        if (key.bandRows > 0)
+            paintGlassBands(scratch.front().pixmap, key, paint);
+        else
+            paintGlassLayer(scratch.front().pixmap, paint);
         return scratch.front().pixmap;
     }
     QPixmap pixmap = paintGlassPixmap(key, paint);
@@ -126,6 +165,13 @@ QPixmap GlassPixmapCache::fetch(const GlassPixmapKey &key, const std::function<v
     const qsizetype kilobytes = qsizetype(pixmap.width()) * pixmap.height() * 4 / 1024 + 1;
     store.pixmaps.insert(key, new KeptGlass{pixmap, PaintedLooks::current()}, kilobytes);
     return pixmap;
+}
+
+QPixmap GlassPixmapCache::fetchBands(const GlassPixmapKey &key, int rows, const std::function<void(QPainter &)> &paint)
+{
+    GlassPixmapKey bands = key;
+    bands.bandRows = std::max(1, rows);
+    return fetch(bands, paint);
 }
 
 std::optional<QPixmap> GlassPixmapCache::peek(const GlassPixmapKey &key)

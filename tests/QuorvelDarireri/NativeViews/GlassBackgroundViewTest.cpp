@@ -376,6 +376,50 @@ TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
     EXPECT_TRUE(someTintHidMaterial) << "no case reached an opaque tint";
 }
 
+// The launcher's panel keeps its material's picture for as long as the program runs, shown or hidden: of a layer one
+// colour between its rounded corners only the rows of the corners are kept (the pixels drawn are the whole layer's,
+// above), and a square panel keeps none.
+TEST(GlassBackgroundViewTest, TheMaterialKeepsOnlyTheRowsOfItsCorners)
+{
+    struct Case
+    {
+        const char *name;
+        qreal radius;
+        int keptRows;
+    };
+    const Case cases[] = {
+        {"floating panel at 2x", 12, 2 * 24},
+        {"square panel (full screen)", 0, 0},
+    };
+    ScopedPalette palette(false, ZazovoruVoda::DarireriAppearance::indigoTide);
+    palette.state().translucentWindows = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GlassPixmapCache::clear();
+        GlassBackgroundView glass(QRect(0, 0, 1080, 560), nullptr);
+        glass.setSurfaceStyle(GlassSurfaceStyle::darireri);
+        glass.setRadius(c.radius);
+        QuorvelDarireriTests::grabView(&glass, 2.0);
+        const GlassEffectView &effect = *glass.effectView();
+        GlassPixmapKey key;
+        key.layer = 1;
+        key.size = glass.size();
+        key.radiusMilli = GlassLayerPainting::milli(glass.paintedRadius());
+        key.light = effect.drawsLight();
+        key.dprMilli = 2000;
+        key.detail = std::int64_t(
+            GlassEffectView::paintedColor(effect.material(), effect.drawsLight(), effect.alpha(), glass.paintsOpaque())
+                .rgba());
+        EXPECT_FALSE(GlassPixmapCache::peek(key)) << "the whole layer, 2160 x 1120 pixels, is kept";
+        key.bandRows = c.keptRows / 2;
+        const std::optional<QPixmap> bands = c.keptRows > 0 ? GlassPixmapCache::peek(key) : std::nullopt;
+        if (c.keptRows > 0) {
+            ASSERT_TRUE(bands);
+            EXPECT_EQ(bands->size(), QSize(2160, c.keptRows));
+        }
+    }
+}
+
 TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItIsOpaque)
 {
     struct Case
