@@ -13,7 +13,7 @@ namespace QuorvelDarireri {
 size_t qHash(const GlassPixmapKey &key, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, key.layer, key.size.width(), key.size.height(), key.radiusMilli, key.style, key.appearance,
-                      key.light, key.dprMilli, key.detail, key.bandRows);
+                      key.light, key.dprMilli, key.detail, key.bandRows, key.bandColumns);
 }
 
 namespace {
@@ -78,27 +78,38 @@ void paintGlassLayer(QPixmap &pixmap, const std::function<void(QPainter &)> &pai
 QSize glassLayerPixels(const GlassPixmapKey &key)
 {
     const QSize whole = key.size * (qreal(key.dprMilli) / 1000.0);
-    return key.bandRows > 0 ? QSize(whole.width(), 2 * key.bandRows) : whole;
+    if (key.bandRows > 0)
+        return QSize(whole.width(), 2 * key.bandRows);
+    if (key.bandColumns > 0)
+        return QSize(2 * key.bandColumns, whole.height());
+    return whole;
 }
 
-/// Paints the top and the bottom `key.bandRows` rows of the whole layer into `pixmap`, one above the other. Each band
-/// is the whole layer moved up by whole device pixels and clipped to whole rows: the same pixels, row for row.
+/// Paints the top and the bottom `key.bandRows` rows of the whole layer into `pixmap`, one above the other (or its
+/// left and right `key.bandColumns` columns side by side). Each band is the whole layer moved by whole device pixels
+/// and clipped to whole rows or columns: the same pixels, row for row.
 void paintGlassBands(QPixmap &pixmap, const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint)
 {
     const qreal ratio = qreal(key.dprMilli) / 1000.0;
-    const int rows = key.bandRows;
-    const int wholeRows = (key.size * ratio).height();
+    const QSize whole = key.size * ratio;
+    const bool rows = key.bandRows > 0;
+    const int band = rows ? key.bandRows : key.bandColumns;
     pixmap.setDevicePixelRatio(1);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const int band : {0, 1}) {
+    for (const int second : {0, 1}) {
         painter.save();
-        painter.setClipRect(QRect(0, band * rows, pixmap.width(), rows));
-        // The bottom band's first row is the whole layer's row `wholeRows - rows`.
-        if (band == 1)
-            painter.translate(0, -(wholeRows - 2 * rows));
+        painter.setClipRect(rows ? QRect(0, second * band, pixmap.width(), band)
+                                 : QRect(second * band, 0, band, pixmap.height()));
+        // The second band's first row (or column) is the whole layer's `whole - band`.
+        if (second == 1) {
+            if (rows)
+                painter.translate(0, -(whole.height() - 2 * band));
+            else
+                painter.translate(-(whole.width() - 2 * band), 0);
+        }
         painter.scale(ratio, ratio);
         paint(painter);
         painter.restore();
@@ -111,7 +122,7 @@ QPixmap paintGlassPixmap(const GlassPixmapKey &key, const std::function<void(QPa
 {
     const qreal ratio = qreal(key.dprMilli) / 1000.0;
     QPixmap pixmap(glassLayerPixels(key));
-    if (key.bandRows > 0) {
+    if (key.bandRows > 0 || key.bandColumns > 0) {
         paintGlassBands(pixmap, key, paint);
         return pixmap;
     }
@@ -133,7 +144,7 @@ QPixmap paintGlassScratch(GlassCacheStore &store, const GlassPixmapKey &key,
     });
     if (found != scratch.end()) {
         std::rotate(scratch.begin(), found, found + 1);
-        if (key.bandRows > 0)
+        if (key.bandRows > 0 || key.bandColumns > 0)
             paintGlassBands(scratch.front().pixmap, key, paint);
         else
             paintGlassLayer(scratch.front().pixmap, paint);
@@ -171,6 +182,16 @@ QPixmap GlassPixmapCache::fetchBands(const GlassPixmapKey &key, int rows, const 
 {
     GlassPixmapKey bands = key;
     bands.bandRows = std::max(1, rows);
+    bands.bandColumns = 0;
+    return fetch(bands, paint);
+}
+
+QPixmap GlassPixmapCache::fetchSideBands(const GlassPixmapKey &key, int columns,
+                                         const std::function<void(QPainter &)> &paint)
+{
+    GlassPixmapKey bands = key;
+    bands.bandRows = 0;
+    bands.bandColumns = std::max(1, columns);
     return fetch(bands, paint);
 }
 
