@@ -9,18 +9,36 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace QuorvelDarireri {
 
 namespace {
 
+/// Division of a window's sum by its width, as a multiplication: a division per channel of every pixel in each of
+/// the six passes took most of a dialog's opening. With the multiplier rounded up, the product's excess stays below
+/// one whole quotient while 255 × window² stays below 2^32 (windows under 4096 pixels): the same quotient, exactly.
+struct WindowDivision
+{
+    explicit WindowDivision(int window)
+        : multiplier((std::uint64_t(1) << 32) / std::uint64_t(window) + 1), window(quint32(window))
+    {
+    }
+    quint32 operator()(quint32 sum) const
+    {
+        return window < 4096 ? quint32((std::uint64_t(sum) * multiplier) >> 32) : sum / window;
+    }
+    std::uint64_t multiplier;
+    quint32 window;
+};
+
 /// One horizontal box pass of half-width `r` over a row of premultiplied ARGB pixels, from `in` into `out` (two
 /// distinct rows of `width` pixels); reading past an edge reads transparent, so the picture fades at its borders like
 /// a blurred layer does.
 void blurCoverBoxRow(const QRgb *in, QRgb *out, int width, int r)
 {
-    const int window = 2 * r + 1;
+    const WindowDivision divide(2 * r + 1);
     quint32 a = 0, red = 0, g = 0, b = 0;
     for (int x = -r; x <= r; ++x) {
         if (x >= 0 && x < width) {
@@ -29,7 +47,7 @@ void blurCoverBoxRow(const QRgb *in, QRgb *out, int width, int r)
         }
     }
     for (int x = 0; x < width; ++x) {
-        out[x] = qRgba(int(red / window), int(g / window), int(b / window), int(a / window));
+        out[x] = qRgba(int(divide(red)), int(divide(g)), int(divide(b)), int(divide(a)));
         const int leaving = x - r;
         const int entering = x + r + 1;
         if (leaving >= 0) {
@@ -65,7 +83,7 @@ void blurCoverBoxColumns(QImage &image, int r)
 {
     const int width = image.width();
     const int height = image.height();
-    const int window = 2 * r + 1;
+    const WindowDivision divide(2 * r + 1);
     const auto w = std::size_t(width);
     std::vector<quint32> sums(4 * w, 0);
     const auto add = [&sums, w](const QRgb *row) {
@@ -93,8 +111,8 @@ void blurCoverBoxColumns(QImage &image, int r)
         QRgb *original = kept.data() + (std::size_t(y) % slots) * w;
         std::copy(target, target + width, original);
         for (std::size_t x = 0; x < w; ++x)
-            target[x] = qRgba(int(sums[4 * x + 1] / window), int(sums[4 * x + 2] / window),
-                              int(sums[4 * x + 3] / window), int(sums[4 * x] / window));
+            target[x] = qRgba(int(divide(sums[4 * x + 1])), int(divide(sums[4 * x + 2])), int(divide(sums[4 * x + 3])),
+                              int(divide(sums[4 * x])));
         const int leaving = y - r;
         const int entering = y + r + 1;
         if (leaving >= 0)

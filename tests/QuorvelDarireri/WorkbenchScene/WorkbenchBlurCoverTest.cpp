@@ -87,6 +87,7 @@ TEST(WorkbenchBlurCoverTest, TheBoxBlurGivesTheDefinitionsPixels)
         {"a page's picture", QSize(97, 61), 4},
         {"the default cover's blur", QSize(64, 48), WorkbenchBlurCover::kDefaultRadius},
         {"a small blur", QSize(33, 40), 1},
+        {"a wide blur", QSize(90, 70), 30},
         {"narrower and shorter than the box", QSize(3, 2), 6},
         {"a single row", QSize(50, 1), 3},
         {"a single column", QSize(1, 50), 3},
