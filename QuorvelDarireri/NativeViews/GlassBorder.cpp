@@ -52,21 +52,40 @@ void GlassBorder::paintEvent(QPaintEvent *)
     key.radiusMilli = GlassLayerPainting::milli(radius);
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     key.detail = std::int64_t(highlight.rgba());
-    const QPixmap outline = GlassPixmapCache::fetch(key, [&](QPainter &layer) {
+    const auto paintOutline = [&](QPainter &layer) {
         layer.strokePath(GlassLayerPainting::roundedOutline(bounds, radius, 0.5), QPen(highlight, 1));
-    });
+    };
     // Only the bands along the edges hold the outline; the inside is transparent. Blending the whole picture over a
     // panel-sized border cost more than everything else it covers, so only the four bands are copied.
     const int band = int(std::ceil(radius)) + 2;
     const int w = width();
     const int h = height();
+    const qreal ratio = qreal(key.dprMilli) / 1000.0;
     if (w <= 2 * band || h <= 2 * band) {
-        painter.drawPixmap(QPointF(0, 0), outline);
+        painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, paintOutline));
         return;
     }
-    const qreal ratio = outline.devicePixelRatio();
-    for (const QRect &piece : {QRect(0, 0, w, band), QRect(0, h - band, w, band), QRect(0, band, band, h - 2 * band),
-                               QRect(w - band, band, band, h - 2 * band)})
+    const QRect pieces[] = {QRect(0, 0, w, band), QRect(0, h - band, w, band), QRect(0, band, band, h - 2 * band),
+                            QRect(w - band, band, band, h - 2 * band)};
+    const QSize whole = size() * ratio;
+    const qreal bandPixels = band * ratio;
+    // Only the bands are kept, too, where they lie on whole device pixels of the layer: the whole layer at a panel's
+    // size is megabytes the launcher would hold all the while it is hidden, for a line along its edge.
+    if (bandPixels == std::floor(bandPixels) && qreal(whole.width()) == w * ratio &&
+        qreal(whole.height()) == h * ratio) {
+        const int rows = int(bandPixels);
+        const QPixmap across = GlassPixmapCache::fetchBands(key, rows, paintOutline);
+        const QPixmap sides = GlassPixmapCache::fetchSideBands(key, rows, paintOutline);
+        // Each piece's pixels in the kept bands: the bottom band right under the top one, the right beside the left.
+        const QRectF sources[] = {QRectF(0, 0, w * ratio, rows), QRectF(0, rows, w * ratio, rows),
+                                  QRectF(0, bandPixels, rows, (h - 2 * band) * ratio),
+                                  QRectF(rows, bandPixels, rows, (h - 2 * band) * ratio)};
+        for (int piece = 0; piece < 4; ++piece)
+            painter.drawPixmap(QRectF(pieces[piece]), piece < 2 ? across : sides, sources[piece]);
+        return;
+    }
+    const QPixmap outline = GlassPixmapCache::fetch(key, paintOutline);
+    for (const QRect &piece : pieces)
         painter.drawPixmap(QRectF(piece), outline,
                            QRectF(piece.x() * ratio, piece.y() * ratio, piece.width() * ratio, piece.height() * ratio));
 }

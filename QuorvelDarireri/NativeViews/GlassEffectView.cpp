@@ -105,37 +105,53 @@ void GlassEffectView::paintEvent(QPaintEvent *event)
     key.light = m_drawsLight;
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     key.detail = std::int64_t(color.rgba());
-    const QPixmap layer = GlassPixmapCache::fetch(key, [&](QPainter &layerPainter) {
+    const auto paintOutline = [&](QPainter &layerPainter) {
         layerPainter.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0), color);
-    });
-    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(), [&](const QRect &within) {
-        paintLayer(painter, layer, color, radius, within);
-    });
-}
-
-void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius,
-                                 const QRect &within) const
-{
+    };
     // The layer is one colour inside its outline, so between the rows of its rounded corners it is that colour
-    // across the whole width. Those rows are filled with the colour itself: the same blend of the same pixels,
-    // without reading a full-window picture for them on every repaint (a key press in the launcher repaints most of
-    // the panel). Where the tint in front is opaque nothing of the layer shows, and it is not painted there at all.
-    // Only where the layer's device pixels fall exactly on the painter's are the parts drawn apart. The fills go in
-    // bands of rows: a part as tall as the panel (a side column beside the tint's opaque interior) would otherwise
-    // be handed to Qt's thread pool at every repaint.
-    const qreal ratio = layer.devicePixelRatio();
-    const bool aligned = GlassLayerPainting::layerAlignsWithDevice(painter, layer, size());
-    const int rows = layer.height();
-    const int band = aligned ? int(std::ceil(std::max<qreal>(0, radius) * ratio)) : 0;
-    if (!aligned || 2 * band >= rows) {
-        painter.drawPixmap(QPointF(0, 0), layer);
+    // across the whole width. Where its device pixels fall exactly on the painter's, those rows are filled with the
+    // colour itself, and only the rows of the corners are kept: the whole layer at a panel's size is megabytes the
+    // launcher would hold all the while it is hidden.
+    const qreal ratio = qreal(key.dprMilli) / 1000.0;
+    const QSize pixels = size() * ratio;
+    const int band = int(std::ceil(std::max<qreal>(0, radius) * ratio));
+    if (GlassLayerPainting::viewAlignsWithDevice(painter, ratio, pixels, size()) && 2 * band < pixels.height()) {
+        const QPixmap bands = band > 0 ? GlassPixmapCache::fetchBands(key, band, paintOutline) : QPixmap();
+        GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(), [&](const QRect &within) {
+            paintBands(painter, bands, ratio, pixels, band, color, within);
+        });
         return;
     }
+    const QPixmap layer = GlassPixmapCache::fetch(key, paintOutline);
+    GlassLayerPainting::drawWithinEachRectangle(painter, event->region(), rect(),
+                                                [&](const QRect &) { painter.drawPixmap(QPointF(0, 0), layer); });
+}
+
+void GlassEffectView::paintBands(QPainter &painter, const QPixmap &bands, qreal ratio, const QSize &pixels, int band,
+                                 const QColor &color, const QRect &within) const
+{
+    // Where the tint in front is opaque nothing of the layer shows, and it is not painted there at all. The middle
+    // rows go in bands of rows: a part as tall as the panel (a side column beside the tint's opaque interior) would
+    // otherwise be handed to Qt's thread pool at every repaint.
+    const int rows = pixels.height();
+    // The bottom band stands in the kept pixmap right under the top one: drawn that many rows higher up.
+    const qreal bottomOffset = qreal(rows - 2 * band) / ratio;
+    const auto drawBand = [&](const QRect &part, qreal offset) {
+        if (part.isEmpty() || bands.isNull())
+            return;
+        const QRectF place = GlassLayerPainting::pointsOf(part, ratio) & QRectF(within);
+        if (place.isEmpty())
+            return;
+        painter.save();
+        painter.setClipRect(place);
+        painter.drawPixmap(QPointF(0, offset), bands);
+        painter.restore();
+    };
     const auto paintPart = [&](const QRect &part) {
-        GlassLayerPainting::drawLayerPart(painter, layer, within, part & QRect(0, 0, layer.width(), band));
-        if (const QRect middle = part & QRect(0, band, layer.width(), rows - 2 * band); !middle.isEmpty())
+        drawBand(part & QRect(0, 0, pixels.width(), band), 0);
+        if (const QRect middle = part & QRect(0, band, pixels.width(), rows - 2 * band); !middle.isEmpty())
             WorkbenchBandedFill::fillRect(painter, GlassLayerPainting::pointsOf(middle, ratio) & QRectF(within), color);
-        GlassLayerPainting::drawLayerPart(painter, layer, within, part & QRect(0, rows - band, layer.width(), band));
+        drawBand(part & QRect(0, rows - band, pixels.width(), band), bottomOffset);
     };
     const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
     const GlassTint *tint = glass != nullptr ? glass->tint() : nullptr;
@@ -143,10 +159,10 @@ void GlassEffectView::paintLayer(QPainter &painter, const QPixmap &layer, const 
         tint != nullptr && tint->geometry() == geometry() && graphicsEffect() == nullptr ? tint->opaqueMargins(ratio)
                                                                                          : std::nullopt;
     if (!hidden) {
-        paintPart(layer.rect());
+        paintPart(QRect(QPoint(0, 0), pixels));
         return;
     }
-    GlassLayerPainting::forEachPartAround(layer.size(), *hidden, [&](const QRect &part, bool interior) {
+    GlassLayerPainting::forEachPartAround(pixels, *hidden, [&](const QRect &part, bool interior) {
         if (!interior)
             paintPart(part);
     });

@@ -8,6 +8,7 @@
 class QPainter;
 class QPixmap;
 class QRect;
+class QSize;
 
 namespace QuorvelDarireri {
 
@@ -46,10 +47,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    /// Draws the cached `layer` (this view's outline filled with `color`, corners of `radius`) at the view, within
-    /// `within`, one rectangle of the repaint.
-    void paintLayer(QPainter &painter, const QPixmap &layer, const QColor &color, qreal radius,
-                    const QRect &within) const;
+    /// Draws the layer (this view's outline filled with `color`, `pixels` device pixels at `ratio`) from its kept
+    /// `bands` (its top and bottom `band` rows, `GlassPixmapCache::fetchBands`) and `color` between them, at the
+    /// view, within `within`, one rectangle of the repaint. The painter's device pixels are the layer's.
+    void paintBands(QPainter &painter, const QPixmap &bands, qreal ratio, const QSize &pixels, int band,
+                    const QColor &color, const QRect &within) const;
 
     GlassMaterial m_material = GlassMaterial::underWindowBackground;
     GlassBlendingMode m_blendingMode = GlassBlendingMode::behindWindow;

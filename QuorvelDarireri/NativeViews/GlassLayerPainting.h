@@ -46,6 +46,16 @@ inline bool layerAlignsWithDevice(const QPainter &painter, const QPixmap &layer,
            qreal(layer.width()) == size.width() * ratio && qreal(layer.height()) == size.height() * ratio;
 }
 
+/// Whether a layer of `pixels` device pixels at `ratio`, drawn at the view's origin over a view of `size`, would land
+/// pixel for pixel on the painter's device pixels (`layerAlignsWithDevice`), before any such layer is painted.
+inline bool viewAlignsWithDevice(const QPainter &painter, qreal ratio, const QSize &pixels, const QSize &size)
+{
+    const QTransform device = painter.deviceTransform();
+    return device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
+           device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy()) &&
+           qreal(pixels.width()) == size.width() * ratio && qreal(pixels.height()) == size.height() * ratio;
+}
+
 /// `part`, in device pixels of a layer drawn at `ratio`, in the view's points.
 inline QRectF pointsOf(const QRect &part, qreal ratio)
 {

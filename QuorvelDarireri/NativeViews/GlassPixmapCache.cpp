@@ -13,7 +13,7 @@ namespace QuorvelDarireri {
 size_t qHash(const GlassPixmapKey &key, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, key.layer, key.size.width(), key.size.height(), key.radiusMilli, key.style, key.appearance,
-                      key.light, key.dprMilli, key.detail);
+                      key.light, key.dprMilli, key.detail, key.bandRows, key.bandColumns);
 }
 
 namespace {
@@ -74,10 +74,58 @@ void paintGlassLayer(QPixmap &pixmap, const std::function<void(QPainter &)> &pai
     paint(painter);
 }
 
+/// The device pixels of the layer `key` names: the whole layer, or its two bands one above the other.
+QSize glassLayerPixels(const GlassPixmapKey &key)
+{
+    const QSize whole = key.size * (qreal(key.dprMilli) / 1000.0);
+    if (key.bandRows > 0)
+        return QSize(whole.width(), 2 * key.bandRows);
+    if (key.bandColumns > 0)
+        return QSize(2 * key.bandColumns, whole.height());
+    return whole;
+}
+
+/// Paints the top and the bottom `key.bandRows` rows of the whole layer into `pixmap`, one above the other (or its
+/// left and right `key.bandColumns` columns side by side). Each band is the whole layer moved by whole device pixels
+/// and clipped to whole rows or columns: the same pixels, row for row.
+void paintGlassBands(QPixmap &pixmap, const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint)
+{
+    const qreal ratio = qreal(key.dprMilli) / 1000.0;
+    const QSize whole = key.size * ratio;
+    const bool rows = key.bandRows > 0;
+    const int band = rows ? key.bandRows : key.bandColumns;
+    pixmap.setDevicePixelRatio(1);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const int second : {0, 1}) {
+        painter.save();
+        painter.setClipRect(rows ? QRect(0, second * band, pixmap.width(), band)
+                                 : QRect(second * band, 0, band, pixmap.height()));
+        // The second band's first row (or column) is the whole layer's `whole - band`.
+        if (second == 1) {
+            if (rows)
+                painter.translate(0, -(whole.height() - 2 * band));
+            else
+                painter.translate(-(whole.width() - 2 * band), 0);
+        }
+        painter.scale(ratio, ratio);
+        paint(painter);
+        painter.restore();
+    }
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+}
+
 QPixmap paintGlassPixmap(const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint)
 {
     const qreal ratio = qreal(key.dprMilli) / 1000.0;
-    QPixmap pixmap(key.size * ratio);
+    QPixmap pixmap(glassLayerPixels(key));
+    if (key.bandRows > 0 || key.bandColumns > 0) {
+        paintGlassBands(pixmap, key, paint);
+        return pixmap;
+    }
     pixmap.setDevicePixelRatio(ratio);
     paintGlassLayer(pixmap, paint);
     return pixmap;
@@ -88,8 +136,7 @@ QPixmap paintGlassPixmap(const GlassPixmapKey &key, const std::function<void(QPa
 QPixmap paintGlassScratch(GlassCacheStore &store, const GlassPixmapKey &key,
                           const std::function<void(QPainter &)> &paint)
 {
-    const qreal ratio = qreal(key.dprMilli) / 1000.0;
-    const QSize pixels = key.size * ratio;
+    const QSize pixels = glassLayerPixels(key);
     std::vector<GlassScratch> &scratch = store.scratch;
     const auto found = std::find_if(scratch.begin(), scratch.end(), [&](GlassScratch &kept) {
         return kept.layer == key.layer && kept.pixels == pixels && kept.dprMilli == key.dprMilli &&
@@ -97,7 +144,10 @@ QPixmap paintGlassScratch(GlassCacheStore &store, const GlassPixmapKey &key,
     });
     if (found != scratch.end()) {
         std::rotate(scratch.begin(), found, found + 1);
-        paintGlassLayer(scratch.front().pixmap, paint);
+        if (key.bandRows > 0 || key.bandColumns > 0)
+            paintGlassBands(scratch.front().pixmap, key, paint);
+        else
+            paintGlassLayer(scratch.front().pixmap, paint);
         return scratch.front().pixmap;
     }
     QPixmap pixmap = paintGlassPixmap(key, paint);
@@ -126,6 +176,23 @@ QPixmap GlassPixmapCache::fetch(const GlassPixmapKey &key, const std::function<v
     const qsizetype kilobytes = qsizetype(pixmap.width()) * pixmap.height() * 4 / 1024 + 1;
     store.pixmaps.insert(key, new KeptGlass{pixmap, PaintedLooks::current()}, kilobytes);
     return pixmap;
+}
+
+QPixmap GlassPixmapCache::fetchBands(const GlassPixmapKey &key, int rows, const std::function<void(QPainter &)> &paint)
+{
+    GlassPixmapKey bands = key;
+    bands.bandRows = std::max(1, rows);
+    bands.bandColumns = 0;
+    return fetch(bands, paint);
+}
+
+QPixmap GlassPixmapCache::fetchSideBands(const GlassPixmapKey &key, int columns,
+                                         const std::function<void(QPainter &)> &paint)
+{
+    GlassPixmapKey bands = key;
+    bands.bandRows = 0;
+    bands.bandColumns = std::max(1, columns);
+    return fetch(bands, paint);
 }
 
 std::optional<QPixmap> GlassPixmapCache::peek(const GlassPixmapKey &key)

@@ -203,6 +203,11 @@ void WorkbenchModalHost::synchronise()
     }
     m_shown = std::move(next);
 
+    // The panel's picture (a dialog's size at the screen's ratio, with its shadows) is drawn again from cached
+    // layers when a dialog next opens; kept after the last one closed, it would stand beside every other picture
+    // the window holds until then.
+    if (m_topmost.isNull())
+        m_panelPicture = PanelPicture{};
     setAttribute(Qt::WA_TransparentForMouseEvents, m_topmost.isNull());
     // An empty host lies over the whole window while it draws nothing: shown, every repaint of the page beneath
     // (the home greeting's light, a dozen times a second) would paint it and every layer under that page again,
@@ -389,7 +394,9 @@ bool WorkbenchModalHost::paintPanelPicture(QPainter &painter, const QRectF &dial
             WorkbenchShadowNinePatch::paint(picturePainter, shape, kCornerRadius, kModalHostDialogShadow,
                                             kModalHostDialogShadowBlur, kModalHostDialogShadowOffset);
             paintPanelBase(picturePainter, shape, palette);
-            panel.paint(picturePainter, shape, palette);
+            // Straight into the picture, which the cache would only hold a second copy of while the dialog is open:
+            // the same pixels as the cached surface's (its pictures are painted so).
+            panel.paintDirect(picturePainter, shape, palette);
         }
         picture.size = outer.size();
         picture.scale = scale;

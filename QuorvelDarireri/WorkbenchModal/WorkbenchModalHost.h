@@ -53,6 +53,8 @@ public:
     QRect dialogGeometry(const QUuid &id) const;
     /// The content widget the host shows for the topmost live presentation, if any.
     QWidget *topmostContent() const;
+    /// The bytes of the dialog panel's picture the host keeps (none once the last dialog has closed).
+    qint64 panelPictureBytes() const { return m_panelPicture.image.sizeInBytes(); }
     /// The opaque ground every dialog's panel surface is laid on, so nothing of the page shows through it.
     static QColor panelBase(const ThemePalette &palette);
     static void paintPanelBase(QPainter &painter, const QRectF &dialog, const ThemePalette &palette);

@@ -9,47 +9,117 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace QuorvelDarireri {
 
 namespace {
 
-/// One horizontal box pass of half-width `r` over premultiplied ARGB rows, from `source` into `target`; reading
-/// past an edge reads transparent, so the picture fades at its borders like a blurred layer does.
-void blurCoverBoxRows(const QImage &source, QImage &target, int r)
+/// Division of a window's sum by its width, as a multiplication: a division per channel of every pixel in each of
+/// the six passes took most of a dialog's opening. With the multiplier rounded up, the product's excess stays below
+/// one whole quotient while 255 × window² stays below 2^32 (windows under 4096 pixels): the same quotient, exactly.
+struct WindowDivision
 {
-    const int width = source.width();
-    const int height = source.height();
-    const int window = 2 * r + 1;
-    for (int y = 0; y < height; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
-        quint32 a = 0, red = 0, g = 0, b = 0;
-        for (int x = -r; x <= r; ++x) {
-            if (x >= 0 && x < width) {
-                const QRgb p = in[x];
-                a += qAlpha(p), red += qRed(p), g += qGreen(p), b += qBlue(p);
-            }
+    explicit WindowDivision(int window)
+        : multiplier((std::uint64_t(1) << 32) / std::uint64_t(window) + 1), window(quint32(window))
+    {
+    }
+    quint32 operator()(quint32 sum) const
+    {
+        return window < 4096 ? quint32((std::uint64_t(sum) * multiplier) >> 32) : sum / window;
+    }
+    std::uint64_t multiplier;
+    quint32 window;
+};
+
+/// One horizontal box pass of half-width `r` over a row of premultiplied ARGB pixels, from `in` into `out` (two
+/// distinct rows of `width` pixels); reading past an edge reads transparent, so the picture fades at its borders like
+/// a blurred layer does.
+void blurCoverBoxRow(const QRgb *in, QRgb *out, int width, int r)
+{
+    const WindowDivision divide(2 * r + 1);
+    quint32 a = 0, red = 0, g = 0, b = 0;
+    for (int x = -r; x <= r; ++x) {
+        if (x >= 0 && x < width) {
+            const QRgb p = in[x];
+            a += qAlpha(p), red += qRed(p), g += qGreen(p), b += qBlue(p);
         }
-        for (int x = 0; x < width; ++x) {
-            out[x] = qRgba(int(red / window), int(g / window), int(b / window), int(a / window));
-            const int leaving = x - r;
-            const int entering = x + r + 1;
-            if (leaving >= 0) {
-                const QRgb p = in[leaving];
-                a -= qAlpha(p), red -= qRed(p), g -= qGreen(p), b -= qBlue(p);
-            }
-            if (entering < width) {
-                const QRgb p = in[entering];
-                a += qAlpha(p), red += qRed(p), g += qGreen(p), b += qBlue(p);
-            }
+    }
+    for (int x = 0; x < width; ++x) {
+        out[x] = qRgba(int(divide(red)), int(divide(g)), int(divide(b)), int(divide(a)));
+        const int leaving = x - r;
+        const int entering = x + r + 1;
+        if (leaving >= 0) {
+            const QRgb p = in[leaving];
+            a -= qAlpha(p), red -= qRed(p), g -= qGreen(p), b -= qBlue(p);
+        }
+        if (entering < width) {
+            const QRgb p = in[entering];
+            a += qAlpha(p), red += qRed(p), g += qGreen(p), b += qBlue(p);
         }
     }
 }
 
-QImage blurCoverTransposed(const QImage &image)
+/// Three horizontal passes over every row of `image`, in place: each row is blurred through two rows of its own.
+void blurCoverBoxRows(QImage &image, int r)
 {
-    return image.transformed(QTransform(0, 1, 1, 0, 0, 0));
+    const int width = image.width();
+    const auto w = std::size_t(width);
+    std::vector<QRgb> first(w);
+    std::vector<QRgb> second(w);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        blurCoverBoxRow(row, first.data(), width, r);
+        blurCoverBoxRow(first.data(), second.data(), width, r);
+        blurCoverBoxRow(second.data(), row, width, r);
+    }
+}
+
+/// One vertical box pass of half-width `r` over `image`, in place: the same pass as a row's, down every column at
+/// once. Each column keeps its running sums, and the last `r + 1` rows are kept as they were before they were
+/// overwritten, which is all the sums still need of them.
+void blurCoverBoxColumns(QImage &image, int r)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const WindowDivision divide(2 * r + 1);
+    const auto w = std::size_t(width);
+    std::vector<quint32> sums(4 * w, 0);
+    const auto add = [&sums, w](const QRgb *row) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const QRgb p = row[x];
+            sums[4 * x] += qAlpha(p), sums[4 * x + 1] += qRed(p), sums[4 * x + 2] += qGreen(p),
+                sums[4 * x + 3] += qBlue(p);
+        }
+    };
+    const auto subtract = [&sums, w](const QRgb *row) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const QRgb p = row[x];
+            sums[4 * x] -= qAlpha(p), sums[4 * x + 1] -= qRed(p), sums[4 * x + 2] -= qGreen(p),
+                sums[4 * x + 3] -= qBlue(p);
+        }
+    };
+    const auto row = [&image](int y) { return reinterpret_cast<QRgb *>(image.scanLine(y)); };
+    for (int y = 0; y <= r && y < height; ++y)
+        add(row(y));
+    // Row y as it was, in slot y % (r + 1), until the pass no longer needs it (r rows further down).
+    const auto slots = std::size_t(r) + 1;
+    std::vector<QRgb> kept(slots * w);
+    for (int y = 0; y < height; ++y) {
+        QRgb *target = row(y);
+        QRgb *original = kept.data() + (std::size_t(y) % slots) * w;
+        std::copy(target, target + width, original);
+        for (std::size_t x = 0; x < w; ++x)
+            target[x] = qRgba(int(divide(sums[4 * x + 1])), int(divide(sums[4 * x + 2])), int(divide(sums[4 * x + 3])),
+                              int(divide(sums[4 * x])));
+        const int leaving = y - r;
+        const int entering = y + r + 1;
+        if (leaving >= 0)
+            subtract(kept.data() + (std::size_t(leaving) % slots) * w);
+        if (entering < height)
+            add(row(entering));
+    }
 }
 
 } // namespace
@@ -150,7 +220,8 @@ void WorkbenchBlurCover::takeSnapshot()
     m_sharpDigest = digest;
     // The old blur goes before the new one is made, so the two are never held at once.
     m_snapshot = QImage();
-    m_snapshot = halve ? boxBlurred(std::move(picture), blurRadius / 2) : blurredPicture(picture, blurRadius);
+    m_snapshot =
+        halve ? boxBlurred(std::move(picture), blurRadius / 2) : blurredPicture(std::move(picture), blurRadius);
     ++m_snapshotCount;
 }
 
@@ -215,11 +286,13 @@ QImage WorkbenchBlurCover::blurred(const QImage &image, qreal radius)
     return picture;
 }
 
-QImage WorkbenchBlurCover::blurredPicture(const QImage &image, qreal radius)
+QImage WorkbenchBlurCover::blurredPicture(QImage image, qreal radius)
 {
     if (image.isNull())
         return image;
-    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal pixelRatio = image.devicePixelRatio();
+    // The picture handed over is blurred in its own memory when nothing else holds it.
+    QImage source = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!(radius > 0.5))
         return source;
     // A wide blur loses nothing at half resolution and costs a quarter of the work.
@@ -230,30 +303,24 @@ QImage WorkbenchBlurCover::blurredPicture(const QImage &image, qreal radius)
         radius /= 2;
     }
     // A halved picture keeps the logical size of the whole one.
-    source.setDevicePixelRatio(halve ? image.devicePixelRatio() * source.width() / fullSize.width()
-                                     : image.devicePixelRatio());
+    source.setDevicePixelRatio(halve ? pixelRatio * source.width() / fullSize.width() : pixelRatio);
     return boxBlurred(std::move(source), radius);
 }
 
 QImage WorkbenchBlurCover::boxBlurred(QImage source, qreal radius)
 {
     const qreal pixelRatio = source.devicePixelRatio();
-    source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    source = std::move(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull())
+        return source;
     // Three box passes of this half-width approach a Gaussian of standard deviation `radius`.
     const int r = std::max(1, int(std::lround(std::sqrt(4.0 * radius * radius + 1.0) / 2.0 - 0.5)));
-    QImage work(source.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int pass = 0; pass < 3; ++pass) {
-        blurCoverBoxRows(source, work, r);
-        std::swap(source, work);
-    }
-    source = blurCoverTransposed(source);
-    work = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int pass = 0; pass < 3; ++pass) {
-        blurCoverBoxRows(source, work, r);
-        std::swap(source, work);
-    }
-    work = QImage();
-    source = blurCoverTransposed(source);
+    // Blurred in place, the rows first and then the columns: the picture a dialog covers the page with is a whole
+    // window at the screen's ratio, and a second picture to blur into (and a third to turn it on its side) stood
+    // beside it for as long as the blur ran, every time a dialog opened.
+    blurCoverBoxRows(source, r);
+    for (int pass = 0; pass < 3; ++pass)
+        blurCoverBoxColumns(source, r);
     source.setDevicePixelRatio(pixelRatio);
     return source;
 }

@@ -45,8 +45,9 @@ public:
     static QImage blurred(const QImage &image, qreal radius);
     /// The same blur as it is kept: a wide one at half the resolution (its device pixel ratio halved, so it covers
     /// the same logical size), which shows the same once drawn over the widget and holds a quarter of the memory.
-    static QImage blurredPicture(const QImage &image, qreal radius);
-    /// The box passes alone, at the picture's own resolution (`radius` in its pixels).
+    static QImage blurredPicture(QImage image, qreal radius);
+    /// The box passes alone, at the picture's own resolution (`radius` in its pixels). A picture nothing else holds
+    /// is blurred in its own memory, with no second picture beside it.
     static QImage boxBlurred(QImage source, qreal radius);
 
 protected:

@@ -235,19 +235,22 @@ TEST(GlassBackgroundViewTest, RepaintsComeFromTheCacheUntilSizeOrAppearanceChang
     GlassBackgroundView glass(QRect(0, 0, 120, 80), nullptr);
     const auto before = GlassPixmapCache::statistics();
     QuorvelDarireriTests::grabView(&glass);
+    // Four pictures make the glass: the effect's corner rows, the tint, and the border's bands across its top and
+    // bottom and down its sides.
+    constexpr std::uint64_t pictures = 4;
     const auto first = GlassPixmapCache::statistics();
-    EXPECT_EQ(first.misses - before.misses, 3u) << "effect, tint and border painted once";
+    EXPECT_EQ(first.misses - before.misses, pictures) << "effect, tint and border painted once";
     QuorvelDarireriTests::grabView(&glass);
     const auto second = GlassPixmapCache::statistics();
     EXPECT_EQ(second.misses, first.misses);
-    EXPECT_EQ(second.hits - first.hits, 3u);
+    EXPECT_EQ(second.hits - first.hits, pictures);
 
     palette.state().light = true;
     glass.applyDarireriAppearance();
     QuorvelDarireriTests::grabView(&glass);
-    EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, 3u);
+    EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, pictures);
     QuorvelDarireriTests::grabView(&glass, 1.0);
-    EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, 6u) << "another device pixel ratio";
+    EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, 2 * pictures) << "another device pixel ratio";
 }
 
 /// The material and the tint each painted whole as a picture of their outline, the one over the other: what the
@@ -374,6 +377,113 @@ TEST(GlassBackgroundViewTest, PaintsTheSamePixelsAsItsWholeLayersAtEveryRepaint)
         }
     }
     EXPECT_TRUE(someTintHidMaterial) << "no case reached an opaque tint";
+}
+
+// The launcher's panel keeps its material's picture for as long as the program runs, shown or hidden: of a layer one
+// colour between its rounded corners only the rows of the corners are kept (the pixels drawn are the whole layer's,
+// above), and a square panel keeps none.
+TEST(GlassBackgroundViewTest, TheMaterialKeepsOnlyTheRowsOfItsCorners)
+{
+    struct Case
+    {
+        const char *name;
+        qreal radius;
+        int keptRows;
+    };
+    const Case cases[] = {
+        {"floating panel at 2x", 12, 2 * 24},
+        {"square panel (full screen)", 0, 0},
+    };
+    ScopedPalette palette(false, ZazovoruVoda::DarireriAppearance::indigoTide);
+    palette.state().translucentWindows = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GlassPixmapCache::clear();
+        GlassBackgroundView glass(QRect(0, 0, 1080, 560), nullptr);
+        glass.setSurfaceStyle(GlassSurfaceStyle::darireri);
+        glass.setRadius(c.radius);
+        QuorvelDarireriTests::grabView(&glass, 2.0);
+        const GlassEffectView &effect = *glass.effectView();
+        GlassPixmapKey key;
+        key.layer = 1;
+        key.size = glass.size();
+        key.radiusMilli = GlassLayerPainting::milli(glass.paintedRadius());
+        key.light = effect.drawsLight();
+        key.dprMilli = 2000;
+        key.detail = std::int64_t(
+            GlassEffectView::paintedColor(effect.material(), effect.drawsLight(), effect.alpha(), glass.paintsOpaque())
+                .rgba());
+        EXPECT_FALSE(GlassPixmapCache::peek(key)) << "the whole layer, 2160 x 1120 pixels, is kept";
+        key.bandRows = c.keptRows / 2;
+        const std::optional<QPixmap> bands = c.keptRows > 0 ? GlassPixmapCache::peek(key) : std::nullopt;
+        if (c.keptRows > 0) {
+            ASSERT_TRUE(bands);
+            EXPECT_EQ(bands->size(), QSize(2160, c.keptRows));
+        }
+    }
+}
+
+// The border is a line along the panel's edge: it keeps only the bands along the edges that hold it, and draws the
+// pixels of its whole outline, at whole and fractional ratios alike.
+TEST(GlassBackgroundViewTest, TheBorderKeepsOnlyTheBandsAlongItsEdges)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        qreal radius;
+        qreal ratio;
+        bool onlyBandsKept;
+    };
+    const Case cases[] = {
+        {"launcher panel at 2x", QSize(1080, 560), 12, 2, true},
+        {"launcher panel at 1x", QSize(1080, 560), 12, 1, true},
+        {"card at 1.5x", QSize(150, 98), 12, 1.5, true},
+        {"uneven radius at 2x", QSize(160, 90), 7.3, 2, true},
+        {"height off the device grid at 1.5x", QSize(150, 97), 12, 1.5, false},
+        {"smaller than its bands", QSize(30, 20), 12, 2, false},
+    };
+    const QColor ground(90, 120, 140);
+    for (const bool light : {true, false}) {
+        ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::mistJade
+                                           : ZazovoruVoda::DarireriAppearance::indigoTide);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (light ? ", light" : ", dark"));
+            GlassPixmapCache::clear();
+            GlassBorder border;
+            border.resize(c.size);
+            border.setRadius(c.radius);
+            const QImage image = QuorvelDarireriTests::grabViewOver(&border, ground, c.ratio);
+            const QColor highlight = Palette::current().glassHighlight();
+            QPixmap outline(c.size * c.ratio);
+            outline.setDevicePixelRatio(c.ratio);
+            outline.fill(Qt::transparent);
+            {
+                QPainter painter(&outline);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                painter.strokePath(
+                    GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), QSizeF(c.size)), c.radius, 0.5),
+                    QPen(highlight, 1));
+            }
+            QImage expected(c.size * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(c.ratio);
+            expected.fill(ground);
+            {
+                QPainter painter(&expected);
+                painter.drawPixmap(QPointF(0, 0), outline);
+            }
+            ASSERT_EQ(image.size(), expected.size());
+            EXPECT_EQ(differingPixels(image, expected), 0);
+            GlassPixmapKey key;
+            key.layer = 3;
+            key.size = c.size;
+            key.radiusMilli = GlassLayerPainting::milli(c.radius);
+            key.dprMilli = GlassLayerPainting::milli(c.ratio);
+            key.detail = std::int64_t(highlight.rgba());
+            EXPECT_EQ(GlassPixmapCache::peek(key).has_value(), !c.onlyBandsKept) << "the whole outline is kept";
+        }
+    }
 }
 
 TEST(GlassBackgroundViewTest, ATintHidesTheMaterialOnlyWhereEveryPixelOfItIsOpaque)

@@ -725,6 +725,28 @@ TEST_F(WorkbenchModalHostTest, TheRememberedPanelPaintsAsTheLayersWouldAndFollow
         EXPECT_LE(workbenchModalHostLargestDifference(frame, layers, testCase.region), 2);
     }
 }
+// The panel's picture is a dialog's size at the screen's ratio: it goes with the last dialog, and the next dialog
+// paints the same panel again.
+TEST_F(WorkbenchModalHostTest, ThePanelsPictureGoesWithTheLastDialogAndComesBackTheSame)
+{
+    WorkbenchModalPresenter *dialog = presenter(pageView, QStringLiteral("编辑"), 520);
+    dialog->setPresented(true);
+    settle();
+    const QImage first = workbenchModalHostFrame(window.get(), QRegion());
+    EXPECT_GT(host->panelPictureBytes(), 0);
+    dialog->setPresented(false);
+    settle();
+    EXPECT_EQ(host->panelPictureBytes(), 0);
+    dialog->setPresented(true);
+    settle();
+    const QImage again = workbenchModalHostFrame(window.get(), QRegion());
+    EXPECT_GT(host->panelPictureBytes(), 0);
+    EXPECT_EQ(workbenchModalHostLargestDifference(again, first, QRegion()), 0);
+    EXPECT_LE(
+        workbenchModalHostLargestDifference(again, workbenchModalHostLayers(host, window.get(), QRegion()), QRegion()),
+        2);
+}
+
 /// A page of black and white stripes, the most a translucent panel could let through.
 class StripedPage final : public QWidget
 {
