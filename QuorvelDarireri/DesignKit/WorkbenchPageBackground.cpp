@@ -22,7 +22,7 @@ using ZazovoruVoda::DarireriAppearance;
 namespace {
 
 /// How many decoded pictures are kept: the look shown and the one before it, which a cross-fade draws and a
-/// switch back shows again at once. Each is a full-size picture (1920 x 1200, 9 MB), so keeping all six for the
+/// switch back shows again at once. Each is a full-size picture (1920 x 1200, 7 MB), so keeping all six for the
 /// process's life after one tour of the looks would hold over 50 MB that nothing draws.
 constexpr qsizetype kKeptPictures = 2;
 
@@ -100,6 +100,9 @@ std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QStr
     QImage decoded = reader.read();
     if (decoded.isNull())
         return std::nullopt;
+    // Only ever scaled into the page's own picture, never painted as it is: three bytes a pixel hold what the
+    // photograph has (it has no alpha), a quarter less for each of the two kept pictures. Converted in place.
+    decoded.convertTo(QImage::Format_RGB888);
     return decoded;
 }
 

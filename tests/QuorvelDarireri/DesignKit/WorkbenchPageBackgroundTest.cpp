@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -137,6 +138,50 @@ TEST_F(WorkbenchPageBackgroundTest, APictureIsReadOnceAndKept)
     EXPECT_EQ(cached->size(), QSize(80, 60));
     // Another name is not that picture: without its file there is none.
     EXPECT_FALSE(WorkbenchFluidAssets::image(DarireriAppearance::mistJade, true).has_value());
+}
+
+// The photograph has no alpha: kept at three bytes a pixel, each of the two kept pictures takes a quarter less, and
+// what it is scaled into is the page the four-byte picture gives.
+TEST_F(WorkbenchPageBackgroundTest, TheKeptPictureHoldsThreeBytesAPixelAndScalesIntoTheSamePage)
+{
+    QImage gradient(80, 60, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixelColor(x, y, QColor(x * 3, y * 4, 255 - x * 2));
+    ASSERT_TRUE(gradient.save(file("cyan-amber.jpg"), "JPG"));
+    const QImage decoded = QImage(file("cyan-amber.jpg")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(decoded.isNull());
+
+    const std::optional<QImage> kept = WorkbenchFluidAssets::image(DarireriAppearance::system, true);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->format(), QImage::Format_RGB888);
+    EXPECT_LE(kept->sizeInBytes(), decoded.sizeInBytes() * 3 / 4 + kept->height() * 4);
+    int differing = 0;
+    for (int y = 0; y < decoded.height(); ++y)
+        for (int x = 0; x < decoded.width(); ++x)
+            differing += kept->pixel(x, y) != decoded.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "every pixel as decoded";
+
+    const auto scaled = [](const QImage &source) {
+        QImage page(QSize(57, 23), QImage::Format_RGB32);
+        page.fill(Qt::black);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(WorkbenchFluidBackground::imageRect(QSizeF(page.size()), QSizeF(source.size()), true),
+                          source);
+        return page;
+    };
+    const QImage fromKept = scaled(*kept);
+    const QImage fromDecoded = scaled(decoded);
+    int largest = 0;
+    for (int y = 0; y < fromKept.height(); ++y)
+        for (int x = 0; x < fromKept.width(); ++x) {
+            const QColor a = fromKept.pixelColor(x, y);
+            const QColor b = fromDecoded.pixelColor(x, y);
+            largest = std::max(
+                {largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+        }
+    EXPECT_LE(largest, 1);
 }
 
 TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHandedInAndShownOnceReady)
