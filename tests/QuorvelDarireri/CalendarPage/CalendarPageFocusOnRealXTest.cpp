@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
+#include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,38 @@ TEST_F(CalendarPageOnRealX, AClickOnADayKeepsTheKeyboardOnIt)
     ASSERT_TRUE(press(QStringLiteral("Tab"), [&] { return QApplication::focusWidget() != last; }));
     EXPECT_EQ(QApplication::focusWidget(), window->findChild<QWidget *>(QStringLiteral("qz.calendar.empty.add-action")))
         << "Tab went to " << described(QApplication::focusWidget()).toStdString();
+}
+
+// The first entry of an empty day takes its 添加安排 away, also while the keyboard is on it (the editor opened from it
+// closes before the store's write lands; an entry comes in from another launch): the keyboard stays with the day, in
+// its card (on the add button the card shows from then on), not on the next card's first control.
+TEST_F(CalendarPageOnRealX, TheFirstEntryOfAnEmptyDayKeepsTheKeyboardWithTheDay)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *empty = window->findChild<QWidget *>(QStringLiteral("qz.calendar.empty.add-action"));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(tabTo(empty, QStringLiteral("Tab")));
+    const ZazovoruVoda::Date day = model->selectedDay();
+    const auto parts = model->calendar().components(day);
+    ASSERT_TRUE(parts && parts->year == 2026 && parts->month == 3 && parts->day);
+    // The day's first entry saved into the model while the keyboard stands there (as the editor's write lands).
+    model->save(ZazovoruVoda::CalendarReminderDraft(dated("d", "milk", int(*parts->day), 9), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()));
+    // The day's card: the one holding its add button now.
+    QWidget *add = nullptr;
+    ASSERT_TRUE(processUntil([&] {
+        settle();
+        add = window->findChild<QWidget *>(QStringLiteral("qz.calendar.day.add"));
+        return model->localReminders().size() == 1u && add != nullptr && add->isVisible();
+    })) << "the entry arrives and the card lists it";
+    QWidget *card = add->parentWidget();
+    EXPECT_TRUE(processUntil([&] {
+        settle();
+        QWidget *focused = QApplication::focusWidget();
+        return focused != nullptr && (focused == add || card->isAncestorOf(focused));
+    })) << "the focus is on "
+        << described(QApplication::focusWidget()).toStdString();
 }
 
 // Ctrl A selects the whole text of the event's hour field, reached by Tab or by a click, which also opens the list
