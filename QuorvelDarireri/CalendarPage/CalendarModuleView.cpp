@@ -27,6 +27,7 @@
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QScrollBar>
 #include <cmath>
@@ -319,6 +320,11 @@ void CalendarModuleView::synchronizeSelectedDay()
 
     // The card's parts are built when it turns from empty to listing or back; otherwise they take the new day.
     if (!m_selectedBody || m_selectedCard->body() != m_selectedBody || m_selectedCard->isEmpty() != empty) {
+        // The keyboard on a part that goes (添加安排, once the day's first entry is made) stays with the day's add
+        // action, not on the control Qt passes a hidden one's focus to, the next card's.
+        QWidget *focused = QApplication::focusWidget();
+        const bool handsFocus = focused != nullptr && ((m_selectedBody && m_selectedBody->isAncestorOf(focused)) ||
+                                                       focused == m_selectedCard->headerAction());
         auto *body = new QWidget;
         auto *layout = new QVBoxLayout(body);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -348,6 +354,9 @@ void CalendarModuleView::synchronizeSelectedDay()
         m_selectedBody = body;
         m_selectedListDay.reset();
         m_selectedCard->setBody(body, empty);
+        QWidget *add = m_selectedEmptyAdd ? m_selectedEmptyAdd : m_selectedCard->headerAction();
+        if (handsFocus && add != nullptr && add->isEnabled() && add->isVisible())
+            add->setFocus(Qt::OtherFocusReason);
     }
     m_selectedNamed->setDay(civil);
     m_selectedNamedSpacing->changeSize(0, civil.namedLabel ? 4 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);

@@ -165,6 +165,7 @@ void CalendarMonthCard::holdTabStop(std::size_t index)
 
 bool CalendarMonthCard::eventFilter(QObject *watched, QEvent *event)
 {
+    WBDayGridKeys::focusPressedDay(m_days, watched, event);
     const int step = WBDayGridKeys::arrowStep(event);
     const auto found = std::find(m_days.begin(), m_days.end(), watched);
     if (step == 0 || found == m_days.end())

@@ -57,6 +57,16 @@ void ClickableButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
+void ClickableButton::timerEvent(QTimerEvent *event)
+{
+    // A screen reader presses a button through its press action, which holds the button down and clicks it on
+    // the toolkit's timer without touching the focus: the keyboard stayed wherever it was, and a dialog this
+    // button opens would give the focus back there when it closes instead of to the button that opened it.
+    if (isDown() && !autoRepeat() && isEnabled() && isVisible() && (focusPolicy() & Qt::TabFocus) && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    QPushButton::timerEvent(event);
+}
+
 void ClickableButton::changeEvent(QEvent *event)
 {
     QPushButton::changeEvent(event);

@@ -32,6 +32,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     /// Return and Enter on the focused button press it, as Space does.
     void keyPressEvent(QKeyEvent *event) override;
+    /// A press that comes from neither the pointer nor the keyboard (a screen reader's press action) gives the
+    /// button the keyboard focus before it acts, as a click does.
+    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

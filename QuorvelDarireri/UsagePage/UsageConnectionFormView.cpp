@@ -16,6 +16,9 @@
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 
 #include <QBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 
 namespace QuorvelDarireri {
 
@@ -208,11 +211,30 @@ void UsageConnectionFormView::synchronize()
     const std::optional<std::string> error = UsageConnectionSheet::displayedError(
         manager.error(), appearance ? appearance->storageError() : std::nullopt, m_sheet.serviceStorageError());
     // A failure or a damaged document that appears in the open sheet is said at once, wherever the focus is.
-    DarireriAccessibility::setAlertText(m_error, QString::fromStdString(error.value_or("")));
-    m_error->setContent(QString::fromStdString(error.value_or("")));
+    const QString errorText = QString::fromStdString(error.value_or(""));
+    DarireriAccessibility::setAlertText(m_error, errorText);
+    const bool newReason = error.has_value() && (m_error->isHidden() || m_error->text() != errorText);
+    m_error->setContent(errorText);
     m_error->setVisible(error.has_value());
+    if (newReason)
+        revealError();
     m_notice->setContent(QString::fromStdString(manager.notice().value_or("")));
     m_notice->setVisible(manager.notice().has_value());
+}
+
+void UsageConnectionFormView::revealError()
+{
+    // The reason stands at the foot of the form, below the fold once a section is opened (the membership settings):
+    // it is scrolled into view once the sheet has laid it out, or a refused save would seem to do nothing.
+    QTimer::singleShot(0, this, [line = QPointer<QWidget>(m_error)] {
+        if (!line || !line->isVisible())
+            return;
+        for (QWidget *up = line->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto *scroller = qobject_cast<QScrollArea *>(up)) {
+                scroller->ensureWidgetVisible(line, 0, 12);
+                return;
+            }
+    });
 }
 
 void UsageConnectionFormView::syncSections()

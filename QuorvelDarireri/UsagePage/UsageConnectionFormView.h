@@ -37,6 +37,8 @@ public:
 private:
     void buildCards(QBoxLayout *column);
     void syncSections();
+    /// Scrolls a reason that has just appeared into the form's view.
+    void revealError();
 
     UsageConnectionManagerView &m_sheet;
     WBText *m_heading = nullptr;

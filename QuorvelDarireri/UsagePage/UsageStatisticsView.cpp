@@ -373,6 +373,12 @@ void UsageStatisticsView::pruneSelections()
 
 void UsageStatisticsView::showDetail(Route route)
 {
+    // The detail is made anew with each change of the models; the control the keyboard stood on in it (编辑, just
+    // pressed) is found again in the new one, so the focus neither falls to the page scroll around it nor is a
+    // dialog that control opens left to give the focus back there.
+    QString focusedName;
+    if (QWidget *focused = QApplication::focusWidget(); m_detail && focused && m_detail->isAncestorOf(focused))
+        focusedName = focused->objectName();
     if (m_detail) {
         m_detail->hide();
         m_detail->deleteLater();
@@ -393,8 +399,14 @@ void UsageStatisticsView::showDetail(Route route)
             if (source.id == *m_models.presentation->selectedSourceID())
                 m_detail = UsageDetailPages::traffic(context, source);
     }
-    if (m_detail)
-        m_detailHost->addWidget(m_detail);
+    if (m_detail == nullptr)
+        return;
+    m_detailHost->addWidget(m_detail);
+    // Shown at once, not on the layout's next turn: a dialog that closes meanwhile gives the focus back to its
+    // opener's counterpart in it, which a hidden detail could not take.
+    m_detail->show();
+    if (!focusedName.isEmpty())
+        WorkbenchFocusTakeOver::takeOver(m_detail, focusedName);
 }
 
 void UsageStatisticsView::syncOverview()

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace QuorvelDarireri {
@@ -21,6 +22,12 @@ WorkbenchFocusReturn::WorkbenchFocusReturn(QWidget *opener, const QWidget *layer
 bool WorkbenchFocusReturn::takesKeyboardFocus(const QWidget *widget)
 {
     return widget != nullptr && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+bool WorkbenchFocusReturn::knowsAPlace() const
+{
+    return std::any_of(m_places.begin(), m_places.end(),
+                       [](const QPointer<QWidget> &place) { return !place.isNull(); });
 }
 
 QWidget *WorkbenchFocusReturn::target() const

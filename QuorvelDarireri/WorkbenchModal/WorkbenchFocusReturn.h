@@ -21,6 +21,8 @@ public:
     WorkbenchFocusReturn(QWidget *opener, const QWidget *layer);
 
     QWidget *opener() const { return m_opener; }
+    /// Whether any part of the page around the opener is still there to look for a control in.
+    bool knowsAPlace() const;
     /// The control to give the focus to now, or nullptr when neither the opener nor any part around it is shown.
     QWidget *target() const;
 

@@ -153,8 +153,12 @@ void WorkbenchModalHost::synchronise()
             if (!presentation.content)
                 continue;
             // Where the focus goes back is taken when the dialog first shows, while its opener still stands.
-            const auto known = std::find_if(m_shown.begin(), m_shown.end(),
-                                            [&](const Shown &old) { return old.content == presentation.content; });
+            // A content replaced in place keeps the way back of the one it replaces, taken while the opener stood.
+            auto known = std::find_if(m_shown.begin(), m_shown.end(),
+                                      [&](const Shown &old) { return old.content == presentation.content; });
+            if (known == m_shown.end())
+                known = std::find_if(m_shown.begin(), m_shown.end(),
+                                     [&](const Shown &old) { return old.id == presentation.id; });
             next.push_back(
                 {presentation.id, presentation.content,
                  known != m_shown.end() ? known->focusReturn : WorkbenchFocusReturn(presentation.opener, this)});
@@ -168,6 +172,29 @@ void WorkbenchModalHost::synchronise()
         if (std::none_of(next.begin(), next.end(), [&](const Shown &shown) { return shown.content == old->content; }))
             closed.push_back(old->focusReturn);
     m_closedReturns.insert(m_closedReturns.begin(), closed.begin(), closed.end());
+    // A dialog that opens as others close, before they have handed the focus back (a message that waited for an
+    // editor, shown as the editor goes), was opened from a control of a dialog gone or from wherever Qt passed the
+    // focus on as that dialog hid: no choice of the person's. It gives the focus back where they would have, to the
+    // control beneath that opened the first of them.
+    const auto inClosedDialog = [&](const QWidget *widget) {
+        return widget != nullptr && isAncestorOf(widget) && std::none_of(next.begin(), next.end(), [&](const Shown &s) {
+                   return s.content && s.content->isAncestorOf(widget);
+               });
+    };
+    std::vector<WorkbenchFocusReturn> beneath = closed;
+    if (m_focusPending)
+        beneath.insert(beneath.end(), m_returnFocus.begin(), m_returnFocus.end());
+    for (Shown &shown : next) {
+        const bool opened = std::none_of(m_shown.begin(), m_shown.end(),
+                                         [&](const Shown &old) { return old.content == shown.content; });
+        if (!opened || beneath.empty())
+            continue;
+        const auto outside = std::find_if(beneath.begin(), beneath.end(), [&](const WorkbenchFocusReturn &place) {
+            return (place.opener() != nullptr || place.knowsAPlace()) && !inClosedDialog(place.opener());
+        });
+        if (outside != beneath.end())
+            shown.focusReturn = *outside;
+    }
     // Contents that left the stack (closed, or replaced in place) disappear in this update; the coordinator
     // deletes them later, so a button that closed its own dialog is not deleted under its click.
     for (const Shown &old : m_shown) {

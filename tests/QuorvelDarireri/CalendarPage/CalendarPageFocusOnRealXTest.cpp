@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
@@ -13,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 
+#include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <gtest/gtest.h>
@@ -199,22 +201,29 @@ TEST_F(CalendarPageOnRealX, EveryStopTabReachesIsNamed)
     }
 }
 
-// Cancelling the entry editor with Escape gives the keyboard back to the control that opened it, whichever it was.
+// Cancelling the entry editor with Escape gives the keyboard back to the control that opened it, whichever it was
+// and however it was pressed: by the keyboard, by the pointer, or by a screen reader's press action while the
+// keyboard stood elsewhere.
 TEST_F(CalendarPageOnRealX, CancellingTheEditorGivesTheFocusBackToTheControlThatOpenedIt)
 {
+    enum class Press { keys, pointer, screenReader };
     struct Case
     {
         const char *name;
         bool withEntries;
         const char *opener;
-        bool clicked;
+        Press press;
     };
     const Case cases[] = {
-        {"添加安排 of an empty day", false, "qz.calendar.empty.add-action", false},
-        {"添加安排 clicked while the keyboard is on 新建", false, "qz.calendar.empty.add-action", true},
-        {"the selected day's add button", true, "qz.calendar.day.add", false},
-        {"新建", false, "qz.calendar.new", false},
-        {"新建长期待办 clicked", false, "qz.calendar.pending.add", true},
+        {"添加安排 of an empty day", false, "qz.calendar.empty.add-action", Press::keys},
+        {"添加安排 clicked while the keyboard is on 新建", false, "qz.calendar.empty.add-action", Press::pointer},
+        {"添加安排 pressed by a screen reader while the keyboard is on 新建", false, "qz.calendar.empty.add-action",
+         Press::screenReader},
+        {"the selected day's add button", true, "qz.calendar.day.add", Press::keys},
+        {"the selected day's add button pressed by a screen reader", true, "qz.calendar.day.add", Press::screenReader},
+        {"新建", false, "qz.calendar.new", Press::keys},
+        {"新建长期待办 clicked", false, "qz.calendar.pending.add", Press::pointer},
+        {"新建长期待办 pressed by a screen reader", false, "qz.calendar.pending.add", Press::screenReader},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,21 +233,37 @@ TEST_F(CalendarPageOnRealX, CancellingTheEditorGivesTheFocusBackToTheControlThat
         ASSERT_FALSE(HasFatalFailure());
         QWidget *opener = window->findChild<QWidget *>(QString::fromUtf8(c.opener));
         ASSERT_NE(opener, nullptr);
-        if (c.clicked) {
-            // The keyboard stands elsewhere; a click opens the editor and leaves the focus where it was.
+        switch (c.press) {
+        case Press::pointer: {
+            // The keyboard stands elsewhere; a click opens the editor.
             ASSERT_TRUE(tabTo(window->findChild<QWidget *>(QStringLiteral("qz.calendar.new")), QStringLiteral("Tab")));
             const QPoint centre = opener->mapToGlobal(opener->rect().center());
             ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
                                  QString::number(centre.y())}));
             ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-            ASSERT_TRUE(processUntil([&] {
-                settle();
-                return coordinator.isPresenting();
-            }));
-        } else {
-            ASSERT_TRUE(tabTo(opener, QStringLiteral("Tab")));
-            ASSERT_TRUE(press(QStringLiteral("space"), [&] { return coordinator.isPresenting(); }));
+            break;
         }
+        case Press::screenReader: {
+            // The keyboard stands elsewhere; the screen reader presses the button through its accessible press
+            // action, the call the desktop's accessibility bridge makes on the reader's request.
+            ASSERT_TRUE(tabTo(window->findChild<QWidget *>(QStringLiteral("qz.calendar.new")), QStringLiteral("Tab")));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(opener);
+            ASSERT_NE(accessible, nullptr);
+            QAccessibleActionInterface *actions = accessible->actionInterface();
+            ASSERT_NE(actions, nullptr);
+            ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+        case Press::keys:
+            ASSERT_TRUE(tabTo(opener, QStringLiteral("Tab")));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("space")}));
+            break;
+        }
+        ASSERT_TRUE(processUntil([&] {
+            settle();
+            return coordinator.isPresenting();
+        })) << "the editor opens";
         QWidget *editor = coordinator.topmostPresentation()->content;
         ASSERT_TRUE(processUntil([&] {
             settle();
@@ -254,6 +279,72 @@ TEST_F(CalendarPageOnRealX, CancellingTheEditorGivesTheFocusBackToTheControlThat
         })) << "the focus is on "
             << described(QApplication::focusWidget()).toStdString();
     }
+}
+
+// A click on a day of the month puts the keyboard on that day, also on one that did not hold the grid's Tab stop:
+// Tab then goes on from the day clicked to the selected day's card, not from the window's first control.
+TEST_F(CalendarPageOnRealX, AClickOnADayKeepsTheKeyboardOnIt)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    WorkbenchCalendarDayButton *clicked = nullptr;
+    for (auto *day : window->findChildren<WorkbenchCalendarDayButton *>())
+        if (day->isVisible() && day->isEnabled() && !day->day().selected && !day->day().outside &&
+            !(day->focusPolicy() & Qt::TabFocus)) {
+            clicked = day;
+            break;
+        }
+    ASSERT_NE(clicked, nullptr) << "a day of the month that is not the grid's Tab stop";
+    const ZazovoruVoda::Date date = clicked->day().date;
+    const QPoint centre = clicked->mapToGlobal(clicked->rect().center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
+                         QString::number(centre.y())}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(processUntil([&] {
+        settle();
+        return model->selectedDay() == date;
+    })) << "the click selects the day";
+    EXPECT_TRUE(processUntil([&] {
+        settle();
+        return QApplication::focusWidget() == clicked;
+    })) << "the focus is on "
+        << described(QApplication::focusWidget()).toStdString();
+    QWidget *last = QApplication::focusWidget();
+    ASSERT_TRUE(press(QStringLiteral("Tab"), [&] { return QApplication::focusWidget() != last; }));
+    EXPECT_EQ(QApplication::focusWidget(), window->findChild<QWidget *>(QStringLiteral("qz.calendar.empty.add-action")))
+        << "Tab went to " << described(QApplication::focusWidget()).toStdString();
+}
+
+// The first entry of an empty day takes its 添加安排 away, also while the keyboard is on it (the editor opened from it
+// closes before the store's write lands; an entry comes in from another launch): the keyboard stays with the day, in
+// its card (on the add button the card shows from then on), not on the next card's first control.
+TEST_F(CalendarPageOnRealX, TheFirstEntryOfAnEmptyDayKeepsTheKeyboardWithTheDay)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *empty = window->findChild<QWidget *>(QStringLiteral("qz.calendar.empty.add-action"));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(tabTo(empty, QStringLiteral("Tab")));
+    const ZazovoruVoda::Date day = model->selectedDay();
+    const auto parts = model->calendar().components(day);
+    ASSERT_TRUE(parts && parts->year == 2026 && parts->month == 3 && parts->day);
+    // The day's first entry saved into the model while the keyboard stands there (as the editor's write lands).
+    model->save(ZazovoruVoda::CalendarReminderDraft(dated("d", "milk", int(*parts->day), 9), true, wallClock.now(),
+                                                    model->calendar(), wallClock.now()));
+    // The day's card: the one holding its add button now.
+    QWidget *add = nullptr;
+    ASSERT_TRUE(processUntil([&] {
+        settle();
+        add = window->findChild<QWidget *>(QStringLiteral("qz.calendar.day.add"));
+        return model->localReminders().size() == 1u && add != nullptr && add->isVisible();
+    })) << "the entry arrives and the card lists it";
+    QWidget *card = add->parentWidget();
+    EXPECT_TRUE(processUntil([&] {
+        settle();
+        QWidget *focused = QApplication::focusWidget();
+        return focused != nullptr && (focused == add || card->isAncestorOf(focused));
+    })) << "the focus is on "
+        << described(QApplication::focusWidget()).toStdString();
 }
 
 // Ctrl A selects the whole text of the event's hour field, reached by Tab or by a click, which also opens the list

@@ -65,6 +65,8 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <fstream>
@@ -879,6 +881,37 @@ TEST_F(UsageConnectionManagerViewTest, TheSubscriptionDisclosuresTellAScreenRead
         click(toggle);
         EXPECT_TRUE(state().collapsed);
     }
+}
+
+// A refused save of a subscription's membership setting shows its reason in view, though the opened settings have
+// pushed the foot of the form, where the reason stands, below the fold.
+TEST_F(UsageConnectionManagerViewTest, ARefusedSaveOfTheMembershipSettingIsScrolledIntoView)
+{
+    make();
+    presentation->openConnectionManager(UsagePresentationSourceID::ai(AIProvider::codex));
+    pump();
+    ASSERT_NE(sheet(), nullptr);
+    click(named(QStringLiteral("qz.usage.manager.subscription-options")));
+    pick(named<WBSelect>(QStringLiteral("qz.usage.manager.plan")), QStringLiteral("pro"));
+    auto *scroll = named<QScrollArea>(QStringLiteral("qz.usage.manager.form-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the form fits: nothing stands below the fold";
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), 0);
+    // sources.json turned into a folder: the plan cannot be saved.
+    std::filesystem::create_directories(workbench() / "AI" / "AIUsage" / "sources.json");
+    click(named(QStringLiteral("qz.usage.manager.save")));
+    auto *line = named<QLabel>(QStringLiteral("qz.usage.manager.error"));
+    ASSERT_NE(line, nullptr);
+    for (int round = 0; round < 200 && !line->isVisible(); ++round)
+        pump();
+    ASSERT_TRUE(line->isVisible()) << "the save went through";
+    EXPECT_FALSE(line->text().isEmpty());
+    ASSERT_NE(sheet(), nullptr) << "the sheet stays open with the draft";
+    pump();
+    const QRect seen(line->mapTo(scroll->viewport(), QPoint()), line->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(seen))
+        << "the reason stands at " << seen.y() << "–" << seen.bottom() << " of a view " << scroll->viewport()->height()
+        << " high";
 }
 
 TEST_F(UsageConnectionManagerViewTest, TheKeyFieldHidesAndForgetsTheKeyAndKeepsAStoredOneOnlyForTheSameInstance)
