@@ -3,9 +3,8 @@
 // stays in that card's panel, on the control pressed or, when that one no longer takes it ("重置位置" once the card
 // is back at its default place), on the control before it; never on the next card or the page header. Runs on the
 // xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
-#include "QuorvelDarireri/DesktopWidgets/DesktopCardsView.h"
-
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesktopWidgets/DesktopCardsView.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 

@@ -65,8 +65,8 @@ TEST(WorkbenchMiniPanelViewOnRealX, HidingACardFromTheKeyboardKeepsTheKeyboardOn
         XcbWindowShaping shaping;
         const FakeDesktopAppearance lessMotion(false, true);
         const QRect geometry = QGuiApplication::primaryScreen()->geometry();
-        const TopEntryScreen screen{
-            ZazovoruVoda::ScreenRect{0, 0, double(geometry.width()), double(geometry.height())}, 0, 0};
+        const TopEntryScreen screen{ZazovoruVoda::ScreenRect{0, 0, double(geometry.width()), double(geometry.height())},
+                                    0, 0};
         const FakeDesktopScreens screens{std::vector<QRect>{geometry}};
         std::unique_ptr<WorkbenchTopEntryController> controller;
         WorkbenchSummaryPanel *panel = nullptr;
@@ -135,7 +135,8 @@ TEST(WorkbenchMiniPanelViewOnRealX, HidingACardFromTheKeyboardKeepsTheKeyboardOn
             const QString expected = hidden == shown ? QStringLiteral("mini-open-configuration") : QString();
             EXPECT_TRUE(processUntil([&] {
                 return expected.isEmpty() ? onHideButton() && focusName() != pressed : focusName() == expected;
-            })) << "the focus is on " << focusName().toStdString();
+            })) << "the focus is on "
+                << focusName().toStdString();
             if (!onHideButton())
                 break;
         }

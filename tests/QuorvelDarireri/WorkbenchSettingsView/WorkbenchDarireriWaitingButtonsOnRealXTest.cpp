@@ -90,8 +90,8 @@ TEST(WorkbenchDarireriWaitingButtonsOnRealX, TheFocusIsBackOnTheButtonOfTheSecti
              return s.section->findChild<WBButton *>(QStringLiteral("qz.settings.darireri.add-directory"));
          },
          true},
-        {"重新扫描应用, its scan over", [](Section &s) { return s.section->findChild<WorkbenchDarireriRescanButton *>(); },
-         false},
+        {"重新扫描应用, its scan over",
+         [](Section &s) { return s.section->findChild<WorkbenchDarireriRescanButton *>(); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
