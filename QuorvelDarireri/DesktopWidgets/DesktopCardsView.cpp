@@ -193,11 +193,29 @@ void DesktopCardsView::rebuild()
     arrange();
     if (focus)
         for (const QPointer<QWidget> &made : m_panels)
-            if (made && made->property("desktopCardKind").toString() == focus->first) {
-                const QList<QWidget *> controls = made->findChildren<QWidget *>();
-                if (focus->second >= 0 && focus->second < controls.size())
-                    controls[focus->second]->setFocus(Qt::OtherFocusReason);
-            }
+            if (made && made->property("desktopCardKind").toString() == focus->first)
+                if (QWidget *control = focusPlace(made->findChildren<QWidget *>(), focus->second))
+                    control->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *DesktopCardsView::focusPlace(const QList<QWidget *> &controls, qsizetype index)
+{
+    if (index < 0 || index >= controls.size())
+        return nullptr;
+    // The control pressed may not take the keyboard in the panel made anew ("重置位置" once the card is back at its
+    // place): the one before it in the same panel does, else the one after, so the focus stays in the card's panel
+    // instead of running on to the next card or the page header.
+    const auto takes = [](const QWidget *control) {
+        return !control->isHidden() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) &&
+               control->focusProxy() == nullptr;
+    };
+    for (qsizetype at = index; at >= 0; --at)
+        if (takes(controls[at]))
+            return controls[at];
+    for (qsizetype at = index + 1; at < controls.size(); ++at)
+        if (takes(controls[at]))
+            return controls[at];
+    return nullptr;
 }
 
 void DesktopCardsView::arrange()

@@ -67,6 +67,8 @@ protected:
 
 private:
     void rebuild();
+    /// The control of `controls` (a panel's, in order) that takes the focus back for the one at `index`.
+    static QWidget *focusPlace(const QList<QWidget *> &controls, qsizetype index);
     void arrange();
     QWidget *makePanel(const ZazovoruVoda::DesktopCardPreference &card);
     void send(ZazovoruVoda::DesktopCardPreference card) const;

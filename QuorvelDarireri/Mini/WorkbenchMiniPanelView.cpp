@@ -218,6 +218,30 @@ int WorkbenchMiniPanelView::runningMoves() const
     return running;
 }
 
+void WorkbenchMiniPanelView::hideCard(const WorkbenchMiniCardID &card)
+{
+    // Hidden from the keyboard, the card takes its hide button with it: the keyboard goes on to the hide button of
+    // the card that now stands in its place (the next shown one, else the one before, else "配置显示内容" once none
+    // is left), not back to the panel, from where the person would walk the whole board again.
+    const auto pressed = m_hideButtons.find(card);
+    const bool keyboardHere = pressed != m_hideButtons.end() && pressed->second->hasFocus();
+    const std::vector<WorkbenchMiniCardID> before = m_model.displayedCards();
+    const auto index = std::size_t(std::find(before.begin(), before.end(), card) - before.begin());
+    m_model.setDraftCard(card, false);
+    if (!keyboardHere)
+        return;
+    const std::vector<WorkbenchMiniCardID> after = m_model.displayedCards();
+    QWidget *target = nullptr;
+    if (!after.empty()) {
+        const auto found = m_hideButtons.find(after[std::min(index, after.size() - 1)]);
+        target = found != m_hideButtons.end() ? found->second : nullptr;
+    } else if (m_emptyBoard) {
+        target = m_emptyBoard->findChild<QAbstractButton *>(QStringLiteral("mini-open-configuration"));
+    }
+    if (target != nullptr && target->isVisible())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
 WorkbenchMiniCardView *WorkbenchMiniPanelView::cardView(const WorkbenchMiniCardID &card) const
 {
     const auto found = m_cards.find(card);
@@ -367,7 +391,7 @@ void WorkbenchMiniPanelView::placeBoard()
             made->setProperty(WorkbenchFocusRing::radiusProperty, 11);
             made->setObjectName(QStringLiteral("mini-hide-") + QString::fromStdString(placement.card.rawValue));
             const WorkbenchMiniCardID card = placement.card;
-            connect(made, &QAbstractButton::clicked, this, [this, card] { m_model.setDraftCard(card, false); });
+            connect(made, &QAbstractButton::clicked, this, [this, card] { hideCard(card); });
             hide = made;
         }
         keptHide[placement.card] = hide;

@@ -79,6 +79,8 @@ private:
     static constexpr int kMiniBoardMargin = 8;
 
     void rebuild();
+    /// The hide button's action: the card leaves the draft's shown cards, and the keyboard stays on the board.
+    void hideCard(const ZazovoruVoda::WorkbenchMiniCardID &card);
     void layoutHeader();
     void layoutBoard();
     void placeBoard();

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <set>
 
 namespace QuorvelDarireri {
 
@@ -21,8 +22,13 @@ void WorkbenchMiniPanelView::layoutHeader()
     const double rowTop = 4;
     const double leftEnd = m_inputs.notchWidth > 0 ? (W - m_inputs.notchWidth) / 2 - 8 : W / 2 - 4;
     const double leftStart = std::min(rowLeft, leftEnd - wing);
-    for (auto &[name, button] : m_header)
-        button->hide();
+    // Only the buttons this layout leaves out are hidden, at its end: hiding a shown one for a moment would send the
+    // keyboard on from it (each second's clock tick lays the header out again), past every header control.
+    std::set<QWidget *> placed;
+    const auto showPlaced = [&placed](QWidget *button) {
+        button->show();
+        placed.insert(button);
+    };
     m_productName->hide();
     m_pageText->hide();
     // The labels take the palette as now read: a look changed in place recolours them too. Neither has a colour of
@@ -55,7 +61,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         previous->setAccessibleName(QStringLiteral("上一页卡片"));
         previous->setEnabled(layout.shownPage > 0);
         place(previous, int(x), int(rowTop), int(chevron), 28);
-        previous->show();
+        showPlaced(previous);
         x += chevron;
         // The page control's help is the whole control's: each of its parts shows it.
         const QString pageHelp = QStringLiteral("第 %1 页，共 %2 页").arg(layout.shownPage + 1).arg(layout.pageCount);
@@ -75,7 +81,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         next->setEnabled(layout.pageCount != layout.shownPage + 1);
         place(next, int(x), int(rowTop), int(chevron), 28);
         next->setToolTip(pageHelp);
-        next->show();
+        showPlaced(next);
         x += chevron + spacing;
     }
     const double leftRoom = std::max(28.0, leftStart + wing - x);
@@ -87,7 +93,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         toggle->setAccessibleName(m_model.isConfiguring() ? QStringLiteral("返回编辑 Mini")
                                                           : QStringLiteral("添加卡片"));
         place(toggle, int(x), int(rowTop), int(std::min(leftRoom, toggle->idealWidth() + 4)), 28);
-        toggle->show();
+        showPlaced(toggle);
     } else if (prefs.showDate) {
         auto *date = WorkbenchMiniHeaderButton::of(m_header[QStringLiteral("mini-open-context-date")]);
         const WorkbenchMiniContextData &c = m_data.context;
@@ -104,7 +110,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         date->setToolTip(c.date + QStringLiteral(" · ") + c.zoneHelp + QStringLiteral("\n打开首页"));
         date->setAccessibleName(QStringLiteral("打开首页，") + c.time + QStringLiteral("，") + c.date);
         place(date, int(x), int(rowTop), int(std::min(leftRoom, date->idealWidth())), 28);
-        date->show();
+        showPlaced(date);
     } else {
         place(m_productName, int(x), int(rowTop), int(leftRoom), 28);
         m_productName->show();
@@ -120,7 +126,7 @@ void WorkbenchMiniPanelView::layoutHeader()
         button->setAccessibleName(label);
         right -= 26;
         place(button, int(right), int(rowTop + 1), 26, 26);
-        button->show();
+        showPlaced(button);
         right -= 8;
     };
     if (editing) {
@@ -150,8 +156,11 @@ void WorkbenchMiniPanelView::layoutHeader()
                                    c.temperature + QStringLiteral("，") + c.condition);
         const double shown = std::min(room, weather->idealWidth());
         place(weather, int(right - shown), int(rowTop), int(shown), 28);
-        weather->show();
+        showPlaced(weather);
     }
+    for (auto &[name, button] : m_header)
+        if (!placed.contains(button))
+            button->hide();
 }
 
 void WorkbenchMiniPanelView::chainTabOrder(

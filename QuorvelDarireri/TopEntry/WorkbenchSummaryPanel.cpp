@@ -72,10 +72,33 @@ void WorkbenchSummaryPanel::prepare(const TopEntryScreen &screen,
     m_surface->show();
 }
 
-void WorkbenchSummaryPanel::hostFreshContent()
+QWidget *WorkbenchSummaryPanel::hostFreshContent()
 {
-    if (m_environment.makeContent)
-        m_surface->hostContent(m_environment.makeContent(m_surface, m_environment.handlers.finishConfiguration));
+    if (!m_environment.makeContent)
+        return nullptr;
+    QWidget *content = m_environment.makeContent(m_surface, m_environment.handlers.finishConfiguration);
+    m_surface->hostContent(content);
+    return content;
+}
+
+QString WorkbenchSummaryPanel::heldControlName() const
+{
+    QWidget *held = focusWidget();
+    return held != nullptr && held != this ? held->objectName() : QString();
+}
+
+void WorkbenchSummaryPanel::focusAgain(QWidget *content, const QString &name)
+{
+    // A fresh Mini replaces the one in use (a layout just saved from "保存布局", a new look): the control the
+    // keyboard was on gets it again in the new one, found by its name, instead of the island itself, from where the
+    // person would walk the whole board again.
+    if (content == nullptr || name.isEmpty())
+        return;
+    for (QWidget *control : content->findChildren<QWidget *>(name))
+        if (control->isVisibleTo(this) && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void WorkbenchSummaryPanel::present(const TopEntryScreen &screen,
@@ -111,12 +134,14 @@ void WorkbenchSummaryPanel::refresh(const std::vector<ZazovoruVoda::WorkbenchMin
     if (!m_open || !m_screen || !isVisible())
         return;
     const TopEntryScreen screen = *m_screen;
+    const QString held = heldControlName();
     prepare(screen, cards);
     m_surface->setReducesMotion(reducesMotion());
     m_surface->applyAppearance();
-    hostFreshContent();
+    QWidget *content = hostFreshContent();
     m_surface->setPhase(WorkbenchNotchSurface::Phase::expanded, false);
     updateInputShape();
+    focusAgain(content, held);
 }
 
 void WorkbenchSummaryPanel::applyAppearance()
@@ -125,10 +150,12 @@ void WorkbenchSummaryPanel::applyAppearance()
         return;
     // The glass and the cards drawn in the old look's colours go: both are made again in the new one, and the fresh
     // Mini is shown at once in the open island (a hosted view waits for a phase change to appear).
+    const QString held = heldControlName();
     m_surface->applyAppearance();
-    hostFreshContent();
+    QWidget *content = hostFreshContent();
     m_surface->setPhase(WorkbenchNotchSurface::Phase::expanded, false);
     m_surface->update();
+    focusAgain(content, held);
 }
 
 void WorkbenchSummaryPanel::close(bool animated)

@@ -77,7 +77,11 @@ private:
     bool reducesMotion() const;
     /// Sizes the window for `cards` on `screen`, with a new surface when the screen or the size changed.
     void prepare(const TopEntryScreen &screen, const std::vector<ZazovoruVoda::WorkbenchMiniCardID> &cards);
-    void hostFreshContent();
+    /// Hosts a new Mini in the surface and answers it (none without a maker).
+    QWidget *hostFreshContent();
+    /// The name of the island's control that holds the keyboard, empty when none (or the island itself) does.
+    QString heldControlName() const;
+    void focusAgain(QWidget *content, const QString &name);
     /// The surface point (y down from the window's top) of a stored (y up) screen point.
     QPointF surfacePoint(const ZazovoruVoda::ScreenPoint &point) const;
     void updateInputShape();

@@ -131,7 +131,7 @@ WorkbenchBindingTargetForm::WorkbenchBindingTargetForm(WorkbenchBindingEditor &e
     if (WorkbenchDarireriSettingsModel *model = editor.model()) {
         connect(model, &WorkbenchDarireriSettingsModel::errorChanged, this, &WorkbenchBindingTargetForm::errorChanged);
         connect(model, &WorkbenchDarireriSettingsModel::pickerBusyChanged, this,
-                [this, model] { setEnabled(!model->pickerBusy()); });
+                [this, model] { m_pickerFocus.setEnabled(this, !model->pickerBusy()); });
         connect(model, &WorkbenchDarireriSettingsModel::applicationsChanged, this,
                 &WorkbenchBindingTargetForm::refreshApplications);
         setEnabled(!model->pickerBusy());

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationList.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingGroup.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingText.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBusyFocus.h"
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
@@ -74,6 +75,8 @@ private:
 
     WorkbenchBindingEditor &m_editor;
     QVBoxLayout *m_column = nullptr;
+    /// The form waits while a chooser it opened is up; "选择…" has the focus back when the chooser closes.
+    WorkbenchBusyFocus m_pickerFocus;
     std::vector<WBButton *> m_groupButtons;
     QWidget *m_section = nullptr;
     QWidget *m_options = nullptr;

@@ -31,7 +31,7 @@ void WorkbenchDarireriRescanButton::setBusy(bool busy)
     m_busy = busy;
     setText(busy ? QStringLiteral("正在扫描") : QStringLiteral("重新扫描应用"));
     setAccessibleName(text());
-    setEnabled(!busy);
+    m_focus.setEnabled(this, !busy);
     refreshSpinning();
     updateGeometry();
     update();

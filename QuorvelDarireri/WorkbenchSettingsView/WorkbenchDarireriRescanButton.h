@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBusyFocus.h"
 
 #include <QTimer>
 
@@ -33,6 +34,8 @@ private:
     void refreshSpinning();
 
     bool m_busy = false;
+    /// Disabled through a scan, it has the focus back after it when it held it as the scan began.
+    WorkbenchBusyFocus m_focus;
     int m_step = 0;
     QTimer m_spin;
 };

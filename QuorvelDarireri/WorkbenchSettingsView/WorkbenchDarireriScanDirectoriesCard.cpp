@@ -159,7 +159,7 @@ void WorkbenchDarireriScanDirectoriesCard::refreshAddButton()
 {
     const bool full =
         m_model.configuration().scanDirectories.size() >= WorkbenchDarireriSettingsModel::kMaximumScanDirectories;
-    m_addButton->setEnabled(!full && !m_model.pickerBusy());
+    m_addFocus.setEnabled(m_addButton, !full && !m_model.pickerBusy());
 }
 
 } // namespace QuorvelDarireri

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBusyFocus.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -50,6 +52,8 @@ private:
     std::vector<std::string> m_shownDirectories;
     bool m_rowsBuilt = false;
     WBButton *m_addButton = nullptr;
+    /// "添加目录" waits while its folder dialog is open, and has the focus back when it closes.
+    WorkbenchBusyFocus m_addFocus;
 };
 
 } // namespace QuorvelDarireri

@@ -1,0 +1,212 @@
+// The Mini window's layout editing in the island on a real X server (Xvfb with openbox, a session of this test's
+// own), worked from the keyboard as a person works it, through xdotool: Tab or Shift-Tab to a card's hide button,
+// Space to hide the card. The keyboard stays on the board, on the hide button of the card that now stands in the
+// hidden one's place (the next, or the one before at the end), and on "配置显示内容" once no card is left; it never
+// falls back to the island itself, from where the whole board would be walked again. Runs on the xcb platform in
+// the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/Fixtures/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
+#include "QuorvelDarireri/Fixtures/FakePointerInput.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniPanelView.h"
+#include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace QuorvelDarireri;
+
+namespace WorkbenchMiniPanelViewOnRealXTestCases {
+namespace {
+
+using QuorvelDarireri::TestSupport::processUntil;
+using QuorvelDarireri::TestSupport::xdotool;
+
+QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+bool onHideButton()
+{
+    return focusName().startsWith(QStringLiteral("mini-hide-"));
+}
+
+/// The island open on the primary screen over the program's top-edge entry, as the pointer resting at the top
+/// centre opens it, hosting the real Mini; each layout saved has the island host a fresh one, as in the program.
+struct OpenIsland
+{
+    ZazovoruVodaTests::TemporaryFolder data;
+    FakePointerInput pointer;
+    XcbWindowShaping shaping;
+    const FakeDesktopAppearance lessMotion{false, true};
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    const FakeDesktopScreens screens{std::vector<QRect>{geometry}};
+    std::unique_ptr<WorkbenchTopEntryController> controller;
+    WorkbenchSummaryPanel *panel = nullptr;
+    QPointer<WorkbenchMiniView> view;
+
+    OpenIsland()
+    {
+        const TopEntryScreen screen{ZazovoruVoda::ScreenRect{0, 0, double(geometry.width()), double(geometry.height())},
+                                    0, 0};
+        WorkbenchTopEntryEnvironment entry;
+        entry.configurationFolder = data.path();
+        entry.pointer = &pointer;
+        entry.screens = &screens;
+        entry.heldBack = [] { return false; };
+        entry.makeSummaryPanel = [this](TopEntrySummaryPanelHandlers handlers) {
+            WorkbenchSummaryPanel::Environment environment;
+            environment.screens = &screens;
+            environment.handlers = std::move(handlers);
+            environment.shaping = &shaping;
+            environment.desktopAppearance = &lessMotion;
+            environment.makeContent = [this](QWidget *parent, std::function<void()> finishConfiguration) {
+                WorkbenchMiniView::Environment made;
+                made.controller = controller.get();
+                made.finishConfiguration = std::move(finishConfiguration);
+                view = new WorkbenchMiniView(std::move(made), parent);
+                return view.data();
+            };
+            auto made = std::make_unique<WorkbenchSummaryPanel>(std::move(environment));
+            panel = made.get();
+            return made;
+        };
+        controller = std::make_unique<WorkbenchTopEntryController>(std::move(entry));
+        controller->startWithoutTimer(false);
+        pointer.location = {screen.frame.midX(), screen.frame.midY()};
+        controller->pollPointer();
+        pointer.location = {screen.frame.midX(), screen.frame.maxY() - 1};
+        controller->pollPointer();
+        pointer.advance(0.13);
+        controller->pollPointer();
+    }
+
+    ~OpenIsland()
+    {
+        if (controller)
+            controller->stop();
+    }
+
+    /// Whether the island is up with the keyboard, on the server's side too.
+    bool takesTheKeyboard()
+    {
+        if (!controller->isSummaryVisible() || panel == nullptr || view.isNull() ||
+            !processUntil([&] { return panel->isVisible(); }))
+            return false;
+        panel->activateWindow();
+        return QTest::qWaitForWindowActive(panel) && processUntil([&] {
+                   return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus")) == quint64(panel->winId());
+               });
+    }
+
+    /// Presses `key` until the focus is on a control `reached` accepts; each press waits for the focus to move.
+    static bool walk(const QString &key, const std::function<bool()> &reached)
+    {
+        for (int step = 0; step < 40 && !reached(); ++step) {
+            const QString before = focusName();
+            if (!xdotool({QStringLiteral("key"), key}) || !processUntil([&] { return focusName() != before; }))
+                return false;
+        }
+        return reached();
+    }
+};
+
+TEST(WorkbenchMiniPanelViewOnRealX, HidingACardFromTheKeyboardKeepsTheKeyboardOnTheBoard)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    struct Case
+    {
+        const char *name;
+        /// The key that walks to the first hide button it meets: the first card's, or the last card's.
+        const char *walk;
+    };
+    const Case cases[] = {
+        {"hiding from the first card on", "Tab"},
+        {"hiding from the last card back", "shift+Tab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenIsland island;
+        ASSERT_TRUE(island.takesTheKeyboard());
+        WorkbenchMiniPanelModel &model = island.view->panelModel();
+        model.beginEditing();
+
+        ASSERT_TRUE(OpenIsland::walk(QString::fromLatin1(c.walk), onHideButton));
+        ASSERT_TRUE(onHideButton()) << "the walk reached a hide button";
+
+        // Space on each hide button the keyboard is on, until no card is left.
+        const std::size_t shown = model.displayedCards().size();
+        ASSERT_GT(shown, 2u);
+        for (std::size_t hidden = 1; hidden <= shown; ++hidden) {
+            SCOPED_TRACE(hidden);
+            const QString pressed = focusName();
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+            ASSERT_TRUE(processUntil([&] { return model.displayedCards().size() == shown - hidden; }))
+                << "Space hid the card";
+            const QString expected = hidden == shown ? QStringLiteral("mini-open-configuration") : QString();
+            EXPECT_TRUE(processUntil([&] {
+                return expected.isEmpty() ? onHideButton() && focusName() != pressed : focusName() == expected;
+            })) << "the focus is on "
+                << focusName().toStdString();
+            if (!onHideButton())
+                break;
+        }
+        EXPECT_TRUE(model.isEditing()) << "nothing is saved until the edit is confirmed";
+    }
+}
+
+TEST(WorkbenchMiniPanelViewOnRealX, TheHeaderKeepsTheKeyboardThroughItsRelayoutsAndASavedLayoutEndsOnEditLayout)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    OpenIsland island;
+    ASSERT_TRUE(island.takesTheKeyboard());
+    const auto on = [](const char *name) { return [name] { return focusName() == QLatin1String(name); }; };
+    ASSERT_TRUE(OpenIsland::walk(QStringLiteral("Tab"), on("mini-open-context-weather")))
+        << "Tab reached the weather; the focus is on " << focusName().toStdString();
+
+    // New readings lay the header out again, as every tick of the Mini's clock does.
+    auto *board = island.view->findChild<WorkbenchMiniPanelView *>();
+    ASSERT_NE(board, nullptr);
+    board->setData(board->data());
+    for (int pass = 0; pass < 20; ++pass)
+        TestSupport::serveEvents();
+    EXPECT_EQ(focusName().toStdString(), "mini-open-context-weather");
+
+    // "编辑布局", Space, then Space on "保存布局": the layout is saved, the island hosts a fresh Mini, and the
+    // keyboard is back on "编辑布局" in it.
+    ASSERT_TRUE(OpenIsland::walk(QStringLiteral("Tab"), on("mini-configure")));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+    ASSERT_TRUE(processUntil([&] { return !island.view.isNull() && island.view->panelModel().isEditing(); }));
+    ASSERT_TRUE(processUntil(on("mini-configure"))) << "the focus is on " << focusName().toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+    ASSERT_TRUE(processUntil([&] { return !island.view.isNull() && !island.view->panelModel().isEditing(); }))
+        << "the layout was saved";
+    EXPECT_TRUE(processUntil([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus != nullptr && focus->objectName() == QLatin1String("mini-configure") &&
+               island.view->isAncestorOf(focus);
+    })) << "the focus is on "
+        << focusName().toStdString();
+    for (int pass = 0; pass < 20; ++pass)
+        TestSupport::serveEvents();
+    EXPECT_EQ(focusName().toStdString(), "mini-configure");
+}
+
+} // namespace
+} // namespace WorkbenchMiniPanelViewOnRealXTestCases
