@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QWindow>
 
 namespace SpaceCleaningPagesOnRealXTestCases {
