@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageExternalLinks.h"
@@ -510,15 +511,7 @@ void ProviderUsageEditorView::revealError()
 {
     // The reason stands at the foot of a form taller than the dialog: it is scrolled into view once the dialog has
     // laid it out, or a refused save would seem to do nothing.
-    QTimer::singleShot(0, this, [line = QPointer<QWidget>(m_error)] {
-        if (!line || !line->isVisible())
-            return;
-        for (QWidget *up = line->parentWidget(); up != nullptr; up = up->parentWidget())
-            if (auto *scroller = qobject_cast<QScrollArea *>(up)) {
-                scroller->ensureWidgetVisible(line, 0, 12);
-                return;
-            }
-    });
+    WorkbenchScrollView::revealInEnclosingSoon(m_error, 12);
 }
 
 } // namespace QuorvelDarireri

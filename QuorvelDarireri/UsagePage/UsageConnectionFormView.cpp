@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/UsagePage/UsageConnectionSubscriptionSection.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -226,15 +227,7 @@ void UsageConnectionFormView::revealError()
 {
     // The reason stands at the foot of the form, below the fold once a section is opened (the membership settings):
     // it is scrolled into view once the sheet has laid it out, or a refused save would seem to do nothing.
-    QTimer::singleShot(0, this, [line = QPointer<QWidget>(m_error)] {
-        if (!line || !line->isVisible())
-            return;
-        for (QWidget *up = line->parentWidget(); up != nullptr; up = up->parentWidget())
-            if (auto *scroller = qobject_cast<QScrollArea *>(up)) {
-                scroller->ensureWidgetVisible(line, 0, 12);
-                return;
-            }
-    });
+    WorkbenchScrollView::revealInEnclosingSoon(m_error, 12);
 }
 
 void UsageConnectionFormView::syncSections()

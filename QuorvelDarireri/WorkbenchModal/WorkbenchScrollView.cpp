@@ -80,6 +80,21 @@ void WorkbenchScrollView::scrollEnclosingToTop(QWidget *inside)
     });
 }
 
+void WorkbenchScrollView::revealInEnclosingSoon(QWidget *widget, int margin)
+{
+    if (widget == nullptr)
+        return;
+    QTimer::singleShot(0, widget, [widget, margin] {
+        if (!widget->isVisible())
+            return;
+        for (QWidget *up = widget->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto *scroller = qobject_cast<QScrollArea *>(up)) {
+                scroller->ensureWidgetVisible(widget, 0, margin);
+                return;
+            }
+    });
+}
+
 void WorkbenchScrollView::placeScrollers()
 {
     const QRect area = viewport()->geometry();

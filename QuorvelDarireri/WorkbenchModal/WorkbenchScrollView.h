@@ -28,6 +28,10 @@ public:
     /// shows now has laid out: a page that swaps its own sections (a sub-page opened in place) starts each one at
     /// the top of the viewport the window already has. Nothing happens outside a scroll view.
     static void scrollEnclosingToTop(QWidget *inside);
+    /// Scrolls the nearest scroll area around `widget` until it stands in view with `margin` above and below, once
+    /// the event loop turns and the dialog has laid out what it shows now: a message at the foot of a form taller
+    /// than its dialog would otherwise stand below the fold. Nothing happens when it is hidden by then.
+    static void revealInEnclosingSoon(QWidget *widget, int margin);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
