@@ -5,6 +5,7 @@
 // the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriRescanButton.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -39,13 +41,17 @@ bool activate(QWidget *window)
     return QTest::qWaitForWindowActive(window);
 }
 
-/// A click of the first button in the middle of `button`, moved to and pressed through the X server.
+/// A click of the first button in the middle of `button`, moved to and pressed through the X server. The pointer is
+/// first brought over the button as the program sees it: on a busy machine the window manager may still be placing
+/// the window when the test reads where the button is, and a click at a stale place would press nothing.
 bool press(QWidget *button)
 {
-    const QPoint centre = button->mapToGlobal(button->rect().center());
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
-                    QString::number(centre.y())}) &&
-           xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QPoint centre;
+    const bool over = processUntil([&] {
+        centre = button->mapToGlobal(button->rect().center());
+        return TestSupport::movePointer(centre) && button->underMouse();
+    });
+    return over && TestSupport::realClick(centre, button->window()->windowHandle());
 }
 
 /// What the person sees of the chooser the model opened: a window-modal dialog over `window` that takes the keyboard,
@@ -101,6 +107,12 @@ TEST(WorkbenchDarireriWaitingButtonsOnRealX, TheFocusIsBackOnTheButtonOfTheSecti
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(activate(s.host.get()));
         ASSERT_TRUE(processUntil([&] { return !button->visibleRegion().isEmpty(); })) << "the button is on screen";
+        // The section with 更多 open stands about as tall as the screen's 1080 rows: moved to the top, its buttons
+        // stay on the screen wherever the window manager first placed it beside the run's other windows.
+        s.host->move(0, 0);
+        const QRect screen = s.host->screen()->geometry();
+        ASSERT_TRUE(processUntil([&] { return screen.contains(button->mapToGlobal(button->rect().bottomRight())); }))
+            << "the window stands where its buttons are on the screen";
 
         ASSERT_TRUE(press(button));
         if (c.answered) {
