@@ -76,6 +76,9 @@ VaultModuleView::VaultModuleView(VaultModel &model, VaultModuleEnvironment envir
       m_adapter(&VaultModelEditorAdapter::of(model)), m_clipboard(&VaultModelClipboardAdapter::of(model))
 {
     setObjectName(QStringLiteral("qz.page.vault"));
+    // The accessibility tree check's value report (a test hook at the program's start) leaves out everything under
+    // a widget so marked: what the private space shows unlocked never leaves the process through it.
+    setProperty("quorvelPrivateText", true);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);

@@ -27,6 +27,8 @@ VaultPrivateTextEditor::VaultPrivateTextEditor(VaultEditorModel &model, VaultEdi
       m_clearerID(ZazovoruVoda::Uuid::random())
 {
     setObjectName(QStringLiteral("qz.vault.editor"));
+    // Wherever a dialog host puts the editor, the accessibility tree check's value report leaves its text out.
+    setProperty("quorvelPrivateText", true);
     m_view = new VaultBodyTextView(clipboard, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
