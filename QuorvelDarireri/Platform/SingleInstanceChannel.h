@@ -28,6 +28,9 @@ public:
         unavailable,
         /// The channel's address is longer than the system takes (`longestAddress`); nothing was made.
         addressTooLong,
+        /// Something other than a socket of this user stands at the channel's address (a file, a folder, a pipe,
+        /// a link, another user's socket); it is left as it is (`occupantOf` says what it is).
+        occupied,
     };
 
     /// Starts receiving names for this identifier.
@@ -36,6 +39,12 @@ public:
     virtual QString address(const QString &identifier) const = 0;
     /// The most bytes an address may have.
     virtual qsizetype longestAddress() const = 0;
+    /// What stands at the address when `listen` found it `occupied`, in words for a message ("一个文件").
+    virtual QString occupantOf(const QString &identifier) const
+    {
+        Q_UNUSED(identifier);
+        return QString();
+    }
 
 Q_SIGNALS:
     /// A later launch asked this instance to show something.

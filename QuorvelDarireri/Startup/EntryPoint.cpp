@@ -473,6 +473,14 @@ std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments
             std::fputs(message.toUtf8().constData(), stderr);
             return kSingleInstanceUnavailable;
         }
+        case SingleInstanceChannel::Listening::occupied: {
+            const QString message =
+                QStringLiteral("Quorvel 没有启动：单实例通道的位置 %1 被%2占用，它不是 Quorvel 的套接字，已原样保留。"
+                               "请移走它后再启动。为免两个实例同时写入同一份数据，本次启动已结束。\n")
+                    .arg(channel.address(name), channel.occupantOf(name));
+            std::fputs(message.toUtf8().constData(), stderr);
+            return kSingleInstanceUnavailable;
+        }
         case SingleInstanceChannel::Listening::anotherInstance:
             break;
         }

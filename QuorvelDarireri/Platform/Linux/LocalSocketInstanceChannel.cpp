@@ -35,6 +35,28 @@ QString fileNameFor(const QString &identifier)
     return name + QStringLiteral(".socket");
 }
 
+/// What stands at `path`, when it is anything but this user's socket: empty when nothing stands there or it is a
+/// socket of this user.
+QString occupantAt(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    if (S_ISSOCK(status.st_mode))
+        return status.st_uid == ::geteuid() ? QString() : QStringLiteral("另一个用户的套接字");
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("一个符号链接");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("一个文件夹");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("一个命名管道");
+    if (S_ISREG(status.st_mode))
+        return QStringLiteral("一个文件");
+    return QStringLiteral("一个不是套接字的项目");
+}
+
 } // namespace
 
 LocalSocketInstanceChannel::LocalSocketInstanceChannel(QString runtimeFolder, QObject *parent)
@@ -62,6 +84,11 @@ qsizetype LocalSocketInstanceChannel::longestAddress() const
 QString LocalSocketInstanceChannel::socketPath(const QString &identifier) const
 {
     return m_folder + QLatin1Char('/') + fileNameFor(identifier);
+}
+
+QString LocalSocketInstanceChannel::occupantOf(const QString &identifier) const
+{
+    return occupantAt(socketPath(identifier));
 }
 
 bool LocalSocketInstanceChannel::peerIsSameUser(qintptr socketDescriptor)
@@ -149,7 +176,8 @@ SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QStrin
         case LocalSocketListener::Presence::absent:
             break;
         case LocalSocketListener::Presence::unknown:
-            return Listening::unavailable;
+            // The folder is fine; what stands at the name is the matter, and it is never removed.
+            return occupantAt(path).isEmpty() ? Listening::unavailable : Listening::occupied;
         }
     }
     return Listening::anotherInstance;

@@ -34,6 +34,7 @@ public:
     Listening listen(const QString &identifier) override;
     QString address(const QString &identifier) const override { return socketPath(identifier); }
     qsizetype longestAddress() const override;
+    QString occupantOf(const QString &identifier) const override;
 
     /// The folder that holds the sockets.
     QString folder() const { return m_folder; }

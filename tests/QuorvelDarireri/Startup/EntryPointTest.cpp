@@ -160,6 +160,11 @@ TEST(EntryPoint, ALaunchThatFindsNoFreeNameNeverGoesOnAsASecondInstance)
          true,
          EntryPoint::kSingleInstanceUnavailable,
          0},
+        {"something else at the channel's name",
+         {Listening::occupied},
+         true,
+         EntryPoint::kSingleInstanceUnavailable,
+         0},
     };
     for (const Case &row : cases) {
         FakeChannel channel;
@@ -176,6 +181,48 @@ TEST(EntryPoint, ALaunchThatFindsNoFreeNameNeverGoesOnAsASecondInstance)
         }
         for (const auto &forwarded : channel.forwarded)
             EXPECT_EQ(forwarded.second, QStringLiteral("local.quorvel.darireri.show")) << row.name;
+    }
+}
+
+TEST(EntryPoint, SomethingAtTheChannelsNameEndsTheStartNamingItAndStaysAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &at)> plant;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"a file", [](const auto &at) { std::ofstream(at) << "the user's"; }, "一个文件"},
+        {"a folder", [](const auto &at) { std::filesystem::create_directory(at); }, "一个文件夹"},
+        {"a named pipe", [](const auto &at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "一个命名管道"},
+        {"a dangling link", [](const auto &at) { std::filesystem::create_symlink("nowhere", at); }, "一个符号链接"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        Executable executable;
+        const auto folder = executable.runtime / "quorvel";
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        const auto at = folder / "local.quorvel.darireri.socket";
+        row.plant(at);
+        const auto kind = std::filesystem::symlink_status(at).type();
+
+        QProcess launch;
+        const Terminating ending{launch};
+        Executable::start(launch, {QStringLiteral("--background")}, executable.environment());
+        ASSERT_TRUE(launch.waitForFinished(60000));
+        const QString said = QString::fromUtf8(launch.readAllStandardError());
+
+        EXPECT_EQ(launch.exitCode(), EntryPoint::kSingleInstanceUnavailable) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(row.told))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromStdString(at.string()))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("无法安全建立"))) << "the folder is fine: " << said.toStdString();
+        EXPECT_EQ(std::filesystem::symlink_status(at).type(), kind);
+        if (kind == std::filesystem::file_type::regular) {
+            std::ifstream in(at);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's");
+        }
     }
 }
 
