@@ -127,6 +127,19 @@ private:
     fs::path m_path;
 };
 
+/// A run ended by a kill or a power cut leaves its staging copy, which may be as large as the earlier data; the
+/// next run takes it away before making its own. Only folders of the staging name with a UUID are removed.
+void removeLeftStagingFolders(MigrationFileSystem &fileSystem, const fs::path &quorvel)
+{
+    for (const std::string &name : fileSystem.list(quorvel)) {
+        if (!name.starts_with(kStagingPrefix) || !Uuid::parse(std::string_view(name).substr(kStagingPrefix.size())))
+            continue;
+        const auto attributes = fileSystem.attributes(quorvel / name);
+        if (attributes && attributes->type == MigrationItemAttributes::Type::directory)
+            fileSystem.removeTree(quorvel / name);
+    }
+}
+
 } // namespace
 
 Failure::Failure(Kind kind) : Error(describe(kind)), m_kind(kind) {}
@@ -151,14 +164,33 @@ Outcome migrate(const fs::path &applicationSupport, MigrationFileSystem &fileSys
 
     const fs::path quorvel = base / "Quorvel";
     const fs::path destination = quorvel / "Darireri";
-    if (fileSystem.attributes(quorvel))
-        requireFolder(fileSystem, quorvel);
+    const fs::path pelwick = base / "Pelwick";
+    // A link (or anything but a folder) at the new place refuses a migration into it; with no earlier data there is
+    // nothing to migrate, and the new place is used as the same folder named directly would be, instead of refusing
+    // every start.
+    const auto notAFolder = [&](const fs::path &path) {
+        const auto attributes = fileSystem.attributes(path);
+        return attributes && attributes->type != MigrationItemAttributes::Type::directory;
+    };
+    const auto noEarlierData = [&] {
+        const auto attributes = fileSystem.attributes(pelwick);
+        if (!attributes)
+            return true;
+        return attributes->type == MigrationItemAttributes::Type::directory &&
+               !fileSystem.attributes(pelwick / "Darireri");
+    };
+    if (notAFolder(quorvel)) {
+        if (noEarlierData())
+            return fileSystem.attributes(destination) ? Outcome::existingDestination : Outcome::noLegacyData;
+        throw Failure::unsafeLocation();
+    }
     if (fileSystem.attributes(destination)) {
+        if (notAFolder(destination) && noEarlierData())
+            return Outcome::existingDestination;
         requireFolder(fileSystem, destination);
         return Outcome::existingDestination;
     }
 
-    const fs::path pelwick = base / "Pelwick";
     if (!fileSystem.attributes(pelwick))
         return Outcome::noLegacyData;
     requireFolder(fileSystem, pelwick);
@@ -174,6 +206,8 @@ Outcome migrate(const fs::path &applicationSupport, MigrationFileSystem &fileSys
 
     if (!fileSystem.attributes(quorvel))
         fileSystem.createFolder(quorvel, 0700);
+    else
+        removeLeftStagingFolders(fileSystem, quorvel);
 
     const StagingFolder staging(fileSystem, quorvel / (std::string(kStagingPrefix) + Uuid::random().text()));
     fileSystem.copyTree(source, staging.path());

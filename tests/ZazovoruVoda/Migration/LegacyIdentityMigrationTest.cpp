@@ -110,6 +110,22 @@ TEST_F(MigrationTest, KeepsTheModeOfAnExistingQuorvelFolder)
     EXPECT_EQ(namesIn(quorvel()), (std::vector<std::string>{"Darireri", "Other"}));
 }
 
+TEST_F(MigrationTest, TheNextRunRemovesTheStagingCopyAKilledRunLeftAndNothingElse)
+{
+    writeLegacyConfiguration();
+    const std::string left = ".identity-migration-" + Uuid::random().text();
+    put(root.path(), "Quorvel/" + left + "/configuration.json", "a torn copy");
+    put(root.path(), "Quorvel/.identity-migration-notes/kept.txt", "the user's");
+    put(root.path(), "Quorvel/.identity-migration-" + Uuid::random().text(), "a file of that name");
+
+    EXPECT_EQ(LegacyIdentityMigration::migrate(root.path()), Outcome::migrated);
+
+    EXPECT_FALSE(fs::exists(fs::symlink_status(quorvel() / left)));
+    EXPECT_EQ(stagingFolders().size(), 2u) << "only the run's own kind of folder is removed";
+    EXPECT_EQ(TemporaryFolder::read(quorvel() / ".identity-migration-notes/kept.txt"), "the user's");
+    EXPECT_TRUE(LegacyIdentityMigration::hasMigrationMarker(destination()));
+}
+
 TEST_F(MigrationTest, ResolvesLinksInTheGivenFolder)
 {
     writeLegacyConfiguration();
@@ -177,6 +193,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, MigrationQuietTest, testing::ValuesIn(kQuietCase
                          [](const auto &info) { return testName(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
+// A new place that is a link, with nothing to migrate: used as it stands, never a refusal that ends every start
+
+struct LinkedPlaceCase
+{
+    const char *name;
+    std::function<void(const fs::path &)> setUp;
+    Outcome expected;
+};
+
+const LinkedPlaceCase kLinkedPlaceCases[] = {
+    {"Quorvel a link to a folder holding the data",
+     [](const fs::path &root) {
+         put(root, "Elsewhere/Darireri/configuration.json", "{}");
+         link(root / "Elsewhere", root / "Quorvel");
+     },
+     Outcome::existingDestination},
+    {"Quorvel a link to an empty folder",
+     [](const fs::path &root) {
+         fs::create_directories(root / "Elsewhere");
+         link(root / "Elsewhere", root / "Quorvel");
+     },
+     Outcome::noLegacyData},
+    {"Quorvel a dangling link", [](const fs::path &root) { link(root / "nowhere", root / "Quorvel"); },
+     Outcome::noLegacyData},
+    {"the data directory a link to a folder holding the data",
+     [](const fs::path &root) {
+         put(root, "Elsewhere/configuration.json", "{}");
+         link(root / "Elsewhere", root / "Quorvel/Darireri");
+     },
+     Outcome::existingDestination},
+    {"the data directory a link, an earlier folder without data",
+     [](const fs::path &root) {
+         put(root, "Pelwick/notes.txt", "x");
+         fs::create_directories(root / "Elsewhere");
+         link(root / "Elsewhere", root / "Quorvel/Darireri");
+     },
+     Outcome::existingDestination},
+};
+
+class MigrationLinkedPlaceTest : public MigrationTest, public testing::WithParamInterface<LinkedPlaceCase>
+{
+};
+
+TEST_P(MigrationLinkedPlaceTest, ChangesNothingAndDoesNotRefuse)
+{
+    GetParam().setUp(root.path());
+    const Tree before = describeTree(root.path());
+
+    EXPECT_EQ(LegacyIdentityMigration::migrate(root.path()), GetParam().expected);
+
+    EXPECT_EQ(describeTree(root.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MigrationLinkedPlaceTest, testing::ValuesIn(kLinkedPlaceCases),
+                         [](const auto &info) { return testName(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------------
 // Hostile and unsupported inputs
 
 struct UnsafeCase
@@ -240,6 +313,12 @@ const UnsafeCase kUnsafeCases[] = {
          legacyWithConfiguration(root);
          fs::create_directories(root / "Target");
          link(root / "Target", root / "Quorvel/Darireri");
+     }},
+    {"Quorvel is a link to a folder",
+     [](const fs::path &root) {
+         legacyWithConfiguration(root);
+         fs::create_directories(root / "Target");
+         link(root / "Target", root / "Quorvel");
      }},
     {"pipe inside",
      [](const fs::path &root) {
