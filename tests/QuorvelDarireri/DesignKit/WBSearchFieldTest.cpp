@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/DesignKit/WBSearchField.h"
+
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 
 #include <gtest/gtest.h>
