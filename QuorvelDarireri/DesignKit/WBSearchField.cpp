@@ -31,9 +31,8 @@ bool WBSearchField::event(QEvent *event)
         event->accept();
         return true;
     }
-    if (m_look == Look::field &&
-        (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
-         event->type() == QEvent::Show))
+    if (m_look == Look::field && (event->type() == WorkbenchEnvironment::changeEventType() ||
+                                  event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
         WBFieldSurface::applyColours(*this);
     return QLineEdit::event(event);
 }
