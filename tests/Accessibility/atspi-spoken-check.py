@@ -1,0 +1,289 @@
+#!/usr/bin/python3
+"""What a screen reader hears where a user goes by keys, read through AT-SPI as Orca reads it.
+
+Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus and home folder), as
+atspi-tree-check.py is, whose reader (the bus, the program, the walk, the keys sent through the X server) it uses. Each
+route starts the program on filled data, goes where a user goes by keys sent through the X server, and fails on what
+such a user hears wrong:
+  - the usage connection form's fields (the traffic services' order or instance number, the refresh threshold and
+    intervals) named by the example number they show instead of their labels;
+  - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
+    not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
+Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
+"""
+
+import importlib.util
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location(
+    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
+tree = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(tree)
+
+walk, key, pump = tree.walk, tree.key, tree.pump
+BUTTON_ROLES = tree.BUTTON_ROLES
+FIELD_ROLES = {Atspi.Role.ENTRY, Atspi.Role.TEXT, Atspi.Role.PASSWORD_TEXT}
+
+
+def find(within, test, seconds=10.0):
+    """The first shown element under `within` for which `test` holds, waited for at most `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        found = [node for node in walk(within) if test(node)]
+        if found or time.monotonic() > deadline:
+            return found[0] if found else None
+        pump(0.15)
+
+
+def focus_and_press(program, node, *keys):
+    """Gives `node` the focus (as a screen reader moves to it), waits until it holds it and presses `keys` through
+    the X server; answers whether the focus arrived."""
+    tree.activate_window(program.title)
+    if not tree.grab(node) or not tree.focused_within(node, 10.0):
+        return False
+    for name in keys:
+        key(name)
+        pump(0.1)
+    return True
+
+
+def open_page(program, workbench, page):
+    nodes = walk(workbench)
+    current = [node for node in nodes if node.name.startswith(page + "，") and node.role in BUTTON_ROLES]
+    if not tree.press(nodes, page) and not (current and tree.press(current, current[0].name)):
+        return False
+    tree.settle(workbench, 1.0)
+    return True
+
+
+def focused_anywhere(program):
+    """The element that holds the focus, as a screen reader finds it walking the program's tree from its root (its
+    windows and what shows over them)."""
+    for window in program.windows():
+        for node in walk(window):
+            if node.states.contains(Atspi.StateType.FOCUSED):
+                return node
+    return None
+
+
+def choose_service(program, sheet, title):
+    """Opens the form's service list with Space and takes the row `title` in it with the screen reader's action."""
+    select = find(sheet, lambda node: node.role in BUTTON_ROLES | {Atspi.Role.COMBO_BOX} and (
+        node.name.startswith("选择连接服务") or node.name.startswith("连接服务")))
+    if select is None:
+        return "the new form shows no service select"
+    if not focus_and_press(program, select, "space"):
+        return "the service select takes no focus"
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        for window in program.windows():
+            if window.get_name() != "选择连接服务":
+                continue
+            rows = [node for node in walk(window) if node.role == Atspi.Role.LIST_ITEM and
+                    (node.name == title or node.name.startswith(title + "，"))]
+            if rows and any(tree.do_action(rows[0], action) for action in ("Press", "Toggle", "click")):
+                # The form changes under the list: its fields are read once the list has gone.
+                gone = time.monotonic() + 10
+                while window.get_state_set().contains(Atspi.StateType.SHOWING) and time.monotonic() < gone:
+                    pump(0.1)
+                tree.settle(sheet, 0.5)
+                return None
+        pump(0.2)
+    if os.environ.get("ATSPI_CHECK_DEBUG"):
+        for window in program.windows():
+            print(window.get_name(), [node.label() for node in walk(window)][:30])
+    return f"the service list shows no row {title}"
+
+
+# The connection form's fields, by service: (service, [(label, example number or text the field shows)]).
+CONNECTION_FIELDS = [
+    ("IPRoyal", [("静态 ISP 订单编号", "订单详情中的编号"), ("累计阈值 · MB", "1000"), ("最短间隔 · 小时", "1"),
+                 ("最长间隔 · 小时", "6")]),
+    ("搬瓦工", [("实例编号 · VEID", "KiwiVM 中的 VEID"), ("累计阈值 · MB", "1000")]),
+]
+
+
+def route_connection_fields(program, workbench):
+    """配置用量 → 新增连接 → a traffic service: each field is named by its label and Tab lands on it so named; the
+    example it shows is no field's name."""
+    if not open_page(program, workbench, "用量与额度"):
+        return ["no control opens the usage page"]
+    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 配置用量 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["配置用量 opens no dialog"]
+    sheet = dialogs[0].accessible
+    problems = []
+    for service, fields in CONNECTION_FIELDS:
+        new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
+        if new is None or not focus_and_press(program, new, "space"):
+            return problems + ["the sheet offers no 新增连接"]
+        failed = choose_service(program, sheet, service)
+        if failed:
+            problems.append(failed)
+            continue
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print(service, [(node.label(), node.description) for node in walk(sheet) if node.role in FIELD_ROLES])
+        for label, example in fields:
+            named = find(sheet, lambda node: node.role in FIELD_ROLES and node.name == label, 5.0)
+            wrong = [node for node in walk(sheet) if node.role in FIELD_ROLES and node.name == example]
+            if named is None:
+                problems.append(f"{service}: no field is named {label!r}")
+            if wrong:
+                problems.append(f"{service}: the field under {label!r} is named by its example {example!r}")
+            if named is not None:
+                # A user tabbing onto the field hears its label.
+                program.focused.clear()
+                reached = None
+                tree.activate_window(program.title)
+                for _ in range(40):
+                    key("Tab")
+                    pump(0.1)
+                    if program.focused and program.focused[-1] == named.path:
+                        reached = named
+                        break
+                if reached is None:
+                    problems.append(f"{service}: Tab never lands on the field {label!r}")
+    key("Escape")
+    return problems
+
+
+def route_process_menu(program, workbench):
+    """设备状态: Space on a process row's ⋯ button opens its menu; the menu is in the tree with its three items, and
+    after Down the highlighted item is the focus a screen reader finds and hears of."""
+    if not open_page(program, workbench, "设备状态"):
+        return ["no control opens the device page"]
+    button = find(workbench, lambda node: node.name.endswith(" 的进程操作") and node.role in BUTTON_ROLES | {
+        Atspi.Role.PUSH_BUTTON_MENU if hasattr(Atspi.Role, "PUSH_BUTTON_MENU") else Atspi.Role.PUSH_BUTTON}, 20.0)
+    if button is None:
+        return ["the device page shows no process row's ⋯ button"]
+    return check_menu(program, button, ["查看详情", "退出进程", "强制结束进程"], "space")
+
+
+def check_menu(program, opener, titles, *opening):
+    """Opens a menu from `opener` by `opening` keys and reads it: the items `titles` are in the tree, and Down makes
+    one of them the focus, heard over the bus and found from the root."""
+    program.focused.clear()
+    if not focus_and_press(program, opener, *opening):
+        return [f"{opener.name}: the opener takes no focus"]
+    menu = None
+    deadline = time.monotonic() + 10
+    while menu is None and time.monotonic() < deadline:
+        for window in program.windows():
+            items = [node.name for node in walk(window) if node.role in {
+                Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.MENU}]
+            if all(any(item.startswith(title) for item in items) for title in titles):
+                menu = window
+        pump(0.2)
+    problems = []
+    if menu is None:
+        problems.append(f"{opener.name}: the menu with {titles} is not in the tree")
+    program.focused.clear()
+    key("Down")
+    heard = tree.focus_lands(program, walk(menu) if menu is not None else [], 5.0) if menu is not None else None
+    focused = focused_anywhere(program)
+    if heard is None:
+        problems.append(f"{opener.name}: after Down the screen reader hears of no focused menu item")
+    if focused is None or focused.role not in {Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM,
+                                               Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.MENU}:
+        problems.append(f"{opener.name}: after Down the focus is on "
+                        f"{focused.label() if focused is not None else 'nothing in the tree'}")
+    key("Escape")
+    pump(0.5)
+    return problems
+
+
+def route_launcher_menus(program, workbench):
+    """The launcher's applications view: Space on 应用显示与排序 opens its menu, and the menu key on an application
+    tile opens the tile's menu (设为星标, 卸载应用, 绑定到按键, 在文件管理器中显示); both are in the tree and the arrows'
+    item is the focus."""
+    second = {name: value for name, value in program.environment.items()
+              if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
+    subprocess.Popen([program.program, "--launcher"], env=second,
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
+    panel = program.window("Quorvel 启动器")
+    tree.settle(panel)
+    program.title = "Quorvel 启动器"
+    if not (tree.press(walk(panel), "应用") or tree.press(walk(panel), "应用", Atspi.Role.RADIO_BUTTON) or tree.press(
+            walk(panel), "应用", Atspi.Role.PAGE_TAB)):
+        return ["no control opens the applications view"]
+    tree.settle(panel)
+    problems = []
+    more = find(panel, lambda node: node.name == "应用显示与排序")
+    if more is None:
+        problems.append("the applications view shows no 应用显示与排序")
+    else:
+        problems += check_menu(program, more, [], "space")
+    tile = find(panel, lambda node: node.name.startswith("计算器") and node.role in BUTTON_ROLES | {
+        Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL}, 20.0)
+    if tile is None:
+        return problems + ["the applications view shows no tile 计算器"]
+    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], "Menu")
+    return problems
+
+
+ROUTES = {
+    "connection-fields": route_connection_fields,
+    "process-menu": route_process_menu,
+    "launcher-menus": route_launcher_menus,
+}
+
+
+def write_applications(home):
+    """Menu entries for the applications view: a calculator whose program only notes it ran."""
+    data = os.environ.get("XDG_DATA_HOME", os.path.join(home, ".local", "share"))
+    os.makedirs(os.path.join(data, "applications"), exist_ok=True)
+    program = os.path.join(home, "calculator.sh")
+    with open(program, "w") as file:
+        file.write("#!/bin/sh\nexit 0\n")
+    os.chmod(program, 0o755)
+    with open(os.path.join(data, "applications", "calculator.desktop"), "w") as file:
+        file.write(f"[Desktop Entry]\nType=Application\nName=计算器\nExec={program}\n")
+
+
+def main():
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    program_path = sys.argv[1]
+    routes = sys.argv[2:] or list(ROUTES)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    tree.write_fixture(os.environ["HOME"])
+    write_applications(os.environ["HOME"])
+    Atspi.init()
+    Atspi.set_timeout(25000, 60000)
+    failures = []
+    try:
+        for route in routes:
+            # Each route starts from the program's first window, on a program of its own.
+            program = tree.Program(program_path)
+            program.title = "Quorvel"
+            try:
+                workbench = program.window("Quorvel")
+                for problem in ROUTES[route](program, workbench):
+                    failures.append((route, problem))
+            finally:
+                program.end()
+            print(f"route {route}: done", flush=True)
+    finally:
+        bus.terminate()
+        bus.wait()
+    for route, problem in failures:
+        print(f"FAIL {route}: {problem}")
+    print(f"atspi-spoken-check: {len(routes)} routes, {len(failures)} problems")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
