@@ -55,6 +55,23 @@ def focus_and_press(program, node, *keys):
     return True
 
 
+def tab_to(program, window, test, stops=80):
+    """Presses Tab until the element that takes the focus is one for which `test` holds; answers it, or None."""
+    tree.activate_window(program.title)
+    for _ in range(stops):
+        program.focused.clear()
+        key("Tab")
+        pump(0.1)
+        if program.focused:
+            by_path = {node.path: node for node in walk(window)}
+            node = by_path.get(program.focused[-1])
+            if os.environ.get("ATSPI_CHECK_DEBUG"):
+                print("Tab:", node.label() if node is not None else program.focused[-1])
+            if node is not None and test(node):
+                return node
+    return None
+
+
 def open_page(program, workbench, page):
     nodes = walk(workbench)
     current = [node for node in nodes if node.name.startswith(page + "，") and node.role in BUTTON_ROLES]
@@ -67,11 +84,13 @@ def open_page(program, workbench, page):
 def focused_anywhere(program):
     """The element that holds the focus, as a screen reader finds it walking the program's tree from its root (its
     windows and what shows over them)."""
+    # A menu holds the focus with its highlighted item: the innermost focused element is what is heard.
+    focused = None
     for window in program.windows():
         for node in walk(window):
             if node.states.contains(Atspi.StateType.FOCUSED):
-                return node
-    return None
+                focused = node
+    return focused
 
 
 def choose_service(program, sheet, title):
@@ -163,18 +182,43 @@ def route_process_menu(program, workbench):
     after Down the highlighted item is the focus a screen reader finds and hears of."""
     if not open_page(program, workbench, "设备状态"):
         return ["no control opens the device page"]
-    button = find(workbench, lambda node: node.name.endswith(" 的进程操作") and node.role in BUTTON_ROLES | {
-        Atspi.Role.PUSH_BUTTON_MENU if hasattr(Atspi.Role, "PUSH_BUTTON_MENU") else Atspi.Role.PUSH_BUTTON}, 20.0)
-    if button is None:
-        return ["the device page shows no process row's ⋯ button"]
-    return check_menu(program, button, ["查看详情", "退出进程", "强制结束进程"], "space")
+    card = find(workbench, lambda node: node.name == "活跃进程卡片" and node.role in BUTTON_ROLES, 20.0)
+    if card is None or not focus_and_press(program, card, "space"):
+        return ["no card 活跃进程卡片 takes the focus"]
+    if find(workbench, lambda node: node.name.endswith(" 的进程操作"), 20.0) is None:
+        return ["the process explorer shows no row's ⋯ button"]
+    # The rows follow the live processes: the list is reached by Tab, a row by Down, and its menu by the menu key.
+    rows = tab_to(program, workbench, lambda node: node.role in {Atspi.Role.TREE, Atspi.Role.TREE_TABLE,
+                                                                   Atspi.Role.LIST, Atspi.Role.TABLE})
+    if rows is None:
+        return ["Tab never reaches the process list"]
+    key("Down")
+    pump(0.3)
+    return check_menu(program, rows, ["查看详情", "退出", "强制结束"], "Menu", focused=True)
 
 
-def check_menu(program, opener, titles, *opening):
+def right_click(node):
+    """A click of the pointer's right button on the middle of `node`, through the X server."""
+    extents = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=False)
+    pump(0.2)
+    sender = subprocess.Popen(["xdotool", "click", "3"])
+    while sender.poll() is None:
+        pump(0.01)
+
+
+def check_menu(program, opener, titles, *opening, focused=False, pointer=False):
     """Opens a menu from `opener` by `opening` keys and reads it: the items `titles` are in the tree, and Down makes
     one of them the focus, heard over the bus and found from the root."""
     program.focused.clear()
-    if not focus_and_press(program, opener, *opening):
+    if pointer:
+        tree.activate_window(program.title)
+        right_click(opener)
+    elif focused:
+        for name in opening:
+            key(name)
+    elif not focus_and_press(program, opener, *opening):
         return [f"{opener.name}: the opener takes no focus"]
     menu = None
     deadline = time.monotonic() + 10
@@ -204,7 +248,7 @@ def check_menu(program, opener, titles, *opening):
 
 
 def route_launcher_menus(program, workbench):
-    """The launcher's applications view: Space on 应用显示与排序 opens its menu, and the menu key on an application
+    """The launcher's applications view: Space on 应用显示与排序 opens its menu, and a right click on an application
     tile opens the tile's menu (设为星标, 卸载应用, 绑定到按键, 在文件管理器中显示); both are in the tree and the arrows'
     item is the focus."""
     second = {name: value for name, value in program.environment.items()
@@ -223,12 +267,12 @@ def route_launcher_menus(program, workbench):
     if more is None:
         problems.append("the applications view shows no 应用显示与排序")
     else:
-        problems += check_menu(program, more, [], "space")
+        problems += check_menu(program, more, ["横向翻页", "纵向列表", "刷新列表", "管理扫描范围"], "space")
     tile = find(panel, lambda node: node.name.startswith("计算器") and node.role in BUTTON_ROLES | {
         Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL}, 20.0)
     if tile is None:
         return problems + ["the applications view shows no tile 计算器"]
-    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], "Menu")
+    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], pointer=True)
     return problems
 
 
