@@ -7,6 +7,7 @@ route starts the program on filled data, goes where a user goes by keys sent thr
 such a user hears wrong:
   - the usage connection form's fields (the traffic services' order or instance number, the refresh threshold and
     intervals) named by the example number they show instead of their labels;
+  - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
@@ -276,7 +277,40 @@ def route_launcher_menus(program, workbench):
     return problems
 
 
+FINGERPRINT_UNAVAILABLE = "这台电脑当前无法使用指纹。请继续使用私密空间密码。"
+
+
+def route_fingerprint_row(program, workbench):
+    """私密空间: set up and unlocked, 保护与备份 pressed by Space: the 指纹 row says this computer cannot use the
+    fingerprint, before and after 重新检测, and never asks to unlock first."""
+    if not open_page(program, workbench, "私密空间"):
+        return ["no control opens the private space"]
+    problems = tree.fill_private_space(program, workbench)
+    if problems:
+        return problems
+    opener = find(workbench, lambda node: node.name == "保护与备份" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["the unlocked space offers no 保护与备份 to press"]
+
+    def row_says():
+        row = find(workbench, lambda node: node.name == "指纹" and node.description, 10.0)
+        return row.description if row is not None else None
+
+    said = row_says()
+    if said != FINGERPRINT_UNAVAILABLE:
+        problems.append(f"the 指纹 row says {said!r}")
+    recheck = find(workbench, lambda node: node.name == "重新检测" and node.role in BUTTON_ROLES)
+    if recheck is None or not focus_and_press(program, recheck, "space"):
+        return problems + ["the 指纹 row offers no 重新检测 to press"]
+    pump(0.5)
+    said = row_says()
+    if said != FINGERPRINT_UNAVAILABLE:
+        problems.append(f"after 重新检测 the 指纹 row says {said!r}")
+    return problems
+
+
 ROUTES = {
+    "fingerprint-row": route_fingerprint_row,
     "connection-fields": route_connection_fields,
     "process-menu": route_process_menu,
     "launcher-menus": route_launcher_menus,
