@@ -7,6 +7,7 @@ route starts the program on filled data, goes where a user goes by keys sent thr
 such a user hears wrong:
   - the usage connection form's fields (the traffic services' order or instance number, the refresh threshold and
     intervals) named by the example number they show instead of their labels;
+  - the Codex sessions folder chooser without the message that says only usage metadata is read;
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
@@ -309,7 +310,46 @@ def route_fingerprint_row(program, workbench):
     return problems
 
 
+def route_sessions_folder_message(program, workbench):
+    """配置用量 → the Codex row → 连接本机订阅 by Space: the folder chooser that opens shows its message, with the
+    sentence that only the usage metadata is read, as a line a screen reader reads in the dialog."""
+    if not open_page(program, workbench, "用量与额度"):
+        return ["no control opens the usage page"]
+    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 配置用量 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["配置用量 opens no dialog"]
+    sheet = dialogs[0].accessible
+    row = find(sheet, lambda node: node.name.startswith("Codex，"))
+    if row is None or not any(tree.do_action(row, action) for action in ("Press", "Toggle", "click")):
+        return ["the sheet shows no Codex row to choose"]
+    connect = find(sheet, lambda node: node.name == "连接本机订阅" and node.role in BUTTON_ROLES)
+    if connect is None or not focus_and_press(program, connect, "space"):
+        return ["the Codex form offers no 连接本机订阅 to press"]
+    chooser = None
+    deadline = time.monotonic() + 20
+    while chooser is None and time.monotonic() < deadline:
+        chooser = next((window for window in program.windows() if window.get_name() == "选择 Codex 本机会话目录"
+                        and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if chooser is None:
+        return ["连接本机订阅 opens no chooser 选择 Codex 本机会话目录"]
+    tree.settle(chooser, 0.5)
+    sentence = "仅读取用量元数据，不保存对话正文。"
+    nodes = walk(chooser)
+    problems = []
+    if not any(sentence in node.name and node.role in {Atspi.Role.LABEL, Atspi.Role.STATIC} for node in nodes):
+        problems.append(f"the chooser shows no line with {sentence!r}")
+    if sentence not in (chooser.get_description() or ""):
+        problems.append(f"the chooser's description does not say {sentence!r}")
+    key("Escape")
+    return problems
+
+
 ROUTES = {
+    "sessions-folder-message": route_sessions_folder_message,
     "fingerprint-row": route_fingerprint_row,
     "connection-fields": route_connection_fields,
     "process-menu": route_process_menu,
