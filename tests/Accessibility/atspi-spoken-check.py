@@ -8,6 +8,7 @@ such a user hears wrong:
   - the usage connection form's fields (the traffic services' order or instance number, the refresh threshold and
     intervals) named by the example number they show instead of their labels;
   - the Codex sessions folder chooser without the message that says only usage metadata is read;
+  - a picture refused as a card's icon in 配置用量 told only after the sheet closes;
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
@@ -45,11 +46,17 @@ def find(within, test, seconds=10.0):
         pump(0.15)
 
 
-def focus_and_press(program, node, *keys):
+def focus_and_press(program, node, *keys, activate=True):
     """Gives `node` the focus (as a screen reader moves to it), waits until it holds it and presses `keys` through
-    the X server; answers whether the focus arrived."""
-    tree.activate_window(program.title)
-    if not tree.grab(node) or not tree.focused_within(node, 10.0):
+    the X server; answers whether the focus arrived. `activate` first brings the program's window forward (never
+    while a pop-up of it shows, which would close)."""
+    if activate:
+        tree.activate_window(program.title)
+    try:
+        if not tree.grab(node) or not tree.focused_within(node, 10.0):
+            return False
+    except GLib.Error:
+        # The element went (a view made anew): the caller looks for it again.
         return False
     for name in keys:
         key(name)
@@ -348,7 +355,69 @@ def route_sessions_folder_message(program, workbench):
     return problems
 
 
+PICTURE_REFUSED = "请选择不超过 2 MB 的 PNG、JPEG 或 WebP 静态图片。"
+
+
+def route_refused_picture(program, workbench):
+    """配置用量 → 新增连接 → the card icon's 选择本地图片 by Space → the file chooser takes the path of random bytes named
+    fake.png by typed keys and Return: the sheet itself says the picture is refused, while it is still open."""
+    if not open_page(program, workbench, "用量与额度"):
+        return ["no control opens the usage page"]
+    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 配置用量 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["配置用量 opens no dialog"]
+    sheet = dialogs[0].accessible
+    new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
+    if new is None or not focus_and_press(program, new, "space"):
+        return ["the sheet offers no 新增连接"]
+    picker = find(sheet, lambda node: node.name.startswith("选择卡片图标") and node.role in BUTTON_ROLES)
+    if picker is None or not focus_and_press(program, picker, "space"):
+        return ["the new form offers no icon picker to press"]
+    pressed = False
+    deadline = time.monotonic() + 15
+    while not pressed and time.monotonic() < deadline:
+        for window in program.windows():
+            choose = next((node for node in walk(window) if node.name == "选择本地图片" and
+                           node.role in BUTTON_ROLES), None)
+            if choose is not None and focus_and_press(program, choose, "space", activate=False):
+                pressed = True
+                break
+        pump(0.2)
+    if not pressed:
+        return ["the icon panel offers no 选择本地图片 to press"]
+    chooser = None
+    deadline = time.monotonic() + 20
+    while chooser is None and time.monotonic() < deadline:
+        chooser = next((window for window in program.windows() if window.get_name() == "选择卡片图标" and
+                        window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if chooser is None:
+        return ["选择本地图片 opens no chooser 选择卡片图标"]
+    fake = os.path.join(os.environ["HOME"], "fake.png")
+    with open(fake, "wb") as file:
+        file.write(os.urandom(4096))
+    tree.activate_window("选择卡片图标")
+    pump(0.5)
+    subprocess.run(["xdotool", "type", "--delay", "20", fake], check=False)
+    pump(0.3)
+    key("Return")
+    deadline = time.monotonic() + 15
+    told = None
+    while told is None and time.monotonic() < deadline:
+        told = next((node for node in walk(sheet) if PICTURE_REFUSED in node.name), None)
+        pump(0.2)
+    problems = []
+    if told is None:
+        problems.append(f"the open sheet never says {PICTURE_REFUSED!r}")
+    key("Escape")
+    return problems
+
+
 ROUTES = {
+    "refused-picture": route_refused_picture,
     "sessions-folder-message": route_sessions_folder_message,
     "fingerprint-row": route_fingerprint_row,
     "connection-fields": route_connection_fields,
