@@ -243,6 +243,25 @@ public:
     }
 };
 
+/// A plain widget that hands its focus to a control inside it (the kit's select round its pop-up button). Qt says
+/// such a widget has the focus whenever the control has it, so a screen reader would hear this silent container
+/// before, or instead of, the control: it leaves the focus to the control.
+class DarireriAccessibleFocusWrapper final : public QAccessibleWidget
+{
+public:
+    explicit DarireriAccessibleFocusWrapper(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->focusProxy() != nullptr) {
+            state.focused = false;
+            state.focusable = false;
+        }
+        return state;
+    }
+};
+
 /// Whether Qt would give the widget nothing but the generic client area: its nearest class of Qt's own (no
 /// namespace) above ours is the plain widget.
 bool plainWidget(const QWidget *widget)
@@ -321,6 +340,8 @@ QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object
     // Only a widget that is a window when Qt first asks: any other keeps Qt's own interface (or another factory's).
     if (widget->isWindow() && plainWidget(widget))
         return new DarireriAccessibleWindow(widget);
+    if (widget->focusProxy() != nullptr && plainWidget(widget))
+        return new DarireriAccessibleFocusWrapper(widget);
     return nullptr;
 }
 

@@ -9,6 +9,8 @@ such a user hears wrong:
     intervals) named by the example number they show instead of their labels;
   - the Codex sessions folder chooser without the message that says only usage metadata is read;
   - a picture refused as a card's icon in 配置用量 told only after the sheet closes;
+  - a new task's failed save said below the fold of the dialog's body;
+  - the calendar's source selector with a silent element round it that also claims the focus;
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
@@ -416,7 +418,92 @@ def route_refused_picture(program, workbench):
     return problems
 
 
+def route_calendar_source(program, workbench):
+    """日历与提醒: Tab from 本月 lands on the source selector itself, a combo box or pop-up button named so that it
+    says what it chooses, never on a silent wrapper round it."""
+    if not open_page(program, workbench, "日历与提醒"):
+        return ["no control opens the calendar page"]
+    month = tab_to(program, workbench, lambda node: node.name.startswith("本月"))
+    if month is None:
+        return ["Tab never reaches 本月"]
+    program.focused.clear()
+    key("Tab")
+    pump(0.5)
+    by_path = {node.path: node for node in walk(workbench)}
+    landed = by_path.get(program.focused[-1]) if program.focused else None
+    if landed is None:
+        return ["Tab after 本月 lands on nothing a screen reader hears of"]
+    problems = []
+    if landed.role not in {Atspi.Role.COMBO_BOX, Atspi.Role.PUSH_BUTTON} or "全部来源" not in landed.name + landed.shown:
+        problems.append(f"Tab after 本月 lands on {landed.label()}, not on the source selector")
+    # Nothing else says it holds the focus: a silent element round the selector would be read instead of it.
+    heard = [by_path[path] for path in program.focused if path in by_path]
+    focused = [node for node in walk(workbench) if node.states.contains(Atspi.StateType.FOCUSED)]
+    for node in heard + focused:
+        if node.path != landed.path and not tree.SPOKEN.search(node.name):
+            problems.append(f"an unnamed {node.role.value_nick} holds the focus with the source selector")
+            break
+    return problems
+
+
+def extents(node):
+    box = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width, box.height
+
+
+def route_new_task_failure(program, workbench):
+    """日历与提醒 → 新建 by Space → a title typed → reminders.json made unwritable → 创建待办 by Space: the failure is
+    said and stands inside the part of the dialog's body that shows, not below its fold."""
+    if not open_page(program, workbench, "日历与提醒"):
+        return ["no control opens the calendar page"]
+    opener = find(workbench, lambda node: node.name == "新建" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 新建 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["新建 opens no dialog"]
+    dialog = dialogs[0].accessible
+    title = find(dialog, lambda node: node.name == "待办标题" and node.role in FIELD_ROLES)
+    if title is None or not focus_and_press(program, title):
+        return ["the new entry offers no field 待办标题"]
+    subprocess.run(["xdotool", "type", "--delay", "20", "buy milk"], check=False)
+    pump(0.5)
+    data = os.environ.get("XDG_DATA_HOME", os.path.join(os.environ["HOME"], ".local", "share"))
+    stored = os.path.join(data, "Quorvel", "Darireri", "Workbench", "Calendar", "reminders.json")
+    os.replace(stored, stored + ".set-aside")
+    os.mkdir(stored)
+    create = find(dialog, lambda node: node.name == "创建待办" and node.role in BUTTON_ROLES)
+    if create is None or not focus_and_press(program, create, "space"):
+        return ["the new entry offers no 创建待办 to press"]
+    # The system's words for the cause follow the session's language ("是一个目录", "Is a directory").
+    message = "无法读取“reminders.json”（"
+    told = None
+    deadline = time.monotonic() + 15
+    while told is None and time.monotonic() < deadline:
+        told = next((node for node in walk(dialog) if message in node.name or message in node.description), None)
+        pump(0.2)
+    problems = []
+    if told is None:
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print([(node.label(), node.description) for node in walk(workbench) if node.role in {
+                Atspi.Role.LABEL, Atspi.Role.ALERT, Atspi.Role.STATIC, Atspi.Role.DIALOG}])
+        return [f"the dialog never says {message!r}"]
+    pump(0.8)
+    x, y, _, height = extents(told)
+    panes = [node for node in walk(dialog) if node.role in {Atspi.Role.SCROLL_PANE, Atspi.Role.VIEWPORT}]
+    around = [extents(node) for node in panes if extents(node)[0] <= x <= extents(node)[0] + extents(node)[2]]
+    if not around:
+        around = [extents(dialogs[0])]
+    _, top, _, shown = min(around, key=lambda box: box[3])
+    if y < top or y + height > top + shown:
+        problems.append(f"the failure stands at y {y}–{y + height}, outside the body's shown part {top}–{top + shown}")
+    key("Escape")
+    return problems
+
+
 ROUTES = {
+    "new-task-failure": route_new_task_failure,
+    "calendar-source": route_calendar_source,
     "refused-picture": route_refused_picture,
     "sessions-folder-message": route_sessions_folder_message,
     "fingerprint-row": route_fingerprint_row,
