@@ -11,6 +11,7 @@ such a user hears wrong:
   - a picture refused as a card's icon in 配置用量 told only after the sheet closes;
   - a new task's failed save said below the fold of the dialog's body;
   - the calendar's source selector with a silent element round it that also claims the focus;
+  - a refused filter (a damaged display file) left showing in the overview's filter box;
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
@@ -501,7 +502,59 @@ def route_new_task_failure(program, workbench):
     return problems
 
 
+def route_refused_filter(program, workbench):
+    """A damaged display-preferences.json, then 用量与额度: a filter chosen by keys in 按分类筛选 is refused, the page
+    says why in its notice, and the box shows the filter that holds (全部分类), not the refused one."""
+    program.end()
+    data = os.environ["QUORVEL_DATA_DIRECTORY"] if "QUORVEL_DATA_DIRECTORY" in os.environ else None
+    folder = os.path.join(data or os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(
+        os.environ["HOME"], ".local", "share")), "Quorvel", "Darireri"), "Workbench", "UsagePresentation")
+    os.makedirs(folder, exist_ok=True)
+    damaged = os.path.join(folder, "display-preferences.json")
+    with open(damaged, "w") as file:
+        file.write("damaged {")
+    try:
+        fresh = tree.Program(program.program)
+        fresh.title = "Quorvel"
+        program.process = fresh.process
+        workbench = fresh.window("Quorvel")
+        if not open_page(fresh, workbench, "用量与额度"):
+            return ["no control opens the usage page"]
+        # The damaged file is told as the page opens; 知道了 puts that notice away.
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 5.0)
+        if done is not None:
+            focus_and_press(fresh, done, "space")
+            tree.dialogs_within(workbench, False)
+        box = find(workbench, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "按分类筛选")
+        if box is None or not focus_and_press(fresh, box, "space"):
+            return ["the overview offers no 按分类筛选 to press"]
+        pump(0.5)
+        key("Down")
+        pump(0.3)
+        key("Return")
+        # The page says why, in its notice.
+        told = None
+        deadline = time.monotonic() + 10
+        while told is None and time.monotonic() < deadline:
+            told = next((node for node in walk(workbench) if node.role == Atspi.Role.DIALOG and any(
+                "用量显示设置无法" in inner.name for inner in walk(node.accessible))), None)
+            pump(0.3)
+        problems = [] if told is not None else ["the refused filter shows no notice saying why"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 2.0)
+        if done is not None:
+            focus_and_press(fresh, done, "space")
+            tree.dialogs_within(workbench, False)
+        box = find(workbench, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "按分类筛选")
+        shown = box.shown if box is not None else None
+        if shown != "全部分类":
+            problems.append(f"the refused filter stays in the box: it shows {shown!r}")
+        return problems
+    finally:
+        os.remove(damaged)
+
+
 ROUTES = {
+    "refused-filter": route_refused_filter,
     "new-task-failure": route_new_task_failure,
     "calendar-source": route_calendar_source,
     "refused-picture": route_refused_picture,
