@@ -447,6 +447,12 @@ def route_calendar_source(program, workbench):
     return problems
 
 
+def program_folder():
+    """The program's data folder: QUORVEL_DATA_DIRECTORY when given, else its place in the data home."""
+    return os.environ.get("QUORVEL_DATA_DIRECTORY") or os.path.join(
+        os.environ.get("XDG_DATA_HOME", os.path.join(os.environ["HOME"], ".local", "share")), "Quorvel", "Darireri")
+
+
 def extents(node):
     box = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
     return box.x, box.y, box.width, box.height
@@ -469,9 +475,10 @@ def route_new_task_failure(program, workbench):
         return ["the new entry offers no field 待办标题"]
     subprocess.run(["xdotool", "type", "--delay", "20", "buy milk"], check=False)
     pump(0.5)
-    data = os.environ.get("XDG_DATA_HOME", os.path.join(os.environ["HOME"], ".local", "share"))
-    stored = os.path.join(data, "Quorvel", "Darireri", "Workbench", "Calendar", "reminders.json")
-    os.replace(stored, stored + ".set-aside")
+    stored = os.path.join(program_folder(), "Workbench", "Calendar", "reminders.json")
+    os.makedirs(os.path.dirname(stored), exist_ok=True)
+    if os.path.exists(stored):
+        os.replace(stored, stored + ".set-aside")
     os.mkdir(stored)
     create = find(dialog, lambda node: node.name == "创建待办" and node.role in BUTTON_ROLES)
     if create is None or not focus_and_press(program, create, "space"):
@@ -499,6 +506,9 @@ def route_new_task_failure(program, workbench):
     if y < top or y + height > top + shown:
         problems.append(f"the failure stands at y {y}–{y + height}, outside the body's shown part {top}–{top + shown}")
     key("Escape")
+    os.rmdir(stored)
+    if os.path.exists(stored + ".set-aside"):
+        os.replace(stored + ".set-aside", stored)
     return problems
 
 
@@ -506,9 +516,7 @@ def route_refused_filter(program, workbench):
     """A damaged display-preferences.json, then 用量与额度: a filter chosen by keys in 按分类筛选 is refused, the page
     says why in its notice, and the box shows the filter that holds (全部分类), not the refused one."""
     program.end()
-    data = os.environ["QUORVEL_DATA_DIRECTORY"] if "QUORVEL_DATA_DIRECTORY" in os.environ else None
-    folder = os.path.join(data or os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(
-        os.environ["HOME"], ".local", "share")), "Quorvel", "Darireri"), "Workbench", "UsagePresentation")
+    folder = os.path.join(program_folder(), "Workbench", "UsagePresentation")
     os.makedirs(folder, exist_ok=True)
     damaged = os.path.join(folder, "display-preferences.json")
     with open(damaged, "w") as file:
