@@ -147,7 +147,7 @@ int SpaceCleaningHistoryList::contentHeight() const
 void SpaceCleaningHistoryList::synchronize(const State &state)
 {
     m_state = state;
-    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
+    const QString focused = focusedControl();
     // Every entry is rebound below: the matches may be a new list, and expansion or the query may have changed.
     m_rows.unbindAll();
     layoutEntries();
@@ -164,28 +164,27 @@ void SpaceCleaningHistoryList::synchronize(const State &state)
     }
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
-    refocusHeader(focused);
+    refocusControl(focused);
 }
 
-std::optional<ZazovoruVoda::Uuid> SpaceCleaningHistoryList::focusedHeader() const
+QString SpaceCleaningHistoryList::focusedControl() const
 {
+    // Every control of a row is named after its batch or item, so the name finds it again in whichever row draws
+    // that entry next.
     const QWidget *focus = QApplication::focusWidget();
-    for (const auto &[index, row] : m_rows.live())
-        if (row && row->binding().kind == Kind::batchHeader && row->headerButton() == focus && row->binding().match)
-            return row->binding().match->batch.id;
-    return std::nullopt;
+    return focus && m_canvas->isAncestorOf(focus) ? focus->objectName() : QString();
 }
 
-void SpaceCleaningHistoryList::refocusHeader(const std::optional<ZazovoruVoda::Uuid> &batch)
+void SpaceCleaningHistoryList::refocusControl(const QString &name)
 {
-    // A header toggled from the keyboard keeps the focus, though its entry may now be drawn by another row.
-    if (!batch)
+    // A control of an entry keeps the keyboard, though its entry may now be drawn by another row: a header toggled
+    // from the keyboard, a batch's button a closed dialog gave the focus back to while the list was made again.
+    if (name.isEmpty())
         return;
-    for (const auto &[index, row] : m_rows.live())
-        if (row && row->binding().kind == Kind::batchHeader && row->binding().match &&
-            row->binding().match->batch.id == *batch) {
-            if (!row->headerButton()->hasFocus())
-                row->headerButton()->setFocus(Qt::OtherFocusReason);
+    for (QWidget *control : m_canvas->findChildren<QWidget *>(name))
+        if (control->isVisibleTo(m_canvas) && control->isEnabled()) {
+            if (!control->hasFocus())
+                control->setFocus(Qt::OtherFocusReason);
             return;
         }
 }
@@ -287,12 +286,12 @@ SpaceCleaningHistoryRow::Binding SpaceCleaningHistoryList::bindingFor(const Entr
 void SpaceCleaningHistoryList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
-    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
+    const QString focused = focusedControl();
     m_rows.unbindAll();
     layoutEntries();
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
-    refocusHeader(focused);
+    refocusControl(focused);
 }
 
 void SpaceCleaningHistoryList::scrollContentsBy(int dx, int dy)

@@ -124,12 +124,14 @@ void SpaceCleaningModuleView::rebuildHeader()
     const SpaceCleaningHeaderContent content = SpaceCleaningHeaderContent::of(m_model);
 
     std::optional<WBPageBack> back;
+    // A sub-page or the cleanup question is a dialog: a plain Escape that nothing inside took cancels it, as its
+    // way back does. The pages' own ways back (to the start page, out of the history) take no Escape.
     if (dialog && dialog->kind != CleaningDialog::Kind::purpose)
         back = WBPageBack{qtext(m_model.dialogReturnTitle()),
                           QStringLiteral("chevron.left"),
                           busy,
                           QStringLiteral("space-cleaning-dialog-return"),
-                          false,
+                          true,
                           [this] { m_model.dismissDialog(); }};
     else if (screen == CleaningScreen::history && m_actions.closeHistory)
         back = WBPageBack{qtext(m_model.historyReturnTitle()),
