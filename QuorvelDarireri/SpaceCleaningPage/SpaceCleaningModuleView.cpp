@@ -416,15 +416,20 @@ void SpaceCleaningModuleView::synchronize()
         if (page && page != shown)
             page->hide();
     const bool newlyShown = shown != m_shown;
+    const bool scanEnded = newlyShown && shown == m_results && m_shown && (m_shown == m_scan || m_shown == m_home);
     m_shown = shown;
     layoutRegions();
     if (shown == m_results)
         m_results->synchronize();
     shown->show();
-    if (newlyShown && shown == m_processing)
+    // A scan and a cleanup take the control that started them away with its page (the start button, the rescan
+    // button of a header made anew): their outcome takes the keyboard, so that it stays in the page.
+    if (newlyShown && (shown == m_processing || shown == m_scan))
         m_outcomeFocus.runShown(focusInside);
     else if (newlyShown && shown == m_completionPage)
         m_outcomeFocus.outcomeShown(this, focusInside, m_completion->firstAction());
+    else if (scanEnded)
+        m_outcomeFocus.outcomeShown(this, focusInside, m_results->firstControl());
     else if (newlyShown)
         m_outcomeFocus.reset();
     if (focusInside && subpage && !wasSubpage) {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QWindow>
 #include <optional>
+#include <string>
 
 namespace SpaceCleaningKeyboardOnRealXTestCases {
 
@@ -237,5 +238,50 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"TheResultsPermanentDeleteQuestion", permanentSelection, cleanupButton, nullptr,
                                false}),
     [](const testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
+
+struct ScanStart
+{
+    const char *name;
+    /// The control whose Space starts the scan: the start page's, or the results' header's.
+    const char *control;
+};
+
+// A scan started from the keyboard (开始扫描 on the start page, 重新扫描 on the results' header, again and again)
+// ends on the results with the keyboard on their first control, inside the page: not on the window's header
+// before the page, nor nowhere; the next Tab stays in the results.
+TEST_F(SpaceCleaningKeyboardOnRealX, AScanStartedFromTheKeyboardEndsWithTheKeyboardOnTheResults)
+{
+    writeDownloads({"旧 备份.cache", "setup-tool.deb"});
+    ASSERT_NO_FATAL_FAILURE(mountWithHeader());
+    const ScanStart starts[] = {
+        {"开始扫描", "space-cleaning-start"},
+        {"重新扫描", "space-cleaning-rescan"},
+        {"重新扫描 again", "space-cleaning-rescan"},
+        {"开始扫描 after 扫描设置", "space-cleaning-start"},
+    };
+    for (const ScanStart &start : starts) {
+        SCOPED_TRACE(start.name);
+        if (cleaning().screen() == CleaningScreen::results && std::string(start.control) == "space-cleaning-start")
+            ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-edit-scope")));
+        ASSERT_NO_FATAL_FAILURE(pressByKey(QString::fromLatin1(start.control)));
+        ASSERT_TRUE(processUntil([&] {
+            settlePage();
+            return cleaning().screen() == CleaningScreen::results;
+        })) << cleaning().message().value_or("");
+        ASSERT_TRUE(waitForPresentedFrames(host->windowHandle()));
+        QWidget *results = view->resultsView();
+        ASSERT_NE(results, nullptr);
+        EXPECT_TRUE(processUntil([&] {
+            settlePage();
+            QWidget *focused = QApplication::focusWidget();
+            return focused != nullptr && results->isAncestorOf(focused);
+        })) << "the keyboard is on "
+            << focusName().toStdString();
+        EXPECT_FALSE(header->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(key("Tab"));
+        QWidget *next = QApplication::focusWidget();
+        EXPECT_TRUE(next != nullptr && view->isAncestorOf(next)) << "Tab went to " << focusName().toStdString();
+    }
+}
 
 } // namespace SpaceCleaningKeyboardOnRealXTestCases
