@@ -185,8 +185,7 @@ QString batchPurge(SpaceCleaningKeyboardOnRealX &test)
                                                            test.cleaning().history().batches().front().id);
 }
 
-class SpaceCleaningEscapeOnRealX : public SpaceCleaningKeyboardOnRealX,
-                                   public ::testing::WithParamInterface<EscapeCase>
+class SpaceCleaningEscapeOnRealX : public SpaceCleaningKeyboardOnRealX, public ::testing::WithParamInterface<EscapeCase>
 {
 };
 
@@ -230,13 +229,12 @@ TEST_P(SpaceCleaningEscapeOnRealX, EscapeClosesTheSubPageOrQuestionAndTheKeyboar
 INSTANTIATE_TEST_SUITE_P(
     EachSubPage, SpaceCleaningEscapeOnRealX,
     testing::Values(EscapeCase{"RulesFromTheStartPage", startPage, rulesLink, nullptr, false},
-                    EscapeCase{"RulesWithTheKeyboardOnTheWayBack", startPage, rulesLink,
-                               "space-cleaning-dialog-return", false},
+                    EscapeCase{"RulesWithTheKeyboardOnTheWayBack", startPage, rulesLink, "space-cleaning-dialog-return",
+                               false},
                     EscapeCase{"RestoreWithTheKeyboardOnAChoice", throughHistory, batchRestore,
                                "space-cleaning-restore-skip", true},
                     EscapeCase{"PermanentDeleteOfABatch", throughHistory, batchPurge, nullptr, true},
-                    EscapeCase{"TheResultsPermanentDeleteQuestion", permanentSelection, cleanupButton, nullptr,
-                               false}),
+                    EscapeCase{"TheResultsPermanentDeleteQuestion", permanentSelection, cleanupButton, nullptr, false}),
     [](const testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
 
 struct ScanStart
