@@ -28,12 +28,13 @@ constexpr int kTableInset = 12;
 
 } // namespace
 
-/// The updating row, or the no-records or no-match state with its clear-search button.
+/// The updating row, or the no-records or no-match state with its clear-search button, or in their place the
+/// word that the history could not be read: an unreadable history is no empty one.
 class SpaceCleaningHistoryList::Trailing final : public QWidget
 {
 public:
-    Trailing(bool updating, bool activeQuery, std::function<void()> clear, QWidget *parent)
-        : QWidget(parent), m_updating(updating), m_activeQuery(activeQuery)
+    Trailing(bool updating, bool activeQuery, bool unreadable, std::function<void()> clear, QWidget *parent)
+        : QWidget(parent), m_updating(updating), m_activeQuery(activeQuery && !unreadable), m_unreadable(unreadable)
     {
         if (updating) {
             setObjectName(QStringLiteral("space-cleaning-history-updating"));
@@ -42,13 +43,18 @@ public:
             m_indicator->setAccessibleName(accessibleName());
             return;
         }
-        setObjectName(activeQuery ? QStringLiteral("space-cleaning-history-no-match")
-                                  : QStringLiteral("space-cleaning-history-empty"));
-        setAccessibleName(activeQuery ? QStringLiteral("没有匹配的清理记录") : QStringLiteral("还没有清理记录"));
+        if (unreadable) {
+            setObjectName(QStringLiteral("space-cleaning-history-unreadable"));
+            setAccessibleName(QStringLiteral("清理历史无法读取"));
+        } else {
+            setObjectName(activeQuery ? QStringLiteral("space-cleaning-history-no-match")
+                                      : QStringLiteral("space-cleaning-history-empty"));
+            setAccessibleName(activeQuery ? QStringLiteral("没有匹配的清理记录") : QStringLiteral("还没有清理记录"));
+        }
         m_explanation = new WorkbenchAccessibleMarker(QString(), this);
         DarireriAccessibility::setRole(m_explanation, QAccessible::StaticText);
         m_explanation->setText(explanation());
-        if (activeQuery) {
+        if (m_activeQuery) {
             m_button = new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this);
             m_button->setObjectName(QStringLiteral("space-cleaning-history-clear-search"));
             m_button->setAccessibleName(QStringLiteral("清除搜索"));
@@ -86,7 +92,9 @@ protected:
             return;
         }
         Paint::symbol(painter, QPointF(width() / 2.0, 70 + 14), 24,
-                      m_activeQuery ? QStringLiteral("magnifyingglass") : QStringLiteral("clock.arrow.circlepath"),
+                      m_unreadable    ? QStringLiteral("exclamationmark.triangle")
+                      : m_activeQuery ? QStringLiteral("magnifyingglass")
+                                      : QStringLiteral("clock.arrow.circlepath"),
                       colour);
         Paint::line(painter, QRectF(0, 70 + 28 + 10, width(), 16), accessibleName(), Paint::font(12, QFont::Medium),
                     colour, Qt::AlignCenter);
@@ -97,6 +105,9 @@ protected:
 private:
     QString explanation() const
     {
+        // The second half of the model's own message about the unreadable history.
+        if (m_unreadable)
+            return QStringLiteral("原文件已保留；扫描仍可使用，文件处理已暂停。");
         return m_activeQuery ? QStringLiteral("可搜索文件名称、原路径、处理日期、方式或状态。")
                              : QStringLiteral("完成处理后，可在这里查看文件去向、大小与恢复状态。");
     }
@@ -109,6 +120,7 @@ private:
 
     bool m_updating;
     bool m_activeQuery;
+    bool m_unreadable;
     WBButton *m_button = nullptr;
     WBActivityIndicator *m_indicator = nullptr;
     WorkbenchAccessibleMarker *m_explanation = nullptr;
@@ -154,13 +166,14 @@ void SpaceCleaningHistoryList::synchronize(const State &state)
 
     const bool updating = m_search.isUpdating();
     const QString key = updating                     ? QStringLiteral("updating")
-                        : m_search.matches().empty() ? QStringLiteral("empty") + QString::number(state.activeQuery)
+                        : m_search.matches().empty() ? QStringLiteral("empty") + QString::number(state.activeQuery) +
+                                                           QString::number(state.unreadable)
                                                      : QString();
     if (key != m_trailingKey) {
         m_trailingKey = key;
         delete m_trailing;
         if (!key.isEmpty())
-            m_trailing = new Trailing(updating, state.activeQuery, m_clearSearch, m_canvas);
+            m_trailing = new Trailing(updating, state.activeQuery, state.unreadable, m_clearSearch, m_canvas);
     }
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();

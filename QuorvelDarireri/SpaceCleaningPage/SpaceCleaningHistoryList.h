@@ -36,6 +36,8 @@ public:
         bool wide = true;
         bool activeQuery = false;
         bool busy = false;
+        /// The history store could not be read: no list of records stands for the history.
+        bool unreadable = false;
         QTimeZone zone;
         std::function<bool(const ZazovoruVoda::Uuid &)> expanded;
     };

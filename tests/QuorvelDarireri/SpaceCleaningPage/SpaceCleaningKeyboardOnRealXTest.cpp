@@ -5,6 +5,7 @@
 // landing there. Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards
 // leave it out.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
 #include "QuorvelDarireri/Support/PresentedFrames.h"
@@ -21,6 +22,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -105,6 +109,12 @@ public:
     {
         QWidget *control = waitShown(identifier);
         ASSERT_NE(control, nullptr) << identifier.toStdString() << " is not shown";
+        ASSERT_NO_FATAL_FAILURE(pressByKey(control));
+    }
+
+    void pressByKey(QWidget *control)
+    {
+        const QString identifier = control->objectName() + control->accessibleName();
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(processUntil([&] { return control->hasFocus(); })) << identifier.toStdString();
         ASSERT_TRUE(waitForPresentedFrames(host->windowHandle()));
@@ -280,6 +290,30 @@ TEST_F(SpaceCleaningKeyboardOnRealX, AScanStartedFromTheKeyboardEndsWithTheKeybo
         QWidget *next = QApplication::focusWidget();
         EXPECT_TRUE(next != nullptr && view->isAncestorOf(next)) << "Tab went to " << focusName().toStdString();
     }
+}
+
+// A history that cannot be read is not shown as an empty one: 清理记录, pressed from the start page's header, shows
+// that the history could not be read where an empty history says "还没有清理记录"; the file stays as it was.
+TEST_F(SpaceCleaningKeyboardOnRealX, AnUnreadableHistoryIsToldAsSuchNotAsNoRecords)
+{
+    std::filesystem::create_directories(storage);
+    const std::filesystem::path journal = storage / "history.json";
+    top.write(journal, "garbage-not-json");
+    ASSERT_NO_FATAL_FAILURE(mountWithHeader());
+    ASSERT_TRUE(cleaning().history().historyError().has_value()) << "the fixture's history was read";
+    QWidget *history = nullptr;
+    for (auto *button : view->header()->findChildren<WBButton *>())
+        if (button->accessibleName() == QStringLiteral("清理记录") && button->isVisibleTo(view))
+            history = button;
+    ASSERT_NE(history, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressByKey(history));
+    ASSERT_EQ(cleaning().screen(), CleaningScreen::history);
+    QWidget *unreadable = waitShown(QStringLiteral("space-cleaning-history-unreadable"));
+    ASSERT_NE(unreadable, nullptr) << "the history page does not say the history could not be read";
+    EXPECT_EQ(unreadable->accessibleName(), QStringLiteral("清理历史无法读取"));
+    EXPECT_EQ(shown(QStringLiteral("space-cleaning-history-empty")), nullptr) << "an unreadable history shown as empty";
+    std::ifstream kept(journal, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "garbage-not-json");
 }
 
 } // namespace SpaceCleaningKeyboardOnRealXTestCases
