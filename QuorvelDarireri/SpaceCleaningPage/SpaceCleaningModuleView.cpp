@@ -26,8 +26,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include "ZazovoruVoda/Foundation/ByteCount.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -108,11 +106,7 @@ void SpaceCleaningModuleView::scheduleSynchronize()
 
 QString SpaceCleaningModuleView::capacityExplanation() const
 {
-    return QStringLiteral("当前用户目录所在卷，按十进制显示（1 GB = 10 亿字节）。立即空闲 ") +
-           qtext(ZazovoruVoda::ByteCount::formatted(m_model.diskImmediatelyFree())) +
-           QStringLiteral("，系统可回收（估算） ") +
-           qtext(ZazovoruVoda::ByteCount::formatted(m_model.diskReclaimableEstimate())) +
-           QStringLiteral("。可用空间优先包含系统可回收部分，缺少估算时使用立即空闲；不代表 Quorvel 可清理容量。");
+    return SpaceCleaningHeaderContent::capacityExplanation(m_model);
 }
 
 void SpaceCleaningModuleView::rebuildHeader()
@@ -124,8 +118,7 @@ void SpaceCleaningModuleView::rebuildHeader()
     const SpaceCleaningHeaderContent content = SpaceCleaningHeaderContent::of(m_model);
 
     std::optional<WBPageBack> back;
-    // A sub-page or the cleanup question is a dialog: a plain Escape that nothing inside took cancels it, as its
-    // way back does. The pages' own ways back (to the start page, out of the history) take no Escape.
+    // A sub-page or the cleanup question is a dialog: an Escape nothing inside took cancels it, as its way back does.
     if (dialog && dialog->kind != CleaningDialog::Kind::purpose)
         back = WBPageBack{qtext(m_model.dialogReturnTitle()),
                           QStringLiteral("chevron.left"),
@@ -422,8 +415,8 @@ void SpaceCleaningModuleView::synchronize()
     if (shown == m_results)
         m_results->synchronize();
     shown->show();
-    // A scan and a cleanup take the control that started them away with its page (the start button, the rescan
-    // button of a header made anew): their outcome takes the keyboard, so that it stays in the page.
+    orderTabChain({m_headerRegion, shown, m_footer});
+    // A scan or a cleanup takes the control that started it away with its page: its outcome takes the keyboard.
     if (newlyShown && (shown == m_processing || shown == m_scan))
         m_outcomeFocus.runShown(focusInside);
     else if (newlyShown && shown == m_completionPage)

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -417,5 +418,39 @@ INSTANTIATE_TEST_SUITE_P(
                                       "space-cleaning-cancel-scope", "space-cleaning-apply-scope"},
                     DisabledStartCase{"RefusedSizeRange", refusedSizeRange, "space-cleaning-scope-custom", nullptr}),
     [](const testing::TestParamInfo<DisabledStartCase> &info) { return std::string(info.param.name); });
+
+// Tab from the window's header walks the start page as it is laid out: the configuration card's controls (全部范围,
+// 开始扫描) come before the rules link at the page's foot, before and after a scan's results were left for it.
+TEST_F(SpaceCleaningKeyboardOnRealX, TabWalksTheStartPageFromTheTopToTheRulesLinkAtItsFoot)
+{
+    writeDownloads({"旧 备份.cache"});
+    ASSERT_NO_FATAL_FAILURE(mountWithHeader());
+    for (const char *visit : {"first visit", "back from the results"}) {
+        SCOPED_TRACE(visit);
+        if (std::string(visit) != "first visit") {
+            ASSERT_NO_FATAL_FAILURE(scanByKey());
+            ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("space-cleaning-edit-scope")));
+            ASSERT_EQ(cleaning().screen(), CleaningScreen::start);
+        }
+        header->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processUntil([&] { return header->hasFocus(); }));
+        ASSERT_TRUE(waitForPresentedFrames(host->windowHandle()));
+        QStringList walked;
+        for (int step = 0; step < 80; ++step) {
+            ASSERT_NO_FATAL_FAILURE(key("Tab"));
+            QWidget *focused = QApplication::focusWidget();
+            if (focused == nullptr || !view->isAncestorOf(focused))
+                break;
+            walked << focused->objectName();
+        }
+        const qsizetype link = walked.indexOf(QStringLiteral("space-cleaning-rules-link"));
+        ASSERT_GE(link, 0) << walked.join(QLatin1Char(' ')).toStdString();
+        for (const char *above : {"space-cleaning-scope-global", "space-cleaning-start"}) {
+            const qsizetype at = walked.indexOf(QString::fromLatin1(above));
+            ASSERT_GE(at, 0) << above << " not reached: " << walked.join(QLatin1Char(' ')).toStdString();
+            EXPECT_LT(at, link) << above << " after the rules link: " << walked.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}
 
 } // namespace SpaceCleaningKeyboardOnRealXTestCases
