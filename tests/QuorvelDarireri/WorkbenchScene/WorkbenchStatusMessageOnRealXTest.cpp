@@ -134,6 +134,8 @@ struct Acknowledgement
     const char *name;
     /// The keys that close the message from where it opened.
     const char *keys;
+    /// The person clicked the window's background (as around a navigation button) before the message came.
+    bool clickedFirst;
 };
 
 // The refusal to leave the page opens on "知道了" (not on the message's text, not on ×); Tab walks 知道了 and × and
@@ -141,10 +143,19 @@ struct Acknowledgement
 // page's 自选目录, not on the window's header.
 TEST_F(WorkbenchStatusMessageOnRealX, TheMessageOpensOnItsButtonAndGivesTheKeyboardBackToThePage)
 {
-    const Acknowledgement ways[] = {
-        {"知道了 by Return", "Return"}, {"知道了 by Space", "space"}, {"× by Tab, Space", "Tab space"}};
+    const Acknowledgement ways[] = {{"知道了 by Return", "Return", false},
+                                    {"知道了 by Space", "space", false},
+                                    {"× by Tab, Space", "Tab space", false},
+                                    {"知道了 by Return after a click on the background", "Return", true}};
     for (const Acknowledgement &way : ways) {
         SCOPED_TRACE(way.name);
+        if (way.clickedFirst) {
+            // The background takes the click's focus, though not the keyboard's.
+            const QPoint below = page->mapToGlobal(QPoint(page->width() / 2, page->height() + 60));
+            ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(below.x()), QString::number(below.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(processUntil([&] { return !custom->hasFocus(); })) << "the click left the keyboard";
+        }
         controller->model().setMessage(QStringLiteral("扫描范围尚未保存，请先应用更改或取消编辑。"));
         QPointer<WorkbenchStatusMessageDialog> dialog;
         ASSERT_TRUE(processUntil([&] {
