@@ -86,10 +86,7 @@ double WBButtonStyle::outlineWidth(const WBButtonStyleContext &context) const
 
 double WBButtonStyle::opacity(const WBButtonStyleContext &context) const
 {
-    // A disabled primary button is faded as every disabled button is: its muted label alone (the secondary text,
-    // within a few percent of the standard label's ink so that it reads on every card) left it looking like the
-    // enabled standard button beside it.
-    return context.enabled ? 1.0 : 0.4;
+    return !context.enabled && !primary ? 0.4 : 1.0;
 }
 
 QColor WBButtonStyle::focusRingColor(const ThemePalette &palette, const WBButtonStyleContext &context) const

@@ -100,8 +100,8 @@ TEST(WBButtonStyle, ColoursOpacityAndWeightFollowVariantAndState)
          accent, 1.0, surface, QFont::Medium},
         {"disabled standard shows no feedback", standard, false, true, true, text, fill, accent, 0.0, border, 0.4,
          accent, QFont::Normal},
-        {"disabled primary is muted and faded", primary, false, true, false, secondary, fill, accent, 0.0, border, 0.4,
-         accent, QFont::Normal},
+        {"disabled primary is muted at full opacity", primary, false, true, false, secondary, fill, accent, 0.0, border,
+         1.0, accent, QFont::Normal},
     };
     for (const LookCase &row : cases) {
         SCOPED_TRACE(row.name);

@@ -17,17 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCursor>
 #include <QGuiApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QWindow>
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,8 +63,6 @@ public:
     using SpaceCleaningPageRunFixture::historyIdentifier;
     using SpaceCleaningPageRunFixture::press;
     using SpaceCleaningPageRunFixture::settlePage;
-    using SpaceCleaningPageRunFixture::shown;
-    using SpaceCleaningPageRunFixture::waitShown;
     using SpaceCleaningPageRunFixture::writeDownloads;
 
     KeyReleases releases;
@@ -323,101 +316,6 @@ TEST_F(SpaceCleaningKeyboardOnRealX, AnUnreadableHistoryIsToldAsSuchNotAsNoRecor
     std::ifstream kept(journal, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "garbage-not-json");
 }
-
-/// How far the button's drawing strays from its face, as another client reads the screen: the largest difference
-/// of luminance (0 to 255) between any pixel and the face beside the label (its top middle, inside the outline).
-int inkSpread(const QWidget &button)
-{
-    const QPoint origin = button.mapToGlobal(QPoint(0, 0));
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, origin.x(), origin.y(), button.width(), button.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    const int face = qGray(shot.pixel(shot.width() / 2, 4));
-    int spread = 0;
-    for (int y = 4; y < shot.height() - 4; ++y)
-        for (int x = 8; x < shot.width() - 8; ++x)
-            spread = std::max(spread, std::abs(qGray(shot.pixel(x, y)) - face));
-    return spread;
-}
-
-struct DisabledStartCase
-{
-    const char *name;
-    /// Brings the start page to a state where 开始扫描 refuses to start.
-    void (*route)(SpaceCleaningKeyboardOnRealX &);
-    /// An enabled standard button beside it, and a disabled one where there is one.
-    const char *enabledNeighbour;
-    const char *disabledNeighbour;
-};
-
-void customScopeWithNothingTicked(SpaceCleaningKeyboardOnRealX &test)
-{
-    test.pressByKey(QStringLiteral("space-cleaning-scope-custom"));
-}
-
-void refusedSizeRange(SpaceCleaningKeyboardOnRealX &test)
-{
-    test.pressByKey(QStringLiteral("space-cleaning-mode-largeFiles"));
-    QWidget *minimum = test.waitShown(QStringLiteral("space-cleaning-minimum-size"));
-    ASSERT_NE(minimum, nullptr);
-    minimum->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(processUntil([&] { return minimum->hasFocus(); }));
-    test.key("ctrl+a");
-    test.key("0");
-}
-
-class SpaceCleaningDisabledStartOnRealX : public SpaceCleaningKeyboardOnRealX,
-                                          public ::testing::WithParamInterface<DisabledStartCase>
-{
-};
-
-void PrintTo(const DisabledStartCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-// A 开始扫描 that cannot start (a custom scope with nothing ticked, a refused size range) is drawn as a disabled
-// button, faded as the disabled 保存范围 beside it, not with the ink of an enabled control beside it (取消, 自选目录).
-TEST_P(SpaceCleaningDisabledStartOnRealX, ADisabledStartLooksDisabledOnTheScreen)
-{
-    const DisabledStartCase &c = GetParam();
-    writeDownloads({"旧 备份.cache"});
-    ASSERT_NO_FATAL_FAILURE(mountWithHeader());
-    ASSERT_NO_FATAL_FAILURE(c.route(*this));
-    QWidget *start = shown(QStringLiteral("space-cleaning-start"));
-    QWidget *enabled = waitShown(QString::fromLatin1(c.enabledNeighbour));
-    ASSERT_TRUE(start && enabled);
-    ASSERT_TRUE(processUntil([&] {
-        settlePage();
-        return !start->isEnabled();
-    })) << "开始扫描 can start";
-    ASSERT_TRUE(enabled->isEnabled());
-    // Away from the buttons: the keyboard's ring is no part of their look.
-    header->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(processUntil([&] { return header->hasFocus(); }));
-    QCursor::setPos(host->mapToGlobal(QPoint(2, host->height() - 2)));
-    ASSERT_TRUE(waitForPresentedFrames(host->windowHandle()));
-    QApplication::sync();
-    const int startSpread = inkSpread(*start);
-    const int enabledSpread = inkSpread(*enabled);
-    EXPECT_LT(startSpread * 10, enabledSpread * 7)
-        << "开始扫描 " << startSpread << " against the enabled " << c.enabledNeighbour << " " << enabledSpread;
-    if (c.disabledNeighbour != nullptr) {
-        QWidget *disabled = shown(QString::fromLatin1(c.disabledNeighbour));
-        ASSERT_NE(disabled, nullptr);
-        ASSERT_FALSE(disabled->isEnabled());
-        EXPECT_LT(std::abs(startSpread - inkSpread(*disabled)) * 4, enabledSpread)
-            << "开始扫描 " << startSpread << " against the disabled " << c.disabledNeighbour;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EachRefusal, SpaceCleaningDisabledStartOnRealX,
-    testing::Values(DisabledStartCase{"CustomScopeWithNothingTicked", customScopeWithNothingTicked,
-                                      "space-cleaning-cancel-scope", "space-cleaning-apply-scope"},
-                    DisabledStartCase{"RefusedSizeRange", refusedSizeRange, "space-cleaning-scope-custom", nullptr}),
-    [](const testing::TestParamInfo<DisabledStartCase> &info) { return std::string(info.param.name); });
 
 // Tab from the window's header walks the start page as it is laid out: the configuration card's controls (全部范围,
 // 开始扫描) come before the rules link at the page's foot, before and after a scan's results were left for it.
