@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningMotionGate.h"
 
 #include "ZazovoruVoda/Foundation/Date.h"
-#include "ZazovoruVoda/Foundation/UsagePercentage.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -75,9 +74,7 @@ QString SpaceCleaningProgressTrack::valueText(std::optional<double> fraction)
 {
     if (!fraction)
         return QStringLiteral("正在发现项目，总量未知");
-    // The workbench's one rule for a percentage, as the scan page's ring beside the track writes it: a start that
-    // is not nothing reads "<1%" on both at the same moment, not "0%" on one of them.
-    return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(*fraction * 100.0));
+    return QString::number(static_cast<long long>(std::trunc(*fraction * 100.0))) + QLatin1Char('%');
 }
 
 void SpaceCleaningProgressTrack::paintEvent(QPaintEvent *)

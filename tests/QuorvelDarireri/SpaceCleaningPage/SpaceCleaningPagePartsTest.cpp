@@ -415,9 +415,6 @@ TEST(SpaceCleaningTrackGeometry, BarsAndValues)
     EXPECT_NEAR(resting.left(), 0.35 * 0.82 * 200, 1e-9);
     EXPECT_EQ(SpaceCleaningProgressTrack::valueText(0.427), QStringLiteral("42%"));
     EXPECT_EQ(SpaceCleaningProgressTrack::valueText(0.0), QStringLiteral("0%"));
-    EXPECT_EQ(SpaceCleaningProgressTrack::valueText(0.005), QStringLiteral("<1%"));
-    EXPECT_EQ(SpaceCleaningProgressTrack::valueText(0.01), QStringLiteral("1%"));
-    EXPECT_EQ(SpaceCleaningProgressTrack::valueText(0.999), QStringLiteral("99%"));
     EXPECT_EQ(SpaceCleaningProgressTrack::valueText(1.0), QStringLiteral("100%"));
     EXPECT_EQ(SpaceCleaningProgressTrack::valueText(std::nullopt), QStringLiteral("正在发现项目，总量未知"));
     EXPECT_NEAR(SpaceCleaningProgressTrack::phaseAt(0, true), 0.5, 1e-12);

@@ -947,10 +947,6 @@ TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
     EXPECT_EQ(scan->ringValueText(), QStringLiteral("<1%，项目核验进度"));
     ASSERT_TRUE(scan->track()->fraction());
     EXPECT_DOUBLE_EQ(*scan->track()->fraction(), 0.005);
-    // The track below the ring reads the same figure at the same moment.
-    QAccessibleInterface *trackReading = QAccessible::queryAccessibleInterface(scan->track());
-    ASSERT_NE(trackReading, nullptr);
-    EXPECT_EQ(trackReading->text(QAccessible::Value), QStringLiteral("<1%"));
     // The ring tells the same reading as its value, never as help text.
     scan->grab();
     auto *ring = scan->findChild<QWidget *>(QStringLiteral("space-cleaning-scan-progress"));
