@@ -2,22 +2,34 @@
 // own) through xdotool as a person presses it: it goes to the innermost thing open (the process search's text, an
 // open select's list) and leaves the page only when nothing there took it. Runs on the xcb platform in the test
 // entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
+#include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Fixtures/FakeApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -189,6 +201,119 @@ TEST_F(DeviceModuleEscapeOnRealX, EscapeOnTheOpenTrendRangeListClosesTheListAndS
     // With the list closed, the next Escape is the page's.
     ASSERT_TRUE(press(QStringLiteral("Escape")));
     EXPECT_FALSE(view->page().detail().has_value());
+}
+
+TEST_F(DeviceModuleEscapeOnRealX, EscapeInTheTemperatureDialogAsksBeforeDroppingEditsAndCancelsAnUneditedOne)
+{
+    openDetail(DeviceCardID::thermal);
+    ASSERT_FALSE(HasFatalFailure());
+    // The window's modal layer, as the workbench lays it over its pages.
+    WorkbenchModalCoordinator modals;
+    WorkbenchModalEnvironment::setCoordinator(root.get(), &modals);
+    modals.setHostWindow(root.get());
+    auto *host = new WorkbenchModalHost(modals, root.get());
+    host->setGeometry(root->rect());
+    host->raise();
+    host->show();
+    const auto dialog = [&] {
+        // The modal host the page presents it in lies wherever the window keeps it.
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *found = qobject_cast<DeviceTemperatureDialog *>(widget); found != nullptr && found->isVisible())
+                return found;
+        return static_cast<DeviceTemperatureDialog *>(nullptr);
+    };
+    // The question stacks over the dialog, which the host hides beneath it meanwhile.
+    const auto asking = [&] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *found = qobject_cast<DeviceTemperatureDialog *>(widget); found && found->guard()->discard())
+                return true;
+        return false;
+    };
+    const auto openDialog = [&] {
+        QAbstractButton *action = nullptr;
+        for (auto *button : view->findChildren<QAbstractButton *>())
+            if (button->isVisible() && (button->text() == QStringLiteral("温度提醒") ||
+                                        button->accessibleName() == QStringLiteral("温度提醒")))
+                action = button;
+        ASSERT_NE(action, nullptr) << "no 温度提醒 on the thermal page";
+        ASSERT_TRUE(TestSupport::realClick(action->mapToGlobal(action->rect().center()), root->windowHandle()));
+        ASSERT_TRUE(processUntil([&] { return view->page().temperatureOpen(); }))
+            << "the click on " << action->metaObject()->className() << " opened nothing";
+        ASSERT_TRUE(processUntil([&] { return dialog() != nullptr; })) << "the dialog never showed";
+    };
+    const auto clickOn = [&](QWidget *widget, QPoint at) {
+        ASSERT_TRUE(TestSupport::realClick(widget->mapToGlobal(at), root->windowHandle()));
+    };
+
+    struct Case
+    {
+        const char *name;
+        /// What the person changes before Escape, with the keyboard where that leaves it.
+        std::function<void()> edit;
+        /// Whether the edit is still in the form; none for a form left unchanged.
+        std::function<bool()> kept;
+    };
+    const Case cases[] = {
+        {"CPU 阈值 typed, Escape in the field",
+         [&] {
+             QLineEdit *cpu = dialog()->field("cpu");
+             clickOn(cpu, cpu->rect().center());
+             ASSERT_TRUE(processUntil([&] { return cpu->hasFocus(); }));
+             ASSERT_TRUE(press(QStringLiteral("ctrl+a")));
+             ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("90")}));
+             ASSERT_TRUE(processUntil([&] { return cpu->text() == QStringLiteral("90"); }));
+         },
+         [&] { return dialog()->field("cpu")->text() == QStringLiteral("90"); }},
+        {"发送温度通知 ticked, Escape on the box",
+         [&] {
+             WBCheckbox *box = dialog()->notificationsToggle();
+             ASSERT_FALSE(box->isChecked());
+             clickOn(box, QPoint(8, box->height() / 2));
+             ASSERT_TRUE(processUntil([&] { return box->isChecked(); }));
+         },
+         [&] { return dialog()->notificationsToggle()->isChecked(); }},
+        {"GPU 阈值 typed, then a click on the dialog's empty space",
+         [&] {
+             QLineEdit *gpu = dialog()->field("gpu");
+             clickOn(gpu, gpu->rect().center());
+             ASSERT_TRUE(processUntil([&] { return gpu->hasFocus(); }));
+             ASSERT_TRUE(press(QStringLiteral("ctrl+a")));
+             ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("70")}));
+             ASSERT_TRUE(processUntil([&] { return gpu->text() == QStringLiteral("70"); }));
+             WorkbenchDialogFrame *frame = dialog()->dialog()->frame();
+             clickOn(frame->header(), QPoint(frame->header()->width() / 2, frame->header()->height() / 2));
+             ASSERT_TRUE(processUntil([&] { return frame->hasFocus(); }));
+         },
+         [&] { return dialog()->field("gpu")->text() == QStringLiteral("70"); }},
+        {"nothing changed", [] {}, {}},
+    };
+    for (const Case &step : cases) {
+        SCOPED_TRACE(step.name);
+        openDialog();
+        ASSERT_FALSE(HasFatalFailure());
+        step.edit();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(press(QStringLiteral("Escape")));
+        if (!step.kept) {
+            EXPECT_TRUE(processUntil([&] { return dialog() == nullptr; })) << "Escape did not cancel";
+            continue;
+        }
+        ASSERT_TRUE(processUntil(asking)) << "Escape dropped the edits without asking";
+        ASSERT_TRUE(view->page().temperatureOpen());
+        // Escape in the question is 继续编辑: the edits stay.
+        ASSERT_TRUE(press(QStringLiteral("Escape")));
+        ASSERT_TRUE(processUntil([&] { return !asking() && dialog() != nullptr; })) << "继续编辑 closed the dialog";
+        EXPECT_TRUE(step.kept()) << "the edit is gone";
+        // 取消 itself drops the edits unasked; the next opening shows the saved rule.
+        WBButton *cancel = dialog()->cancelButton();
+        clickOn(cancel, cancel->rect().center());
+        ASSERT_TRUE(processUntil([&] { return dialog() == nullptr; })) << "取消 did not close";
+    }
+    openDialog();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(dialog()->field("cpu")->text(), QStringLiteral("85"));
+    EXPECT_EQ(dialog()->field("gpu")->text(), QStringLiteral("80"));
+    EXPECT_FALSE(dialog()->notificationsToggle()->isChecked());
 }
 
 } // namespace DeviceModuleEscapeOnRealXTestCases
