@@ -5,9 +5,13 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
@@ -96,6 +100,16 @@ protected:
     /// The device page in a window of its own, with the keyboard, on the detail page of `card`.
     void openDetail(DeviceCardID card)
     {
+        showPage();
+        ASSERT_FALSE(HasFatalFailure());
+        view->page().openCard(card);
+        view->synchronize();
+        ASSERT_EQ(view->page().detail(), card);
+    }
+
+    /// The device page in a window of its own, with the keyboard, on its dashboard.
+    void showPage()
+    {
         model->setWindowVisible(true);
         model->startSampling(2);
         advance(2);
@@ -123,9 +137,6 @@ protected:
         root->show();
         root->activateWindow();
         ASSERT_TRUE(processUntil([&] { return root->isActiveWindow(); })) << "the window takes the keyboard";
-        view->page().openCard(card);
-        view->synchronize();
-        ASSERT_EQ(view->page().detail(), card);
     }
 
     /// Presses `keys` through the X server and waits until the program has dealt with them.
@@ -314,6 +325,78 @@ TEST_F(DeviceModuleEscapeOnRealX, EscapeInTheTemperatureDialogAsksBeforeDropping
     EXPECT_EQ(dialog()->field("cpu")->text(), QStringLiteral("85"));
     EXPECT_EQ(dialog()->field("gpu")->text(), QStringLiteral("80"));
     EXPECT_FALSE(dialog()->notificationsToggle()->isChecked());
+}
+
+TEST_F(DeviceModuleEscapeOnRealX, TheMeterPopoverClosesOnItsTriggerAndOnEscapeWhereverTheKeyboardIs)
+{
+    showPage();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto clickOn = [&](QWidget *widget) {
+        return TestSupport::realClick(widget->mapToGlobal(widget->rect().center()), root->windowHandle());
+    };
+    QAbstractButton *edit = nullptr;
+    for (auto *button : view->findChildren<QAbstractButton *>())
+        if (button->isVisible() &&
+            (button->text() == QStringLiteral("编辑布局") || button->accessibleName() == QStringLiteral("编辑布局")))
+            edit = button;
+    ASSERT_NE(edit, nullptr) << "no 编辑布局 on the dashboard";
+    ASSERT_TRUE(clickOn(edit));
+    auto *grid = view->findChild<DeviceDashboardView *>();
+    ASSERT_NE(grid, nullptr);
+    const auto trigger = [&]() -> QWidget * {
+        DeviceDashboardTile *tile = grid->tile(DeviceCardID::memory);
+        return tile != nullptr && tile->styleButton() != nullptr && tile->styleButton()->isVisible()
+                   ? tile->styleButton()
+                   : nullptr;
+    };
+    ASSERT_TRUE(processUntil([&] { return trigger() != nullptr; })) << "editing shows no 内存显示设置";
+    // Every pop-up window of the program that shows now.
+    const auto shownPopups = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<WBContentPopup *>(widget) != nullptr && widget->isVisible() &&
+                !static_cast<WBContentPopup *>(widget)->isDismissing())
+                ++count;
+        return count;
+    };
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+
+    struct Case
+    {
+        const char *name;
+        /// Closes the open pop-over as the person does.
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"a second click on 内存显示设置", [&] { ASSERT_TRUE(clickOn(trigger())); }},
+        {"Escape", [&] { ASSERT_TRUE(press(QStringLiteral("Escape"))); }},
+        {"a held second click on 内存显示设置",
+         [&] {
+             ASSERT_TRUE(TestSupport::realClick(trigger()->mapToGlobal(trigger()->rect().center()),
+                                                root->windowHandle(), TestSupport::ClickSpeed::held));
+         }},
+    };
+    for (const Case &step : cases) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(clickOn(trigger()));
+        ASSERT_TRUE(processUntil([&] { return grid->popover() != nullptr && shownPopups() == 1; }))
+            << "the trigger opened no pop-over";
+        step.close();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(processUntil([&] { return shownPopups() == 0; })) << "the pop-over stays open";
+        settle();
+        EXPECT_EQ(shownPopups(), 0) << "a new pop-over opened in its place";
+        EXPECT_EQ(grid->popover(), nullptr);
+        EXPECT_TRUE(view->page().editing()) << "the closing ended the editing too";
+    }
+    // The trigger opens it again after each closing.
+    ASSERT_TRUE(clickOn(trigger()));
+    EXPECT_TRUE(processUntil([&] { return shownPopups() == 1; }));
 }
 
 } // namespace DeviceModuleEscapeOnRealXTestCases
