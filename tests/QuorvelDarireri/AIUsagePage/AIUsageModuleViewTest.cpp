@@ -1521,6 +1521,38 @@ TEST_F(AIUsageModuleViewOnRealX, ReturnInAFieldOrOnTheSwitchOfAnAIDialogTakesIts
     }
 }
 
+// A button pressed from the keyboard that works a while (disabled meanwhile) shows its keyboard ring again when it
+// comes back with the focus, as it showed before the press.
+TEST_F(AIUsageModuleViewOnRealX, AButtonPressedFromTheKeyboardKeepsItsRingThroughItsBusyTime)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    holdsClaude = true;
+    make();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    TestSupport::RealKeys keys;
+    model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
+    pump();
+    ASSERT_TRUE(processUntil([&] { return dialogContent() != nullptr && dialogContent()->isVisible(); }));
+    auto *connectButton = inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"));
+    ASSERT_NE(connectButton, nullptr);
+    ASSERT_TRUE(keys.tabUntil([&] { return connectButton->hasFocus(); })) << "Tab never reached the button";
+    ASSERT_TRUE(connectButton->styleContext().focused) << "Tab gives no ring";
+    claude.pending.clear();
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] { return !claude.pending.empty(); })) << "Return started nothing";
+    ASSERT_TRUE(processUntil([&] { return !connectButton->isEnabled(); }));
+    while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("未登录")))
+        pump();
+    ASSERT_TRUE(processUntil([&] { return !model->dialogs().dialogBusy(); }));
+    auto *again = inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(processUntil([&] { return again->hasFocus(); })) << "the focus did not come back to the button";
+    EXPECT_TRUE(processUntil([&] { return again->styleContext().focused; }))
+        << "the button holds the keyboard without its ring";
+}
+
 TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
 {
     make();
