@@ -1959,6 +1959,46 @@ TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelecti
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
 }
 
+// On a real X server: Tab to a row of the text list and Return (or the keypad's Enter) opens its text, as Space does.
+TEST(VaultModuleViewOnRealX, ReturnOnAFocusedTextRowOpensItsTextAsSpaceDoes)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    std::vector<ZazovoruVoda::PrivateDocument> texts;
+    for (int index = 0; index < 4; ++index)
+        texts.push_back(searchText("文本 " + std::to_string(index)));
+    ASSERT_TRUE(fixture.model->documentsModel().commit(texts));
+    fixture.pump();
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    const auto row = [&](const QString &title) -> VaultTextRow * {
+        for (VaultTextRow *row : unlocked->rows())
+            if (row->text() == title && row->isVisible())
+                return row;
+        return nullptr;
+    };
+    TestSupport::RealKeys keys;
+    struct Case
+    {
+        const char *title;
+        const char *key;
+    };
+    const Case cases[] = {{"文本 2", "Return"}, {"文本 1", "KP_Enter"}, {"文本 3", "space"}, {"文本 0", "Return"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " by " + c.key);
+        const QString title = QString::fromUtf8(c.title);
+        ASSERT_TRUE(keys.tabUntil([&] { return row(title) != nullptr && row(title)->hasFocus(); }))
+            << "Tab never reached the row";
+        ASSERT_TRUE(keys.press(QString::fromLatin1(c.key)));
+        EXPECT_TRUE(processUntil([&] { return unlocked->titleField()->text() == title; })) << "the text stayed";
+        EXPECT_TRUE(processUntil([&] { return row(title) != nullptr && row(title)->isSelected(); }));
+    }
+}
+
 TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileScrolling)
 {
     VaultPageFixture fixture;
