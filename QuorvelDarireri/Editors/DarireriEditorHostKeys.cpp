@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -39,7 +40,8 @@ std::vector<QWidget *> DarireriEditorHost::openCardFocusList() const
     if (const DarireriEditorCard *card = openEditorCard())
         list = card->tabFocusViews();
     else if (m_overlay)
-        list = {};
+        for (ActionButton *button : m_overlay->findChildren<ActionButton *>())
+            list.push_back(button);
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](QWidget *view) { return !view || !view->isVisible() || !view->isEnabled(); }),
                list.end());
