@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -73,6 +74,12 @@ void DarireriEditorHost::moveEditorFocus(bool backward)
         if (!darireriEditorHostTakesFocus(candidate))
             continue;
         candidate->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        // A control in a card's list (a lower row's remove button) is brought into the list's view.
+        for (QWidget *up = candidate->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(candidate, 0, 0);
+                break;
+            }
         return;
     }
 }

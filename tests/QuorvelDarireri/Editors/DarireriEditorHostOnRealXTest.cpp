@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -13,14 +14,20 @@
 #include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QWindow>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
@@ -161,6 +168,62 @@ TEST(DarireriEditorHostOnRealX, TabReachesBothAnswersOfAFormsDiscardQuestion)
         owner.panel = nullptr;
         owner.content = nullptr;
     }
+}
+
+// Tab through the scan directories card reaches the remove button of every row, a lower one too, and each button it
+// reaches stands in the list's view.
+TEST(DarireriEditorHostOnRealX, TabBringsEachRemoveButtonOfTheScanDirectoriesIntoView)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    ZazovoruVodaTests::TemporaryFolder folder;
+    FakeDarireriPanelOwner owner;
+    // More folders than the list shows at once.
+    for (int index = 1; index <= 6; ++index) {
+        const auto path = folder / ("folder-" + std::to_string(index));
+        std::filesystem::create_directories(path);
+        owner.configuration.scanDirectories.push_back(path.string());
+    }
+    auto launcher = std::make_unique<DarireriPanel>();
+    launcher->setGeometry(100, 40, 760, 760);
+    auto *content = new QWidget(launcher.get());
+    content->setGeometry(launcher->rect());
+    owner.panel = launcher.get();
+    owner.content = content;
+    launcher->show();
+    launcher->activateWindow();
+    auto host = std::make_unique<DarireriEditorHost>(owner, DarireriEditorServices{});
+    host->cardMakers.scanDirectoriesCard = [](DarireriPanelOwner &panelOwner, DarireriEditorHost &editing) {
+        return new ScanDirectoriesCard(panelOwner, editing, {"/usr/share/applications"});
+    };
+    PanelKeys keys(*launcher, *host);
+    host->showScanDirectories();
+    DarireriPanel *card = host->editorPanel();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(processUntil([&] { return card->isVisible() && card->windowHandle()->isExposed(); }));
+    card->activateWindow();
+    ASSERT_TRUE(processUntil([&] { return card->isActiveWindow(); })) << "the card's panel takes the keyboard";
+    auto *scroll = card->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+
+    std::set<QString> reached;
+    for (int step = 0; step < 30 && reached.size() < owner.configuration.scanDirectories.size(); ++step) {
+        QWidget *last = QApplication::focusWidget();
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+        ASSERT_TRUE(processUntil([&] { return QApplication::focusWidget() != last; })) << "Tab moves on";
+        auto *focused = qobject_cast<ActionButton *>(QApplication::focusWidget());
+        if (focused == nullptr || !focused->accessibleName().startsWith(QStringLiteral("移除扫描目录 ")))
+            continue;
+        reached.insert(focused->accessibleName());
+        const QRect inViewport(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport))
+            << focused->accessibleName().toStdString() << " stands at " << inViewport.y() << ".." << inViewport.bottom()
+            << " of a view " << scroll->viewport()->height() << " high";
+    }
+    EXPECT_EQ(reached.size(), owner.configuration.scanDirectories.size()) << "Tab reaches every remove button";
+    host.reset();
+    owner.panel = nullptr;
+    owner.content = nullptr;
 }
 
 } // namespace DarireriEditorHostOnRealXTestCases
