@@ -1538,6 +1538,8 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     VaultRestoreSheet *restore = openRestoreSheet(fixture);
     ASSERT_NE(restore, nullptr);
     EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份"));
+    ASSERT_NE(QAccessible::queryAccessibleInterface(restore), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(restore)->text(QAccessible::Name), QStringLiteral("验证备份"));
     EXPECT_EQ(restore->sourceLabel()->text(), QStringLiteral("尚未选择加密备份"));
     EXPECT_TRUE(restore->notReplacedLabel()->isVisibleTo(restore));
     VaultPageFixture::type(restore->passwordField()->field(), QStringLiteral("先打的字"));
@@ -1561,6 +1563,13 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
     ASSERT_TRUE(fixture.model->backupModel().restorePreview());
     EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("确认恢复备份"));
+    // A screen reader hears the new title as the dialog's name and in its close button's.
+    const auto spoken = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(spoken(restore), QStringLiteral("确认恢复备份"));
+    EXPECT_EQ(spoken(restore->frame()->closeButton()), QStringLiteral("关闭确认恢复备份"));
     EXPECT_EQ(restore->verifiedLabel()->text(), QStringLiteral("验证通过 · 1 条文本"));
     EXPECT_EQ(restore->previewSourceLabel()->text(), QStringLiteral("备份.quorvelvault"));
     EXPECT_TRUE(restore->replaceNotice()->isVisibleTo(restore)) << "the space present keeps a copy: the warning shows";
