@@ -40,6 +40,11 @@ WorkbenchStatusMessageDialog::WorkbenchStatusMessageDialog(WorkbenchAppModel &mo
     m_title = new QLabel(statusDialogTitle(), this);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    // Made first, 知道了 comes first in the Tab order: the keyboard opens on it, with the close button after it.
+    m_acknowledge = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false), this);
+    m_acknowledge->setObjectName(QStringLiteral("workbench-status-message-acknowledge"));
+    m_acknowledge->setAccessibleName(QStringLiteral("知道了"));
+
     m_close = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(statusDialogCloseSize, false), this);
     m_close->setAccessibleName(QStringLiteral("关闭") + statusDialogTitle());
     m_close->setObjectName(QStringLiteral("workbench-status-message-close"));
@@ -63,9 +68,8 @@ WorkbenchStatusMessageDialog::WorkbenchStatusMessageDialog(WorkbenchAppModel &mo
     // The scroll area fills what it is given by default; the dialog's panel must show through.
     m_text->setAutoFillBackground(false);
 
-    m_acknowledge = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false), this);
-    m_acknowledge->setObjectName(QStringLiteral("workbench-status-message-acknowledge"));
-    m_acknowledge->setAccessibleName(QStringLiteral("知道了"));
+    // The message is read, not a stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
 
     // Each closing path clears the message; the presentation then goes away with it.
     connect(m_close, &QAbstractButton::clicked, this, [this] { m_model.setMessage(std::nullopt); });
