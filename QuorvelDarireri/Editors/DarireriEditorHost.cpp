@@ -541,6 +541,10 @@ bool DarireriEditorHost::handleOutsideClick(QObject *watched, QEvent *event)
         return false;
     if (window && window == m_owner.launcherPanel()) {
         requestCloseEditor();
+        // A card that asks before it goes keeps the keyboard for its question, which the click on the launcher
+        // would otherwise have taken.
+        if (hasOpenCard())
+            bringEditorForward();
         return true;
     }
     if (DarireriEditorCard *card = openEditorCard(); card && card->closesOnClicksInOtherWindows())

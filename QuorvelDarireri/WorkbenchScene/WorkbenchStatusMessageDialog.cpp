@@ -40,8 +40,7 @@ WorkbenchStatusMessageDialog::WorkbenchStatusMessageDialog(WorkbenchAppModel &mo
     m_title = new QLabel(statusDialogTitle(), this);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    // Made first, "知道了" comes first in Tab order and so takes the keyboard as the dialog opens; the close button
-    // follows it.
+    // Made first, 知道了 comes first in the Tab order: the keyboard opens on it, with the close button after it.
     m_acknowledge = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false), this);
     m_acknowledge->setObjectName(QStringLiteral("workbench-status-message-acknowledge"));
     m_acknowledge->setAccessibleName(QStringLiteral("知道了"));
