@@ -250,7 +250,7 @@ bool plainWidget(const QWidget *widget)
     return meta != nullptr && QByteArrayView(meta->className()) == "QWidget";
 }
 
-QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object)
+QAccessibleInterface *darireriAccessibleFactory(const QString &className, QObject *object)
 {
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
@@ -259,7 +259,10 @@ QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object
     if (role.isValid())
         return new DarireriAccessibleView(widget, QAccessible::Role(role.toInt()));
     // Only a widget that is a window when Qt first asks: any other keeps Qt's own interface (or another factory's).
-    if (widget->isWindow() && plainWidget(widget))
+    // Qt asks every factory for each class of the widget's hierarchy, the most derived first; answered only for
+    // the plain widget's own class, every factory that knows one of the program's classes (a kit's view) has been
+    // asked before, whichever was installed first.
+    if (className == QLatin1String("QWidget") && widget->isWindow() && plainWidget(widget))
         return new DarireriAccessibleWindow(widget);
     return nullptr;
 }
