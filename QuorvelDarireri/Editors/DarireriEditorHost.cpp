@@ -439,6 +439,11 @@ bool DarireriEditorHost::bringEditorForward()
 {
     if (!m_editorPanel)
         return false;
+    // A pop-up made while a dialog is modal would stand over the dialog and take its input (or, mapped as the
+    // dialog's parent maps, be refused by the compositor): the card stays ordered out and comes back with the
+    // launcher once the dialog is answered.
+    if (m_editorPanel->windowType() == Qt::Popup && QApplication::activeModalWidget() != nullptr)
+        return true;
     m_editorPanel->show();
     m_editorPanel->raise();
     if (m_editorPanel->windowType() != Qt::Popup)
