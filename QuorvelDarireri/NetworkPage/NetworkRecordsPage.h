@@ -17,6 +17,9 @@ namespace QuorvelDarireri {
 
 class DeviceStatusModel;
 class NetworkTrafficActivityGrid;
+namespace WorkbenchRemake {
+class Scheduler;
+}
 class WBButton;
 
 /// The traffic records page the network page shows in place of its cards: for one scope and one history period the
@@ -112,7 +115,7 @@ private:
     QPointer<NetworkTrafficActivityGrid> m_grid;
     class WorkbenchScrollView *m_scroll = nullptr;
     int m_windowBuilds = 0;
-    bool m_rebuildPending = false;
+    WorkbenchRemake::Scheduler *m_remake = nullptr;
 };
 
 } // namespace QuorvelDarireri

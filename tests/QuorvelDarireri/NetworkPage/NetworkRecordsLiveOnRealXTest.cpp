@@ -1,0 +1,219 @@
+// The traffic records page while recording runs, used on a real X server (Xvfb with openbox, a session of this
+// test's own) by xdotool as a person uses it: reached by a click on "流量历史" of the network page, with live samples
+// arriving while a list is open, the focus on the pager, Escape and repeated clicks on a select's trigger. The page
+// is made again for the samples: what the person holds (an open list, the control with the keyboard) stays theirs.
+// Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+#include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+#include <fstream>
+#include <memory>
+
+namespace QuorvelDarireri {
+namespace NetworkRecordsLiveOnRealXTestCases {
+
+using TestSupport::processUntil;
+
+class NetworkRecordsLiveOnRealX : public DeviceStatusTesting::DeviceStatusModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+        // Twenty recorded days before today: the daily table has three pages and a grain select.
+        std::filesystem::create_directories(directory());
+        std::ofstream(directory() / "device-traffic.json") << NetworkLedgerFixture::ledger(clock.now(), 20).encode();
+        makeModel();
+        model->setWindowVisible(true);
+        model->startSampling(2);
+        advance(4);
+
+        root = std::make_unique<QWidget>();
+        root->setWindowTitle(QStringLiteral("网络监控"));
+        WorkbenchEnvironment::apply(root.get(), WorkbenchEnvironmentValues{});
+        auto *layout = new QVBoxLayout(root.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new NetworkMonitorView(*model, NetworkMonitorView::Services{});
+        layout->addWidget(view);
+        root->setGeometry(40, 40, 1100, 900);
+        root->show();
+        root->activateWindow();
+        ASSERT_TRUE(processUntil([&] { return root->isActiveWindow(); })) << "the window takes the keyboard";
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        DeviceStatusModelFixture::TearDown();
+    }
+
+    /// The shown control of the records page named `name` (the page makes its parts anew as samples arrive).
+    template <class Control> Control *shown(const QString &name) const
+    {
+        NetworkRecordsPage *page = view->recordsPage();
+        if (page == nullptr || !page->isVisible())
+            return nullptr;
+        for (Control *control : page->findChildren<Control *>(name))
+            if (control->isVisible())
+                return control;
+        return nullptr;
+    }
+
+    WBPopUpButton *trigger(const QString &select) const
+    {
+        auto *found = shown<WBSelect>(select);
+        return found != nullptr ? found->button() : nullptr;
+    }
+
+    /// Whether the list of the shown select `select` is open and holds the keyboard.
+    bool listOpen(const QString &select) const
+    {
+        WBPopUpButton *button = trigger(select);
+        return button != nullptr && button->choicePanel() != nullptr && button->choicePanel()->isVisible();
+    }
+
+    /// A live sample arrives and the page has dealt with the change it announces: every call the change posted
+    /// has run once a call posted after them has.
+    void sample()
+    {
+        const std::uint64_t before = model->trafficRevision();
+        advance(2);
+        ASSERT_GT(model->trafficRevision(), before) << "the sample recorded no traffic";
+        bool turned = false;
+        QMetaObject::invokeMethod(
+            qApp, [&turned] { turned = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(processUntil([&] { return turned; }));
+    }
+
+    bool click(QWidget *widget)
+    {
+        return widget != nullptr &&
+               TestSupport::realClick(widget->mapToGlobal(widget->rect().center()), root->windowHandle());
+    }
+
+    /// 流量历史 clicked on the network page, as a person arrives on the records page.
+    void arrive()
+    {
+        const auto history = [&]() -> WBButton * {
+            for (WBButton *button : view->monitorContent()->findChildren<WBButton *>())
+                if (button->isVisible() && button->label().text == QStringLiteral("流量历史"))
+                    return button;
+            return nullptr;
+        };
+        ASSERT_TRUE(processUntil([&] { return history() != nullptr; })) << "the network page shows no 流量历史";
+        ASSERT_TRUE(click(history()));
+        ASSERT_TRUE(processUntil([&] {
+            return shown<WBSelect>(QStringLiteral("qz.network.history.scope")) != nullptr;
+        })) << "the click did not open the records page";
+        sample();
+    }
+
+    bool focusIsOn(const QWidget *control) const
+    {
+        return control != nullptr && QApplication::focusWidget() == control;
+    }
+
+    std::unique_ptr<QWidget> root;
+    NetworkMonitorView *view = nullptr;
+    TestSupport::RealKeys keys;
+};
+
+// Each select of the page, opened by the first real click after arriving: the list stays open while samples make the
+// page again, one Escape closes it alone with the keyboard back on its trigger, and only the next Escape leaves.
+TEST_F(NetworkRecordsLiveOnRealX, AListOpenedOnArrivalStaysOpenThroughSamplesAndEscapeClosesItAlone)
+{
+    const QString selects[] = {QStringLiteral("qz.network.history.scope"),
+                               QStringLiteral("qz.network.history.granularity")};
+    for (const QString &select : selects) {
+        SCOPED_TRACE(select.toStdString());
+        arrive();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(click(trigger(select)));
+        ASSERT_TRUE(processUntil([&] { return listOpen(select) && trigger(select)->choicePanel()->isActiveWindow(); }))
+            << "the first click after arriving opened nothing";
+        for (int i = 0; i < 3; ++i) {
+            sample();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(listOpen(select)) << "a live sample closed the list (sample " << i + 1 << ")";
+        }
+        EXPECT_TRUE(processUntil([&] { return listOpen(select) && trigger(select)->choicePanel()->isActiveWindow(); }))
+            << "the list lost the keyboard";
+
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        EXPECT_TRUE(processUntil([&] { return !listOpen(select); })) << "Escape left the list open";
+        EXPECT_TRUE(model->showingNetworkHistory()) << "the Escape that closed the list left the page too";
+        EXPECT_TRUE(processUntil([&] { return root->isActiveWindow() && focusIsOn(trigger(select)); }))
+            << "the keyboard is not back on the select";
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(focusIsOn(trigger(select))) << "a sample took the keyboard from the select";
+
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        EXPECT_TRUE(processUntil([&] { return !model->showingNetworkHistory(); }))
+            << "Escape with nothing open stays on the page";
+        ASSERT_TRUE(processUntil([&] { return view->monitorContent()->isVisible(); }));
+    }
+}
+
+// Clicks on the trigger of an open list close it, the next one opens it again, whatever samples came between.
+TEST_F(NetworkRecordsLiveOnRealX, EachClickOnTheTriggerOpensOrClosesItsListThroughSamples)
+{
+    arrive();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString select = QStringLiteral("qz.network.history.granularity");
+    for (int i = 0; i < 4; ++i) {
+        const bool opens = i % 2 == 0;
+        SCOPED_TRACE(opens ? "the click opens the list" : "the click closes the list");
+        ASSERT_TRUE(click(trigger(select)));
+        EXPECT_TRUE(processUntil([&] { return listOpen(select) == opens; }));
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(listOpen(select), opens) << "a sample changed what the click did";
+    }
+}
+
+// Return on the focused 下一页 turns the page and the keyboard stays on it, through samples too; on the last page,
+// where 下一页 is disabled, the keyboard goes to 上一页 beside it, never out of the table.
+TEST_F(NetworkRecordsLiveOnRealX, ReturnOnTheNextPageKeepsTheKeyboardInThePager)
+{
+    arrive();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto next = [&] { return shown<WBButton>(QStringLiteral("qz.network.history.next")); };
+    const auto previous = [&] { return shown<WBButton>(QStringLiteral("qz.network.history.previous")); };
+    ASSERT_NE(next(), nullptr) << "the table has one page";
+    ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(next()); })) << "Tab never reaches 下一页";
+    for (int turns = 0; next() != nullptr && next()->isEnabled(); ++turns) {
+        ASSERT_LT(turns, 10) << "下一页 never reaches the last page";
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        ASSERT_TRUE(processUntil([&] { return previous() != nullptr && previous()->isEnabled(); }))
+            << "Return did not turn the page";
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto expected = [&]() -> QWidget * {
+            return next() != nullptr && next()->isEnabled() ? static_cast<QWidget *>(next()) : previous();
+        };
+        EXPECT_TRUE(processUntil([&] { return focusIsOn(expected()); }))
+            << "the keyboard went to "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+            << " after turning the page";
+    }
+}
+
+} // namespace NetworkRecordsLiveOnRealXTestCases
+} // namespace QuorvelDarireri
