@@ -206,6 +206,21 @@ QWidget *Held::restore(const QList<QWidget *> &parts) const
     return target;
 }
 
+void chainTabOrder(QWidget *before, const QList<QWidget *> &parts, QWidget *after)
+{
+    QWidget *last = before;
+    for (QWidget *control : controlsOf(parts)) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        // A part made before its view joined a window has no order with the view's controls yet.
+        if (last != nullptr && last->window() == control->window())
+            QWidget::setTabOrder(last, control);
+        last = control;
+    }
+    if (last != nullptr && after != nullptr && last != after && last->window() == after->window())
+        QWidget::setTabOrder(last, after);
+}
+
 Scheduler::Scheduler(QWidget *view, std::function<void()> remake)
     : QObject(view), m_view(view), m_remake(std::move(remake))
 {

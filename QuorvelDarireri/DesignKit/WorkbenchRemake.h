@@ -71,6 +71,11 @@ private:
     bool m_hadWindow = false;
 };
 
+/// Puts the controls of `parts` that Tab reaches into the Tab order in the order they stand (the order they were
+/// made in, top to bottom), between `before` and `after`: controls made anew would otherwise come last, after the
+/// buttons below them. `before` or `after` may be none.
+void chainTabOrder(QWidget *before, const QList<QWidget *> &parts, QWidget *after);
+
 /// Runs a view's remake once the event loop turns, once for any number of requests made meanwhile, and never while
 /// a pop-up opened inside the view shows: a request made then waits until the pop-up has closed, so that the list
 /// the person has open stays open however often the data beneath it changes.

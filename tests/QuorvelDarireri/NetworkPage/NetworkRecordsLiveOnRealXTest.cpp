@@ -1,23 +1,31 @@
-// The traffic records page while recording runs, used on a real X server (Xvfb with openbox, a session of this
-// test's own) by xdotool as a person uses it: reached by a click on "流量历史" of the network page, with live samples
-// arriving while a list is open, the focus on the pager, Escape and repeated clicks on a select's trigger. The page
-// is made again for the samples: what the person holds (an open list, the control with the keyboard) stays theirs.
-// Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+// The network page's records page and budget dialog while recording runs, used on a real X server (Xvfb with openbox, a
+// session of this test's own) by xdotool as a person uses it: reached by a click on "流量历史" of the network page,
+// with live samples arriving while a list is open, the focus on the pager, Escape and repeated clicks on a select's
+// trigger. The page is made again for the samples: what the person holds (an open list, the control with the keyboard)
+// stays theirs. Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards
+// leave it out.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -47,12 +55,20 @@ protected:
         root = std::make_unique<QWidget>();
         root->setWindowTitle(QStringLiteral("网络监控"));
         WorkbenchEnvironment::apply(root.get(), WorkbenchEnvironmentValues{});
+        // The page's dialogs open in the window's modal layer, as the workbench hosts them.
+        WorkbenchModalEnvironment::setCoordinator(root.get(), &coordinator);
         auto *layout = new QVBoxLayout(root.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new NetworkMonitorView(*model, NetworkMonitorView::Services{});
+        NetworkMonitorView::Services services;
+        services.modals = &coordinator;
+        view = new NetworkMonitorView(*model, services);
         layout->addWidget(view);
+        auto *host = new WorkbenchModalHost(coordinator, root.get());
+        host->setGeometry(0, 0, 1100, 900);
+        coordinator.setHostWindow(root.get());
         root->setGeometry(40, 40, 1100, 900);
         root->show();
+        host->raise();
         root->activateWindow();
         ASSERT_TRUE(processUntil([&] { return root->isActiveWindow(); })) << "the window takes the keyboard";
     }
@@ -124,11 +140,47 @@ protected:
         sample();
     }
 
+    /// 流量预算 clicked on the network page; answers the dialog once it shows.
+    DeviceBudgetDialog *openBudget()
+    {
+        WBButton *budget = nullptr;
+        for (WBButton *button : view->monitorContent()->findChildren<WBButton *>())
+            if (button->isVisible() && button->label().text == QStringLiteral("流量预算"))
+                budget = button;
+        if (budget == nullptr || !click(budget))
+            return nullptr;
+        if (!processUntil([&] { return view->budgetDialog() != nullptr && view->budgetDialog()->isVisible(); }))
+            return nullptr;
+        return qobject_cast<DeviceBudgetDialog *>(view->budgetDialog());
+    }
+
+    /// The shown select titled `title` of the budget dialog.
+    WBPopUpButton *budgetSelect(const QString &title) const
+    {
+        if (view->budgetDialog() == nullptr)
+            return nullptr;
+        for (WBSelect *select : view->budgetDialog()->findChildren<WBSelect *>())
+            if (select->isVisible() && select->title() == title)
+                return select->button();
+        return nullptr;
+    }
+
+    QString focusedName() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr)
+            return QStringLiteral("nothing");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
+        const QString name = face != nullptr ? face->text(QAccessible::Name) : QString();
+        return name.isEmpty() ? QString::fromLatin1(focus->metaObject()->className()) : name;
+    }
+
     bool focusIsOn(const QWidget *control) const
     {
         return control != nullptr && QApplication::focusWidget() == control;
     }
 
+    WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> root;
     NetworkMonitorView *view = nullptr;
     TestSupport::RealKeys keys;
@@ -213,6 +265,102 @@ TEST_F(NetworkRecordsLiveOnRealX, ReturnOnTheNextPageKeepsTheKeyboardInThePager)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
             << " after turning the page";
     }
+}
+
+// In 流量预算, opened from the network page, a period, year, month or day chosen from an open list by the keyboard or
+// the pointer leaves the keyboard on that select (its copy in the form made again), never on the dialog's close
+// control; and Tab runs down the form as it stands, the date selects before 取消 and 保存预算.
+TEST_F(NetworkRecordsLiveOnRealX, AChoiceInTheBudgetFormKeepsTheKeyboardOnItsSelect)
+{
+    DeviceBudgetDialog *dialog = openBudget();
+    ASSERT_NE(dialog, nullptr) << "流量预算 opened no dialog";
+    ASSERT_TRUE(click(dialog->enabledSwitch()));
+    ASSERT_TRUE(processUntil([&] { return dialog->enabledSwitch()->isOn(); })) << "the switch did not turn on";
+    // 统计周期 by the keyboard: 自定义日期 is three rows below 每月.
+    ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(budgetSelect(QStringLiteral("统计周期"))); }));
+    ASSERT_TRUE(keys.press(QStringLiteral("space")));
+    ASSERT_TRUE(processUntil([&] {
+        WBChoicePopup *list = budgetSelect(QStringLiteral("统计周期"))->choicePanel();
+        return list != nullptr && list->isActiveWindow();
+    })) << "the list never took the keyboard";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(keys.press(QStringLiteral("Down")));
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] { return budgetSelect(QStringLiteral("开始日期日期")) != nullptr; }))
+        << "the custom period shows no date rows";
+    EXPECT_TRUE(processUntil([&] { return focusIsOn(budgetSelect(QStringLiteral("统计周期"))); }))
+        << "after the period the keyboard is on " << focusedName().toStdString();
+
+    // Tab from the switch runs through the form before it reaches the buttons below it.
+    dialog->enabledSwitch()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processUntil([&] { return focusIsOn(dialog->enabledSwitch()); }));
+    QStringList order;
+    auto *save = dialog->findChild<WBButton *>(QStringLiteral("qz.network.budget.save"));
+    ASSERT_TRUE(keys.tabUntil([&] {
+        order << focusedName();
+        return focusIsOn(save);
+    })) << "Tab never reaches 保存预算";
+    const qsizetype cancelAt = order.indexOf(QStringLiteral("取消"));
+    EXPECT_GE(cancelAt, 0) << order.join(QStringLiteral(" → ")).toStdString();
+    for (const QString &date : {QStringLiteral("开始日期年份"), QStringLiteral("结束日期 · 包含当天日期")}) {
+        const qsizetype at = order.indexOf(date);
+        EXPECT_TRUE(at >= 0 && at < cancelAt) << date.toStdString() << " in " << order.join(" → ").toStdString();
+    }
+
+    struct Case
+    {
+        const char *select;
+        bool byKeys;
+    };
+    const Case cases[] = {{"开始日期年份", true},
+                          {"开始日期月份", true},
+                          {"开始日期日期", true},
+                          {"结束日期 · 包含当天日期", false},
+                          {"开始日期月份", false}};
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.select);
+        SCOPED_TRACE(title.toStdString() + (c.byKeys ? " by keys" : " by the pointer"));
+        const auto select = [&] { return budgetSelect(title); };
+        ASSERT_NE(select(), nullptr);
+        const QString before = select()->titleOfSelectedItem();
+        if (c.byKeys) {
+            ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(select()); }));
+            ASSERT_TRUE(keys.press(QStringLiteral("space")));
+            ASSERT_TRUE(processUntil([&] {
+                return select()->choicePanel() != nullptr && select()->choicePanel()->isActiveWindow();
+            })) << "the list never took the keyboard";
+            ASSERT_TRUE(keys.press(QStringLiteral("Down")));
+            ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        } else {
+            ASSERT_TRUE(click(select()));
+            ASSERT_TRUE(processUntil([&] { return select()->choicePanel() != nullptr; }));
+            WBChoicePopup *list = select()->choicePanel();
+            // The row above the chosen one: the list scrolls to show the chosen row, the row above it shows too.
+            const int row = list->current() > 0 ? list->current() - 1 : 1;
+            WBChoiceRow *target = list->rows()[static_cast<std::size_t>(row)];
+            ASSERT_TRUE(TestSupport::realClick(target->mapToGlobal(target->rect().center()), list->windowHandle()));
+        }
+        ASSERT_TRUE(processUntil([&] { return select() != nullptr && select()->titleOfSelectedItem() != before; }))
+            << "nothing was chosen; the keyboard is on " << focusedName().toStdString();
+        EXPECT_TRUE(processUntil([&] { return root->isActiveWindow() && focusIsOn(select()); }))
+            << "the keyboard is on " << focusedName().toStdString();
+    }
+}
+
+// Return on the focused 启用流量预算 switch is the dialog's: it saves, as on a field or a check box; Space flips it.
+TEST_F(NetworkRecordsLiveOnRealX, ReturnOnTheBudgetSwitchSavesAndSpaceFlipsIt)
+{
+    DeviceBudgetDialog *dialog = openBudget();
+    ASSERT_NE(dialog, nullptr) << "流量预算 opened no dialog";
+    const QPointer<DeviceBudgetDialog> alive(dialog);
+    ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(dialog->enabledSwitch()); }));
+    ASSERT_TRUE(keys.press(QStringLiteral("space")));
+    ASSERT_TRUE(processUntil([&] { return dialog->enabledSwitch()->isOn(); })) << "Space did not flip the switch";
+    ASSERT_FALSE(model->budget().enabled);
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    EXPECT_TRUE(processUntil([&] { return alive.isNull() || !alive->isVisible(); }))
+        << "Return did not save and close the dialog";
+    EXPECT_TRUE(processUntil([&] { return model->budget().enabled; })) << "the budget was not saved on";
 }
 
 } // namespace NetworkRecordsLiveOnRealXTestCases
