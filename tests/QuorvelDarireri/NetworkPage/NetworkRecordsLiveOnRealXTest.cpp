@@ -15,6 +15,8 @@
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
@@ -264,6 +266,81 @@ TEST_F(NetworkRecordsLiveOnRealX, ReturnOnTheNextPageKeepsTheKeyboardInThePager)
             << "the keyboard went to "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
             << " after turning the page";
+    }
+}
+
+// The activity grid reached by Tab: the arrow keys move its selection between the days and the keyboard stays on it
+// through live samples; the selected day's description is told to a screen reader after the grid's name, and the
+// grid's number is the selected cell's place.
+TEST_F(NetworkRecordsLiveOnRealX, ArrowsMoveBetweenTheGridsDaysAndTheReaderHearsTheSelectedDay)
+{
+    arrive();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto grid = [&] { return shown<NetworkTrafficActivityGrid>(QStringLiteral("qz.network.history.matrix")); };
+    ASSERT_NE(grid(), nullptr);
+    ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(grid()); })) << "Tab never reaches the grid";
+    const std::size_t last = *grid()->cells().lastRecordedIndex();
+    struct Step
+    {
+        const char *key;
+        std::int64_t moves;
+    };
+    const Step steps[] = {{"Left", -7}, {"Up", -1}, {"Left", -7}, {"Right", 7}, {"Down", 1}, {"Up", -1}};
+    std::int64_t at = static_cast<std::int64_t>(last);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.key);
+        at += step.moves;
+        ASSERT_TRUE(keys.press(QString::fromLatin1(step.key)));
+        EXPECT_TRUE(focusIsOn(grid())) << "the key took the keyboard out of the grid to "
+                                       << focusedName().toStdString();
+        ASSERT_NE(grid(), nullptr);
+        EXPECT_EQ(grid()->keyboard(), std::optional<std::size_t>(static_cast<std::size_t>(at)));
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(focusIsOn(grid())) << "a sample took the keyboard from the grid to " << focusedName().toStdString();
+        // What the bridge carries: the name with the day after "，", and the cell's place as the number.
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(grid());
+        ASSERT_NE(element, nullptr);
+        const auto &cells = grid()->cells();
+        const QString day = cells.cellDescription(cells.cells()[static_cast<std::size_t>(at)]);
+        EXPECT_EQ(element->text(QAccessible::Name).toStdString(),
+                  (QStringLiteral("流量活动，每天，") + day).toStdString());
+        ASSERT_NE(element->valueInterface(), nullptr);
+        EXPECT_EQ(element->valueInterface()->currentValue().toDouble(), static_cast<double>(at));
+    }
+}
+
+// A day opened by a click and closed by Escape with the pointer still over the grid: moving over the squares shows
+// their tooltips at once, without the pointer leaving the grid first.
+TEST_F(NetworkRecordsLiveOnRealX, TheGridShowsTooltipsAgainAfterADayOpenedAndClosed)
+{
+    arrive();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto grid = [&] { return shown<NetworkTrafficActivityGrid>(QStringLiteral("qz.network.history.matrix")); };
+    ASSERT_NE(grid(), nullptr);
+    const auto cellPoint = [&](std::size_t index) {
+        const auto &cells = grid()->cells();
+        const QRectF rect = cells.cellRect(cells.cells()[index], cells.geometry(grid()->width()));
+        return grid()->mapToGlobal(rect.center().toPoint());
+    };
+    const auto tooltipShown = [&] {
+        return grid() != nullptr && grid()->hovered().has_value() && grid()->tooltipLayer() != nullptr &&
+               grid()->tooltipLayer()->isVisible();
+    };
+    const std::size_t last = *grid()->cells().lastRecordedIndex();
+    ASSERT_TRUE(TestSupport::movePointer(cellPoint(last - 7)));
+    ASSERT_TRUE(processUntil(tooltipShown)) << "no tooltip over a day";
+    ASSERT_TRUE(TestSupport::realClick(cellPoint(last - 7), root->windowHandle()));
+    ASSERT_TRUE(processUntil([&] { return model->networkHistoryPage().detail.has_value(); })) << "the day did not open";
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    ASSERT_TRUE(processUntil([&] { return !model->networkHistoryPage().detail.has_value() && grid() != nullptr; }));
+    sample();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::size_t index : {last - 8, last - 1}) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(TestSupport::movePointer(cellPoint(index)));
+        EXPECT_TRUE(processUntil([&] { return tooltipShown() && grid()->hovered() == index; }))
+            << "moving over the grid shows no tooltip";
     }
 }
 
