@@ -344,6 +344,37 @@ TEST_F(NetworkRecordsLiveOnRealX, TheGridShowsTooltipsAgainAfterADayOpenedAndClo
     }
 }
 
+// The network page itself while samples arrive: its interface list opened by a real click stays open, one Escape
+// closes it with the keyboard back on the select, and later samples leave the keyboard there.
+TEST_F(NetworkRecordsLiveOnRealX, TheInterfaceListOfTheNetworkPageStaysOpenThroughSamples)
+{
+    const auto interfaces = [&]() -> WBPopUpButton * {
+        for (WBSelect *select :
+             view->monitorContent()->findChildren<WBSelect *>(QStringLiteral("qz.field.networkInterface")))
+            if (select->isVisible())
+                return select->button();
+        return nullptr;
+    };
+    ASSERT_TRUE(processUntil([&] { return interfaces() != nullptr; })) << "the page shows no interface select";
+    ASSERT_TRUE(click(interfaces()));
+    const auto open = [&] { return interfaces() != nullptr && interfaces()->choicePanel() != nullptr; };
+    ASSERT_TRUE(processUntil([&] { return open() && interfaces()->choicePanel()->isActiveWindow(); }))
+        << "the click opened no list";
+    for (int i = 0; i < 3; ++i) {
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(open()) << "a live sample closed the list (sample " << i + 1 << ")";
+    }
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    EXPECT_TRUE(processUntil([&] { return !open() && root->isActiveWindow() && focusIsOn(interfaces()); }))
+        << "the keyboard is on " << focusedName().toStdString();
+    for (int i = 0; i < 2; ++i) {
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(focusIsOn(interfaces())) << "a sample took the keyboard to " << focusedName().toStdString();
+    }
+}
+
 // In 流量预算, opened from the network page, a period, year, month or day chosen from an open list by the keyboard or
 // the pointer leaves the keyboard on that select (its copy in the form made again), never on the dialog's close
 // control; and Tab runs down the form as it stands, the date selects before 取消 and 保存预算.
