@@ -234,7 +234,10 @@ void NetworkRecordsPage::rebuild()
     const bool keepSummary =
         m_summary && sameWindow && last->state.detail == state.detail && last->state.mode == state.mode;
     const bool showsTable = state.detail != NetworkTrafficGrain::day;
-    const bool keepTable = m_table && showsTable && sameWindow && last->state == state;
+    // A new sample changes the figures of the rows shown, rarely which rows they are: the table takes the new figures
+    // in place then, and keeps the row under the pointer with its help and the control with the keyboard.
+    const bool keepTable = m_table && showsTable && last && last->state == state && last->scope == keys.scope &&
+                           (sameWindow || refreshTableInPlace());
     const bool keepNote =
         m_note && sameWindow && last->state.detail == state.detail && last->lastError == keys.lastError;
     m_sectionKeys = keys;

@@ -30,6 +30,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <fstream>
 #include <memory>
@@ -342,6 +344,50 @@ TEST_F(NetworkRecordsLiveOnRealX, TheGridShowsTooltipsAgainAfterADayOpenedAndClo
         EXPECT_TRUE(processUntil([&] { return tooltipShown() && grid()->hovered() == index; }))
             << "moving over the grid shows no tooltip";
     }
+}
+
+// A row of the table under the pointer shows its help, and samples that change only its figures leave the row, and
+// its help, in place: the figures change under the pointer.
+TEST_F(NetworkRecordsLiveOnRealX, ARowsHelpStaysWhileSamplesChangeItsFigures)
+{
+    // Samples that move today's figures on its row in the decimal steps the table shows.
+    liveSampler.bytesPerSample = 100'000'000;
+    arrive();
+    ASSERT_FALSE(HasFatalFailure());
+    // Today's row, first in the daily table newest first: each sample adds to its figures.
+    const auto today = [&]() -> QWidget * {
+        QWidget *table = shown<QWidget>(QStringLiteral("qz.network.history.table"));
+        if (table == nullptr)
+            return nullptr;
+        for (QWidget *row : table->findChildren<QWidget *>())
+            if (row->isVisible() && row->objectName().startsWith(QStringLiteral("qz.network.history.row.")))
+                return row;
+        return nullptr;
+    };
+    ASSERT_NE(today(), nullptr);
+    const QPointer<QWidget> row = today();
+    const QString figure = [&] {
+        QLabel *received =
+            row->findChild<QLabel *>(QStringLiteral("network-records-received-") +
+                                     row->objectName().mid(QStringLiteral("qz.network.history.row.").size()));
+        return received != nullptr ? received->text() : QString();
+    }();
+    // Over the row's valid-sampling figure, clear of its date button.
+    ASSERT_TRUE(TestSupport::movePointer(row->mapToGlobal(QPoint(row->width() - 20, row->height() / 2))));
+    ASSERT_TRUE(processUntil([&] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("已采集时段"); }))
+        << "the row shows no help";
+    for (int i = 0; i < 3; ++i) {
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(row.isNull()) << "a sample made the row under the pointer anew";
+        EXPECT_TRUE(QToolTip::isVisible()) << "a sample took the row's help away";
+    }
+    ASSERT_TRUE(row);
+    QLabel *received =
+        row->findChild<QLabel *>(QStringLiteral("network-records-received-") +
+                                 row->objectName().mid(QStringLiteral("qz.network.history.row.").size()));
+    ASSERT_NE(received, nullptr);
+    EXPECT_NE(received->text(), figure) << "the row kept the figures of the first sample";
 }
 
 // The network page itself while samples arrive: its interface list opened by a real click stays open, one Escape
