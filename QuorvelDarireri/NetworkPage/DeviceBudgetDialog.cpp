@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -508,7 +509,9 @@ void DeviceBudgetDialog::rebuildBody()
     // Tab goes through the form as it stands, from the switch above it to 取消 and 保存预算 below it.
     WorkbenchRemake::chainTabOrder(m_enabled, {sections}, m_cancel);
     QWidget::setTabOrder(m_cancel, m_save);
-    held.restore(sections);
+    // A form that takes no input now (a save under way) holds the keyboard in the dialog until it does.
+    if (held.holds() && held.restore(sections) == nullptr && QApplication::focusWidget() == nullptr)
+        m_frame->setFocus(Qt::OtherFocusReason);
     // The new rows take their places when the event loop lays the body out.
     if (m_revealPending)
         QTimer::singleShot(0, this, [this] { revealRefusal(); });
