@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <limits>
+#include <vector>
 
 namespace QuorvelDarireri::WorkbenchRemake {
 
@@ -202,6 +203,19 @@ QWidget *Held::restore(const QList<QWidget *> &parts) const
     }
     if (target == nullptr)
         return nullptr;
+    // Shown now, not on the layout's later turn: the window gives the keyboard back only to a shown control.
+    std::vector<QWidget *> unshown;
+    for (QWidget *each = target; each != nullptr && !each->isVisible(); each = each->parentWidget()) {
+        if (each->testAttribute(Qt::WA_WState_ExplicitShowHide) && each->testAttribute(Qt::WA_WState_Hidden))
+            break;
+        unshown.push_back(each);
+        if (each->isWindow())
+            break;
+    }
+    if (!unshown.empty() && !unshown.back()->isWindow() && unshown.back()->parentWidget() != nullptr &&
+        unshown.back()->parentWidget()->isVisible())
+        for (auto each = unshown.rbegin(); each != unshown.rend(); ++each)
+            (*each)->show();
     target->setFocus(WorkbenchFocusRing::keyboardMoved() ? Qt::TabFocusReason : Qt::MouseFocusReason);
     return target;
 }
@@ -229,7 +243,12 @@ Scheduler::Scheduler(QWidget *view, std::function<void()> remake)
 void Scheduler::request()
 {
     m_pending = true;
-    if (m_posted)
+    resume();
+}
+
+void Scheduler::resume()
+{
+    if (m_posted || !m_pending)
         return;
     m_posted = true;
     // Controls of the old part may be sending the change that asks for this: the remake waits until they returned.
@@ -262,7 +281,7 @@ void Scheduler::watchPopups()
 {
     for (QWidget *popup : openPopups(m_view)) {
         // Closed lists delete themselves; a popover may only hide. Either way the held remake runs after it.
-        connect(popup, &QObject::destroyed, this, &Scheduler::request, Qt::UniqueConnection);
+        connect(popup, &QObject::destroyed, this, &Scheduler::resume, Qt::UniqueConnection);
         popup->installEventFilter(this);
     }
 }
@@ -270,7 +289,7 @@ void Scheduler::watchPopups()
 bool Scheduler::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide && m_heldBack)
-        request();
+        resume();
     return QObject::eventFilter(watched, event);
 }
 

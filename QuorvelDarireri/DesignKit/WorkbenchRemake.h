@@ -99,6 +99,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Runs a pending remake once the event loop turns (a pop-up that held it back closed).
+    void resume();
     void run();
     void watchPopups();
 

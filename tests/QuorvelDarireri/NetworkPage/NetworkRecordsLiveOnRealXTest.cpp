@@ -487,7 +487,10 @@ TEST_F(NetworkRecordsLiveOnRealX, AChoiceInTheBudgetFormKeepsTheKeyboardOnItsSel
             ASSERT_TRUE(keys.press(QStringLiteral("Return")));
         } else {
             ASSERT_TRUE(click(select()));
-            ASSERT_TRUE(processUntil([&] { return select()->choicePanel() != nullptr; }));
+            // The list's window is on screen where the rows are once the window manager gave it the keyboard.
+            ASSERT_TRUE(processUntil([&] {
+                return select()->choicePanel() != nullptr && select()->choicePanel()->isActiveWindow();
+            })) << "the click opened no list";
             WBChoicePopup *list = select()->choicePanel();
             // The row above the chosen one: the list scrolls to show the chosen row, the row above it shows too.
             const int row = list->current() > 0 ? list->current() - 1 : 1;
