@@ -67,13 +67,15 @@ DIALOGS = [
     {"page": "日历与提醒", "opener": "查看全部待办", "name": "全部待办"},
     {"page": "用量与额度", "opener": "配置用量", "name": "配置用量", "edit": ("卡片名称", "sweep"), "default": "none"},
     {"page": "用量与额度", "opener": "管理分类", "name": "管理分类"},
-    {"page": "用量与额度", "route": ["Claude"], "opener": "提醒设置", "name": "额度提醒", "edit": ("留意", "76"),
+    {"page": "用量与额度", "route": ["Claude"], "opener": "提醒设置", "name": "额度提醒", "edit": ("留意 · 已用达到（%）", "76"),
      "default": "closes"},
     {"page": "网络监控", "opener": "流量预算", "name": "流量预算", "switches": ["启用流量预算"]},
     {"page": "网络监控", "opener": "管理实时网卡与本次记录", "name": "网络统计设置"},
     {"page": "私密空间", "opener": "设置独立密码", "name": "建立独立密码", "edit": ("密码提示", "sweep"),
      "default": "none"},
     {"page": "设置", "opener": "设置工作台快捷键", "name": "设置快捷键"},
+    # The binding editor of an unbound key (its target an application: the search 名称或首字母), over the key list.
+    {"page": "设置", "route": ["启动器", "管理绑定"], "opener": "绑定 E", "name": None, "label": "按键绑定 · 绑定 E"},
 ]
 # Sub-pages a page opens (by a route of presses) with the element that shows the sub-page is there.
 SUBPAGES = [
@@ -82,6 +84,8 @@ SUBPAGES = [
     {"page": "用量与额度", "route": ["Token 活动"], "name": "Token 活动", "marker": "返回用量与额度"},
     {"page": "网络监控", "route": ["流量历史"], "name": "流量历史", "marker": "返回网络监控", "live": True},
     {"page": "设备状态", "route": ["活跃进程卡片"], "name": "活跃进程", "marker": "按PID排序"},
+    # A scan of the (nearly empty) home folder: its results page and its search.
+    {"page": "空间清理", "route": ["开始扫描"], "name": "扫描结果", "marker": None},
 ]
 
 
@@ -212,6 +216,14 @@ class Sweep:
                 if self.program.focused[-1] == anchors[0].path:
                     break
         return False
+
+    @staticmethod
+    def actions(node):
+        try:
+            action = node.accessible.get_action_iface()
+            return [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
+        except GLib.Error:
+            return []
 
     @staticmethod
     def text(node):
@@ -360,6 +372,10 @@ class Sweep:
             if kind in seen:
                 continue
             seen.add(kind)
+            if kind == "进程操作" and os.geteuid() == 0:
+                self.row(view, trigger.name, "Escape inside a pop-up", "NOT JUDGED",
+                         "the process actions are refused to a program run as root: their menu does not open")
+                continue
             self.judge_popup(view, trigger.name, trigger.role, still_there)
 
     def click(self, node):
@@ -379,6 +395,13 @@ class Sweep:
         """Clicks the trigger named `name` (found anew: a page may make its controls anew) until a pop-up shows."""
         tree.activate_window("Quorvel")
         trigger = self.find(name, {role})
+        if trigger is None:
+            return None
+        # The focus brings a trigger below the fold into view before the pointer goes to it.
+        if "SetFocus" in self.actions(trigger):
+            grab(trigger)
+            tree.focused_within(trigger, BOUND)
+            trigger = self.find(name, {role})
         if trigger is None or not self.click(trigger):
             return None
         return self.wait(lambda: [path for path in self.popups() if path not in before], BOUND)
@@ -463,9 +486,14 @@ class Sweep:
         if opener_node is None:
             print(f"  (no opener {opener!r}; dialogs {[node.name for node in self.dialogs()]})", flush=True)
             return None
-        shown = lambda: self.dialog(spec["name"])
+        if spec["name"] is None:
+            # A dialog known by what opens it: the one that shows over those shown before.
+            earlier = {node.name for node in self.dialogs()}
+            shown = lambda: next((node for node in self.dialogs() if node.name not in earlier), None)
+        else:
+            shown = lambda: self.dialog(spec["name"])
         if judge_opener:
-            self.judge_return(f"{spec['page']} · {spec['name']}", opener_node, "push button (the dialog's opener)", shown)
+            self.judge_return(f"{spec['page']} · {spec.get('label') or spec['name']}", opener_node, "push button (the dialog's opener)", shown)
         if not shown():
             press([opener_node], opener_node.name)
         dialog = self.wait(shown, BOUND)
@@ -476,12 +504,15 @@ class Sweep:
         return dialog
 
     def sweep_dialog(self, spec):
-        name = spec["name"]
-        view = f"{spec['page']} · {name}"
+        view = f"{spec['page']} · {spec.get('label') or spec['name']}"
         dialog = self.open_dialog(spec, True)
         if dialog is None:
-            self.row(view, name, "open the dialog", "NOT JUDGED", "the route to the dialog does not open it")
+            self.row(view, spec.get("label") or spec["name"], "open the dialog", "NOT JUDGED",
+                     "the route to the dialog does not open it")
             return
+        if spec["name"] is None:
+            spec = dict(spec, name=dialog.name)
+        name = spec["name"]
         self.walked_view(view)
         there = lambda: self.dialog(name) is not None
         # Escape with no edit cancels.
@@ -600,11 +631,17 @@ class Sweep:
         if not self.reset() or not self.navigate(spec["page"]) or not self.press_route(spec["route"]):
             self.row(view, spec["name"], "open the sub-page", "NOT JUDGED", "its route does not open it")
             return
-        if not self.wait(lambda: self.find(spec["marker"]), BOUND):
+        if spec["marker"] is None:
+            # Known by its search field, which shows once the sub-page is there (a scan's results, after the scan).
+            fields = self.wait(lambda: self.search_fields(self.workbench), BOUND)
+            marker = fields[0].name if fields else None
+        else:
+            marker = spec["marker"] if self.wait(lambda: self.find(spec["marker"]), BOUND) else None
+        if marker is None:
             self.row(view, spec["name"], "open the sub-page", "NOT JUDGED", "it never shows")
             return
         self.walked_view(view)
-        there = lambda: self.find(spec["marker"]) is not None
+        there = lambda: self.find(marker) is not None
         for field in self.search_fields(self.workbench):
             self.judge_search(view, field, there)
             if not there() and not (self.reset() and self.navigate(spec["page"]) and
@@ -652,6 +689,22 @@ class Sweep:
         if opened():
             key("Escape")
             self.wait(lambda: not opened(), BOUND)
+
+    def sweep_private_space(self):
+        """Sets the private space up and unlocks it as the tree check does; then its search."""
+        view = "私密空间 · 已解锁"
+        if not self.reset() or not self.navigate("私密空间"):
+            return
+        problems = tree.fill_private_space(self.program, self.workbench)
+        fields = self.search_fields(self.workbench)
+        if not fields:
+            self.row(view, "搜索标题", "Escape in a search field with text", "NOT JUDGED",
+                     f"the space does not open: {problems}")
+            return
+        self.walked_view(view)
+        there = lambda: self.find("锁定") is not None
+        for field in fields:
+            self.judge_search(view, field, there)
 
     def judge_live_focus(self, page, name):
         rule = "the focus through a live update"
@@ -736,6 +789,11 @@ def main():
         for spec in DIALOGS:
             if not only or spec["page"] in only:
                 sweep.sweep_dialog(spec)
+        if not only or "日历与提醒" in only:
+            sweep.row("日历与提醒 · 日历来源", "搜索日历或账号", "Escape in a search field with text", "NOT JUDGED",
+                      "the field shows only over a connected system calendar, which this session has not")
+        if not only or "私密空间" in only:
+            sweep.sweep_private_space()
         if not only or "设备状态" in only:
             sweep.judge_meter_popover()
             sweep.judge_live_focus("设备状态", "CPU 使用率卡片")
