@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarFocusOrder.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
@@ -107,12 +108,10 @@ CalendarReminderList::CalendarReminderList(CalendarModel &model, QWidget *parent
     choiceRow->addWidget(m_source);
     addContent(choices);
 
-    m_search = new QLineEdit;
-    m_search->setFrame(false);
+    m_search = new WBSearchField(WBSearchField::Look::bare);
     m_search->setPlaceholderText(QStringLiteral("搜索标题、备注与来源"));
     // The prompt is the only words the field has: a screen reader says it as the field's name, not only while empty.
     m_search->setAccessibleName(QStringLiteral("搜索标题、备注与来源"));
-    m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; font-size: 12px; }"));
     m_search->setText(QString::fromStdString(m_model.search()));
     connect(m_search, &QLineEdit::textEdited, this,

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
@@ -373,7 +374,7 @@ void CalendarSourcesPage::rebuild()
         auto *block = new QVBoxLayout(listContent);
         block->setContentsMargins(28, 0, 0, 10);
         block->setSpacing(6);
-        m_searchField = new WBTextField;
+        m_searchField = new WBSearchField(WBSearchField::Look::field);
         m_searchField->setObjectName(QStringLiteral("calendar-source-search"));
         m_searchField->setPlaceholderText(QStringLiteral("搜索日历或账号"));
         m_searchField->setAccessibleName(QStringLiteral("搜索日历或账号"));

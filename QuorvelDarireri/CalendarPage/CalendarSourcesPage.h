@@ -18,7 +18,7 @@ namespace QuorvelDarireri {
 
 class CalendarModel;
 class WBButton;
-class WBTextField;
+class WBSearchField;
 class UrlOpening;
 
 /// Where calendar data comes from: the system calendar and reminders with their permission states and, for a
@@ -80,7 +80,7 @@ private:
     bool m_lastCalendarConnectedFlag = false;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_cards = nullptr;
-    QPointer<WBTextField> m_searchField;
+    QPointer<WBSearchField> m_searchField;
     QPointer<WorkbenchScrollView> m_list;
     /// The search field and the list below the calendar row, while expanded.
     QPointer<QWidget> m_listBlock;

@@ -36,6 +36,30 @@ void WBFieldSurface::paint(QPainter &painter, const QRectF &rect, const ThemePal
     painter.restore();
 }
 
+void WBFieldSurface::dress(QLineEdit &field)
+{
+    field.setFrame(false);
+    field.setAttribute(Qt::WA_MacShowFocusRect, false);
+    QFont font = field.font();
+    font.setPixelSize(12);
+    field.setFont(font);
+    field.setTextMargins(static_cast<int>(kHorizontalPadding), 0, static_cast<int>(kHorizontalPadding), 0);
+    field.setFixedHeight(static_cast<int>(kHeight));
+    applyColours(field);
+    WBDisabledFade::apply(&field);
+}
+
+void WBFieldSurface::applyColours(QLineEdit &field)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(&field);
+    QPalette colors = field.palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, palette.ink());
+    colors.setColor(QPalette::PlaceholderText, palette.secondaryText());
+    colors.setColor(QPalette::Highlight, palette.accent());
+    field.setPalette(colors);
+}
+
 namespace WBDisabledFade {
 
 namespace {
@@ -98,27 +122,7 @@ WBTextField::WBTextField(QWidget *parent) : WBTextField(QString(), parent) {}
 
 WBTextField::WBTextField(const QString &text, QWidget *parent) : QLineEdit(text, parent)
 {
-    setFrame(false);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    QFont field = font();
-    field.setPixelSize(12);
-    setFont(field);
-    setTextMargins(static_cast<int>(WBFieldSurface::kHorizontalPadding), 0,
-                   static_cast<int>(WBFieldSurface::kHorizontalPadding), 0);
-    setFixedHeight(static_cast<int>(WBFieldSurface::kHeight));
-    applyColors();
-    WBDisabledFade::apply(this);
-}
-
-void WBTextField::applyColors()
-{
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    QPalette colors = this->palette();
-    colors.setColor(QPalette::Base, Qt::transparent);
-    colors.setColor(QPalette::Text, palette.ink());
-    colors.setColor(QPalette::PlaceholderText, palette.secondaryText());
-    colors.setColor(QPalette::Highlight, palette.accent());
-    setPalette(colors);
+    WBFieldSurface::dress(*this);
 }
 
 QSize WBTextField::sizeHint() const
@@ -136,7 +140,7 @@ bool WBTextField::event(QEvent *event)
     // A field made on its own and then laid into a form reads the form's look once it has its place.
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
         event->type() == QEvent::Show) {
-        applyColors();
+        WBFieldSurface::applyColours(*this);
     }
     return QLineEdit::event(event);
 }

@@ -17,6 +17,11 @@ struct WBFieldSurface
     static constexpr double kCornerRadius = 8;
 
     static void paint(QPainter &painter, const QRectF &rect, const ThemePalette &palette);
+    /// Gives `field` the look of a field on this surface: no bezel, 12-point text, the padding, the height, the
+    /// colours and the disabled fade. Its paint event draws the surface first.
+    static void dress(QLineEdit &field);
+    /// The field's text, prompt and selection colours in the look it is shown in.
+    static void applyColours(QLineEdit &field);
 };
 
 /// Dims a widget (children included) to 0.4 while it is disabled; nothing else changes.
@@ -42,9 +47,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
-
-private:
-    void applyColors();
 };
 
 } // namespace QuorvelDarireri

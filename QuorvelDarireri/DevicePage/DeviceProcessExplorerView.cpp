@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WBRoundedSurface.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -116,10 +117,11 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     searchRow->setSpacing(7);
     auto *glass = new WBSymbolView(QStringLiteral("magnifyingglass"), 13, &ThemePalette::secondaryText, searchBox);
     searchRow->addWidget(glass);
-    m_search = new QLineEdit(searchBox);
+    m_search = new WBSearchField(WBSearchField::Look::bare, searchBox);
     m_search->setObjectName(QStringLiteral("process-search"));
     m_search->setPlaceholderText(QStringLiteral("搜索名称或 PID"));
-    m_search->setFrame(false);
+    // The prompt is the only words the field has: a screen reader says it as the field's name, not only while empty.
+    m_search->setAccessibleName(QStringLiteral("搜索名称或 PID"));
     m_search->setFont(pixelFont(font(), 12));
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_search->installEventFilter(this);
@@ -485,6 +487,11 @@ void DeviceProcessExplorerView::applyExpansion()
     }
 }
 
+QLineEdit *DeviceProcessExplorerView::searchField() const
+{
+    return m_search;
+}
+
 QString DeviceProcessExplorerView::countsText() const
 {
     const auto &snapshot = m_presentation->snapshot();
@@ -579,11 +586,10 @@ bool DeviceProcessExplorerView::event(QEvent *event)
 
 bool DeviceProcessExplorerView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_search && event->type() == QEvent::KeyPress && isPlainEscape(*static_cast<QKeyEvent *>(event))) {
-        if (!m_query.isEmpty())
-            setQuery(QString());
-        else
-            m_leave();
+    // An Escape the search field does not take (it clears its own text) leaves the explorer.
+    if (watched == m_search && event->type() == QEvent::KeyPress && isPlainEscape(*static_cast<QKeyEvent *>(event)) &&
+        !m_search->takesEscape(*static_cast<QKeyEvent *>(event))) {
+        m_leave();
         return true;
     }
     // The "···" button lies on the list: after its menu closed the desktop may tell only the button that the pointer

@@ -31,6 +31,7 @@ class DeviceProcessListModel;
 class DeviceProcessMenuButton;
 class DeviceStatusModel;
 class WBButton;
+class WBSearchField;
 class WBSegmentedChoice;
 class WorkbenchDialogFrame;
 class WorkbenchModalPresenter;
@@ -149,7 +150,7 @@ public:
         QRect menu;
     };
     RowCellFrames rowCellFrames(const QModelIndex &row) const;
-    QLineEdit *searchField() const { return m_search; }
+    QLineEdit *searchField() const;
     /// The counts footer's text and tooltip.
     QString countsText() const;
     QString countsToolTip() const;
@@ -223,7 +224,7 @@ private:
     DeviceProcessListModel *m_listModel = nullptr;
     FilterColumn *m_filterColumn = nullptr;
     QWidget *m_main = nullptr;
-    QLineEdit *m_search = nullptr;
+    WBSearchField *m_search = nullptr;
     WBButton *m_clearSearch = nullptr;
     WBSegmentedChoice *m_mode = nullptr;
     std::vector<WBButton *> m_headerCells;

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -77,8 +78,7 @@ SpaceCleaningHistoryView::SpaceCleaningHistoryView(SpaceCleaningModel &model, Cl
     setObjectName(QStringLiteral("space-cleaning-history"));
     m_searchBar = new SpaceCleaningWash(this, 14);
     m_searchBar->setObjectName(QStringLiteral("space-cleaning-history-search"));
-    m_field = new QLineEdit(m_searchBar);
-    m_field->setFrame(false);
+    m_field = new WBSearchField(WBSearchField::Look::bare, m_searchBar);
     m_field->setObjectName(QStringLiteral("space-cleaning-history-search-input"));
     m_field->setAccessibleName(QStringLiteral("搜索清理记录"));
     m_field->setPlaceholderText(QStringLiteral("名称、路径、日期、方式或状态"));

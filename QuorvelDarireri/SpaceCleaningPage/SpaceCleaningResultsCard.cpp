@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleMarker.h"
@@ -170,12 +171,12 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
 
     m_search = new SpaceCleaningWash(this, 12);
     m_search->setObjectName(QStringLiteral("space-cleaning-search"));
-    m_searchField = new QLineEdit(m_search);
+    m_searchField = new WBSearchField(WBSearchField::Look::bare, m_search);
     m_searchField->setObjectName(QStringLiteral("space-cleaning-search-field"));
-    m_searchField->setFrame(false);
     m_searchField->setPlaceholderText(QStringLiteral("搜索名称或目录"));
+    // The prompt is the only words the field has: a screen reader says it as the field's name, not only while empty.
+    m_searchField->setAccessibleName(QStringLiteral("搜索名称或目录"));
     m_searchField->setFont(Paint::font(12));
-    m_searchField->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_searchField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(m_searchField, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_model.results().setSearchText(text.toStdString()); });

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -133,7 +134,7 @@ void VaultUnlockedView::buildSidebar(QWidget *sidebar)
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
-    m_search = new WBTextField(sidebar);
+    m_search = new WBSearchField(WBSearchField::Look::field, sidebar);
     m_search->setPlaceholderText(QStringLiteral("搜索标题"));
     m_search->setAccessibleName(QStringLiteral("搜索标题"));
     m_search->setObjectName(QStringLiteral("qz.vault.search"));

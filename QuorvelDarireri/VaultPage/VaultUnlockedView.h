@@ -29,7 +29,7 @@ class VaultTitleField;
 class WBButton;
 class WBSelect;
 class WBSymbolView;
-class WBTextField;
+class WBSearchField;
 class WorkbenchModalPresenter;
 template <typename Item> class WorkbenchItemModalPresenter;
 
@@ -67,7 +67,7 @@ public:
     /// The number of user-perceived characters, as the status line counts them.
     static int characterCount(const QString &text);
 
-    WBTextField *searchField() const { return m_search; }
+    WBSearchField *searchField() const { return m_search; }
     WBButton *newButton() const { return m_new; }
     WBSelect *filterSelect() const { return m_filter; }
     /// The rows bound now (those in and near the list's view), in list order.
@@ -107,7 +107,7 @@ private:
     std::optional<ZazovoruVoda::Uuid> m_newTitleFocusID;
     std::optional<ZazovoruVoda::Uuid> m_lastSelected;
 
-    WBTextField *m_search = nullptr;
+    WBSearchField *m_search = nullptr;
     WBButton *m_new = nullptr;
     WBSelect *m_filter = nullptr;
     WBButton *m_manage = nullptr;

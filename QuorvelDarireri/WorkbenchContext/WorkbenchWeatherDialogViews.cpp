@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchContextClock.h"
@@ -231,12 +232,10 @@ void WorkbenchWeatherDialog::build()
     m_searchGlyph->setObjectName(QStringLiteral("context-city-search-glyph"));
     WorkbenchDecoration::hideFromAccessibility(m_searchGlyph);
     search->addWidget(m_searchGlyph);
-    m_searchField = new QLineEdit;
+    m_searchField = new WBSearchField(WBSearchField::Look::bare);
     m_searchField->setObjectName(QStringLiteral("context-city-search"));
     m_searchField->setAccessibleName(QStringLiteral("搜索城市"));
     m_searchField->setPlaceholderText(QStringLiteral("搜索城市、拼音或英文名称"));
-    m_searchField->setFrame(false);
-    m_searchField->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_searchField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     connect(m_searchField, &QLineEdit::textEdited, this, &WorkbenchWeatherDialog::setQuery);
     connect(m_searchField, &QLineEdit::returnPressed, this, &WorkbenchWeatherDialog::submitQuery);

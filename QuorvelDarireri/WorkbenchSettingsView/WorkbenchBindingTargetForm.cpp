@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
@@ -254,7 +255,8 @@ void WorkbenchBindingTargetForm::buildSection()
         auto *group = new QWidget;
         auto *inner = workbenchBindingColumn(group, kTargetFormCaptionSpacing);
         inner->addWidget(new WorkbenchBindingText(QStringLiteral("搜索应用"), 12, WorkbenchBindingText::Role::text));
-        auto *search = new WBTextField(workbenchBindingQString(m_editor.query()));
+        auto *search = new WBSearchField(WBSearchField::Look::field);
+        search->setText(workbenchBindingQString(m_editor.query()));
         search->setObjectName(QStringLiteral("qz.darireri.binding.search"));
         search->setAccessibleName(QStringLiteral("搜索应用"));
         search->setPlaceholderText(QStringLiteral("名称或首字母"));

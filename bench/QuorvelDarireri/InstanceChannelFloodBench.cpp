@@ -1,9 +1,9 @@
 // What a flood on the single-instance channel costs the running program: peers of the same user that connect, say
-// nothing, and connect again the moment their connection is dropped, as many as the queue takes (1,000 at a time),
-// for QUORVEL_BENCH_FLOOD_SECONDS (default 10 s; 1 s in the smoke run). Reports the CPU time of the listening thread
-// as a share of one core, how many connections it took, and how long a second launch's forward took in the middle of
-// the flood. The goal is at most 5 % of a core (a listener that drops and accepts as fast as the peers come back
-// spends a whole one), and a forward that still gets its answer well within its one-second steps.
+// nothing (or what is no request), and connect again the moment their connection is dropped, as many as the queue takes
+// (1,000 at a time), for QUORVEL_BENCH_FLOOD_SECONDS (default 10 s; 1 s in the smoke run). Reports the CPU time of the
+// listening thread as a share of one core, how many connections it took, and how long a second launch's forward took in
+// the middle of the flood. The goal is at most 5 % of a core (a listener that drops and accepts as fast as the peers
+// come back spends a whole one), and a forward that still gets its answer well within its one-second steps.
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketListener.h"
 #include "QuorvelDarireri/Support/ReconnectingSilentPeers.h"
@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 
 namespace InstanceChannelFloodBenchCases {
@@ -46,7 +47,9 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-void BM_InstanceChannelUnderAFloodOfSilentPeers(benchmark::State &state)
+/// `greeting` is what each peer sends once connected: nothing (silent peers), a line that is no request, or more
+/// bytes than a request may have without a line feed.
+void floodTheChannel(benchmark::State &state, const std::string &greeting)
 {
     QuorvelBench::benchApplication();
     for (auto _ : state) {
@@ -60,7 +63,7 @@ void BM_InstanceChannelUnderAFloodOfSilentPeers(benchmark::State &state)
         std::atomic<bool> flooding{true};
         std::atomic<int> dropped{0};
         std::thread peers([&, path = running.socketPath(kIdentifier).toStdString()] {
-            QuorvelDarireri::TestSupport::floodWithReconnectingSilentPeers(path, 1000, flooding, dropped);
+            QuorvelDarireri::TestSupport::floodWithReconnectingPeers(path, 1000, flooding, dropped, greeting);
         });
 
         std::atomic<bool> forwarded{false};
@@ -105,7 +108,23 @@ void BM_InstanceChannelUnderAFloodOfSilentPeers(benchmark::State &state)
             state.SkipWithError("the second launch's forward found no answer under the flood");
     }
 }
+void BM_InstanceChannelUnderAFloodOfSilentPeers(benchmark::State &state)
+{
+    floodTheChannel(state, std::string());
+}
 BENCHMARK(BM_InstanceChannelUnderAFloodOfSilentPeers)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_InstanceChannelUnderAFloodOfPeersSendingNoRequest(benchmark::State &state)
+{
+    floodTheChannel(state, "local.quorvel.nothing.show\n");
+}
+BENCHMARK(BM_InstanceChannelUnderAFloodOfPeersSendingNoRequest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_InstanceChannelUnderAFloodOfPeersSendingAnEndlessLine(benchmark::State &state)
+{
+    floodTheChannel(state, std::string(LocalSocketInstanceChannel::kMaximumMessageBytes + 64, 'x'));
+}
+BENCHMARK(BM_InstanceChannelUnderAFloodOfPeersSendingAnEndlessLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -200,6 +200,7 @@ void LocalSocketInstanceChannel::take(QLocalSocket *socket)
     if (!peerIsSameUser(socket->socketDescriptor())) {
         socket->abort();
         socket->deleteLater();
+        m_listener->noteRefused();
         return;
     }
     // One line within a short while: an idle connection would otherwise hold a descriptor for as long as its
@@ -211,8 +212,10 @@ void LocalSocketInstanceChannel::take(QLocalSocket *socket)
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
         if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > kMaximumMessageBytes)
+            if (socket->bytesAvailable() > kMaximumMessageBytes) {
                 socket->abort();
+                m_listener->noteRefused();
+            }
             return;
         }
         const QByteArray line = socket->readLine(kMaximumMessageBytes).trimmed();
@@ -221,6 +224,7 @@ void LocalSocketInstanceChannel::take(QLocalSocket *socket)
         const QByteArray token = space < 0 ? QByteArray() : line.mid(space + 1);
         if (!isKnownName(name) || (space >= 0 && !XdgActivationToken::isValid(token))) {
             socket->abort();
+            m_listener->noteRefused();
             return;
         }
         socket->write("ok\n");

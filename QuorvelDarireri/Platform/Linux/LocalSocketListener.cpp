@@ -265,6 +265,19 @@ bool LocalSocketListener::mayReplace()
     return m_replacementsInInterval++ < kReplacementsPerInterval;
 }
 
+void LocalSocketListener::noteRefused()
+{
+    if (!m_refusalInterval.isValid() || m_refusalInterval.elapsed() >= kRefusalMilliseconds) {
+        m_refusalInterval.start();
+        m_refusalsInInterval = 0;
+    }
+    if (++m_refusalsInInterval < kRefusalsPerInterval || m_notifier == nullptr || m_replacementPause->isActive())
+        return;
+    // The rest of the queue waits for the next interval, without a wake-up meanwhile.
+    m_notifier->setEnabled(false);
+    m_replacementPause->start(int(std::max<qint64>(1, kRefusalMilliseconds - m_refusalInterval.elapsed())));
+}
+
 void LocalSocketListener::resumeAccepting()
 {
     if (m_notifier != nullptr && !m_retry->isActive() && !m_replacementPause->isActive() &&

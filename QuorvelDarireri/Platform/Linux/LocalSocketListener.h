@@ -58,6 +58,11 @@ public:
     /// moving, so a request that joins it under a flood still gets its turn within a fraction of a second.
     static constexpr int kReplacementMilliseconds = 20;
     static constexpr int kReplacementsPerInterval = 16;
+    /// At most `kRefusalsPerInterval` connections refused for what they sent (`noteRefused`) in each
+    /// `kRefusalMilliseconds`; past that, accepting rests until the interval ends. Peers that send what is no
+    /// request and connect again at once would otherwise keep the listener reading and refusing at full speed.
+    static constexpr int kRefusalMilliseconds = 20;
+    static constexpr int kRefusalsPerInterval = 8;
     /// How often the listener checks that its name still leads to its socket besides the checks its folder's
     /// changes wake: the folder watch sees a removal at once, and a listener that rests should not wake each second.
     static constexpr int kCheckMilliseconds = 60'000;
@@ -73,6 +78,9 @@ public:
     QString path() const { return m_path; }
 
     static Presence probe(const QString &path);
+
+    /// The owner refused a connection for what its peer sent; counts towards the interval's refusals.
+    void noteRefused();
 
     /// Whether a connection may give its place to a waiting one; none set: a full listener waits for one to end.
     void setReplaceable(std::function<bool(const QLocalSocket &)> replaceable)
@@ -107,6 +115,8 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     QSocketNotifier *m_notifier = nullptr;
+    QElapsedTimer m_refusalInterval;
+    int m_refusalsInInterval = 0;
     QTimer *m_retry = nullptr;
     /// Takes the queue up again once an interval's replacements are spent and the interval is over.
     QTimer *m_replacementPause = nullptr;

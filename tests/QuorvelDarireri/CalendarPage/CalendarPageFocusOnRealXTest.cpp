@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
@@ -24,7 +25,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -401,6 +404,84 @@ TEST_F(CalendarPageOnRealX, CtrlASelectsTheTextOfTheHourFieldAlsoWhileItsListIsO
             << "selected «" << hour->selectedText().toStdString() << "» of «" << hour->text().toStdString()
             << "», the focus on " << described(QApplication::focusWidget()).toStdString();
         EXPECT_EQ(QApplication::activeWindow(), window.get()) << "the list is closed";
+    }
+}
+
+// The calendar search of the sources page, reached by clicks from the calendar page: Escape with a query clears it and
+// the page stays; only Escape in the empty field goes back to 日历与提醒.
+TEST_F(CalendarPageOnRealX, EscapeInTheCalendarSearchClearsItAndOnlyAnEmptyFieldGoesBack)
+{
+    system->sources = {{"personal", "个人", "在此计算机上"}, {"birthdays", "生日和纪念日", "联系人"}};
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    connectAll(*model);
+    const auto click = [&](const QString &name) {
+        QWidget *target = nullptr;
+        EXPECT_TRUE(processUntil([&] {
+            settle();
+            target = window->findChild<QWidget *>(name);
+            return target != nullptr && target->isVisible();
+        })) << name.toStdString()
+            << " never shows";
+        if (target == nullptr)
+            return false;
+        const QPoint centre = target->mapToGlobal(target->rect().center());
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
+                        QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")})
+            .has_value();
+    };
+    ASSERT_TRUE(click(QStringLiteral("qz.calendar.sources")));
+    ASSERT_TRUE(processUntil([&] {
+        settle();
+        return model->showSources();
+    })) << "来源 opens the sources page";
+    ASSERT_TRUE(click(QStringLiteral("calendar-source-disclosure")));
+    // The list grows open under the pointer: the field is clicked where it rests once open.
+    ASSERT_TRUE(processUntil([&] {
+        settle();
+        auto *sources = window->findChild<CalendarSourcesPage *>();
+        QVariantAnimation *opening = sources != nullptr ? sources->disclosureAnimation() : nullptr;
+        return sources != nullptr && sources->calendarsExpanded() &&
+               (opening == nullptr || opening->state() != QAbstractAnimation::Running);
+    })) << "the calendar list opens";
+    ASSERT_TRUE(click(QStringLiteral("calendar-source-search")));
+    QLineEdit *search = nullptr;
+    ASSERT_TRUE(processUntil([&] {
+        settle();
+        search = window->findChild<QLineEdit *>(QStringLiteral("calendar-source-search"));
+        return search != nullptr && search->hasFocus();
+    })) << "the click gives the search field the keyboard";
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("zzz")}));
+    ASSERT_TRUE(processUntil([&] {
+        settle();
+        return search->text() == QStringLiteral("zzz");
+    }));
+
+    struct Step
+    {
+        const char *name;
+        const char *keys;
+        QString query;
+        bool onPage;
+    };
+    const Step steps[] = {
+        {"Escape clears the query and the page stays", "Escape", QString(), true},
+        {"Escape in the empty field goes back", "Escape", QString(), false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QPointer<QLineEdit> field(search);
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(step.keys)}));
+        // The page answers at once, or not at all: the key has been dealt with once the field says what it holds
+        // and the page is where the step says (a page that leaves takes the field with it).
+        const bool reached = processUntil([&] {
+            settle();
+            return model->showSources() == step.onPage && (!step.onPage || (field && field->text() == step.query));
+        });
+        EXPECT_TRUE(reached) << "on the sources page: " << model->showSources()
+                             << ", the field reads: " << (field ? field->text().toStdString() : "(gone)");
     }
 }
 

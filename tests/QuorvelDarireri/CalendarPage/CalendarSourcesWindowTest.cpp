@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
@@ -67,7 +68,7 @@ TEST_F(CalendarSourcesWindowTest, TheOpenListReadsWholeAtBothWindowSizes)
         };
         settleLayout();
         auto *list = sources->findChild<WorkbenchScrollView *>(QStringLiteral("calendar-source-list"));
-        auto *search = sources->findChild<WBTextField *>(QStringLiteral("calendar-source-search"));
+        auto *search = sources->findChild<WBSearchField *>(QStringLiteral("calendar-source-search"));
         auto *block = sources->findChild<QWidget *>(QStringLiteral("calendar-source-list-block"));
         ASSERT_NE(list, nullptr);
         ASSERT_NE(search, nullptr);

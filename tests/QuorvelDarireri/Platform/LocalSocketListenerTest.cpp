@@ -180,6 +180,35 @@ TEST_F(LocalSocketListenerTest, PeersThatReconnectAsSoonAsTheyAreDroppedKeepNoLa
     EXPECT_TRUE(forwarded) << "the second launch found no answer under the flood";
 }
 
+TEST_F(LocalSocketListenerTest, PeersThatSendWhatIsNoRequestAndReconnectKeepNoLaunchOut)
+{
+    // Refused connections are taken at a bounded rate, so the listener rests between them; a second launch's request
+    // still reaches it through the flood.
+    const struct
+    {
+        const char *name;
+        std::string greeting;
+    } cases[] = {
+        {"a line that is no request", "local.quorvel.nothing.show\n"},
+        {"more bytes than a request without a line feed",
+         std::string(LocalSocketInstanceChannel::kMaximumMessageBytes + 64, 'x')},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::atomic<bool> flooding{true};
+        std::atomic<int> dropped{0};
+        std::thread peers([&] {
+            QuorvelDarireri::TestSupport::floodWithReconnectingPeers(path, 1000, flooding, dropped, row.greeting);
+        });
+        const bool floodTurns = QTest::qWaitFor([&] { return dropped.load() > LocalSocketListener::kBacklog; }, 30000);
+        const bool forwarded = floodTurns && forwardsTo(running, folder);
+        flooding = false;
+        peers.join();
+        ASSERT_TRUE(floodTurns) << "the listener never refused a connection";
+        EXPECT_TRUE(forwarded) << "the second launch found no answer under the flood";
+    }
+}
+
 struct LostSocketCase
 {
     const char *name;

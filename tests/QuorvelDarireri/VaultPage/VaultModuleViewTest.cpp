@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
@@ -405,7 +406,7 @@ TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
     EXPECT_EQ(manager->destinations(fixture.model->documentsModel().categories().front().id).front().second,
               QStringLiteral("未分类"));
     fixture.renderBoth(QStringLiteral("category-delete"));
-    QPointer<WBTextField> search = unlocked->searchField();
+    QPointer<WBSearchField> search = unlocked->searchField();
     QPointer<WBTextField> name = manager->nameField();
     QPointer<VaultTitleField> title = unlocked->titleField();
     ASSERT_TRUE(fixture.model->sessionModel().clipboard().copy(QStringLiteral("E1234567")));
