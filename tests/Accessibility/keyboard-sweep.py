@@ -124,8 +124,9 @@ class Sweep:
         self.judged_items = set()
         self.events = 0
         self.listener = Atspi.EventListener.new(self._changed)
-        for kind in ("object:property-change:accessible-name", "object:text-changed", "object:children-changed",
-                     "object:visible-data-changed"):
+        # What a sample changes: a reading's name or text. Opening or closing a pop-up changes the tree's children
+        # and the focus, which are not counted.
+        for kind in ("object:property-change:accessible-name", "object:text-changed"):
             self.listener.register(kind)
 
     def _changed(self, event):
@@ -324,9 +325,13 @@ class Sweep:
             self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "it takes no focus")
             return False
         key("Return")
-        if self.wait(reacted, 4.0):
+        # Once the program has handled the key (the barrier), what Return does shows at once.
+        if self.wait(reacted, 1.0) or (self.barrier() and self.wait(reacted, 3.0)):
             self.row(view, item.name, f"Return on a {kind}", "PASS")
             return True
+        if not self.focus(item):
+            self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "it takes no focus again")
+            return False
         key("space")
         if self.wait(reacted, BOUND):
             self.row(view, item.name, f"Return on a {kind}", "FAIL", "Return does nothing where Space opens it")
@@ -392,19 +397,23 @@ class Sweep:
         return True
 
     def open_popup(self, name, role, before):
-        """Clicks the trigger named `name` (found anew: a page may make its controls anew) until a pop-up shows."""
+        """Clicks the trigger named `name` until a pop-up shows: found anew for each try, since a page may make its
+        controls anew while the pointer goes to one."""
         tree.activate_window("Quorvel")
-        trigger = self.find(name, {role})
-        if trigger is None:
-            return None
-        # The focus brings a trigger below the fold into view before the pointer goes to it.
-        if "SetFocus" in self.actions(trigger):
-            grab(trigger)
-            tree.focused_within(trigger, BOUND)
+        for _ in range(3):
             trigger = self.find(name, {role})
-        if trigger is None or not self.click(trigger):
-            return None
-        return self.wait(lambda: [path for path in self.popups() if path not in before], BOUND)
+            if trigger is None:
+                return None
+            # The focus brings a trigger below the fold into view before the pointer goes to it.
+            if "SetFocus" in self.actions(trigger):
+                grab(trigger)
+                tree.focused_within(trigger, BOUND)
+                trigger = self.find(name, {role}) or trigger
+            if self.click(trigger):
+                shown = self.wait(lambda: [path for path in self.popups() if path not in before], BOUND)
+                if shown:
+                    return shown
+        return None
 
     def judge_popup(self, view, name, role, still_there):
         before = set(self.popups())
@@ -609,16 +618,19 @@ class Sweep:
         count = len(self.dialogs())
         key("Escape")
 
-        def answered():
-            nodes = self.nodes()
-            if not any(node.role == DIALOG and node.name == spec["name"] for node in nodes):
-                return "closed"
-            if sum(1 for node in nodes if node.role == DIALOG) > count or any(
-                    node.role == BUTTON and node.name.startswith("放弃") for node in nodes):
-                return "asks"
-            return None
+        def asks():
+            # The question shows over the dialog or in its place ("放弃未保存的修改？" with 继续编辑 and 放弃修改).
+            nodes = lite_walk(self.workbench)
+            return sum(1 for node in nodes if node.role == DIALOG) > count or any(
+                (node.role == DIALOG and "放弃" in node.name) or
+                (node.role == BUTTON and (node.name.startswith("放弃") or node.name == "继续编辑")) for node in nodes)
 
-        answer = self.wait(answered, BOUND)
+        gone = lambda: self.dialog(spec["name"]) is None
+        answer = self.wait(lambda: "asks" if asks() else ("closed" if gone() else None), BOUND)
+        if answer == "closed":
+            # A question that takes the dialog's place may show a moment after the dialog goes.
+            self.barrier()
+            answer = "asks" if self.wait(asks, 2.0) else answer
         if answer == "asks":
             self.row(view, spec["name"], rule, "PASS")
         else:
