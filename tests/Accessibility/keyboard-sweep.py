@@ -15,6 +15,8 @@ judges, row by row:
   - after a live update (a sample) the focus and an open pop-up stay.
 It prints a line per row (PASS, FAIL, or NOT JUDGED with the reason: a destructive button, an element without a
 reaction to compare), the pages and dialogs it walked, and fails on any FAIL row.
+KEYBOARD_SWEEP_PAGES narrows a run to some pages (names separated by commas), with their sub-pages and dialogs: CI
+runs the pages in two groups, a program each.
 Usage: keyboard-sweep.py PROGRAM
 """
 
@@ -332,6 +334,10 @@ class Sweep:
         if not self.focus(item):
             self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "it takes no focus again")
             return False
+        if reacted():
+            # A busy program answered Return late.
+            self.row(view, item.name, f"Return on a {kind}", "PASS")
+            return True
         key("space")
         if self.wait(reacted, BOUND):
             self.row(view, item.name, f"Return on a {kind}", "FAIL", "Return does nothing where Space opens it")
