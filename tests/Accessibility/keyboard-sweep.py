@@ -556,6 +556,10 @@ class Sweep:
         if "edit" in spec:
             self.judge_field_return(spec, view)
             self.judge_edit_escape(spec, view)
+        else:
+            self.row(view, name, "Return in a dialog's field; Escape after an edit", "NOT JUDGED",
+                     "no field here takes an edit the sweep can make and undo safely (only searches, a recorder, "
+                     "fields held off until a switch is on, or fields whose Return adds a row)")
         self.reset()
 
     def judge_switch(self, spec, view, switch_name):
@@ -646,7 +650,15 @@ class Sweep:
 
     def sweep_subpage(self, spec):
         view = f"{spec['page']} · {spec['name']}"
-        if not self.reset() or not self.navigate(spec["page"]) or not self.press_route(spec["route"]):
+        if not self.reset() or not self.navigate(spec["page"]):
+            self.row(view, spec["name"], "open the sub-page", "NOT JUDGED", "its page does not open")
+            return
+        opener = self.find(spec["route"][0], {BUTTON})
+        if opener is not None and spec["marker"] is not None and len(spec["route"]) == 1:
+            # The sub-page's opener is a push button: Return on it opens the sub-page as Space does.
+            self.judge_return(view, opener, "push button (the sub-page's opener)",
+                              lambda: self.find(spec["marker"]))
+        if not self.find(spec["marker"] or "\0") and not self.press_route(spec["route"]):
             self.row(view, spec["name"], "open the sub-page", "NOT JUDGED", "its route does not open it")
             return
         if spec["marker"] is None:
