@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -529,8 +530,14 @@ void CalendarReminderEditor::refreshForm()
     f.notes->setNotesText(QString::fromStdString(m_draft.item.notes));
     f.notes->setEditingEnabled(!locked);
     setShown(f.readOnlyNote, locked);
-    showProblem(f.inlineError,
-                m_model.errorMessage() ? std::optional(QString::fromStdString(*m_model.errorMessage())) : std::nullopt);
+    const std::optional<QString> failure =
+        m_model.errorMessage() ? std::optional(QString::fromStdString(*m_model.errorMessage())) : std::nullopt;
+    const bool newFailure = failure && (f.inlineError->isHidden() || f.inlineError->text() != *failure);
+    showProblem(f.inlineError, failure);
+    // The model's message stands at the foot of the body: a failed save below the fold is brought into view, as the
+    // other forms bring theirs, so 创建待办 never seems to do nothing.
+    if (newFailure)
+        WorkbenchScrollView::revealInEnclosingSoon(f.inlineError, 12);
 
     f.saveButton->setText(saveTitle());
     WBButtonLabel label = f.saveButton->label();

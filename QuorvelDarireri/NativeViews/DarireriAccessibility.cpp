@@ -3,9 +3,12 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 
 #include <QAbstractButton>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -240,6 +243,25 @@ public:
     }
 };
 
+/// A plain widget that hands its focus to a control inside it (the kit's select round its pop-up button). Qt says
+/// such a widget has the focus whenever the control has it, so a screen reader would hear this silent container
+/// before, or instead of, the control: it leaves the focus to the control.
+class DarireriAccessibleFocusWrapper final : public QAccessibleWidget
+{
+public:
+    explicit DarireriAccessibleFocusWrapper(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->focusProxy() != nullptr) {
+            state.focused = false;
+            state.focusable = false;
+        }
+        return state;
+    }
+};
+
 /// Whether Qt would give the widget nothing but the generic client area: its nearest class of Qt's own (no
 /// namespace) above ours is the plain widget.
 bool plainWidget(const QWidget *widget)
@@ -250,8 +272,65 @@ bool plainWidget(const QWidget *widget)
     return meta != nullptr && QByteArrayView(meta->className()) == "QWidget";
 }
 
+/// The program as assistive technology walks it: its windows, as Qt lists them, and the menus it shows. Qt leaves
+/// every pop-up window out of the program's children, so a menu opened from a button (a process row's actions, the
+/// launcher's display menu, a tile's context menu) would be reached by no screen reader walking the tree, and the
+/// item the arrows highlight in it would be the focus of nothing on the bus. The kit's own pop-ups are tool windows
+/// and listed already; a menu shown on top of the program is listed after them, while it shows.
+class DarireriAccessibleApplication final : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(shownMenus().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QMenu *> menus = shownMenus();
+        return index - windows < menus.size() ? QAccessible::queryAccessibleInterface(menus.at(index - windows))
+                                              : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int found = QAccessibleApplication::indexOfChild(child);
+        if (found >= 0 || child == nullptr)
+            return found;
+        const int menu = int(shownMenus().indexOf(qobject_cast<QMenu *>(child->object())));
+        return menu >= 0 ? QAccessibleApplication::childCount() + menu : -1;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        // While a menu shows, the keys are its own: the item the arrows reached is the focus.
+        if (QWidget *popup = QApplication::activePopupWidget(); qobject_cast<QMenu *>(popup) != nullptr)
+            if (QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(popup))
+                return menu->focusChild() != nullptr ? menu->focusChild() : menu;
+        return QAccessibleApplication::focusChild();
+    }
+
+private:
+    /// The shown menus whose parent, to assistive technology, is the program: a submenu stays its menu's child.
+    QList<QMenu *> shownMenus() const
+    {
+        QList<QMenu *> menus;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(top);
+            if (menu == nullptr || !menu->isVisible())
+                continue;
+            QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(menu);
+            if (shown != nullptr && shown->parent() != nullptr && shown->parent()->object() == qApp)
+                menus.append(menu);
+        }
+        return menus;
+    }
+};
+
 QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object)
 {
+    if (object != nullptr && object == qApp)
+        return new DarireriAccessibleApplication;
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
@@ -261,6 +340,8 @@ QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object
     // Only a widget that is a window when Qt first asks: any other keeps Qt's own interface (or another factory's).
     if (widget->isWindow() && plainWidget(widget))
         return new DarireriAccessibleWindow(widget);
+    if (widget->focusProxy() != nullptr && plainWidget(widget))
+        return new DarireriAccessibleFocusWrapper(widget);
     return nullptr;
 }
 

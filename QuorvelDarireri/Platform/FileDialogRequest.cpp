@@ -6,8 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QLocale>
 #include <QPixmapCache>
 #include <QPointer>
@@ -50,6 +52,23 @@ public:
 /// The widget dialog sizes its date column for "10/29/81 02:02PM"; the system's short form of the widest date of
 /// the year ("2026/12/31 23:59" here) did not fit and read "2026/1…". The column takes what that text and its title
 /// need, with the cell's own margins.
+/// The request's message where the person sees it while choosing, and what a screen reader says of the dialog: the
+/// toolkit's dialog takes it as a line of its own under its controls; a dialog the desktop draws (through a portal,
+/// whose file chooser has no place for a message) carries it after its title.
+void showMessage(QFileDialog &dialog, const QString &message)
+{
+    dialog.setAccessibleDescription(message);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        auto *line = new QLabel(message, &dialog);
+        line->setObjectName(QStringLiteral("qz.file-dialog.message"));
+        line->setTextFormat(Qt::PlainText);
+        line->setWordWrap(true);
+        grid->addWidget(line, grid->rowCount(), 0, 1, grid->columnCount());
+        return;
+    }
+    dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" · ") + message);
+}
+
 void fitDateColumn(QFileDialog &dialog)
 {
     auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -139,7 +158,7 @@ QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, 
     if (!request.prompt.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, request.prompt);
     if (!request.message.isEmpty())
-        dialog->setToolTip(request.message);
+        showMessage(*dialog, request.message);
     if (request.showsHiddenFiles)
         dialog->setFilter(dialog->filter() | QDir::Hidden);
     // The completion must run exactly once, whether the dialog is accepted, rejected or closed.

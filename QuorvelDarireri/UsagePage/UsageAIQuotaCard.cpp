@@ -12,6 +12,7 @@
 #include "ZazovoruVoda/AIUsage/UsageResetTime.h"
 #include "ZazovoruVoda/Foundation/UsagePercentage.h"
 #include "ZazovoruVoda/ServiceUsage/UsageConsumptionLevel.h"
+#include "ZazovoruVoda/ServiceUsage/UsageDatePresentation.h"
 #include "ZazovoruVoda/ServiceUsage/UsageObservationAge.h"
 
 #include <QHBoxLayout>
@@ -70,6 +71,9 @@ WBText::Role usageLevelRole(std::optional<double> percent)
     return WBText::Role::secondary;
 }
 
+/// The used share a window row's bar stands for, kept on the bar for its colour.
+constexpr const char *kUsedPercentProperty = "usedPercent";
+
 /// One quota window: its length and used share, the bar, the reset and what is left.
 QWidget *windowRow(const ZazovoruVoda::AIQuotaWindow &window, UsageResetClock *clock, const std::string &timeZone,
                    ZazovoruVoda::Date now, QWidget *parent)
@@ -92,7 +96,8 @@ QWidget *windowRow(const ZazovoruVoda::AIQuotaWindow &window, UsageResetClock *c
                         Qt::AlignBaseline);
     column->addLayout(headline);
     auto *bar = new WBProgress(std::clamp(window.usedPercent / 100, 0.0, 1.0), std::nullopt, 5, row);
-    bar->setColor(WorkbenchEnvironment::paletteOf(parent).usageLevelColor(window.usedPercent));
+    // The card colours it in its look's level colour now and whenever the look changes (`colourBars`).
+    bar->setProperty(kUsedPercentProperty, window.usedPercent);
     column->addWidget(bar);
     auto *reset = new QHBoxLayout;
     reset->setContentsMargins(0, 0, 0, 0);
@@ -226,8 +231,8 @@ void UsageAIQuotaCard::setInputs(const Inputs &inputs, ZazovoruVoda::Date now)
 {
     if (inputs.summary == m_inputs.summary && inputs.display == m_inputs.display &&
         inputs.enabled == m_inputs.enabled && inputs.timeZone == m_inputs.timeZone &&
-        inputs.categoryTitle == m_inputs.categoryTitle && inputs.categoryID == m_inputs.categoryID &&
-        inputs.reading == m_inputs.reading)
+        inputs.location == m_inputs.location && inputs.categoryTitle == m_inputs.categoryTitle &&
+        inputs.categoryID == m_inputs.categoryID && inputs.reading == m_inputs.reading)
         return tick(now);
     m_inputs = inputs;
     fill(now);
@@ -298,7 +303,32 @@ void UsageAIQuotaCard::fill(ZazovoruVoda::Date now)
         m_bodyColumn->addSpacing(8);
         m_bodyColumn->addStretch(1);
     }
+    colourBars();
+    // The age's tooltip is the reading's own clock and zone, as the age label of the detail pages gives it.
+    m_footer->setToolTip(m_inputs.summary.snapshot
+                             ? QString::fromStdString(ZazovoruVoda::UsageDatePresentation::clockAndZoneText(
+                                   m_inputs.summary.snapshot->observedAt, m_inputs.timeZone, m_inputs.location))
+                             : QString());
     tick(now);
+}
+
+void UsageAIQuotaCard::colourBars()
+{
+    if (m_body == nullptr)
+        return;
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    for (WBProgress *bar : m_body->findChildren<WBProgress *>())
+        if (const QVariant percent = bar->property(kUsedPercentProperty); percent.isValid())
+            bar->setColor(palette.usageLevelColor(percent.toDouble()));
+}
+
+bool UsageAIQuotaCard::event(QEvent *event)
+{
+    // The level colour belongs to the look: a new look, or the look of the grid the card joins, recolours the bars.
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
+        colourBars();
+    return UsageCardSurface::event(event);
 }
 
 void UsageAIQuotaCard::tick(ZazovoruVoda::Date now)

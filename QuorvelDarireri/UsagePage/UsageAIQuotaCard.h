@@ -33,6 +33,8 @@ public:
         ZazovoruVoda::UsageCardAppearance display;
         bool enabled = true;
         std::string timeZone = "UTC";
+        /// The place the time zone is named by in the footer's tooltip (the workbench's city, else "系统时间").
+        std::string location = "系统时间";
         QString categoryTitle = QStringLiteral("订阅");
         QString categoryID = QStringLiteral("ai-subscription");
         /// A read of the AI usage sources is running.
@@ -65,8 +67,13 @@ public:
     WBText *footer() const { return m_footer; }
     int windowRowCount() const { return m_windowRows; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void fill(ZazovoruVoda::Date now);
+    /// The window rows' bars in the level colours of the look the card is shown in.
+    void colourBars();
 
     Inputs m_inputs;
     UsageResetClock *m_clock;

@@ -210,7 +210,8 @@ void UsageConnectionFormView::synchronize()
     m_refresh->synchronize();
 
     const std::optional<std::string> error = UsageConnectionSheet::displayedError(
-        manager.error(), appearance ? appearance->storageError() : std::nullopt, m_sheet.serviceStorageError());
+        manager.error(), appearance ? appearance->storageError() : std::nullopt, m_sheet.serviceStorageError(),
+        appearance ? appearance->errorMessage() : std::nullopt);
     // A failure or a damaged document that appears in the open sheet is said at once, wherever the focus is.
     const QString errorText = QString::fromStdString(error.value_or(""));
     DarireriAccessibility::setAlertText(m_error, errorText);

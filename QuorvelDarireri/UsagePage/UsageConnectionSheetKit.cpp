@@ -74,15 +74,45 @@ WBText *text(const QString &shown, int size, WBText::Role role, bool wraps, QWid
     return made;
 }
 
+namespace {
+
+/// A field named by its placeholder ("1000", "订单详情中的编号") is named by the label above it instead: a screen
+/// reader then says which field it is, and the example it shows stays its description.
+void nameByLabel(QWidget *control, const QString &label)
+{
+    auto *input = qobject_cast<QLineEdit *>(control);
+    if (input == nullptr || input->accessibleName() != input->placeholderText())
+        return;
+    input->setAccessibleName(label);
+    if (input->accessibleDescription().isEmpty())
+        input->setAccessibleDescription(input->placeholderText());
+}
+
+void nameByLabel(QLayout *controls, const QString &label)
+{
+    for (int index = 0; index < controls->count(); ++index) {
+        QLayoutItem *item = controls->itemAt(index);
+        if (item->widget() != nullptr)
+            nameByLabel(item->widget(), label);
+        else if (item->layout() != nullptr)
+            nameByLabel(item->layout(), label);
+    }
+}
+
+} // namespace
+
 QWidget *labelled(const QString &label, const std::variant<QWidget *, QLayout *> &control, QWidget *parent)
 {
     auto *made = new QWidget(parent);
     auto *stack = column(made, 6);
     stack->addWidget(text(label, 12, WBText::Role::ink, false, made));
-    if (QWidget *const *widget = std::get_if<QWidget *>(&control))
+    if (QWidget *const *widget = std::get_if<QWidget *>(&control)) {
+        nameByLabel(*widget, label);
         stack->addWidget(*widget);
-    else
+    } else {
+        nameByLabel(std::get<QLayout *>(control), label);
         stack->addLayout(std::get<QLayout *>(control));
+    }
     return made;
 }
 

@@ -125,13 +125,16 @@ bool saveEnabled(bool busy, const UsageConnectionDraft &draft, bool newSubscript
 
 std::optional<std::string> displayedError(const std::optional<std::string> &managerError,
                                           const std::optional<std::string> &appearanceStorage,
-                                          const std::optional<std::string> &serviceStorage)
+                                          const std::optional<std::string> &serviceStorage,
+                                          const std::optional<std::string> &appearanceMessage)
 {
     if (managerError)
         return managerError;
     if (appearanceStorage)
         return appearanceStorage;
-    return serviceStorage;
+    if (serviceStorage)
+        return serviceStorage;
+    return appearanceMessage;
 }
 
 } // namespace QuorvelDarireri::UsageConnectionSheet

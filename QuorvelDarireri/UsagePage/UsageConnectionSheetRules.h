@@ -63,11 +63,13 @@ std::string_view footerStatus(bool claudeLoginWaiting, bool busy, bool unsavedCh
 /// The save button may be pressed.
 bool saveEnabled(bool busy, const UsageConnectionDraft &draft, bool newSubscription, bool appearanceProtected);
 
-/// The first message of: the manager's error, the card display's storage error, then the storage error of the
-/// model that would store the draft's service.
+/// The first message of: the manager's error, the card display's storage error, the storage error of the model
+/// that would store the draft's service, then the card display's own message (a picture refused as the card's icon
+/// in the open sheet, told where it was chosen).
 std::optional<std::string> displayedError(const std::optional<std::string> &managerError,
                                           const std::optional<std::string> &appearanceStorage,
-                                          const std::optional<std::string> &serviceStorage);
+                                          const std::optional<std::string> &serviceStorage,
+                                          const std::optional<std::string> &appearanceMessage = std::nullopt);
 
 } // namespace UsageConnectionSheet
 

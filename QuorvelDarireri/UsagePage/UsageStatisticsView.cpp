@@ -236,8 +236,10 @@ void UsageStatisticsView::buildOverview()
         if (!m_models.appearance)
             return;
         const QString chosen = value.toString();
-        m_models.appearance->setFilterCategory(chosen == QStringLiteral("all") ? std::nullopt
-                                                                               : std::optional(chosen.toStdString()));
+        // A refused choice (a damaged or protected display file) leaves the box on the filter that holds.
+        if (!m_models.appearance->setFilterCategory(
+                chosen == QStringLiteral("all") ? std::nullopt : std::optional(chosen.toStdString())))
+            syncFilter();
     });
     filterLayout->addWidget(m_filter);
     auto *categories = new WBButton(QStringLiteral("管理分类"), WBButtonStyle());

@@ -355,6 +355,7 @@ void UsageStatisticsView::updateCard(const std::string &key, QWidget *widget)
         inputs.display = display;
         inputs.enabled = m_models.ai->isEnabled(matched);
         inputs.timeZone = zone();
+        inputs.location = place();
         std::tie(inputs.categoryTitle, inputs.categoryID) = category(kAISubscription);
         inputs.reading = m_models.ai->isRefreshing();
         aiCard->setInputs(inputs, at);

@@ -11,8 +11,13 @@ WorkbenchModalPresenter::~WorkbenchModalPresenter() = default;
 
 void WorkbenchModalPresenter::setPresented(bool presented)
 {
-    if (presented == stateOpen())
+    if (presented == stateOpen()) {
+        // Asked for while its page had no host yet (a notice raised before the page was first shown): it shows once
+        // it is asked for again with the page in place, instead of counting as open and never being seen.
+        if (presented && registeredCoordinator() == nullptr)
+            presentContent(m_makeContent);
         return;
+    }
     setStateOpen(presented);
     if (presented)
         presentContent(m_makeContent);

@@ -16,8 +16,9 @@ VaultBiometricSigningCapability UnavailableVaultBiometrics::runningBuildCapabili
 
 std::optional<QString> UnavailableVaultBiometrics::probeAuthorization()
 {
-    // Nothing to ask: without a fingerprint key store the capability's own reason is the whole answer.
-    return m_capability.unavailableReason;
+    // Nothing to ask: without a fingerprint key store the answer is always why, the capability's own reason or the
+    // store's sentence, so the protection page tells that this computer cannot use the fingerprint.
+    return unavailableReason();
 }
 
 std::optional<QString> UnavailableVaultBiometrics::unavailableReason() const

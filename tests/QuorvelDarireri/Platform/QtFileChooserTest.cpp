@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
 #include <QWidget>
 
 using namespace QuorvelDarireri;
@@ -86,7 +88,13 @@ TEST(QtFileChooser, OpensInTheStartFolderWithItsMessageAndHiddenFiles)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
               QDir(QString::fromStdString(folder.path().string())).canonicalPath());
-    EXPECT_EQ(dialog->toolTip(), request.message);
+    // The message is a line the dialog shows, and what a screen reader says of the dialog.
+    const QLabel *line = dialog->findChild<QLabel *>(QStringLiteral("qz.file-dialog.message"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), request.message);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(dialog->accessibleDescription(), request.message);
+    EXPECT_EQ(dialog->windowTitle(), request.title);
     EXPECT_TRUE(dialog->filter().testFlag(QDir::Hidden));
     fixture.chooser.cancel();
 

@@ -133,6 +133,8 @@ TEST(UnavailableVaultBiometrics, NeverHoldsAKeyAndNeverBlocksARemoval)
     EXPECT_FALSE(store.isAvailable());
     EXPECT_FALSE(store.canRemoveKey());
     EXPECT_EQ(store.unavailableReason(), QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
+    // A fresh check (重新检测) answers the same reason, never "nothing stands in the way".
+    EXPECT_EQ(store.probeAuthorization(), QStringLiteral("这台电脑当前无法使用指纹。请继续使用私密空间密码。"));
 
     std::optional<std::optional<VaultBiometricFailure>> stored;
     store.storeKey(QByteArray(32, 'k'), QByteArray(16, 's'), [&](auto failure) { stored = failure; });

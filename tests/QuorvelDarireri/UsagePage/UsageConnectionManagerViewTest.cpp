@@ -408,6 +408,12 @@ TEST(UsageConnectionSheetRulesTest, TheFooterAndTheSaveButtonFollowTheDraftTheMa
     EXPECT_EQ(UsageConnectionSheet::displayedError("请填写卡片名称。", "设置受保护", std::nullopt), "请填写卡片名称。");
     EXPECT_EQ(UsageConnectionSheet::displayedError(std::nullopt, std::nullopt, "流量文件受保护"), "流量文件受保护");
     EXPECT_EQ(UsageConnectionSheet::displayedError(std::nullopt, std::nullopt, std::nullopt), std::nullopt);
+    // A picture refused as the card's icon is told in the sheet, after every other message.
+    const std::string refused = "请选择不超过 2 MB 的 PNG、JPEG 或 WebP 静态图片。";
+    EXPECT_EQ(UsageConnectionSheet::displayedError(std::nullopt, std::nullopt, std::nullopt, refused), refused);
+    EXPECT_EQ(UsageConnectionSheet::displayedError("请填写卡片名称。", std::nullopt, std::nullopt, refused),
+              "请填写卡片名称。");
+    EXPECT_EQ(UsageConnectionSheet::displayedError(std::nullopt, "设置受保护", std::nullopt, refused), "设置受保护");
 }
 
 TEST(UsageCategoryEditorTest, AdditionsMovesAndDeletionsKeepUncategorizedLastAndTellChanges)

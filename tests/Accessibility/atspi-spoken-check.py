@@ -1,0 +1,624 @@
+#!/usr/bin/python3
+"""What a screen reader hears where a user goes by keys, read through AT-SPI as Orca reads it.
+
+Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus and home folder), as
+atspi-tree-check.py is, whose reader (the bus, the program, the walk, the keys sent through the X server) it uses. Each
+route starts the program on filled data, goes where a user goes by keys sent through the X server, and fails on what
+such a user hears wrong:
+  - the usage connection form's fields (the traffic services' order or instance number, the refresh threshold and
+    intervals) named by the example number they show instead of their labels;
+  - the Codex sessions folder chooser without the message that says only usage metadata is read;
+  - a picture refused as a card's icon in 配置用量 told only after the sheet closes;
+  - a new task's failed save said below the fold of the dialog's body;
+  - the calendar's source selector with a silent element round it that also claims the focus;
+  - a refused filter (a damaged display file) left showing in the overview's filter box;
+  - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
+  - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
+    not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
+Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
+"""
+
+import importlib.util
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location(
+    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
+tree = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(tree)
+
+walk, key, pump = tree.walk, tree.key, tree.pump
+BUTTON_ROLES = tree.BUTTON_ROLES
+FIELD_ROLES = {Atspi.Role.ENTRY, Atspi.Role.TEXT, Atspi.Role.PASSWORD_TEXT}
+
+
+def find(within, test, seconds=10.0):
+    """The first shown element under `within` for which `test` holds, waited for at most `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        found = [node for node in walk(within) if test(node)]
+        if found or time.monotonic() > deadline:
+            return found[0] if found else None
+        pump(0.15)
+
+
+def focus_and_press(program, node, *keys, activate=True):
+    """Gives `node` the focus (as a screen reader moves to it), waits until it holds it and presses `keys` through
+    the X server; answers whether the focus arrived. `activate` first brings the program's window forward (never
+    while a pop-up of it shows, which would close)."""
+    if activate:
+        tree.activate_window(program.title)
+    try:
+        if not tree.grab(node) or not tree.focused_within(node, 10.0):
+            return False
+    except GLib.Error:
+        # The element went (a view made anew): the caller looks for it again.
+        return False
+    for name in keys:
+        key(name)
+        pump(0.1)
+    return True
+
+
+def tab_to(program, window, test, stops=80):
+    """Presses Tab until the element that takes the focus is one for which `test` holds; answers it, or None."""
+    tree.activate_window(program.title)
+    for _ in range(stops):
+        program.focused.clear()
+        key("Tab")
+        pump(0.1)
+        if program.focused:
+            by_path = {node.path: node for node in walk(window)}
+            node = by_path.get(program.focused[-1])
+            if os.environ.get("ATSPI_CHECK_DEBUG"):
+                print("Tab:", node.label() if node is not None else program.focused[-1])
+            if node is not None and test(node):
+                return node
+    return None
+
+
+def open_page(program, workbench, page):
+    nodes = walk(workbench)
+    current = [node for node in nodes if node.name.startswith(page + "，") and node.role in BUTTON_ROLES]
+    if not tree.press(nodes, page) and not (current and tree.press(current, current[0].name)):
+        return False
+    tree.settle(workbench, 1.0)
+    return True
+
+
+def focused_anywhere(program):
+    """The element that holds the focus, as a screen reader finds it walking the program's tree from its root (its
+    windows and what shows over them)."""
+    # A menu holds the focus with its highlighted item: the innermost focused element is what is heard.
+    focused = None
+    for window in program.windows():
+        for node in walk(window):
+            if node.states.contains(Atspi.StateType.FOCUSED):
+                focused = node
+    return focused
+
+
+def choose_service(program, sheet, title):
+    """Opens the form's service list with Space and takes the row `title` in it with the screen reader's action."""
+    select = find(sheet, lambda node: node.role in BUTTON_ROLES | {Atspi.Role.COMBO_BOX} and (
+        node.name.startswith("选择连接服务") or node.name.startswith("连接服务")))
+    if select is None:
+        return "the new form shows no service select"
+    if not focus_and_press(program, select, "space"):
+        return "the service select takes no focus"
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        for window in program.windows():
+            if window.get_name() != "选择连接服务":
+                continue
+            rows = [node for node in walk(window) if node.role == Atspi.Role.LIST_ITEM and
+                    (node.name == title or node.name.startswith(title + "，"))]
+            if rows and any(tree.do_action(rows[0], action) for action in ("Press", "Toggle", "click")):
+                # The form changes under the list: its fields are read once the list has gone.
+                gone = time.monotonic() + 10
+                while window.get_state_set().contains(Atspi.StateType.SHOWING) and time.monotonic() < gone:
+                    pump(0.1)
+                tree.settle(sheet, 0.5)
+                return None
+        pump(0.2)
+    if os.environ.get("ATSPI_CHECK_DEBUG"):
+        for window in program.windows():
+            print(window.get_name(), [node.label() for node in walk(window)][:30])
+    return f"the service list shows no row {title}"
+
+
+# The connection form's fields, by service: (service, [(label, example number or text the field shows)]).
+CONNECTION_FIELDS = [
+    ("IPRoyal", [("静态 ISP 订单编号", "订单详情中的编号"), ("累计阈值 · MB", "1000"), ("最短间隔 · 小时", "1"),
+                 ("最长间隔 · 小时", "6")]),
+    ("搬瓦工", [("实例编号 · VEID", "KiwiVM 中的 VEID"), ("累计阈值 · MB", "1000")]),
+]
+
+
+def route_connection_fields(program, workbench):
+    """配置用量 → 新增连接 → a traffic service: each field is named by its label and Tab lands on it so named; the
+    example it shows is no field's name."""
+    if not open_page(program, workbench, "用量与额度"):
+        return ["no control opens the usage page"]
+    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 配置用量 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["配置用量 opens no dialog"]
+    sheet = dialogs[0].accessible
+    problems = []
+    for service, fields in CONNECTION_FIELDS:
+        new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
+        if new is None or not focus_and_press(program, new, "space"):
+            return problems + ["the sheet offers no 新增连接"]
+        failed = choose_service(program, sheet, service)
+        if failed:
+            problems.append(failed)
+            continue
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print(service, [(node.label(), node.description) for node in walk(sheet) if node.role in FIELD_ROLES])
+        for label, example in fields:
+            named = find(sheet, lambda node: node.role in FIELD_ROLES and node.name == label, 5.0)
+            wrong = [node for node in walk(sheet) if node.role in FIELD_ROLES and node.name == example]
+            if named is None:
+                problems.append(f"{service}: no field is named {label!r}")
+            if wrong:
+                problems.append(f"{service}: the field under {label!r} is named by its example {example!r}")
+            if named is not None:
+                # A user tabbing onto the field hears its label.
+                program.focused.clear()
+                reached = None
+                tree.activate_window(program.title)
+                for _ in range(40):
+                    key("Tab")
+                    pump(0.1)
+                    if program.focused and program.focused[-1] == named.path:
+                        reached = named
+                        break
+                if reached is None:
+                    problems.append(f"{service}: Tab never lands on the field {label!r}")
+    key("Escape")
+    return problems
+
+
+def route_process_menu(program, workbench):
+    """设备状态: Space on a process row's ⋯ button opens its menu; the menu is in the tree with its three items, and
+    after Down the highlighted item is the focus a screen reader finds and hears of."""
+    if not open_page(program, workbench, "设备状态"):
+        return ["no control opens the device page"]
+    card = find(workbench, lambda node: node.name == "活跃进程卡片" and node.role in BUTTON_ROLES, 20.0)
+    if card is None or not focus_and_press(program, card, "space"):
+        return ["no card 活跃进程卡片 takes the focus"]
+    if find(workbench, lambda node: node.name.endswith(" 的进程操作"), 20.0) is None:
+        return ["the process explorer shows no row's ⋯ button"]
+    # The rows follow the live processes: the list is reached by Tab, a row by Down, and its menu by the menu key.
+    rows = tab_to(program, workbench, lambda node: node.role in {Atspi.Role.TREE, Atspi.Role.TREE_TABLE,
+                                                                   Atspi.Role.LIST, Atspi.Role.TABLE})
+    if rows is None:
+        return ["Tab never reaches the process list"]
+    key("Down")
+    pump(0.3)
+    return check_menu(program, rows, ["查看详情", "退出", "强制结束"], "Menu", focused=True)
+
+
+def right_click(node):
+    """A click of the pointer's right button on the middle of `node`, through the X server."""
+    extents = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=False)
+    pump(0.2)
+    sender = subprocess.Popen(["xdotool", "click", "3"])
+    while sender.poll() is None:
+        pump(0.01)
+
+
+def check_menu(program, opener, titles, *opening, focused=False, pointer=False):
+    """Opens a menu from `opener` by `opening` keys and reads it: the items `titles` are in the tree, and Down makes
+    one of them the focus, heard over the bus and found from the root."""
+    program.focused.clear()
+    if pointer:
+        tree.activate_window(program.title)
+        right_click(opener)
+    elif focused:
+        for name in opening:
+            key(name)
+    elif not focus_and_press(program, opener, *opening):
+        return [f"{opener.name}: the opener takes no focus"]
+    menu = None
+    deadline = time.monotonic() + 10
+    while menu is None and time.monotonic() < deadline:
+        for window in program.windows():
+            items = [node.name for node in walk(window) if node.role in {
+                Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.MENU}]
+            if all(any(item.startswith(title) for item in items) for title in titles):
+                menu = window
+        pump(0.2)
+    problems = []
+    if menu is None:
+        problems.append(f"{opener.name}: the menu with {titles} is not in the tree")
+    program.focused.clear()
+    key("Down")
+    heard = tree.focus_lands(program, walk(menu) if menu is not None else [], 5.0) if menu is not None else None
+    focused = focused_anywhere(program)
+    if heard is None:
+        problems.append(f"{opener.name}: after Down the screen reader hears of no focused menu item")
+    if focused is None or focused.role not in {Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM,
+                                               Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.MENU}:
+        problems.append(f"{opener.name}: after Down the focus is on "
+                        f"{focused.label() if focused is not None else 'nothing in the tree'}")
+    key("Escape")
+    pump(0.5)
+    return problems
+
+
+def route_launcher_menus(program, workbench):
+    """The launcher's applications view: Space on 应用显示与排序 opens its menu, and a right click on an application
+    tile opens the tile's menu (设为星标, 卸载应用, 绑定到按键, 在文件管理器中显示); both are in the tree and the arrows'
+    item is the focus."""
+    second = {name: value for name, value in program.environment.items()
+              if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
+    subprocess.Popen([program.program, "--launcher"], env=second,
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
+    panel = program.window("Quorvel 启动器")
+    tree.settle(panel)
+    program.title = "Quorvel 启动器"
+    if not (tree.press(walk(panel), "应用") or tree.press(walk(panel), "应用", Atspi.Role.RADIO_BUTTON) or tree.press(
+            walk(panel), "应用", Atspi.Role.PAGE_TAB)):
+        return ["no control opens the applications view"]
+    tree.settle(panel)
+    problems = []
+    more = find(panel, lambda node: node.name == "应用显示与排序")
+    if more is None:
+        problems.append("the applications view shows no 应用显示与排序")
+    else:
+        problems += check_menu(program, more, ["横向翻页", "纵向列表", "刷新列表", "管理扫描范围"], "space")
+    tile = find(panel, lambda node: node.name.startswith("计算器") and node.role in BUTTON_ROLES | {
+        Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL}, 20.0)
+    if tile is None:
+        return problems + ["the applications view shows no tile 计算器"]
+    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], pointer=True)
+    return problems
+
+
+FINGERPRINT_UNAVAILABLE = "这台电脑当前无法使用指纹。请继续使用私密空间密码。"
+
+
+def route_fingerprint_row(program, workbench):
+    """私密空间: set up and unlocked, 保护与备份 pressed by Space: the 指纹 row says this computer cannot use the
+    fingerprint, before and after 重新检测, and never asks to unlock first."""
+    if not open_page(program, workbench, "私密空间"):
+        return ["no control opens the private space"]
+    problems = tree.fill_private_space(program, workbench)
+    if problems:
+        return problems
+    opener = find(workbench, lambda node: node.name == "保护与备份" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["the unlocked space offers no 保护与备份 to press"]
+
+    def row_says():
+        row = find(workbench, lambda node: node.name == "指纹" and node.description, 10.0)
+        return row.description if row is not None else None
+
+    said = row_says()
+    if said != FINGERPRINT_UNAVAILABLE:
+        problems.append(f"the 指纹 row says {said!r}")
+    recheck = find(workbench, lambda node: node.name == "重新检测" and node.role in BUTTON_ROLES)
+    if recheck is None or not focus_and_press(program, recheck, "space"):
+        return problems + ["the 指纹 row offers no 重新检测 to press"]
+    pump(0.5)
+    said = row_says()
+    if said != FINGERPRINT_UNAVAILABLE:
+        problems.append(f"after 重新检测 the 指纹 row says {said!r}")
+    return problems
+
+
+def route_sessions_folder_message(program, workbench):
+    """配置用量 → the Codex row → 连接本机订阅 by Space: the folder chooser that opens shows its message, with the
+    sentence that only the usage metadata is read, as a line a screen reader reads in the dialog."""
+    if not open_page(program, workbench, "用量与额度"):
+        return ["no control opens the usage page"]
+    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 配置用量 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["配置用量 opens no dialog"]
+    sheet = dialogs[0].accessible
+    row = find(sheet, lambda node: node.name.startswith("Codex，"))
+    if row is None or not any(tree.do_action(row, action) for action in ("Press", "Toggle", "click")):
+        return ["the sheet shows no Codex row to choose"]
+    connect = find(sheet, lambda node: node.name == "连接本机订阅" and node.role in BUTTON_ROLES)
+    if connect is None or not focus_and_press(program, connect, "space"):
+        return ["the Codex form offers no 连接本机订阅 to press"]
+    chooser = None
+    deadline = time.monotonic() + 20
+    while chooser is None and time.monotonic() < deadline:
+        chooser = next((window for window in program.windows() if window.get_name() == "选择 Codex 本机会话目录"
+                        and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if chooser is None:
+        return ["连接本机订阅 opens no chooser 选择 Codex 本机会话目录"]
+    tree.settle(chooser, 0.5)
+    sentence = "仅读取用量元数据，不保存对话正文。"
+    nodes = walk(chooser)
+    problems = []
+    if not any(sentence in node.name and node.role in {Atspi.Role.LABEL, Atspi.Role.STATIC} for node in nodes):
+        problems.append(f"the chooser shows no line with {sentence!r}")
+    if sentence not in (chooser.get_description() or ""):
+        problems.append(f"the chooser's description does not say {sentence!r}")
+    key("Escape")
+    return problems
+
+
+PICTURE_REFUSED = "请选择不超过 2 MB 的 PNG、JPEG 或 WebP 静态图片。"
+
+
+def route_refused_picture(program, workbench):
+    """配置用量 → 新增连接 → the card icon's 选择本地图片 by Space → the file chooser takes the path of random bytes named
+    fake.png by typed keys and Return: the sheet itself says the picture is refused, while it is still open."""
+    if not open_page(program, workbench, "用量与额度"):
+        return ["no control opens the usage page"]
+    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 配置用量 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["配置用量 opens no dialog"]
+    sheet = dialogs[0].accessible
+    new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
+    if new is None or not focus_and_press(program, new, "space"):
+        return ["the sheet offers no 新增连接"]
+    picker = find(sheet, lambda node: node.name.startswith("选择卡片图标") and node.role in BUTTON_ROLES)
+    if picker is None or not focus_and_press(program, picker, "space"):
+        return ["the new form offers no icon picker to press"]
+    pressed = False
+    deadline = time.monotonic() + 15
+    while not pressed and time.monotonic() < deadline:
+        for window in program.windows():
+            choose = next((node for node in walk(window) if node.name == "选择本地图片" and
+                           node.role in BUTTON_ROLES), None)
+            if choose is not None and focus_and_press(program, choose, "space", activate=False):
+                pressed = True
+                break
+        pump(0.2)
+    if not pressed:
+        return ["the icon panel offers no 选择本地图片 to press"]
+    chooser = None
+    deadline = time.monotonic() + 20
+    while chooser is None and time.monotonic() < deadline:
+        chooser = next((window for window in program.windows() if window.get_name() == "选择卡片图标" and
+                        window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if chooser is None:
+        return ["选择本地图片 opens no chooser 选择卡片图标"]
+    fake = os.path.join(os.environ["HOME"], "fake.png")
+    with open(fake, "wb") as file:
+        file.write(os.urandom(4096))
+    tree.activate_window("选择卡片图标")
+    pump(0.5)
+    subprocess.run(["xdotool", "type", "--delay", "20", fake], check=False)
+    pump(0.3)
+    key("Return")
+    deadline = time.monotonic() + 15
+    told = None
+    while told is None and time.monotonic() < deadline:
+        told = next((node for node in walk(sheet) if PICTURE_REFUSED in node.name), None)
+        pump(0.2)
+    problems = []
+    if told is None:
+        problems.append(f"the open sheet never says {PICTURE_REFUSED!r}")
+    key("Escape")
+    return problems
+
+
+def route_calendar_source(program, workbench):
+    """日历与提醒: Tab from 本月 lands on the source selector itself, a combo box or pop-up button named so that it
+    says what it chooses, never on a silent wrapper round it."""
+    if not open_page(program, workbench, "日历与提醒"):
+        return ["no control opens the calendar page"]
+    month = tab_to(program, workbench, lambda node: node.name.startswith("本月"))
+    if month is None:
+        return ["Tab never reaches 本月"]
+    program.focused.clear()
+    key("Tab")
+    pump(0.5)
+    by_path = {node.path: node for node in walk(workbench)}
+    landed = by_path.get(program.focused[-1]) if program.focused else None
+    if landed is None:
+        return ["Tab after 本月 lands on nothing a screen reader hears of"]
+    problems = []
+    if landed.role not in {Atspi.Role.COMBO_BOX, Atspi.Role.PUSH_BUTTON} or "全部来源" not in landed.name + landed.shown:
+        problems.append(f"Tab after 本月 lands on {landed.label()}, not on the source selector")
+    # Nothing else says it holds the focus: a silent element round the selector would be read instead of it.
+    heard = [by_path[path] for path in program.focused if path in by_path]
+    focused = [node for node in walk(workbench) if node.states.contains(Atspi.StateType.FOCUSED)]
+    for node in heard + focused:
+        if node.path != landed.path and not tree.SPOKEN.search(node.name):
+            problems.append(f"an unnamed {node.role.value_nick} holds the focus with the source selector")
+            break
+    return problems
+
+
+def program_folder():
+    """The program's data folder: QUORVEL_DATA_DIRECTORY when given, else its place in the data home."""
+    return os.environ.get("QUORVEL_DATA_DIRECTORY") or os.path.join(
+        os.environ.get("XDG_DATA_HOME", os.path.join(os.environ["HOME"], ".local", "share")), "Quorvel", "Darireri")
+
+
+def extents(node):
+    box = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width, box.height
+
+
+def route_new_task_failure(program, workbench):
+    """日历与提醒 → 新建 by Space → a title typed → reminders.json made unwritable → 创建待办 by Space: the failure is
+    said and stands inside the part of the dialog's body that shows, not below its fold."""
+    if not open_page(program, workbench, "日历与提醒"):
+        return ["no control opens the calendar page"]
+    opener = find(workbench, lambda node: node.name == "新建" and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return ["no button 新建 takes the focus"]
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return ["新建 opens no dialog"]
+    dialog = dialogs[0].accessible
+    title = find(dialog, lambda node: node.name == "待办标题" and node.role in FIELD_ROLES)
+    if title is None or not focus_and_press(program, title):
+        return ["the new entry offers no field 待办标题"]
+    subprocess.run(["xdotool", "type", "--delay", "20", "buy milk"], check=False)
+    pump(0.5)
+    stored = os.path.join(program_folder(), "Workbench", "Calendar", "reminders.json")
+    os.makedirs(os.path.dirname(stored), exist_ok=True)
+    if os.path.exists(stored):
+        os.replace(stored, stored + ".set-aside")
+    os.mkdir(stored)
+    create = find(dialog, lambda node: node.name == "创建待办" and node.role in BUTTON_ROLES)
+    if create is None or not focus_and_press(program, create, "space"):
+        return ["the new entry offers no 创建待办 to press"]
+    # The system's words for the cause follow the session's language ("是一个目录", "Is a directory").
+    message = "无法读取“reminders.json”（"
+    told = None
+    deadline = time.monotonic() + 15
+    while told is None and time.monotonic() < deadline:
+        told = next((node for node in walk(dialog) if message in node.name or message in node.description), None)
+        pump(0.2)
+    problems = []
+    if told is None:
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print([(node.label(), node.description) for node in walk(workbench) if node.role in {
+                Atspi.Role.LABEL, Atspi.Role.ALERT, Atspi.Role.STATIC, Atspi.Role.DIALOG}])
+        return [f"the dialog never says {message!r}"]
+    pump(0.8)
+    x, y, _, height = extents(told)
+    panes = [node for node in walk(dialog) if node.role in {Atspi.Role.SCROLL_PANE, Atspi.Role.VIEWPORT}]
+    around = [extents(node) for node in panes if extents(node)[0] <= x <= extents(node)[0] + extents(node)[2]]
+    if not around:
+        around = [extents(dialogs[0])]
+    _, top, _, shown = min(around, key=lambda box: box[3])
+    if y < top or y + height > top + shown:
+        problems.append(f"the failure stands at y {y}–{y + height}, outside the body's shown part {top}–{top + shown}")
+    key("Escape")
+    os.rmdir(stored)
+    if os.path.exists(stored + ".set-aside"):
+        os.replace(stored + ".set-aside", stored)
+    return problems
+
+
+def route_refused_filter(program, workbench):
+    """A damaged display-preferences.json, then 用量与额度: a filter chosen by keys in 按分类筛选 is refused, the page
+    says why in its notice, and the box shows the filter that holds (全部分类), not the refused one."""
+    program.end()
+    folder = os.path.join(program_folder(), "Workbench", "UsagePresentation")
+    os.makedirs(folder, exist_ok=True)
+    damaged = os.path.join(folder, "display-preferences.json")
+    with open(damaged, "w") as file:
+        file.write("damaged {")
+    try:
+        fresh = tree.Program(program.program)
+        fresh.title = "Quorvel"
+        program.process = fresh.process
+        workbench = fresh.window("Quorvel")
+        if not open_page(fresh, workbench, "用量与额度"):
+            return ["no control opens the usage page"]
+        # The damaged file is told as the page opens; 知道了 puts that notice away.
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 5.0)
+        if done is not None:
+            focus_and_press(fresh, done, "space")
+            tree.dialogs_within(workbench, False)
+        box = find(workbench, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "按分类筛选")
+        if box is None or not focus_and_press(fresh, box, "space"):
+            return ["the overview offers no 按分类筛选 to press"]
+        pump(0.5)
+        key("Down")
+        pump(0.3)
+        key("Return")
+        # The page says why, in its notice.
+        told = None
+        deadline = time.monotonic() + 10
+        while told is None and time.monotonic() < deadline:
+            told = next((node for node in walk(workbench) if node.role == Atspi.Role.DIALOG and any(
+                "用量显示设置无法" in inner.name for inner in walk(node.accessible))), None)
+            pump(0.3)
+        problems = [] if told is not None else ["the refused filter shows no notice saying why"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 2.0)
+        if done is not None:
+            focus_and_press(fresh, done, "space")
+            tree.dialogs_within(workbench, False)
+        box = find(workbench, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "按分类筛选")
+        shown = box.shown if box is not None else None
+        if shown != "全部分类":
+            problems.append(f"the refused filter stays in the box: it shows {shown!r}")
+        return problems
+    finally:
+        os.remove(damaged)
+
+
+ROUTES = {
+    "refused-filter": route_refused_filter,
+    "new-task-failure": route_new_task_failure,
+    "calendar-source": route_calendar_source,
+    "refused-picture": route_refused_picture,
+    "sessions-folder-message": route_sessions_folder_message,
+    "fingerprint-row": route_fingerprint_row,
+    "connection-fields": route_connection_fields,
+    "process-menu": route_process_menu,
+    "launcher-menus": route_launcher_menus,
+}
+
+
+def write_applications(home):
+    """Menu entries for the applications view: a calculator whose program only notes it ran."""
+    data = os.environ.get("XDG_DATA_HOME", os.path.join(home, ".local", "share"))
+    os.makedirs(os.path.join(data, "applications"), exist_ok=True)
+    program = os.path.join(home, "calculator.sh")
+    with open(program, "w") as file:
+        file.write("#!/bin/sh\nexit 0\n")
+    os.chmod(program, 0o755)
+    with open(os.path.join(data, "applications", "calculator.desktop"), "w") as file:
+        file.write(f"[Desktop Entry]\nType=Application\nName=计算器\nExec={program}\n")
+
+
+def main():
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    program_path = sys.argv[1]
+    routes = sys.argv[2:] or list(ROUTES)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    tree.write_fixture(os.environ["HOME"])
+    write_applications(os.environ["HOME"])
+    Atspi.init()
+    Atspi.set_timeout(25000, 60000)
+    failures = []
+    try:
+        for route in routes:
+            # Each route starts from the program's first window, on a program of its own.
+            program = tree.Program(program_path)
+            program.title = "Quorvel"
+            try:
+                workbench = program.window("Quorvel")
+                for problem in ROUTES[route](program, workbench):
+                    failures.append((route, problem))
+            finally:
+                program.end()
+            print(f"route {route}: done", flush=True)
+    finally:
+        bus.terminate()
+        bus.wait()
+    for route, problem in failures:
+        print(f"FAIL {route}: {problem}")
+    print(f"atspi-spoken-check: {len(routes)} routes, {len(failures)} problems")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
