@@ -31,10 +31,10 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-_spec = importlib.util.spec_from_file_location(
+_module_source = importlib.util.spec_from_file_location(
     "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
-tree = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tree)
+tree = importlib.util.module_from_spec(_module_source)
+_module_source.loader.exec_module(tree)
 walk, pump, key, grab, press = tree.walk, tree.pump, tree.key, tree.grab, tree.press
 
 DIALOG = Atspi.Role.DIALOG
@@ -485,14 +485,14 @@ class Sweep:
             self.judge_search(page, field, page_there)
         self.judge_popups(page, self.workbench, page_there)
 
-    def open_dialog(self, spec, judge_opener):
-        """Opens the dialog of `spec` from its page (Return on the focused opener when `judge_opener`): the dialog's
+    def open_dialog(self, entry, judge_opener):
+        """Opens the dialog of `entry` from its page (Return on the focused opener when `judge_opener`): the dialog's
         node, or None."""
-        if not self.reset() or not self.navigate(spec["page"]):
+        if not self.reset() or not self.navigate(entry["page"]):
             return None
-        if spec.get("route") and not self.press_route(spec["route"]):
+        if entry.get("route") and not self.press_route(entry["route"]):
             return None
-        opener = spec["opener"]
+        opener = entry["opener"]
         if isinstance(opener, tuple):
             found = [node for node in self.nodes() if node.role == BUTTON and node.description.endswith(opener[1])]
             opener_node = found[0] if found else None
@@ -501,33 +501,33 @@ class Sweep:
         if opener_node is None:
             print(f"  (no opener {opener!r}; dialogs {[node.name for node in self.dialogs()]})", flush=True)
             return None
-        if spec["name"] is None:
+        if entry["name"] is None:
             # A dialog known by what opens it: the one that shows over those shown before.
             earlier = {node.name for node in self.dialogs()}
             shown = lambda: next((node for node in self.dialogs() if node.name not in earlier), None)
         else:
-            shown = lambda: self.dialog(spec["name"])
+            shown = lambda: self.dialog(entry["name"])
         if judge_opener:
-            self.judge_return(f"{spec['page']} · {spec.get('label') or spec['name']}", opener_node, "push button (the dialog's opener)", shown)
+            self.judge_return(f"{entry['page']} · {entry.get('label') or entry['name']}", opener_node, "push button (the dialog's opener)", shown)
         if not shown():
             press([opener_node], opener_node.name)
         dialog = self.wait(shown, BOUND)
         if dialog is None:
-            print(f"  (no dialog {spec['name']!r}; dialogs {[node.name for node in self.dialogs()]})", flush=True)
+            print(f"  (no dialog {entry['name']!r}; dialogs {[node.name for node in self.dialogs()]})", flush=True)
         else:
             tree.settle(dialog.accessible, 0.2)
         return dialog
 
-    def sweep_dialog(self, spec):
-        view = f"{spec['page']} · {spec.get('label') or spec['name']}"
-        dialog = self.open_dialog(spec, True)
+    def sweep_dialog(self, entry):
+        view = f"{entry['page']} · {entry.get('label') or entry['name']}"
+        dialog = self.open_dialog(entry, True)
         if dialog is None:
-            self.row(view, spec.get("label") or spec["name"], "open the dialog", "NOT JUDGED",
+            self.row(view, entry.get("label") or entry["name"], "open the dialog", "NOT JUDGED",
                      "the route to the dialog does not open it")
             return
-        if spec["name"] is None:
-            spec = dict(spec, name=dialog.name)
-        name = spec["name"]
+        if entry["name"] is None:
+            entry = dict(entry, name=dialog.name)
+        name = entry["name"]
         self.walked_view(view)
         there = lambda: self.dialog(name) is not None
         # Escape with no edit cancels.
@@ -536,7 +536,7 @@ class Sweep:
         self.row(view, name, "Escape in a dialog without edits", "PASS" if closed else "FAIL",
                  "" if closed else "the dialog stays")
         # Search fields and pop-ups.
-        dialog = self.open_dialog(spec, False)
+        dialog = self.open_dialog(entry, False)
         if dialog is None:
             return
         self.judge_popups(view, dialog.accessible, there)
@@ -544,27 +544,27 @@ class Sweep:
             for field in self.search_fields(dialog.accessible):
                 self.judge_search(view, field, there)
                 if not there():
-                    dialog = self.open_dialog(spec, False)
+                    dialog = self.open_dialog(entry, False)
                     if dialog is None:
                         return
         # A focused switch or check box ignores Return.
-        names = spec.get("switches") or [node.name for node in walk(self.dialog(name).accessible)
+        names = entry.get("switches") or [node.name for node in walk(self.dialog(name).accessible)
                                           if node.role in SWITCH_ROLES and node.enabled]
         for switch_name in names:
-            self.judge_switch(spec, view, switch_name)
+            self.judge_switch(entry, view, switch_name)
         self.reset()
-        if "edit" in spec:
-            self.judge_field_return(spec, view)
-            self.judge_edit_escape(spec, view)
+        if "edit" in entry:
+            self.judge_field_return(entry, view)
+            self.judge_edit_escape(entry, view)
         else:
             self.row(view, name, "Return in a dialog's field; Escape after an edit", "NOT JUDGED",
                      "no field here takes an edit the sweep can make and undo safely (only searches, a recorder, "
                      "fields held off until a switch is on, or fields whose Return adds a row)")
         self.reset()
 
-    def judge_switch(self, spec, view, switch_name):
+    def judge_switch(self, entry, view, switch_name):
         rule = "Return on a focused switch"
-        dialog = self.dialog(spec["name"]) or self.open_dialog(spec, False)
+        dialog = self.dialog(entry["name"]) or self.open_dialog(entry, False)
         switch = self.find(switch_name, SWITCH_ROLES, dialog.accessible) if dialog else None
         if switch is None:
             self.row(view, switch_name, rule, "NOT JUDGED", "the switch does not show")
@@ -575,9 +575,9 @@ class Sweep:
             return
         key("Return")
         self.barrier()
-        if self.dialog(spec["name"]) is None:
+        if self.dialog(entry["name"]) is None:
             # The default took Return and closed the dialog: what it saved shows when it opens again.
-            dialog = self.open_dialog(spec, False)
+            dialog = self.open_dialog(entry, False)
             switch = self.find(switch_name, SWITCH_ROLES, dialog.accessible) if dialog else None
             if switch is None:
                 self.row(view, switch_name, rule, "NOT JUDGED", "the dialog does not open again")
@@ -587,13 +587,13 @@ class Sweep:
                  "" if after == before else f"Return flips it ({'on' if before else 'off'} → {'on' if after else 'off'})")
         self.reset()
 
-    def edit(self, spec, view):
-        field_name, text = spec["edit"]
-        dialog = self.open_dialog(spec, False)
+    def edit(self, entry, view):
+        field_name, text = entry["edit"]
+        dialog = self.open_dialog(entry, False)
         field = self.find(field_name, FIELD_ROLES, dialog.accessible) if dialog else None
         if field is None or not self.focus(field):
             if dialog is not None:
-                print(f"  (fields of {spec['name']}: {[(n.name, n.enabled) for n in lite_walk(dialog.accessible) if n.role in FIELD_ROLES]})", flush=True)
+                print(f"  (fields of {entry['name']}: {[(n.name, n.enabled) for n in lite_walk(dialog.accessible) if n.role in FIELD_ROLES]})", flush=True)
             return None
         key("ctrl+a")
         subprocess.run(["xdotool", "type", "--delay", "30", text], check=False)
@@ -601,29 +601,29 @@ class Sweep:
             return None
         return field
 
-    def judge_field_return(self, spec, view):
+    def judge_field_return(self, entry, view):
         rule = "Return in a dialog's field"
-        field = self.edit(spec, view)
+        field = self.edit(entry, view)
         if field is None:
-            self.row(view, spec["edit"][0], rule, "NOT JUDGED", "the edit does not reach the field")
+            self.row(view, entry["edit"][0], rule, "NOT JUDGED", "the edit does not reach the field")
             return
         key("Return")
-        if spec["default"] == "closes":
-            closed = self.wait(lambda: self.dialog(spec["name"]) is None, BOUND)
+        if entry["default"] == "closes":
+            closed = self.wait(lambda: self.dialog(entry["name"]) is None, BOUND)
             self.row(view, field.name, rule, "PASS" if closed else "FAIL",
                      "" if closed else "Return takes no default: the dialog stays and saves nothing")
         else:
             self.barrier()
-            stays = self.dialog(spec["name"]) is not None
+            stays = self.dialog(entry["name"]) is not None
             self.row(view, field.name, rule, "PASS" if stays else "FAIL",
                      "" if stays else "Return closes a dialog whose default is not ready")
         self.reset()
 
-    def judge_edit_escape(self, spec, view):
+    def judge_edit_escape(self, entry, view):
         rule = "Escape in a dialog after an edit"
-        field = self.edit(spec, view)
+        field = self.edit(entry, view)
         if field is None:
-            self.row(view, spec["edit"][0], rule, "NOT JUDGED", "the edit does not reach the field")
+            self.row(view, entry["edit"][0], rule, "NOT JUDGED", "the edit does not reach the field")
             return
         count = len(self.dialogs())
         key("Escape")
@@ -635,49 +635,49 @@ class Sweep:
                 (node.role == DIALOG and "放弃" in node.name) or
                 (node.role == BUTTON and (node.name.startswith("放弃") or node.name == "继续编辑")) for node in nodes)
 
-        gone = lambda: self.dialog(spec["name"]) is None
+        gone = lambda: self.dialog(entry["name"]) is None
         answer = self.wait(lambda: "asks" if asks() else ("closed" if gone() else None), BOUND)
         if answer == "closed":
             # A question that takes the dialog's place may show a moment after the dialog goes.
             self.barrier()
             answer = "asks" if self.wait(asks, 2.0) else answer
         if answer == "asks":
-            self.row(view, spec["name"], rule, "PASS")
+            self.row(view, entry["name"], rule, "PASS")
         else:
-            self.row(view, spec["name"], rule, "FAIL",
+            self.row(view, entry["name"], rule, "FAIL",
                      "Escape drops the edit without asking" if answer == "closed" else "Escape does nothing")
         self.reset()
 
-    def sweep_subpage(self, spec):
-        view = f"{spec['page']} · {spec['name']}"
-        if not self.reset() or not self.navigate(spec["page"]):
-            self.row(view, spec["name"], "open the sub-page", "NOT JUDGED", "its page does not open")
+    def sweep_subpage(self, entry):
+        view = f"{entry['page']} · {entry['name']}"
+        if not self.reset() or not self.navigate(entry["page"]):
+            self.row(view, entry["name"], "open the sub-page", "NOT JUDGED", "its page does not open")
             return
-        opener = self.find(spec["route"][0], {BUTTON})
-        if opener is not None and spec["marker"] is not None and len(spec["route"]) == 1:
+        opener = self.find(entry["route"][0], {BUTTON})
+        if opener is not None and entry["marker"] is not None and len(entry["route"]) == 1:
             # The sub-page's opener is a push button: Return on it opens the sub-page as Space does.
             self.judge_return(view, opener, "push button (the sub-page's opener)",
-                              lambda: self.find(spec["marker"]))
-        if not self.find(spec["marker"] or "\0") and not self.press_route(spec["route"]):
-            self.row(view, spec["name"], "open the sub-page", "NOT JUDGED", "its route does not open it")
+                              lambda: self.find(entry["marker"]))
+        if not self.find(entry["marker"] or "\0") and not self.press_route(entry["route"]):
+            self.row(view, entry["name"], "open the sub-page", "NOT JUDGED", "its route does not open it")
             return
-        if spec["marker"] is None:
+        if entry["marker"] is None:
             # Known by its search field, which shows once the sub-page is there (a scan's results, after the scan).
             fields = self.wait(lambda: self.search_fields(self.workbench), BOUND)
             marker = fields[0].name if fields else None
         else:
-            marker = spec["marker"] if self.wait(lambda: self.find(spec["marker"]), BOUND) else None
+            marker = entry["marker"] if self.wait(lambda: self.find(entry["marker"]), BOUND) else None
         if marker is None:
-            self.row(view, spec["name"], "open the sub-page", "NOT JUDGED", "it never shows")
+            self.row(view, entry["name"], "open the sub-page", "NOT JUDGED", "it never shows")
             return
         self.walked_view(view)
         there = lambda: self.find(marker) is not None
         for field in self.search_fields(self.workbench):
             self.judge_search(view, field, there)
-            if not there() and not (self.reset() and self.navigate(spec["page"]) and
-                                    self.press_route(spec["route"]) and self.wait(there, BOUND)):
+            if not there() and not (self.reset() and self.navigate(entry["page"]) and
+                                    self.press_route(entry["route"]) and self.wait(there, BOUND)):
                 return
-        if spec.get("live"):
+        if entry.get("live"):
             self.judge_live_popup(view, there)
         self.judge_popups(view, self.workbench, there)
         # A sub-page without edits cancels on Escape, wherever the keyboard is in it: on its back control here.
@@ -690,7 +690,7 @@ class Sweep:
             self.focus(back[0])
         key("Escape")
         gone = self.wait(lambda: not there(), BOUND)
-        self.row(view, spec["name"], "Escape on a sub-page", "PASS" if gone else "FAIL",
+        self.row(view, entry["name"], "Escape on a sub-page", "PASS" if gone else "FAIL",
                  "" if gone else "the sub-page stays")
 
     def live_updates(self, count):
@@ -813,12 +813,12 @@ def main():
             if sweep.navigate(page):
                 sweep.sweep_page(page)
                 sweep.not_judged_buttons(page, workbench, set(PAGES) | {page + "，当前页面", "设置"})
-        for spec in SUBPAGES:
-            if not only or spec["page"] in only:
-                sweep.sweep_subpage(spec)
-        for spec in DIALOGS:
-            if not only or spec["page"] in only:
-                sweep.sweep_dialog(spec)
+        for entry in SUBPAGES:
+            if not only or entry["page"] in only:
+                sweep.sweep_subpage(entry)
+        for entry in DIALOGS:
+            if not only or entry["page"] in only:
+                sweep.sweep_dialog(entry)
         if not only or "日历与提醒" in only:
             sweep.row("日历与提醒 · 日历来源", "搜索日历或账号", "Escape in a search field with text", "NOT JUDGED",
                       "the field shows only over a connected system calendar, which this session has not")
