@@ -16,7 +16,7 @@ judges, row by row:
 It prints a line per row (PASS, FAIL, or NOT JUDGED with the reason: a destructive button, an element without a
 reaction to compare), the pages and dialogs it walked, and fails on any FAIL row.
 KEYBOARD_SWEEP_PAGES narrows a run to some pages (names separated by commas), with their sub-pages and dialogs: CI
-runs the pages in two groups, a program each.
+runs the pages in three groups, a program each.
 Usage: keyboard-sweep.py PROGRAM
 """
 
