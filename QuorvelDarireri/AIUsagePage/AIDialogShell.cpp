@@ -18,6 +18,8 @@ AIDialogShell::AIDialogShell(const QString &title, std::function<void()> dismiss
     footer()->setObjectName(QStringLiteral("qz.ai.dialog.footer"));
     // The AI dialogs' close button is named for what it closes in every one of them.
     closeButton()->setAccessibleName(QStringLiteral("关闭弹窗"));
+    // Return in a field of the form takes the primary action (保存记录, 保存提醒, 连接来源).
+    setDefaultToPrimaryAction();
 }
 
 void AIDialogShell::resizeEvent(QResizeEvent *event)

@@ -46,14 +46,8 @@ void ClickableButton::showEvent(QShowEvent *event)
 
 void ClickableButton::keyPressEvent(QKeyEvent *event)
 {
-    // Return activates the focused button as Space does: on a page there is no default button to take it.
-    const bool activation = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (activation && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnabled() &&
-        !event->isAutoRepeat()) {
-        event->accept();
-        click();
+    if (ButtonKeys::takeReturn(*this, *event, m_keyKind))
         return;
-    }
     QPushButton::keyPressEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/ButtonKeys.h"
+
 #include <QPointer>
 #include <QPushButton>
 
@@ -30,8 +32,10 @@ protected:
     /// Installs the cursor over `rect` (the control's own cursor; the rebuild passes its visible rectangle).
     virtual void addCursorRect(const QRect &rect, Qt::CursorShape shape);
     void showEvent(QShowEvent *event) override;
-    /// Return and Enter on the focused button press it, as Space does.
+    /// Return and Enter on the focused button press it, as Space does; on a switch or a check box
+    /// (`setKeyKind(toggle)`) they go on to the dialog's default action (`ButtonKeys`).
     void keyPressEvent(QKeyEvent *event) override;
+    void setKeyKind(ButtonKeys::Kind kind) { m_keyKind = kind; }
     /// A press that comes from neither the pointer nor the keyboard (a screen reader's press action) gives the
     /// button the keyboard focus before it acts, as a click does.
     void timerEvent(QTimerEvent *event) override;
@@ -41,6 +45,7 @@ protected:
 
 private:
     QPointer<ButtonCursorPolicy> m_policy;
+    ButtonKeys::Kind m_keyKind = ButtonKeys::Kind::pushButton;
 };
 
 } // namespace QuorvelDarireri

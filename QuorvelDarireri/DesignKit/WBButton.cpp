@@ -254,8 +254,11 @@ void WBButton::focusInEvent(QFocusEvent *event)
 void WBButton::focusOutEvent(QFocusEvent *event)
 {
     ClickableButton::focusOutEvent(event);
-    // Kept while another window or a popup holds focus, for the way back (the ring is drawn only with focus).
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    // Kept while another window or a popup holds focus, for the way back (the ring is drawn only with focus); kept
+    // too while the button is disabled under the focus (it works a while): its dialog hands the focus back once it
+    // is enabled, which is no step of the person's either, so it shows the ring it showed before.
+    const bool away = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (!away && isEnabled())
         m_keyboardFocus = false;
     update();
 }

@@ -214,11 +214,9 @@ void WBContentPopup::resizeEvent(QResizeEvent *event)
 bool WBContentPopup::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_dismissing) {
-        // Another window came forward; a click on the anchor itself leaves the closing to the anchor's control,
-        // also when the press that took the keyboard on its way is still to come.
-        if (m_returningToAnchor) {
-            m_returningToAnchor = false;
-        } else if (WorkbenchPopupWindow::keyboardWentToAnchor(m_anchor)) {
+        // Another window came forward; a click on the anchor itself closes the popup when its press comes, also
+        // when the window manager handed the keyboard on before the press.
+        if (WorkbenchPopupWindow::keyboardWentToAnchor(m_anchor)) {
             m_awaitingAnchorPress = true;
         } else {
             dismiss();
@@ -273,18 +271,10 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
                                         : widget->window() == m_anchor->window();
         if (mouse->button() == Qt::LeftButton && sameWindow &&
             WorkbenchPopupPlacement::globalRectOf(m_anchor).contains(mouse->globalPosition())) {
-            if (outside) {
-                // The open pop-up holds the press: the anchor's control would see it only after the pop-up
-                // closed, and open it again. The click closes it once.
-                dismiss();
-                return true;
-            }
-            // The control under the click (usually the toggle of the popup's flag) decides.
-            if (m_awaitingAnchorPress)
-                m_awaitingAnchorPress = false;
-            else
-                m_returningToAnchor = true;
-            return false;
+            // A click on the trigger of the open pop-up closes it once, whoever opened it: the press is taken
+            // here, so the trigger's own control (which opens the pop-up) never sees it and opens no new one.
+            dismiss();
+            return true;
         }
     }
     dismiss();

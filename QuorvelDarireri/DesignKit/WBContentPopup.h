@@ -14,8 +14,8 @@ namespace QuorvelDarireri {
 /// The kit's popover: a frameless pop-up window of the anchor's window (`WorkbenchPopupWindow`) that shows a content
 /// widget on the workbench's panel surface next to an anchor widget, below it when the screen has room, otherwise above
 /// it, with its left (or, `trailing`, its right) edge lined up with the anchor's. It closes itself on Escape, on a
-/// click or scroll outside it and when another window comes forward; each closing runs `onDismiss` once. It serves one
-/// showing and deletes itself.
+/// click or scroll outside it, on a click on its anchor (its trigger: that click opens nothing again) and when another
+/// window comes forward; each closing runs `onDismiss` once. It serves one showing and deletes itself.
 class WBContentPopup final : public QWidget
 {
     Q_OBJECT
@@ -72,7 +72,6 @@ private:
     bool m_translucent = false;
     bool m_watching = false;
     bool m_dismissing = false;
-    bool m_returningToAnchor = false;
     /// The keyboard went to the anchor's window with the pointer over the anchor: the press is on its way
     /// (`WorkbenchPopupWindow::keyboardWentToAnchor`).
     bool m_awaitingAnchorPress = false;

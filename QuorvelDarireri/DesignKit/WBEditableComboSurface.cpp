@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -39,6 +40,60 @@ bool isWindowSwitch(Qt::FocusReason reason)
 {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
+
+/// The combo whose typed text was refused because a press elsewhere in its window took the focus, until the click
+/// of that press is over. A press on a dialog's confirming button takes the focus before the button acts, so the
+/// text is refused (and the field reverted) before the dialog asks for the pending edit: the refusal must still
+/// stop that confirmation, as it does when the confirmation comes from the keyboard.
+class PressRefusal final : public QObject
+{
+public:
+    static PressRefusal &shared()
+    {
+        static auto *refusal = new PressRefusal(qApp);
+        return *refusal;
+    }
+
+    void hold(WBEditableComboSurface *surface)
+    {
+        m_surface = surface;
+        qApp->installEventFilter(this);
+    }
+
+    /// The combo refused in `window`, once: the hold ends when it is asked for.
+    WBEditableComboSurface *take(QWidget *window)
+    {
+        WBEditableComboSurface *surface = m_surface;
+        if (surface == nullptr || surface->window() != window)
+            return nullptr;
+        release();
+        return surface;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The click acts while its release is delivered: the hold ends once that delivery is over. A key ends it
+        // at once, as a press that led to no click is over by then.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            QTimer::singleShot(0, this, [this] { release(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            release();
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    void release()
+    {
+        m_surface = nullptr;
+        qApp->removeEventFilter(this);
+    }
+
+    QPointer<WBEditableComboSurface> m_surface;
+};
 
 } // namespace
 
@@ -129,6 +184,7 @@ void WBComboTextField::focusOutEvent(QFocusEvent *event)
     if (isWindowSwitch(event->reason()) || !m_editing) {
         return;
     }
+    m_endedByPress = event->reason() == Qt::MouseFocusReason;
     m_editing = false;
     m_began = false;
     Q_EMIT editingEnded();
@@ -204,10 +260,7 @@ WBEditableComboSurface::WBEditableComboSurface(QWidget *parent) : QWidget(parent
         }
     };
     connect(m_field, &WBComboTextField::editingBegan, this, [this] { m_choices->setFieldFocused(true); });
-    connect(m_field, &WBComboTextField::editingEnded, this, [this] {
-        commitTypedValue();
-        m_choices->setFieldFocused(false);
-    });
+    connect(m_field, &WBComboTextField::editingEnded, this, &WBEditableComboSurface::endEditing);
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     resize(100, 32);
@@ -301,10 +354,26 @@ bool WBEditableComboSurface::revertPendingText()
     return true;
 }
 
+void WBEditableComboSurface::endEditing()
+{
+    const bool accepted = commitTypedValue();
+    m_choices->setFieldFocused(false);
+    if (!accepted && m_field->m_endedByPress) {
+        PressRefusal::shared().hold(this);
+    }
+}
+
 bool WBEditableComboSurface::commitPendingEdit(QWidget *window)
 {
     if (window == nullptr) {
         return true;
+    }
+    if (WBEditableComboSurface *refused = PressRefusal::shared().take(window->window())) {
+        // The press on the confirming control ended the editing with a refused text: the field is back on its
+        // last accepted value, and the person goes on typing there.
+        QApplication::beep();
+        refused->m_field->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     auto *field = qobject_cast<WBComboTextField *>(window->window()->focusWidget());
     if (field == nullptr || !field->isEditing()) {

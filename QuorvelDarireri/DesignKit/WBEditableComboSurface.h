@@ -46,6 +46,8 @@ private:
     bool m_began = false;
     // The focus came with the press being handled: the press began this editing session.
     bool m_focusedByPress = false;
+    // The last editing ended because a press elsewhere took the focus (a click on a dialog's confirming button).
+    bool m_endedByPress = false;
 };
 
 /// The pop-up button under the whole combo: it draws the box and the chevron (never a title; the text field shows
@@ -112,6 +114,8 @@ private:
     friend class WBComboTextField;
     /// Escape while editing: reverts pending text and answers true (consumed), or answers false.
     bool revertPendingText();
+    /// Editing ended: commits the typed text; a refusal caused by a press elsewhere is kept until that click is over.
+    void endEditing();
     void layoutParts();
 
     WBComboMenuButton *m_choices = nullptr;

@@ -21,6 +21,8 @@ WBSettingSwitch::WBSettingSwitch(const QString &title, bool on, QWidget *parent)
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::StrongFocus);
     setProperty(WorkbenchFocusRing::ownRingProperty, true);
+    // Space flips it; Return is the dialog's, whose default action saves what the switch now shows.
+    setKeyKind(ButtonKeys::Kind::toggle);
     // A click flips the checked state first; the stored value comes back through `setOn` once the model answers.
     // The state, not the click, is what the user changed: a screen reader's toggle flips it without a click.
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) { Q_EMIT switched(checked); });

@@ -47,20 +47,24 @@ void DeviceDialog::dismiss()
 
 void DeviceDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        QAbstractButton *button = nullptr;
-        if (event->key() == Qt::Key_Escape)
-            button = m_cancel;
-        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            button = m_default;
-        if (button && button->isEnabled()) {
-            button->click();
-            event->accept();
-            return;
-        }
-    }
     // Not taken here: the modal host hears it and asks the topmost dialog to close.
-    QWidget::keyPressEvent(event);
+    if (!m_frame->takeKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void DeviceDialog::setCancelButton(QAbstractButton *button)
+{
+    m_frame->setCancelButton(button);
+}
+
+void DeviceDialog::setDefaultButton(QAbstractButton *button)
+{
+    m_frame->setDefaultButton(button);
+}
+
+void DeviceDialog::setUnsavedEdits(std::function<bool()> hasUnsavedEdits)
+{
+    m_frame->setUnsavedEdits(std::move(hasUnsavedEdits));
 }
 
 DeviceDialogText::DeviceDialogText(const QString &text, int pixelSize, Role role, QWidget *parent)

@@ -18,8 +18,9 @@ class WorkbenchDialogFrame;
 /// items flush left 16 points apart and scrolls once taller than `maximumBodyHeight`, and a row of buttons pushed
 /// to the trailing edge in the order given (the primary one last, rightmost). The width is fixed; long texts wrap.
 /// The dialog never closes itself: the close control only runs `dismiss`, and the page that shows the dialog in an
-/// in-window modal decides. Escape runs the cancel button and Return the default button when the caller names
-/// them; an Escape no button takes goes on to the modal host.
+/// in-window modal decides. Its frame holds the keys: Escape runs the cancel button and Return the default button
+/// when the caller names them, and Escape over unsaved edits runs `dismiss`, which asks; an Escape no button takes
+/// goes on to the modal host.
 class DeviceDialog : public QWidget
 {
     Q_OBJECT
@@ -42,12 +43,15 @@ public:
 
     /// Runs the close control's action, as a click on it would.
     void dismiss();
-    /// The button Escape triggers while it is enabled.
-    void setCancelButton(QAbstractButton *button) { m_cancel = button; }
+    /// The button Escape triggers while it is enabled and no edit is unsaved (the frame's keys).
+    void setCancelButton(QAbstractButton *button);
     /// The button Return triggers while it is enabled.
-    void setDefaultButton(QAbstractButton *button) { m_default = button; }
+    void setDefaultButton(QAbstractButton *button);
+    /// While it answers true, Escape asks through the close control instead of cancelling.
+    void setUnsavedEdits(std::function<bool()> hasUnsavedEdits);
 
 protected:
+    /// A key handed to the dialog itself goes by the frame's rules.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -57,8 +61,6 @@ private:
     std::function<void()> m_dismiss;
     WorkbenchDialogFrame *m_frame = nullptr;
     QWidget *m_content = nullptr;
-    QPointer<QAbstractButton> m_cancel;
-    QPointer<QAbstractButton> m_default;
 };
 
 /// A text of a device dialog: a pixel size and one colour role of the workbench palette, which it follows when the

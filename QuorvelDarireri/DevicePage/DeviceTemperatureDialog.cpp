@@ -144,6 +144,8 @@ DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, Devic
         kWidth, DeviceDialog::kDefaultMaximumBodyHeight, this);
     m_dialog->setCancelButton(m_cancel);
     m_dialog->setDefaultButton(m_save);
+    // "取消" itself drops edits unasked; Escape over edits asks, as the close control and the backdrop do.
+    m_dialog->setUnsavedEdits([this] { return m_drafts && m_drafts->temperatureHasChanges(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_dialog);

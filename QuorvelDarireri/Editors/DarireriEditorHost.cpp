@@ -439,6 +439,11 @@ bool DarireriEditorHost::bringEditorForward()
 {
     if (!m_editorPanel)
         return false;
+    // A pop-up made while a dialog is modal would stand over the dialog and take its input (or, mapped as the
+    // dialog's parent maps, be refused by the compositor): the card stays ordered out and comes back with the
+    // launcher once the dialog is answered.
+    if (m_editorPanel->windowType() == Qt::Popup && QApplication::activeModalWidget() != nullptr)
+        return true;
     m_editorPanel->show();
     m_editorPanel->raise();
     if (m_editorPanel->windowType() != Qt::Popup)
@@ -541,6 +546,10 @@ bool DarireriEditorHost::handleOutsideClick(QObject *watched, QEvent *event)
         return false;
     if (window && window == m_owner.launcherPanel()) {
         requestCloseEditor();
+        // A card that asks before it goes keeps the keyboard for its question, which the click on the launcher
+        // would otherwise have taken.
+        if (hasOpenCard())
+            bringEditorForward();
         return true;
     }
     if (DarireriEditorCard *card = openEditorCard(); card && card->closesOnClicksInOtherWindows())

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -39,7 +41,8 @@ std::vector<QWidget *> DarireriEditorHost::openCardFocusList() const
     if (const DarireriEditorCard *card = openEditorCard())
         list = card->tabFocusViews();
     else if (m_overlay)
-        list = {};
+        for (ActionButton *button : m_overlay->findChildren<ActionButton *>())
+            list.push_back(button);
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](QWidget *view) { return !view || !view->isVisible() || !view->isEnabled(); }),
                list.end());
@@ -71,6 +74,12 @@ void DarireriEditorHost::moveEditorFocus(bool backward)
         if (!darireriEditorHostTakesFocus(candidate))
             continue;
         candidate->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        // A control in a card's list (a lower row's remove button) is brought into the list's view.
+        for (QWidget *up = candidate->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(candidate, 0, 0);
+                break;
+            }
         return;
     }
 }

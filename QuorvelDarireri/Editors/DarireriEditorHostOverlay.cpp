@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -41,6 +42,9 @@ void DarireriEditorHost::presentOverlay(CardView *card)
     shade->raise();
     m_owner.rebuildContent();
     centreOverlayCard();
+    // The card's answer takes the keyboard: Return presses it, and a screen reader hears the card open around it.
+    if (auto *answer = card->findChild<ActionButton *>())
+        answer->setFocus(Qt::OtherFocusReason);
 }
 
 void DarireriEditorHost::centreOverlayCard()

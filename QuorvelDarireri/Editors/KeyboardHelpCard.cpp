@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 
 namespace QuorvelDarireri {
@@ -26,6 +27,10 @@ KeyboardHelpCard::KeyboardHelpCard(const QString &hotKeyText, std::function<void
     : CardView(QRect(0, 0, kWidth, kHeight), parent)
 {
     setObjectName(QStringLiteral("KeyboardHelpCard"));
+    // To a screen reader the card is a dialog of its title, entered when its answer takes the keyboard.
+    setAccessibleName(QStringLiteral("顺手的键盘操作"));
+    setAccessibleDescription(QStringLiteral("按键启动与文字输入分开处理"));
+    DarireriAccessibility::setRole(this, QAccessible::Dialog);
     EditorControls::makeLabel(this, QStringLiteral("顺手的键盘操作"), QRect(22, 22, 370, 24), 16, Palette::ink());
     EditorControls::makeLabel(this, QStringLiteral("按键启动与文字输入分开处理"), QRect(22, 52, 400, 18), 11,
                               Palette::text());

@@ -55,6 +55,12 @@ void DarireriWorkbenchOwner::showAbout()
         m_controller->menuActions().showAbout();
 }
 
+void DarireriWorkbenchOwner::hidePanel()
+{
+    if (m_controller)
+        m_controller->presentationActions().hide(false);
+}
+
 void DarireriWorkbenchOwner::setWorkbenchActivationPolicy(bool regular)
 {
     if (m_controller)

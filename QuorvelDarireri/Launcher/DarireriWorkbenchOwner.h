@@ -24,6 +24,7 @@ public:
     void setStatusItemVisible(bool visible) override;
     void showDarireri() override;
     void showAbout() override;
+    void hidePanel() override;
     void setWorkbenchActivationPolicy(bool regular) override;
     bool resolveUnsavedChangesBeforeQuit() override;
     void cancelPendingSystemTermination() override;

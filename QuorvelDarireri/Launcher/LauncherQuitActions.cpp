@@ -159,16 +159,20 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
         panel->show();
         panel->raise();
     }
-    m_views.editing->bringEditorForward();
+    // A pop-up card (Wayland) closes as the question comes, and one made while it stands would cover it: it stays
+    // ordered out until the answer, and the panel carries the question. A card of its own window comes forward.
+    QWidget *card = m_views.editing->editorPanel();
+    const bool popupCard = card && card->windowType() == Qt::Popup;
+    if (!popupCard)
+        m_views.editing->bringEditorForward();
     DarireriAlert alert;
     alert.message = QStringLiteral("还有未保存的修改");
     alert.informativeText = QStringLiteral("退出前可以保存，也可以返回继续编辑。");
     alert.buttons = {QStringLiteral("保存并退出"), QStringLiteral("继续编辑"), QStringLiteral("放弃并退出")};
     // The question stands above the card it is about, else above the launcher panel: both are always on top, and
-    // an alert of its own would open beneath them, invisible while it holds the keys. A pop-up card (Wayland)
-    // closes as the alert comes; the panel then carries it.
-    QWidget *card = m_views.editing->editorPanel();
-    if (card && card->isVisible() && card->windowType() != Qt::Popup)
+    // an alert of its own would open beneath them, invisible while it holds the keys.
+    card = m_views.editing->editorPanel();
+    if (card && card->isVisible() && !popupCard)
         alert.over = card;
     else
         alert.over = m_views.panel;

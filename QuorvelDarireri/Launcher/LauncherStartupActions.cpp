@@ -214,8 +214,10 @@ void LauncherStartupActions::applicationDidFinishLaunching()
 
     AppUpdateControlling &updateController = m_siblings.updates();
     if (updateController.needsModeChoice()) {
-        updateController.setChoosingUpdateMode(true);
+        // The settings page first: the choice is a dialog of the workbench, and a page under an open dialog keeps
+        // its place, so asking first would leave the choice over whatever page the window opened on.
         m_menus.openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::general);
+        updateController.setChoosingUpdateMode(true);
     } else {
         updateController.startSchedule();
     }

@@ -327,7 +327,7 @@ private:
     }
 };
 
-QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object)
+QAccessibleInterface *darireriAccessibleFactory(const QString &className, QObject *object)
 {
     if (object != nullptr && object == qApp)
         return new DarireriAccessibleApplication;
@@ -338,7 +338,10 @@ QAccessibleInterface *darireriAccessibleFactory(const QString &, QObject *object
     if (role.isValid())
         return new DarireriAccessibleView(widget, QAccessible::Role(role.toInt()));
     // Only a widget that is a window when Qt first asks: any other keeps Qt's own interface (or another factory's).
-    if (widget->isWindow() && plainWidget(widget))
+    // Qt asks every factory for each class of the widget's hierarchy, the most derived first; answered only for
+    // the plain widget's own class, every factory that knows one of the program's classes (a kit's view) has been
+    // asked before, whichever was installed first.
+    if (className == QLatin1String("QWidget") && widget->isWindow() && plainWidget(widget))
         return new DarireriAccessibleWindow(widget);
     if (widget->focusProxy() != nullptr && plainWidget(widget))
         return new DarireriAccessibleFocusWrapper(widget);

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/SpaceCleaning/CleaningResultsModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
+#include "ZazovoruVoda/Foundation/ByteCount.h"
+
 namespace QuorvelDarireri {
 
 SpaceCleaningHeaderContent SpaceCleaningHeaderContent::of(const SpaceCleaningModel &model)
@@ -39,6 +41,17 @@ SpaceCleaningHeaderContent SpaceCleaningHeaderContent::of(const SpaceCleaningMod
         return {QStringLiteral("清理记录"), QStringLiteral("查找每次处理的项目、方式与结果")};
     }
     return {title, QString()};
+}
+
+QString SpaceCleaningHeaderContent::capacityExplanation(const SpaceCleaningModel &model)
+{
+    const auto bytes = [](std::optional<std::uint64_t> count) {
+        return QString::fromStdString(ZazovoruVoda::ByteCount::formatted(count));
+    };
+    return QStringLiteral("当前用户目录所在卷，按十进制显示（1 GB = 10 亿字节）。立即空闲 ") +
+           bytes(model.diskImmediatelyFree()) + QStringLiteral("，系统可回收（估算） ") +
+           bytes(model.diskReclaimableEstimate()) +
+           QStringLiteral("。可用空间优先包含系统可回收部分，缺少估算时使用立即空闲；不代表 Quorvel 可清理容量。");
 }
 
 } // namespace QuorvelDarireri

@@ -13,6 +13,8 @@ struct SpaceCleaningHeaderContent
     QString subtitle;
 
     static SpaceCleaningHeaderContent of(const SpaceCleaningModel &model);
+    /// The header's help text: what the capacity figures count.
+    static QString capacityExplanation(const SpaceCleaningModel &model);
 };
 
 } // namespace QuorvelDarireri

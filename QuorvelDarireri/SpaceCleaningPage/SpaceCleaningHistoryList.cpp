@@ -28,12 +28,13 @@ constexpr int kTableInset = 12;
 
 } // namespace
 
-/// The updating row, or the no-records or no-match state with its clear-search button.
+/// The updating row, or the no-records or no-match state with its clear-search button, or in their place the
+/// word that the history could not be read: an unreadable history is no empty one.
 class SpaceCleaningHistoryList::Trailing final : public QWidget
 {
 public:
-    Trailing(bool updating, bool activeQuery, std::function<void()> clear, QWidget *parent)
-        : QWidget(parent), m_updating(updating), m_activeQuery(activeQuery)
+    Trailing(bool updating, bool activeQuery, bool unreadable, std::function<void()> clear, QWidget *parent)
+        : QWidget(parent), m_updating(updating), m_activeQuery(activeQuery && !unreadable), m_unreadable(unreadable)
     {
         if (updating) {
             setObjectName(QStringLiteral("space-cleaning-history-updating"));
@@ -42,13 +43,18 @@ public:
             m_indicator->setAccessibleName(accessibleName());
             return;
         }
-        setObjectName(activeQuery ? QStringLiteral("space-cleaning-history-no-match")
-                                  : QStringLiteral("space-cleaning-history-empty"));
-        setAccessibleName(activeQuery ? QStringLiteral("没有匹配的清理记录") : QStringLiteral("还没有清理记录"));
+        if (unreadable) {
+            setObjectName(QStringLiteral("space-cleaning-history-unreadable"));
+            setAccessibleName(QStringLiteral("清理历史无法读取"));
+        } else {
+            setObjectName(activeQuery ? QStringLiteral("space-cleaning-history-no-match")
+                                      : QStringLiteral("space-cleaning-history-empty"));
+            setAccessibleName(activeQuery ? QStringLiteral("没有匹配的清理记录") : QStringLiteral("还没有清理记录"));
+        }
         m_explanation = new WorkbenchAccessibleMarker(QString(), this);
         DarireriAccessibility::setRole(m_explanation, QAccessible::StaticText);
         m_explanation->setText(explanation());
-        if (activeQuery) {
+        if (m_activeQuery) {
             m_button = new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this);
             m_button->setObjectName(QStringLiteral("space-cleaning-history-clear-search"));
             m_button->setAccessibleName(QStringLiteral("清除搜索"));
@@ -86,7 +92,9 @@ protected:
             return;
         }
         Paint::symbol(painter, QPointF(width() / 2.0, 70 + 14), 24,
-                      m_activeQuery ? QStringLiteral("magnifyingglass") : QStringLiteral("clock.arrow.circlepath"),
+                      m_unreadable    ? QStringLiteral("exclamationmark.triangle")
+                      : m_activeQuery ? QStringLiteral("magnifyingglass")
+                                      : QStringLiteral("clock.arrow.circlepath"),
                       colour);
         Paint::line(painter, QRectF(0, 70 + 28 + 10, width(), 16), accessibleName(), Paint::font(12, QFont::Medium),
                     colour, Qt::AlignCenter);
@@ -97,6 +105,9 @@ protected:
 private:
     QString explanation() const
     {
+        // The second half of the model's own message about the unreadable history.
+        if (m_unreadable)
+            return QStringLiteral("原文件已保留；扫描仍可使用，文件处理已暂停。");
         return m_activeQuery ? QStringLiteral("可搜索文件名称、原路径、处理日期、方式或状态。")
                              : QStringLiteral("完成处理后，可在这里查看文件去向、大小与恢复状态。");
     }
@@ -109,6 +120,7 @@ private:
 
     bool m_updating;
     bool m_activeQuery;
+    bool m_unreadable;
     WBButton *m_button = nullptr;
     WBActivityIndicator *m_indicator = nullptr;
     WorkbenchAccessibleMarker *m_explanation = nullptr;
@@ -147,45 +159,45 @@ int SpaceCleaningHistoryList::contentHeight() const
 void SpaceCleaningHistoryList::synchronize(const State &state)
 {
     m_state = state;
-    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
+    const QString focused = focusedControl();
     // Every entry is rebound below: the matches may be a new list, and expansion or the query may have changed.
     m_rows.unbindAll();
     layoutEntries();
 
     const bool updating = m_search.isUpdating();
     const QString key = updating                     ? QStringLiteral("updating")
-                        : m_search.matches().empty() ? QStringLiteral("empty") + QString::number(state.activeQuery)
+                        : m_search.matches().empty() ? QStringLiteral("empty") + QString::number(state.activeQuery) +
+                                                           QString::number(state.unreadable)
                                                      : QString();
     if (key != m_trailingKey) {
         m_trailingKey = key;
         delete m_trailing;
         if (!key.isEmpty())
-            m_trailing = new Trailing(updating, state.activeQuery, m_clearSearch, m_canvas);
+            m_trailing = new Trailing(updating, state.activeQuery, state.unreadable, m_clearSearch, m_canvas);
     }
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
-    refocusHeader(focused);
+    refocusControl(focused);
 }
 
-std::optional<ZazovoruVoda::Uuid> SpaceCleaningHistoryList::focusedHeader() const
+QString SpaceCleaningHistoryList::focusedControl() const
 {
+    // Every control of a row is named after its batch or item, so the name finds it again in whichever row draws
+    // that entry next.
     const QWidget *focus = QApplication::focusWidget();
-    for (const auto &[index, row] : m_rows.live())
-        if (row && row->binding().kind == Kind::batchHeader && row->headerButton() == focus && row->binding().match)
-            return row->binding().match->batch.id;
-    return std::nullopt;
+    return focus && m_canvas->isAncestorOf(focus) ? focus->objectName() : QString();
 }
 
-void SpaceCleaningHistoryList::refocusHeader(const std::optional<ZazovoruVoda::Uuid> &batch)
+void SpaceCleaningHistoryList::refocusControl(const QString &name)
 {
-    // A header toggled from the keyboard keeps the focus, though its entry may now be drawn by another row.
-    if (!batch)
+    // A control of an entry keeps the keyboard, though its entry may now be drawn by another row: a header toggled
+    // from the keyboard, a batch's button a closed dialog gave the focus back to while the list was made again.
+    if (name.isEmpty())
         return;
-    for (const auto &[index, row] : m_rows.live())
-        if (row && row->binding().kind == Kind::batchHeader && row->binding().match &&
-            row->binding().match->batch.id == *batch) {
-            if (!row->headerButton()->hasFocus())
-                row->headerButton()->setFocus(Qt::OtherFocusReason);
+    for (QWidget *control : m_canvas->findChildren<QWidget *>(name))
+        if (control->isVisibleTo(m_canvas) && control->isEnabled()) {
+            if (!control->hasFocus())
+                control->setFocus(Qt::OtherFocusReason);
             return;
         }
 }
@@ -287,12 +299,12 @@ SpaceCleaningHistoryRow::Binding SpaceCleaningHistoryList::bindingFor(const Entr
 void SpaceCleaningHistoryList::resizeEvent(QResizeEvent *event)
 {
     WorkbenchScrollView::resizeEvent(event);
-    const std::optional<ZazovoruVoda::Uuid> focused = focusedHeader();
+    const QString focused = focusedControl();
     m_rows.unbindAll();
     layoutEntries();
     m_canvas->resize(viewport()->width(), contentHeight());
     materialize();
-    refocusHeader(focused);
+    refocusControl(focused);
 }
 
 void SpaceCleaningHistoryList::scrollContentsBy(int dx, int dy)

@@ -36,6 +36,8 @@ public:
         bool wide = true;
         bool activeQuery = false;
         bool busy = false;
+        /// The history store could not be read: no list of records stands for the history.
+        bool unreadable = false;
         QTimeZone zone;
         std::function<bool(const ZazovoruVoda::Uuid &)> expanded;
     };
@@ -60,8 +62,9 @@ private:
     SpaceCleaningHistoryRow *bindRow(SpaceCleaningHistoryRow *row, std::size_t index);
     void materialize();
     void keepReadingOrder();
-    std::optional<ZazovoruVoda::Uuid> focusedHeader() const;
-    void refocusHeader(const std::optional<ZazovoruVoda::Uuid> &batch);
+    /// The name of the row control holding the keyboard; empty when the keyboard is elsewhere.
+    QString focusedControl() const;
+    void refocusControl(const QString &name);
     SpaceCleaningHistoryRow::Binding bindingFor(const Entry &entry) const;
     QRect frameFor(const Entry &entry) const;
     /// One clear, mouse-transparent marker behind each expanded batch's table entries, carrying the batch's table

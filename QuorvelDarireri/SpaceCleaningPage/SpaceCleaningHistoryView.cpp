@@ -199,6 +199,7 @@ void SpaceCleaningHistoryView::synchronize()
     state.wide = isWide(width() > 0 ? width() : 864);
     state.activeQuery = SpaceCleaningHistorySearch::isActiveQuery(m_search.query());
     state.busy = m_model.isBusy();
+    state.unreadable = m_model.history().historyError().has_value();
     state.zone = m_zone;
     state.expanded = [this](const ZazovoruVoda::Uuid &batch) { return isExpanded(batch); };
     m_list->synchronize(state);

@@ -26,8 +26,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include "ZazovoruVoda/Foundation/ByteCount.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -108,11 +106,7 @@ void SpaceCleaningModuleView::scheduleSynchronize()
 
 QString SpaceCleaningModuleView::capacityExplanation() const
 {
-    return QStringLiteral("当前用户目录所在卷，按十进制显示（1 GB = 10 亿字节）。立即空闲 ") +
-           qtext(ZazovoruVoda::ByteCount::formatted(m_model.diskImmediatelyFree())) +
-           QStringLiteral("，系统可回收（估算） ") +
-           qtext(ZazovoruVoda::ByteCount::formatted(m_model.diskReclaimableEstimate())) +
-           QStringLiteral("。可用空间优先包含系统可回收部分，缺少估算时使用立即空闲；不代表 Quorvel 可清理容量。");
+    return SpaceCleaningHeaderContent::capacityExplanation(m_model);
 }
 
 void SpaceCleaningModuleView::rebuildHeader()
@@ -124,12 +118,13 @@ void SpaceCleaningModuleView::rebuildHeader()
     const SpaceCleaningHeaderContent content = SpaceCleaningHeaderContent::of(m_model);
 
     std::optional<WBPageBack> back;
+    // A sub-page or the cleanup question is a dialog: an Escape nothing inside took cancels it, as its way back does.
     if (dialog && dialog->kind != CleaningDialog::Kind::purpose)
         back = WBPageBack{qtext(m_model.dialogReturnTitle()),
                           QStringLiteral("chevron.left"),
                           busy,
                           QStringLiteral("space-cleaning-dialog-return"),
-                          false,
+                          true,
                           [this] { m_model.dismissDialog(); }};
     else if (screen == CleaningScreen::history && m_actions.closeHistory)
         back = WBPageBack{qtext(m_model.historyReturnTitle()),
@@ -414,15 +409,20 @@ void SpaceCleaningModuleView::synchronize()
         if (page && page != shown)
             page->hide();
     const bool newlyShown = shown != m_shown;
+    const bool scanEnded = newlyShown && shown == m_results && m_shown && (m_shown == m_scan || m_shown == m_home);
     m_shown = shown;
     layoutRegions();
     if (shown == m_results)
         m_results->synchronize();
     shown->show();
-    if (newlyShown && shown == m_processing)
+    orderTabChain({m_headerRegion, shown, m_footer});
+    // A scan or a cleanup takes the control that started it away with its page: its outcome takes the keyboard.
+    if (newlyShown && (shown == m_processing || shown == m_scan))
         m_outcomeFocus.runShown(focusInside);
     else if (newlyShown && shown == m_completionPage)
         m_outcomeFocus.outcomeShown(this, focusInside, m_completion->firstAction());
+    else if (scanEnded)
+        m_outcomeFocus.outcomeShown(this, focusInside, m_results->firstControl());
     else if (newlyShown)
         m_outcomeFocus.reset();
     if (focusInside && subpage && !wasSubpage) {

@@ -161,4 +161,13 @@ void SpaceCleaningResultsView::resizeEvent(QResizeEvent *)
     arrange();
 }
 
+QWidget *SpaceCleaningResultsView::firstControl() const
+{
+    auto *self = const_cast<SpaceCleaningResultsView *>(this);
+    for (QWidget *next = self->nextInFocusChain(); next != self; next = next->nextInFocusChain())
+        if (isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(self) && next->isEnabled())
+            return next;
+    return nullptr;
+}
+
 } // namespace QuorvelDarireri

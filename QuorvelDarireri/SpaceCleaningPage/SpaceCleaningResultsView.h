@@ -49,6 +49,8 @@ public:
     /// 0 closed, 1 open; between while the pane comes or goes.
     double detailPresence() const { return m_presence; }
     bool isAnimatingDetail() const;
+    /// The first control of the results in Tab order, where the keyboard starts when a scan's results show.
+    QWidget *firstControl() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

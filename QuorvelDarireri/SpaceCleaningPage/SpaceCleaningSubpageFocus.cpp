@@ -5,6 +5,21 @@
 
 namespace QuorvelDarireri {
 
+void orderTabChain(std::initializer_list<QWidget *> regions)
+{
+    std::vector<QWidget *> chain;
+    for (QWidget *region : regions) {
+        if (region == nullptr)
+            continue;
+        for (QWidget *next = region->nextInFocusChain(); next != region; next = next->nextInFocusChain())
+            if (region->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->focusProxy() == nullptr)
+                chain.push_back(next);
+    }
+    for (std::size_t at = 1; at < chain.size(); ++at)
+        if (chain[at - 1]->nextInFocusChain() != chain[at])
+            QWidget::setTabOrder(chain[at - 1], chain[at]);
+}
+
 void SpaceCleaningSubpageFocus::opened(QWidget *opener, const QString &openerName, QWidget *first)
 {
     m_opener = opener;

@@ -3,8 +3,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 
 namespace QuorvelDarireri {
+
+/// Lays the window's Tab chain through `regions` in the order given, each region's controls in their own order: a
+/// region made again later (a header, a footer made anew for what they show) would otherwise come last in the
+/// window, after the page below it.
+void orderTabChain(std::initializer_list<QWidget *> regions);
 
 /// Where the keyboard goes when a cleaning sub-page opens over the page whose control opened it, and back when it
 /// closes. The opener is kept by its identifier too: the page it stands on may make its rows again meanwhile.

@@ -326,13 +326,16 @@ QWidget *ProviderUsageEditorView::dialog(ProviderUsageEditor &editor, ProviderUs
                                          UrlOpening *urlOpener)
 {
     auto *view = new ProviderUsageEditorView(editor, model, presentation, appearance, urlOpener);
-    return new WorkbenchDialogFrame(
+    auto *frame = new WorkbenchDialogFrame(
         title(editor),
         [presentation = QPointer(&presentation)] {
             if (presentation)
                 presentation->requestCloseEditor();
         },
         view, view->actions(), kMaximumBodyHeight);
+    // Return in a field (the VEID, the key) verifies and saves, as the primary button does.
+    frame->setDefaultToPrimaryAction();
+    return frame;
 }
 
 QString ProviderUsageEditorView::title(const ProviderUsageEditor &editor)

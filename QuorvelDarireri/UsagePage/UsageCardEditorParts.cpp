@@ -21,6 +21,8 @@ QWidget *dialog(const QString &title, const QString &identifier, ProviderUsagePr
         },
         view, actions);
     frame->setObjectName(identifier);
+    // Return in a field saves, as the primary button does.
+    frame->setDefaultToPrimaryAction();
     return frame;
 }
 

@@ -82,6 +82,7 @@ void VaultPasswordSheet::confirm()
     const QString hint = m_hint->text();
     m_current->setText(QString());
     m_fields->clear();
+    m_awaitingChange = true;
     m_session.changePassword(current, next, confirmation, hint);
     current.fill(QChar(0));
     next.fill(QChar(0));
@@ -103,6 +104,12 @@ void VaultPasswordSheet::synchronize()
     m_confirm->setEnabled(canConfirm(busy, m_session.isUnlocked(), m_current->text(), m_fields->password(),
                                      m_fields->confirmation(), m_hint->text()));
     m_error->setState(busy, m_session.errorMessage());
+    if (m_awaitingChange && !busy) {
+        m_awaitingChange = false;
+        // Refused (a wrong current password): the emptied fields are typed again from the first, 当前密码.
+        if (m_session.errorMessage() && m_current->isEnabled())
+            m_current->field()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void VaultPasswordSheet::keyPressEvent(QKeyEvent *event)

@@ -48,6 +48,8 @@ protected:
 
 private:
     void synchronize();
+    /// A change was asked for and its answer has not come yet.
+    bool m_awaitingChange = false;
 
     VaultSessionModel &m_session;
     VaultProtectionModel &m_protection;

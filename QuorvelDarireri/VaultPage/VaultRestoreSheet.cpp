@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -184,9 +185,14 @@ void VaultRestoreSheet::synchronize()
     const bool busy = m_session.busy();
     const bool configured = m_session.isConfigured();
     const std::optional<VaultRestorePreview> &preview = m_backup.restorePreview();
-    m_frame->titleLabel()->setText(preview ? QStringLiteral("确认恢复备份") : QStringLiteral("验证备份"));
-    m_frame->titleLabel()->setAccessibleName(m_frame->titleLabel()->text());
-    m_frame->setAccessibleName(m_frame->titleLabel()->text());
+    const QString title = preview ? QStringLiteral("确认恢复备份") : QStringLiteral("验证备份");
+    if (m_frame->title() != title) {
+        // The frame's title is the dialog's name to a screen reader and names its close button.
+        m_frame->setTitle(title);
+        m_frame->titleLabel()->setAccessibleName(title);
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
     m_content->setEnabled(!busy);
     m_before->setVisible(!preview);
     m_after->setVisible(preview.has_value());

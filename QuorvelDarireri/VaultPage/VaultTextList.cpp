@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/VaultPage/VaultTextList.h"
 
+#include "QuorvelDarireri/DesignKit/ButtonKeys.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -7,6 +8,7 @@
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -73,6 +75,13 @@ void VaultTextRow::release()
     m_subtitle.clear();
     m_selected = false;
     WorkbenchAccessibleChoice::setChosen(this, false);
+}
+
+void VaultTextRow::keyPressEvent(QKeyEvent *event)
+{
+    if (ButtonKeys::takeReturn(*this, *event))
+        return;
+    QAbstractButton::keyPressEvent(event);
 }
 
 QSize VaultTextRow::sizeHint() const

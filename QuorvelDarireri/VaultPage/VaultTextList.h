@@ -41,6 +41,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// Return and Enter open the focused row's text, as Space and a click do (`ButtonKeys`).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ZazovoruVoda::Uuid m_id;

@@ -5,8 +5,10 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -30,7 +32,8 @@ constexpr int kCityRowMinimumWidth = 120;
 WorkbenchCityRow::WorkbenchCityRow(Content content, QWidget *parent)
     : ClickableButton(parent), m_content(std::move(content))
 {
-    setFocusPolicy(Qt::TabFocus);
+    // A click chooses the city with the keyboard on its row, as Tab reaches it.
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover, true);
     // The draft's choice is the row's selected state for a screen reader, as its fill and checkmark show it.
@@ -96,6 +99,27 @@ bool WorkbenchCityRow::event(QEvent *event)
         update();
     }
     return ClickableButton::event(event);
+}
+
+void WorkbenchCityRow::keyPressEvent(QKeyEvent *event)
+{
+    const bool down = event->key() == Qt::Key_Down;
+    if ((!down && event->key() != Qt::Key_Up) || parentWidget() == nullptr) {
+        ClickableButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The rows of one list share their parent; they stand in the order of their places.
+    QList<WorkbenchCityRow *> rows;
+    for (auto *row : parentWidget()->findChildren<WorkbenchCityRow *>(QString(), Qt::FindDirectChildrenOnly))
+        if (row->isVisible() && row->isEnabled())
+            rows.append(row);
+    std::sort(rows.begin(), rows.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    const qsizetype at = rows.indexOf(this) + (down ? 1 : -1);
+    if (at < 0 || at >= rows.size())
+        return;
+    rows[at]->setFocus(Qt::TabFocusReason);
+    WorkbenchScrollView::revealInEnclosingSoon(rows[at], 0);
 }
 
 void WorkbenchCityRow::enterEvent(QEnterEvent *event)

@@ -52,6 +52,8 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    /// Up and Down go to the row above or below in the same list, brought into view.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QRectF subtitleRect(double width) const;

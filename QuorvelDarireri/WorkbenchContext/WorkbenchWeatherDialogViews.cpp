@@ -285,6 +285,8 @@ void WorkbenchWeatherDialog::build()
     auto *scroll = new WorkbenchScrollView(m_resultsContent, Qt::Vertical, true);
     scroll->setObjectName(QStringLiteral("context-city-results"));
     scroll->setFixedHeight(kWeatherDialogListHeight);
+    // The rows take the keyboard, not the list around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     list->addWidget(scroll);
     stack->addLayout(list);
 
@@ -512,6 +514,12 @@ void WorkbenchWeatherDialog::rebuildRows()
         });
         m_rowsLayout->insertWidget(index++, row);
         m_rows.push_back(row);
+    }
+    // Made after the dialog, the rows would come last in the Tab order: they follow the search instead.
+    QWidget *previous = m_clear;
+    for (WorkbenchCityRow *row : m_rows) {
+        QWidget::setTabOrder(previous, row);
+        previous = row;
     }
 }
 

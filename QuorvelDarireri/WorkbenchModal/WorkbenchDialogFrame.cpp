@@ -107,9 +107,10 @@ WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<v
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_close = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(kCloseButtonSize), this);
     m_close->setAccessibleName(QStringLiteral("关闭") + title);
-    connect(m_close, &QAbstractButton::clicked, this, [dismiss = std::move(dismiss)] {
-        if (dismiss)
-            dismiss();
+    m_dismiss = std::move(dismiss);
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
+        if (m_dismiss)
+            m_dismiss();
     });
     titleRow->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
@@ -239,20 +240,53 @@ bool WorkbenchDialogFrame::eventFilter(QObject *watched, QEvent *event)
 
 void WorkbenchDialogFrame::keyPressEvent(QKeyEvent *event)
 {
+    if (!takeKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool WorkbenchDialogFrame::takeKey(QKeyEvent *event)
+{
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_default) {
-        // A key a focused control of the dialog left unhandled (a check box, a field) is the default action's; a
-        // focused push button other than the default presses itself, so Return on 取消 never saves. A check box is
-        // a button too, but Return is not its key: pressed on one, it saves rather than ticks.
+        // A key a focused control of the dialog left unhandled (a check box, a switch, a field) is the default
+        // action's; a focused push button other than the default presses itself, so Return on 取消 never saves. A
+        // check box or a switch is a button too, but Return is not its key: pressed on one, it saves rather than
+        // ticks.
         auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
-        QAbstractButton *target = focused != nullptr && isAncestorOf(focused) ? focused : m_default.data();
-        if (target->isEnabled() && target->isVisible()) {
+        const bool pushButton = focused != nullptr && !focused->isCheckable() && isAncestorOf(focused);
+        QAbstractButton *target = pushButton ? focused : m_default.data();
+        if (target->isEnabled() && target->isVisibleTo(this)) {
             target->click();
             event->accept();
-            return;
+            return true;
         }
     }
-    QWidget::keyPressEvent(event);
+    if (plain && event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        if (hasUnsavedEdits()) {
+            // Escape must not drop what the person typed: the close control's way asks first.
+            event->accept();
+            if (m_dismiss)
+                m_dismiss();
+            return true;
+        }
+        if (m_cancel && m_cancel->isEnabled()) {
+            event->accept();
+            m_cancel->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkbenchDialogFrame::setDefaultToPrimaryAction()
+{
+    QAbstractButton *primary = nullptr;
+    for (WBButton *button : m_footer->findChildren<WBButton *>()) {
+        const auto *style = std::get_if<WBButtonStyle>(&button->buttonStyle());
+        if (style != nullptr && style->primary)
+            primary = button;
+    }
+    m_default = primary;
 }
 
 void WorkbenchDialogFrame::setLeadingMark(QWidget *mark)

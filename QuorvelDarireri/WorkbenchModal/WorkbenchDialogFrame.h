@@ -51,8 +51,23 @@ public:
     /// Puts `mark` (a brand mark or a symbol) before the title, 12 points from it; the frame takes ownership.
     void setLeadingMark(QWidget *mark);
     /// The button Return and Enter press while it is enabled (the dialog's default action), unless the focus stands
-    /// on another button of the dialog, which the key presses instead, as in any dialog.
+    /// on another push button of the dialog, which the key presses instead, as in any dialog. A switch or a check
+    /// box is no push button: Return there is the default action's.
     void setDefaultButton(QAbstractButton *button) { m_default = button; }
+    QAbstractButton *defaultButton() const { return m_default.data(); }
+    /// Makes the action row's primary button (the primary workbench style marks a dialog's default action) the
+    /// default button; the last one when there are several, none when there is none.
+    void setDefaultToPrimaryAction();
+    /// The button Escape presses while it is enabled (the dialog's cancel action); without one, Escape goes on to
+    /// the modal host, which asks the dialog to close.
+    void setCancelButton(QAbstractButton *button) { m_cancel = button; }
+    /// Whether the dialog holds edits not yet saved. While it answers true, Escape drops nothing: it runs the close
+    /// control's action, whose dialog asks whether to discard them, as a click on the backdrop does.
+    void setUnsavedEdits(std::function<bool()> hasUnsavedEdits) { m_unsavedEdits = std::move(hasUnsavedEdits); }
+    bool hasUnsavedEdits() const { return m_unsavedEdits && m_unsavedEdits(); }
+    /// The frame's own keys (Return for the default, Escape for the cancel or the question over unsaved edits), for
+    /// a dialog around the frame that is handed a key itself; answers whether the key was taken.
+    bool takeKey(QKeyEvent *event);
     /// The control the dialog opens with the focus on, in place of its first field or control (a confirmation
     /// whose Return must confirm at once stands on its default button).
     void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
@@ -76,6 +91,9 @@ private:
     QString m_title;
     QPointer<QWidget> m_content;
     QPointer<QAbstractButton> m_default;
+    QPointer<QAbstractButton> m_cancel;
+    std::function<void()> m_dismiss;
+    std::function<bool()> m_unsavedEdits;
     QPointer<QWidget> m_initialFocus;
     /// The control that lost the focus without a step of the person's, and what it was (its kind and name), to
     /// find the control made in its place.

@@ -1,10 +1,31 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
+
+#include <QApplication>
 #include <algorithm>
 
 namespace QuorvelDarireri {
 
-WorkbenchModalCoordinator::WorkbenchModalCoordinator(QObject *parent) : QObject(parent) {}
+WorkbenchModalCoordinator::WorkbenchModalCoordinator(QObject *parent) : QObject(parent)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now != nullptr && m_hostWindow && now->window() == m_hostWindow->window() &&
+            WorkbenchFocusReturn::takesKeyboardFocus(now))
+            m_lastKeyboardFocus = now;
+    });
+}
+
+QWidget *WorkbenchModalCoordinator::openerNow() const
+{
+    if (!m_hostWindow)
+        return nullptr;
+    QWidget *focused = m_hostWindow->window()->focusWidget();
+    if (focused == nullptr || WorkbenchFocusReturn::takesKeyboardFocus(focused) || !m_lastKeyboardFocus ||
+        !WorkbenchFocusReturn::takesKeyboardFocus(m_lastKeyboardFocus))
+        return focused;
+    return m_lastKeyboardFocus;
+}
 
 WorkbenchModalCoordinator::~WorkbenchModalCoordinator()
 {
@@ -43,7 +64,7 @@ void WorkbenchModalCoordinator::present(Presentation presentation)
         slot.opener = opener;
     } else {
         if (m_hostWindow)
-            presentation.opener = m_hostWindow->window()->focusWidget();
+            presentation.opener = openerNow();
         resignHostFocus();
         next.push_back(std::move(presentation));
     }

@@ -75,8 +75,14 @@ private:
     void resignHostFocus() const;
     void replaceStack(std::vector<Presentation> presentations);
 
+    /// Where a new dialog's keyboard goes back: the focused control, or, when a click put the focus on a surface
+    /// that takes none from the keyboard (the window's background behind a navigation button), the last control
+    /// of the window the keyboard was on.
+    QWidget *openerNow() const;
+
     std::vector<Presentation> m_presentations;
     QPointer<QWidget> m_hostWindow;
+    QPointer<QWidget> m_lastKeyboardFocus;
 };
 
 } // namespace QuorvelDarireri

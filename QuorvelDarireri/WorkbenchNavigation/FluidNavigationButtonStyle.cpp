@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationButtonStyle.h"
 
+#include "QuorvelDarireri/DesignKit/ButtonKeys.h"
 #include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -9,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace QuorvelDarireri {
 
@@ -186,6 +188,13 @@ void FluidNavigationButton::changeEvent(QEvent *event)
         m_hovered = false;
         interactionChanged();
     }
+}
+
+void FluidNavigationButton::keyPressEvent(QKeyEvent *event)
+{
+    if (ButtonKeys::takeReturn(*this, *event))
+        return;
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool FluidNavigationButton::event(QEvent *event)

@@ -56,6 +56,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    /// Return and Enter press the focused item as Space does (`ButtonKeys`).
+    void keyPressEvent(QKeyEvent *event) override;
     void nextCheckState() override {}
     /// Hover, focus or the environment changed; the default repaints.
     virtual void interactionChanged();

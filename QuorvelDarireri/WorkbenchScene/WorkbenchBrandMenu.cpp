@@ -5,12 +5,16 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace QuorvelDarireri {
@@ -69,11 +73,190 @@ private:
     QString m_keys;
 };
 
+/// The menu's items in a column: Up and Down move the keyboard from item to item (round at either end), Home and End
+/// go to the first and the last. Opened from the keyboard, the first item takes the keyboard at once.
+class WorkbenchBrandMenuContent final : public QWidget
+{
+public:
+    WorkbenchBrandMenuContent(bool focusFirst) : m_focusFirst(focusFirst)
+    {
+        setObjectName(QStringLiteral("workbench-brand-menu-content"));
+        setAccessibleName(QStringLiteral("主菜单"));
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    /// Adds an item below the others; its arrow keys are the menu's.
+    void addRow(WBButton *row)
+    {
+        rows.push_back(row);
+        row->installEventFilter(this);
+    }
+
+    std::vector<QPointer<WBButton>> rows;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A button moves the focus along the window's chain on the arrows; in a menu they go from item to item.
+        if (event->type() == QEvent::KeyPress && moves(static_cast<QKeyEvent *>(event)->key()))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        // The popup gives the focus to itself as it shows; the menu takes it over right after.
+        QPointer<WorkbenchBrandMenuContent> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->isVisible())
+                return;
+            if (self->m_focusFirst)
+                self->moveBy(1);
+            else
+                self->setFocus(Qt::PopupFocusReason);
+        });
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (moves(event->key()))
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    /// Moves the keyboard for a key of the menu's and answers whether the key was one.
+    bool moves(int key)
+    {
+        switch (key) {
+        case Qt::Key_Down:
+            moveBy(1);
+            return true;
+        case Qt::Key_Up:
+            moveBy(-1);
+            return true;
+        case Qt::Key_Home:
+            moveTo(0);
+            return true;
+        case Qt::Key_End:
+            moveTo(int(rows.size()) - 1);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void moveBy(int step)
+    {
+        const int count = int(rows.size());
+        int at = -1;
+        for (int index = 0; index < count; ++index)
+            if (rows[index] && rows[index]->hasFocus())
+                at = index;
+        if (at < 0)
+            at = step > 0 ? -1 : count;
+        // A disabled item is passed over, as in any menu.
+        for (int tried = 0; tried < count; ++tried) {
+            at = ((at + step) % count + count) % count;
+            if (takes(at)) {
+                rows[at]->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+
+    void moveTo(int index)
+    {
+        const int count = int(rows.size());
+        const int step = index == 0 ? 1 : -1;
+        for (int tried = 0; tried < count && index >= 0 && index < count; ++tried, index += step)
+            if (takes(index)) {
+                rows[index]->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+
+    bool takes(int index) const { return rows[index] && rows[index]->isEnabled() && rows[index]->isVisible(); }
+
+    bool m_focusFirst = false;
+};
+
+/// To a screen reader the menu is a menu of menu items, and the brand the button that pops it up.
+class WorkbenchBrandMenuAccessible final : public QAccessibleWidget
+{
+public:
+    WorkbenchBrandMenuAccessible(QWidget *widget, QAccessible::Role role, std::function<void()> press = {})
+        : QAccessibleWidget(widget, role), m_press(std::move(press))
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = role() == QAccessible::ButtonMenu;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!m_press)
+            return QAccessibleWidget::actionNames();
+        QStringList names{pressAction()};
+        if (role() == QAccessible::ButtonMenu)
+            names << showMenuAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (m_press && (name == pressAction() || name == showMenuAction()))
+            m_press();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    std::function<void()> m_press;
+};
+
+QAccessibleInterface *brandMenuAccessible(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget == nullptr)
+        return nullptr;
+    if (dynamic_cast<WorkbenchBrandMenuContent *>(widget) != nullptr)
+        return new WorkbenchBrandMenuAccessible(widget, QAccessible::PopupMenu);
+    if (dynamic_cast<WorkbenchBrandMenuRow *>(widget) != nullptr) {
+        // A menu item is pressed as the row's button is clicked.
+        QPointer<QAbstractButton> row(static_cast<QAbstractButton *>(widget));
+        return new WorkbenchBrandMenuAccessible(widget, QAccessible::MenuItem, [row] {
+            if (row)
+                QMetaObject::invokeMethod(row, &QAbstractButton::click, Qt::QueuedConnection);
+        });
+    }
+    if (auto *menu = widget->findChild<WorkbenchBrandMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QPointer<WorkbenchBrandMenu> opener(menu);
+        return new WorkbenchBrandMenuAccessible(widget, QAccessible::ButtonMenu, [opener] {
+            if (opener)
+                QMetaObject::invokeMethod(
+                    opener, [opener] { opener->open(true); }, Qt::QueuedConnection);
+        });
+    }
+    return nullptr;
+}
+
 } // namespace
 
 WorkbenchBrandMenu::WorkbenchBrandMenu(WorkbenchAppModel &model, QWidget *anchor)
     : QObject(anchor), m_model(model), m_anchor(anchor)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(brandMenuAccessible);
+        return true;
+    }();
+    (void)installed;
     setObjectName(QStringLiteral("workbench-brand-menu"));
     m_popover = workbenchPopover(
         anchor, [this] { return buildContent(); }, kWidth, Qt::AlignLeading);
@@ -82,22 +265,49 @@ WorkbenchBrandMenu::WorkbenchBrandMenu(WorkbenchAppModel &model, QWidget *anchor
             m_model.setBrandMenuPresented(presented);
     });
     connect(&m_model, &WorkbenchAppModel::changed, this, &WorkbenchBrandMenu::sync);
-    if (anchor)
+    if (anchor) {
+        // The brand is the menu's button for the keyboard too: Tab reaches it, and Return, Space or Down opens it.
+        anchor->setFocusPolicy(Qt::TabFocus);
+        // It stands straight on the artwork, as the bar's round buttons do: its ring is drawn in the chrome's ink.
+        anchor->setProperty(WorkbenchFocusRing::onArtworkProperty, true);
         anchor->installEventFilter(this);
+        // The screen reader asks the brand again, now that it opens a menu.
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(anchor)));
+    }
     sync();
+}
+
+void WorkbenchBrandMenu::open(bool fromKeyboard)
+{
+    if (!m_anchor || !m_anchor->isEnabled() || m_model.brandMenuPresented())
+        return;
+    m_openedByKeyboard = fromKeyboard;
+    if (fromKeyboard)
+        m_anchor->setFocus(Qt::OtherFocusReason);
+    m_model.setBrandMenuPresented(true);
 }
 
 bool WorkbenchBrandMenu::eventFilter(QObject *watched, QEvent *event)
 {
     // The brand is the menu's button: a click on it opens the menu, and a click on it while open closes it. The
     // press is the button's too, so that it never starts a move of the window as a press on the background does.
+    if (watched == m_anchor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Down) {
+            open(true);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (watched == m_anchor && (press || event->type() == QEvent::MouseButtonRelease)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || !m_anchor->isEnabled())
             return QObject::eventFilter(watched, event);
-        if (!press && m_anchor->rect().contains(mouse->position().toPoint()))
+        if (!press && m_anchor->rect().contains(mouse->position().toPoint())) {
+            m_openedByKeyboard = false;
             m_model.setBrandMenuPresented(!m_model.brandMenuPresented());
+        }
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -177,8 +387,7 @@ bool WorkbenchBrandMenu::choose(const QString &identifier)
 
 QWidget *WorkbenchBrandMenu::buildContent()
 {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("workbench-brand-menu-content"));
+    auto *content = new WorkbenchBrandMenuContent(m_openedByKeyboard);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(0);
@@ -217,6 +426,7 @@ QWidget *WorkbenchBrandMenu::buildContent()
                 menu->choose(identifier);
         });
         column->addWidget(button);
+        content->addRow(button);
     }
     return content;
 }

@@ -15,7 +15,9 @@ class WorkbenchAppModel;
 
 /// The menu of the window chrome's brand: the window's main menu (the application, edit and window items with their
 /// shortcuts) as the window controller installed it in the model; without one, opening the launcher and quitting.
-/// A click on the brand opens and closes it. It is open while the model's `brandMenuPresented` is set, in both
+/// A click on the brand opens and closes it; the brand is in the Tab chain, and Return, Space or Down on it opens the
+/// menu with the first item focused, Up and Down moving between the items. To a screen reader it is a menu of menu
+/// items popped up by the brand. It is open while the model's `brandMenuPresented` is set, in both
 /// directions: the flag opens it, and a menu that closes itself (Escape, a click outside) clears the flag.
 /// Choosing an item closes the menu first.
 class WorkbenchBrandMenu final : public QObject
@@ -43,6 +45,8 @@ public:
 
     /// The items in menu order, separators included.
     std::vector<Item> items() const;
+    /// Opens the menu (nothing while it is open); from the keyboard its first item takes the keyboard.
+    void open(bool fromKeyboard);
     /// Closes the menu and runs the item with this identifier; false when there is none.
     bool choose(const QString &identifier);
     WBPopoverAnchor *popover() const { return m_popover; }
@@ -59,6 +63,7 @@ private:
     WorkbenchAppModel &m_model;
     QPointer<QWidget> m_anchor;
     WBPopoverAnchor *m_popover = nullptr;
+    bool m_openedByKeyboard = false;
 };
 
 } // namespace QuorvelDarireri

@@ -40,11 +40,19 @@ WorkbenchStatusMessageDialog::WorkbenchStatusMessageDialog(WorkbenchAppModel &mo
     m_title = new QLabel(statusDialogTitle(), this);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    // Made first, 知道了 comes first in the Tab order: the keyboard opens on it, with the close button after it.
+    m_acknowledge = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false), this);
+    m_acknowledge->setObjectName(QStringLiteral("workbench-status-message-acknowledge"));
+    m_acknowledge->setAccessibleName(QStringLiteral("知道了"));
+
     m_close = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(statusDialogCloseSize, false), this);
     m_close->setAccessibleName(QStringLiteral("关闭") + statusDialogTitle());
     m_close->setObjectName(QStringLiteral("workbench-status-message-close"));
 
     m_scroll = new QScrollArea(this);
+    // The message is read, not worked: the keyboard goes to the dialog's button, never into the text's frame (a
+    // stop without a name of its own, whose focus ring runs into the dialog's sides).
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
@@ -62,10 +70,6 @@ WorkbenchStatusMessageDialog::WorkbenchStatusMessageDialog(WorkbenchAppModel &mo
     m_scroll->setWidget(m_text);
     // The scroll area fills what it is given by default; the dialog's panel must show through.
     m_text->setAutoFillBackground(false);
-
-    m_acknowledge = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false), this);
-    m_acknowledge->setObjectName(QStringLiteral("workbench-status-message-acknowledge"));
-    m_acknowledge->setAccessibleName(QStringLiteral("知道了"));
 
     // Each closing path clears the message; the presentation then goes away with it.
     connect(m_close, &QAbstractButton::clicked, this, [this] { m_model.setMessage(std::nullopt); });

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -355,6 +356,7 @@ void WorkbenchBindingTargetForm::buildSection()
     m_optionsShown = !m_editor.moreOptions();
     synchronise();
     m_section->show();
+    orderTabs();
 }
 
 void WorkbenchBindingTargetForm::buildOptions()
@@ -367,6 +369,7 @@ void WorkbenchBindingTargetForm::buildOptions()
     m_optionsShown = m_editor.moreOptions();
     if (!m_optionsShown) {
         m_options->hide();
+        orderTabs();
         return;
     }
     auto *column = workbenchBindingColumn(m_options, kTargetFormSpacing);
@@ -384,6 +387,31 @@ void WorkbenchBindingTargetForm::buildOptions()
     connect(m_advanced, &QAbstractButton::clicked, this, [this] { m_editor.requestAdvanced(); });
     column->addWidget(m_advanced, 0, Qt::AlignLeft);
     m_options->show();
+    orderTabs();
+}
+
+void WorkbenchBindingTargetForm::orderTabs()
+{
+    std::vector<QWidget *> stops;
+    const auto takesTab = [](const QWidget *widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; };
+    for (int index = 0; index < m_column->count(); ++index) {
+        QWidget *part = m_column->itemAt(index)->widget();
+        if (part == nullptr)
+            continue;
+        if (takesTab(part)) {
+            stops.push_back(part);
+            continue;
+        }
+        // Within a part its controls stand in the order they were made, which is the order they are laid out in.
+        for (QWidget *control : part->findChildren<QWidget *>()) {
+            const bool inStop = std::any_of(stops.begin(), stops.end(),
+                                            [control](const QWidget *stop) { return stop->isAncestorOf(control); });
+            if (takesTab(control) && !inStop)
+                stops.push_back(control);
+        }
+    }
+    for (std::size_t index = 1; index < stops.size(); ++index)
+        QWidget::setTabOrder(stops[index - 1], stops[index]);
 }
 
 void WorkbenchBindingTargetForm::refreshApplications()

@@ -65,6 +65,9 @@ protected:
 private:
     void buildSection();
     void buildOptions();
+    /// Chains the form's controls in the order of its column, top to bottom: the section and the options are made
+    /// anew as they change, and would otherwise come last in the window's Tab order.
+    void orderTabs();
     void synchronise();
     void refreshApplications();
     void errorChanged();

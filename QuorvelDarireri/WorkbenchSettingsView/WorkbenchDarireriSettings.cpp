@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManager.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriLabel.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriMoreButton.h"
@@ -361,7 +362,12 @@ void WorkbenchDarireriSettings::refreshRecoveryCard()
     auto *restore = new WBButton(QStringLiteral("恢复配置"), WBButtonStyle(false, false, true));
     restore->setObjectName(QStringLiteral("qz.settings.darireri.restore"));
     restore->setAccessibleName(QStringLiteral("恢复配置"));
-    connect(restore, &QAbstractButton::clicked, this, [this] { m_model->restoreLastValidConfiguration(); });
+    connect(restore, &QAbstractButton::clicked, this, [this] {
+        m_model->restoreLastValidConfiguration();
+        // A refused restore answers under the bindings card, further down the page: it is brought into view.
+        if (m_model->error())
+            WorkbenchScrollView::revealInEnclosingSoon(m_errorLine, 12);
+    });
     WBSettingRow::Options options;
     options.subtitleColor = warning;
     auto *row = new WBSettingRow(QStringLiteral("上一次有效配置"), darireriSectionText(*problem), restore, options);

@@ -39,6 +39,9 @@ bool WorkbenchAppModel::requestQuit()
             return false;
     }
     setConfirmingQuit(true);
+    // The question is a sheet of the workbench window, which the launcher panel would stand above.
+    if (m_owner)
+        m_owner->hidePanel();
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     virtual void showDarireri() = 0;
     /// Presents the launcher panel with its keyboard help card on it (the main menu's "关于 Quorvel").
     virtual void showAbout() = 0;
+    /// Hides the launcher panel, an open card ordered out with it and its edits kept: the panel stands above every
+    /// window, and a question the workbench window asks would open beneath it.
+    virtual void hidePanel() = 0;
     virtual void setWorkbenchActivationPolicy(bool regular) = 0;
 
     // Quitting.

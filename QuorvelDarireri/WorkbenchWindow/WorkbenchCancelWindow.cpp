@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QWindow>
 
 namespace QuorvelDarireri {
@@ -231,6 +232,13 @@ void WorkbenchCancelWindow::resizeEvent(QResizeEvent *event)
 void WorkbenchCancelWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    // Dragged by its background the window stops at the top of the screen's work area, as its chrome must stay
+    // reachable: a move the window manager carried above it is put back at once (again after its last step).
+    if (QScreen *on = screen(); on != nullptr && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) {
+        const int top = on->availableGeometry().top();
+        if (isVisible() && frameGeometry().top() < top && on->availableGeometry().intersects(frameGeometry()))
+            move(x(), y() + (top - frameGeometry().top()));
+    }
     if (frameChanged)
         frameChanged();
 }

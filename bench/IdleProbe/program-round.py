@@ -157,7 +157,7 @@ def main():
     pump(1.0)
 
     for look in LOOKS:
-        opened = press(workbench, "外观主题")
+        opened = press(workbench, "外观主题…")
         pump(0.8)
         chosen = False
         for window in [program.application.get_child_at_index(i) for i in range(program.application.get_child_count())]:

@@ -521,6 +521,13 @@ void rest(benchmark::State &state, bool open, Before preceding = Before::start, 
                 return;
             }
             state.counters["round_steps_missed"] = *missed;
+            // A rest after a round that left out a step measures another program than the one it names.
+            if (*missed > 0) {
+                const std::string message =
+                    "the round missed " + std::to_string(*missed) + " of its steps (its lines are above)";
+                state.SkipWithError(message.c_str());
+                return;
+            }
         }
         if (!open) {
             // The workbench opens at start; once the window manager lists it and it has drawn, it is closed as its

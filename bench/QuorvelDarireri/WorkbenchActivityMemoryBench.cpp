@@ -11,8 +11,9 @@
 // its presenters hold opened and closed, the dialogs over a chosen item (a process's details in the process explorer,
 // a reminder's editor over the reminder list), the file dialog, a scan, a cleaning of what it found and a rescan of the
 // cleaned home, a new event in the system calendar, "Token 活动", "流量预算" opened and cancelled, the private space
-// with a note added and with an export and a restore of its backup, one look a round, then the three desktop cards
-// shown and hidden, the launcher shown, searched and hidden, and the island with its editor, all in the round's look.
+// with a note added and with an export and a restore of its backup, one look a round chosen in the navigation's look
+// picker (its previews of every look drawn), then the three desktop cards shown and hidden, the launcher shown,
+// searched and hidden, and the island with its editor, all in the round's look.
 // The looks start from the program's own (dark), kept through the first round as a new user keeps it, then the next
 // of the six each round, as a person tries one a day, the launcher following it as the program's does: the first look
 // tried is a second round's, and the second look tried (when the page artwork and the paintings of two looks
@@ -20,7 +21,7 @@
 // resident and grow by at most 5 % over the next ten (QUORVEL_BENCH_ROUNDS, default 11 rounds in all; 1 in the smoke
 // run); its anonymous memory (RssAnon, what the heap and the pictures take, which the system cannot drop as it drops
 // pages of the libraries on a busy machine) is reported beside it. Its peak within each round (VmHWM, started over at
-// each round) should stay at most 200 MiB too, and the second round should leave it within 5 % of the first. The
+// each round) should stay at most 190 MiB, and the second round should leave it within 5 % of the first. The
 // private space's steps are also measured on their own: its key derivation alone holds the memory its calibrated cost
 // gives (up to 256 MiB, for about half a second), so the round's peak is reported with them and without them.
 #include "QuorvelDarireri/AIUsage/AIUsageModule.h"
@@ -28,6 +29,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Calendar/CalendarPermissionTarget.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
@@ -67,6 +69,7 @@
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
@@ -710,7 +713,34 @@ void changeToTheRoundsLook(ActiveWorkbench &bench, DarireriController &launcher,
         settings.workbenchAppearance = look;
         settings.lightAppearance = light;
     });
-    bench.workbench->model.setAppearance(look);
+    // Chosen as a person chooses it: the navigation's 外观主题 opens the picker with a preview of every look, and a
+    // click on the round's look closes it.
+    auto *picker = bench.workbench->root->findChild<WorkbenchFluidAppearanceButton *>();
+    if (picker == nullptr)
+        throw std::runtime_error("the workbench has no 外观主题 button");
+    picker->click();
+    settle();
+    const QString name = WorkbenchThemeChoices::displayName(look);
+    QAbstractButton *choice = nullptr;
+    serveUntil(
+        [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window != bench.workbench->root.get())
+                    for (QAbstractButton *candidate : window->findChildren<QAbstractButton *>())
+                        if (candidate->isVisible() && candidate->accessibleName() == name)
+                            choice = candidate;
+            return choice != nullptr;
+        },
+        "the look picker opens with the round's look");
+    // Its previews drawn, as the person sees them before choosing.
+    QCoreApplication::sendPostedEvents();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != bench.workbench->root.get())
+            window->repaint();
+    choice->click();
+    settle();
+    if (bench.workbench->model.appearance() != look)
+        throw std::runtime_error("the look picker did not change the look");
     serveUntil([look, light] { return WorkbenchFluidAssets::cached(look, light).has_value(); },
                "the look's artwork loads");
 }

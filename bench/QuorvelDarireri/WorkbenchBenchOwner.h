@@ -34,6 +34,7 @@ public:
     }
     bool setInterfaceOpacity(double) override { return true; }
     void showAbout() override {}
+    void hidePanel() override {}
     std::optional<std::string> lastSaveError() const override { return std::nullopt; }
     std::optional<std::string> storageProblem() const override { return std::nullopt; }
     void setStatusItemVisible(bool) override {}

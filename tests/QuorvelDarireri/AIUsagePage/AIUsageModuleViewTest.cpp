@@ -50,6 +50,7 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -1435,6 +1436,121 @@ TEST_F(AIUsageModuleViewOnRealX, TheManualReadingGivesTheFocusBackToAddRecordWhe
         if (c.saves)
             EXPECT_TRUE(model->sources().configuration(AIProvider::codex).manualSnapshot.has_value());
     }
+}
+
+// Return typed into a field of the manual reading or the alert dialog takes the dialog's primary action, as a
+// click on it does; on the alert's switch it saves too and leaves the switch as it was.
+TEST_F(AIUsageModuleViewOnRealX, ReturnInAFieldOrOnTheSwitchOfAnAIDialogTakesItsPrimaryAction)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    using TestSupport::xdotool;
+    make();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    TestSupport::RealKeys keys;
+    const auto shown = [&](const QString &name) {
+        for (auto *widget : window->findChildren<QWidget *>(name))
+            if (widget->isVisible())
+                return widget;
+        return static_cast<QWidget *>(nullptr);
+    };
+    const auto typeInto = [&](const QString &name, const QString &text) {
+        auto *field = inDialog<WBTextField>(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        ASSERT_TRUE(realClick(*field));
+        ASSERT_TRUE(processUntil([&] { return field->hasFocus(); }));
+        ASSERT_TRUE(keys.press(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), text}).has_value());
+        ASSERT_TRUE(processUntil([&] { return field->text() == text; }));
+    };
+    struct Case
+    {
+        const char *name;
+        /// The page the dialog's trigger is on, and the trigger.
+        AIUsageDestination page;
+        const char *trigger;
+        std::function<void()> edit;
+        std::function<bool()> saved;
+    };
+    const Case cases[] = {
+        {"添加记录, Return in 5 小时已用", AIUsageDestination::sources(), "qz.ai.manual",
+         [&] { typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("42")); },
+         [&] {
+             const auto snapshot = model->sources().configuration(AIProvider::codex).manualSnapshot;
+             return snapshot && snapshot->shortWindow && snapshot->shortWindow->usedPercent == 42;
+         }},
+        {"添加记录, Return in the note", AIUsageDestination::sources(), "qz.ai.manual",
+         [&] {
+             typeInto(QStringLiteral("qz.ai.manual.short"), QStringLiteral("43"));
+             typeInto(QStringLiteral("qz.ai.manual.note"), QStringLiteral("usage page"));
+         },
+         [&] {
+             const auto snapshot = model->sources().configuration(AIProvider::codex).manualSnapshot;
+             return snapshot && snapshot->shortWindow && snapshot->shortWindow->usedPercent == 43;
+         }},
+        {"额度提醒, Return in 留意", AIUsageDestination::providerPage(AIProvider::codex), "qz.ai.alert",
+         [&] { typeInto(QStringLiteral("qz.ai.alert.warning"), QStringLiteral("76")); },
+         [&] { return model->quotas().alertRule().warningPercent == 76; }},
+        {"额度提醒, Return on the switch", AIUsageDestination::providerPage(AIProvider::codex), "qz.ai.alert",
+         [&] {
+             typeInto(QStringLiteral("qz.ai.alert.critical"), QStringLiteral("91"));
+             ASSERT_TRUE(keys.tabUntil([&] {
+                 QWidget *focus = QApplication::focusWidget();
+                 return focus != nullptr && focus->objectName() == QStringLiteral("qz.ai.alert.enabled");
+             })) << "Tab never reached the switch";
+         },
+         [&] { return model->quotas().alertRule().criticalPercent == 91 && !model->quotas().alertRule().enabled; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->navigation().navigate(c.page);
+        pump();
+        ASSERT_TRUE(processUntil([&] { return shown(QString::fromLatin1(c.trigger)) != nullptr; }));
+        ASSERT_TRUE(realClick(*shown(QString::fromLatin1(c.trigger))));
+        ASSERT_TRUE(processUntil([&] { return dialogContent() != nullptr && dialogContent()->isVisible(); }));
+        c.edit();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(processUntil([&] { return dialogContent() == nullptr; })) << "Return left the dialog open";
+        EXPECT_TRUE(processUntil(c.saved)) << "nothing was saved";
+        if (dialogContent() != nullptr) {
+            model->dialogs().discardDialogChanges();
+            pump();
+        }
+    }
+}
+
+// A button pressed from the keyboard that works a while (disabled meanwhile) shows its keyboard ring again when it
+// comes back with the focus, as it showed before the press.
+TEST_F(AIUsageModuleViewOnRealX, AButtonPressedFromTheKeyboardKeepsItsRingThroughItsBusyTime)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    holdsClaude = true;
+    make();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    TestSupport::RealKeys keys;
+    model->dialogs().presentDialog(AIUsageDialog::claudeConnect());
+    pump();
+    ASSERT_TRUE(processUntil([&] { return dialogContent() != nullptr && dialogContent()->isVisible(); }));
+    auto *connectButton = inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"));
+    ASSERT_NE(connectButton, nullptr);
+    ASSERT_TRUE(keys.tabUntil([&] { return connectButton->hasFocus(); })) << "Tab never reached the button";
+    ASSERT_TRUE(connectButton->styleContext().focused) << "Tab gives no ring";
+    claude.pending.clear();
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] { return !claude.pending.empty(); })) << "Return started nothing";
+    ASSERT_TRUE(processUntil([&] { return !connectButton->isEnabled(); }));
+    while (claude.answer(ZazovoruVoda::ClaudeSubscriptionReading::unavailable("未登录")))
+        pump();
+    ASSERT_TRUE(processUntil([&] { return !model->dialogs().dialogBusy(); }));
+    auto *again = inDialog<WBButton>(QStringLiteral("qz.ai.claude.enableSync"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(processUntil([&] { return again->hasFocus(); })) << "the focus did not come back to the button";
+    EXPECT_TRUE(processUntil([&] { return again->styleContext().focused; }))
+        << "the button holds the keyboard without its ring";
 }
 
 TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -137,6 +138,18 @@ protected:
     }
 
     bool tabTo(QWidget *target, const QString &key);
+
+    /// A click in the middle of `control` through the X server, the pointer first brought over it as the program
+    /// sees it (a window still being placed would otherwise take the click elsewhere).
+    static bool clickOn(QWidget *control)
+    {
+        QPoint centre;
+        const bool over = processUntil([&] {
+            centre = control->mapToGlobal(control->rect().center());
+            return TestSupport::movePointer(centre) && control->underMouse();
+        });
+        return over && TestSupport::realClick(centre, control->window()->windowHandle());
+    }
 
     static QString described(QWidget *widget)
     {
@@ -482,6 +495,90 @@ TEST_F(CalendarPageOnRealX, EscapeInTheCalendarSearchClearsItAndOnlyAnEmptyField
         });
         EXPECT_TRUE(reached) << "on the sources page: " << model->showSources()
                              << ", the field reads: " << (field ? field->text().toStdString() : "(gone)");
+    }
+}
+
+// A date typed into the deadline and then confirmed with a click on 创建待办: the click takes the keyboard from the
+// field first, and its refused text must still stop the save, as Return on the button would (the field back on its
+// last accepted year, the editor open with its message, nothing written); an accepted text is saved as typed.
+TEST_F(CalendarPageOnRealX, AClickOnSaveAfterARefusedTypedYearKeepsTheEditorOpen)
+{
+    struct Case
+    {
+        const char *name;
+        const char *typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the year 0, refused", "0", false},
+        {"the year 2030, accepted", "2030", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        close();
+        seed({});
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        auto *newButton = window->findChild<QWidget *>(QStringLiteral("qz.calendar.new"));
+        ASSERT_TRUE(tabTo(newButton, QStringLiteral("Tab")));
+        ASSERT_TRUE(press(QStringLiteral("space"), [&] { return coordinator.isPresenting(); }));
+        QWidget *editor = coordinator.topmostPresentation()->content;
+        auto *title = editor->findChild<QLineEdit *>(QStringLiteral("qz.calendar.editor.title"));
+        ASSERT_NE(title, nullptr);
+        ASSERT_TRUE(tabTo(title, QStringLiteral("Tab")));
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("t2")}));
+        ASSERT_TRUE(processUntil([&] {
+            settle();
+            return title->text() == QStringLiteral("t2");
+        }));
+        QAbstractButton *onDate = nullptr;
+        for (auto *segment : editor->findChildren<QAbstractButton *>())
+            if (segment->text() == QStringLiteral("指定日期"))
+                onDate = segment;
+        ASSERT_NE(onDate, nullptr);
+        ASSERT_TRUE(clickOn(onDate));
+        QLineEdit *year = nullptr;
+        ASSERT_TRUE(processUntil([&] {
+            settle();
+            QWidget *deadline = editor->findChild<QWidget *>(QStringLiteral("qz.calendar.editor.deadline-date"));
+            year = deadline ? deadline->findChild<QLineEdit *>(QStringLiteral("workbench-year-input")) : nullptr;
+            return year != nullptr && year->isVisible();
+        })) << "指定日期 shows the deadline's date";
+        const QString before = year->text();
+        ASSERT_TRUE(tabTo(year, QStringLiteral("Tab")));
+        ASSERT_TRUE(press(QStringLiteral("ctrl+a"), [&] { return year->selectedText() == before; }));
+        ASSERT_TRUE(xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QString::fromLatin1(c.typed)}));
+        ASSERT_TRUE(processUntil([&] {
+            settle();
+            return year->text() == QString::fromLatin1(c.typed);
+        }));
+
+        auto *save = editor->findChild<QAbstractButton *>(QStringLiteral("qz.calendar.editor.save"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        ASSERT_TRUE(clickOn(save)) << "创建待办 clicked";
+        if (c.accepted) {
+            ASSERT_TRUE(processUntil([&] {
+                settle();
+                return !coordinator.isPresenting() && model->localReminders().size() == 1u;
+            })) << "the click saves the to-do";
+            const auto &due = model->localReminders().front().due;
+            ASSERT_TRUE(due.has_value());
+            EXPECT_EQ(due->year, 2030);
+            continue;
+        }
+        EXPECT_TRUE(processUntil([&] {
+            settle();
+            return model->errorMessage() == std::optional<std::string>("请检查日期与时间中的输入。");
+        })) << "the editor says why it did not save";
+        settle();
+        EXPECT_TRUE(coordinator.isPresenting()) << "the editor stays open";
+        EXPECT_TRUE(model->localReminders().empty()) << "nothing is saved";
+        EXPECT_EQ(year->text(), before) << "the field is back on its last accepted year";
+        EXPECT_EQ(QApplication::focusWidget(), year)
+            << "the keyboard is back in the field, on " << described(QApplication::focusWidget()).toStdString();
     }
 }
 

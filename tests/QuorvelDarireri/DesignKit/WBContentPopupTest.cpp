@@ -183,7 +183,9 @@ TEST_F(PopoverFixture, ClickingTheToggleOfAnOpenPopupClosesItOnce)
     EXPECT_FALSE(anchor->isPresented());
     settle();
     EXPECT_EQ(anchor->popup(), nullptr) << "not reopened";
-    EXPECT_EQ(presented.count(), 0) << "the page turned the flag off itself";
+    // The pop-up closed itself on its trigger and told the page once; the toggle never saw the click.
+    ASSERT_EQ(presented.count(), 1);
+    EXPECT_FALSE(presented.front().front().toBool());
 }
 
 TEST_F(PopoverFixture, TrueThenFalseWithinOnePassShowsNothing)

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBActivityIndicator.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,13 @@ namespace WBProgressTestCases {
 
 TEST(WBProgressTest, AssistiveTechnologyReadsTheDrawnFractionAsTheBarsValue)
 {
+    // The launcher's accessibility factory, which gives a plain widget that is a window its window element, is asked
+    // before every factory installed earlier: installed after the bar's (as another test of this process may), it
+    // must still leave the bar its own element.
+    {
+        WBProgress first(0);
+    }
+    DarireriAccessibility::installFactory();
     struct Row
     {
         const char *name;

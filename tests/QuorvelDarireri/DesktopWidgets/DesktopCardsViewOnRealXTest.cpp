@@ -42,7 +42,8 @@ QString focusName()
 
 TEST(DesktopCardsViewOnRealX, TheFocusStaysInTheCardsPanelWhenAPressedControlRemakesIt)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     struct Case
     {
         const char *name;

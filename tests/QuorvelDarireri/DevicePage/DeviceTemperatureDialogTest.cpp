@@ -169,7 +169,7 @@ TEST_F(DeviceTemperatureDialogTest, SavingWithNotificationsOffKeepsTheThresholds
     type("cpu", QStringLiteral("90"));
     ASSERT_FALSE(dialog()->notificationsToggle()->isChecked());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(dialog()->dialog(), &enter); // Return is "保存提醒"
+    QApplication::sendEvent(dialog()->dialog()->frame(), &enter); // Return is "保存提醒"
     pump();
     EXPECT_FALSE(dialog());
     EXPECT_DOUBLE_EQ(model->temperatureRule().cpuThreshold, 90);
@@ -279,8 +279,7 @@ TEST_F(DeviceTemperatureDialogTest, RestoreDefaultsCancelAndTheCloseGuard)
     // "取消" after edits closes at once; the reopened dialog shows the saved rule.
     open();
     type("gpu", QStringLiteral("70"));
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(dialog()->dialog(), &escape);
+    dialog()->cancelButton()->click();
     pump();
     EXPECT_FALSE(presenter->isPresented());
     EXPECT_FALSE(confirming());

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 using namespace QuorvelDarireri;
@@ -26,6 +28,14 @@ protected:
         folders.appImages = {"/home/u/Applications"};
         host = std::make_unique<DarireriEditorHost>(owner, DarireriEditorServices{});
         DarireriEditorCardSetup::install(*host, folders, {});
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        // A closed card's window goes on the event loop's next turn, which a test of its own never gives it: it
+        // goes with the test, not in the middle of the next one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QWidget content;

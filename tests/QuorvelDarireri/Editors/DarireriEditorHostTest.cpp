@@ -35,6 +35,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,9 @@ protected:
 
     void SetUp() override
     {
+        // Windows an earlier test of this process closed and left for the event loop to delete go first: deleted in
+        // the middle of this test's menu, they took its pop-up from the screen.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         launcher = std::make_unique<DarireriPanel>();
         launcher->setGeometry(0, 0, 760, 760);
         content = new PressCounter(launcher.get());

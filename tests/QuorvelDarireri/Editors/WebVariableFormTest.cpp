@@ -153,10 +153,13 @@ TEST_F(WebVariableFormTest, SixVariablesScrollInAListOfFiveRows)
     auto five = form("https://example.com/?a={a}&b={b}&c={c}&d={d}&e={e}");
     EXPECT_EQ(five->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
+    // The field takes the focus once its window is active, and is scrolled into view as it takes it.
     card->show();
+    card->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(card.get()));
     card->fields().last()->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    EXPECT_GT(card->scrollArea()->verticalScrollBar()->value(), 0); // the focused field is scrolled into view
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->scrollArea()->verticalScrollBar()->value() > 0; }))
+        << "the focused field is not scrolled into view";
 }
 
 TEST_F(WebVariableFormTest, TheCompletionRunsOnceWhateverClosesTheForm)

@@ -588,6 +588,76 @@ TEST_F(LauncherPanelOnWayland, TheQuitQuestionAboutAnUnsavedCardIsADialogOfThePa
     host()->closeEditor(false);
 }
 
+TEST_F(LauncherPanelOnWayland, QuittingFromAnotherWindowWithAnUnsavedCardAsksOverThePanelAndTheCardComesBackAfter)
+{
+    ASSERT_TRUE(host());
+    KeyTile *key = tile(QStringLiteral("Z"));
+    ASSERT_TRUE(key);
+    clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
+    auto *chooser = qobject_cast<BindingTypeChooser *>(host()->openCard());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }));
+    const auto rows = chooser->rows();
+    const auto web = std::find_if(rows.begin(), rows.end(),
+                                  [](const BindingTypeRow *row) { return row->kind() == TargetKind::web; });
+    ASSERT_NE(web, rows.end());
+    clickWindow(host()->editorPanel()->windowHandle(), inWindow(*web, (*web)->rect().center()));
+    ASSERT_TRUE(serveUntil([&] {
+        return host()->bindingForm() && host()->editorPanel() && exposed(*host()->editorPanel());
+    })) << "the web form never showed";
+    QPointer<BindingForm> form = host()->bindingForm();
+    form->aliasField()->setText(QStringLiteral("docs"));
+
+    // The user goes to another window of the program (the workbench) and hides the launcher with its hot key: the
+    // card is ordered out with it, its edit kept. The quit is asked for from that other window.
+    QWidget other;
+    other.resize(600, 400);
+    other.show();
+    ASSERT_TRUE(serveUntil([&] { return exposed(other); }));
+    controller->presentationActions().hide(false);
+    ASSERT_TRUE(serveUntil(
+        [&] { return !panel()->isVisible() && host()->editorPanel() && !host()->editorPanel()->isVisible(); }));
+    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }))
+        << "the compositor never gave the other window the keyboard";
+
+    bool asked = false;
+    bool cardShownUnderTheQuestion = false;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = nullptr;
+        serveUntil([&] {
+            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
+        });
+        if (!box)
+            return;
+        asked = true;
+        EXPECT_EQ(box->windowHandle()->transientParent(), panel()->windowHandle())
+            << "the question is no dialog of the launcher panel";
+        EXPECT_TRUE(exposed(*panel())) << "the question stands over a launcher panel that is not up";
+        // Whatever the program and the compositor still have to say about the windows is said before the answer:
+        // a card made again beside the question would stand over it.
+        EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
+        cardShownUnderTheQuestion = host()->editorPanel() && host()->editorPanel()->isVisible();
+        typeKey(box->windowHandle(), Qt::Key_Tab);
+        typeKey(box->windowHandle(), Qt::Key_Return);
+        serveUntil([&] { return !box->isVisible(); });
+        if (box->isVisible())
+            box->reject();
+    });
+    EXPECT_FALSE(controller->quitActions().resolveUnsavedChangesBeforeQuit()) << "Tab and Return quit";
+    ASSERT_TRUE(asked) << "no question was asked";
+    EXPECT_FALSE(cardShownUnderTheQuestion) << "the card's pop-up was made again while the question stood";
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
+    EXPECT_TRUE(serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }))
+        << "the card did not come back after 继续编辑";
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
+    EXPECT_FALSE(form->confirmation() && form->confirmation()->isVisible())
+        << "the card came back asking to discard its edit";
+    EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
+    host()->closeEditor(false);
+}
+
 } // namespace
 
 } // namespace PopupsOnWaylandTestCases

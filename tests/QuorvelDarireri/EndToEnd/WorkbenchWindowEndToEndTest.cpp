@@ -329,6 +329,47 @@ TEST_F(WorkbenchWindowEndToEndTest, PlainClicksOnTheBackgroundLeaveTheWindowWher
         << "the window kept following the pointer after the drag, to " << positionText(windowPosition(window));
 }
 
+TEST_F(WorkbenchWindowEndToEndTest, ADragPastTheTopOfTheScreenLeavesTheWindowAtTheTop)
+{
+    launchAgain();
+    std::uint32_t window = 0;
+    ASSERT_TRUE(endToEndWaitUntil([&] { return (window = visibleWorkbench()) != 0; }, 20000)) << "no window";
+    ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == window; }, 10000)) << "the window has no focus";
+    const std::optional<QPoint> start = windowPosition(window);
+    ASSERT_TRUE(start);
+    const auto to = [](const QPoint &place) {
+        return QStringList{"mousemove", QString::number(place.x()), QString::number(place.y())};
+    };
+    // The open middle of the home page, far below the window's top, dragged up to the top row of the screen: the
+    // window would stand 440 rows above the screen if it followed the pointer all the way.
+    const QPoint grip = *start + QPoint(560, 440);
+    endToEndTool("xdotool", to(grip) << "mousedown"
+                                     << "1");
+    for (int step = 1; step <= 6; ++step)
+        endToEndTool("xdotool", to(QPoint(grip.x(), grip.y() - grip.y() * step / 6)));
+    std::optional<QPoint> during;
+    EXPECT_TRUE(endToEndWaitUntil(
+        [&] {
+            during = windowPosition(window);
+            return during && during->y() < start->y();
+        },
+        5000))
+        << "the drag never moved the window up, it stands at " << positionText(during);
+    endToEndTool("xdotool", {"mouseup", "1"});
+    std::optional<QPoint> dropped;
+    EXPECT_TRUE(endToEndWaitUntil(
+        [&] {
+            dropped = windowPosition(window);
+            return dropped && dropped->y() == 0;
+        },
+        5000))
+        << "the window was left at " << positionText(dropped);
+    // It stays there once the drag is over.
+    endToEndTool("xdotool", to(QPoint(700, 500)));
+    EXPECT_TRUE(endToEndWaitUntil([&] { return windowPosition(window) == dropped; }, 2000))
+        << "the window moved on to " << positionText(windowPosition(window));
+}
+
 } // namespace
 
 } // namespace WorkbenchWindowEndToEndTestCases

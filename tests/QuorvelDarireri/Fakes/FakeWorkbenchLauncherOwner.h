@@ -45,6 +45,7 @@ public:
     void rebuildContent() override { calls.push_back("rebuildContent"); }
     void showDarireri() override { calls.push_back("showDarireri"); }
     void showAbout() override { calls.push_back("showAbout"); }
+    void hidePanel() override { ++panelHides; }
     void setWorkbenchActivationPolicy(bool regular) override
     {
         calls.push_back(regular ? "policy:regular" : "policy:accessory");
@@ -83,6 +84,7 @@ public:
     std::optional<std::string> saveError;
     std::optional<std::string> problem;
     bool mayQuit = true;
+    int panelHides = 0;
     bool updateRelaunch = false;
     bool inputHeld = false;
     /// Keeps the update hand-off's completion in `pendingUpdateCompletion` instead of calling it.

@@ -26,6 +26,7 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPaintEvent>
@@ -54,6 +55,14 @@ namespace {
 class WorkbenchOverviewViewTest : public HomePageFixture
 {
 protected:
+    void SetUp() override
+    {
+        HomePageFixture::SetUp();
+        // The pointer at the screen's corner, where it stands when the process starts and where no card of a page
+        // lies: a test before this one may have left it where a card opens, whose hover tint then animates.
+        QCursor::setPos(QPoint(0, 0));
+    }
+
     /// The page on a page background, with the shell's page width and content height in the environment.
     struct Page
     {

@@ -743,7 +743,7 @@ TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)
         std::size_t expectedShows;
     };
     const Case cases[] = {
-        {"the first choice is pending", true, false, {"choosing", "backgroundCheck"}, 1},
+        {"the first choice is pending", true, false, {"backgroundCheck", "choosing"}, 1},
         {"a mode is chosen", false, false, {"startSchedule"}, 0},
         {"an interface review", true, true, {}, 0},
     };

@@ -132,7 +132,8 @@ class LauncherWindowsOnRealX : public testing::Test
 public:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
         ASSERT_TRUE(hotKeys.isAvailable());
         DarireriConfiguration configuration;
         configuration.bindings.clear();

@@ -129,7 +129,8 @@ struct OpenIsland
 
 TEST(WorkbenchMiniPanelViewOnRealX, HidingACardFromTheKeyboardKeepsTheKeyboardOnTheBoard)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     struct Case
     {
         const char *name;
@@ -173,7 +174,8 @@ TEST(WorkbenchMiniPanelViewOnRealX, HidingACardFromTheKeyboardKeepsTheKeyboardOn
 
 TEST(WorkbenchMiniPanelViewOnRealX, TheHeaderKeepsTheKeyboardThroughItsRelayoutsAndASavedLayoutEndsOnEditLayout)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     OpenIsland island;
     ASSERT_TRUE(island.takesTheKeyboard());
     const auto on = [](const char *name) { return [name] { return focusName() == QLatin1String(name); }; };

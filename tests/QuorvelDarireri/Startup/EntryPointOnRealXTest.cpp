@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QLocalServer>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -285,6 +287,160 @@ TEST_F(EntryPointOnRealX, AWebKeysFormInTheRunningProgramFetchesItsSitesIcon)
     EXPECT_TRUE(serveUntil([&] { return server.paths.contains(QStringLiteral("/favicon.ico")); }, 60000))
         << "no request for the site's icon reached the server; asked for: "
         << server.paths.join(QStringLiteral(", ")).toStdString();
+}
+
+/// The windows the window manager manages, bottom first, as decimal ids (as xdotool prints them).
+QStringList stackingOrder()
+{
+    QString printed;
+    runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, &printed);
+    QStringList windows;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto match = hex.globalMatch(printed); match.hasNext();)
+        windows << QString::number(match.next().captured().toULongLong(nullptr, 16));
+    return windows;
+}
+
+/// Whether the window `upper` is shown stacked above the window `lower` (both managed and shown).
+bool shownAbove(const QString &upper, const QString &lower)
+{
+    const QStringList order = stackingOrder();
+    return !upper.isEmpty() && !lower.isEmpty() && order.indexOf(upper) > order.indexOf(lower) &&
+           order.indexOf(lower) >= 0;
+}
+
+QRect windowFrame(const QString &window)
+{
+    QString printed;
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window},
+            &printed);
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString &line : printed.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            x = value.toInt();
+        else if (line.startsWith(QLatin1String("Y=")))
+            y = value.toInt();
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            width = value.toInt();
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            height = value.toInt();
+    }
+    return QRect(x, y, width, height);
+}
+
+// The launcher panel and its cards stand above every window. The workbench's "退出 Quorvel？" is a sheet of the
+// workbench window: asked for there while the panel and a card with an edit still show, it must not open beneath
+// them, where it would take the keys unseen. The launcher's own question about the edit comes after, above both.
+TEST_F(EntryPointOnRealX, TheWorkbenchsQuitQuestionOpensInViewWhileTheLauncherAndAnEditedCardShow)
+{
+    ZazovoruVoda::DarireriConfiguration configuration;
+    configuration.bindings.clear();
+    configuration.settings.defaultView = ZazovoruVoda::DarireriDefaultView::keys;
+    configuration.settings.darireriHotKey = ZazovoruVoda::BindingHotKey{38, true, true, false, false};
+    ZazovoruVoda::ConfigurationStore(m_root.filePath("launcher/configuration.json").toStdString()).save(configuration);
+
+    QProcess program;
+    const Ending ending{program};
+    start(program, {});
+    QString workbench;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            workbench = shownWindow(QStringLiteral("Quorvel"));
+            return !workbench.isEmpty();
+        },
+        60000))
+        << "the workbench never showed";
+    const auto key = [](const QString &keys) {
+        return runTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"), keys}) == 0;
+    };
+    const auto active = [] {
+        QString window;
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &window);
+        return window;
+    };
+    QString panel;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            panel = shownWindow(QStringLiteral("Quorvel 启动器"));
+            if (panel.isEmpty())
+                key(QStringLiteral("ctrl+alt+j"));
+            return !panel.isEmpty() && active() == panel;
+        },
+        30000))
+        << "the hot key never showed the launcher with the keyboard";
+
+    // Key Z's chooser, its fourth kind (the web page), and a name typed into its form.
+    ASSERT_TRUE(key(QStringLiteral("z")));
+    ASSERT_TRUE(pollUntil([&] { return !active().isEmpty() && active() != panel; }, 20000))
+        << "the chooser never took the keyboard";
+    for (const char *step : {"Down", "Down", "Down", "Return"})
+        ASSERT_TRUE(key(QString::fromLatin1(step)));
+    QString card;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            card = shownWindow(QStringLiteral("绑定网页"));
+            return !card.isEmpty() && active() == card;
+        },
+        20000))
+        << "the web form never opened with the keyboard";
+    ASSERT_EQ(runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                  QStringLiteral("40"), QStringLiteral("docs")}),
+              0);
+
+    // A click on the workbench beside the launcher: the workbench takes the keyboard, the launcher and its card stay.
+    const QRect bench = windowFrame(workbench);
+    const QRect launcher = windowFrame(panel).united(windowFrame(card));
+    QPoint beside(bench.left() + 12, bench.top() + 12);
+    if (launcher.contains(beside))
+        beside = QPoint(bench.left() + 12, bench.bottom() - 12);
+    ASSERT_FALSE(launcher.contains(beside)) << "the launcher covers the workbench whole";
+    ASSERT_EQ(
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(beside.x()),
+                                            QString::number(beside.y()), QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+    ASSERT_TRUE(pollUntil([&] { return active() == workbench; }, 20000)) << "the workbench never took the keyboard";
+
+    ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
+    const auto covers = [&](const QString &title) {
+        const QString window = shownWindow(title);
+        return !window.isEmpty() && shownAbove(window, workbench);
+    };
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            return active() == workbench && !covers(QStringLiteral("Quorvel 启动器")) &&
+                   !covers(QStringLiteral("绑定网页"));
+        },
+        20000))
+        << "the question opened beneath the launcher panel or its card";
+
+    // Tab from the sheet to 取消, 只关闭窗口 and 退出 Quorvel, which Space presses: the launcher asks about the edit,
+    // above its panel and its card, and 继续编辑 (Tab, Return) gives the card its keyboard back.
+    for (const char *step : {"Tab", "Tab", "Tab", "space"})
+        ASSERT_TRUE(key(QString::fromLatin1(step)));
+    QString question;
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            question = shownWindow(QStringLiteral("还有未保存的修改"));
+            const QString shownPanel = shownWindow(QStringLiteral("Quorvel 启动器"));
+            const QString shownCard = shownWindow(QStringLiteral("绑定网页"));
+            return !question.isEmpty() && active() == question && shownAbove(question, shownPanel) &&
+                   shownAbove(question, shownCard);
+        },
+        20000))
+        << "the launcher's question is not above its panel and card with the keyboard";
+    ASSERT_FALSE(question.isEmpty());
+    ASSERT_TRUE(key(QStringLiteral("Tab")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            card = shownWindow(QStringLiteral("绑定网页"));
+            return shownWindow(QStringLiteral("还有未保存的修改")).isEmpty() && !card.isEmpty() && active() == card;
+        },
+        20000))
+        << "继续编辑 did not give the card its keyboard back";
+    EXPECT_EQ(program.state(), QProcess::Running) << "继续编辑 quit the program";
 }
 
 } // namespace

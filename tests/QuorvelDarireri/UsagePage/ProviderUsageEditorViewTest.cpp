@@ -7,6 +7,8 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/UsagePage/UsageCategoryPicker.h"
 #include "QuorvelDarireri/UsagePage/UsageIconPicker.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
@@ -18,6 +20,7 @@
 #include "UsageStatisticsViewFixture.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -493,6 +496,66 @@ TEST_F(ProviderUsageEditorViewTest, TheCardSettingsChosenInTheFormAreStoredWithT
     EXPECT_EQ(stored.categoryID, std::optional<std::string>(category));
     EXPECT_EQ(stored.icon, UsageCardIcon::symbol("server.rack"));
     EXPECT_FALSE(stored.displayName.has_value());
+}
+
+/// The editor on a real X server (its own test entry), typed into with the server's pointer and keys.
+class ProviderUsageEditorViewOnRealX : public ProviderUsageEditorViewTest
+{
+};
+
+// Return typed in the 搬瓦工 form's VEID or API Key field verifies and saves, as "验证并保存" does.
+TEST_F(ProviderUsageEditorViewOnRealX, ReturnInAFieldOfTheBandwagonFormVerifiesAndSaves)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    TestSupport::RealKeys keys;
+    const auto typeInto = [&](QLineEdit *field, const QString &text) {
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(TestSupport::realClick(field->mapToGlobal(field->rect().center()), window->windowHandle()));
+        ASSERT_TRUE(processUntil([&] { return field->hasFocus(); }));
+        ASSERT_TRUE(TestSupport::xdotool({QStringLiteral("type"), text}).has_value());
+        ASSERT_TRUE(processUntil([&] { return field->text() == text; }));
+    };
+    struct Case
+    {
+        const char *name;
+        /// The field Return is typed in last.
+        bool inKey;
+        QString resource;
+    };
+    const Case cases[] = {
+        {"Return in the API Key field", true, QStringLiteral("765432")},
+        {"Return in the VEID field", false, QStringLiteral("765433")},
+    };
+    std::size_t count = trafficModel().sources().size();
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        presentation.beginNew(ProviderUsageKind::bandwagon);
+        pump();
+        ASSERT_NE(view(), nullptr);
+        if (row.inKey) {
+            typeInto(view()->resourceField(), row.resource);
+            typeInto(view()->keyField(), QStringLiteral("kiwi-typed-key"));
+        } else {
+            typeInto(view()->keyField(), QStringLiteral("kiwi-typed-key"));
+            typeInto(view()->resourceField(), row.resource);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        const int calls = sources.usage.calls;
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(processUntil([&] { return sources.usage.calls > calls; })) << "the key was never verified";
+        EXPECT_TRUE(processUntil([&] { return editor() == nullptr; })) << "the form stays open";
+        EXPECT_TRUE(processUntil([&] { return trafficModel().sources().size() == count + 1; })) << "nothing was saved";
+        count = trafficModel().sources().size();
+        if (editor() != nullptr) {
+            presentation.dropEditor();
+            pump();
+        }
+    }
 }
 
 } // namespace

@@ -1188,6 +1188,54 @@ TEST(VaultModuleViewOnRealX, ReturnInTheFingerprintDefaultDialogPressesTheFocuse
     }
 }
 
+// On a real X server, the passwords typed through xdotool: a wrong current password in 修改独立密码 confirmed with
+// Return in 确认新密码 leaves the dialog open with the model's message, the three password fields empty and the hint
+// kept, and the keyboard on 当前密码, where the person types again from the first field.
+TEST(VaultModuleViewOnRealX, AWrongCurrentPasswordPutsTheKeyboardOnTheCurrentPassword)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    fixture.model->sessionModel().beginPasswordChange();
+    fixture.pump();
+    QPointer<VaultPasswordSheet> change = fixture.window->findChild<VaultPasswordSheet *>();
+    ASSERT_NE(change, nullptr);
+    const QString hint = change->hintField()->text();
+    TestSupport::RealKeys keys;
+    const auto typeInto = [&](QLineEdit *field, const char *text) {
+        ASSERT_TRUE(keys.tabUntil([&] { return field->hasFocus(); }));
+        ASSERT_TRUE(TestSupport::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QString::fromLatin1(text)}));
+        ASSERT_TRUE(processUntil([&] { return field->text() == QString::fromLatin1(text); }));
+    };
+    typeInto(change->currentField()->field(), "not-the-password");
+    typeInto(change->newPasswordFields()->passwordField()->field(), "Quorvel-new-2027!");
+    typeInto(change->newPasswordFields()->confirmationField()->field(), "Quorvel-new-2027!");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(change->confirmButton()->isEnabled());
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    // The model's work runs where the fixture holds it.
+    fixture.settle([&] {
+        return !fixture.model->sessionModel().busy() && fixture.model->sessionModel().errorMessage().has_value();
+    });
+    ASSERT_TRUE(fixture.model->sessionModel().errorMessage().has_value()) << "the change is refused";
+    EXPECT_EQ(fixture.model->sessionModel().errorMessage().value_or(QString()),
+              QStringLiteral("密码不正确，或加密文件已损坏。"));
+    ASSERT_FALSE(change.isNull()) << "the dialog stays";
+    EXPECT_TRUE(fixture.model->sessionModel().isUnlocked());
+    EXPECT_TRUE(change->currentField()->text().isEmpty());
+    EXPECT_TRUE(change->newPasswordFields()->password().isEmpty());
+    EXPECT_TRUE(change->newPasswordFields()->confirmation().isEmpty());
+    EXPECT_EQ(change->hintField()->text(), hint) << "the hint stays";
+    EXPECT_TRUE(processUntil([&] { return change->currentField()->field()->hasFocus(); }))
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+}
+
 // On a real X server: Escape with the list of 闲置自动锁定 open closes the list alone and stays on 保护与备份; the
 // next Escape goes back to 私密空间.
 TEST(VaultModuleViewOnRealX, EscapeOnTheOpenIdleLockListClosesTheListAndStaysOnTheProtectionPage)
@@ -1491,6 +1539,8 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     VaultRestoreSheet *restore = openRestoreSheet(fixture);
     ASSERT_NE(restore, nullptr);
     EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份"));
+    ASSERT_NE(QAccessible::queryAccessibleInterface(restore), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(restore)->text(QAccessible::Name), QStringLiteral("验证备份"));
     EXPECT_EQ(restore->sourceLabel()->text(), QStringLiteral("尚未选择加密备份"));
     EXPECT_TRUE(restore->notReplacedLabel()->isVisibleTo(restore));
     VaultPageFixture::type(restore->passwordField()->field(), QStringLiteral("先打的字"));
@@ -1514,6 +1564,13 @@ TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
     fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
     ASSERT_TRUE(fixture.model->backupModel().restorePreview());
     EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("确认恢复备份"));
+    // A screen reader hears the new title as the dialog's name and in its close button's.
+    const auto spoken = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(spoken(restore), QStringLiteral("确认恢复备份"));
+    EXPECT_EQ(spoken(restore->frame()->closeButton()), QStringLiteral("关闭确认恢复备份"));
     EXPECT_EQ(restore->verifiedLabel()->text(), QStringLiteral("验证通过 · 1 条文本"));
     EXPECT_EQ(restore->previewSourceLabel()->text(), QStringLiteral("备份.quorvelvault"));
     EXPECT_TRUE(restore->replaceNotice()->isVisibleTo(restore)) << "the space present keeps a copy: the warning shows";
@@ -1957,6 +2014,46 @@ TEST(VaultModuleView, TheTitleSearchListsMatchingTitlesAndKeepsOrMovesTheSelecti
     unlocked->setQuery(QString());
     fixture.pump();
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
+}
+
+// On a real X server: Tab to a row of the text list and Return (or the keypad's Enter) opens its text, as Space does.
+TEST(VaultModuleViewOnRealX, ReturnOnAFocusedTextRowOpensItsTextAsSpaceDoes)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+    std::vector<ZazovoruVoda::PrivateDocument> texts;
+    for (int index = 0; index < 4; ++index)
+        texts.push_back(searchText("文本 " + std::to_string(index)));
+    ASSERT_TRUE(fixture.model->documentsModel().commit(texts));
+    fixture.pump();
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    const auto row = [&](const QString &title) -> VaultTextRow * {
+        for (VaultTextRow *row : unlocked->rows())
+            if (row->text() == title && row->isVisible())
+                return row;
+        return nullptr;
+    };
+    TestSupport::RealKeys keys;
+    struct Case
+    {
+        const char *title;
+        const char *key;
+    };
+    const Case cases[] = {{"文本 2", "Return"}, {"文本 1", "KP_Enter"}, {"文本 3", "space"}, {"文本 0", "Return"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " by " + c.key);
+        const QString title = QString::fromUtf8(c.title);
+        ASSERT_TRUE(keys.tabUntil([&] { return row(title) != nullptr && row(title)->hasFocus(); }))
+            << "Tab never reached the row";
+        ASSERT_TRUE(keys.press(QString::fromLatin1(c.key)));
+        EXPECT_TRUE(processUntil([&] { return unlocked->titleField()->text() == title; })) << "the text stayed";
+        EXPECT_TRUE(processUntil([&] { return row(title) != nullptr && row(title)->isSelected(); }));
+    }
 }
 
 TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileScrolling)

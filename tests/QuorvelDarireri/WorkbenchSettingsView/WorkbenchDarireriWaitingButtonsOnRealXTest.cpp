@@ -80,7 +80,8 @@ bool closeStandInDialog(QWidget *window, QuorvelDarireriTests::FakeFileChooser::
 
 TEST(WorkbenchDarireriWaitingButtonsOnRealX, TheFocusIsBackOnTheButtonOfTheSectionWhenItsWaitEnds)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     using WorkbenchDarireriSectionFixture::Section;
     struct Case
     {
@@ -127,7 +128,8 @@ TEST(WorkbenchDarireriWaitingButtonsOnRealX, TheFocusIsBackOnTheButtonOfTheSecti
 
 TEST(WorkbenchDarireriWaitingButtonsOnRealX, TheFocusIsBackOnChooseApplicationWhenItsDialogCloses)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     QuorvelDarireriTests::WorkbenchBindingFixture fixture;
     ASSERT_TRUE(activate(fixture.window.get()));
     fixture.openManager();

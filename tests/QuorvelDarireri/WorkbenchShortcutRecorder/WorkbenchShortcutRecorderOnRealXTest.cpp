@@ -37,7 +37,8 @@ bool xdotool(const QStringList &arguments)
 
 TEST(WorkbenchShortcutRecorderOnRealX, AGlobalShortcutPressedOrHeldInTheDialogBecomesTheCandidateAndKeepsItOpen)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     struct Case
     {
         const char *name;
@@ -112,7 +113,8 @@ TEST(WorkbenchShortcutRecorderOnRealX, AGlobalShortcutPressedOrHeldInTheDialogBe
 // takes, as the workbench's root and scene views do.
 TEST(WorkbenchShortcutRecorderOnRealX, ReturnSavesTheCandidateAfterAClickOnTheDialogsEmptySpace)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     const BindingHotKey controlShiftL{37, true, false, true, false};
     ShortcutRecorderFixture fixture;
     fixture.window->setFocusPolicy(Qt::ClickFocus);

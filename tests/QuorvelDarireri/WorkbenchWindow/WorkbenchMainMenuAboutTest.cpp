@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -29,7 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 #include <memory>
@@ -172,6 +176,55 @@ TEST(WorkbenchMainMenuAbout, AboutBringsTheLauncherForwardWithTheKeyboardHelpCar
     QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
     EXPECT_TRUE(processUntil([&about] { return about.card() == nullptr; }));
     EXPECT_FALSE(about.controller->views().editing->showsOverlay());
+    EXPECT_TRUE(about.controller->views().panel->isVisible());
+}
+
+// On a real X server (Xvfb with openbox, a session of this test's own), the keys pressed through xdotool: 关于 Quorvel
+// chosen from the keyboard in the brand menu shows the card with its 知道了 holding the keyboard, inside an element a
+// screen reader hears as the dialog "顺手的键盘操作"; Tab stays on the card's one answer and Return on it closes the
+// card, the launcher kept. Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt).
+TEST(WorkbenchMainMenuAboutOnRealX, TheKeyboardHelpCardOpensWithItsAnswerHoldingTheKeyboard)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    AboutFixture about;
+    TestSupport::RealKeys keys;
+    about.controller->menuActions().openWorkbench();
+    ASSERT_NE(about.workbench, nullptr);
+    QWidget *window = about.workbench->window();
+    ASSERT_TRUE(processUntil([&] { return window->isVisible() && window->isActiveWindow(); }))
+        << "the workbench window has the keyboard";
+    QWidget *brand = about.workbench->rootView()->findChild<QWidget *>(QStringLiteral("window-brand"));
+    ASSERT_NE(brand, nullptr);
+    ASSERT_TRUE(keys.tabUntil([&] { return brand->hasFocus(); })) << "Tab reaches the brand";
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused != nullptr && focused->objectName() == QStringLiteral("workbench-menu-about");
+    })) << "the menu opens on 关于 Quorvel";
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+
+    KeyboardHelpCard *card = nullptr;
+    ASSERT_TRUE(processUntil([&] { return (card = about.card()) != nullptr && card->isVisible(); }))
+        << "the card shows";
+    QAbstractButton *done = nullptr;
+    for (QAbstractButton *button : card->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("知道了"))
+            done = button;
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(processUntil([&] { return done->hasFocus() && done->window()->isActiveWindow(); }))
+        << "知道了 holds the keyboard";
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("顺手的键盘操作"));
+
+    for (const char *key : {"Tab", "shift+Tab"}) {
+        ASSERT_TRUE(keys.press(QString::fromLatin1(key)));
+        EXPECT_TRUE(done->hasFocus()) << key << " leaves the card's one answer";
+    }
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    EXPECT_TRUE(processUntil([&] { return about.card() == nullptr; })) << "Return on 知道了 closes the card";
     EXPECT_TRUE(about.controller->views().panel->isVisible());
 }
 

@@ -25,7 +25,8 @@ using QuorvelDarireri::CheckCounts;
 
 TEST(CalendarFixtureWindowsOnRealX, TheInvisibleEditorWindowNeverTakesTheFocusFromTheUsersWindow)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
     const std::filesystem::path root(temporary.path().toStdString());

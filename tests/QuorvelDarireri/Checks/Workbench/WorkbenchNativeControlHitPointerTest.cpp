@@ -147,6 +147,12 @@ TEST(WorkbenchNativeControlHitPointerTest, ThePointerPartPassesEveryCheckAndPuts
 {
     PointerSeamsGuard guard;
     useQtPointer();
+    // The pointer goes back where it was for the tests after this one, whatever this one finds.
+    struct PointerBack
+    {
+        QPoint at = QCursor::pos();
+        ~PointerBack() { QCursor::setPos(at); }
+    } pointerBack;
     QCursor::setPos(QPoint(37, 41));
     ButtonCursorPolicy::shared().refreshAll(ButtonHoverCursor::arrow);
     const auto results = WorkbenchNativeControlHitChecks::runPointer();
