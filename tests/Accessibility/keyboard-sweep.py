@@ -124,6 +124,8 @@ class Sweep:
         self.walked = []
         # The navigation items whose Return is judged already: later visits take the screen reader's Press.
         self.judged_items = set()
+        # The pop-up triggers of the window judged already, named: a trigger on every page is judged once.
+        self.header_triggers = set()
         self.events = 0
         self.listener = Atspi.EventListener.new(self._changed)
         # What a sample changes: a reading's name or text. Opening or closing a pop-up changes the tree's children
@@ -376,6 +378,9 @@ class Sweep:
         Of triggers repeated on rows ("… 的进程操作") the first is judged."""
         seen = set()
         for trigger in walk(within):
+            # The window's header (the brand menu) shows on every page: judged on the first.
+            if within == self.workbench and trigger.name in self.header_triggers:
+                continue
             if not trigger.enabled or not trigger.showing or not (
                     trigger.role == Atspi.Role.COMBO_BOX or "ShowMenu" in trigger.actions):
                 continue
@@ -387,6 +392,8 @@ class Sweep:
                 self.row(view, trigger.name, "Escape inside a pop-up", "NOT JUDGED",
                          "the process actions are refused to a program run as root: their menu does not open")
                 continue
+            if within == self.workbench:
+                self.header_triggers.add(trigger.name)
             self.judge_popup(view, trigger.name, trigger.role, still_there)
 
     def click(self, node):
@@ -554,8 +561,10 @@ class Sweep:
             self.judge_switch(entry, view, switch_name)
         self.reset()
         if "edit" in entry:
-            self.judge_field_return(entry, view)
+            # Escape first: its question is answered with 放弃修改 and nothing is saved, so the same text is still an
+            # edit when Return then saves it.
             self.judge_edit_escape(entry, view)
+            self.judge_field_return(entry, view)
         else:
             self.row(view, name, "Return in a dialog's field; Escape after an edit", "NOT JUDGED",
                      "no field here takes an edit the sweep can make and undo safely (only searches, a recorder, "
