@@ -36,6 +36,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchZoneReading.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusTakeOver.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
@@ -69,6 +70,7 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
     m_contentLayout = new QVBoxLayout(this);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
+    m_remake = new WorkbenchRemake::Scheduler(this, [this] { rebuild(); });
 
     m_dialogPresenter = new WorkbenchItemModalPresenter<AIUsageDialogItem>(
         this,
@@ -236,13 +238,9 @@ void AIUsageModuleView::syncModals()
 
 void AIUsageModuleView::scheduleRebuild()
 {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
+    // Readings arrive while the person may have a list of the section open: it stays open, and the section catches
+    // up once it closed.
+    m_remake->request();
 }
 
 void AIUsageModuleView::resizeEvent(QResizeEvent *event)
@@ -279,21 +277,18 @@ void AIUsageModuleView::rebuild()
         prices->showModel();
         return;
     }
-    // The section is made anew: a focus it held (the button that opened a dialog, the link to another section)
-    // goes on in the new one instead of falling to the header's first button as the old one hides.
-    QWidget *focus = QApplication::focusWidget();
-    const bool heldFocus = m_section && focus != nullptr && m_section->isAncestorOf(focus);
-    const QString heldName =
-        heldFocus && m_shownDestination && *m_shownDestination == destination ? focus->objectName() : QString();
+    // The section is made anew: a focus it held (a select whose list just closed, the button that opened a dialog,
+    // the link to another section) goes on in the new one instead of falling to the header's first button as the
+    // old one hides: the same control when the section shows the same destination, else the new one's first.
+    const WorkbenchRemake::Held held(m_section);
+    const bool sameDestination = m_shownDestination && *m_shownDestination == destination;
     // The chart going away is not the pointer leaving it: its pick stays page state for the chart that follows.
     if (m_tokenChart)
         m_tokenChart->setOnSelection({});
     m_tokenChart = nullptr;
     while (QLayoutItem *item = m_contentLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (QWidget *widget = item->widget())
+            WorkbenchRemake::retire(widget);
         delete item;
     }
     QWidget *made = nullptr;
@@ -330,8 +325,8 @@ void AIUsageModuleView::rebuild()
     // opener's name in the new section, which it finds only among shown ones.
     if (isVisible())
         made->show();
-    if (heldFocus)
-        WorkbenchFocusTakeOver::takeOver(made, heldName);
+    if (held.holds() && (!sameDestination || held.restore(made) == nullptr))
+        WorkbenchFocusTakeOver::takeOver(made);
 }
 
 void AIUsageModuleView::goBack()

@@ -29,6 +29,9 @@ class TerminalLaunching;
 class UsageResetClock;
 class WorkbenchModalPresenter;
 class WorkbenchZoneReading;
+namespace WorkbenchRemake {
+class Scheduler;
+}
 template <typename Item> class WorkbenchItemModalPresenter;
 
 /// The dialog of the model as the page presents it: one presentation per dialog identity.
@@ -174,7 +177,7 @@ private:
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
     WorkbenchModalPresenter *m_priceDiscardPresenter = nullptr;
     WorkbenchModalPresenter *m_errorPresenter = nullptr;
-    bool m_rebuildPending = false;
+    WorkbenchRemake::Scheduler *m_remake = nullptr;
     bool m_syncingModals = false;
     bool m_putAway = false;
     double m_contentWidth = 864;

@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -315,16 +316,16 @@ QWidget *CalendarSourcesPage::connectionControl(CalendarPermissionTarget target)
 
 void CalendarSourcesPage::rebuild()
 {
+    // The control the keyboard is on (a switch just pressed, the list's disclosure) is found again in the page made
+    // anew.
+    const WorkbenchRemake::Held held(this);
     if (m_cards) {
         m_layout->removeWidget(m_cards);
-        m_cards->hide();
-        m_cards->deleteLater();
+        WorkbenchRemake::retire(m_cards);
     }
     while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
+        if (item->widget())
+            WorkbenchRemake::retire(item->widget());
         delete item;
     }
     m_searchField = nullptr;
@@ -473,6 +474,7 @@ void CalendarSourcesPage::rebuild()
     m_layout->addWidget(m_cards);
     m_layout->addStretch(1);
     updateGeometry();
+    held.restore(this);
 }
 
 void CalendarSourcesPage::rebuildList()
@@ -508,6 +510,8 @@ void CalendarSourcesPage::rebuildList()
             layout->addWidget(new CalendarSourcesRow(*members[index], index + 1 == members.size(), m_model, content));
     }
     layout->addStretch(1);
+    // A calendar's switch the keyboard is on goes with the old list: the same switch of the new list takes it.
+    const WorkbenchRemake::Held held(m_list->widget());
     m_list->setWidget(content);
     // Tab goes from the list into its switches before the reminders row: a list made again for a search holds new
     // widgets, which the toolkit would put after the rest of the page.
@@ -516,6 +520,7 @@ void CalendarSourcesPage::rebuildList()
     m_list->setWidgetResizable(true);
     m_list->setFixedHeight(listHeight(filtered.size(), accounts.size()));
     updateGeometry();
+    held.restore(content);
 }
 
 int CalendarSourcesPage::heightForWidth(int width) const

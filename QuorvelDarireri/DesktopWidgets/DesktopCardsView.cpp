@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardActions.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardContentView.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardPanel.h"
@@ -169,13 +170,12 @@ void DesktopCardsView::send(DesktopCardPreference card) const
 void DesktopCardsView::rebuild()
 {
     // The control the keyboard is on, by its card's panel and its place there: the panel made anew puts it back on
-    // the same control, so a switch just pressed keeps the focus.
+    // the same control, so a switch just pressed keeps the focus. A select whose list just closed holds it too,
+    // though the list's window still had the keys.
     std::optional<std::pair<QString, qsizetype>> focus;
-    if (QWidget *focused = QApplication::focusWidget())
-        for (const QPointer<QWidget> &old : m_panels)
-            if (old && old->isAncestorOf(focused))
-                focus.emplace(old->property("desktopCardKind").toString(),
-                              old->findChildren<QWidget *>().indexOf(focused));
+    for (const QPointer<QWidget> &old : m_panels)
+        if (QWidget *held = old ? WorkbenchRemake::heldControl(old) : nullptr)
+            focus.emplace(old->property("desktopCardKind").toString(), old->findChildren<QWidget *>().indexOf(held));
     for (const QPointer<QWidget> &old : m_panels)
         if (old) {
             // The control that sent the change may be inside: it goes once its signal has returned, and leaves

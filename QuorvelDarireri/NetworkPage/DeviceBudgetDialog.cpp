@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceRuleControls.h"
@@ -20,7 +21,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,6 +108,8 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitorin
         draft.enabled = on;
         m_drafts->setBudget(draft);
     });
+    // A switch takes Space; Return on it is the dialog's, as on a check box: it saves.
+    m_enabled->installEventFilter(this);
     headerRow->addWidget(m_enabled, 0, Qt::AlignVCenter);
     bodyColumn->addWidget(header);
     auto *form = new QWidget;
@@ -116,6 +121,7 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitorin
     auto *cancel = new WBButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("qz.network.budget.cancel"));
     connect(cancel, &WBButton::clicked, this, [this] { requestClose(); });
+    m_cancel = cancel;
     m_save = new WBButton(QStringLiteral("保存预算"), WBButtonStyle(true));
     m_save->setObjectName(QStringLiteral("qz.network.budget.save"));
     connect(m_save, &WBButton::clicked, this, [this] { save(); });
@@ -322,11 +328,12 @@ void DeviceBudgetDialog::rebuildBody()
 {
     if (!m_drafts || !m_model)
         return;
+    // The control the person just used (a select whose list just closed, a check box) is found again in the form
+    // made anew, so that the next key acts on it instead of the dialog's close control.
+    const WorkbenchRemake::Held held(m_bodyLayout->parentWidget());
     while (auto *item = m_bodyLayout->takeAt(0)) {
         if (auto *widget = item->widget()) {
-            // Out of sight at once: it is deleted only when the event loop next turns.
-            widget->hide();
-            widget->deleteLater();
+            WorkbenchRemake::retire(widget);
         } else if (auto *layout = item->layout())
             delete layout;
         delete item;
@@ -499,9 +506,30 @@ void DeviceBudgetDialog::rebuildBody()
     WorkbenchEnvironment::announceAdoption(m_headerLabels);
     WorkbenchEnvironment::announceAdoption(sections);
     m_save->setEnabled(!saving);
+    // Tab goes through the form as it stands, from the switch above it to 取消 and 保存预算 below it.
+    WorkbenchRemake::chainTabOrder(m_enabled, {sections}, m_cancel);
+    QWidget::setTabOrder(m_cancel, m_save);
+    // A form that takes no input now (a save under way) holds the keyboard in the dialog until it does.
+    if (held.holds() && held.restore(sections) == nullptr && QApplication::focusWidget() == nullptr)
+        m_frame->setFocus(Qt::OtherFocusReason);
     // The new rows take their places when the event loop lays the body out.
     if (m_revealPending)
         QTimer::singleShot(0, this, [this] { revealRefusal(); });
+}
+
+bool DeviceBudgetDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_enabled && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && m_save->isEnabled())
+                m_save->click();
+            event->accept();
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool DeviceBudgetDialog::event(QEvent *event)

@@ -47,6 +47,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildBody();
@@ -68,6 +69,7 @@ private:
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_headerLabels = nullptr;
     WBSettingSwitch *m_enabled = nullptr;
+    WBButton *m_cancel = nullptr;
     WBButton *m_save = nullptr;
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
     bool m_rebuildPending = false;

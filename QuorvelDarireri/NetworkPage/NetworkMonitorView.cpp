@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSheetView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
@@ -57,6 +58,7 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
     m_scroll->setObjectName(QStringLiteral("qz.page.network"));
     monitorLayout->addWidget(m_scroll);
     m_stack->addWidget(m_monitor);
+    m_remake = new WorkbenchRemake::Scheduler(this, [this] { rebuild(); });
 
     const QPointer<NetworkMonitorView> guard(this);
     m_budgetPresenter = new WorkbenchModalPresenter(
@@ -111,28 +113,16 @@ std::string NetworkMonitorView::timeZone() const
     return QTimeZone::systemTimeZoneId().toStdString();
 }
 
-void NetworkMonitorView::scheduleRebuild(int delayMilliseconds)
+void NetworkMonitorView::scheduleRebuild()
 {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(delayMilliseconds, this, [this] {
-        m_rebuildPending = false;
-        // Samples arrive every second, and a rebuild replaces the interface box with its open list: the list
-        // would close under the pointer before a row could be chosen.
-        if (holdsOpenList()) {
-            scheduleRebuild(200);
-            return;
-        }
-        rebuild();
-    });
+    // Samples arrive every second, and a rebuild replaces the interface box with its open list: while one is open
+    // the rebuild waits for it to close, so a row can be chosen.
+    m_remake->request();
 }
 
 bool NetworkMonitorView::holdsOpenList() const
 {
-    const auto buttons = m_cards->findChildren<WBPopUpButton *>();
-    return std::any_of(buttons.begin(), buttons.end(),
-                       [](const WBPopUpButton *button) { return button->choicePanel() != nullptr; });
+    return WorkbenchRemake::holdsOpenPopup(m_cards);
 }
 
 void NetworkMonitorView::showEvent(QShowEvent *event)
@@ -183,12 +173,11 @@ void NetworkMonitorView::rebuild()
     m_builtFrom = builtFromModel();
     m_cardsLayout->setContentsMargins(pageInsets().toMargins());
 
+    // The control the person holds (the interface select, a card's button) is found again in the cards made anew.
+    const WorkbenchRemake::Held held(m_cards);
     while (auto *item = m_cardsLayout->takeAt(0)) {
-        if (auto *widget = item->widget()) {
-            // Out of sight at once: it is deleted only when the event loop next turns.
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (auto *widget = item->widget())
+            WorkbenchRemake::retire(widget);
         delete item;
     }
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
@@ -221,6 +210,7 @@ void NetworkMonitorView::rebuild()
     noteRow->addWidget(zone, 0, Qt::AlignTop);
     m_cardsLayout->addWidget(new WBPageNote(note));
     m_cardsLayout->addStretch(1);
+    held.restore(m_cards);
 }
 
 QMarginsF NetworkMonitorView::pageInsets() const

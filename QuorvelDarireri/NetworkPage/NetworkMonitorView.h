@@ -30,6 +30,9 @@ class UsageResetClock;
 class WorkbenchModalCoordinator;
 class WorkbenchModalPresenter;
 class WorkbenchScrollView;
+namespace WorkbenchRemake {
+class Scheduler;
+}
 
 /// The workbench page of the route `network`: the period traffic and budget card above the live interface card and
 /// a note with the recording time zone; in their place the traffic records page while the model asks for it. It
@@ -93,7 +96,7 @@ private:
     void showLive(NetworkLiveCard &card, const NetworkMonitorReading &reading);
     QWidget *makeInterfaceSheet();
     /// Rebuilds the cards once the event loop turns, or, while one of their lists is open, once it has closed.
-    void scheduleRebuild(int delayMilliseconds = 0);
+    void scheduleRebuild();
     bool holdsOpenList() const;
 
     QPointer<DeviceStatusModel> m_model;
@@ -108,7 +111,7 @@ private:
     WorkbenchModalPresenter *m_budgetPresenter = nullptr;
     WorkbenchModalPresenter *m_optionsPresenter = nullptr;
     QPointer<QWidget> m_budgetDialog;
-    bool m_rebuildPending = false;
+    WorkbenchRemake::Scheduler *m_remake = nullptr;
     /// What the monitor's cards were last built from: the reading, the history's length and last point, which the
     /// live chart draws, and the insets. None while the records page is shown or before the first build.
     struct BuiltFrom

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLiveCard.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPeriodCard.h"
@@ -20,7 +21,7 @@ void NetworkMonitorView::modelChanged()
 {
     // The device model announces each sample, its traffic and its processes; building both cards anew for an
     // announcement that changes none of their figures cost the resting page several per cent of a core.
-    if (!m_model || !m_builtFrom || m_model->showingNetworkHistory() || m_rebuildPending) {
+    if (!m_model || !m_builtFrom || m_model->showingNetworkHistory() || m_remake->isPending()) {
         scheduleRebuild();
         return;
     }
@@ -55,7 +56,7 @@ void NetworkMonitorView::refreshWhenCounted()
 
 void NetworkMonitorView::refreshFigures()
 {
-    if (!m_model || !m_builtFrom || m_model->showingNetworkHistory() || m_rebuildPending) {
+    if (!m_model || !m_builtFrom || m_model->showingNetworkHistory() || m_remake->isPending()) {
         scheduleRebuild();
         return;
     }

@@ -8,7 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -21,11 +21,9 @@
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -39,31 +37,6 @@ using ZazovoruVoda::NetworkTrafficPeriod;
 namespace Views = NetworkPageViews;
 
 namespace {
-
-/// What tells a control of a section apart from the others, so that its copy in the section made again is found.
-struct RecordsFocusKey
-{
-    QByteArray className;
-    QString objectName;
-    QString accessibleName;
-};
-
-RecordsFocusKey recordsFocusKey(const QWidget &widget)
-{
-    return {widget.metaObject()->className(), widget.objectName(), widget.accessibleName()};
-}
-
-QWidget *recordsFocusTarget(const RecordsFocusKey &key, QWidget *section)
-{
-    if (section == nullptr)
-        return nullptr;
-    for (QWidget *candidate : section->findChildren<QWidget *>())
-        if (candidate->focusPolicy() != Qt::NoFocus && candidate->isEnabled() &&
-            recordsFocusKey(*candidate).className == key.className && candidate->objectName() == key.objectName &&
-            candidate->accessibleName() == key.accessibleName)
-            return candidate;
-    return nullptr;
-}
 
 QVariant recordsPeriodKey(const NetworkTrafficPeriod &period)
 {
@@ -120,16 +93,10 @@ NetworkRecordsPage::NetworkRecordsPage(DeviceStatusModel &model, std::function<v
     m_contentLayout->setSpacing(12);
     m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical, true, this);
     outer->addWidget(m_scroll);
-    connect(&model, &DeviceStatusModel::changed, this, [this] {
-        // Controls of the old views may be sending this change: rebuild once the event has returned.
-        if (m_rebuildPending)
-            return;
-        m_rebuildPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildPending = false;
-            rebuild();
-        });
-    });
+    // Samples arrive every two seconds while recording runs; a list the person has open stays open through them,
+    // and the page catches up once it closed.
+    m_remake = new WorkbenchRemake::Scheduler(this, [this] { rebuild(); });
+    connect(&model, &DeviceStatusModel::changed, m_remake, &WorkbenchRemake::Scheduler::request);
     rebuild();
 }
 
@@ -267,36 +234,36 @@ void NetworkRecordsPage::rebuild()
     const bool keepSummary =
         m_summary && sameWindow && last->state.detail == state.detail && last->state.mode == state.mode;
     const bool showsTable = state.detail != NetworkTrafficGrain::day;
-    const bool keepTable = m_table && showsTable && sameWindow && last->state == state;
+    // A new sample changes the figures of the rows shown, rarely which rows they are: the table takes the new figures
+    // in place then, and keeps the row under the pointer with its help and the control with the keyboard.
+    const bool keepTable = m_table && showsTable && last && last->state == state && last->scope == keys.scope &&
+                           (sameWindow || refreshTableInPlace());
     const bool keepNote =
         m_note && sameWindow && last->state.detail == state.detail && last->lastError == keys.lastError;
     m_sectionKeys = keys;
 
-    // The grid keeps its hover, keyboard position and focus across rebuilds: it is taken out before the old views go.
-    if (m_grid && !keepSummary)
-        m_grid->setParent(nullptr);
     const QWidget *kept[] = {keepHeader ? m_header.data() : nullptr, keepSummary ? m_summary.data() : nullptr,
                              keepTable ? m_table.data() : nullptr, keepNote ? m_note.data() : nullptr};
-    // A control pressed from the keyboard (the pager, a sort header, a select) is made again with its section: its
-    // copy takes the focus back, so the next key press acts where the last one did.
-    std::optional<RecordsFocusKey> focusKey;
-    // Read before the old sections go: hiding the focused one moves the focus on as a Tab would.
-    const Qt::FocusReason focusReason = WorkbenchFocusRing::keyboardMoved() ? Qt::TabFocusReason : Qt::MouseFocusReason;
-    if (QWidget *focused = QApplication::focusWidget(); focused != nullptr && m_grid != focused) {
-        for (int i = 0; i < m_contentLayout->count(); ++i) {
-            QWidget *section = m_contentLayout->itemAt(i)->widget();
-            if (section != nullptr && section->isAncestorOf(focused) &&
-                std::find(std::begin(kept), std::end(kept), section) == std::end(kept))
-                focusKey = recordsFocusKey(*focused);
-        }
+    // The control the person holds (the pager, a sort header, a select, the grid) is found again in the sections
+    // made anew, so the next key press acts where the last one did.
+    const WorkbenchRemake::Held held(m_content);
+    const bool gridMoves = m_grid && !keepSummary;
+    const bool heldMoves =
+        held.holds() && ((gridMoves && held.control() == m_grid) ||
+                         std::none_of(std::begin(kept), std::end(kept), [&held](const QWidget *section) {
+                             return section != nullptr && section->isAncestorOf(held.control());
+                         }));
+    // The grid keeps its hover, keyboard position and focus across rebuilds: it is taken out before the old views go,
+    // letting go of the keyboard first so that Qt hands it to no other control meanwhile.
+    if (gridMoves) {
+        if (m_grid->hasFocus())
+            m_grid->clearFocus();
+        m_grid->setParent(nullptr);
     }
     while (auto *item = m_contentLayout->takeAt(0)) {
         if (auto *widget = item->widget();
-            widget && std::find(std::begin(kept), std::end(kept), widget) == std::end(kept)) {
-            // Out of sight at once: it is deleted only when the event loop next turns.
-            widget->hide();
-            widget->deleteLater();
-        }
+            widget && std::find(std::begin(kept), std::end(kept), widget) == std::end(kept))
+            WorkbenchRemake::retire(widget);
         delete item;
     }
     if (!keepHeader)
@@ -313,17 +280,8 @@ void NetworkRecordsPage::rebuild()
         m_contentLayout->addWidget(m_table);
     m_contentLayout->addWidget(m_note);
     m_contentLayout->addStretch(1);
-    if (focusKey) {
-        for (QWidget *section : {m_header.data(), m_summary.data(), m_table.data(), m_note.data()}) {
-            if (QWidget *target = recordsFocusTarget(*focusKey, section)) {
-                if (isVisible())
-                    section->show();
-                // Taken back the way it was given: a keyboard user's control shows the ring, a clicked one not.
-                target->setFocus(focusReason);
-                break;
-            }
-        }
-    }
+    if (heldMoves)
+        held.restore({m_header.data(), m_summary.data(), m_table.data(), m_note.data()});
     if (m_grid && !m_grid->parent())
         delete m_grid.data();
 

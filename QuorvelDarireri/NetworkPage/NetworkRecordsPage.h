@@ -8,15 +8,20 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
 class DeviceStatusModel;
 class NetworkTrafficActivityGrid;
+namespace WorkbenchRemake {
+class Scheduler;
+}
 class WBButton;
 
 /// The traffic records page the network page shows in place of its cards: for one scope and one history period the
@@ -74,6 +79,25 @@ private:
     QWidget *makeRightPane();
     QWidget *makeTableCard();
     QWidget *makeNote();
+    /// Hands the rows of the table shown the figures of the window now, when the same rows stand on the same page;
+    /// false when the table must be made anew.
+    bool refreshTableInPlace();
+    /// The parts of the table shown that a new sample changes.
+    struct TableShown
+    {
+        struct Row
+        {
+            QString key;
+            QPointer<QWidget> row;
+            /// Download, upload, total and valid sampling.
+            std::array<QPointer<QLabel>, 4> figures;
+        };
+        QPointer<QLabel> count;
+        std::size_t rowCount = 0;
+        std::int64_t shownPage = 0;
+        std::vector<Row> rows;
+    };
+    TableShown m_tableShown;
     /// What the window was built from; an equal key gives an equal window.
     struct WindowKey
     {
@@ -112,7 +136,7 @@ private:
     QPointer<NetworkTrafficActivityGrid> m_grid;
     class WorkbenchScrollView *m_scroll = nullptr;
     int m_windowBuilds = 0;
-    bool m_rebuildPending = false;
+    WorkbenchRemake::Scheduler *m_remake = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -16,6 +16,7 @@
 #include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -124,7 +125,11 @@ QWidget *NetworkRecordsPage::makeTableCard()
         titleRow->addWidget(grainSelect);
     }
     titleRow->addStretch(1);
-    titleRow->addWidget(Views::text(QStringLiteral("%1 条记录").arg(table.rows.size()), 11, palette.text()));
+    m_tableShown = TableShown{};
+    m_tableShown.count = Views::text(QStringLiteral("%1 条记录").arg(table.rows.size()), 11, palette.text());
+    m_tableShown.rowCount = table.rows.size();
+    m_tableShown.shownPage = table.shownPage;
+    titleRow->addWidget(m_tableShown.count);
     column->addLayout(titleRow);
     column->addSpacing(7);
 
@@ -179,6 +184,7 @@ QWidget *NetworkRecordsPage::makeTableCard()
         rowWidget->setObjectName(QStringLiteral("qz.network.history.row.") + key);
         rowWidget->setFixedHeight(kTableRowHeight);
         rowWidget->setToolTip(bucket.containsArchive ? QStringLiteral("含月度归档") : QStringLiteral("已采集时段"));
+        TableShown::Row shownRow{key, rowWidget, {}};
         auto *rowColumn = new QVBoxLayout(rowWidget);
         rowColumn->setContentsMargins(0, 0, 0, 0);
         rowColumn->setSpacing(0);
@@ -218,7 +224,9 @@ QWidget *NetworkRecordsPage::makeTableCard()
             text->setFixedWidth(
                 static_cast<int>(ZazovoruVoda::NetworkHistoryColumns::width(figureColumns[c]).value_or(0)));
             row->addWidget(text);
+            shownRow.figures[static_cast<std::size_t>(c)] = text;
         }
+        m_tableShown.rows.push_back(shownRow);
         column->addWidget(rowWidget);
     }
     if (table.showsPager()) {
@@ -250,6 +258,38 @@ QWidget *NetworkRecordsPage::makeTableCard()
         column->addLayout(pager);
     }
     return card;
+}
+
+bool NetworkRecordsPage::refreshTableInPlace()
+{
+    const NetworkRecordsTablePage table = NetworkRecordsTablePage::make(*m_window, m_model->networkHistoryPage());
+    const auto grain = m_model->networkHistoryPage().grain;
+    const auto &calendar = m_window->calendar();
+    // Only the figures may differ: the same count of rows, the same page, the same rows on it.
+    if (!m_tableShown.count || table.rows.empty() || table.rows.size() != m_tableShown.rowCount ||
+        table.shownPage != m_tableShown.shownPage || table.end - table.start != m_tableShown.rows.size())
+        return false;
+    for (std::size_t i = 0; i < m_tableShown.rows.size(); ++i) {
+        const TableShown::Row &shown = m_tableShown.rows[i];
+        if (!shown.row || NetworkRecordsTablePage::rowKey(table.rows[table.start + i], grain, calendar) != shown.key ||
+            std::any_of(shown.figures.begin(), shown.figures.end(), [](const QPointer<QLabel> &l) { return !l; }))
+            return false;
+    }
+    for (std::size_t i = 0; i < m_tableShown.rows.size(); ++i) {
+        const auto &bucket = table.rows[table.start + i];
+        const TableShown::Row &shown = m_tableShown.rows[i];
+        const QString figures[] = {
+            NetworkTrafficText::bytes(bucket.value.received), NetworkTrafficText::bytes(bucket.value.sent),
+            NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(bucket.value.received, bucket.value.sent)),
+            NetworkTrafficText::duration(bucket.value.coveredSeconds)};
+        for (std::size_t c = 0; c < shown.figures.size(); ++c)
+            if (shown.figures[c]->text() != figures[c])
+                shown.figures[c]->setText(figures[c]);
+        const QString help = bucket.containsArchive ? QStringLiteral("含月度归档") : QStringLiteral("已采集时段");
+        if (shown.row->toolTip() != help)
+            shown.row->setToolTip(help);
+    }
+    return true;
 }
 
 } // namespace QuorvelDarireri

@@ -50,8 +50,11 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
+        // The selected day follows the name after "，": the desktop's bridge carries no value text for an element
+        // without a text of its own, so a screen reader hears the day in the name.
         case QAccessible::Name:
-            return QStringLiteral("流量活动，") + NetworkTrafficActivityCells::rawValue(grid()->cells().mode());
+            return QStringLiteral("流量活动，") + NetworkTrafficActivityCells::rawValue(grid()->cells().mode()) +
+                   QStringLiteral("，") + grid()->accessibilityValue();
         case QAccessible::Value:
             return grid()->accessibilityValue();
         // The hint is help; screen readers on this desktop read it from the description.
@@ -63,9 +66,10 @@ public:
         }
     }
 
-    QVariant currentValue() const override { return grid()->accessibilityValue(); }
+    // The number is the selected cell's place among the cells, which the adjustable actions move.
+    QVariant currentValue() const override { return grid()->accessibilityIndex(); }
     void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return static_cast<int>(grid()->cells().cells().size()); }
+    QVariant maximumValue() const override { return std::max(static_cast<int>(grid()->cells().cells().size()) - 1, 0); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
@@ -151,6 +155,14 @@ std::optional<std::size_t> NetworkTrafficActivityGrid::selectedIndex() const
     if (index && *index < m_cells->cells().size())
         return index;
     return std::nullopt;
+}
+
+int NetworkTrafficActivityGrid::accessibilityIndex() const
+{
+    std::optional<std::size_t> index = selectedIndex();
+    if (!index)
+        index = m_cells->lastRecordedIndex();
+    return index ? static_cast<int>(*index) : 0;
 }
 
 QString NetworkTrafficActivityGrid::accessibilityValue() const
@@ -374,7 +386,9 @@ void NetworkTrafficActivityGrid::selectionChanged(LayerChange change)
     const QString value = accessibilityValue();
     if (value != m_spokenValue) {
         m_spokenValue = value;
-        QAccessibleValueChangeEvent event(this, value);
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleValueChangeEvent event(this, accessibilityIndex());
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -43,6 +43,8 @@ public:
     std::optional<std::size_t> hovered() const { return m_hovered; }
     std::optional<std::size_t> keyboard() const { return m_keyboard; }
     std::optional<std::size_t> selectedIndex() const;
+    /// The place of the cell `accessibilityValue` describes, 0 without cells.
+    int accessibilityIndex() const;
     QString accessibilityValue() const;
     /// The adjustable actions: one cell on or back, taking focus.
     void adjust(int delta);

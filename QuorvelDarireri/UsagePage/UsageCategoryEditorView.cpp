@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsagePresentation.h"
 #include "QuorvelDarireri/UsageSources/UsageCategoryEditor.h"
@@ -138,14 +139,15 @@ void UsageCategoryEditorView::rebuildRows()
         if (category.id != UsageCardCategory::kUncategorizedID)
             ids.push_back(category.id);
     // A row control pressed from the keyboard (move, delete) goes with the old rows: its new twin takes the focus
-    // over, else its row's name field where the twin cannot be pressed, else the add row when the row went.
+    // over, else its row's name field where the twin cannot be pressed, else the add row when the row went. The
+    // control the window gives the keyboard back to counts as well as the one that has it.
     QString focusedStop;
     QString focusedRow;
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QLayout *row = item->layout()) {
             while (QLayoutItem *inner = row->takeAt(0)) {
                 if (QWidget *control = inner->widget()) {
-                    if (control->hasFocus()) {
+                    if (WorkbenchRemake::heldControl(control) == control) {
                         focusedStop = control->objectName();
                         focusedRow = control->property(kRowIDProperty).toString();
                     }

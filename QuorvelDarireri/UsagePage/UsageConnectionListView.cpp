@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionManagerView.h"
@@ -14,6 +15,7 @@
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -191,15 +193,19 @@ void UsageConnectionListView::rebuildRows()
 {
     const UsageConnectionManager &manager = *m_sheet.manager();
     // A row pressed from the keyboard goes with the old rows: its new twin takes the focus over, so that the person
-    // goes on from the row they chose.
-    QString focusedRow;
+    // goes on from the row they chose (also when the sheet's window gets the keyboard back only later).
+    QList<QWidget *> oldRows;
+    for (int at = 0; at + 1 < m_rows->count(); ++at)
+        if (QWidget *row = m_rows->itemAt(at)->widget())
+            oldRows << row;
+    std::optional<WorkbenchRemake::Held> held;
+    for (QWidget *row : oldRows)
+        if (WorkbenchRemake::heldControl(row) != nullptr)
+            held.emplace(row);
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
-        if (QWidget *row = item->widget()) {
-            if (row->hasFocus())
-                focusedRow = row->objectName();
-            row->deleteLater();
-        }
+        if (QWidget *row = item->widget())
+            WorkbenchRemake::retire(row);
         delete item;
     }
     const std::optional<std::string> &selected = manager.selectedSourceID();
@@ -247,13 +253,13 @@ void UsageConnectionListView::rebuildRows()
             QWidget::setTabOrder(previous, row);
             previous = row;
         }
-    if (!focusedRow.isEmpty())
-        for (int at = 0; at < m_rows->count(); ++at)
-            if (QWidget *row = m_rows->itemAt(at)->widget(); row && row->objectName() == focusedRow) {
-                // Shown at once (the layout would show it later): a hidden row takes no focus.
-                row->show();
-                row->setFocus(Qt::OtherFocusReason);
-            }
+    if (held) {
+        QList<QWidget *> newRows;
+        for (int at = 0; at + 1 < m_rows->count(); ++at)
+            if (QWidget *row = m_rows->itemAt(at)->widget())
+                newRows << row;
+        held->restore(newRows);
+    }
 }
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/Vault/VaultDocumentsModel.h"
 #include "QuorvelDarireri/Vault/VaultSessionModel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
@@ -200,11 +201,12 @@ void VaultCategoryManager::rebuildRows()
     if (signature == m_rowsSignature && !m_rowsSignature.isEmpty())
         return;
     m_rowsSignature = signature;
+    // A row's button the keyboard is on goes with the old rows: the same button of the new row takes it, or, when its
+    // row is gone, the button nearest to where it stood.
+    const WorkbenchRemake::Held held(m_rows);
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (QWidget *widget = item->widget())
+            WorkbenchRemake::retire(widget);
         delete item;
     }
     const std::vector<ZazovoruVoda::VaultCategory> &categories = m_documents.categories();
@@ -251,6 +253,8 @@ void VaultCategoryManager::rebuildRows()
     rowButtons << m_name << m_cancelRename << m_submit;
     for (qsizetype index = 1; index < rowButtons.size(); ++index)
         QWidget::setTabOrder(rowButtons[index - 1], rowButtons[index]);
+    if (held.holds() && !categories.empty())
+        held.restore(m_rows);
 }
 
 void VaultCategoryManager::submit()

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -304,7 +305,11 @@ bool WorkbenchBrandMenu::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || !m_anchor->isEnabled())
             return QObject::eventFilter(watched, event);
-        if (!press && m_anchor->rect().contains(mouse->position().toPoint())) {
+        // A release toggles only after a press the brand itself took: an open menu takes the press on its
+        // trigger and closes, and the release that follows must not open it again.
+        if (press) {
+            m_pressedOnAnchor = true;
+        } else if (std::exchange(m_pressedOnAnchor, false) && m_anchor->rect().contains(mouse->position().toPoint())) {
             m_openedByKeyboard = false;
             m_model.setBrandMenuPresented(!m_model.brandMenuPresented());
         }

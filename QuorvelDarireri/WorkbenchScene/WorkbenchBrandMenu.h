@@ -63,6 +63,8 @@ private:
     WorkbenchAppModel &m_model;
     QPointer<QWidget> m_anchor;
     WBPopoverAnchor *m_popover = nullptr;
+    /// The brand took the press of the click under way (an open menu takes a press on its trigger itself).
+    bool m_pressedOnAnchor = false;
     bool m_openedByKeyboard = false;
 };
 

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
@@ -267,19 +268,15 @@ void WorkbenchMiniDisplaySettings::rebuild()
     // Every switch remakes the card: the control that held the keyboard focus gets it again in the new card, so a
     // keyboard user stays where they were instead of being sent past the card.
     QPointer<WBCard> old = m_card;
-    QWidget *focused = QApplication::focusWidget();
-    const QString focusedName = old && focused && old->isAncestorOf(focused) ? focused->objectName() : QString();
+    const WorkbenchRemake::Held held = old ? WorkbenchRemake::Held(old) : WorkbenchRemake::Held();
     m_card = card;
     m_layout->addWidget(card);
     recolour();
-    if (!focusedName.isEmpty())
-        if (auto *again = card->findChild<QWidget *>(focusedName); again && again->isEnabled())
-            again->setFocus(Qt::OtherFocusReason);
     if (old) {
         m_layout->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+        WorkbenchRemake::retire(old);
     }
+    held.restore(card);
 }
 
 } // namespace QuorvelDarireri

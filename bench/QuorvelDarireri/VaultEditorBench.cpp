@@ -7,7 +7,7 @@
 // release build. A second benchmark loads the largest text into a new editor and paints it once. A third types into
 // the unlocked page's title search over 5,000 texts (goal: the list filtered and rebuilt in under 2 ms).
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
-#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WBSearchField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
 #include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
@@ -245,7 +245,7 @@ void BM_VaultTitleSearchKeystroke(benchmark::State &state)
         state.SkipWithError("the page is not unlocked");
         return;
     }
-    WBTextField &field = *unlocked->searchField();
+    WBSearchField &field = *unlocked->searchField();
     int turn = 0;
     for (auto _ : state) {
         field.setText(QStringLiteral("文本 1") + QString::number(turn++ % 10));

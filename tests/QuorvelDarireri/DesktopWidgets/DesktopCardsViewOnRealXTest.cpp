@@ -3,9 +3,13 @@
 // stays in that card's panel, on the control pressed or, when that one no longer takes it ("重置位置" once the card
 // is back at its default place), on the control before it; never on the next card or the page header. Runs on the
 // xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesktopWidgets/DesktopCardsView.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +98,54 @@ TEST(DesktopCardsViewOnRealX, TheFocusStaysInTheCardsPanelWhenAPressedControlRem
         for (int pass = 0; pass < 20; ++pass)
             QuorvelDarireri::TestSupport::serveEvents();
         EXPECT_EQ(focusName().toStdString(), c.focused);
+    }
+}
+
+// A card's select chosen from its list by the keyboard remakes the panel: the keyboard is on that select again, not
+// on the first control of the page, though the list's window had the keys when the panel was made anew.
+TEST(DesktopCardsViewOnRealX, AChoiceFromACardsListKeepsTheKeyboardOnItsSelect)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    std::vector<DesktopCardPreference> cards = {dragged(DesktopCardKind::device), dragged(DesktopCardKind::today)};
+    DesktopCardsView *view = nullptr;
+    DesktopCardsView::Hooks hooks;
+    hooks.atDefaultPlace = [](const DesktopCardPreference &card) { return !card.x && !card.y; };
+    hooks.update = [&](const DesktopCardPreference &card) {
+        for (DesktopCardPreference &stored : cards)
+            if (stored.id == card.id)
+                stored = card;
+        view->setCards(cards);
+    };
+    hooks.openDesktop = [] {};
+    auto owned = std::make_unique<DesktopCardsView>(cards, std::move(hooks), true);
+    view = owned.get();
+    WorkbenchEnvironment::apply(view, WorkbenchEnvironmentValues{});
+    view->resize(1100, 760);
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    for (const char *name : {"qz.settings.widgets.floating.today", "qz.settings.widgets.small.device"}) {
+        SCOPED_TRACE(name);
+        const auto select = [&]() -> WBPopUpButton * {
+            for (WBSelect *each : view->findChildren<WBSelect *>(QString::fromLatin1(name)))
+                if (each->isVisible())
+                    return each->button();
+            return nullptr;
+        };
+        ASSERT_TRUE(processUntil([&] { return select() != nullptr; }));
+        TestSupport::RealKeys keys;
+        ASSERT_TRUE(keys.tabUntil([&] { return select() != nullptr && select()->hasFocus(); }));
+        const QString before = select()->titleOfSelectedItem();
+        ASSERT_TRUE(keys.press(QStringLiteral("space")));
+        ASSERT_TRUE(processUntil([&] {
+            return select()->choicePanel() != nullptr && select()->choicePanel()->isActiveWindow();
+        })) << "the list never took the keyboard";
+        ASSERT_TRUE(keys.press(QStringLiteral("Down")));
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        ASSERT_TRUE(processUntil([&] { return select() != nullptr && select()->titleOfSelectedItem() != before; }))
+            << "nothing was chosen";
+        EXPECT_TRUE(processUntil([&] { return view->isActiveWindow() && select()->hasFocus(); }))
+            << "the focus is on " << focusName().toStdString();
     }
 }
 

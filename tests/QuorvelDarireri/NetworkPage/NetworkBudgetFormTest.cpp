@@ -2,6 +2,7 @@
 // dialog, saving into a real device model in a temporary folder, and budget requests from a clicked notification.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
@@ -415,11 +416,16 @@ TEST_F(NetworkBudgetModelTest, AControlChangedFromTheKeyboardKeepsTheFocusWhenTh
          [&] { return drafts.budget.notifications; }},
         {"the period select", [&] { return select(QStringLiteral("统计周期")); },
          [](QWidget *control) {
-             // The choice as the list hands it back: the sixth period, 自定义日期.
+             // The list opened and used by its keys: three rows below 每月, the sixth period, 自定义日期.
              auto *button = control->findChild<WBPopUpButton *>();
              ASSERT_NE(button, nullptr);
-             button->selectItem(5);
-             Q_EMIT button->activated();
+             QTest::keyClick(button, Qt::Key_Space);
+             QPointer<WBChoicePopup> list = button->choicePanel();
+             ASSERT_NE(list, nullptr) << "Space opened no list";
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(list, Qt::Key_Down);
+             QTest::keyClick(list, Qt::Key_Return);
+             EXPECT_TRUE(list.isNull() || !list->isVisible()) << "Return left the list open";
          },
          [&] { return drafts.budget.period == DeviceBudgetPeriod::custom; }},
     };
@@ -439,7 +445,9 @@ TEST_F(NetworkBudgetModelTest, AControlChangedFromTheKeyboardKeepsTheFocusWhenTh
         ASSERT_TRUE(c.changed());
         QWidget *again = c.find();
         ASSERT_NE(again, nullptr);
-        QWidget *focused = QApplication::focusWidget();
+        // A closed list hands the keyboard back to the dialog's window, which the offscreen platform may not make
+        // active again: the control the window gives the keyboard to then counts.
+        QWidget *focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog.focusWidget();
         EXPECT_TRUE(focused == again || again->isAncestorOf(focused))
             << "the focus is on " << (focused ? focused->metaObject()->className() : "nothing");
     }

@@ -300,14 +300,18 @@ TEST_F(NetworkRecordsPageTest, TheGridSpeaksItsSelectedCellAndMovesByAccessibili
     auto *grid = page.grid();
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(grid);
     ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("流量活动，每天"));
+    const auto last = *grid->cells().lastRecordedIndex();
+    const QString lastDay = grid->cells().cellDescription(grid->cells().cells()[last]);
+    // The selected day follows the name after "，", where the desktop's bridge carries it.
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("流量活动，每天，") + lastDay);
     // The hint is help: the description a screen reader on this desktop reads after the value, and the help text.
     for (const QAccessible::Text kind : {QAccessible::Description, QAccessible::Help})
         EXPECT_EQ(accessible->text(kind), QStringLiteral("使用方向键浏览，回车打开记录。")) << kind;
     auto *value = accessible->valueInterface();
     ASSERT_NE(value, nullptr);
-    const auto last = *grid->cells().lastRecordedIndex();
-    EXPECT_EQ(value->currentValue().toString(), grid->cells().cellDescription(grid->cells().cells()[last]));
+    // The number is the cell's place, which the adjustable actions move.
+    EXPECT_EQ(value->currentValue().toInt(), static_cast<int>(last));
+    EXPECT_EQ(value->maximumValue().toInt(), static_cast<int>(grid->cells().cells().size()) - 1);
     grid->adjust(-1);
     EXPECT_EQ(grid->keyboard(), std::optional<std::size_t>(last - 1));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

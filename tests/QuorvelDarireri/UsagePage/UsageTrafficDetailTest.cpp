@@ -333,6 +333,19 @@ TEST_F(UsageTrafficDetailTest, TheRecoveryNoticesSayWhatFailedAndTheFolderButton
     write(workbench() / "ProviderUsage" / std::string(ProviderUsageStore::fileName), "{ not json");
     make(1000, 700);
     ASSERT_EQ(ai->sources().storageReadErrors().size(), 2U);
+    // The refusal of the damaged sources at start is told as the page first shows; the page's own notices stay
+    // beneath it and are read once it is acknowledged.
+    auto *done = named<WBButton>(QStringLiteral("qz.usage.notice.done"));
+    ASSERT_NE(done, nullptr) << "the refusal is told";
+    QStringList told;
+    for (const QLabel *label : done->window()->findChildren<QLabel *>())
+        if (label->isVisible())
+            told << label->text();
+    EXPECT_TRUE(
+        told.join(QLatin1Char('\n')).contains(QStringLiteral("AI 本机文件读取失败，原文件已保留并暂停对应写入。")))
+        << told.join(QLatin1Char('\n')).toStdString();
+    click(done);
+    ASSERT_TRUE(processUntil([&] { return named<WBButton>(QStringLiteral("qz.usage.notice.done")) == nullptr; }));
     // "sources.json" failed first, yet the list is in ascending order.
     const QStringList aiTexts = texts(QStringLiteral("qz.usage.recovery.ai"));
     EXPECT_TRUE(aiTexts.contains(QStringLiteral("model-prices.json、sources.json 读取失败，原件已保留。")))
