@@ -138,7 +138,8 @@ class Sweep:
 
     def row(self, view, element, rule, verdict, detail=""):
         self.rows.append((view, element, rule, verdict, detail))
-        print(f"{time.monotonic() - STARTED:6.1f} {verdict:<11} {view} · {element} · {rule}{(': ' + detail) if detail else ''}", flush=True)
+        said = f": {detail}" if detail else ""
+        print(f"{time.monotonic() - STARTED:6.1f} {verdict:<11} {view} · {element} · {rule}{said}", flush=True)
 
     def walked_view(self, name):
         if name not in self.walked:
@@ -515,7 +516,8 @@ class Sweep:
         else:
             shown = lambda: self.dialog(entry["name"])
         if judge_opener:
-            self.judge_return(f"{entry['page']} · {entry.get('label') or entry['name']}", opener_node, "push button (the dialog's opener)", shown)
+            self.judge_return(f"{entry['page']} · {entry.get('label') or entry['name']}", opener_node,
+                              "push button (the dialog's opener)", shown)
         if not shown():
             press([opener_node], opener_node.name)
         dialog = self.wait(shown, BOUND)
@@ -593,7 +595,8 @@ class Sweep:
                 return
         after = self.checked(switch)
         self.row(view, switch_name, rule, "PASS" if after == before else "FAIL",
-                 "" if after == before else f"Return flips it ({'on' if before else 'off'} → {'on' if after else 'off'})")
+                 "" if after == before else
+                 f"Return flips it ({'on' if before else 'off'} → {'on' if after else 'off'})")
         self.reset()
 
     def edit(self, entry, view):
@@ -602,7 +605,8 @@ class Sweep:
         field = self.find(field_name, FIELD_ROLES, dialog.accessible) if dialog else None
         if field is None or not self.focus(field):
             if dialog is not None:
-                print(f"  (fields of {entry['name']}: {[(n.name, n.enabled) for n in lite_walk(dialog.accessible) if n.role in FIELD_ROLES]})", flush=True)
+                fields = [(node.name, node.enabled) for node in lite_walk(dialog.accessible) if node.role in FIELD_ROLES]
+                print(f"  (fields of {entry['name']}: {fields})", flush=True)
             return None
         key("ctrl+a")
         subprocess.run(["xdotool", "type", "--delay", "30", text], check=False)
