@@ -605,7 +605,8 @@ class Sweep:
         field = self.find(field_name, FIELD_ROLES, dialog.accessible) if dialog else None
         if field is None or not self.focus(field):
             if dialog is not None:
-                fields = [(node.name, node.enabled) for node in lite_walk(dialog.accessible) if node.role in FIELD_ROLES]
+                fields = [(node.name, node.enabled) for node in lite_walk(dialog.accessible)
+                          if node.role in FIELD_ROLES]
                 print(f"  (fields of {entry['name']}: {fields})", flush=True)
             return None
         key("ctrl+a")
