@@ -725,7 +725,9 @@ class Sweep:
             self.row(view, trigger.name, rule, "NOT JUDGED", "a click opens no pop-up")
             return
         if not self.live_updates(2):
-            self.row(view, trigger.name, rule, "NOT JUDGED", "no live update arrived")
+            self.row(view, trigger.name, rule, "NOT JUDGED",
+                     "no reading of the page changed on the bus while its list was open (a page may hold its remake "
+                     "while a list is open, and an idle machine's figures stay): no live update to judge it through")
         else:
             stays = bool(opened()) and there()
             self.row(view, trigger.name, rule, "PASS" if stays else "FAIL",
