@@ -765,6 +765,23 @@ class Sweep:
             return
         held = self.wait(lambda: node.accessible.get_state_set().contains(Atspi.StateType.FOCUSED), 1.0)
         self.row(page, name, rule, "PASS" if held else "FAIL", "" if held else "the update takes the focus away")
+        # A pop-up open over the same page (the window's menu) through its readings' next samples.
+        rule = "an open pop-up through a live update"
+        before = set(self.popups())
+        opened = lambda: [path for path in self.popups() if path not in before]
+        menus = [node for node in walk(self.workbench) if node.enabled and "ShowMenu" in node.actions]
+        if not menus or not self.open_popup(menus[0].name, menus[0].role, before):
+            self.row(page, "—", rule, "NOT JUDGED", "no pop-up opens over the page")
+            return
+        if not self.live_updates(3):
+            self.row(page, menus[0].name, rule, "NOT JUDGED", "no live update arrived")
+        else:
+            stays = bool(opened())
+            self.row(page, menus[0].name, rule, "PASS" if stays else "FAIL",
+                     "" if stays else "the live update closes the open pop-up")
+        if opened():
+            key("Escape")
+            self.wait(lambda: not opened(), BOUND)
 
     def sweep_settings(self):
         self.reset()
