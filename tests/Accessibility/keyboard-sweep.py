@@ -1,0 +1,880 @@
+#!/usr/bin/python3
+"""Sweeps the key rules over the running Quorvel: every page, its sub-pages and the dialogs they open.
+
+Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus and home folder), as
+atspi-tree-check.py is: it writes the same filled data, starts the session's accessibility bus and the program with
+Qt's AT-SPI bridge on, reads the elements through AT-SPI and gives every key and click through the X server (XTest).
+It reaches each page and tab the way a keyboard user does (Return on the focused navigation item) and in each view
+judges, row by row:
+  - a search or filter field with text takes Escape and clears itself; its dialog or page stays;
+  - a focused push button, tab or navigation item takes Return as it takes Space (the navigation, the settings tabs
+    and each dialog's opener, judged by what each opens);
+  - Return in a dialog's field takes the dialog's default; a focused switch or check box ignores Return;
+  - Escape in a dialog after an edit asks first; a dialog or sub-page without edits cancels on Escape;
+  - a pop-up trigger clicked twice leaves its pop-up closed, and Escape inside closes the pop-up alone;
+  - after a live update (a sample) the focus and an open pop-up stay.
+It prints a line per row (PASS, FAIL, or NOT JUDGED with the reason: a destructive button, an element without a
+reaction to compare), the pages and dialogs it walked, and fails on any FAIL row.
+KEYBOARD_SWEEP_PAGES narrows a run to some pages (names separated by commas), with their sub-pages and dialogs: CI
+runs the pages in three groups, a program each.
+Usage: keyboard-sweep.py PROGRAM
+"""
+
+import importlib.util
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+_module_source = importlib.util.spec_from_file_location(
+    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
+tree = importlib.util.module_from_spec(_module_source)
+_module_source.loader.exec_module(tree)
+walk, pump, key, grab, press = tree.walk, tree.pump, tree.key, tree.grab, tree.press
+
+DIALOG = Atspi.Role.DIALOG
+BUTTON = Atspi.Role.PUSH_BUTTON
+FIELD_ROLES = {Atspi.Role.TEXT, Atspi.Role.ENTRY}
+SWITCH_ROLES = {Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON}
+if hasattr(Atspi.Role, "SWITCH"):
+    SWITCH_ROLES.add(Atspi.Role.SWITCH)
+
+# A bound on each wait: reached only when the program does not answer as the rule says (or hangs), never on the
+# passing path.
+BOUND = 12.0
+STARTED = time.monotonic()
+PAGES = ["首页", "设备状态", "空间清理", "日历与提醒", "用量与额度", "网络监控", "私密空间"]
+SETTINGS_TABS = ["外观与材质", "启动器", "桌面组件", "隐私与锁定", "功能审计", "通用"]
+# Names of fields that search or filter what their view lists; a field named "搜索…" that is a form's own value is
+# not one.
+SEARCH_PREFIXES = ("搜索", "筛选", "查找", "过滤")
+NOT_SEARCH = {"搜索关键词"}
+# Buttons never pressed: what they do cannot be undone or ends the program.
+DESTRUCTIVE = ("删除", "永久删除", "退出", "移除", "清空", "断开", "重置", "恢复默认", "立即清理", "移到废纸篓", "锁定")
+
+# The dialogs each page opens, by the opener's name (or ("description", end) for a control named by what it shows),
+# with what the sweep does inside: `edit` a field and a text typed there that makes an edit; `default` what Return
+# in that field does: "closes" (the default saves and the dialog closes) or "none" (no default action to take).
+DIALOGS = [
+    {"page": "首页", "opener": ("description", "，点击设置日期与城市"), "name": "城市、天气与时间"},
+    {"page": "首页", "opener": "新建待办", "name": "新建", "edit": ("待办标题", "sweep todo"), "default": "closes"},
+    {"page": "设备状态", "opener": "数据来源", "name": "设备数据来源"},
+    {"page": "设备状态", "route": ["散热与供电卡片"], "opener": "温度提醒", "name": "温度提醒",
+     "edit": ("提醒冷却", "7"), "default": "closes"},
+    {"page": "日历与提醒", "opener": "查看全部待办", "name": "全部待办"},
+    {"page": "用量与额度", "opener": "配置用量", "name": "配置用量", "edit": ("卡片名称", "sweep"), "default": "none"},
+    {"page": "用量与额度", "opener": "管理分类", "name": "管理分类"},
+    {"page": "用量与额度", "route": ["Claude"], "opener": "提醒设置", "name": "额度提醒", "edit": ("留意 · 已用达到（%）", "76"),
+     "default": "closes"},
+    {"page": "网络监控", "opener": "流量预算", "name": "流量预算", "switches": ["启用流量预算"]},
+    {"page": "网络监控", "opener": "管理实时网卡与本次记录", "name": "网络统计设置"},
+    {"page": "私密空间", "opener": "设置独立密码", "name": "建立独立密码", "edit": ("密码提示", "sweep"),
+     "default": "none"},
+    {"page": "设置", "opener": "设置工作台快捷键", "name": "设置快捷键"},
+    # The binding editor of an unbound key (its target an application: the search 名称或首字母), over the key list.
+    {"page": "设置", "route": ["启动器", "管理绑定"], "opener": "绑定 E", "name": None, "label": "按键绑定 · 绑定 E"},
+]
+# Sub-pages a page opens (by a route of presses) with the element that shows the sub-page is there.
+SUBPAGES = [
+    {"page": "空间清理", "route": ["清理记录"], "name": "清理记录", "marker": "返回空间清理"},
+    {"page": "日历与提醒", "route": ["来源"], "name": "日历来源", "marker": "返回日历与提醒"},
+    {"page": "用量与额度", "route": ["Token 活动"], "name": "Token 活动", "marker": "返回用量与额度"},
+    {"page": "网络监控", "route": ["流量历史"], "name": "流量历史", "marker": "返回网络监控", "live": True},
+    {"page": "设备状态", "route": ["活跃进程卡片"], "name": "活跃进程", "marker": "按PID排序"},
+    # A scan of the (nearly empty) home folder: its results page and its search.
+    {"page": "空间清理", "route": ["开始扫描"], "name": "扫描结果", "marker": None},
+]
+
+
+class Lite:
+    """What a lookup needs of one element, read in three calls (a whole Node reads six or more)."""
+
+    def __init__(self, accessible, role, name, states):
+        self.accessible, self.role, self.name, self.states = accessible, role, name, states
+        self.enabled = states.contains(Atspi.StateType.ENABLED)
+        self.path = tree.path_of(accessible)
+
+
+def lite_walk(accessible, depth=0):
+    try:
+        states = accessible.get_state_set()
+        if not states.contains(Atspi.StateType.SHOWING):
+            return []
+        found = [Lite(accessible, accessible.get_role(), accessible.get_name() or "", states)]
+        if depth < 60:
+            for index in range(accessible.get_child_count()):
+                child = accessible.get_child_at_index(index)
+                if child is not None:
+                    found.extend(lite_walk(child, depth + 1))
+        return found
+    except GLib.Error:
+        return []
+
+
+class Sweep:
+    def __init__(self, program, workbench):
+        self.program = program
+        self.workbench = workbench
+        self.rows = []
+        self.walked = []
+        # The navigation items whose Return is judged already: later visits take the screen reader's Press.
+        self.judged_items = set()
+        # The pop-up triggers of the window judged already, named: a trigger on every page is judged once.
+        self.header_triggers = set()
+        self.events = 0
+        self.listener = Atspi.EventListener.new(self._changed)
+        # What a sample changes: a reading's name or text. Opening or closing a pop-up changes the tree's children
+        # and the focus, which are not counted.
+        for kind in ("object:property-change:accessible-name", "object:text-changed"):
+            self.listener.register(kind)
+
+    def _changed(self, event):
+        self.events += 1
+
+    def row(self, view, element, rule, verdict, detail=""):
+        self.rows.append((view, element, rule, verdict, detail))
+        said = f": {detail}" if detail else ""
+        print(f"{time.monotonic() - STARTED:6.1f} {verdict:<11} {view} · {element} · {rule}{said}", flush=True)
+
+    def walked_view(self, name):
+        if name not in self.walked:
+            self.walked.append(name)
+
+    # What shows.
+
+    def nodes(self):
+        return walk(self.workbench)
+
+    def dialogs(self):
+        return [node for node in lite_walk(self.workbench) if node.role == DIALOG]
+
+    def dialog(self, name):
+        found = [node for node in self.dialogs() if node.name == name]
+        return found[0] if found else None
+
+    def popups(self):
+        """The shown windows of the program other than its main window and the launcher panel: its pop-ups."""
+        found = []
+        for window in self.program.windows():
+            try:
+                if window.get_state_set().contains(Atspi.StateType.SHOWING) and window.get_name() not in (
+                        "Quorvel", "Quorvel 启动器"):
+                    found.append(tree.path_of(window))
+            except GLib.Error:
+                pass
+        return found
+
+    def find(self, name, roles=None, within=None):
+        nodes = lite_walk(within if within is not None else self.workbench)
+        for node in nodes:
+            if node.name == name and (roles is None or node.role in roles) and node.enabled:
+                return node
+        return None
+
+    def wait(self, condition, seconds=BOUND):
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                value = condition()
+            except GLib.Error:
+                value = None
+            if value or time.monotonic() > deadline:
+                return value
+            pump(0.05)
+
+    def barrier(self):
+        """Waits until the program has handled every key given so far: Shift+Tab moves the focus (which harms no
+        state), and the focus event it brings comes after the keys before it."""
+        self.program.focused.clear()
+        key("shift+Tab")
+        return self.wait(lambda: self.program.focused, BOUND)
+
+    def focus(self, node):
+        """Gives `node` the keyboard: through the screen reader's focus request, or where the element offers none
+        (the navigation items, the tabs), by Shift+Tab from the nearest control that does, as a keyboard user
+        walks to it."""
+        tree.activate_window("Quorvel")
+        try:
+            actions = node.accessible.get_action_iface()
+            names = [actions.get_action_name(i) for i in range(actions.get_n_actions())] if actions else []
+        except GLib.Error:
+            return False
+        if "SetFocus" in names:
+            return grab(node) and tree.focused_within(node, BOUND)
+        anchors = [other for other in walk(self.workbench) if "SetFocus" in other.actions and other.enabled]
+        if not anchors or not grab(anchors[0]) or not tree.focused_within(anchors[0], BOUND):
+            return False
+        for step in ("shift+Tab", "Tab"):
+            if not grab(anchors[0]) or not tree.focused_within(anchors[0], BOUND):
+                return False
+            for _ in range(40):
+                self.program.focused.clear()
+                key(step)
+                if not self.wait(lambda: self.program.focused, BOUND):
+                    break
+                if self.program.focused[-1] == node.path:
+                    return True
+                if self.program.focused[-1] == anchors[0].path:
+                    break
+        return False
+
+    @staticmethod
+    def actions(node):
+        try:
+            action = node.accessible.get_action_iface()
+            return [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
+        except GLib.Error:
+            return []
+
+    @staticmethod
+    def text(node):
+        try:
+            if not node.accessible.get_state_set().contains(Atspi.StateType.SHOWING):
+                return None
+            text = node.accessible.get_text_iface()
+            return text.get_text(0, -1) if text is not None else None
+        except GLib.Error:
+            return None
+
+    @staticmethod
+    def checked(node):
+        return node.accessible.get_state_set().contains(Atspi.StateType.CHECKED)
+
+    @staticmethod
+    def showing(node):
+        try:
+            return node.accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+        except GLib.Error:
+            return False
+
+    # Getting about.
+
+    def current_page(self):
+        for node in lite_walk(self.workbench):
+            if node.role == BUTTON and node.name.endswith("，当前页面") and node.name[:-5] in PAGES:
+                return node.name[:-5]
+        return None
+
+    def reset(self):
+        """Back to a page of the navigation with nothing open: a dialog cancels (a discard question is answered
+        with its discard button), a sub-page goes back, the settings go back."""
+        for _ in range(8):
+            nodes = self.nodes()
+            if self.popups():
+                key("Escape")
+                self.wait(lambda: not self.popups(), 5)
+                continue
+            if any(node.role == DIALOG for node in nodes):
+                for name in ("放弃修改", "放弃更改", "放弃"):
+                    if press(nodes, name):
+                        break
+                else:
+                    closes = [node for node in nodes if node.role == BUTTON and node.name.startswith("关闭") and
+                              node.name != "关闭窗口"]
+                    if not closes or not press(closes, closes[-1].name):
+                        key("Escape")
+                self.wait(lambda: len(self.dialogs()) < sum(1 for node in nodes if node.role == DIALOG), 5)
+                continue
+            back = [node for node in nodes if node.role == BUTTON and node.name.startswith("返回") and
+                    node.name != "返回首页"]
+            if back:
+                press(back, back[0].name)
+                self.wait(lambda: not self.find(back[0].name), 5)
+                continue
+            if self.current_page():
+                return True
+            if not press(nodes, "返回首页"):
+                return False
+            self.wait(self.current_page, 5)
+        return bool(self.current_page())
+
+    def press_route(self, steps):
+        for step in steps:
+            if not press(self.nodes(), step):
+                return False
+            tree.settle(self.workbench, 0.3)
+        return True
+
+    def navigate(self, page):
+        """Opens `page` with Return on its focused navigation item, as a keyboard user does: the row says whether
+        Return took it. Where it does not, Space (then the screen reader's Press) still opens the page."""
+        if page != "设置" and self.current_page() == page:
+            return True
+        if page == "设置":
+            suffix_done = lambda: self.find("通用，当前页面") or self.find("返回首页")
+            item_name = "设置"
+        else:
+            suffix_done = lambda: self.find(page + "，当前页面")
+            item_name = page
+        item = self.find(item_name, {BUTTON, Atspi.Role.PAGE_TAB})
+        if item is None:
+            self.row(page, item_name, "Return on a navigation item", "NOT JUDGED", "no navigation item shows")
+            return False
+        if item_name not in self.judged_items:
+            self.judged_items.add(item_name)
+            self.judge_return(page, item, "navigation item", suffix_done)
+        if not suffix_done():
+            press([item], item.name, item.role)
+            self.wait(suffix_done)
+        tree.settle(self.workbench, 0.4)
+        return bool(suffix_done())
+
+    def judge_return(self, view, item, kind, reacted):
+        """Return on the focused `item` must do what Space does (`reacted` tells that it did)."""
+        if not self.focus(item):
+            self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "it takes no focus")
+            return False
+        key("Return")
+        # Once the program has handled the key (the barrier), what Return does shows at once.
+        if self.wait(reacted, 1.0) or (self.barrier() and self.wait(reacted, 3.0)):
+            self.row(view, item.name, f"Return on a {kind}", "PASS")
+            return True
+        if not self.focus(item):
+            self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "it takes no focus again")
+            return False
+        if reacted():
+            # A busy program answered Return late.
+            self.row(view, item.name, f"Return on a {kind}", "PASS")
+            return True
+        key("space")
+        if self.wait(reacted, BOUND):
+            self.row(view, item.name, f"Return on a {kind}", "FAIL", "Return does nothing where Space opens it")
+        else:
+            self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "Space does not open it either")
+        return False
+
+    # The rules.
+
+    def search_fields(self, within):
+        return [node for node in walk(within) if node.role in FIELD_ROLES and node.editable and node.enabled and
+                node.name.startswith(SEARCH_PREFIXES) and node.name not in NOT_SEARCH]
+
+    def judge_search(self, view, field, still_there):
+        rule = "Escape in a search field with text"
+        if not self.focus(field):
+            self.row(view, field.name, rule, "NOT JUDGED", "the field takes no focus")
+            return
+        subprocess.run(["xdotool", "type", "--delay", "30", "zq"], check=False)
+        if "zq" not in (self.wait(lambda: "zq" in (self.text(field) or "") and self.text(field), BOUND) or ""):
+            self.row(view, field.name, rule, "NOT JUDGED", "typed text never reached the field")
+            return
+        key("Escape")
+        self.wait(lambda: self.text(field) == "" or not still_there(), BOUND)
+        self.barrier()
+        left = self.text(field)
+        if not still_there():
+            self.row(view, field.name, rule, "FAIL", "Escape closes its view instead of clearing the field")
+        elif left:
+            self.row(view, field.name, rule, "FAIL", f"the text {left!r} stays")
+        else:
+            self.row(view, field.name, rule, "PASS")
+
+    def judge_popups(self, view, within, still_there):
+        """Every pop-up trigger in the view: Escape inside closes its pop-up alone; clicked twice leaves it closed.
+        Of triggers repeated on rows ("… 的进程操作") the first is judged."""
+        seen = set()
+        for trigger in walk(within):
+            # The window's header (the brand menu) shows on every page: judged on the first.
+            if within == self.workbench and trigger.name in self.header_triggers:
+                continue
+            if not trigger.enabled or not trigger.showing or not (
+                    trigger.role == Atspi.Role.COMBO_BOX or "ShowMenu" in trigger.actions):
+                continue
+            kind = trigger.name.rsplit("的", 1)[-1] if "的" in trigger.name else trigger.name
+            if kind in seen:
+                continue
+            seen.add(kind)
+            if kind == "进程操作" and os.geteuid() == 0:
+                self.row(view, trigger.name, "Escape inside a pop-up", "NOT JUDGED",
+                         "the process actions are refused to a program run as root: their menu does not open")
+                continue
+            if within == self.workbench:
+                self.header_triggers.add(trigger.name)
+            self.judge_popup(view, trigger.name, trigger.role, still_there)
+
+    def click(self, node):
+        try:
+            component = node.accessible.get_component_iface()
+            extents = component.get_extents(Atspi.CoordType.SCREEN)
+        except GLib.Error:
+            return False
+        if extents.width <= 0 or extents.height <= 0:
+            return False
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        # No --sync: it waits for a motion, and a pointer already there never moves.
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=False)
+        return True
+
+    def open_popup(self, name, role, before):
+        """Clicks the trigger named `name` until a pop-up shows: found anew for each try, since a page may make its
+        controls anew while the pointer goes to one."""
+        tree.activate_window("Quorvel")
+        for _ in range(3):
+            trigger = self.find(name, {role})
+            if trigger is None:
+                return None
+            # The focus brings a trigger below the fold into view before the pointer goes to it.
+            if "SetFocus" in self.actions(trigger):
+                grab(trigger)
+                tree.focused_within(trigger, BOUND)
+                trigger = self.find(name, {role}) or trigger
+            if self.click(trigger):
+                shown = self.wait(lambda: [path for path in self.popups() if path not in before], BOUND)
+                if shown:
+                    return shown
+        return None
+
+    def judge_popup(self, view, name, role, still_there):
+        before = set(self.popups())
+        opened = lambda: [path for path in self.popups() if path not in before]
+        if not self.open_popup(name, role, before):
+            self.row(view, name, "Escape inside a pop-up", "NOT JUDGED", "a click opens no pop-up")
+            return
+        key("Escape")
+        gone = self.wait(lambda: not opened(), BOUND)
+        there = still_there()
+        if gone and there:
+            self.row(view, name, "Escape inside a pop-up", "PASS")
+        else:
+            self.row(view, name, "Escape inside a pop-up", "FAIL",
+                     "the pop-up stays" if not gone else "Escape also closes what holds the pop-up")
+            if not gone:
+                key("Escape")
+                self.wait(lambda: not opened(), BOUND)
+            if not there:
+                return
+        if not self.open_popup(name, role, before):
+            self.row(view, name, "a pop-up trigger clicked twice", "NOT JUDGED", "the pop-up does not open again")
+            return
+        trigger = self.find(name, {role})
+        if trigger is None or not self.click(trigger):
+            self.row(view, name, "a pop-up trigger clicked twice", "NOT JUDGED", "the trigger is gone once open")
+            key("Escape")
+            return
+        closed = self.wait(lambda: not opened(), BOUND)
+        if closed:
+            # A reopening on the same click shows once the release is handled: a round trip through the program.
+            self.barrier()
+            closed = not opened()
+        self.row(view, name, "a pop-up trigger clicked twice", "PASS" if closed else "FAIL",
+                 "" if closed else "the second click leaves the pop-up open (or opens it again)")
+        if not closed:
+            key("Escape")
+            self.wait(lambda: not opened(), BOUND)
+
+    def not_judged_buttons(self, view, within, judged):
+        """The push buttons of a view whose Return the sweep does not press, each with the reason."""
+        destructive, other = [], []
+        for node in walk(within):
+            if node.role != BUTTON or not node.enabled or not node.focusable or node.name in judged:
+                continue
+            if node.name in ("关闭窗口",) or any(word in node.name for word in DESTRUCTIVE):
+                destructive.append(node.name)
+            else:
+                other.append(node.name)
+        if destructive:
+            self.row(view, "、".join(sorted(set(destructive))), "Return on a push button", "NOT JUDGED",
+                     "destructive or closes the program's window: not pressed")
+        if other:
+            self.row(view, f"{len(set(other))} buttons", "Return on a push button", "NOT JUDGED",
+                     "no reaction read to compare with Space: " + "、".join(sorted(set(other)))[:300])
+
+    # Views.
+
+    def sweep_page(self, page):
+        self.walked_view(page)
+        page_there = lambda: self.current_page() == page or (page == "设置" and self.find("返回首页"))
+        for field in self.search_fields(self.workbench):
+            self.judge_search(page, field, page_there)
+        self.judge_popups(page, self.workbench, page_there)
+
+    def open_dialog(self, entry, judge_opener):
+        """Opens the dialog of `entry` from its page (Return on the focused opener when `judge_opener`): the dialog's
+        node, or None."""
+        if not self.reset() or not self.navigate(entry["page"]):
+            return None
+        if entry.get("route") and not self.press_route(entry["route"]):
+            return None
+        opener = entry["opener"]
+        if isinstance(opener, tuple):
+            found = [node for node in self.nodes() if node.role == BUTTON and node.description.endswith(opener[1])]
+            opener_node = found[0] if found else None
+        else:
+            opener_node = self.find(opener, {BUTTON})
+        if opener_node is None:
+            print(f"  (no opener {opener!r}; dialogs {[node.name for node in self.dialogs()]})", flush=True)
+            return None
+        if entry["name"] is None:
+            # A dialog known by what opens it: the one that shows over those shown before.
+            earlier = {node.name for node in self.dialogs()}
+            shown = lambda: next((node for node in self.dialogs() if node.name not in earlier), None)
+        else:
+            shown = lambda: self.dialog(entry["name"])
+        if judge_opener:
+            self.judge_return(f"{entry['page']} · {entry.get('label') or entry['name']}", opener_node,
+                              "push button (the dialog's opener)", shown)
+        if not shown():
+            press([opener_node], opener_node.name)
+        dialog = self.wait(shown, BOUND)
+        if dialog is None:
+            print(f"  (no dialog {entry['name']!r}; dialogs {[node.name for node in self.dialogs()]})", flush=True)
+        else:
+            tree.settle(dialog.accessible, 0.2)
+        return dialog
+
+    def sweep_dialog(self, entry):
+        view = f"{entry['page']} · {entry.get('label') or entry['name']}"
+        dialog = self.open_dialog(entry, True)
+        if dialog is None:
+            self.row(view, entry.get("label") or entry["name"], "open the dialog", "NOT JUDGED",
+                     "the route to the dialog does not open it")
+            return
+        if entry["name"] is None:
+            entry = dict(entry, name=dialog.name)
+        name = entry["name"]
+        self.walked_view(view)
+        there = lambda: self.dialog(name) is not None
+        # Escape with no edit cancels.
+        key("Escape")
+        closed = self.wait(lambda: not there(), BOUND)
+        self.row(view, name, "Escape in a dialog without edits", "PASS" if closed else "FAIL",
+                 "" if closed else "the dialog stays")
+        # Search fields and pop-ups.
+        dialog = self.open_dialog(entry, False)
+        if dialog is None:
+            return
+        self.judge_popups(view, dialog.accessible, there)
+        if there():
+            for field in self.search_fields(dialog.accessible):
+                self.judge_search(view, field, there)
+                if not there():
+                    dialog = self.open_dialog(entry, False)
+                    if dialog is None:
+                        return
+        # A focused switch or check box ignores Return.
+        names = entry.get("switches") or [node.name for node in walk(self.dialog(name).accessible)
+                                          if node.role in SWITCH_ROLES and node.enabled]
+        for switch_name in names:
+            self.judge_switch(entry, view, switch_name)
+        self.reset()
+        if "edit" in entry:
+            # Escape first: its question is answered with 放弃修改 and nothing is saved, so the same text is still an
+            # edit when Return then saves it.
+            self.judge_edit_escape(entry, view)
+            self.judge_field_return(entry, view)
+        else:
+            self.row(view, name, "Return in a dialog's field; Escape after an edit", "NOT JUDGED",
+                     "no field here takes an edit the sweep can make and undo safely (only searches, a recorder, "
+                     "fields held off until a switch is on, or fields whose Return adds a row)")
+        self.reset()
+
+    def judge_switch(self, entry, view, switch_name):
+        rule = "Return on a focused switch"
+        dialog = self.dialog(entry["name"]) or self.open_dialog(entry, False)
+        switch = self.find(switch_name, SWITCH_ROLES, dialog.accessible) if dialog else None
+        if switch is None:
+            self.row(view, switch_name, rule, "NOT JUDGED", "the switch does not show")
+            return
+        before = self.checked(switch)
+        if not self.focus(switch):
+            self.row(view, switch_name, rule, "NOT JUDGED", "the switch takes no focus")
+            return
+        key("Return")
+        self.barrier()
+        if self.dialog(entry["name"]) is None:
+            # The default took Return and closed the dialog: what it saved shows when it opens again.
+            dialog = self.open_dialog(entry, False)
+            switch = self.find(switch_name, SWITCH_ROLES, dialog.accessible) if dialog else None
+            if switch is None:
+                self.row(view, switch_name, rule, "NOT JUDGED", "the dialog does not open again")
+                return
+        after = self.checked(switch)
+        self.row(view, switch_name, rule, "PASS" if after == before else "FAIL",
+                 "" if after == before else
+                 f"Return flips it ({'on' if before else 'off'} → {'on' if after else 'off'})")
+        self.reset()
+
+    def edit(self, entry, view):
+        field_name, text = entry["edit"]
+        dialog = self.open_dialog(entry, False)
+        field = self.find(field_name, FIELD_ROLES, dialog.accessible) if dialog else None
+        if field is None or not self.focus(field):
+            if dialog is not None:
+                fields = [(node.name, node.enabled) for node in lite_walk(dialog.accessible)
+                          if node.role in FIELD_ROLES]
+                print(f"  (fields of {entry['name']}: {fields})", flush=True)
+            return None
+        key("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "30", text], check=False)
+        if not self.wait(lambda: text in (self.text(field) or ""), BOUND):
+            return None
+        return field
+
+    def judge_field_return(self, entry, view):
+        rule = "Return in a dialog's field"
+        field = self.edit(entry, view)
+        if field is None:
+            self.row(view, entry["edit"][0], rule, "NOT JUDGED", "the edit does not reach the field")
+            return
+        key("Return")
+        if entry["default"] == "closes":
+            closed = self.wait(lambda: self.dialog(entry["name"]) is None, BOUND)
+            self.row(view, field.name, rule, "PASS" if closed else "FAIL",
+                     "" if closed else "Return takes no default: the dialog stays and saves nothing")
+        else:
+            self.barrier()
+            stays = self.dialog(entry["name"]) is not None
+            self.row(view, field.name, rule, "PASS" if stays else "FAIL",
+                     "" if stays else "Return closes a dialog whose default is not ready")
+        self.reset()
+
+    def judge_edit_escape(self, entry, view):
+        rule = "Escape in a dialog after an edit"
+        field = self.edit(entry, view)
+        if field is None:
+            self.row(view, entry["edit"][0], rule, "NOT JUDGED", "the edit does not reach the field")
+            return
+        count = len(self.dialogs())
+        key("Escape")
+
+        def asks():
+            # The question shows over the dialog or in its place ("放弃未保存的修改？" with 继续编辑 and 放弃修改).
+            nodes = lite_walk(self.workbench)
+            return sum(1 for node in nodes if node.role == DIALOG) > count or any(
+                (node.role == DIALOG and "放弃" in node.name) or
+                (node.role == BUTTON and (node.name.startswith("放弃") or node.name == "继续编辑")) for node in nodes)
+
+        gone = lambda: self.dialog(entry["name"]) is None
+        answer = self.wait(lambda: "asks" if asks() else ("closed" if gone() else None), BOUND)
+        if answer == "closed":
+            # A question that takes the dialog's place may show a moment after the dialog goes.
+            self.barrier()
+            answer = "asks" if self.wait(asks, 2.0) else answer
+        if answer == "asks":
+            self.row(view, entry["name"], rule, "PASS")
+        else:
+            self.row(view, entry["name"], rule, "FAIL",
+                     "Escape drops the edit without asking" if answer == "closed" else "Escape does nothing")
+        self.reset()
+
+    def sweep_subpage(self, entry):
+        view = f"{entry['page']} · {entry['name']}"
+        if not self.reset() or not self.navigate(entry["page"]):
+            self.row(view, entry["name"], "open the sub-page", "NOT JUDGED", "its page does not open")
+            return
+        opener = self.find(entry["route"][0], {BUTTON})
+        if opener is not None and entry["marker"] is not None and len(entry["route"]) == 1:
+            # The sub-page's opener is a push button: Return on it opens the sub-page as Space does.
+            self.judge_return(view, opener, "push button (the sub-page's opener)",
+                              lambda: self.find(entry["marker"]))
+        if not self.find(entry["marker"] or "\0") and not self.press_route(entry["route"]):
+            self.row(view, entry["name"], "open the sub-page", "NOT JUDGED", "its route does not open it")
+            return
+        if entry["marker"] is None:
+            # Known by its search field, which shows once the sub-page is there (a scan's results, after the scan).
+            fields = self.wait(lambda: self.search_fields(self.workbench), BOUND)
+            marker = fields[0].name if fields else None
+        else:
+            marker = entry["marker"] if self.wait(lambda: self.find(entry["marker"]), BOUND) else None
+        if marker is None:
+            self.row(view, entry["name"], "open the sub-page", "NOT JUDGED", "it never shows")
+            return
+        self.walked_view(view)
+        there = lambda: self.find(marker) is not None
+        for field in self.search_fields(self.workbench):
+            self.judge_search(view, field, there)
+            if not there() and not (self.reset() and self.navigate(entry["page"]) and
+                                    self.press_route(entry["route"]) and self.wait(there, BOUND)):
+                return
+        if entry.get("live"):
+            self.judge_live_popup(view, there)
+        self.judge_popups(view, self.workbench, there)
+        # A sub-page without edits cancels on Escape, wherever the keyboard is in it: on its back control here.
+        if self.popups():
+            key("Escape")
+            self.wait(lambda: not self.popups(), BOUND)
+        back = [node for node in walk(self.workbench) if node.role == BUTTON and node.name.startswith("返回") and
+                node.name != "返回首页"]
+        if back:
+            self.focus(back[0])
+        key("Escape")
+        gone = self.wait(lambda: not there(), BOUND)
+        self.row(view, entry["name"], "Escape on a sub-page", "PASS" if gone else "FAIL",
+                 "" if gone else "the sub-page stays")
+
+    def live_updates(self, count):
+        """Waits until `count` live updates (a sample changing what an element says) reach the bus."""
+        start = self.events
+        return self.wait(lambda: self.events - start >= count, 20.0)
+
+    def judge_live_popup(self, view, there):
+        rule = "an open pop-up through a live update"
+        triggers = [node for node in self.nodes() if node.enabled and node.role == Atspi.Role.COMBO_BOX]
+        if not triggers:
+            self.row(view, "—", rule, "NOT JUDGED", "no pop-up trigger shows")
+            return
+        trigger = triggers[0]
+        before = set(self.popups())
+        opened = lambda: [path for path in self.popups() if path not in before]
+        if not self.open_popup(trigger.name, trigger.role, before):
+            self.row(view, trigger.name, rule, "NOT JUDGED", "a click opens no pop-up")
+            return
+        if not self.live_updates(2):
+            self.row(view, trigger.name, rule, "NOT JUDGED",
+                     "no reading of the page changed on the bus while its list was open (a page may hold its remake "
+                     "while a list is open, and an idle machine's figures stay): no live update to judge it through")
+        else:
+            stays = bool(opened()) and there()
+            self.row(view, trigger.name, rule, "PASS" if stays else "FAIL",
+                     "" if stays else "the live update closes the open pop-up")
+        if opened():
+            key("Escape")
+            self.wait(lambda: not opened(), BOUND)
+
+    def sweep_private_space(self):
+        """Sets the private space up and unlocks it as the tree check does; then its search."""
+        view = "私密空间 · 已解锁"
+        if not self.reset() or not self.navigate("私密空间"):
+            return
+        problems = tree.fill_private_space(self.program, self.workbench)
+        fields = self.search_fields(self.workbench)
+        if not fields:
+            self.row(view, "搜索标题", "Escape in a search field with text", "NOT JUDGED",
+                     f"the space does not open: {problems}")
+            return
+        self.walked_view(view)
+        there = lambda: self.find("锁定") is not None
+        for field in fields:
+            self.judge_search(view, field, there)
+
+    def judge_live_focus(self, page, name):
+        rule = "the focus through a live update"
+        if not self.reset() or not self.navigate(page):
+            return
+        node = self.find(name)
+        if node is None or not self.focus(node):
+            self.row(page, name, rule, "NOT JUDGED", "the element takes no focus")
+            return
+        if not self.live_updates(3):
+            self.row(page, name, rule, "NOT JUDGED", "no live update arrived")
+            return
+        held = self.wait(lambda: node.accessible.get_state_set().contains(Atspi.StateType.FOCUSED), 1.0)
+        self.row(page, name, rule, "PASS" if held else "FAIL", "" if held else "the update takes the focus away")
+        # A pop-up open over the same page (the window's menu) through its readings' next samples.
+        rule = "an open pop-up through a live update"
+        before = set(self.popups())
+        opened = lambda: [path for path in self.popups() if path not in before]
+        menus = [node for node in walk(self.workbench) if node.enabled and "ShowMenu" in node.actions]
+        if not menus or not self.open_popup(menus[0].name, menus[0].role, before):
+            self.row(page, "—", rule, "NOT JUDGED", "no pop-up opens over the page")
+            return
+        if not self.live_updates(3):
+            self.row(page, menus[0].name, rule, "NOT JUDGED", "no live update arrived")
+        else:
+            stays = bool(opened())
+            self.row(page, menus[0].name, rule, "PASS" if stays else "FAIL",
+                     "" if stays else "the live update closes the open pop-up")
+        if opened():
+            key("Escape")
+            self.wait(lambda: not opened(), BOUND)
+
+    def sweep_settings(self):
+        self.reset()
+        self.navigate("首页")
+        if not self.navigate("设置"):
+            return
+        for tab in SETTINGS_TABS:
+            item = self.find(tab, {BUTTON, Atspi.Role.PAGE_TAB})
+            if item is None:
+                self.row("设置", tab, "Return on a tab", "NOT JUDGED", "the tab does not show")
+                continue
+            current = lambda: self.find(tab + "，当前页面")
+            self.judge_return("设置", item, "tab", current)
+            if not current():
+                press([item], item.name, item.role)
+                self.wait(current)
+            self.walked_view(f"设置 · {tab}")
+            there = lambda: self.find(tab + "，当前页面") is not None
+            for field in self.search_fields(self.workbench):
+                self.judge_search(f"设置 · {tab}", field, there)
+            self.judge_popups(f"设置 · {tab}", self.workbench, there)
+        self.not_judged_buttons("设置", self.workbench, set(SETTINGS_TABS) | {"通用，当前页面"})
+
+    def judge_meter_popover(self):
+        """The device page's meter pop-over, opened from a tile's style button while the layout is edited."""
+        view = "设备状态 · 编辑布局"
+        if not self.reset() or not self.navigate("设备状态") or not self.press_route(["编辑布局"]):
+            self.row(view, "内存显示设置", "a pop-up trigger clicked twice", "NOT JUDGED", "编辑布局 does not open")
+            return
+        trigger = self.wait(lambda: self.find("内存显示设置"), BOUND)
+        if trigger is None:
+            self.row(view, "内存显示设置", "a pop-up trigger clicked twice", "NOT JUDGED", "no style button shows")
+            return
+        self.walked_view(view)
+        self.judge_popup(view, "内存显示设置", BUTTON, lambda: self.find("内存显示设置") is not None)
+        self.reset()
+        done = self.find("完成") or self.find("完成编辑")
+        if done is not None:
+            press([done], done.name)
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    tree.write_fixture(os.environ["HOME"])
+    Atspi.init()
+    Atspi.set_timeout(25000, 60000)
+    program = tree.Program(sys.argv[1])
+    sweep = None
+    try:
+        workbench = program.window("Quorvel")
+        tree.settle(workbench)
+        sweep = Sweep(program, workbench)
+        only = [name for name in os.environ.get("KEYBOARD_SWEEP_PAGES", "").split(",") if name]
+        for page in PAGES:
+            if only and page not in only:
+                continue
+            sweep.reset()
+            if sweep.navigate(page):
+                sweep.sweep_page(page)
+                sweep.not_judged_buttons(page, workbench, set(PAGES) | {page + "，当前页面", "设置"})
+        for entry in SUBPAGES:
+            if not only or entry["page"] in only:
+                sweep.sweep_subpage(entry)
+        for entry in DIALOGS:
+            if not only or entry["page"] in only:
+                sweep.sweep_dialog(entry)
+        if not only or "日历与提醒" in only:
+            sweep.row("日历与提醒 · 日历来源", "搜索日历或账号", "Escape in a search field with text", "NOT JUDGED",
+                      "the field shows only over a connected system calendar, which this session has not")
+        if not only or "私密空间" in only:
+            sweep.sweep_private_space()
+        if not only or "设备状态" in only:
+            sweep.judge_meter_popover()
+            sweep.judge_live_focus("设备状态", "CPU 使用率卡片")
+        if not only or "设置" in only:
+            sweep.sweep_settings()
+    finally:
+        program.end()
+        bus.terminate()
+        bus.wait()
+    rows = sweep.rows if sweep else []
+    print("walked:", "；".join(sweep.walked if sweep else []))
+    failed = [row for row in rows if row[3] == "FAIL"]
+    for view, element, rule, _, detail in failed:
+        print(f"FAIL {view} · {element} · {rule}: {detail}")
+    counts = {verdict: sum(1 for row in rows if row[3] == verdict) for verdict in ("PASS", "FAIL", "NOT JUDGED")}
+    print(f"keyboard-sweep: {counts['PASS']} rows pass, {counts['FAIL']} fail, {counts['NOT JUDGED']} not judged")
+    return 1 if failed or not rows else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
