@@ -119,6 +119,7 @@ void SpaceCleaningModuleView::rebuildHeader()
 
     std::optional<WBPageBack> back;
     // A sub-page or the cleanup question is a dialog: an Escape nothing inside took cancels it, as its way back does.
+    // The history and the results are pages: their way back takes an Escape that nothing inside them took.
     if (dialog && dialog->kind != CleaningDialog::Kind::purpose)
         back = WBPageBack{qtext(m_model.dialogReturnTitle()),
                           QStringLiteral("chevron.left"),
@@ -131,14 +132,14 @@ void SpaceCleaningModuleView::rebuildHeader()
                           QStringLiteral("chevron.left"),
                           busy,
                           QStringLiteral("space-cleaning-history-return"),
-                          false,
+                          true,
                           m_actions.closeHistory};
     else if (screen == CleaningScreen::results)
         back = WBPageBack{QStringLiteral("扫描设置"),
                           QStringLiteral("chevron.left"),
                           busy,
                           QStringLiteral("space-cleaning-edit-scope"),
-                          false,
+                          true,
                           [this] { m_model.returnToStart(); }};
     const bool rescan = !subpage && screen == CleaningScreen::results;
     const bool history = !subpage && screen != CleaningScreen::history && bool(m_actions.openHistory);

@@ -59,10 +59,13 @@ DESTRUCTIVE = ("删除", "永久删除", "退出", "移除", "清空", "断开",
 
 # The dialogs each page opens, by the opener's name (or ("description", end) for a control named by what it shows),
 # with what the sweep does inside: `edit` a field and a text typed there that makes an edit; `default` what Return
-# in that field does: "closes" (the default saves and the dialog closes) or "none" (no default action to take).
+# in that field does: "closes" (the default saves and the dialog closes) or "none" (no default action to take);
+# `escape` "cancels" for a dialog that keeps no draft: Escape after an edit cancels it as its 取消 and a click beside
+# it do, without a question (otherwise Escape after an edit must ask first).
 DIALOGS = [
     {"page": "首页", "opener": ("description", "，点击设置日期与城市"), "name": "城市、天气与时间"},
-    {"page": "首页", "opener": "新建待办", "name": "新建", "edit": ("待办标题", "sweep todo"), "default": "closes"},
+    # The reminder editor saves on Ctrl+Return; Return in its title takes no action.
+    {"page": "首页", "opener": "新建待办", "name": "新建", "edit": ("待办标题", "sweep todo"), "default": "none"},
     {"page": "设备状态", "opener": "数据来源", "name": "设备数据来源"},
     {"page": "设备状态", "route": ["散热与供电卡片"], "opener": "温度提醒", "name": "温度提醒",
      "edit": ("提醒冷却", "7"), "default": "closes"},
@@ -73,8 +76,9 @@ DIALOGS = [
      "default": "closes"},
     {"page": "网络监控", "opener": "流量预算", "name": "流量预算", "switches": ["启用流量预算"]},
     {"page": "网络监控", "opener": "管理实时网卡与本次记录", "name": "网络统计设置"},
+    # The password set-up keeps no draft: its 取消, its close button and a click beside it all close it at once.
     {"page": "私密空间", "opener": "设置独立密码", "name": "建立独立密码", "edit": ("密码提示", "sweep"),
-     "default": "none"},
+     "default": "none", "escape": "cancels"},
     {"page": "设置", "opener": "设置工作台快捷键", "name": "设置快捷键"},
     # The binding editor of an unbound key (its target an application: the search 名称或首字母), over the key list.
     {"page": "设置", "route": ["启动器", "管理绑定"], "opener": "绑定 E", "name": None, "label": "按键绑定 · 绑定 E"},
@@ -655,7 +659,10 @@ class Sweep:
             # A question that takes the dialog's place may show a moment after the dialog goes.
             self.barrier()
             answer = "asks" if self.wait(asks, 2.0) else answer
-        if answer == "asks":
+        if entry.get("escape") == "cancels":
+            self.row(view, entry["name"], rule, "PASS" if answer == "closed" else "FAIL",
+                     "" if answer == "closed" else "Escape does not cancel the dialog as its 取消 does")
+        elif answer == "asks":
             self.row(view, entry["name"], rule, "PASS")
         else:
             self.row(view, entry["name"], rule, "FAIL",
