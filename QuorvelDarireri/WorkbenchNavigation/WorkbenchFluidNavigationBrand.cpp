@@ -18,9 +18,9 @@ constexpr int kBrandMarkSize = 20;
 constexpr int kBrandMarkSpacing = 7;
 constexpr int kBrandTextSpacing = 6;
 constexpr int kBrandVerticalPadding = 3;
-// Room after the version text for the keyboard ring, which runs along the brand's edge: without it the ring's line
-// passes under the text's last letters.
-constexpr int kBrandRingClearance = 4;
+// The keyboard ring runs along the brand's edge, two points wide: the version text ends this far inside the edge,
+// taken from the gap before it, so the ring's line never passes under its last letters.
+constexpr int kBrandRingClearance = 2;
 constexpr double kNameOpacity = 1.0;
 constexpr double kVersionOpacity = 0.9;
 // On the pale artworks the version is drawn opaque: at 0.9 it no longer reads on the mid-toned corner.
@@ -88,7 +88,7 @@ QSize WorkbenchFluidNavigationBrand::sizeHint() const
     const double descent = std::max(name.descent(), version.descent());
     const double textHeight = ascent + descent;
     const double width = kBrandMarkSize + kBrandMarkSpacing + m_name->sizeHint().width() + kBrandTextSpacing +
-                         m_version->sizeHint().width() + kBrandRingClearance;
+                         m_version->sizeHint().width();
     const double height = std::max<double>(kBrandMarkSize, textHeight) + 2 * kBrandVerticalPadding;
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
@@ -126,7 +126,7 @@ void WorkbenchFluidNavigationBrand::layoutLabels()
     };
     const int nameLeft = kBrandMarkSize + kBrandMarkSpacing;
     m_name->setGeometry(nameLeft, labelTop(nameMetrics, nameSize.height()), nameSize.width(), nameSize.height());
-    m_version->setGeometry(nameLeft + nameSize.width() + kBrandTextSpacing,
+    m_version->setGeometry(nameLeft + nameSize.width() + kBrandTextSpacing - kBrandRingClearance,
                            labelTop(versionMetrics, versionSize.height()), versionSize.width(), versionSize.height());
 }
 

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -268,6 +269,8 @@ WorkbenchBrandMenu::WorkbenchBrandMenu(WorkbenchAppModel &model, QWidget *anchor
     if (anchor) {
         // The brand is the menu's button for the keyboard too: Tab reaches it, and Return, Space or Down opens it.
         anchor->setFocusPolicy(Qt::TabFocus);
+        // It stands straight on the artwork, as the bar's round buttons do: its ring is drawn in the chrome's ink.
+        anchor->setProperty(WorkbenchFocusRing::onArtworkProperty, true);
         anchor->installEventFilter(this);
         // The screen reader asks the brand again, now that it opens a menu.
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(anchor)));
