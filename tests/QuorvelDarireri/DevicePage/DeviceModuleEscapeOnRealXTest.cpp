@@ -23,6 +23,7 @@
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSignalling.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -51,24 +52,6 @@ namespace {
 using TestSupport::processUntil;
 using TestSupport::xdotool;
 
-/// Counts the releases of keys the program has been handed: a release comes after its press has been dealt with.
-class KeyReleases final : public QObject
-{
-public:
-    KeyReleases() { qApp->installEventFilter(this); }
-    ~KeyReleases() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Each key reaches its platform window once before the widgets see it.
-        if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow *>(watched) != nullptr &&
-            !static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            ++count;
-        return false;
-    }
-};
-
 class DeviceModuleEscapeOnRealX : public DeviceStatusModelFixture
 {
 protected:
@@ -78,7 +61,7 @@ protected:
     std::unique_ptr<DeviceProcessActionService> service;
     std::unique_ptr<QWidget> root;
     DeviceModuleView *view = nullptr;
-    KeyReleases releases;
+    QuorvelDarireri::TestSupport::RealKeys releases;
 
     void SetUp() override
     {
@@ -140,12 +123,7 @@ protected:
     }
 
     /// Presses `keys` through the X server and waits until the program has dealt with them.
-    bool press(const QString &keys)
-    {
-        const int before = releases.count;
-        return xdotool({QStringLiteral("key"), keys}).has_value() &&
-               processUntil([&] { return releases.count > before; });
-    }
+    bool press(const QString &keys) { return releases.press(keys); }
 };
 
 } // namespace

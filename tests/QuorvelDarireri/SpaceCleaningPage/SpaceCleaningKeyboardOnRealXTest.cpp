@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
 #include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 
 #include "SpaceCleaningPageRunFixture.h"
@@ -36,24 +37,6 @@ using TestSupport::processUntil;
 using TestSupport::waitForPresentedFrames;
 using TestSupport::xdotool;
 
-/// Counts the releases of keys the program has been handed: a release comes after its press has been dealt with.
-class KeyReleases final : public QObject
-{
-public:
-    KeyReleases() { qApp->installEventFilter(this); }
-    ~KeyReleases() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Each key reaches its platform window once before the widgets see it.
-        if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow *>(watched) != nullptr &&
-            !static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            ++count;
-        return false;
-    }
-};
-
 class SpaceCleaningKeyboardOnRealX : public SpaceCleaningTesting::SpaceCleaningPageRunFixture
 {
 public:
@@ -65,7 +48,7 @@ public:
     using SpaceCleaningPageRunFixture::settlePage;
     using SpaceCleaningPageRunFixture::writeDownloads;
 
-    KeyReleases releases;
+    QuorvelDarireri::TestSupport::RealKeys releases;
     QPushButton *header = nullptr;
 
     void SetUp() override
@@ -98,9 +81,7 @@ public:
     /// Types `keys` through the X server and waits until the program has dealt with them and the page answered.
     void key(const char *keys)
     {
-        const int before = releases.count;
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}));
-        ASSERT_TRUE(processUntil([&] { return releases.count > before; })) << keys << " never arrived";
+        ASSERT_TRUE(releases.press(QString::fromLatin1(keys))) << keys << " never arrived";
         settlePage();
         QApplication::processEvents();
     }

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
@@ -38,23 +39,6 @@ namespace WorkbenchStatusMessageOnRealXTestCases {
 namespace {
 
 using QuorvelDarireri::TestSupport::xdotool;
-
-/// Counts the releases of keys the program has been handed: a release comes after its press has been dealt with.
-class KeyReleases final : public QObject
-{
-public:
-    KeyReleases() { qApp->installEventFilter(this); }
-    ~KeyReleases() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow *>(watched) != nullptr &&
-            !static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            ++count;
-        return false;
-    }
-};
 
 class WorkbenchStatusMessageOnRealX : public testing::Test
 {
@@ -102,12 +86,7 @@ protected:
     void TearDown() override { controller.reset(); }
 
     /// Presses `keys` through the X server and waits until the program has dealt with them.
-    void press(const char *keys)
-    {
-        const int before = releases.count;
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}).has_value());
-        ASSERT_TRUE(processUntil([&] { return releases.count > before; })) << keys << " never arrived";
-    }
+    void press(const char *keys) { ASSERT_TRUE(releases.press(QString::fromLatin1(keys))) << keys << " never arrived"; }
 
     static QString focusName()
     {
@@ -124,7 +103,7 @@ protected:
     WorkbenchCancelWindow *window = nullptr;
     QWidget *page = nullptr;
     WBButton *custom = nullptr;
-    KeyReleases releases;
+    QuorvelDarireri::TestSupport::RealKeys releases;
 };
 
 } // namespace
