@@ -115,6 +115,8 @@ QMenu *DeviceProcessMenuButton::makeActionsMenu()
     auto *menu = new DeviceProcessActionsMenu(m_processName + QStringLiteral(" 的进程操作"),
                                               WorkbenchEnvironment::paletteOf(this).danger());
     menu->setObjectName(QStringLiteral("qz.device.process.menu"));
+    // A screen reader names a menu by its window's name, not by the title it would carry as a submenu.
+    menu->setAccessibleName(menu->title());
     QFont font = menu->font();
     font.setPixelSize(12);
     menu->setFont(font);

@@ -206,7 +206,7 @@ def route_process_menu(program, workbench):
         return ["Tab never reaches the process list"]
     key("Down")
     pump(0.3)
-    return check_menu(program, rows, ["查看详情", "退出", "强制结束"], "Menu", focused=True)
+    return check_menu(program, rows, ["查看详情", "退出", "强制结束"], "Menu", focused=True, named=" 的进程操作")
 
 
 def right_click(node):
@@ -220,9 +220,9 @@ def right_click(node):
         pump(0.01)
 
 
-def check_menu(program, opener, titles, *opening, focused=False, pointer=False):
+def check_menu(program, opener, titles, *opening, focused=False, pointer=False, named=None):
     """Opens a menu from `opener` by `opening` keys and reads it: the items `titles` are in the tree, and Down makes
-    one of them the focus, heard over the bus and found from the root."""
+    one of them the focus, heard over the bus and found from the root. With `named`, the menu's own name ends so."""
     program.focused.clear()
     if pointer:
         tree.activate_window(program.title)
@@ -244,6 +244,8 @@ def check_menu(program, opener, titles, *opening, focused=False, pointer=False):
     problems = []
     if menu is None:
         problems.append(f"{opener.name}: the menu with {titles} is not in the tree")
+    elif named is not None and not (menu.get_name() or "").endswith(named):
+        problems.append(f"{opener.name}: the menu is named \"{menu.get_name() or ''}\", not \"…{named}\"")
     program.focused.clear()
     key("Down")
     heard = tree.focus_lands(program, walk(menu) if menu is not None else [], 5.0) if menu is not None else None
