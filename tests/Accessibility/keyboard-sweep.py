@@ -404,6 +404,10 @@ class Sweep:
     def click(self, node):
         try:
             component = node.accessible.get_component_iface()
+            # An element made anew since it was found (a page remaking a card) has no component left: the caller
+            # finds it again.
+            if component is None:
+                return False
             extents = component.get_extents(Atspi.CoordType.SCREEN)
         except GLib.Error:
             return False
