@@ -142,18 +142,26 @@ CONNECTION_FIELDS = [
 ]
 
 
+def open_dialog(program, workbench, page, page_words, opener_name):
+    """Opens `page` (`page_words` in a problem's words), then the dialog of its button `opener_name` by Space: the
+    dialog's accessible and no problem, or nothing and the problem."""
+    if not open_page(program, workbench, page):
+        return None, f"no control opens the {page_words}"
+    opener = find(workbench, lambda node: node.name == opener_name and node.role in BUTTON_ROLES)
+    if opener is None or not focus_and_press(program, opener, "space"):
+        return None, f"no button {opener_name} takes the focus"
+    dialogs = tree.dialogs_within(workbench, True)
+    if not dialogs:
+        return None, f"{opener_name} opens no dialog"
+    return dialogs[0].accessible, None
+
+
 def route_connection_fields(program, workbench):
     """配置用量 → 新增连接 → a traffic service: each field is named by its label and Tab lands on it so named; the
     example it shows is no field's name."""
-    if not open_page(program, workbench, "用量与额度"):
-        return ["no control opens the usage page"]
-    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
-    if opener is None or not focus_and_press(program, opener, "space"):
-        return ["no button 配置用量 takes the focus"]
-    dialogs = tree.dialogs_within(workbench, True)
-    if not dialogs:
-        return ["配置用量 opens no dialog"]
-    sheet = dialogs[0].accessible
+    sheet, problem = open_dialog(program, workbench, "用量与额度", "usage page", "配置用量")
+    if problem:
+        return [problem]
     problems = []
     for service, fields in CONNECTION_FIELDS:
         new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
@@ -325,15 +333,9 @@ def route_fingerprint_row(program, workbench):
 def route_sessions_folder_message(program, workbench):
     """配置用量 → the Codex row → 连接本机订阅 by Space: the folder chooser that opens shows its message, with the
     sentence that only the usage metadata is read, as a line a screen reader reads in the dialog."""
-    if not open_page(program, workbench, "用量与额度"):
-        return ["no control opens the usage page"]
-    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
-    if opener is None or not focus_and_press(program, opener, "space"):
-        return ["no button 配置用量 takes the focus"]
-    dialogs = tree.dialogs_within(workbench, True)
-    if not dialogs:
-        return ["配置用量 opens no dialog"]
-    sheet = dialogs[0].accessible
+    sheet, problem = open_dialog(program, workbench, "用量与额度", "usage page", "配置用量")
+    if problem:
+        return [problem]
     row = find(sheet, lambda node: node.name.startswith("Codex，"))
     if row is None or not any(tree.do_action(row, action) for action in ("Press", "Toggle", "click")):
         return ["the sheet shows no Codex row to choose"]
@@ -366,15 +368,9 @@ PICTURE_REFUSED = "请选择不超过 2 MB 的 PNG、JPEG 或 WebP 静态图片�
 def route_refused_picture(program, workbench):
     """配置用量 → 新增连接 → the card icon's 选择本地图片 by Space → the file chooser takes the path of random bytes named
     fake.png by typed keys and Return: the sheet itself says the picture is refused, while it is still open."""
-    if not open_page(program, workbench, "用量与额度"):
-        return ["no control opens the usage page"]
-    opener = find(workbench, lambda node: node.name == "配置用量" and node.role in BUTTON_ROLES)
-    if opener is None or not focus_and_press(program, opener, "space"):
-        return ["no button 配置用量 takes the focus"]
-    dialogs = tree.dialogs_within(workbench, True)
-    if not dialogs:
-        return ["配置用量 opens no dialog"]
-    sheet = dialogs[0].accessible
+    sheet, problem = open_dialog(program, workbench, "用量与额度", "usage page", "配置用量")
+    if problem:
+        return [problem]
     new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
     if new is None or not focus_and_press(program, new, "space"):
         return ["the sheet offers no 新增连接"]
@@ -456,22 +452,17 @@ def program_folder():
 
 
 def extents(node):
-    box = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    """The screen box of a node of the walk, or of an accessible itself."""
+    box = getattr(node, "accessible", node).get_component_iface().get_extents(Atspi.CoordType.SCREEN)
     return box.x, box.y, box.width, box.height
 
 
 def route_new_task_failure(program, workbench):
     """日历与提醒 → 新建 by Space → a title typed → reminders.json made unwritable → 创建待办 by Space: the failure is
     said and stands inside the part of the dialog's body that shows, not below its fold."""
-    if not open_page(program, workbench, "日历与提醒"):
-        return ["no control opens the calendar page"]
-    opener = find(workbench, lambda node: node.name == "新建" and node.role in BUTTON_ROLES)
-    if opener is None or not focus_and_press(program, opener, "space"):
-        return ["no button 新建 takes the focus"]
-    dialogs = tree.dialogs_within(workbench, True)
-    if not dialogs:
-        return ["新建 opens no dialog"]
-    dialog = dialogs[0].accessible
+    dialog, problem = open_dialog(program, workbench, "日历与提醒", "calendar page", "新建")
+    if problem:
+        return [problem]
     title = find(dialog, lambda node: node.name == "待办标题" and node.role in FIELD_ROLES)
     if title is None or not focus_and_press(program, title):
         return ["the new entry offers no field 待办标题"]
@@ -503,7 +494,7 @@ def route_new_task_failure(program, workbench):
     panes = [node for node in walk(dialog) if node.role in {Atspi.Role.SCROLL_PANE, Atspi.Role.VIEWPORT}]
     around = [extents(node) for node in panes if extents(node)[0] <= x <= extents(node)[0] + extents(node)[2]]
     if not around:
-        around = [extents(dialogs[0])]
+        around = [extents(dialog)]
     _, top, _, shown = min(around, key=lambda box: box[3])
     if y < top or y + height > top + shown:
         problems.append(f"the failure stands at y {y}–{y + height}, outside the body's shown part {top}–{top + shown}")
