@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchClickFocus.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
@@ -18,6 +19,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QUrl>
@@ -158,6 +160,12 @@ void WorkbenchRootView::resizeEvent(QResizeEvent *event)
     const int columnLeft = 1 + (barWidth - column) / 2;
     m_chrome->setGeometry(columnLeft, 1, column, chromeHeight);
     m_navigation->setGeometry(1 - columnLeft, 0, barWidth, chromeHeight);
+}
+
+void WorkbenchRootView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    WorkbenchClickFocus::passToPressedControl(this, *event);
 }
 
 void WorkbenchRootView::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WBEmptyState.h"
 #include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchClickFocus.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
@@ -22,6 +23,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -384,6 +386,12 @@ void WorkbenchSceneView::layoutColumn()
         m_pageScroll->setGeometry(m_pageArea->rect());
     else if (m_page)
         m_page->setGeometry(m_pageArea->rect());
+}
+
+void WorkbenchSceneView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    WorkbenchClickFocus::passToPressedControl(this, *event);
 }
 
 void WorkbenchSceneView::keyPressEvent(QKeyEvent *event)

@@ -13,6 +13,8 @@ such a user hears wrong:
   - the calendar's source selector with a silent element round it that also claims the focus;
   - a refused filter (a damaged display file) left showing in the overview's filter box;
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
+  - a click on a choice that leaves the keyboard on a nameless surface behind the page, and an alert that does not
+    give it back to that choice;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
@@ -554,7 +556,59 @@ def route_refused_filter(program, workbench):
         os.remove(damaged)
 
 
+def click(node, button="1"):
+    """A click of the pointer on the middle of `node`, through the X server."""
+    extents = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=False)
+    pump(0.2)
+    sender = subprocess.Popen(["xdotool", "click", button])
+    while sender.poll() is None:
+        pump(0.01)
+
+
+def route_clicked_choice(program, workbench):
+    """空间清理 by the pointer: a click on the scope choice 自选目录 puts the keyboard on that choice, heard by its name
+    (not on a nameless surface behind the page); a click on 首页 with the choice unsaved raises the page's alert on
+    its answer 知道了, and Return on it puts the keyboard back on 自选目录, where the person was."""
+    tree.activate_window(program.title)
+    pill = find(workbench, lambda node: node.name == "空间清理" and node.role in BUTTON_ROLES)
+    if pill is None:
+        return ["no pill opens the cleaning page"]
+    click(pill)
+    choice = find(workbench, lambda node: node.name == "自选目录" and node.role == Atspi.Role.RADIO_BUTTON, 20.0)
+    if choice is None:
+        return ["the cleaning page shows no choice 自选目录"]
+    program.focused.clear()
+    click(choice)
+    problems = []
+    if not tree.focused_within(choice, 5.0):
+        heard = focused_anywhere(program)
+        problems.append("after a click on 自选目录 the keyboard is on "
+                        + (heard.label() if heard is not None else "nothing"))
+    home = find(workbench, lambda node: node.name == "首页" and node.role in BUTTON_ROLES)
+    if home is None:
+        return problems + ["no pill 首页 to leave the page by"]
+    click(home)
+    answer = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 10.0)
+    if answer is None:
+        return problems + ["leaving with the choice unsaved raises no alert with 知道了"]
+    if not tree.focused_within(answer, 5.0):
+        heard = focused_anywhere(program)
+        problems.append("the alert opens with the keyboard on "
+                        + (heard.label() if heard is not None else "nothing") + ", not on 知道了")
+    key("Return")
+    tree.dialogs_within(workbench, False)
+    choice = find(workbench, lambda node: node.name == "自选目录" and node.role == Atspi.Role.RADIO_BUTTON, 5.0)
+    if choice is None or not tree.focused_within(choice, 5.0):
+        heard = focused_anywhere(program)
+        problems.append("after 知道了 the keyboard is on " + (heard.label() if heard is not None else "nothing")
+                        + ", not back on 自选目录")
+    return problems
+
+
 ROUTES = {
+    "clicked-choice": route_clicked_choice,
     "refused-filter": route_refused_filter,
     "new-task-failure": route_new_task_failure,
     "calendar-source": route_calendar_source,
