@@ -47,6 +47,7 @@
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/VaultPage/VaultTitleField.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -724,6 +725,90 @@ TEST(VaultModuleView, AWrongCurrentPasswordLeavesTheFocusOnTheCurrentPassword)
             << "focus is on " << (focus ? focus->metaObject()->className() : "nothing");
         fixture.model->sessionModel().dismissSheet();
         fixture.pump();
+    }
+}
+
+// A refusal comes up at the foot of a form: in 修改独立密码 (a wrong current password) and 建立独立密码 (the model's
+// word on a mismatch), in a window of the usual height, where the password change's form runs past the body's
+// 480, and at the workbench window's least height, where the host leaves even less, the red line stands in the body's
+// view, clear of the divider above the buttons by the body's bottom padding, in both looks.
+TEST(VaultModuleView, ARefusalAtTheFootOfADialogStandsClearAboveTheDividerOfItsButtons)
+{
+    struct Case
+    {
+        const char *name;
+        VaultSheet sheet;
+        int windowHeight;
+        QString message;
+    };
+    const Case cases[] = {
+        {"password-wrong-current", VaultSheet::password, 758, QStringLiteral("密码不正确，或加密文件已损坏。")},
+        {"password-wrong-current-short", VaultSheet::password, 620, QStringLiteral("密码不正确，或加密文件已损坏。")},
+        {"setup-mismatch-short", VaultSheet::setup, 620, QStringLiteral("两次输入的密码不一致。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        const bool setup = c.sheet == VaultSheet::setup;
+        fixture.make(!setup);
+        fixture.window->resize(1100, c.windowHeight);
+        fixture.page->setGeometry(20, 20, 1060, c.windowHeight - 40);
+        fixture.host->setGeometry(0, 0, 1100, c.windowHeight);
+        if (!setup)
+            fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        fixture.pump();
+        VaultSheetError *rows = nullptr;
+        if (setup) {
+            fixture.model->sessionModel().beginSetup();
+            fixture.pump();
+            auto *sheet = fixture.window->findChild<VaultSetupSheet *>();
+            ASSERT_NE(sheet, nullptr);
+            rows = sheet->errorRows();
+            fixture.model->sessionModel().createVault(QStringLiteral("春江潮水连海平"), QStringLiteral("海上明月"),
+                                                      std::nullopt);
+        } else {
+            fixture.model->sessionModel().beginPasswordChange();
+            fixture.pump();
+            auto *sheet = fixture.window->findChild<VaultPasswordSheet *>();
+            ASSERT_NE(sheet, nullptr);
+            rows = sheet->errorRows();
+            const QString next = QStringLiteral("江畔何人初见江月");
+            VaultPageFixture::type(sheet->newPasswordFields()->passwordField()->field(), next);
+            VaultPageFixture::type(sheet->newPasswordFields()->confirmationField()->field(), next);
+            VaultPageFixture::type(sheet->currentField()->field(), QStringLiteral("不是这个密码"));
+            ASSERT_TRUE(sheet->confirmButton()->isEnabled());
+            sheet->confirmButton()->click();
+        }
+        fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+        ASSERT_EQ(fixture.model->sessionModel().errorMessage().value_or(QString()), c.message);
+        VaultFormLabel *error = rows->errorLabel();
+        auto *frame = qobject_cast<WorkbenchDialogFrame *>(
+            fixture.window
+                ->findChild<QWidget *>(setup ? QStringLiteral("qz.modal.vault.setup")
+                                             : QStringLiteral("qz.modal.vault.password"))
+                ->findChild<WorkbenchDialogFrame *>());
+        ASSERT_NE(frame, nullptr);
+        QWidget *divider = frame->layout()->itemAt(2)->widget();
+        ASSERT_NE(divider, nullptr);
+        ASSERT_EQ(divider->height(), 1) << "not the divider";
+        const auto inWindow = [&](const QWidget *widget) {
+            return QRect(widget->mapTo(fixture.window.get(), QPoint()), widget->size());
+        };
+        const auto view = [&] { return inWindow(frame->body()->scrollView()->viewport()); };
+        const int padding = int(WorkbenchDialogBody::kDefaultPadding);
+        const auto clear = [&] {
+            const QRect line = inWindow(error);
+            return error->isVisible() && error->text() == c.message && view().contains(line) &&
+                   !line.intersects(inWindow(divider)) && inWindow(divider).top() - (line.bottom() + 1) >= padding;
+        };
+        for (const bool light : {true, false}) {
+            SCOPED_TRACE(light ? "light" : "dark");
+            fixture.render(QStringLiteral("sheet-refusal-") + QString::fromLatin1(c.name), light);
+            EXPECT_TRUE(processUntil(clear))
+                << "the line " << inWindow(error).y() << "+" << inWindow(error).height() << " in the view "
+                << view().y() << "+" << view().height() << ", the divider at " << inWindow(divider).y();
+            fixture.render(QStringLiteral("sheet-refusal-") + QString::fromLatin1(c.name), light);
+        }
     }
 }
 
