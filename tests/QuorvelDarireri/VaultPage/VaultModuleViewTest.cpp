@@ -1467,36 +1467,91 @@ VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
 
 } // namespace
 
-/// Return in the password field unlocks the space and the focus goes on to the unlocked space's search field, never
-/// to nothing; so does the way back from the protection page, and a lock gives it to the password field again.
-TEST(VaultModuleView, UnlockingWithReturnPutsTheFocusOnTheSearchField)
+/// Return in the password field unlocks the space and the keyboard starts on the space's first step, never on
+/// nothing: "新建文本" while the space holds no text, the title search once it holds one; so does the way back from
+/// the protection page, and a lock gives the focus to the password field again.
+TEST(VaultModuleView, UnlockingWithReturnStartsTheKeyboardOnNewTextOrOnTheSearchField)
+{
+    struct Case
+    {
+        const char *name;
+        bool withText;
+    };
+    for (const Case &c : {Case{"an empty space", false}, Case{"a space with a text", true}}) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        if (c.withText) {
+            unlockWithOneText(fixture, "bank card");
+            fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+        } else {
+            fixture.make(true);
+        }
+        fixture.pump();
+        const auto entry = [&]() -> QWidget * {
+            VaultUnlockedView *space = fixture.page->unlockedView();
+            if (space == nullptr)
+                return nullptr;
+            return c.withText ? static_cast<QWidget *>(space->searchField()) : space->emptyNewButton();
+        };
+        QApplication::setActiveWindow(fixture.window.get());
+        ASSERT_NE(fixture.page->lockedView(), nullptr);
+        fixture.page->lockedView()->passwordField()->setFocus(Qt::OtherFocusReason);
+        fixture.pump();
+        ASSERT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+        fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
+        fixture.pump();
+        ASSERT_NE(fixture.page->unlockedView(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), entry());
+
+        fixture.button(QStringLiteral("qz.vault.protection.open"))->setFocus(Qt::OtherFocusReason);
+        fixture.button(QStringLiteral("qz.vault.protection.open"))->click();
+        fixture.pump();
+        ASSERT_EQ(fixture.page->unlockedView(), nullptr);
+        fixture.model->protectionModel().closeProtectionSettings();
+        fixture.pump();
+        ASSERT_NE(fixture.page->unlockedView(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), entry());
+
+        fixture.button(QStringLiteral("qz.vault.lock.now"))->setFocus(Qt::OtherFocusReason);
+        fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
+        fixture.pump();
+        fixture.pump();
+        ASSERT_NE(fixture.page->lockedView(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+    }
+}
+
+/// A new space set up through 建立独立密码: as the dialog closes over the space it opened, the keyboard lands on the
+/// empty space's "新建文本", not on the sidebar control that stands nearest to where the locked card's button stood.
+TEST(VaultModuleView, ANewSpaceStartsTheKeyboardOnNewText)
 {
     VaultPageFixture fixture;
-    fixture.make(true);
+    fixture.make(false);
     QApplication::setActiveWindow(fixture.window.get());
-    fixture.page->lockedView()->passwordField()->setFocus(Qt::OtherFocusReason);
+    WBButton *opener = fixture.page->lockedView()->setupButton();
+    opener->setFocus(Qt::OtherFocusReason);
+    opener->click();
     fixture.pump();
-    ASSERT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
-    fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
-    fixture.pump();
-    ASSERT_NE(fixture.page->unlockedView(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), fixture.page->unlockedView()->searchField());
-
-    fixture.button(QStringLiteral("qz.vault.protection.open"))->setFocus(Qt::OtherFocusReason);
-    fixture.button(QStringLiteral("qz.vault.protection.open"))->click();
-    fixture.pump();
-    ASSERT_EQ(fixture.page->unlockedView(), nullptr);
-    fixture.model->protectionModel().closeProtectionSettings();
-    fixture.pump();
-    ASSERT_NE(fixture.page->unlockedView(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), fixture.page->unlockedView()->searchField());
-
-    fixture.button(QStringLiteral("qz.vault.lock.now"))->setFocus(Qt::OtherFocusReason);
-    fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
-    fixture.pump();
-    fixture.pump();
-    ASSERT_NE(fixture.page->lockedView(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+    QPointer<VaultSetupSheet> setup = fixture.window->findChild<VaultSetupSheet *>();
+    ASSERT_NE(setup, nullptr);
+    const QString password = QStringLiteral("春江潮水连海平海上明月共潮生");
+    VaultPageFixture::type(setup->newPasswordFields()->passwordField()->field(), password);
+    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), password);
+    ASSERT_TRUE(setup->confirmButton()->isEnabled());
+    setup->confirmButton()->setFocus(Qt::OtherFocusReason);
+    setup->confirmButton()->click();
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    ASSERT_TRUE(fixture.model->sessionModel().isUnlocked());
+    VaultUnlockedView *space = fixture.page->unlockedView();
+    ASSERT_NE(space, nullptr);
+    EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == space->emptyNewButton(); }))
+        << "the focus is on "
+        << (QApplication::focusWidget()
+                ? QApplication::focusWidget()->accessibleName().toStdString() +
+                      (qobject_cast<QAbstractButton *>(QApplication::focusWidget())
+                           ? qobject_cast<QAbstractButton *>(QApplication::focusWidget())->text().toStdString()
+                           : std::string())
+                : "nothing");
 }
 
 TEST(VaultModuleView, TheFieldsAreNamedAndTabMovesOnWithoutLosingAKeystroke)
