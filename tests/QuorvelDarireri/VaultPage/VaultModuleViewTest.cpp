@@ -1319,6 +1319,22 @@ TEST(VaultModuleViewOnRealX, AWrongCurrentPasswordPutsTheKeyboardOnTheCurrentPas
     EXPECT_TRUE(processUntil([&] { return change->currentField()->field()->hasFocus(); }))
         << "the focus is on "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    // The message and the field to type in again both stand in the body's view, the message clear of the divider
+    // above the buttons.
+    auto *frame = change->findChild<WorkbenchDialogFrame *>();
+    ASSERT_NE(frame, nullptr);
+    const auto inWindow = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(fixture.window.get(), QPoint()), widget->size());
+    };
+    QWidget *view = frame->body()->scrollView()->viewport();
+    QWidget *divider = frame->layout()->itemAt(2)->widget();
+    VaultFormLabel *error = change->errorRows()->errorLabel();
+    EXPECT_TRUE(processUntil([&] {
+        return inWindow(view).contains(inWindow(error)) &&
+               inWindow(divider).top() - inWindow(error).bottom() - 1 >= int(WorkbenchDialogBody::kDefaultPadding);
+    })) << "the message at "
+        << inWindow(error).y() << "+" << inWindow(error).height() << ", the divider at " << inWindow(divider).y();
+    EXPECT_TRUE(inWindow(view).contains(inWindow(change->currentField()->field())));
 }
 
 // On a real X server: Escape with the list of 闲置自动锁定 open closes the list alone and stays on 保护与备份; the
