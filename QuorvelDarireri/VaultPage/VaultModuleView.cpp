@@ -211,6 +211,7 @@ void VaultModuleView::rebuild()
     m_locked = nullptr;
     m_unlocked = nullptr;
     m_protection = nullptr;
+    WorkbenchFocusReturn::setEntry(this, nullptr);
     setObjectName(m_content == Content::protection ? QStringLiteral("qz.page.vault.protection")
                                                    : QStringLiteral("qz.page.vault"));
 
@@ -251,9 +252,13 @@ void VaultModuleView::rebuild()
         m_body = m_unlocked;
         m_layout->addWidget(m_unlocked, 0);
         m_layout->addStretch(1);
+        // The space starts the keyboard on its first step: the title search, or "新建文本" while it holds no text.
+        // So does a dialog that opened it (the set-up's "设置密码" took its opener, the locked card, with it): the
+        // focus it hands back goes there, not to whichever sidebar control stands where the card's button stood.
+        WorkbenchFocusReturn::setEntry(this, m_unlocked->entryControl());
         if (heldFocus && isVisible()) {
             m_unlocked->show();
-            m_unlocked->searchField()->setFocus(Qt::OtherFocusReason);
+            m_unlocked->takeEntryFocus();
         }
         return;
     }

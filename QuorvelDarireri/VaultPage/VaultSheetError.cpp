@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchReservedLine.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -38,11 +40,19 @@ VaultSheetError::VaultSheetError(QWidget *parent) : QWidget(parent)
 
 void VaultSheetError::setState(bool busy, const std::optional<QString> &errorMessage)
 {
+    // A line that comes up at the foot of a form taller than its dialog (the password change's) would stand below
+    // the fold, cut by the divider above the buttons: the body scrolls it into view, as far from the divider as the
+    // body's last line always stands.
+    const bool arrives = (busy && !m_shownBusy) || (errorMessage && errorMessage != m_shownMessage);
+    m_shownBusy = busy;
+    m_shownMessage = errorMessage;
     m_busyRow->setVisible(busy);
     m_error->setText(errorMessage.value_or(QString()));
     // An error that appears in the open sheet is said at once, wherever the focus is (on the field just typed in).
     DarireriAccessibility::setAlertText(m_error, errorMessage.value_or(QString()));
     m_error->setVisible(errorMessage.has_value());
+    if (arrives)
+        WorkbenchScrollView::revealInEnclosingSoon(this, int(WorkbenchDialogBody::kDefaultPadding));
 }
 
 } // namespace QuorvelDarireri

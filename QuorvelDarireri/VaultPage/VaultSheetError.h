@@ -27,6 +27,9 @@ public:
 private:
     QWidget *m_busyRow = nullptr;
     VaultFormLabel *m_error = nullptr;
+    /// What shows now, so that only a line that comes up is brought into view, not one the owner hands in again.
+    bool m_shownBusy = false;
+    std::optional<QString> m_shownMessage;
 };
 
 } // namespace QuorvelDarireri

@@ -275,6 +275,26 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     m_detailLayout->addWidget(m_editorArea, 1);
 }
 
+QWidget *VaultUnlockedView::entryControl() const
+{
+    if (m_documents.documents().empty())
+        return m_emptyNew;
+    return m_search;
+}
+
+void VaultUnlockedView::takeEntryFocus()
+{
+    QWidget *entry = entryControl();
+    if (entry->isEnabled()) {
+        entry->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The space shows while its unlock is still finishing, "新建文本" disabled for that moment: the keyboard waits
+    // on the search field, never on nothing, and goes on once the button can take it.
+    m_search->setFocus(Qt::OtherFocusReason);
+    m_entryPending = true;
+}
+
 VaultFormLabel *VaultUnlockedView::statusLabel() const
 {
     return m_statusError->isHidden() ? m_status : m_statusError;
@@ -330,6 +350,11 @@ void VaultUnlockedView::synchronize()
     const bool busy = m_session.busy();
     m_new->setEnabled(!busy);
     m_emptyNew->setEnabled(!busy);
+    if (m_entryPending && !busy) {
+        m_entryPending = false;
+        if (m_search->hasFocus() && query().isEmpty() && entryControl() == m_emptyNew)
+            m_emptyNew->setFocus(Qt::OtherFocusReason);
+    }
     QList<WBSelectOption> filters{{QStringLiteral("all"), QStringLiteral("全部分类")}};
     filters.append(categoryOptions(m_documents));
     m_filter->setOptions(filters);

@@ -68,6 +68,12 @@ public:
     static int characterCount(const QString &text);
 
     WBSearchField *searchField() const { return m_search; }
+    /// The control the keyboard starts on as the space opens: "新建文本" of the empty state while the space holds no
+    /// text (there is nothing to search yet), the title search once it holds some.
+    QWidget *entryControl() const;
+    /// Puts the keyboard on `entryControl()` as the space opens with the focus in the page.
+    void takeEntryFocus();
+    WBButton *emptyNewButton() const { return m_emptyNew; }
     WBButton *newButton() const { return m_new; }
     WBSelect *filterSelect() const { return m_filter; }
     /// The rows bound now (those in and near the list's view), in list order.
@@ -106,6 +112,8 @@ private:
     VaultEditorFormatting *m_formatting = nullptr;
     std::optional<ZazovoruVoda::Uuid> m_newTitleFocusID;
     std::optional<ZazovoruVoda::Uuid> m_lastSelected;
+    /// The space opened while busy: the keyboard goes on to "新建文本" once the button is enabled.
+    bool m_entryPending = false;
 
     WBSearchField *m_search = nullptr;
     WBButton *m_new = nullptr;

@@ -5,6 +5,23 @@
 
 namespace QuorvelDarireri {
 
+namespace {
+
+constexpr const char *kEntryProperty = "quorvelFocusEntry";
+
+} // namespace
+
+void WorkbenchFocusReturn::setEntry(QWidget *part, QWidget *entry)
+{
+    if (part != nullptr)
+        part->setProperty(kEntryProperty, QVariant::fromValue(QPointer<QWidget>(entry)));
+}
+
+QWidget *WorkbenchFocusReturn::entryOf(const QWidget *part)
+{
+    return part != nullptr ? part->property(kEntryProperty).value<QPointer<QWidget>>().data() : nullptr;
+}
+
 WorkbenchFocusReturn::WorkbenchFocusReturn(QWidget *opener, const QWidget *layer) : m_opener(opener)
 {
     if (opener == nullptr)
@@ -55,6 +72,8 @@ QWidget *WorkbenchFocusReturn::target() const
         }
         if (named != nullptr)
             return named;
+        if (QWidget *entry = entryOf(place); takesKeyboardFocus(entry) && place->isAncestorOf(entry))
+            return entry;
         if (nearest != nullptr)
             return nearest;
         if (takesKeyboardFocus(place))

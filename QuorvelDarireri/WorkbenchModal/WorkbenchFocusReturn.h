@@ -27,6 +27,12 @@ public:
     QWidget *target() const;
 
     static bool takesKeyboardFocus(const QWidget *widget);
+    /// Names the control the keyboard starts on in `part`, a part of a page whose content was made anew under a
+    /// dialog (a space that opened as its set-up dialog closed): when the dialog's opener went with the content it
+    /// replaced, the focus goes there rather than to whichever control now stands nearest to where the opener stood.
+    /// nullptr takes the name back.
+    static void setEntry(QWidget *part, QWidget *entry);
+    static QWidget *entryOf(const QWidget *part);
 
 private:
     QPointer<QWidget> m_opener;

@@ -47,6 +47,7 @@
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/VaultPage/VaultTitleField.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -727,6 +728,90 @@ TEST(VaultModuleView, AWrongCurrentPasswordLeavesTheFocusOnTheCurrentPassword)
     }
 }
 
+// A refusal comes up at the foot of a form: in 修改独立密码 (a wrong current password) and 建立独立密码 (the model's
+// word on a mismatch), in a window of the usual height, where the password change's form runs past the body's
+// 480, and at the workbench window's least height, where the host leaves even less, the red line stands in the body's
+// view, clear of the divider above the buttons by the body's bottom padding, in both looks.
+TEST(VaultModuleView, ARefusalAtTheFootOfADialogStandsClearAboveTheDividerOfItsButtons)
+{
+    struct Case
+    {
+        const char *name;
+        VaultSheet sheet;
+        int windowHeight;
+        QString message;
+    };
+    const Case cases[] = {
+        {"password-wrong-current", VaultSheet::password, 758, QStringLiteral("密码不正确，或加密文件已损坏。")},
+        {"password-wrong-current-short", VaultSheet::password, 620, QStringLiteral("密码不正确，或加密文件已损坏。")},
+        {"setup-mismatch-short", VaultSheet::setup, 620, QStringLiteral("两次输入的密码不一致。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        const bool setup = c.sheet == VaultSheet::setup;
+        fixture.make(!setup);
+        fixture.window->resize(1100, c.windowHeight);
+        fixture.page->setGeometry(20, 20, 1060, c.windowHeight - 40);
+        fixture.host->setGeometry(0, 0, 1100, c.windowHeight);
+        if (!setup)
+            fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        fixture.pump();
+        VaultSheetError *rows = nullptr;
+        if (setup) {
+            fixture.model->sessionModel().beginSetup();
+            fixture.pump();
+            auto *sheet = fixture.window->findChild<VaultSetupSheet *>();
+            ASSERT_NE(sheet, nullptr);
+            rows = sheet->errorRows();
+            fixture.model->sessionModel().createVault(QStringLiteral("春江潮水连海平"), QStringLiteral("海上明月"),
+                                                      std::nullopt);
+        } else {
+            fixture.model->sessionModel().beginPasswordChange();
+            fixture.pump();
+            auto *sheet = fixture.window->findChild<VaultPasswordSheet *>();
+            ASSERT_NE(sheet, nullptr);
+            rows = sheet->errorRows();
+            const QString next = QStringLiteral("江畔何人初见江月");
+            VaultPageFixture::type(sheet->newPasswordFields()->passwordField()->field(), next);
+            VaultPageFixture::type(sheet->newPasswordFields()->confirmationField()->field(), next);
+            VaultPageFixture::type(sheet->currentField()->field(), QStringLiteral("不是这个密码"));
+            ASSERT_TRUE(sheet->confirmButton()->isEnabled());
+            sheet->confirmButton()->click();
+        }
+        fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+        ASSERT_EQ(fixture.model->sessionModel().errorMessage().value_or(QString()), c.message);
+        VaultFormLabel *error = rows->errorLabel();
+        auto *frame = qobject_cast<WorkbenchDialogFrame *>(
+            fixture.window
+                ->findChild<QWidget *>(setup ? QStringLiteral("qz.modal.vault.setup")
+                                             : QStringLiteral("qz.modal.vault.password"))
+                ->findChild<WorkbenchDialogFrame *>());
+        ASSERT_NE(frame, nullptr);
+        QWidget *divider = frame->layout()->itemAt(2)->widget();
+        ASSERT_NE(divider, nullptr);
+        ASSERT_EQ(divider->height(), 1) << "not the divider";
+        const auto inWindow = [&](const QWidget *widget) {
+            return QRect(widget->mapTo(fixture.window.get(), QPoint()), widget->size());
+        };
+        const auto view = [&] { return inWindow(frame->body()->scrollView()->viewport()); };
+        const int padding = int(WorkbenchDialogBody::kDefaultPadding);
+        const auto clear = [&] {
+            const QRect line = inWindow(error);
+            return error->isVisible() && error->text() == c.message && view().contains(line) &&
+                   !line.intersects(inWindow(divider)) && inWindow(divider).top() - (line.bottom() + 1) >= padding;
+        };
+        for (const bool light : {true, false}) {
+            SCOPED_TRACE(light ? "light" : "dark");
+            fixture.render(QStringLiteral("sheet-refusal-") + QString::fromLatin1(c.name), light);
+            EXPECT_TRUE(processUntil(clear))
+                << "the line " << inWindow(error).y() << "+" << inWindow(error).height() << " in the view "
+                << view().y() << "+" << view().height() << ", the divider at " << inWindow(divider).y();
+            fixture.render(QStringLiteral("sheet-refusal-") + QString::fromLatin1(c.name), light);
+        }
+    }
+}
+
 TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
 {
     VaultPageFixture fixture;
@@ -1234,6 +1319,22 @@ TEST(VaultModuleViewOnRealX, AWrongCurrentPasswordPutsTheKeyboardOnTheCurrentPas
     EXPECT_TRUE(processUntil([&] { return change->currentField()->field()->hasFocus(); }))
         << "the focus is on "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    // The message and the field to type in again both stand in the body's view, the message clear of the divider
+    // above the buttons.
+    auto *frame = change->findChild<WorkbenchDialogFrame *>();
+    ASSERT_NE(frame, nullptr);
+    const auto inWindow = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(fixture.window.get(), QPoint()), widget->size());
+    };
+    QWidget *view = frame->body()->scrollView()->viewport();
+    QWidget *divider = frame->layout()->itemAt(2)->widget();
+    VaultFormLabel *error = change->errorRows()->errorLabel();
+    EXPECT_TRUE(processUntil([&] {
+        return inWindow(view).contains(inWindow(error)) &&
+               inWindow(divider).top() - inWindow(error).bottom() - 1 >= int(WorkbenchDialogBody::kDefaultPadding);
+    })) << "the message at "
+        << inWindow(error).y() << "+" << inWindow(error).height() << ", the divider at " << inWindow(divider).y();
+    EXPECT_TRUE(inWindow(view).contains(inWindow(change->currentField()->field())));
 }
 
 // On a real X server: Escape with the list of 闲置自动锁定 open closes the list alone and stays on 保护与备份; the
@@ -1382,36 +1483,91 @@ VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
 
 } // namespace
 
-/// Return in the password field unlocks the space and the focus goes on to the unlocked space's search field, never
-/// to nothing; so does the way back from the protection page, and a lock gives it to the password field again.
-TEST(VaultModuleView, UnlockingWithReturnPutsTheFocusOnTheSearchField)
+/// Return in the password field unlocks the space and the keyboard starts on the space's first step, never on
+/// nothing: "新建文本" while the space holds no text, the title search once it holds one; so does the way back from
+/// the protection page, and a lock gives the focus to the password field again.
+TEST(VaultModuleView, UnlockingWithReturnStartsTheKeyboardOnNewTextOrOnTheSearchField)
+{
+    struct Case
+    {
+        const char *name;
+        bool withText;
+    };
+    for (const Case &c : {Case{"an empty space", false}, Case{"a space with a text", true}}) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        if (c.withText) {
+            unlockWithOneText(fixture, "bank card");
+            fixture.model->sessionModel().lock(QStringLiteral("已手动锁定"));
+        } else {
+            fixture.make(true);
+        }
+        fixture.pump();
+        const auto entry = [&]() -> QWidget * {
+            VaultUnlockedView *space = fixture.page->unlockedView();
+            if (space == nullptr)
+                return nullptr;
+            return c.withText ? static_cast<QWidget *>(space->searchField()) : space->emptyNewButton();
+        };
+        QApplication::setActiveWindow(fixture.window.get());
+        ASSERT_NE(fixture.page->lockedView(), nullptr);
+        fixture.page->lockedView()->passwordField()->setFocus(Qt::OtherFocusReason);
+        fixture.pump();
+        ASSERT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+        fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
+        fixture.pump();
+        ASSERT_NE(fixture.page->unlockedView(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), entry());
+
+        fixture.button(QStringLiteral("qz.vault.protection.open"))->setFocus(Qt::OtherFocusReason);
+        fixture.button(QStringLiteral("qz.vault.protection.open"))->click();
+        fixture.pump();
+        ASSERT_EQ(fixture.page->unlockedView(), nullptr);
+        fixture.model->protectionModel().closeProtectionSettings();
+        fixture.pump();
+        ASSERT_NE(fixture.page->unlockedView(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), entry());
+
+        fixture.button(QStringLiteral("qz.vault.lock.now"))->setFocus(Qt::OtherFocusReason);
+        fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
+        fixture.pump();
+        fixture.pump();
+        ASSERT_NE(fixture.page->lockedView(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+    }
+}
+
+/// A new space set up through 建立独立密码: as the dialog closes over the space it opened, the keyboard lands on the
+/// empty space's "新建文本", not on the sidebar control that stands nearest to where the locked card's button stood.
+TEST(VaultModuleView, ANewSpaceStartsTheKeyboardOnNewText)
 {
     VaultPageFixture fixture;
-    fixture.make(true);
+    fixture.make(false);
     QApplication::setActiveWindow(fixture.window.get());
-    fixture.page->lockedView()->passwordField()->setFocus(Qt::OtherFocusReason);
+    WBButton *opener = fixture.page->lockedView()->setupButton();
+    opener->setFocus(Qt::OtherFocusReason);
+    opener->click();
     fixture.pump();
-    ASSERT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
-    fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
-    fixture.pump();
-    ASSERT_NE(fixture.page->unlockedView(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), fixture.page->unlockedView()->searchField());
-
-    fixture.button(QStringLiteral("qz.vault.protection.open"))->setFocus(Qt::OtherFocusReason);
-    fixture.button(QStringLiteral("qz.vault.protection.open"))->click();
-    fixture.pump();
-    ASSERT_EQ(fixture.page->unlockedView(), nullptr);
-    fixture.model->protectionModel().closeProtectionSettings();
-    fixture.pump();
-    ASSERT_NE(fixture.page->unlockedView(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), fixture.page->unlockedView()->searchField());
-
-    fixture.button(QStringLiteral("qz.vault.lock.now"))->setFocus(Qt::OtherFocusReason);
-    fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
-    fixture.pump();
-    fixture.pump();
-    ASSERT_NE(fixture.page->lockedView(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), fixture.page->lockedView()->passwordField());
+    QPointer<VaultSetupSheet> setup = fixture.window->findChild<VaultSetupSheet *>();
+    ASSERT_NE(setup, nullptr);
+    const QString password = QStringLiteral("春江潮水连海平海上明月共潮生");
+    VaultPageFixture::type(setup->newPasswordFields()->passwordField()->field(), password);
+    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), password);
+    ASSERT_TRUE(setup->confirmButton()->isEnabled());
+    setup->confirmButton()->setFocus(Qt::OtherFocusReason);
+    setup->confirmButton()->click();
+    fixture.settle([&] { return !fixture.model->sessionModel().busy(); });
+    ASSERT_TRUE(fixture.model->sessionModel().isUnlocked());
+    VaultUnlockedView *space = fixture.page->unlockedView();
+    ASSERT_NE(space, nullptr);
+    EXPECT_TRUE(processUntil([&] { return QApplication::focusWidget() == space->emptyNewButton(); }))
+        << "the focus is on "
+        << (QApplication::focusWidget()
+                ? QApplication::focusWidget()->accessibleName().toStdString() +
+                      (qobject_cast<QAbstractButton *>(QApplication::focusWidget())
+                           ? qobject_cast<QAbstractButton *>(QApplication::focusWidget())->text().toStdString()
+                           : std::string())
+                : "nothing");
 }
 
 TEST(VaultModuleView, TheFieldsAreNamedAndTabMovesOnWithoutLosingAKeystroke)

@@ -1,0 +1,219 @@
+#!/usr/bin/python3
+"""Where the keyboard starts in the private space, pressed in the running program as a person does.
+
+Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus and home folder, no
+private space yet): it starts the session's accessibility bus and the program, and every click and key goes through
+the X server (XTest). From the start page a click on 私密空间 and one on 设置独立密码; the password typed twice
+(Tab between the fields) and Return: the new, empty space must start the keyboard on its "新建文本", the empty
+state's button. A click on 锁定, the password and Return: again on "新建文本", the space still empty. Return there
+makes a first text (its title typed); 锁定, the password and Return: now on the title search, as a space with texts
+starts.
+Usage: vault-first-focus-check.py PROGRAM
+"""
+
+import importlib.util
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location(
+    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
+tree = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(tree)
+
+PASSWORD = tree.VAULT_PASSWORD
+FIELD_ROLES = {Atspi.Role.ENTRY, Atspi.Role.TEXT}
+# A bound on each wait: reached only when the program does not answer as it should, never on the passing path.
+BOUND = 30.0
+
+
+def shown(workbench, name, roles=None):
+    return [node for node in tree.walk(workbench) if node.name == name and (roles is None or node.role in roles)]
+
+
+def wait_shown(workbench, name, roles=None, seconds=BOUND):
+    deadline = time.monotonic() + seconds
+    while True:
+        found = shown(workbench, name, roles)
+        if found or time.monotonic() > deadline:
+            return found
+        tree.pump(0.2)
+
+
+def click(node):
+    """A click of the pointer's left button on the middle of `node`, through the X server."""
+    try:
+        component = node.accessible.get_component_iface()
+        extents = component.get_extents(Atspi.CoordType.SCREEN) if component is not None else None
+    except GLib.Error:
+        return False
+    if extents is None or extents.width <= 0 or extents.height <= 0:
+        return False
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    # No --sync: it waits for a motion, and a pointer already there never moves.
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=False)
+    return True
+
+
+def x_of(node):
+    try:
+        return node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN).x
+    except (GLib.Error, AttributeError):
+        return -1
+
+
+def focused(node):
+    try:
+        return node.accessible.get_state_set().contains(Atspi.StateType.FOCUSED)
+    except GLib.Error:
+        return False
+
+
+def focused_name(workbench):
+    for node in tree.walk(workbench):
+        if node.states.contains(Atspi.StateType.FOCUSED):
+            return node.label()
+    return "nothing"
+
+
+def empty_state_new_text(workbench):
+    """The empty state's "新建文本": of the two controls of that name (the sidebar's plus is the other), the one in
+    the detail pane, right of the sidebar."""
+    found = wait_shown(workbench, "新建文本", tree.BUTTON_ROLES)
+    return max(found, key=x_of) if len(found) == 2 else None
+
+
+def lands_on(workbench, node, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while not focused(node):
+        if time.monotonic() > deadline:
+            return False
+        tree.pump(0.1)
+    return True
+
+
+def type_text(text):
+    sender = subprocess.Popen(["xdotool", "type", "--delay", "20", text])
+    while sender.poll() is None:
+        tree.pump(0.01)
+
+
+def lock_and_unlock(workbench):
+    """锁定 by the pointer, then the password typed into the locked card's field and Return; None when it unlocked."""
+    lock = wait_shown(workbench, "锁定", tree.BUTTON_ROLES)
+    if not lock or not click(lock[0]):
+        return "the unlocked space shows no 锁定"
+    field = wait_shown(workbench, "私密空间密码")
+    if not field:
+        return "the locked space shows no password field"
+    if not lands_on(workbench, field[0]):
+        click(field[0])
+        if not lands_on(workbench, field[0]):
+            return "the password field takes no focus"
+    type_text(PASSWORD)
+    tree.key("Return")
+    if not wait_shown(workbench, "搜索标题", FIELD_ROLES):
+        return "Return with the password does not unlock the space"
+    return None
+
+
+def run(program, workbench):
+    problems = []
+    tree.activate_window("Quorvel")
+    item = wait_shown(workbench, "私密空间", tree.BUTTON_ROLES)
+    if not item or not click(item[0]):
+        return ["the start page shows no 私密空间"]
+    opener = wait_shown(workbench, "设置独立密码", tree.BUTTON_ROLES)
+    if not opener or not click(opener[0]):
+        return ["the private space offers no 设置独立密码"]
+    if not wait_shown(workbench, "建立独立密码", {Atspi.Role.DIALOG}):
+        return ["设置独立密码 opens no 建立独立密码 dialog"]
+    fields = []
+    deadline = time.monotonic() + BOUND
+    while len(fields) < 2 and time.monotonic() < deadline:
+        fields = [node for node in tree.walk(workbench) if node.role == Atspi.Role.PASSWORD_TEXT and node.enabled]
+        tree.pump(0.2)
+    if len(fields) < 2:
+        return [f"the set-up dialog shows {len(fields)} password fields"]
+    if not lands_on(workbench, fields[0]):
+        return [f"the set-up dialog opens with the keyboard on {focused_name(workbench)}, not on its first field"]
+    type_text(PASSWORD)
+    tree.key("Tab")
+    if not lands_on(workbench, fields[1]):
+        return [f"Tab from the password goes to {focused_name(workbench)}, not to its confirmation"]
+    type_text(PASSWORD)
+    tree.key("Return")
+    if not wait_shown(workbench, "新建你的第一条文本"):
+        return ["Return in the confirmation does not open the new space"]
+    new_text = empty_state_new_text(workbench)
+    if new_text is None:
+        return ["the new space shows no 新建文本 in its empty state"]
+    if not lands_on(workbench, new_text):
+        problems.append(f"the new space starts the keyboard on {focused_name(workbench)}, not on 新建文本")
+
+    failure = lock_and_unlock(workbench)
+    if failure:
+        return problems + [failure]
+    new_text = empty_state_new_text(workbench)
+    if new_text is None:
+        return problems + ["the unlocked empty space shows no 新建文本 in its empty state"]
+    if not lands_on(workbench, new_text):
+        problems.append(f"unlocking the empty space starts the keyboard on {focused_name(workbench)}, "
+                        "not on 新建文本")
+        click(new_text)
+    else:
+        tree.key("Return")
+    title = []
+    deadline = time.monotonic() + BOUND
+    while not title and time.monotonic() < deadline:
+        title = [node for node in tree.walk(workbench) if node.editable and node.name == "标题"]
+        tree.pump(0.2)
+    if not title:
+        return problems + ["新建文本 makes no text with a field named 标题"]
+    if not lands_on(workbench, title[0]):
+        return problems + [f"a new text puts the keyboard on {focused_name(workbench)}, not on its title"]
+    type_text("bank card")
+    if not tree.wait_for_name(workbench, "bank card", 10):
+        return problems + ["the typed title never reaches the list"]
+
+    failure = lock_and_unlock(workbench)
+    if failure:
+        return problems + [failure]
+    search = wait_shown(workbench, "搜索标题", FIELD_ROLES)
+    if not lands_on(workbench, search[0]):
+        problems.append(f"unlocking a space with a text starts the keyboard on {focused_name(workbench)}, "
+                        "not on 搜索标题")
+    return problems
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    Atspi.init()
+    Atspi.set_timeout(25000, 60000)
+    program = tree.Program(sys.argv[1])
+    try:
+        workbench = program.window("Quorvel")
+        tree.settle(workbench, 1.0)
+        problems = run(program, workbench)
+    finally:
+        program.end()
+        bus.terminate()
+        bus.wait()
+    for problem in problems:
+        print(f"FAIL {problem}")
+    print(f"vault-first-focus-check: {len(problems)} problems")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
