@@ -288,5 +288,41 @@ TEST(WorkbenchMiniPanelViewOnRealX, AClickedLayoutButtonLeavesTheKeyboardOnTheBu
     }
 }
 
+TEST(WorkbenchMiniPanelViewOnRealX, AnIslandASavedLayoutNarrowsStaysOpenUnderThePointerThatClickedSave)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    OpenIsland island;
+    ASSERT_TRUE(island.takesTheKeyboard());
+    ASSERT_TRUE(island.click(QStringLiteral("mini-configure")));
+    ASSERT_TRUE(processUntil([&] { return !island.view.isNull() && island.view->panelModel().isEditing(); }));
+    // The CPU card stands alone in the last column: hidden, the island loses that column once the layout is saved.
+    ASSERT_TRUE(island.click(QStringLiteral("mini-hide-cpu")));
+    ASSERT_TRUE(processUntil([&] { return island.headerControl(QStringLiteral("mini-hide-cpu")) == nullptr; }));
+    const int wide = island.panel->width();
+    ASSERT_TRUE(island.click(QStringLiteral("mini-configure")));
+    ASSERT_TRUE(processUntil([&] { return island.panel->width() < wide; })) << "the island narrowed";
+    const QPoint still = QCursor::pos();
+    ASSERT_FALSE(island.panel->frameGeometry().adjusted(-8, -8, 8, 8).contains(still))
+        << "the save button's place is beside the narrower island now";
+
+    // The pointer rests where it clicked, well past the exit's delay: the island stays, in the normal state.
+    for (int poll = 0; poll < 4; ++poll) {
+        island.controller->pollPointer();
+        island.pointer.advance(0.2);
+    }
+    island.controller->pollPointer();
+    EXPECT_TRUE(island.controller->isSummaryVisible()) << "the island closed under a pointer that never moved";
+    EXPECT_TRUE(processUntil(
+        [&] { return !island.view.isNull() && !island.view->panelModel().isEditing() && island.panel->isVisible(); }));
+
+    // Once the pointer moves, away from the island, it has left it as ever.
+    island.pointer.location = {island.pointer.location.x + 40, island.pointer.location.y - 200};
+    island.controller->pollPointer();
+    island.pointer.advance(0.3);
+    island.controller->pollPointer();
+    EXPECT_FALSE(island.controller->isSummaryVisible()) << "the pointer away from the island closes it";
+}
+
 } // namespace
 } // namespace WorkbenchMiniPanelViewOnRealXTestCases
