@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationPill.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
@@ -215,25 +216,38 @@ TEST_F(WorkbenchNavigationKeysOnRealX, BackFromTheIslandOnlyThePillsThePageOrThe
         std::optional<WorkbenchRoute> tabbedTo;
         /// The pill the person then clicked, which opens its page; none for no click.
         std::optional<WorkbenchRoute> clicked;
+        /// The page a Mini card of the open island opens meanwhile; none for no card.
+        std::optional<WorkbenchRoute> cardOpens;
         std::vector<WorkbenchRoute> expanded;
     };
     const Case cases[] = {
         // The window's activation hands its first control the keyboard, which shows nothing.
-        {"the keys never moved in the window", std::nullopt, std::nullopt, {WorkbenchRoute::device}},
+        {"the keys never moved in the window", std::nullopt, std::nullopt, std::nullopt, {WorkbenchRoute::device}},
         // The person's place is kept, and shown again.
-        {"tabbed to 日历", WorkbenchRoute::calendar, std::nullopt, {WorkbenchRoute::device, WorkbenchRoute::calendar}},
+        {"tabbed to 日历",
+         WorkbenchRoute::calendar,
+         std::nullopt,
+         std::nullopt,
+         {WorkbenchRoute::device, WorkbenchRoute::calendar}},
         // The click took the keyboard ring away; the focus the window gets back on 日历 is the window's, not the
         // person's, and 设备 (now left) shows nothing either.
         {"tabbed to 日历, then clicked 首页",
          WorkbenchRoute::calendar,
          WorkbenchRoute::overview,
+         std::nullopt,
          {WorkbenchRoute::overview}},
+        // A click on 设备状态, then a Mini card of the island opened 日历 behind it: 日历 alone looks chosen.
+        {"clicked 设备状态, then a card opened 日历",
+         std::nullopt,
+         WorkbenchRoute::device,
+         WorkbenchRoute::calendar,
+         {WorkbenchRoute::calendar}},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        if (model().route() != WorkbenchRoute::device) {
-            ASSERT_TRUE(model().selectPrimaryRoute(WorkbenchRoute::device));
-        }
+        // Each case starts on 设备状态, opened afresh.
+        ASSERT_TRUE(model().selectPrimaryRoute(WorkbenchRoute::overview));
+        ASSERT_TRUE(model().selectPrimaryRoute(WorkbenchRoute::device));
         if (item.tabbedTo) {
             ASSERT_TRUE(tabOnto([&] { return pill(*item.tabbedTo); }));
         }
@@ -245,6 +259,11 @@ TEST_F(WorkbenchNavigationKeysOnRealX, BackFromTheIslandOnlyThePillsThePageOrThe
             ASSERT_TRUE(processUntil([&] { return model().route() == *item.clicked; })) << "the click opened the page";
             // Away from the bar, so that no pill shows its title for the pointer.
             ASSERT_TRUE(TestSupport::movePointer(controller->window()->mapToGlobal(QPoint(40, 400))));
+            auto *bar = controller->rootView()->findChild<WorkbenchFluidNavigation *>();
+            ASSERT_NE(bar, nullptr);
+            ASSERT_TRUE(processUntil([&] {
+                return !bar->hasPendingHoverClear() && bar->highlightedRoute() == bar->focusedRoute();
+            })) << "the hover left the bar";
         }
         QWidget *before = QApplication::focusWidget();
 
@@ -260,18 +279,27 @@ TEST_F(WorkbenchNavigationKeysOnRealX, BackFromTheIslandOnlyThePillsThePageOrThe
         ASSERT_TRUE(processUntil([&] {
             return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus")) == quint64(island.winId());
         })) << "the island takes the keyboard";
+        if (item.cardOpens) {
+            // What a click on the Mini card does to the workbench behind the island.
+            ASSERT_TRUE(model().selectPrimaryRoute(*item.cardOpens));
+        }
         island.close(false);
         ASSERT_TRUE(processUntil([&] {
             return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus")) == windowId &&
                    QApplication::activeWindow() == controller->window() && QApplication::focusWidget() != nullptr;
         })) << "the workbench has the keyboard back";
+        // A pill the pointer passed on its way keeps its title a moment after the pointer left: that passes.
+        auto *bar = controller->rootView()->findChild<WorkbenchFluidNavigation *>();
+        ASSERT_NE(bar, nullptr);
         for (int pass = 0; pass < 20; ++pass)
             TestSupport::serveEvents();
+        ASSERT_TRUE(processUntil([&] { return !bar->hasPendingHoverClear(); }));
 
         QWidget *after = QApplication::focusWidget();
         EXPECT_EQ(expandedPills(), item.expanded)
             << "the focus is on "
-            << (after != nullptr ? after->accessibleName().toStdString() : std::string("nothing"));
+            << (after != nullptr ? std::string(after->metaObject()->className()) + " " + after->toolTip().toStdString()
+                                 : std::string("nothing"));
         if (before != nullptr) {
             EXPECT_EQ(after, before) << "the keyboard is back where it was";
         }
