@@ -145,15 +145,24 @@ WorkbenchMiniPanelView::WorkbenchMiniPanelView(WorkbenchMiniPanelModel &model, I
         if (m_inputs.openHeader)
             m_inputs.openHeader(WorkbenchMiniHeaderTarget::calendarCitySettings);
     });
-    // One identifier for edit and save: activating it twice enters edit mode, then saves.
+    // One identifier for edit and save: activating it twice enters edit mode, then saves. The keyboard stays on the
+    // button through both, clicked or pressed: "保存布局" takes the place of "编辑布局" and "编辑布局" comes back in
+    // it, so the person goes on from where they acted instead of from the island itself. It is on the button before
+    // an edit ends, so that an island that hosts a fresh Mini for the saved layout finds it there by its name.
     connect(m_header[QStringLiteral("mini-configure")], &QAbstractButton::clicked, this, [this] {
-        if (m_model.isEditing() || m_model.isConfiguring())
+        if (m_model.isEditing() || m_model.isConfiguring()) {
+            keepKeyboardOnLayoutButton();
             m_model.saveEditing();
-        else
+        } else {
             m_model.beginEditing();
+        }
+        keepKeyboardOnLayoutButton();
     });
-    connect(m_header[QStringLiteral("mini-cancel")], &QAbstractButton::clicked, this,
-            [this] { m_model.cancelEditing(); });
+    connect(m_header[QStringLiteral("mini-cancel")], &QAbstractButton::clicked, this, [this] {
+        keepKeyboardOnLayoutButton();
+        m_model.cancelEditing();
+        keepKeyboardOnLayoutButton();
+    });
     connect(&m_model, &WorkbenchMiniPanelModel::changed, this, &WorkbenchMiniPanelView::rebuild);
     rebuild();
 }
@@ -166,6 +175,16 @@ QAbstractButton *WorkbenchMiniPanelView::headerButton(const QString &objectName)
     button->setObjectName(objectName);
     m_header[objectName] = button;
     return button;
+}
+
+void WorkbenchMiniPanelView::keepKeyboardOnLayoutButton()
+{
+    // A Mini the island has just replaced is on its way out: the fresh one has the keyboard now.
+    QAbstractButton *button = m_header[QStringLiteral("mini-configure")];
+    if (!button->isVisibleTo(window()) || button->hasFocus())
+        return;
+    // No reason of a key: after a click the kit draws no keyboard ring on it.
+    button->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkbenchMiniPanelView::setData(const WorkbenchMiniPanelData &data)

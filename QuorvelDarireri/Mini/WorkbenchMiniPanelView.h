@@ -81,6 +81,8 @@ private:
     void rebuild();
     /// The hide button's action: the card leaves the draft's shown cards, and the keyboard stays on the board.
     void hideCard(const ZazovoruVoda::WorkbenchMiniCardID &card);
+    /// Puts the keyboard on the layout button ("编辑布局" or "保存布局") while this Mini is shown.
+    void keepKeyboardOnLayoutButton();
     void layoutHeader();
     void layoutBoard();
     void placeBoard();

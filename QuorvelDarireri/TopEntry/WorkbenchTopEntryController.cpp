@@ -198,7 +198,11 @@ void WorkbenchTopEntryController::pollPointer()
     const bool held = heldBack();
 
     if (m_summaryVisible) {
-        const bool left = buttonsUp && !held && target == nullptr && m_summaryPanel &&
+        // A pointer the island narrowed away from (the save button of a layout with fewer columns) has not left
+        // it: the person clicked and stayed. It leaves once it moves.
+        if (m_pointerLeftBehind && !(*m_pointerLeftBehind == sample->location))
+            m_pointerLeftBehind.reset();
+        const bool left = buttonsUp && !held && target == nullptr && m_summaryPanel && !m_pointerLeftBehind &&
                           !m_summaryPanel->contains(sample->location, kExitSlackPoints);
         if (left && !m_summaryOutsideAt) {
             m_summaryOutsideAt = sample->uptimeSeconds;
@@ -313,6 +317,7 @@ void WorkbenchTopEntryController::presentSummary(const TopEntryScreen &screen)
         return;
     m_summaryVisible = true;
     m_summaryOutsideAt.reset();
+    m_pointerLeftBehind.reset();
     surface->present(screen, displayedCardIDs());
     if (const auto sample = m_environment.pointer ? m_environment.pointer->sample() : std::nullopt)
         surface->setAcceptsPointer(surface->contains(sample->location, 0));
@@ -325,7 +330,12 @@ void WorkbenchTopEntryController::finishMiniConfiguration()
 {
     if (!m_summaryVisible || !m_summaryPanel)
         return;
+    const std::optional<PointerSample> sample = m_environment.pointer ? m_environment.pointer->sample() : std::nullopt;
+    const bool wasOver = sample && m_summaryPanel->contains(sample->location, kExitSlackPoints);
     m_summaryPanel->refresh(displayedCardIDs());
+    m_pointerLeftBehind.reset();
+    if (wasOver && !m_summaryPanel->contains(sample->location, kExitSlackPoints))
+        m_pointerLeftBehind = sample->location;
     updateMiniConsumers();
 }
 
@@ -355,6 +365,7 @@ void WorkbenchTopEntryController::hideSummary(bool animated)
     const bool wasVisible = m_summaryVisible;
     m_summaryVisible = false;
     m_summaryOutsideAt.reset();
+    m_pointerLeftBehind.reset();
     if (wasVisible)
         closeIsland(animated);
 }

@@ -196,6 +196,8 @@ private:
     bool m_suspended = false;
     bool m_summaryVisible = false;
     std::optional<double> m_summaryOutsideAt;
+    /// Where the pointer rested when a finished Mini edit resized the island under it; cleared once it moves.
+    std::optional<ZazovoruVoda::ScreenPoint> m_pointerLeftBehind;
     ZazovoruVoda::WorkbenchTopEntryGate m_gate;
     std::vector<std::pair<TopEntryScreen, ZazovoruVoda::ScreenRect>> m_regions;
     std::optional<ZazovoruVoda::ScreenPoint> m_lastLocation;

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Mini/WorkbenchMiniView.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowShaping.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
 #include "QuorvelDarireri/TopEntry/WorkbenchTopEntryController.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -115,6 +117,33 @@ struct OpenIsland
                });
     }
 
+    /// The header control of the Mini now hosted, by its name; none while it is not shown.
+    QWidget *headerControl(const QString &name) const
+    {
+        if (view.isNull())
+            return nullptr;
+        for (QWidget *control : view->findChildren<QWidget *>(name))
+            if (control->isVisible())
+                return control;
+        return nullptr;
+    }
+
+    /// Clicks the shown header control `name` with the X server's pointer, as a person clicks it, and lets the
+    /// controller read the pointer where it now rests.
+    bool click(const QString &name)
+    {
+        QWidget *control = nullptr;
+        if (!processUntil([&] { return (control = headerControl(name)) != nullptr; })) {
+            ADD_FAILURE() << name.toStdString() << " is not shown";
+            return false;
+        }
+        const QPoint global = control->mapToGlobal(control->rect().center());
+        if (!TestSupport::movePointer(global) || !xdotool({QStringLiteral("click"), QStringLiteral("1")}))
+            return false;
+        pointer.location = {double(global.x()), double(geometry.height() - global.y())};
+        return true;
+    }
+
     /// Presses `key` until the focus is on a control `reached` accepts; each press waits for the focus to move.
     static bool walk(const QString &key, const std::function<bool()> &reached)
     {
@@ -208,6 +237,91 @@ TEST(WorkbenchMiniPanelViewOnRealX, TheHeaderKeepsTheKeyboardThroughItsRelayouts
     for (int pass = 0; pass < 20; ++pass)
         TestSupport::serveEvents();
     EXPECT_EQ(focusName().toStdString(), "mini-configure");
+}
+
+TEST(WorkbenchMiniPanelViewOnRealX, AClickedLayoutButtonLeavesTheKeyboardOnTheButtonInItsPlace)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    const auto inView = [](OpenIsland &island, const char *name) {
+        return [&island, name] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus != nullptr && focus->objectName() == QLatin1String(name) && !island.view.isNull() &&
+                   island.view->isAncestorOf(focus) && focus->isVisible();
+        };
+    };
+    struct Case
+    {
+        const char *name;
+        /// The header button that ends the edit.
+        const char *ends;
+    };
+    const Case cases[] = {
+        {"保存布局", "mini-configure"},
+        {"取消编辑", "mini-cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenIsland island;
+        ASSERT_TRUE(island.takesTheKeyboard());
+
+        // A click on "编辑布局": the keyboard is on "保存布局", which stands in its place.
+        ASSERT_TRUE(island.click(QStringLiteral("mini-configure")));
+        ASSERT_TRUE(processUntil([&] { return !island.view.isNull() && island.view->panelModel().isEditing(); }));
+        EXPECT_TRUE(processUntil(inView(island, "mini-configure"))) << "the focus is on " << focusName().toStdString();
+        EXPECT_EQ(island.headerControl(QStringLiteral("mini-configure"))->accessibleName().toStdString(), "保存布局");
+
+        // Tab goes on through the edit's controls from there: the first card, then its hide button.
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+        EXPECT_TRUE(processUntil([&] { return focusName().startsWith(QStringLiteral("mini-card-")); }))
+            << "the focus is on " << focusName().toStdString();
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+        EXPECT_TRUE(processUntil(onHideButton)) << "the focus is on " << focusName().toStdString();
+
+        // The edit ends by a click: the keyboard is on "编辑布局", back in its place in the island still open.
+        ASSERT_TRUE(island.click(QString::fromLatin1(c.ends)));
+        ASSERT_TRUE(processUntil([&] { return !island.view.isNull() && !island.view->panelModel().isEditing(); }));
+        EXPECT_TRUE(processUntil(inView(island, "mini-configure"))) << "the focus is on " << focusName().toStdString();
+        EXPECT_TRUE(island.controller->isSummaryVisible());
+        ASSERT_NE(island.headerControl(QStringLiteral("mini-configure")), nullptr);
+        EXPECT_EQ(island.headerControl(QStringLiteral("mini-configure"))->accessibleName().toStdString(), "编辑布局");
+    }
+}
+
+TEST(WorkbenchMiniPanelViewOnRealX, AnIslandASavedLayoutNarrowsStaysOpenUnderThePointerThatClickedSave)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    OpenIsland island;
+    ASSERT_TRUE(island.takesTheKeyboard());
+    ASSERT_TRUE(island.click(QStringLiteral("mini-configure")));
+    ASSERT_TRUE(processUntil([&] { return !island.view.isNull() && island.view->panelModel().isEditing(); }));
+    // The CPU card stands alone in the last column: hidden, the island loses that column once the layout is saved.
+    ASSERT_TRUE(island.click(QStringLiteral("mini-hide-cpu")));
+    ASSERT_TRUE(processUntil([&] { return island.headerControl(QStringLiteral("mini-hide-cpu")) == nullptr; }));
+    const int wide = island.panel->width();
+    ASSERT_TRUE(island.click(QStringLiteral("mini-configure")));
+    ASSERT_TRUE(processUntil([&] { return island.panel->width() < wide; })) << "the island narrowed";
+    const QPoint still = QCursor::pos();
+    ASSERT_FALSE(island.panel->frameGeometry().adjusted(-8, -8, 8, 8).contains(still))
+        << "the save button's place is beside the narrower island now";
+
+    // The pointer rests where it clicked, well past the exit's delay: the island stays, in the normal state.
+    for (int poll = 0; poll < 4; ++poll) {
+        island.controller->pollPointer();
+        island.pointer.advance(0.2);
+    }
+    island.controller->pollPointer();
+    EXPECT_TRUE(island.controller->isSummaryVisible()) << "the island closed under a pointer that never moved";
+    EXPECT_TRUE(processUntil(
+        [&] { return !island.view.isNull() && !island.view->panelModel().isEditing() && island.panel->isVisible(); }));
+
+    // Once the pointer moves, away from the island, it has left it as ever.
+    island.pointer.location = {island.pointer.location.x + 40, island.pointer.location.y - 200};
+    island.controller->pollPointer();
+    island.pointer.advance(0.3);
+    island.controller->pollPointer();
+    EXPECT_FALSE(island.controller->isSummaryVisible()) << "the pointer away from the island closes it";
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The workbench's two navigation bars driven from the keyboard on a real X server (Xvfb with openbox, a session of
 // this test's own), keys sent through XTest as a person types them: Tab brings the focus to a route pill, a round
 // button, a settings tab or the settings' return button, and Return (or the keypad's Enter) then acts as Space does.
+// A pill shows its title beside the shown page's only while the person's keys hold it: not for a focus the window's
+// activation gives it back, as when the top edge's island closes and hands the keyboard to the workbench again.
 // Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Fixtures/DisplayScreens.h"
+#include "QuorvelDarireri/Fixtures/FakeDesktopScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/RealKeys.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
+#include "QuorvelDarireri/TopEntry/WorkbenchSummaryPanel.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationPill.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
@@ -17,13 +23,18 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include "ZazovoruVoda/Workbench/WorkbenchMiniCardID.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireri::TestSupport::processUntil;
@@ -186,6 +197,113 @@ TEST_F(WorkbenchNavigationKeysOnRealX, ReturnOnAFocusedSettingsTabShowsItAndOnTh
     ASSERT_TRUE(keys.press(QStringLiteral("Return")));
     EXPECT_TRUE(processUntil([&] { return model().route() == WorkbenchRoute::device; }))
         << "Return on 返回 did nothing";
+}
+
+TEST_F(WorkbenchNavigationKeysOnRealX, BackFromTheIslandOnlyThePillsThePageOrThePersonsKeysChoseShowTheirTitle)
+{
+    const auto windowId = quint64(controller->window()->winId());
+    const auto expandedPills = [&] {
+        std::vector<WorkbenchRoute> expanded;
+        for (auto *pill : controller->rootView()->findChildren<WorkbenchFluidNavigationPill *>())
+            if (pill->isVisible() && pill->expanded())
+                expanded.push_back(pill->route());
+        return expanded;
+    };
+    struct Case
+    {
+        const char *name;
+        /// The pill the person tabbed to before the island opened; none when the keys never moved.
+        std::optional<WorkbenchRoute> tabbedTo;
+        /// The pill the person then clicked, which opens its page; none for no click.
+        std::optional<WorkbenchRoute> clicked;
+        /// The page a Mini card of the open island opens meanwhile; none for no card.
+        std::optional<WorkbenchRoute> cardOpens;
+        std::vector<WorkbenchRoute> expanded;
+    };
+    const Case cases[] = {
+        // The window's activation hands its first control the keyboard, which shows nothing.
+        {"the keys never moved in the window", std::nullopt, std::nullopt, std::nullopt, {WorkbenchRoute::device}},
+        // The person's place is kept, and shown again.
+        {"tabbed to 日历",
+         WorkbenchRoute::calendar,
+         std::nullopt,
+         std::nullopt,
+         {WorkbenchRoute::device, WorkbenchRoute::calendar}},
+        // The click took the keyboard ring away; the focus the window gets back on 日历 is the window's, not the
+        // person's, and 设备 (now left) shows nothing either.
+        {"tabbed to 日历, then clicked 首页",
+         WorkbenchRoute::calendar,
+         WorkbenchRoute::overview,
+         std::nullopt,
+         {WorkbenchRoute::overview}},
+        // A click on 设备状态, then a Mini card of the island opened 日历 behind it: 日历 alone looks chosen.
+        {"clicked 设备状态, then a card opened 日历",
+         std::nullopt,
+         WorkbenchRoute::device,
+         WorkbenchRoute::calendar,
+         {WorkbenchRoute::calendar}},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        // Each case starts on 设备状态, opened afresh.
+        ASSERT_TRUE(model().selectPrimaryRoute(WorkbenchRoute::overview));
+        ASSERT_TRUE(model().selectPrimaryRoute(WorkbenchRoute::device));
+        if (item.tabbedTo) {
+            ASSERT_TRUE(tabOnto([&] { return pill(*item.tabbedTo); }));
+        }
+        if (item.clicked) {
+            WorkbenchFluidNavigationPill *target = pill(*item.clicked);
+            ASSERT_NE(target, nullptr);
+            ASSERT_TRUE(TestSupport::movePointer(target->mapToGlobal(target->rect().center())));
+            ASSERT_TRUE(TestSupport::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(processUntil([&] { return model().route() == *item.clicked; })) << "the click opened the page";
+            // Away from the bar, so that no pill shows its title for the pointer.
+            ASSERT_TRUE(TestSupport::movePointer(controller->window()->mapToGlobal(QPoint(40, 400))));
+            auto *bar = controller->rootView()->findChild<WorkbenchFluidNavigation *>();
+            ASSERT_NE(bar, nullptr);
+            ASSERT_TRUE(processUntil([&] {
+                return !bar->hasPendingHoverClear() && bar->highlightedRoute() == bar->focusedRoute();
+            })) << "the hover left the bar";
+        }
+        QWidget *before = QApplication::focusWidget();
+
+        // The top edge's island, as the program opens it: it takes the keyboard and hands it back on closing.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const FakeDesktopScreens screens{std::vector<QRect>{screen}};
+        WorkbenchSummaryPanel::Environment environment;
+        environment.screens = &screens;
+        environment.windowActivation = &activation;
+        WorkbenchSummaryPanel island(std::move(environment));
+        island.present({ZazovoruVoda::ScreenRect{0, 0, double(screen.width()), double(screen.height())}, 0, 0},
+                       ZazovoruVoda::WorkbenchMiniCardID::defaultVisible());
+        ASSERT_TRUE(processUntil([&] {
+            return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus")) == quint64(island.winId());
+        })) << "the island takes the keyboard";
+        if (item.cardOpens) {
+            // What a click on the Mini card does to the workbench behind the island.
+            ASSERT_TRUE(model().selectPrimaryRoute(*item.cardOpens));
+        }
+        island.close(false);
+        ASSERT_TRUE(processUntil([&] {
+            return TestSupport::xdotoolWindow(QStringLiteral("getwindowfocus")) == windowId &&
+                   QApplication::activeWindow() == controller->window() && QApplication::focusWidget() != nullptr;
+        })) << "the workbench has the keyboard back";
+        // A pill the pointer passed on its way keeps its title a moment after the pointer left: that passes.
+        auto *bar = controller->rootView()->findChild<WorkbenchFluidNavigation *>();
+        ASSERT_NE(bar, nullptr);
+        for (int pass = 0; pass < 20; ++pass)
+            TestSupport::serveEvents();
+        ASSERT_TRUE(processUntil([&] { return !bar->hasPendingHoverClear(); }));
+
+        QWidget *after = QApplication::focusWidget();
+        EXPECT_EQ(expandedPills(), item.expanded)
+            << "the focus is on "
+            << (after != nullptr ? std::string(after->metaObject()->className()) + " " + after->toolTip().toStdString()
+                                 : std::string("nothing"));
+        if (before != nullptr) {
+            EXPECT_EQ(after, before) << "the keyboard is back where it was";
+        }
+    }
 }
 
 } // namespace WorkbenchNavigationKeysOnRealXTestCases
