@@ -2056,6 +2056,68 @@ TEST(VaultModuleViewOnRealX, ReturnOnAFocusedTextRowOpensItsTextAsSpaceDoes)
     }
 }
 
+// A title typed by the keyboard is saved a moment later, a change of the model the whole page hears: the control the
+// person went on to (the header's 保护与备份 reached by Tab) keeps the keyboard and takes Return, and a list they
+// opened (筛选分类, by a click) stays open.
+TEST(VaultModuleViewOnRealX, ATypedTitleSavedLaterLeavesTheKeyboardAndAnOpenListWhereThePersonPutThem)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct Case
+    {
+        const char *name;
+        bool opensList;
+    };
+    for (const Case &c :
+         {Case{"the header's 保护与备份 reached by Tab", false}, Case{"the open 筛选分类 list", true}}) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        fixture.make(true);
+        fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        std::vector<ZazovoruVoda::PrivateDocument> texts{searchText("护照"), searchText("银行卡")};
+        ASSERT_TRUE(fixture.model->documentsModel().commit(texts));
+        fixture.model->documentsModel().selectDocument(texts.front().id);
+        fixture.pump();
+        ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+        VaultUnlockedView *unlocked = fixture.page->unlockedView();
+        ASSERT_NE(unlocked, nullptr);
+        TestSupport::RealKeys keys;
+        ASSERT_TRUE(keys.tabUntil([&] { return unlocked->titleField()->hasFocus(); })) << "Tab never reaches the title";
+        ASSERT_TRUE(keys.press(QStringLiteral("End")));
+        ASSERT_TRUE(keys.press(QStringLiteral("x")));
+        ASSERT_TRUE(processUntil([&] { return fixture.model->documentsModel().saveStatus() != "所有更改已保存"; }))
+            << "the typed title is not waiting to be saved";
+
+        WBButton *protection = fixture.button(QStringLiteral("qz.vault.protection.open"));
+        WBPopUpButton *filter = unlocked->filterSelect()->button();
+        const auto listOpen = [&] { return filter->choicePanel() != nullptr && filter->choicePanel()->isVisible(); };
+        if (c.opensList) {
+            ASSERT_TRUE(realClick(*filter));
+            ASSERT_TRUE(processUntil([&] { return listOpen() && filter->choicePanel()->isActiveWindow(); }))
+                << "the click opened no list";
+        } else {
+            ASSERT_NE(protection, nullptr);
+            ASSERT_TRUE(keys.tabUntil([&] { return protection->hasFocus(); })) << "Tab never reaches 保护与备份";
+        }
+        const QPointer<WBButton> held(protection);
+        fixture.hand.advance(VaultModel::kSaveDelay);
+        fixture.settle([&] { return fixture.model->documentsModel().saveStatus() == "所有更改已保存"; });
+        ASSERT_EQ(fixture.model->documentsModel().documents().front().title, "护照x") << "the title was not saved";
+        if (c.opensList) {
+            EXPECT_TRUE(listOpen()) << "the save closed the list";
+            ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+            EXPECT_TRUE(processUntil([&] { return !listOpen() && filter->hasFocus(); }))
+                << "Escape did not close the list onto its select";
+        } else {
+            EXPECT_FALSE(held.isNull()) << "the save made the header anew";
+            EXPECT_TRUE(held && held->hasFocus()) << "the save took the keyboard from 保护与备份";
+            ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+            EXPECT_TRUE(processUntil([&] { return fixture.page->content() == VaultModuleView::Content::protection; }))
+                << "Return did not open 保护与备份";
+        }
+    }
+}
+
 TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileScrolling)
 {
     VaultPageFixture fixture;
