@@ -154,12 +154,10 @@ void VaultModuleView::synchronize()
     const bool bannerWanted = !m_model.sessionModel().isUnlocked() && m_model.documentsModel().hasPendingSave();
     if (content == m_content && m_model.sessionModel().sessionID() == m_builtSession &&
         bannerWanted == bool(m_banner) && subtitle != m_builtSubtitle && content == Content::unlocked) {
-        // Only the count changed: the header is made again, the page keeps its state.
-        m_layout->removeWidget(m_header);
-        m_header->hide();
-        m_header->deleteLater();
-        m_header = makeHeader();
-        m_layout->insertWidget(0, m_header);
+        // Only the count changed: the header says it in place. A header made again would stand last in the Tab
+        // order and for a screen reader, after the editor, and take its buttons from whoever held them.
+        m_header->setSubtitle(subtitle);
+        m_builtSubtitle = subtitle;
     } else if (content != m_content || m_model.sessionModel().sessionID() != m_builtSession ||
                subtitle != m_builtSubtitle || bannerWanted != bool(m_banner)) {
         const bool sessionChanged = m_model.sessionModel().sessionID() != m_builtSession && !m_builtSession.isNull();

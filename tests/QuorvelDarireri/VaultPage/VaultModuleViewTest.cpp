@@ -81,6 +81,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <fstream>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace std::chrono_literals;
@@ -2116,6 +2117,62 @@ TEST(VaultModuleViewOnRealX, ATypedTitleSavedLaterLeavesTheKeyboardAndAnOpenList
                 << "Return did not open 保护与备份";
         }
     }
+}
+
+// A text made with 新建文本 changes the count the header states: the header says it in place, so its 保护与备份 and
+// 锁定 stay the page's first buttons for a screen reader, Shift+Tab from the title search reaches them, and Return on
+// one acts.
+TEST(VaultModuleViewOnRealX, ANewTextLeavesTheHeaderInPlaceAndItsButtonsFirstOnThePage)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    const QPointer<WBPageHeader> header(fixture.page->header());
+    WBButton *create = fixture.button(QStringLiteral("qz.vault.text.new"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(realClick(*create));
+    ASSERT_TRUE(processUntil([&] { return fixture.model->documentsModel().documents().size() == 2; }))
+        << "the click made no text";
+    EXPECT_TRUE(processUntil([&] {
+        return fixture.page->header()->subtitleLabel()->accessibleName().startsWith("2 条文本");
+    })) << "the header does not say the new count";
+    EXPECT_FALSE(header.isNull()) << "the header was made anew for the count";
+    // A screen reader meets the page's buttons in the order of its elements: the header's come first, as they stand.
+    QStringList buttons;
+    const std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *element) {
+        if (element == nullptr || element->state().invisible)
+            return;
+        if (element->role() == QAccessible::Button)
+            buttons << element->text(QAccessible::Name);
+        for (int index = 0; index < element->childCount(); ++index)
+            collect(element->child(index));
+    };
+    collect(QAccessible::queryAccessibleInterface(fixture.page));
+    ASSERT_GE(buttons.size(), 3);
+    EXPECT_EQ(buttons.mid(0, 3).join(QStringLiteral(" → ")).toStdString(), "保护与备份 → 锁定 → 新建文本")
+        << buttons.join(QStringLiteral(" → ")).toStdString();
+
+    TestSupport::RealKeys keys;
+    ASSERT_TRUE(realClick(*unlocked->searchField()));
+    ASSERT_TRUE(processUntil([&] { return unlocked->searchField()->hasFocus(); })) << "the click left the search";
+    struct Step
+    {
+        const char *control;
+    };
+    for (const Step step : {Step{"qz.vault.lock.now"}, Step{"qz.vault.protection.open"}}) {
+        SCOPED_TRACE(step.control);
+        ASSERT_TRUE(keys.press(QStringLiteral("shift+Tab")));
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, fixture.button(QString::fromLatin1(step.control)))
+            << "Shift+Tab went to " << (focus ? focus->objectName().toStdString() : "nothing");
+    }
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    EXPECT_TRUE(processUntil([&] { return fixture.page->content() == VaultModuleView::Content::protection; }))
+        << "Return did not open 保护与备份";
 }
 
 TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileScrolling)
