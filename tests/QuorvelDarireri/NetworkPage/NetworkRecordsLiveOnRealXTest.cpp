@@ -480,6 +480,49 @@ TEST_F(NetworkRecordsLiveOnRealX, AButtonOfTheNetworkPageReachedByTabKeepsTheKey
     }
 }
 
+// Tab runs down the period card as it stands: from 流量历史 over the days' bars, first to last, to 设置预算 below
+// them, and on through the samples that add to today's bar.
+TEST_F(NetworkRecordsLiveOnRealX, TabMeetsTheDaysBarsBetweenTheRecordsButtonAndTheFooter)
+{
+    liveSampler.bytesPerSample = 100'000'000;
+    const auto named = [&](const QString &name) -> QWidget * {
+        for (WBButton *each : view->monitorContent()->findChildren<WBButton *>())
+            if (each->isVisible() && each->label().text == name)
+                return each;
+        return nullptr;
+    };
+    ASSERT_TRUE(processUntil([&] { return named(QStringLiteral("设置预算")) != nullptr; }))
+        << "the period card shows no 设置预算";
+    ASSERT_NE(view->dailyBars(), nullptr);
+    sample();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(named(QStringLiteral("流量历史"))); }))
+        << "Tab never reaches 流量历史";
+    QStringList days;
+    for (;;) {
+        ASSERT_LT(days.size(), 40) << "Tab never leaves the days";
+        ASSERT_TRUE(keys.press(QStringLiteral("Tab")));
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr || !view->dailyBars()->isAncestorOf(focus))
+            break;
+        days << focus->objectName();
+        if (days.size() == 1) {
+            // A sample between two presses leaves the order as it was.
+            sample();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+    EXPECT_FALSE(days.isEmpty()) << "Tab from 流量历史 went to " << focusedName().toStdString() << " over no day";
+    EXPECT_TRUE(focusIsOn(named(QStringLiteral("设置预算"))))
+        << "after the days Tab went to " << focusedName().toStdString();
+    QStringList standing;
+    for (QWidget *bar : view->dailyBars()->findChildren<QWidget *>())
+        if (bar->focusPolicy() & Qt::TabFocus)
+            standing << bar->objectName();
+    EXPECT_EQ(days.join(QStringLiteral(" ")).toStdString(), standing.join(QStringLiteral(" ")).toStdString())
+        << "Tab did not meet every day in order";
+}
+
 // The pointer resting on the live card's "···" shows its help, and samples that change the card's figures leave the
 // button, and its help, where they are.
 TEST_F(NetworkRecordsLiveOnRealX, TheHelpOfTheLiveCardsMoreButtonStaysThroughSamples)
