@@ -409,8 +409,7 @@ bool WorkbenchUpdateDialog::event(QEvent *event)
             this,
             [this] {
                 m_rebuildQueued = false;
-                m_shown.reset();
-                rebuild();
+                rebuild(true);
             },
             Qt::QueuedConnection);
     }
@@ -431,13 +430,13 @@ WorkbenchUpdateDialog::Shown WorkbenchUpdateDialog::shownOf(const AppUpdateContr
     return shown;
 }
 
-void WorkbenchUpdateDialog::rebuild()
+void WorkbenchUpdateDialog::rebuild(bool restyle)
 {
     // Most changes while downloading are progress ticks: those move the bar and the texts of what is shown.
     const bool downloading = m_updates.phase() == AppUpdatePhase::downloading;
     Shown shown = shownOf(m_updates);
     const bool sameButtons = m_shown && shown.buttons == m_shown->buttons;
-    if (downloading && m_showsDownload && sameButtons && m_bar && m_bytes && m_percent) {
+    if (!restyle && downloading && m_showsDownload && sameButtons && m_bar && m_bytes && m_percent) {
         m_bar->setValue(m_updates.progress().value_or(0));
         m_bar->setIndeterminate(!m_updates.progress());
         m_bytes->setContent(progressLine(m_updates));
@@ -448,7 +447,7 @@ void WorkbenchUpdateDialog::rebuild()
     }
     // The controller tells its state again for changes the dialog does not show (the engine's own state, each step
     // of an extraction): remaking the same content would take the button the person stands on from them.
-    if (!downloading && m_shown && shown == *m_shown)
+    if (!restyle && !downloading && m_shown && shown == *m_shown)
         return;
     m_showsDownload = downloading;
     m_shown = std::move(shown);

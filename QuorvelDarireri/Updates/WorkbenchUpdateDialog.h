@@ -94,7 +94,8 @@ private:
     };
     static Shown shownOf(const AppUpdateControlling &updates);
 
-    void rebuild();
+    /// Builds the content for the controller's state; `restyle`: for a new look, the same content in its colours.
+    void rebuild(bool restyle = false);
     void run(Action action);
     QWidget *releaseBlock();
     QWidget *taskStatus();
@@ -107,7 +108,7 @@ private:
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_footer;
     bool m_rebuildQueued = false;
-    /// What the content was built for; none until it is first built and after a new look, which builds it again.
+    /// What the content was built for; none until it is first built.
     /// A download tick with the same buttons only moves the bar and the texts.
     std::optional<Shown> m_shown;
     bool m_showsDownload = false;

@@ -32,11 +32,13 @@ using TestSupport::processUntil;
 using ZazovoruVoda::AppUpdateRelease;
 namespace Channel = ZazovoruVoda::AppUpdateChannel;
 
-/// The phase the dialog is in when the person Tabs to 稍后: the offer, or the install question once downloaded.
+/// The phase the dialog is in when the person Tabs to 稍后 (the offer, or the install question once downloaded), and
+/// what changes meanwhile: the engine tells its state, or the desktop turns dark, a new look for the dialog.
 struct Phase
 {
     const char *name;
     bool downloaded;
+    bool newLook = false;
 };
 
 void PrintTo(const Phase &phase, std::ostream *out)
@@ -144,8 +146,8 @@ protected:
     TestSupport::RealKeys keys;
 };
 
-// 稍后 reached by Tab: the engine tells its state twice (it cannot check, then it can again), the keyboard stays on
-// 稍后, and Return closes the dialog without downloading or restarting.
+// 稍后 reached by Tab: the engine tells its state twice (it cannot check, then it can again), or the look changes
+// twice, the keyboard stays on 稍后, and Return closes the dialog without downloading or restarting.
 TEST_P(WorkbenchUpdateDialogOnRealX, LaterReachedByTabKeepsTheKeyboardWhileTheEngineTellsItsStateAndReturnClosesOnly)
 {
     const Phase phase = GetParam();
@@ -165,14 +167,22 @@ TEST_P(WorkbenchUpdateDialogOnRealX, LaterReachedByTabKeepsTheKeyboardWhileTheEn
     ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(QStringLiteral("稍后")); }))
         << "Tab never reaches 稍后; the keyboard is on " << focusedName().toStdString();
     for (const bool canCheck : {false, true}) {
-        engine->setCanCheck(canCheck);
+        if (phase.newLook) {
+            WorkbenchEnvironmentValues look;
+            look.appearance =
+                canCheck ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+            look.systemLight = canCheck;
+            WorkbenchEnvironment::apply(window.get(), look);
+        } else {
+            engine->setCanCheck(canCheck);
+        }
         // Whatever the state's news posted has run once a call posted after it has.
         bool turned = false;
         QMetaObject::invokeMethod(
             qApp, [&turned] { turned = true; }, Qt::QueuedConnection);
         ASSERT_TRUE(processUntil([&] { return turned; }));
         EXPECT_TRUE(focusIsOn(QStringLiteral("稍后")))
-            << "the engine's state took the keyboard to " << focusedName().toStdString();
+            << "the change took the keyboard to " << focusedName().toStdString();
     }
     ASSERT_TRUE(keys.press(QStringLiteral("Return")));
     EXPECT_TRUE(processUntil([&] { return !controller->isDialogPresented(); })) << "Return did not close";
@@ -182,7 +192,8 @@ TEST_P(WorkbenchUpdateDialogOnRealX, LaterReachedByTabKeepsTheKeyboardWhileTheEn
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, WorkbenchUpdateDialogOnRealX,
-                         testing::Values(Phase{"offer", false}, Phase{"installQuestion", true}),
+                         testing::Values(Phase{"offer", false}, Phase{"installQuestion", true},
+                                         Phase{"installQuestionInANewLook", true, true}),
                          [](const testing::TestParamInfo<Phase> &info) { return std::string(info.param.name); });
 
 } // namespace WorkbenchUpdateDialogOnRealXTestCases
