@@ -142,8 +142,12 @@ void VaultModuleView::setWindowHeight(double height)
     if (height == m_windowHeight)
         return;
     m_windowHeight = height;
-    m_builtSession = QUuid();
-    rebuild();
+    // The panes take the new height in place: a window made taller while the person types in a text leaves the
+    // keyboard, the caret and an open list where they are.
+    if (m_unlocked)
+        m_unlocked->setPanelHeight(panelHeight(height));
+    else if (m_locked && m_body)
+        m_body->setMinimumHeight(int(lockedMinimumHeight(height)));
 }
 
 void VaultModuleView::synchronize()

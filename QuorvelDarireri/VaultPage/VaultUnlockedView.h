@@ -69,6 +69,8 @@ public:
 
     WBSearchField *searchField() const { return m_search; }
     WBButton *newButton() const { return m_new; }
+    /// Both panes' height, for a window made taller or shorter: the panes keep what they show and the keyboard.
+    void setPanelHeight(double panelHeight);
     WBSelect *filterSelect() const { return m_filter; }
     /// The rows bound now (those in and near the list's view), in list order.
     QList<VaultTextRow *> rows() const;
@@ -110,6 +112,8 @@ private:
     WBSearchField *m_search = nullptr;
     WBButton *m_new = nullptr;
     WBSelect *m_filter = nullptr;
+    QWidget *m_sidebar = nullptr;
+    QWidget *m_detail = nullptr;
     WBButton *m_manage = nullptr;
     VaultTextList *m_list = nullptr;
 

@@ -2175,6 +2175,45 @@ TEST(VaultModuleViewOnRealX, ANewTextLeavesTheHeaderInPlaceAndItsButtonsFirstOnT
         << "Return did not open 保护与备份";
 }
 
+// The window made taller (by the window manager, as a person drags or maximizes it) while the person types in a
+// text: the panes take the new height, and the keys typed next still land in the text, after what was typed before.
+TEST(VaultModuleViewOnRealX, AWindowMadeTallerWhileTypingLeavesTheKeyboardInTheText)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_NE(unlocked->editor(), nullptr);
+    QWidget *body = unlocked->editor()->textView();
+    ASSERT_TRUE(realClick(*body));
+    ASSERT_TRUE(processUntil([&] { return body->hasFocus(); })) << "the click left the text";
+    TestSupport::RealKeys keys;
+    ASSERT_TRUE(keys.press(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(keys.press(QStringLiteral("a")));
+
+    const double before = fixture.page->windowHeight();
+    ASSERT_TRUE(TestSupport::xdotool({QStringLiteral("windowsize"), QString::number(fixture.window->winId()),
+                                      QStringLiteral("1100"), QStringLiteral("900")})
+                    .has_value());
+    ASSERT_TRUE(processUntil([&] { return fixture.page->windowHeight() != before; })) << "the window kept its height";
+    ASSERT_TRUE(keys.press(QStringLiteral("b")));
+    // Read again: a page that made its panes anew holds other ones now.
+    unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(unlocked->editor() != nullptr && focus == unlocked->editor()->textView())
+        << "the keyboard went to " << (focus ? focus->objectName().toStdString() : "nothing");
+    EXPECT_TRUE(unlocked->searchField()->text().isEmpty())
+        << "the search took \"" << unlocked->searchField()->text().toStdString() << "\"";
+    EXPECT_EQ(fixture.model->documentsModel().selectedDocument()->body, "E1234567ab");
+    auto *sidebar = fixture.page->findChild<QWidget *>(QStringLiteral("qz.vault.sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->height(), int(VaultModuleView::panelHeight(fixture.page->windowHeight())));
+}
+
 TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileScrolling)
 {
     VaultPageFixture fixture;
