@@ -47,6 +47,17 @@ public:
 
     QString shownText() const { return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()); }
 
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(text);
+        setToolTip(text);
+        updateGeometry();
+        update();
+    }
+
     QSize sizeHint() const override
     {
         return QSize(static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))), height());
@@ -281,6 +292,11 @@ bool WBPageHeader::event(QEvent *event)
     if (event->type() == QEvent::Show && m_back && m_back->escapes)
         WBEscapeRoute::offerBack(m_backButton);
     return QWidget::event(event);
+}
+
+void WBPageHeader::setSubtitle(const QString &subtitle)
+{
+    static_cast<WBPageHeaderLine *>(m_subtitle)->setText(subtitle);
 }
 
 QString WBPageHeader::shownTitle() const

@@ -36,6 +36,8 @@ public:
     QWidget *headingBlock() const { return m_heading; }
     QWidget *titleLabel() const { return m_title; }
     QWidget *subtitleLabel() const { return m_subtitle; }
+    /// Says another subtitle in the same line: the header, its controls and their place for Tab stay.
+    void setSubtitle(const QString &subtitle);
     /// The title as drawn for the current width.
     QString shownTitle() const;
 

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/UsageResetLabel.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
@@ -54,6 +55,7 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
     records->setObjectName(QStringLiteral("qz.action.network.records"));
     connect(records, &WBButton::clicked, this, &NetworkPeriodCard::recordsRequested);
     header->addWidget(records);
+    m_records = records;
     column->addWidget(headerRow);
 
     auto *figuresColumn = new QWidget;
@@ -166,6 +168,7 @@ NetworkPeriodCard::NetworkPeriodCard(const NetworkPeriodCardShape &shape, const 
         inline_->setObjectName(QStringLiteral("qz.action.network.budget-inline"));
         connect(inline_, &WBButton::clicked, this, &NetworkPeriodCard::budgetRequested);
         footer->addWidget(inline_);
+        m_footerButton = inline_;
         break;
     }
     }
@@ -207,8 +210,12 @@ void NetworkPeriodCard::setScope(const QString &scope)
 
 void NetworkPeriodCard::setDailyTraffic(const ZazovoruVoda::DeviceTrafficSummary &summary)
 {
-    if (m_bars && !(m_bars->summary() == summary))
+    if (m_bars && !(m_bars->summary() == summary)) {
         m_bars->setSummary(summary);
+        // The days' bars are made as the days come, after the card's buttons: Tab meets them where they stand,
+        // between 流量历史 and the footer, not after 设置预算.
+        WorkbenchRemake::chainTabOrder(m_records, {m_bars.data()}, m_footerButton);
+    }
 }
 
 void NetworkPeriodCard::setResetTime(const ZazovoruVoda::UsageResetTime &reset, const std::string &timeZone)

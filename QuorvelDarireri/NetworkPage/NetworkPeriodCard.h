@@ -84,6 +84,9 @@ private:
     QLabel *m_sent = nullptr;
     QLabel *m_scope = nullptr;
     QPointer<NetworkDailyBars> m_bars;
+    /// The buttons before and after the days in the Tab order: 流量历史 above, 设置预算 below (when shown).
+    QWidget *m_records = nullptr;
+    QWidget *m_footerButton = nullptr;
     QLabel *m_caption = nullptr;
     QLabel *m_coverage = nullptr;
     UsageResetLabel *m_reset = nullptr;

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -408,40 +409,59 @@ bool WorkbenchUpdateDialog::event(QEvent *event)
             this,
             [this] {
                 m_rebuildQueued = false;
-                rebuild();
+                rebuild(true);
             },
             Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
 
-void WorkbenchUpdateDialog::rebuild()
+WorkbenchUpdateDialog::Shown WorkbenchUpdateDialog::shownOf(const AppUpdateControlling &updates)
+{
+    Shown shown;
+    shown.phase = updates.phase();
+    shown.title = title(updates);
+    shown.detail = detail(updates);
+    shown.status = QString::fromStdString(updates.status());
+    shown.buttons = buttons(updates);
+    shown.runningVersion = updates.runningVersion();
+    if (presentsRelease(updates.phase()))
+        shown.release = updates.release();
+    return shown;
+}
+
+void WorkbenchUpdateDialog::rebuild(bool restyle)
 {
     // Most changes while downloading are progress ticks: those move the bar and the texts of what is shown.
     const bool downloading = m_updates.phase() == AppUpdatePhase::downloading;
-    auto shownButtons = buttons(m_updates);
-    if (downloading && m_showsDownload && shownButtons == m_shownButtons && m_bar && m_bytes && m_percent) {
+    Shown shown = shownOf(m_updates);
+    const bool sameButtons = m_shown && shown.buttons == m_shown->buttons;
+    if (!restyle && downloading && m_showsDownload && sameButtons && m_bar && m_bytes && m_percent) {
         m_bar->setValue(m_updates.progress().value_or(0));
         m_bar->setIndeterminate(!m_updates.progress());
         m_bytes->setContent(progressLine(m_updates));
         const auto percent = percentage(m_updates);
         m_percent->setContent(percent ? QString::asprintf("%d%%", *percent) : QString());
+        m_shown = std::move(shown);
         return;
     }
+    // The controller tells its state again for changes the dialog does not show (the engine's own state, each step
+    // of an extraction): remaking the same content would take the button the person stands on from them.
+    if (!restyle && !downloading && m_shown && shown == *m_shown)
+        return;
     m_showsDownload = downloading;
-    m_shownButtons = std::move(shownButtons);
-    // A keyboard user who stood on a control that is about to go stays in the dialog: the new phase's buttons take
-    // the focus, not the page behind.
+    m_shown = std::move(shown);
+    // A keyboard user who stood on a control that is about to go stays in the dialog: on the same button when the
+    // phase keeps its buttons, else on the new phase's, never on the page behind.
     QWidget *focused = QApplication::focusWidget();
     const bool focusGoes = focused != nullptr && (m_body->isAncestorOf(focused) || m_footer->isAncestorOf(focused));
+    const WorkbenchRemake::Held held(sameButtons ? m_footer.data() : nullptr);
     // What was shown may hold the button being pressed right now: it goes on the next turn. The frame stays, so
     // the modal keeps its place while the update moves on.
     for (QWidget *holder : {m_body.data(), m_footer.data()}) {
         while (QLayoutItem *item = holder->layout()->takeAt(0)) {
-            if (QWidget *widget = item->widget()) {
-                widget->hide();
-                widget->deleteLater();
-            }
+            if (QWidget *widget = item->widget())
+                WorkbenchRemake::retire(widget);
             delete item;
         }
     }
@@ -473,7 +493,7 @@ void WorkbenchUpdateDialog::rebuild()
         connect(made, &WBButton::clicked, this, [this, action] { run(action); });
         footer->addWidget(made);
     }
-    if (focusGoes)
+    if (focusGoes && held.restore(m_footer) == nullptr)
         focusActions(actions);
     // A short task keeps the dialog at its usual height; a release takes the height of its notes.
     setMinimumHeight(presentsRelease(m_updates.phase()) ? 0 : 214);

@@ -78,7 +78,24 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void rebuild();
+    /// What the content shows of the controller's state, the download's progress aside: a change that leaves it as
+    /// it is (the engine telling its state again, a step of an extraction that shows no figure) remakes nothing.
+    struct Shown
+    {
+        AppUpdatePhase phase = AppUpdatePhase::idle;
+        QString title;
+        QString detail;
+        QString status;
+        std::vector<Button> buttons;
+        std::optional<ZazovoruVoda::AppUpdateRelease> release;
+        std::string runningVersion;
+
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    static Shown shownOf(const AppUpdateControlling &updates);
+
+    /// Builds the content for the controller's state; `restyle`: for a new look, the same content in its colours.
+    void rebuild(bool restyle = false);
     void run(Action action);
     QWidget *releaseBlock();
     QWidget *taskStatus();
@@ -91,9 +108,9 @@ private:
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_footer;
     bool m_rebuildQueued = false;
-    /// What the shown download progress was built for: a tick with the same buttons only moves the bar and the
-    /// texts.
-    std::vector<Button> m_shownButtons;
+    /// What the content was built for; none until it is first built.
+    /// A download tick with the same buttons only moves the bar and the texts.
+    std::optional<Shown> m_shown;
     bool m_showsDownload = false;
     QPointer<WBProgress> m_bar;
     QPointer<WBText> m_bytes;

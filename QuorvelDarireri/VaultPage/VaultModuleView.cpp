@@ -142,8 +142,12 @@ void VaultModuleView::setWindowHeight(double height)
     if (height == m_windowHeight)
         return;
     m_windowHeight = height;
-    m_builtSession = QUuid();
-    rebuild();
+    // The panes take the new height in place: a window made taller while the person types in a text leaves the
+    // keyboard, the caret and an open list where they are.
+    if (m_unlocked)
+        m_unlocked->setPanelHeight(panelHeight(height));
+    else if (m_locked && m_body)
+        m_body->setMinimumHeight(int(lockedMinimumHeight(height)));
 }
 
 void VaultModuleView::synchronize()
@@ -154,12 +158,10 @@ void VaultModuleView::synchronize()
     const bool bannerWanted = !m_model.sessionModel().isUnlocked() && m_model.documentsModel().hasPendingSave();
     if (content == m_content && m_model.sessionModel().sessionID() == m_builtSession &&
         bannerWanted == bool(m_banner) && subtitle != m_builtSubtitle && content == Content::unlocked) {
-        // Only the count changed: the header is made again, the page keeps its state.
-        m_layout->removeWidget(m_header);
-        m_header->hide();
-        m_header->deleteLater();
-        m_header = makeHeader();
-        m_layout->insertWidget(0, m_header);
+        // Only the count changed: the header says it in place. A header made again would stand last in the Tab
+        // order and for a screen reader, after the editor, and take its buttons from whoever held them.
+        m_header->setSubtitle(subtitle);
+        m_builtSubtitle = subtitle;
     } else if (content != m_content || m_model.sessionModel().sessionID() != m_builtSession ||
                subtitle != m_builtSubtitle || bannerWanted != bool(m_banner)) {
         const bool sessionChanged = m_model.sessionModel().sessionID() != m_builtSession && !m_builtSession.isNull();

@@ -72,12 +72,14 @@ VaultUnlockedView::VaultUnlockedView(VaultSessionModel &session, VaultDocumentsM
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(12);
     auto *sidebar = new VaultCardPane(this);
+    m_sidebar = sidebar;
     sidebar->setObjectName(QStringLiteral("qz.vault.sidebar"));
     sidebar->setFixedWidth(244);
     sidebar->setFixedHeight(int(panelHeight));
     buildSidebar(sidebar);
     outer->addWidget(sidebar, 0, Qt::AlignTop);
     auto *detail = new VaultCardPane(this);
+    m_detail = detail;
     detail->setObjectName(QStringLiteral("qz.vault.detail"));
     detail->setFixedHeight(int(panelHeight));
     buildDetail(detail);
@@ -124,6 +126,12 @@ VaultUnlockedView::~VaultUnlockedView()
     // The editor leaves before the formatting controller it is attached to.
     m_formatting->reset();
     delete m_editor;
+}
+
+void VaultUnlockedView::setPanelHeight(double panelHeight)
+{
+    m_sidebar->setFixedHeight(int(panelHeight));
+    m_detail->setFixedHeight(int(panelHeight));
 }
 
 void VaultUnlockedView::buildSidebar(QWidget *sidebar)

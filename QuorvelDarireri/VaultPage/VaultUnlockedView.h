@@ -75,6 +75,8 @@ public:
     void takeEntryFocus();
     WBButton *emptyNewButton() const { return m_emptyNew; }
     WBButton *newButton() const { return m_new; }
+    /// Both panes' height, for a window made taller or shorter: the panes keep what they show and the keyboard.
+    void setPanelHeight(double panelHeight);
     WBSelect *filterSelect() const { return m_filter; }
     /// The rows bound now (those in and near the list's view), in list order.
     QList<VaultTextRow *> rows() const;
@@ -118,6 +120,8 @@ private:
     WBSearchField *m_search = nullptr;
     WBButton *m_new = nullptr;
     WBSelect *m_filter = nullptr;
+    QWidget *m_sidebar = nullptr;
+    QWidget *m_detail = nullptr;
     WBButton *m_manage = nullptr;
     VaultTextList *m_list = nullptr;
 

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
@@ -34,6 +35,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -177,6 +179,13 @@ protected:
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
         const QString name = face != nullptr ? face->text(QAccessible::Name) : QString();
         return name.isEmpty() ? QString::fromLatin1(focus->metaObject()->className()) : name;
+    }
+
+    /// Today's recorded traffic as the network page's live card shows it.
+    QString todayFigure() const
+    {
+        auto *today = view->monitorContent()->findChild<DeviceReadingView *>(QStringLiteral("qz.network.live-today"));
+        return today != nullptr ? today->value() : QString();
     }
 
     bool focusIsOn(const QWidget *control) const
@@ -419,6 +428,127 @@ TEST_F(NetworkRecordsLiveOnRealX, TheInterfaceListOfTheNetworkPageStaysOpenThrou
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(focusIsOn(interfaces())) << "a sample took the keyboard to " << focusedName().toStdString();
     }
+}
+
+// Each button of the network page's header and cards reached by Tab keeps the keyboard while samples change the
+// figures around it, the page taking them in place, and Return then does what that button says.
+TEST_F(NetworkRecordsLiveOnRealX, AButtonOfTheNetworkPageReachedByTabKeepsTheKeyboardThroughSamples)
+{
+    // Samples that move the rates, today's and the period's figures in steps the cards show.
+    liveSampler.bytesPerSample = 100'000'000;
+    const auto button = [&](const QString &name) -> QWidget * {
+        for (WBButton *each : view->monitorContent()->findChildren<WBButton *>()) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(each);
+            if (each->isVisible() && face != nullptr && face->text(QAccessible::Name) == name)
+                return each;
+        }
+        return nullptr;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"流量预算", [&] { return view->budgetDialog() != nullptr && view->budgetDialog()->isVisible(); }},
+        {"流量历史", [&] { return model->showingNetworkHistory(); }},
+        {"设置预算", [&] { return view->budgetDialog() != nullptr && view->budgetDialog()->isVisible(); }},
+        {"管理实时网卡与本次记录", [&] { return view->pageModel().interfaceSheetOpen(); }},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(processUntil([&] { return button(name) != nullptr; })) << "the page shows no " << c.name;
+        ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(button(name)); }))
+            << "Tab never reaches it; the keyboard is on " << focusedName().toStdString();
+        const QString today = todayFigure();
+        for (int i = 0; i < 2; ++i) {
+            sample();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(focusIsOn(button(name)))
+                << "sample " << i + 1 << " took the keyboard to " << focusedName().toStdString();
+        }
+        EXPECT_NE(todayFigure(), today) << "the samples changed no figure around the button";
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(processUntil(c.acted))
+            << "Return did not act on the button; the keyboard is on " << focusedName().toStdString();
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(processUntil([&] {
+            return !model->showingNetworkHistory() && !view->pageModel().budgetOpen() &&
+                   !view->pageModel().interfaceSheetOpen() && view->monitorContent()->isVisible();
+        })) << "Escape did not come back to the network page";
+    }
+}
+
+// Tab runs down the period card as it stands: from 流量历史 over the days' bars, first to last, to 设置预算 below
+// them, and on through the samples that add to today's bar.
+TEST_F(NetworkRecordsLiveOnRealX, TabMeetsTheDaysBarsBetweenTheRecordsButtonAndTheFooter)
+{
+    liveSampler.bytesPerSample = 100'000'000;
+    const auto named = [&](const QString &name) -> QWidget * {
+        for (WBButton *each : view->monitorContent()->findChildren<WBButton *>())
+            if (each->isVisible() && each->label().text == name)
+                return each;
+        return nullptr;
+    };
+    ASSERT_TRUE(processUntil([&] { return named(QStringLiteral("设置预算")) != nullptr; }))
+        << "the period card shows no 设置预算";
+    ASSERT_NE(view->dailyBars(), nullptr);
+    sample();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(named(QStringLiteral("流量历史"))); }))
+        << "Tab never reaches 流量历史";
+    QStringList days;
+    for (;;) {
+        ASSERT_LT(days.size(), 40) << "Tab never leaves the days";
+        ASSERT_TRUE(keys.press(QStringLiteral("Tab")));
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr || !view->dailyBars()->isAncestorOf(focus))
+            break;
+        days << focus->objectName();
+        if (days.size() == 1) {
+            // A sample between two presses leaves the order as it was.
+            sample();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+    EXPECT_FALSE(days.isEmpty()) << "Tab from 流量历史 went to " << focusedName().toStdString() << " over no day";
+    EXPECT_TRUE(focusIsOn(named(QStringLiteral("设置预算"))))
+        << "after the days Tab went to " << focusedName().toStdString();
+    QStringList standing;
+    for (QWidget *bar : view->dailyBars()->findChildren<QWidget *>())
+        if (bar->focusPolicy() & Qt::TabFocus)
+            standing << bar->objectName();
+    EXPECT_EQ(days.join(QStringLiteral(" ")).toStdString(), standing.join(QStringLiteral(" ")).toStdString())
+        << "Tab did not meet every day in order";
+}
+
+// The pointer resting on the live card's "···" shows its help, and samples that change the card's figures leave the
+// button, and its help, where they are.
+TEST_F(NetworkRecordsLiveOnRealX, TheHelpOfTheLiveCardsMoreButtonStaysThroughSamples)
+{
+    liveSampler.bytesPerSample = 100'000'000;
+    const QString help = QStringLiteral("管理实时网卡与本次记录");
+    const auto more = [&]() -> QWidget * {
+        for (WBButton *each : view->monitorContent()->findChildren<WBButton *>())
+            if (each->isVisible() && each->toolTip() == help)
+                return each;
+        return nullptr;
+    };
+    ASSERT_TRUE(processUntil([&] { return more() != nullptr; })) << "the live card shows no ···";
+    const QPointer<QWidget> button = more();
+    ASSERT_TRUE(TestSupport::movePointer(button->mapToGlobal(button->rect().center())));
+    ASSERT_TRUE(processUntil([&] { return QToolTip::isVisible() && QToolTip::text() == help; }))
+        << "the button shows no help";
+    const QString today = todayFigure();
+    for (int i = 0; i < 2; ++i) {
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(button.isNull()) << "sample " << i + 1 << " made the button under the pointer anew";
+        EXPECT_TRUE(QToolTip::isVisible() && QToolTip::text() == help)
+            << "sample " << i + 1 << " took the button's help away";
+    }
+    EXPECT_NE(todayFigure(), today) << "the samples changed no figure of the card";
 }
 
 // In 流量预算, opened from the network page, a period, year, month or day chosen from an open list by the keyboard or

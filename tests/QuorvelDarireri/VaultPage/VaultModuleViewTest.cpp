@@ -82,6 +82,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <fstream>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using namespace std::chrono_literals;
@@ -2210,6 +2211,163 @@ TEST(VaultModuleViewOnRealX, ReturnOnAFocusedTextRowOpensItsTextAsSpaceDoes)
         EXPECT_TRUE(processUntil([&] { return unlocked->titleField()->text() == title; })) << "the text stayed";
         EXPECT_TRUE(processUntil([&] { return row(title) != nullptr && row(title)->isSelected(); }));
     }
+}
+
+// A title typed by the keyboard is saved a moment later, a change of the model the whole page hears: the control the
+// person went on to (the header's 保护与备份 reached by Tab) keeps the keyboard and takes Return, and a list they
+// opened (筛选分类, by a click) stays open.
+TEST(VaultModuleViewOnRealX, ATypedTitleSavedLaterLeavesTheKeyboardAndAnOpenListWhereThePersonPutThem)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    struct Case
+    {
+        const char *name;
+        bool opensList;
+    };
+    for (const Case &c :
+         {Case{"the header's 保护与备份 reached by Tab", false}, Case{"the open 筛选分类 list", true}}) {
+        SCOPED_TRACE(c.name);
+        VaultPageFixture fixture;
+        fixture.make(true);
+        fixture.model->sessionModel().apply(QuorvelDarireriTests::sharedTestVault());
+        std::vector<ZazovoruVoda::PrivateDocument> texts{searchText("护照"), searchText("银行卡")};
+        ASSERT_TRUE(fixture.model->documentsModel().commit(texts));
+        fixture.model->documentsModel().selectDocument(texts.front().id);
+        fixture.pump();
+        ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+        VaultUnlockedView *unlocked = fixture.page->unlockedView();
+        ASSERT_NE(unlocked, nullptr);
+        TestSupport::RealKeys keys;
+        ASSERT_TRUE(keys.tabUntil([&] { return unlocked->titleField()->hasFocus(); })) << "Tab never reaches the title";
+        ASSERT_TRUE(keys.press(QStringLiteral("End")));
+        ASSERT_TRUE(keys.press(QStringLiteral("x")));
+        ASSERT_TRUE(processUntil([&] { return fixture.model->documentsModel().saveStatus() != "所有更改已保存"; }))
+            << "the typed title is not waiting to be saved";
+
+        WBButton *protection = fixture.button(QStringLiteral("qz.vault.protection.open"));
+        WBPopUpButton *filter = unlocked->filterSelect()->button();
+        const auto listOpen = [&] { return filter->choicePanel() != nullptr && filter->choicePanel()->isVisible(); };
+        if (c.opensList) {
+            ASSERT_TRUE(realClick(*filter));
+            ASSERT_TRUE(processUntil([&] { return listOpen() && filter->choicePanel()->isActiveWindow(); }))
+                << "the click opened no list";
+        } else {
+            ASSERT_NE(protection, nullptr);
+            ASSERT_TRUE(keys.tabUntil([&] { return protection->hasFocus(); })) << "Tab never reaches 保护与备份";
+        }
+        const QPointer<WBButton> held(protection);
+        fixture.hand.advance(VaultModel::kSaveDelay);
+        fixture.settle([&] { return fixture.model->documentsModel().saveStatus() == "所有更改已保存"; });
+        ASSERT_EQ(fixture.model->documentsModel().documents().front().title, "护照x") << "the title was not saved";
+        if (c.opensList) {
+            EXPECT_TRUE(listOpen()) << "the save closed the list";
+            ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+            EXPECT_TRUE(processUntil([&] { return !listOpen() && filter->hasFocus(); }))
+                << "Escape did not close the list onto its select";
+        } else {
+            EXPECT_FALSE(held.isNull()) << "the save made the header anew";
+            EXPECT_TRUE(held && held->hasFocus()) << "the save took the keyboard from 保护与备份";
+            ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+            EXPECT_TRUE(processUntil([&] { return fixture.page->content() == VaultModuleView::Content::protection; }))
+                << "Return did not open 保护与备份";
+        }
+    }
+}
+
+// A text made with 新建文本 changes the count the header states: the header says it in place, so its 保护与备份 and
+// 锁定 stay the page's first buttons for a screen reader, Shift+Tab from the title search reaches them, and Return on
+// one acts.
+TEST(VaultModuleViewOnRealX, ANewTextLeavesTheHeaderInPlaceAndItsButtonsFirstOnThePage)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    const QPointer<WBPageHeader> header(fixture.page->header());
+    WBButton *create = fixture.button(QStringLiteral("qz.vault.text.new"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(realClick(*create));
+    ASSERT_TRUE(processUntil([&] { return fixture.model->documentsModel().documents().size() == 2; }))
+        << "the click made no text";
+    EXPECT_TRUE(processUntil([&] {
+        return fixture.page->header()->subtitleLabel()->accessibleName().startsWith("2 条文本");
+    })) << "the header does not say the new count";
+    EXPECT_FALSE(header.isNull()) << "the header was made anew for the count";
+    // A screen reader meets the page's buttons in the order of its elements: the header's come first, as they stand.
+    QStringList buttons;
+    const std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *element) {
+        if (element == nullptr || element->state().invisible)
+            return;
+        if (element->role() == QAccessible::Button)
+            buttons << element->text(QAccessible::Name);
+        for (int index = 0; index < element->childCount(); ++index)
+            collect(element->child(index));
+    };
+    collect(QAccessible::queryAccessibleInterface(fixture.page));
+    ASSERT_GE(buttons.size(), 3);
+    EXPECT_EQ(buttons.mid(0, 3).join(QStringLiteral(" → ")).toStdString(), "保护与备份 → 锁定 → 新建文本")
+        << buttons.join(QStringLiteral(" → ")).toStdString();
+
+    TestSupport::RealKeys keys;
+    ASSERT_TRUE(realClick(*unlocked->searchField()));
+    ASSERT_TRUE(processUntil([&] { return unlocked->searchField()->hasFocus(); })) << "the click left the search";
+    struct Step
+    {
+        const char *control;
+    };
+    for (const Step step : {Step{"qz.vault.lock.now"}, Step{"qz.vault.protection.open"}}) {
+        SCOPED_TRACE(step.control);
+        ASSERT_TRUE(keys.press(QStringLiteral("shift+Tab")));
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, fixture.button(QString::fromLatin1(step.control)))
+            << "Shift+Tab went to " << (focus ? focus->objectName().toStdString() : "nothing");
+    }
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    EXPECT_TRUE(processUntil([&] { return fixture.page->content() == VaultModuleView::Content::protection; }))
+        << "Return did not open 保护与备份";
+}
+
+// The window made taller (by the window manager, as a person drags or maximizes it) while the person types in a
+// text: the panes take the new height, and the keys typed next still land in the text, after what was typed before.
+TEST(VaultModuleViewOnRealX, AWindowMadeTallerWhileTypingLeavesTheKeyboardInTheText)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    ASSERT_NE(unlocked->editor(), nullptr);
+    QWidget *body = unlocked->editor()->textView();
+    ASSERT_TRUE(realClick(*body));
+    ASSERT_TRUE(processUntil([&] { return body->hasFocus(); })) << "the click left the text";
+    TestSupport::RealKeys keys;
+    ASSERT_TRUE(keys.press(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(keys.press(QStringLiteral("a")));
+
+    const double before = fixture.page->windowHeight();
+    ASSERT_TRUE(TestSupport::xdotool({QStringLiteral("windowsize"), QString::number(fixture.window->winId()),
+                                      QStringLiteral("1100"), QStringLiteral("900")})
+                    .has_value());
+    ASSERT_TRUE(processUntil([&] { return fixture.page->windowHeight() != before; })) << "the window kept its height";
+    ASSERT_TRUE(keys.press(QStringLiteral("b")));
+    // Read again: a page that made its panes anew holds other ones now.
+    unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(unlocked->editor() != nullptr && focus == unlocked->editor()->textView())
+        << "the keyboard went to " << (focus ? focus->objectName().toStdString() : "nothing");
+    EXPECT_TRUE(unlocked->searchField()->text().isEmpty())
+        << "the search took \"" << unlocked->searchField()->text().toStdString() << "\"";
+    EXPECT_EQ(fixture.model->documentsModel().selectedDocument()->body, "E1234567ab");
+    auto *sidebar = fixture.page->findChild<QWidget *>(QStringLiteral("qz.vault.sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->height(), int(VaultModuleView::panelHeight(fixture.page->windowHeight())));
 }
 
 TEST(VaultModuleView, TheTextListBindsOnlyTheRowsNearItsViewAndHandsThemOnWhileScrolling)
