@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -91,12 +92,20 @@ void touch(AssetState &state, const QString &name)
 
 } // namespace
 
-std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder)
+std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder, const QSize &cover)
 {
     const QString file = QDir(folder).filePath(name + QStringLiteral(".jpg"));
     if (!QFileInfo(file).isFile())
         return std::nullopt;
     QImageReader reader(file);
+    const QSize full = reader.size();
+    if (!cover.isEmpty() && !full.isEmpty()) {
+        // The JPEG decoder scales while it decodes, so a small picture never holds the full one's pixels at all.
+        const qreal scale = std::max(qreal(cover.width()) / full.width(), qreal(cover.height()) / full.height());
+        if (scale < 1)
+            reader.setScaledSize(QSize(std::min(full.width(), int(std::ceil(full.width() * scale))),
+                                       std::min(full.height(), int(std::ceil(full.height() * scale)))));
+    }
     QImage decoded = reader.read();
     if (decoded.isNull())
         return std::nullopt;
@@ -236,6 +245,20 @@ QImage WorkbenchFluidBackground::scaleToCover(const QImage &picture, const QSize
     scaling.drawImage(imageRect(QSizeF(size), QSizeF(picture.size()), light), picture);
     scaling.end();
     return image;
+}
+
+QImage WorkbenchFluidBackground::previewPicture(DarireriAppearance appearance, bool light, const QSize &size,
+                                                qreal ratio)
+{
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    const std::optional<QImage> picture = WorkbenchFluidAssets::load(
+        QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), WorkbenchFluidAssets::artworkFolder(), pixels);
+    if (picture && !picture->isNull())
+        return scaleToCover(*picture, size, ratio, light);
+    QImage plain(pixels, QImage::Format_RGB32);
+    plain.setDevicePixelRatio(ratio);
+    plain.fill(fallbackColor(light));
+    return plain;
 }
 
 void WorkbenchFluidBackground::prepareLook()

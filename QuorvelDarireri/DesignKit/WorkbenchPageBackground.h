@@ -48,8 +48,9 @@ public:
     static ZazovoruVoda::SerialExecutor &artworkExecutor();
 
     /// The picture for `name` read from `folder`, without the cache: safe on any thread. None when there is no such
-    /// file (or it is not a regular file) or it cannot be decoded.
-    static std::optional<QImage> load(const QString &name, const QString &folder);
+    /// file (or it is not a regular file) or it cannot be decoded. With a `cover` size (in pixels) it is decoded
+    /// only as large as covering that size takes, never larger than the file.
+    static std::optional<QImage> load(const QString &name, const QString &folder, const QSize &cover = QSize());
     /// The cache's picture for the appearance when it holds one (never loads).
     static std::optional<QImage> cached(ZazovoruVoda::DarireriAppearance appearance, bool light);
     /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
@@ -78,6 +79,12 @@ public:
 
     /// Where a picture of `imageSize` lands in an area of `areaSize`.
     static QRectF imageRect(const QSizeF &areaSize, const QSizeF &imageSize, bool light);
+    /// The appearance's page background as a preview of `size` at `ratio` shows it (a tile of the look picker):
+    /// cropped as the page crops it, from the artwork decoded only as large as the preview takes and not kept, so
+    /// that the previews of six looks never decode six full-size pictures nor push the shown look's out of the
+    /// cache; the plain colour without a picture.
+    static QImage previewPicture(ZazovoruVoda::DarireriAppearance appearance, bool light, const QSize &size,
+                                 qreal ratio);
     /// The colour drawn when there is no picture.
     static QColor fallbackColor(bool light) { return light ? QColor(6, 113, 140) : QColor(0, 0, 0); }
 
