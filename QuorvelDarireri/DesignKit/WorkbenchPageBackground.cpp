@@ -289,6 +289,12 @@ void WorkbenchFluidBackground::prepareLook()
         WorkbenchFluidAssets::makeRoomForNewPicture();
         dropScaledOfForgottenPictures();
     }
+    // What was scaled for other looks is never drawn again unless its look comes back (the cross-fade took its
+    // picture of the old look before the look changed, and a paint without a fade waits for the new look's), so it
+    // goes before the new look's is scaled: two whole-window pictures never stand beside the fade's.
+    std::erase_if(m_scaled, [&source, light](const Scaled &scaled) {
+        return !source || scaled.source != source->cacheKey() || scaled.light != light;
+    });
     auto *watcher = new QFutureWatcher<Prepared>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this] { update(); });
     const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));
