@@ -22,10 +22,11 @@ using ZazovoruVoda::DarireriAppearance;
 
 namespace {
 
-/// How many decoded pictures are kept: the look shown and the one before it, which a cross-fade draws and a
-/// switch back shows again at once. Each is a full-size picture (1920 x 1200, 7 MB), so keeping all six for the
-/// process's life after one tour of the looks would hold over 50 MB that nothing draws.
-constexpr qsizetype kKeptPictures = 2;
+/// How many decoded pictures are kept: the look shown. Each is a full-size picture (1920 x 1200, 7 MB); the
+/// cross-fade of a switch draws its own picture of the old look, and what is scaled from a picture is let go with its
+/// look, so a look not shown is drawn from nothing it holds: its picture is read again (off the GUI thread) when its
+/// look comes back.
+constexpr qsizetype kKeptPictures = 1;
 
 struct AssetState
 {
@@ -110,7 +111,7 @@ std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QStr
     if (decoded.isNull())
         return std::nullopt;
     // Only ever scaled into the page's own picture, never painted as it is: three bytes a pixel hold what the
-    // photograph has (it has no alpha), a quarter less for each of the two kept pictures. Converted in place.
+    // photograph has (it has no alpha), a quarter less for the kept picture. Converted in place.
     decoded.convertTo(QImage::Format_RGB888);
     return decoded;
 }
@@ -138,7 +139,8 @@ void WorkbenchFluidAssets::remember(DarireriAppearance appearance, bool light, c
 void WorkbenchFluidAssets::makeRoomForNewPicture()
 {
     AssetState &state = assets();
-    while (state.recent.size() > kKeptPictures - 1)
+    // Only the look shown stays, for the views still drawing it until they change look too.
+    while (state.recent.size() > 1)
         state.cache.remove(state.recent.takeLast());
 }
 

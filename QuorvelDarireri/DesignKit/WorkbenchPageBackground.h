@@ -22,9 +22,9 @@ namespace QuorvelDarireri {
 
 /// The artwork behind the workbench's pages, one picture per appearance: the JPEG named after the appearance's
 /// artwork ("cyan-amber", "ink-gold", ...) in the artwork folder (the six the program ships, drawn by
-/// scripts/make-backgrounds.py). The pictures of the last two looks asked for are kept decoded, an older one is read
-/// again when its look comes back; a missing file yields none, and so does a file that cannot be decoded, which is
-/// tried again on the next call.
+/// scripts/make-backgrounds.py). The picture of the look last asked for is kept decoded, another one is read again
+/// when its look comes back; a missing file yields none, and so does a file that cannot be decoded, which is tried
+/// again on the next call.
 class WorkbenchFluidAssets
 {
 public:
@@ -56,7 +56,7 @@ public:
     /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
     static void remember(ZazovoruVoda::DarireriAppearance appearance, bool light, const QImage &picture);
     /// Lets go, before a new look's picture is read, of the pictures its arrival would push out: only the one last
-    /// asked for (the look shown) stays, so that a switch never holds three full-size pictures at once.
+    /// asked for (the look shown) stays beside it while it is read, and goes when it arrives.
     static void makeRoomForNewPicture();
     /// Whether the cache still holds the picture of this `QImage::cacheKey`.
     static bool holds(qint64 cacheKey);

@@ -204,9 +204,9 @@ TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHande
     EXPECT_EQ(stepped->pendingCount(), 0u) << "a look already prepared is not prepared again";
 }
 
-// A tour of the looks keeps the pictures of the last two asked for (the one shown and the one a cross-fade or a
-// switch back needs), not all six: an older one is read again from its file when its look returns.
-TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
+// A tour of the looks keeps the picture of the look last asked for only, not all six nor the one before it: the
+// cross-fade draws its own picture of the old look, and a look that returns has its picture read again from its file.
+TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastLooksPictureIsKept)
 {
     const DarireriAppearance looks[] = {DarireriAppearance::light, DarireriAppearance::dark,
                                         DarireriAppearance::mistJade};
@@ -214,49 +214,38 @@ TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
         saveArtwork(look, true, QColor(10, 200, 10));
         ASSERT_TRUE(WorkbenchFluidAssets::image(look, true).has_value());
     }
-    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::light, true).has_value()) << "the oldest went";
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::light, true).has_value());
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value()) << "the look before went";
     EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
-    // Asked for again, the dark look's picture is the newest: the next look pushes out mist-jade's instead.
-    ASSERT_TRUE(WorkbenchFluidAssets::image(DarireriAppearance::dark, true).has_value());
     const std::optional<QImage> again = WorkbenchFluidAssets::image(DarireriAppearance::light, true);
     ASSERT_TRUE(again.has_value()) << "read again from its file";
     EXPECT_EQ(again->size(), QSize(80, 60));
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
 }
 
-// A third look asked for pushes the oldest picture out when its own is read, not when it arrives: while it is decoded
-// and scaled only the look shown is kept beside it, so a switch never holds three full-size pictures at once; once it
-// is ready the new look and the one shown before it are kept, as ever.
-TEST_F(WorkbenchPageBackgroundTest, TheOldestPictureGoesBeforeANewLooksPictureIsRead)
+// A look switch keeps the look shown while the new look's picture is read (views not yet switched still draw it) and
+// lets it go when the new one arrives: a switch holds two full-size pictures at most, and after it only one.
+TEST_F(WorkbenchPageBackgroundTest, TheShownLooksPictureGoesWhenTheNewLooksArrives)
 {
     saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
     saveArtwork(DarireriAppearance::indigoTide, false, QColor(10, 10, 250));
-    saveArtwork(DarireriAppearance::amethystNight, false, QColor(10, 250, 10));
     QWidget host;
     const auto stepped = showSteppedBackground(host);
-    for (const DarireriAppearance look : {DarireriAppearance::dark, DarireriAppearance::indigoTide}) {
-        KitRender::applyEnvironment(&host, look, false);
-        ASSERT_EQ(stepped->runUntilIdle(), 1u);
-        KitRender::grab(&host, 1.0);
-    }
+    KitRender::applyEnvironment(&host, DarireriAppearance::dark, false);
+    ASSERT_EQ(stepped->runUntilIdle(), 1u);
+    KitRender::grab(&host, 1.0);
     ASSERT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
-    ASSERT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value());
 
-    KitRender::applyEnvironment(&host, DarireriAppearance::amethystNight, false);
+    KitRender::applyEnvironment(&host, DarireriAppearance::indigoTide, false);
     ASSERT_EQ(stepped->pendingCount(), 1u);
-    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
-        << "the oldest picture is gone while the new one is read";
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value())
-        << "the look shown stays for the cross-fade";
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
+        << "the look shown stays while the new one is read";
 
     ASSERT_EQ(stepped->runUntilIdle(), 1u);
-    EXPECT_GT(KitRender::grab(&host, 1.0).pixelColor(20, 15).green(), 200);
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::amethystNight, false).has_value());
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value())
-        << "the look shown before is kept for a switch back";
-    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
+    EXPECT_GT(KitRender::grab(&host, 1.0).pixelColor(20, 15).blue(), 200);
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value());
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
+        << "the look left goes once the new one is shown";
 }
 
 // Once the new look is ready the background keeps no scaled picture of the old one, and drawing the old look again
