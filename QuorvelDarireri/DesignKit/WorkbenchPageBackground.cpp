@@ -138,10 +138,7 @@ void WorkbenchFluidAssets::remember(DarireriAppearance appearance, bool light, c
 
 void WorkbenchFluidAssets::makeRoomForNewPicture()
 {
-    AssetState &state = assets();
-    // Only the look shown stays, for the views still drawing it until they change look too.
-    while (state.recent.size() > 1)
-        state.cache.remove(state.recent.takeLast());
+    clearCache();
 }
 
 bool WorkbenchFluidAssets::holds(qint64 cacheKey)
@@ -286,8 +283,9 @@ void WorkbenchFluidBackground::prepareLook()
         adoptPreparation(m_preparation->appearance, m_preparation->light, m_preparation->ratio, true);
 
     if (!source) {
-        // The picture about to be read would push the oldest one out once it arrives: gone now, it never stands
-        // beside the other two while the new one is decoded and scaled.
+        // The picture about to be read would push the kept one out once it arrives: gone now, it never stands
+        // beside the new one while that is decoded and scaled. Nothing here draws it again: the cross-fade shows
+        // its own picture of the old look, and the page waits for the new look's.
         WorkbenchFluidAssets::makeRoomForNewPicture();
         dropScaledOfForgottenPictures();
     }

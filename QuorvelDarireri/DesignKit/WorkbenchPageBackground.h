@@ -55,8 +55,8 @@ public:
     static std::optional<QImage> cached(ZazovoruVoda::DarireriAppearance appearance, bool light);
     /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
     static void remember(ZazovoruVoda::DarireriAppearance appearance, bool light, const QImage &picture);
-    /// Lets go, before a new look's picture is read, of the pictures its arrival would push out: only the one last
-    /// asked for (the look shown) stays beside it while it is read, and goes when it arrives.
+    /// Lets go, before a new look's picture is read, of the picture its arrival would push out (the look shown until
+    /// now), so that a switch never holds two full-size pictures at once.
     static void makeRoomForNewPicture();
     /// Whether the cache still holds the picture of this `QImage::cacheKey`.
     static bool holds(qint64 cacheKey);

@@ -223,9 +223,9 @@ TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastLooksPictureIsKept)
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
 }
 
-// A look switch keeps the look shown while the new look's picture is read (views not yet switched still draw it) and
-// lets it go when the new one arrives: a switch holds two full-size pictures at most, and after it only one.
-TEST_F(WorkbenchPageBackgroundTest, TheShownLooksPictureGoesWhenTheNewLooksArrives)
+// A look switch lets the picture of the look left go before the new look's is read: the cross-fade shows its own
+// picture of the old look, so a switch never holds two full-size pictures at once.
+TEST_F(WorkbenchPageBackgroundTest, TheLeftLooksPictureGoesBeforeTheNewLooksIsRead)
 {
     saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
     saveArtwork(DarireriAppearance::indigoTide, false, QColor(10, 10, 250));
@@ -238,14 +238,13 @@ TEST_F(WorkbenchPageBackgroundTest, TheShownLooksPictureGoesWhenTheNewLooksArriv
 
     KitRender::applyEnvironment(&host, DarireriAppearance::indigoTide, false);
     ASSERT_EQ(stepped->pendingCount(), 1u);
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
-        << "the look shown stays while the new one is read";
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
+        << "the look left is gone while the new one is read";
 
     ASSERT_EQ(stepped->runUntilIdle(), 1u);
     EXPECT_GT(KitRender::grab(&host, 1.0).pixelColor(20, 15).blue(), 200);
     EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value());
-    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
-        << "the look left goes once the new one is shown";
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
 }
 
 // Once the new look is ready the background keeps no scaled picture of the old one, and drawing the old look again
