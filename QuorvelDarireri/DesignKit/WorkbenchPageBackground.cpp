@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -21,10 +22,11 @@ using ZazovoruVoda::DarireriAppearance;
 
 namespace {
 
-/// How many decoded pictures are kept: the look shown and the one before it, which a cross-fade draws and a
-/// switch back shows again at once. Each is a full-size picture (1920 x 1200, 7 MB), so keeping all six for the
-/// process's life after one tour of the looks would hold over 50 MB that nothing draws.
-constexpr qsizetype kKeptPictures = 2;
+/// How many decoded pictures are kept: the look shown. Each is a full-size picture (1920 x 1200, 7 MB); the
+/// cross-fade of a switch draws its own picture of the old look, and what is scaled from a picture is let go with its
+/// look, so a look not shown is drawn from nothing it holds: its picture is read again (off the GUI thread) when its
+/// look comes back.
+constexpr qsizetype kKeptPictures = 1;
 
 struct AssetState
 {
@@ -91,17 +93,25 @@ void touch(AssetState &state, const QString &name)
 
 } // namespace
 
-std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder)
+std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder, const QSize &cover)
 {
     const QString file = QDir(folder).filePath(name + QStringLiteral(".jpg"));
     if (!QFileInfo(file).isFile())
         return std::nullopt;
     QImageReader reader(file);
+    const QSize full = reader.size();
+    if (!cover.isEmpty() && !full.isEmpty()) {
+        // The JPEG decoder scales while it decodes, so a small picture never holds the full one's pixels at all.
+        const qreal scale = std::max(qreal(cover.width()) / full.width(), qreal(cover.height()) / full.height());
+        if (scale < 1)
+            reader.setScaledSize(QSize(std::min(full.width(), int(std::ceil(full.width() * scale))),
+                                       std::min(full.height(), int(std::ceil(full.height() * scale)))));
+    }
     QImage decoded = reader.read();
     if (decoded.isNull())
         return std::nullopt;
     // Only ever scaled into the page's own picture, never painted as it is: three bytes a pixel hold what the
-    // photograph has (it has no alpha), a quarter less for each of the two kept pictures. Converted in place.
+    // photograph has (it has no alpha), a quarter less for the kept picture. Converted in place.
     decoded.convertTo(QImage::Format_RGB888);
     return decoded;
 }
@@ -128,9 +138,7 @@ void WorkbenchFluidAssets::remember(DarireriAppearance appearance, bool light, c
 
 void WorkbenchFluidAssets::makeRoomForNewPicture()
 {
-    AssetState &state = assets();
-    while (state.recent.size() > kKeptPictures - 1)
-        state.cache.remove(state.recent.takeLast());
+    clearCache();
 }
 
 bool WorkbenchFluidAssets::holds(qint64 cacheKey)
@@ -238,6 +246,20 @@ QImage WorkbenchFluidBackground::scaleToCover(const QImage &picture, const QSize
     return image;
 }
 
+QImage WorkbenchFluidBackground::previewPicture(DarireriAppearance appearance, bool light, const QSize &size,
+                                                qreal ratio)
+{
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    const std::optional<QImage> picture = WorkbenchFluidAssets::load(
+        QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), WorkbenchFluidAssets::artworkFolder(), pixels);
+    if (picture && !picture->isNull())
+        return scaleToCover(*picture, size, ratio, light);
+    QImage plain(pixels, QImage::Format_RGB32);
+    plain.setDevicePixelRatio(ratio);
+    plain.fill(fallbackColor(light));
+    return plain;
+}
+
 void WorkbenchFluidBackground::prepareLook()
 {
     const WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(this);
@@ -261,11 +283,18 @@ void WorkbenchFluidBackground::prepareLook()
         adoptPreparation(m_preparation->appearance, m_preparation->light, m_preparation->ratio, true);
 
     if (!source) {
-        // The picture about to be read would push the oldest one out once it arrives: gone now, it never stands
-        // beside the other two while the new one is decoded and scaled.
+        // The picture about to be read would push the kept one out once it arrives: gone now, it never stands
+        // beside the new one while that is decoded and scaled. Nothing here draws it again: the cross-fade shows
+        // its own picture of the old look, and the page waits for the new look's.
         WorkbenchFluidAssets::makeRoomForNewPicture();
         dropScaledOfForgottenPictures();
     }
+    // What was scaled for other looks is never drawn again unless its look comes back (the cross-fade took its
+    // picture of the old look before the look changed, and a paint without a fade waits for the new look's), so it
+    // goes before the new look's is scaled: two whole-window pictures never stand beside the fade's.
+    std::erase_if(m_scaled, [&source, light](const Scaled &scaled) {
+        return !source || scaled.source != source->cacheKey() || scaled.light != light;
+    });
     auto *watcher = new QFutureWatcher<Prepared>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this] { update(); });
     const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));

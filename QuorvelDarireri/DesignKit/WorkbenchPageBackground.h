@@ -22,9 +22,9 @@ namespace QuorvelDarireri {
 
 /// The artwork behind the workbench's pages, one picture per appearance: the JPEG named after the appearance's
 /// artwork ("cyan-amber", "ink-gold", ...) in the artwork folder (the six the program ships, drawn by
-/// scripts/make-backgrounds.py). The pictures of the last two looks asked for are kept decoded, an older one is read
-/// again when its look comes back; a missing file yields none, and so does a file that cannot be decoded, which is
-/// tried again on the next call.
+/// scripts/make-backgrounds.py). The picture of the look last asked for is kept decoded, another one is read again
+/// when its look comes back; a missing file yields none, and so does a file that cannot be decoded, which is tried
+/// again on the next call.
 class WorkbenchFluidAssets
 {
 public:
@@ -48,14 +48,15 @@ public:
     static ZazovoruVoda::SerialExecutor &artworkExecutor();
 
     /// The picture for `name` read from `folder`, without the cache: safe on any thread. None when there is no such
-    /// file (or it is not a regular file) or it cannot be decoded.
-    static std::optional<QImage> load(const QString &name, const QString &folder);
+    /// file (or it is not a regular file) or it cannot be decoded. With a `cover` size (in pixels) it is decoded
+    /// only as large as covering that size takes, never larger than the file.
+    static std::optional<QImage> load(const QString &name, const QString &folder, const QSize &cover = QSize());
     /// The cache's picture for the appearance when it holds one (never loads).
     static std::optional<QImage> cached(ZazovoruVoda::DarireriAppearance appearance, bool light);
     /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
     static void remember(ZazovoruVoda::DarireriAppearance appearance, bool light, const QImage &picture);
-    /// Lets go, before a new look's picture is read, of the pictures its arrival would push out: only the one last
-    /// asked for (the look shown) stays, so that a switch never holds three full-size pictures at once.
+    /// Lets go, before a new look's picture is read, of the picture its arrival would push out (the look shown until
+    /// now), so that a switch never holds two full-size pictures at once.
     static void makeRoomForNewPicture();
     /// Whether the cache still holds the picture of this `QImage::cacheKey`.
     static bool holds(qint64 cacheKey);
@@ -78,6 +79,12 @@ public:
 
     /// Where a picture of `imageSize` lands in an area of `areaSize`.
     static QRectF imageRect(const QSizeF &areaSize, const QSizeF &imageSize, bool light);
+    /// The appearance's page background as a preview of `size` at `ratio` shows it (a tile of the look picker):
+    /// cropped as the page crops it, from the artwork decoded only as large as the preview takes and not kept, so
+    /// that the previews of six looks never decode six full-size pictures nor push the shown look's out of the
+    /// cache; the plain colour without a picture.
+    static QImage previewPicture(ZazovoruVoda::DarireriAppearance appearance, bool light, const QSize &size,
+                                 qreal ratio);
     /// The colour drawn when there is no picture.
     static QColor fallbackColor(bool light) { return light ? QColor(6, 113, 140) : QColor(0, 0, 0); }
 

@@ -75,15 +75,11 @@ protected:
             const qreal ratio = devicePixelRatioF();
             if (m_preview.size() != previewSize * ratio || m_previewLook != palette.light()) {
                 // The preview is the appearance's own background, whatever look is in force; drawn once per size.
-                WorkbenchFluidBackground background(m_appearance);
-                background.resize(previewSize);
-                m_preview = QPixmap(previewSize * ratio);
-                m_preview.setDevicePixelRatio(ratio);
-                m_preview.fill(Qt::transparent);
-                background.render(&m_preview, QPoint(), QRegion(), QWidget::DrawChildren);
+                const bool light = ZazovoruVoda::prefersLight(m_appearance).value_or(palette.light());
+                m_preview = WorkbenchFluidBackground::previewPicture(m_appearance, light, previewSize, ratio);
                 m_previewLook = palette.light();
             }
-            painter.drawPixmap(QPointF(0, 0), m_preview);
+            painter.drawImage(QPointF(0, 0), m_preview);
         }
         painter.restore();
 
@@ -129,7 +125,7 @@ private:
     bool m_tile;
     int m_previewHeight;
     bool m_selected = false;
-    QPixmap m_preview;
+    QImage m_preview;
     bool m_previewLook = false;
 };
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QFile>
 #include <QPainter>
@@ -202,9 +204,9 @@ TEST_F(WorkbenchPageBackgroundTest, ANewLooksPictureIsPreparedOnTheExecutorHande
     EXPECT_EQ(stepped->pendingCount(), 0u) << "a look already prepared is not prepared again";
 }
 
-// A tour of the looks keeps the pictures of the last two asked for (the one shown and the one a cross-fade or a
-// switch back needs), not all six: an older one is read again from its file when its look returns.
-TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
+// A tour of the looks keeps the picture of the look last asked for only, not all six nor the one before it: the
+// cross-fade draws its own picture of the old look, and a look that returns has its picture read again from its file.
+TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastLooksPictureIsKept)
 {
     const DarireriAppearance looks[] = {DarireriAppearance::light, DarireriAppearance::dark,
                                         DarireriAppearance::mistJade};
@@ -212,48 +214,36 @@ TEST_F(WorkbenchPageBackgroundTest, OnlyTheLastTwoLooksPicturesAreKept)
         saveArtwork(look, true, QColor(10, 200, 10));
         ASSERT_TRUE(WorkbenchFluidAssets::image(look, true).has_value());
     }
-    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::light, true).has_value()) << "the oldest went";
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::light, true).has_value());
+    EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value()) << "the look before went";
     EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
-    // Asked for again, the dark look's picture is the newest: the next look pushes out mist-jade's instead.
-    ASSERT_TRUE(WorkbenchFluidAssets::image(DarireriAppearance::dark, true).has_value());
     const std::optional<QImage> again = WorkbenchFluidAssets::image(DarireriAppearance::light, true);
     ASSERT_TRUE(again.has_value()) << "read again from its file";
     EXPECT_EQ(again->size(), QSize(80, 60));
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, true).has_value());
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::mistJade, true).has_value());
 }
 
-// A third look asked for pushes the oldest picture out when its own is read, not when it arrives: while it is decoded
-// and scaled only the look shown is kept beside it, so a switch never holds three full-size pictures at once; once it
-// is ready the new look and the one shown before it are kept, as ever.
-TEST_F(WorkbenchPageBackgroundTest, TheOldestPictureGoesBeforeANewLooksPictureIsRead)
+// A look switch lets the picture of the look left go before the new look's is read: the cross-fade shows its own
+// picture of the old look, so a switch never holds two full-size pictures at once.
+TEST_F(WorkbenchPageBackgroundTest, TheLeftLooksPictureGoesBeforeTheNewLooksIsRead)
 {
     saveArtwork(DarireriAppearance::dark, false, QColor(250, 10, 10));
     saveArtwork(DarireriAppearance::indigoTide, false, QColor(10, 10, 250));
-    saveArtwork(DarireriAppearance::amethystNight, false, QColor(10, 250, 10));
     QWidget host;
     const auto stepped = showSteppedBackground(host);
-    for (const DarireriAppearance look : {DarireriAppearance::dark, DarireriAppearance::indigoTide}) {
-        KitRender::applyEnvironment(&host, look, false);
-        ASSERT_EQ(stepped->runUntilIdle(), 1u);
-        KitRender::grab(&host, 1.0);
-    }
+    KitRender::applyEnvironment(&host, DarireriAppearance::dark, false);
+    ASSERT_EQ(stepped->runUntilIdle(), 1u);
+    KitRender::grab(&host, 1.0);
     ASSERT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
-    ASSERT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value());
 
-    KitRender::applyEnvironment(&host, DarireriAppearance::amethystNight, false);
+    KitRender::applyEnvironment(&host, DarireriAppearance::indigoTide, false);
     ASSERT_EQ(stepped->pendingCount(), 1u);
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
-        << "the oldest picture is gone while the new one is read";
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value())
-        << "the look shown stays for the cross-fade";
+        << "the look left is gone while the new one is read";
 
     ASSERT_EQ(stepped->runUntilIdle(), 1u);
-    EXPECT_GT(KitRender::grab(&host, 1.0).pixelColor(20, 15).green(), 200);
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::amethystNight, false).has_value());
-    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value())
-        << "the look shown before is kept for a switch back";
+    EXPECT_GT(KitRender::grab(&host, 1.0).pixelColor(20, 15).blue(), 200);
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::indigoTide, false).has_value());
     EXPECT_FALSE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value());
 }
 
@@ -277,6 +267,112 @@ TEST_F(WorkbenchPageBackgroundTest, TheOldLooksScaledPictureGoesOnceTheNewOneIsS
     const QColor back = centreOf(DarireriAppearance::dark, 1);
     EXPECT_GT(back.red(), 200);
     EXPECT_LT(back.blue(), 60);
+}
+
+/// A picture whose colour runs left to right and top to bottom, so that a wrong crop or scale shows.
+QImage gradientArtwork(const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixelColor(x, y, QColor(x * 255 / size.width(), y * 255 / size.height(), 128));
+    return picture;
+}
+
+/// The largest difference of a colour channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max(
+                {largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+        }
+    return largest;
+}
+
+// Read for a size it must cover, the picture is decoded no larger than covering it takes (one side fits, the other
+// overflows as the page's crop expects), and never larger than the file.
+TEST_F(WorkbenchPageBackgroundTest, APictureReadToCoverASizeIsDecodedOnlyThatLarge)
+{
+    ASSERT_TRUE(gradientArtwork(QSize(800, 500)).save(file("mist-jade.jpg"), "JPG"));
+    struct Case
+    {
+        const char *name;
+        QSize cover;
+        QSize decoded;
+    };
+    for (const Case &c :
+         {Case{"a wide tile", QSize(210, 92), QSize(210, 132)}, Case{"a tall area", QSize(40, 300), QSize(480, 300)},
+          Case{"larger than the file", QSize(1600, 1200), QSize(800, 500)},
+          Case{"no size", QSize(), QSize(800, 500)}}) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QImage> read =
+            WorkbenchFluidAssets::load(QStringLiteral("mist-jade"), m_folder.path(), c.cover);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->size(), c.decoded);
+    }
+}
+
+// The look picker's tile previews each look's page as the page crops it, from a picture decoded at the tile's size:
+// the pictures the pages keep are neither pushed out (the look shown stays, ready for its page) nor joined by the
+// other looks' full-size pictures.
+TEST_F(WorkbenchPageBackgroundTest, APreviewLooksLikeThePageAndLeavesTheKeptPicturesAlone)
+{
+    const QSize full(800, 500);
+    const DarireriAppearance tiles[] = {DarireriAppearance::light,      DarireriAppearance::mistJade,
+                                        DarireriAppearance::peachDune,  DarireriAppearance::dark,
+                                        DarireriAppearance::indigoTide, DarireriAppearance::amethystNight};
+    for (const DarireriAppearance look : tiles) {
+        const bool light = ZazovoruVoda::prefersLight(look).value_or(false);
+        ASSERT_TRUE(gradientArtwork(full).save(file(QString::fromUtf8(ZazovoruVoda::artworkName(look, light)) + ".jpg"),
+                                               "JPG"));
+    }
+    ASSERT_TRUE(WorkbenchFluidAssets::image(DarireriAppearance::dark, false).has_value());
+
+    for (const DarireriAppearance look : {DarireriAppearance::mistJade, DarireriAppearance::amethystNight}) {
+        const bool light = ZazovoruVoda::prefersLight(look).value_or(false);
+        SCOPED_TRACE(light ? "light" : "dark");
+        const QImage preview = WorkbenchFluidBackground::previewPicture(look, light, QSize(105, 46), 2.0);
+        EXPECT_EQ(preview.size(), QSize(210, 92));
+        EXPECT_EQ(preview.devicePixelRatio(), 2.0);
+        // The page's own drawing of the whole picture at that size, light and dark crops alike.
+        QImage page(QSize(210, 92), QImage::Format_RGB32);
+        page.fill(Qt::black);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(
+            WorkbenchFluidBackground::imageRect(QSizeF(page.size()), QSizeF(full), light),
+            *WorkbenchFluidAssets::load(QString::fromUtf8(ZazovoruVoda::artworkName(look, light)), m_folder.path()));
+        painter.end();
+        EXPECT_LE(largestDifference(preview, page), 12);
+    }
+
+    // The header's picker draws all six previews.
+    QWidget host;
+    auto *choices = new WorkbenchThemeChoices(DarireriAppearance::dark, true, {}, &host);
+    host.resize(332, 260);
+    choices->resize(host.size());
+    KitRender::applyEnvironment(&host, DarireriAppearance::dark, false);
+    const QImage drawn = KitRender::grab(&host, 2.0);
+    for (const DarireriAppearance look : tiles) {
+        QAbstractButton *tile = choices->choice(look);
+        ASSERT_NE(tile, nullptr);
+        // Left to right the gradient reddens, top to bottom it greens: each tile shows its own crop of it.
+        const QPoint centre = tile->mapTo(&host, QPoint(tile->width() / 2, 23)) * 2;
+        const QColor seen = drawn.pixelColor(centre);
+        EXPECT_GT(seen.red(), 90) << ZazovoruVoda::rawValue(look);
+        EXPECT_LT(seen.red(), 165) << ZazovoruVoda::rawValue(look);
+        EXPECT_NEAR(seen.blue(), 128, 12) << ZazovoruVoda::rawValue(look);
+    }
+    EXPECT_TRUE(WorkbenchFluidAssets::cached(DarireriAppearance::dark, false).has_value())
+        << "the shown look's picture stays";
+    for (const DarireriAppearance look : tiles)
+        if (look != DarireriAppearance::dark)
+            EXPECT_FALSE(WorkbenchFluidAssets::cached(look, ZazovoruVoda::prefersLight(look).value_or(false)))
+                << ZazovoruVoda::rawValue(look) << "'s full-size picture is not kept";
 }
 
 /// The mean relative luminance (WCAG 2.1) of `rect` of `image`, sampled every fourth pixel.
