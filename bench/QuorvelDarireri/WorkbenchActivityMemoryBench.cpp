@@ -107,6 +107,15 @@
 
 namespace WorkbenchActivityMemoryBenchCases {
 
+namespace {
+
+/// What the whole round is held to (see the top of this file).
+constexpr double kRoundPeakGoalMiB = 190;
+constexpr double kResidentGoalMiB = 200;
+constexpr double kGrowthGoalPercent = 5;
+
+} // namespace
+
 using namespace QuorvelDarireri;
 using QuorvelDarireri::WorkbenchSceneFixture::Workbench;
 using ZazovoruVoda::WorkbenchRoute;
@@ -891,6 +900,20 @@ void BM_WorkbenchWholeRoundResidentSize(benchmark::State &state)
             state.counters["rss_MiB_second_round"] = second;
             state.counters["second_round_growth_percent"] = first > 0 ? (second - first) / first * 100.0 : 0.0;
         }
+        // The goals fail the run as a missed step does: a figure only reported is a figure nobody reads.
+        std::string missed;
+        const auto note = [&](const std::string &what) { missed += (missed.empty() ? "" : "; ") + what; };
+        if (highest > kRoundPeakGoalMiB)
+            note("a round peaked at " + std::to_string(highest) + " MiB, over " + std::to_string(kRoundPeakGoalMiB));
+        if (first > kResidentGoalMiB)
+            note("the first round left " + std::to_string(first) + " MiB resident, over " +
+                 std::to_string(kResidentGoalMiB));
+        if (count >= 2 && first > 0 && (second - first) / first * 100.0 > kGrowthGoalPercent)
+            note("the second round grew by more than 5 %");
+        if (count >= 11 && first > 0 && (last - first) / first * 100.0 > kGrowthGoalPercent)
+            note("ten rounds grew by more than 5 %");
+        if (!missed.empty())
+            state.SkipWithError(missed.c_str());
     }
     state.counters["rounds"] = count;
 }
