@@ -433,6 +433,8 @@ void SpaceCleaningModuleView::synchronize()
                               first ? first : findChild<QWidget *>(QStringLiteral("space-cleaning-dialog-return")));
     } else if (!subpage && wasSubpage && (!focused || focusInside)) {
         m_subpageFocus.closed(this, shown);
+    } else if (newlyShown && shown == m_historyPage && focusInside) {
+        focusFirstControl(shown);
     }
 }
 
@@ -485,8 +487,6 @@ void SpaceCleaningModuleView::layoutRegions()
         noticeHeight = 10 + height;
         footerHeight += noticeHeight;
     }
-    if (footerHeight == 0)
-        footerHeight = 0;
 
     const double available = std::max(0.0, inner.height() - headerHeight - footerHeight);
     m_contentRect = QRectF(inner.left(), inner.top() + headerHeight, width, available).toAlignedRect();

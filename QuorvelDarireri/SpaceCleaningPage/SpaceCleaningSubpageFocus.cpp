@@ -47,6 +47,16 @@ void orderTabChain(std::initializer_list<QWidget *> regions)
     }
 }
 
+void focusFirstControl(QWidget *page)
+{
+    for (QWidget *next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(page) &&
+            next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 void SpaceCleaningSubpageFocus::opened(QWidget *opener, const QString &openerName, QWidget *first)
 {
     m_opener = opener;
