@@ -47,14 +47,13 @@ void orderTabChain(std::initializer_list<QWidget *> regions)
     }
 }
 
-void focusFirstControl(QWidget *page)
+QWidget *firstControl(QWidget *page)
 {
     for (QWidget *next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
         if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(page) &&
-            next->isEnabled()) {
-            next->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+            next->isEnabled())
+            return next;
+    return nullptr;
 }
 
 void SpaceCleaningSubpageFocus::opened(QWidget *opener, const QString &openerName, QWidget *first)

@@ -1,7 +1,8 @@
 // The cleaning page in the workbench window on a real X server (Xvfb with openbox, a session of this test's own),
 // reached as a person reaches it: a click on the navigation's 空间清理, then clicks and keys through XTest over a
-// real temporary home: where Tab goes on the start page, and where the keyboard stands once 清理记录 opened. Runs on
-// the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+// real temporary home: where Tab goes on the start page, and where the keyboard stands once 清理记录 opened and
+// closed. Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave
+// it out.
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fixtures/DisplayScreens.h"
 #include "QuorvelDarireri/Fixtures/FakeDesktopWindowFacts.h"
@@ -231,31 +232,30 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const testing::TestParamInfo<StartRoute> &info) { return std::string(info.param.name); });
 
-struct HistoryOpening
+struct HistoryVisit
 {
     const char *name;
-    /// Keys that press the focused 清理记录; none: a click on it.
+    /// Keys that press the focused 清理记录, then the focused way back; none: a click on each.
     const char *keys;
 };
 
 // 清理记录 opened from the start page's header, by a click, by Space or by Return, leaves the keyboard on the
 // history page's first control (its search), not nowhere: the header's button went with the start page. Shift+Tab
-// from there reaches the page's way back, Tab the page's next control; neither leaves the page.
-TEST_F(SpaceCleaningWindowKeysOnRealX, OpeningTheHistoryPutsTheKeyboardOnItsFirstControl)
+// from there reaches the page's way back; pressed, it leaves the keyboard on 清理记录 again, whose next Tab goes on
+// down the start page.
+TEST_F(SpaceCleaningWindowKeysOnRealX, TheHistoryOpensWithTheKeyboardOnItsFirstControlAndGivesItBackToItsOpener)
 {
     ASSERT_NO_FATAL_FAILURE(openTheCleaningPage());
-    auto *page = root()->findChild<SpaceCleaningModuleView *>();
-    ASSERT_NE(page, nullptr);
-    const HistoryOpening openings[] = {{"a click", nullptr}, {"Space", "space"}, {"Return", "Return"}};
-    for (const HistoryOpening &opening : openings) {
-        SCOPED_TRACE(opening.name);
+    const HistoryVisit visits[] = {{"clicks", nullptr}, {"Space", "space"}, {"Return", "Return"}};
+    for (const HistoryVisit &visit : visits) {
+        SCOPED_TRACE(visit.name);
         ASSERT_EQ(model().screen(), CleaningScreen::start);
-        if (opening.keys == nullptr) {
+        if (visit.keys == nullptr) {
             ASSERT_NO_FATAL_FAILURE(click("清理记录"));
         } else {
             ASSERT_TRUE(releases.tabUntil([&] { return focusName() == QStringLiteral("清理记录"); }))
                 << "Tab never reached 清理记录";
-            ASSERT_NO_FATAL_FAILURE(key(opening.keys));
+            ASSERT_NO_FATAL_FAILURE(key(visit.keys));
         }
         ASSERT_TRUE(processUntil([&] {
             settle();
@@ -266,17 +266,20 @@ TEST_F(SpaceCleaningWindowKeysOnRealX, OpeningTheHistoryPutsTheKeyboardOnItsFirs
         ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
         EXPECT_EQ(focused->accessibleName().toStdString(), "搜索清理记录") << focusName().toStdString();
         ASSERT_NO_FATAL_FAILURE(key("shift+Tab"));
-        EXPECT_EQ(focusName().toStdString(), "space-cleaning-history-return");
-        ASSERT_NO_FATAL_FAILURE(key("Tab"));
-        ASSERT_NO_FATAL_FAILURE(key("Tab"));
-        focused = QApplication::focusWidget();
-        EXPECT_TRUE(focused != nullptr && page->isAncestorOf(focused))
-            << "Tab left the page for " << focusName().toStdString();
-        ASSERT_NO_FATAL_FAILURE(click("space-cleaning-history-return"));
+        ASSERT_EQ(focusName().toStdString(), "space-cleaning-history-return");
+
+        if (visit.keys == nullptr)
+            ASSERT_NO_FATAL_FAILURE(click("space-cleaning-history-return"));
+        else
+            ASSERT_NO_FATAL_FAILURE(key(visit.keys));
         ASSERT_TRUE(processUntil([&] {
             settle();
             return model().screen() == CleaningScreen::start;
-        }));
+        })) << "the way back left the history open";
+        EXPECT_TRUE(processUntil([&] { return focusName() == QStringLiteral("清理记录"); }))
+            << "the keyboard is on " << focusName().toStdString();
+        ASSERT_NO_FATAL_FAILURE(key("Tab"));
+        EXPECT_EQ(focusName().toStdString(), "space-cleaning-mode-cleanup");
     }
 }
 
