@@ -159,6 +159,8 @@ struct StartRoute
     std::vector<const char *> clicks;
     /// The route ends in the large-file mode, whose size row stands between the modes and the scope.
     bool largeFiles;
+    /// The route left a scan's results for the page, whose card to them stands under the configuration.
+    bool previousResults = false;
 };
 
 void PrintTo(const StartRoute &route, std::ostream *os)
@@ -173,10 +175,13 @@ class SpaceCleaningStartTabOnRealX : public SpaceCleaningWindowKeysOnRealX,
 
 // Tab walks the start page as it is laid out, from the header's 清理记录 down through the modes, the size row,
 // the scope choices and tiles to 开始扫描 and the rules link at the foot, and leaves it; Shift+Tab walks it back,
-// whatever the person did on the page before (the scope editor opened and left, 清理记录 visited).
+// whatever the person did on the page before (the scope editor opened and left, 清理记录 visited, a scan's results
+// left for it).
 TEST_P(SpaceCleaningStartTabOnRealX, TabWalksTheStartPageFromTheTopToItsFootAndShiftTabWalksItBack)
 {
     const StartRoute &route = GetParam();
+    // A file the scan lists, so that results left for the page stay on it.
+    writeDownloads({"旧 备份.cache"});
     ASSERT_NO_FATAL_FAILURE(openTheCleaningPage());
     for (const char *control : route.clicks)
         ASSERT_NO_FATAL_FAILURE(click(control)) << control;
@@ -190,7 +195,10 @@ TEST_P(SpaceCleaningStartTabOnRealX, TabWalksTheStartPageFromTheTopToItsFootAndS
     expected << QStringLiteral("space-cleaning-scope-global") << QStringLiteral("space-cleaning-scope-custom");
     for (const char *group : {"downloads", "documents", "desktop", "media", "caches", "development"})
         expected << QStringLiteral("space-cleaning-scope-tile-") + QString::fromLatin1(group);
-    expected << QStringLiteral("space-cleaning-start") << QStringLiteral("space-cleaning-rules-link");
+    expected << QStringLiteral("space-cleaning-start");
+    if (route.previousResults)
+        expected << QStringLiteral("space-cleaning-previous-results-open");
+    expected << QStringLiteral("space-cleaning-rules-link");
 
     auto *page = root()->findChild<SpaceCleaningModuleView *>();
     ASSERT_NE(page, nullptr);
@@ -229,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         StartRoute{"LargeFilesAfterAVisitOfTheHistory",
                    {"清理记录", "space-cleaning-history-return", "space-cleaning-mode-largeFiles"},
-                   true}),
+                   true},
+        StartRoute{"AfterAScansResultsWereLeft", {"space-cleaning-start", "space-cleaning-edit-scope"}, false, true}),
     [](const testing::TestParamInfo<StartRoute> &info) { return std::string(info.param.name); });
 
 struct HistoryVisit
