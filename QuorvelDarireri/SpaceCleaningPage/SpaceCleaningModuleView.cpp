@@ -85,11 +85,6 @@ void SpaceCleaningModuleView::setTimeZone(const QTimeZone &zone)
     synchronize();
 }
 
-QWidget *SpaceCleaningModuleView::content() const
-{
-    return m_shown;
-}
-
 void SpaceCleaningModuleView::scheduleSynchronize()
 {
     if (m_synchronizeQueued)
@@ -402,8 +397,6 @@ void SpaceCleaningModuleView::synchronize()
         shown = pendingPage();
     }
     m_wasHome = home;
-    // A visit of the history lasts while it is shown: back from a sub-page in its place, the page starts afresh.
-    m_wasHistory = shown == m_historyPage;
     for (QWidget *page :
          {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_results),
           m_processing, m_completionPage, m_historyPage, m_pending, m_dialogPage})
@@ -433,7 +426,13 @@ void SpaceCleaningModuleView::synchronize()
                               first ? first : findChild<QWidget *>(QStringLiteral("space-cleaning-dialog-return")));
     } else if (!subpage && wasSubpage && (!focused || focusInside)) {
         m_subpageFocus.closed(this, shown);
+    } else if (newlyShown && shown == m_historyPage && focusInside) {
+        m_historyFocus.opened(focused, focusedName, firstControl(shown));
+    } else if (newlyShown && m_wasHistory && focusInside) {
+        m_historyFocus.closed(this, m_body);
     }
+    // A visit of the history lasts while it is shown: back from a sub-page in its place, the page starts afresh.
+    m_wasHistory = shown == m_historyPage;
 }
 
 void SpaceCleaningModuleView::layoutRegions()
@@ -485,8 +484,6 @@ void SpaceCleaningModuleView::layoutRegions()
         noticeHeight = 10 + height;
         footerHeight += noticeHeight;
     }
-    if (footerHeight == 0)
-        footerHeight = 0;
 
     const double available = std::max(0.0, inner.height() - headerHeight - footerHeight);
     m_contentRect = QRectF(inner.left(), inner.top() + headerHeight, width, available).toAlignedRect();
@@ -509,8 +506,7 @@ void SpaceCleaningModuleView::layoutRegions()
         else if (m_shown == m_scan)
             m_scan->setPageSize(width, available);
         else if (m_shown == m_processing && m_processingTrack)
-            static_cast<SpaceCleaningProcessingBody *>(m_processingTrack->parentWidget())
-                ->arrange(width - 0, available);
+            static_cast<SpaceCleaningProcessingBody *>(m_processingTrack->parentWidget())->arrange(width, available);
     }
 }
 

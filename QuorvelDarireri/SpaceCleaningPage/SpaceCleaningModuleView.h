@@ -58,7 +58,7 @@ public:
     void synchronize();
 
     WBPageHeader *header() const { return m_header; }
-    QWidget *content() const;
+    QWidget *content() const { return m_shown; }
     SpaceCleaningHomeView *homeView() const { return m_home; }
     SpaceCleaningScanView *scanView() const { return m_scan; }
     SpaceCleaningResultsView *resultsView() const { return m_results; }
@@ -127,6 +127,8 @@ private:
     SpaceCleaningOutcomeFocus m_outcomeFocus;
     /// The control whose press opened the shown sub-page, where the keyboard goes back when it closes.
     SpaceCleaningSubpageFocus m_subpageFocus;
+    /// The control whose press opened the history, where the keyboard goes back when the history closes.
+    SpaceCleaningSubpageFocus m_historyFocus;
     struct PreviewRequest
     {
         int id = 0;

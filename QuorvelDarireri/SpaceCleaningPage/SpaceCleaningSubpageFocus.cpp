@@ -2,22 +2,58 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
 void orderTabChain(std::initializer_list<QWidget *> regions)
 {
     std::vector<QWidget *> chain;
+    // Compound controls (a select, whose button takes its focus): Tab stops on the compound itself and hands the
+    // focus on to its part.
+    std::vector<QWidget *> compounds;
     for (QWidget *region : regions) {
         if (region == nullptr)
             continue;
-        for (QWidget *next = region->nextInFocusChain(); next != region; next = next->nextInFocusChain())
-            if (region->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->focusProxy() == nullptr)
+        for (QWidget *next = region->nextInFocusChain(); next != region; next = next->nextInFocusChain()) {
+            if (!region->isAncestorOf(next))
+                continue;
+            if (QWidget *part = next->focusProxy()) {
+                if (next->isAncestorOf(part))
+                    compounds.push_back(next);
+            } else if (next->focusPolicy() & Qt::TabFocus) {
                 chain.push_back(next);
+            }
+        }
     }
     for (std::size_t at = 1; at < chain.size(); ++at)
         if (chain[at - 1]->nextInFocusChain() != chain[at])
             QWidget::setTabOrder(chain[at - 1], chain[at]);
+    // Moving a compound's part leaves the compound where it was made: Tab would reach it there, before the
+    // controls above it, and jump to its part, skipping every control in between. Each compound goes right before
+    // its part; the toolkit moves a widget alone only while it has no proxy and takes the focus itself.
+    for (QWidget *compound : compounds) {
+        QWidget *part = compound->focusProxy();
+        const auto at = std::find(chain.begin(), chain.end(), part);
+        if (at == chain.end() || at == chain.begin() || part->previousInFocusChain() == compound)
+            continue;
+        const Qt::FocusPolicy policy = compound->focusPolicy();
+        compound->setFocusProxy(nullptr);
+        compound->setFocusPolicy(Qt::TabFocus);
+        QWidget::setTabOrder(*(at - 1), compound);
+        QWidget::setTabOrder(compound, part);
+        compound->setFocusPolicy(policy);
+        compound->setFocusProxy(part);
+    }
+}
+
+QWidget *firstControl(QWidget *page)
+{
+    for (QWidget *next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(page) &&
+            next->isEnabled())
+            return next;
+    return nullptr;
 }
 
 void SpaceCleaningSubpageFocus::opened(QWidget *opener, const QString &openerName, QWidget *first)

@@ -12,6 +12,10 @@ namespace QuorvelDarireri {
 /// window, after the page below it.
 void orderTabChain(std::initializer_list<QWidget *> regions);
 
+/// The first control of `page` in Tab order that is shown and enabled, where the keyboard goes on a page that took
+/// the place of the one whose control the person pressed, which went with it; none when it has none.
+QWidget *firstControl(QWidget *page);
+
 /// Where the keyboard goes when a cleaning sub-page opens over the page whose control opened it, and back when it
 /// closes. The opener is kept by its identifier too: the page it stands on may make its rows again meanwhile.
 class SpaceCleaningSubpageFocus
