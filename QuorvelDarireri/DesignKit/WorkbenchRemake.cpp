@@ -233,6 +233,38 @@ void chainTabOrder(QWidget *before, const QList<QWidget *> &parts, QWidget *afte
     }
     if (last != nullptr && after != nullptr && last != after && last->window() == after->window())
         QWidget::setTabOrder(last, after);
+    placeCompoundsBeforeTheirParts(parts);
+}
+
+void placeCompoundsBeforeTheirParts(const QList<QWidget *> &parts)
+{
+    // A compound control (a select, whose button takes its focus) is a Tab stop of its own that hands the focus on
+    // to its part. Moving the part leaves the compound where it was made, often after the last buttons: Tab would
+    // reach it there and jump back to its part, skipping what lies between. The toolkit moves a widget in the
+    // order only while it takes the focus itself, so the compound drops its proxy for the move.
+    std::vector<QWidget *> compounds;
+    for (QWidget *part : parts) {
+        if (part == nullptr)
+            continue;
+        QList<QWidget *> within = part->findChildren<QWidget *>();
+        within.prepend(part);
+        for (QWidget *each : within)
+            if (QWidget *proxy = each->focusProxy(); proxy != nullptr && each->isAncestorOf(proxy))
+                compounds.push_back(each);
+    }
+    for (QWidget *compound : compounds) {
+        QWidget *part = compound->focusProxy();
+        QWidget *previous = part->previousInFocusChain();
+        if (previous == compound || previous == part || previous->window() != part->window())
+            continue;
+        const Qt::FocusPolicy policy = compound->focusPolicy();
+        compound->setFocusProxy(nullptr);
+        compound->setFocusPolicy(Qt::TabFocus);
+        QWidget::setTabOrder(previous, compound);
+        QWidget::setTabOrder(compound, part);
+        compound->setFocusPolicy(policy);
+        compound->setFocusProxy(part);
+    }
 }
 
 Scheduler::Scheduler(QWidget *view, std::function<void()> remake)

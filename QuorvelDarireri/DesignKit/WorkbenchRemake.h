@@ -76,6 +76,10 @@ private:
 /// buttons below them. `before` or `after` may be none.
 void chainTabOrder(QWidget *before, const QList<QWidget *> &parts, QWidget *after);
 
+/// Puts each compound control inside `parts` (a select whose button takes its focus) right before its part in the
+/// Tab order, wherever the part was moved to: `chainTabOrder` does so for the parts it orders.
+void placeCompoundsBeforeTheirParts(const QList<QWidget *> &parts);
+
 /// Runs a view's remake once the event loop turns, once for any number of requests made meanwhile, and never while
 /// a pop-up opened inside the view shows: a request made then waits until the pop-up has closed, so that the list
 /// the person has open stays open however often the data beneath it changes.

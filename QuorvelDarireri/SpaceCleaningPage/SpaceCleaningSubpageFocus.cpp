@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSubpageFocus.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -9,42 +11,20 @@ namespace QuorvelDarireri {
 void orderTabChain(std::initializer_list<QWidget *> regions)
 {
     std::vector<QWidget *> chain;
-    // Compound controls (a select, whose button takes its focus): Tab stops on the compound itself and hands the
-    // focus on to its part.
-    std::vector<QWidget *> compounds;
+    QList<QWidget *> shown;
     for (QWidget *region : regions) {
         if (region == nullptr)
             continue;
-        for (QWidget *next = region->nextInFocusChain(); next != region; next = next->nextInFocusChain()) {
-            if (!region->isAncestorOf(next))
-                continue;
-            if (QWidget *part = next->focusProxy()) {
-                if (next->isAncestorOf(part))
-                    compounds.push_back(next);
-            } else if (next->focusPolicy() & Qt::TabFocus) {
+        shown.append(region);
+        // A compound control (a select, whose button takes its focus) is placed with its part below.
+        for (QWidget *next = region->nextInFocusChain(); next != region; next = next->nextInFocusChain())
+            if (region->isAncestorOf(next) && next->focusProxy() == nullptr && (next->focusPolicy() & Qt::TabFocus))
                 chain.push_back(next);
-            }
-        }
     }
     for (std::size_t at = 1; at < chain.size(); ++at)
         if (chain[at - 1]->nextInFocusChain() != chain[at])
             QWidget::setTabOrder(chain[at - 1], chain[at]);
-    // Moving a compound's part leaves the compound where it was made: Tab would reach it there, before the
-    // controls above it, and jump to its part, skipping every control in between. Each compound goes right before
-    // its part; the toolkit moves a widget alone only while it has no proxy and takes the focus itself.
-    for (QWidget *compound : compounds) {
-        QWidget *part = compound->focusProxy();
-        const auto at = std::find(chain.begin(), chain.end(), part);
-        if (at == chain.end() || at == chain.begin() || part->previousInFocusChain() == compound)
-            continue;
-        const Qt::FocusPolicy policy = compound->focusPolicy();
-        compound->setFocusProxy(nullptr);
-        compound->setFocusPolicy(Qt::TabFocus);
-        QWidget::setTabOrder(*(at - 1), compound);
-        QWidget::setTabOrder(compound, part);
-        compound->setFocusPolicy(policy);
-        compound->setFocusProxy(part);
-    }
+    WorkbenchRemake::placeCompoundsBeforeTheirParts(shown);
 }
 
 QWidget *firstControl(QWidget *page)

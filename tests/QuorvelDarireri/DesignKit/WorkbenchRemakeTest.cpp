@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace QuorvelDarireri {
 namespace WorkbenchRemakeTestCases {
@@ -150,6 +152,61 @@ TEST_F(WorkbenchRemakeTest, ARemakeWaitsForAnOpenListAndRunsOnceItClosed)
         EXPECT_EQ(WorkbenchRemake::holdsOpenPopup(window.get()), select->button()->choicePanel() != nullptr);
     }
     EXPECT_FALSE(scheduler.isPending());
+}
+
+// A part made anew after the buttons below it (a form's section with a select, whose button takes its focus) is put
+// between the controls around it: Tab walks it from top to bottom and, past the last button, never comes back into
+// it, whether the select stands first, in the middle or last in the part.
+TEST_F(WorkbenchRemakeTest, TabWalksAPartMadeAnewInItsPlaceWithItsSelectsWhereTheyStand)
+{
+    for (const int selectAt : {0, 1, 2}) {
+        SCOPED_TRACE("select at " + std::to_string(selectAt));
+        auto *before = new WBButton(QStringLiteral("之前"));
+        auto *after = new WBButton(QStringLiteral("之后"));
+        layout->addWidget(before);
+        layout->addWidget(after);
+        settle();
+        // Made after the buttons, as a remake makes it: the toolkit puts its controls last in the Tab order.
+        auto *part = new QWidget;
+        auto *row = new QHBoxLayout(part);
+        QList<QWidget *> stops;
+        for (int i = 0; i < 3; ++i) {
+            if (i == selectAt) {
+                auto *select =
+                    new WBSelect(QStringLiteral("月份"), 1, {{1, QStringLiteral("1 月")}, {2, QStringLiteral("2 月")}});
+                row->addWidget(select);
+                stops << select->button();
+            } else {
+                auto *button = new WBButton(QStringLiteral("按钮 %1").arg(i));
+                row->addWidget(button);
+                stops << button;
+            }
+        }
+        layout->insertWidget(layout->indexOf(after), part);
+        settle();
+        WorkbenchRemake::chainTabOrder(before, {part}, after);
+
+        before->setFocus(Qt::TabFocusReason);
+        settle();
+        QList<QWidget *> walked;
+        for (int step = 0; step < 4; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            walked << QApplication::focusWidget();
+        }
+        EXPECT_EQ(walked, (QList<QWidget *>{stops[0], stops[1], stops[2], after}));
+        // Past the last button the walk leaves the part for good: around the window and back to the first button.
+        for (int step = 0; step < 8 && QApplication::focusWidget() != before; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            EXPECT_FALSE(part->isAncestorOf(QApplication::focusWidget())) << "Tab went back into the part after 之后";
+        }
+        EXPECT_EQ(QApplication::focusWidget(), before);
+        delete part;
+        delete before;
+        delete after;
+        settle();
+    }
 }
 
 } // namespace WorkbenchRemakeTestCases
