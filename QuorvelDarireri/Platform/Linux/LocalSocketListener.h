@@ -62,7 +62,7 @@ public:
     /// `kRefusalMilliseconds`; past that, accepting rests until the interval ends. Peers that send what is no
     /// request and connect again at once would otherwise keep the listener reading and refusing at full speed.
     static constexpr int kRefusalMilliseconds = 20;
-    static constexpr int kRefusalsPerInterval = 6;
+    static constexpr int kRefusalsPerInterval = 8;
     /// How often the listener checks that its name still leads to its socket besides the checks its folder's
     /// changes wake: the folder watch sees a removal at once, and a listener that rests should not wake each second.
     static constexpr int kCheckMilliseconds = 60'000;
