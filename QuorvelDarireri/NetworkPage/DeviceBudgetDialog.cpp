@@ -512,9 +512,33 @@ void DeviceBudgetDialog::rebuildBody()
     // A form that takes no input now (a save under way) holds the keyboard in the dialog until it does.
     if (held.holds() && held.restore(sections) == nullptr && QApplication::focusWidget() == nullptr)
         m_frame->setFocus(Qt::OtherFocusReason);
-    // The new rows take their places when the event loop lays the body out.
+    // From the rows in to the scrolled body around them: each takes the sizes the one inside it just found.
+    QList<QLayout *> layouts{labels, m_headerLabels->parentWidget()->layout(), m_bodyLayout, m_body->layout()};
+    if (auto *scroll = m_frame->body()->scrollView(); scroll != nullptr && scroll->widget() != nullptr)
+        layouts.append(scroll->widget()->layout());
+    settleMadeForm(layouts);
+    // The rows stand in their places now: a refusal is brought into view before anything is drawn.
     if (m_revealPending)
-        QTimer::singleShot(0, this, [this] { revealRefusal(); });
+        revealRefusal();
+}
+
+void DeviceBudgetDialog::settleMadeForm(const QList<QLayout *> &layouts)
+{
+    // Rows added to a shown form show only on a later turn of the event loop, and the form is laid out without
+    // them until then: a click or a repaint in between meets the selects away from where they stand once the rest
+    // shows, and a click on the select the person sees lands on a text beside it and opens nothing. They show now
+    // and take their places at once, so the form is never seen, nor clicked, half made.
+    for (QLayout *layout : layouts) {
+        QWidget *owner = layout != nullptr ? layout->parentWidget() : nullptr;
+        if (owner == nullptr || !owner->isVisible())
+            continue;
+        for (int index = 0; index < layout->count(); ++index)
+            if (QWidget *widget = layout->itemAt(index)->widget();
+                widget != nullptr && !widget->isVisible() &&
+                !(widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden)))
+                widget->show();
+        layout->activate();
+    }
 }
 
 bool DeviceBudgetDialog::eventFilter(QObject *watched, QEvent *event)

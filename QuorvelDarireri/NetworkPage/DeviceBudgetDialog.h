@@ -51,6 +51,8 @@ protected:
 
 private:
     void rebuildBody();
+    /// Shows the rows just added to the form's `layouts` and lays them out now.
+    void settleMadeForm(const QList<QLayout *> &layouts);
     /// After a refused save: scrolls the body so that the refusal (the status line) and the first marked field are
     /// in view, the field first when both do not fit, so that the press of "保存预算" is seen to answer.
     void revealRefusal();

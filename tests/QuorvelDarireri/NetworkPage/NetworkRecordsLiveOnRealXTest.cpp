@@ -601,11 +601,19 @@ TEST_F(NetworkRecordsLiveOnRealX, AChoiceInTheBudgetFormKeepsTheKeyboardOnItsSel
                           {"开始日期日期", true},
                           {"结束日期 · 包含当天日期", false},
                           {"开始日期月份", false}};
+    // The form stands whole: the header's texts above the selects show, as do the lines below them.
+    const auto whole = [&] {
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == QStringLiteral("按选定周期记录，接近额度时提醒"))
+                return true;
+        return false;
+    };
     for (const Case &c : cases) {
         const QString title = QString::fromUtf8(c.select);
         SCOPED_TRACE(title.toStdString() + (c.byKeys ? " by keys" : " by the pointer"));
         const auto select = [&] { return budgetSelect(title); };
         ASSERT_NE(select(), nullptr);
+        const QPointer<WBPopUpButton> opened = select();
         const QString before = select()->titleOfSelectedItem();
         if (c.byKeys) {
             ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(select()); }));
@@ -627,8 +635,14 @@ TEST_F(NetworkRecordsLiveOnRealX, AChoiceInTheBudgetFormKeepsTheKeyboardOnItsSel
             WBChoiceRow *target = list->rows()[static_cast<std::size_t>(row)];
             ASSERT_TRUE(TestSupport::realClick(target->mapToGlobal(target->rect().center()), list->windowHandle()));
         }
-        ASSERT_TRUE(processUntil([&] { return select() != nullptr && select()->titleOfSelectedItem() != before; }))
-            << "nothing was chosen; the keyboard is on " << focusedName().toStdString();
+        // The choice makes the form again: the select found is then the new form's copy.
+        ASSERT_TRUE(processUntil([&] {
+            return select() != nullptr && select() != opened && select()->titleOfSelectedItem() != before;
+        })) << "nothing was chosen; the keyboard is on "
+            << focusedName().toStdString();
+        // A form shown half made lays its rows out again once the rest shows, moving the selects from under the
+        // pointer: a click the person makes right after the choice would land on a text and open nothing.
+        EXPECT_TRUE(whole()) << "the form made anew shows without its header's texts";
         EXPECT_TRUE(processUntil([&] { return root->isActiveWindow() && focusIsOn(select()); }))
             << "the keyboard is on " << focusedName().toStdString();
     }
