@@ -15,6 +15,8 @@ such a user hears wrong:
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a click on a choice that leaves the keyboard on a nameless surface behind the page, and an alert that does not
     give it back to that choice;
+  - a page changed by keys (Return on 首页's 查看日历 or 打开用量与额度, Ctrl+,), a quit question put away by Escape
+    or a notice the page raised as it opened that leave the keyboard on the brand, nowhere or a nameless surface;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
@@ -607,7 +609,93 @@ def route_clicked_choice(program, workbench):
     return problems
 
 
+def lands_on_page_control(program, workbench, what, seconds=5.0):
+    """The problem, if any, with where the keyboard stands after `what`: it must come to rest on a named control of
+    the workbench that is not the brand at the header's start (a screen reader would say the product's name, and Tab
+    would start over from the header), nor a nameless surface, nor nowhere."""
+    deadline = time.monotonic() + seconds
+    while True:
+        pump(0.2)
+        heard = focused_anywhere(program)
+        good = (heard is not None and heard.role not in {Atspi.Role.FILLER, Atspi.Role.PANEL}
+                and tree.SPOKEN.search(heard.name) and not heard.name.startswith("Quorvel"))
+        if good or time.monotonic() > deadline:
+            break
+    if good:
+        return None
+    return f"after {what} the keyboard is on " + (heard.label() if heard is not None else "nothing")
+
+
+def route_keyboard_lands(program, workbench):
+    """Where the keyboard lands after a change made by keys: 查看日历 by Return on 首页 and Ctrl+, on the page it opened
+    move to a page whose first control takes the keyboard; Ctrl+Q and Escape on 退出 Quorvel？ give it back to the
+    control it was on."""
+    problems = []
+    tree.activate_window(program.title)
+    calendar = find(workbench, lambda node: node.name.startswith("查看日历") and node.role in BUTTON_ROLES, 20.0)
+    if calendar is None or not focus_and_press(program, calendar, "Return"):
+        return ["首页 offers no 查看日历 to press"]
+    if find(workbench, lambda node: node.name.startswith("本月"), 20.0) is None:
+        return ["Return on 查看日历 opens no calendar"]
+    problem = lands_on_page_control(program, workbench, "Return on 查看日历")
+    if problem:
+        problems.append(problem)
+    key("ctrl+comma")
+    if find(workbench, lambda node: node.name.startswith("通用") and node.role in BUTTON_ROLES | {
+            Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 20.0) is None:
+        return problems + ["Ctrl+, opens no settings"]
+    problem = lands_on_page_control(program, workbench, "Ctrl+,")
+    if problem:
+        problems.append(problem)
+    before = focused_anywhere(program)
+    key("ctrl+q")
+    if not tree.dialogs_within(workbench, True, 10.0):
+        return problems + ["Ctrl+Q asks nothing"]
+    key("Escape")
+    tree.dialogs_within(workbench, False, 10.0)
+    problem = lands_on_page_control(program, workbench, "Escape on 退出 Quorvel？")
+    heard = focused_anywhere(program)
+    if problem:
+        problems.append(problem)
+    elif before is not None and heard.path != before.path:
+        problems.append(f"after Escape on 退出 Quorvel？ the keyboard is on {heard.label()}, not back on "
+                        f"{before.label()}")
+    return problems
+
+
+def route_page_notice(program, workbench):
+    """A damaged display-preferences.json, then 用量与额度 by Return on 首页's 打开用量与额度: the notice the page raises as it opens is put
+    away by Space on 知道了, and the keyboard lands on a control of the page, not the brand."""
+    program.end()
+    folder = os.path.join(program_folder(), "Workbench", "UsagePresentation")
+    os.makedirs(folder, exist_ok=True)
+    damaged = os.path.join(folder, "display-preferences.json")
+    with open(damaged, "w") as file:
+        file.write("damaged {")
+    try:
+        fresh = tree.Program(program.program)
+        fresh.title = "Quorvel"
+        program.process = fresh.process
+        workbench = fresh.window("Quorvel")
+        opener = find(workbench, lambda node: node.name == "打开用量与额度" and node.role in BUTTON_ROLES, 20.0)
+        if opener is None or not focus_and_press(fresh, opener, "Return"):
+            return ["首页 offers no 打开用量与额度 to press"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 20.0)
+        if done is None:
+            return ["the damaged file raises no notice with 知道了"]
+        if not tree.focused_within(done, 5.0):
+            return ["the notice opens without the keyboard on 知道了"]
+        key("space")
+        tree.dialogs_within(workbench, False, 10.0)
+        problem = lands_on_page_control(fresh, workbench, "知道了 on the page's own notice")
+        return [problem] if problem else []
+    finally:
+        os.remove(damaged)
+
+
 ROUTES = {
+    "keyboard-lands": route_keyboard_lands,
+    "page-notice": route_page_notice,
     "clicked-choice": route_clicked_choice,
     "refused-filter": route_refused_filter,
     "new-task-failure": route_new_task_failure,
