@@ -693,7 +693,54 @@ def route_page_notice(program, workbench):
         os.remove(damaged)
 
 
+def route_kept_editing(program, workbench):
+    """网络监控 → 设置预算 by Space → a number typed into the dialog's last field → Escape asks 放弃未保存的修改？ →
+    继续编辑 by Space: the keyboard is back on the field the person typed in, not on the dialog's first one."""
+    dialog, problem = open_dialog(program, workbench, "网络监控", "network page", "设置预算")
+    if problem:
+        return [problem]
+    # The budget starts switched off, its fields with it.
+    switch = find(dialog, lambda node: node.role in {Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON} and node.enabled)
+    if switch is not None and not switch.states.contains(Atspi.StateType.CHECKED):
+        focus_and_press(program, switch, "space")
+    fields = []
+    deadline = time.monotonic() + 10
+    while len(fields) < 2 and time.monotonic() < deadline:
+        pump(0.2)
+        fields = [node for node in walk(dialog) if node.role in FIELD_ROLES and node.enabled]
+    if len(fields) < 2:
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print([node.label() for node in walk(dialog)])
+        return [f"the budget dialog shows {len(fields)} fields, not two or more"]
+    field = fields[-1]
+    if not focus_and_press(program, field, "End", "5"):
+        return [f"the field {field.name!r} takes no focus"]
+    key("Escape")
+    keep = find(workbench, lambda node: node.name == "继续编辑" and node.role in BUTTON_ROLES, 10.0)
+    if keep is None:
+        return ["Escape over an edit asks no question with 继续编辑"]
+    if not tree.focused_within(keep, 5.0) and not focus_and_press(program, keep, activate=False):
+        return ["继续编辑 takes no focus"]
+    key("space")
+    if find(workbench, lambda node: node.name == "继续编辑", 0.5) is not None:
+        pump(1.0)
+    deadline = time.monotonic() + 5
+    while True:
+        pump(0.2)
+        heard = focused_anywhere(program)
+        if (heard is not None and heard.role in FIELD_ROLES and heard.name == field.name) or \
+                time.monotonic() > deadline:
+            break
+    problems = []
+    if heard is None or heard.role not in FIELD_ROLES or heard.name != field.name:
+        problems.append(f"after 继续编辑 the keyboard is on " + (heard.label() if heard is not None else "nothing")
+                        + f", not back on {field.label()}")
+    key("Escape")
+    return problems
+
+
 ROUTES = {
+    "kept-editing": route_kept_editing,
     "keyboard-lands": route_keyboard_lands,
     "page-notice": route_page_notice,
     "clicked-choice": route_clicked_choice,
