@@ -16,7 +16,8 @@ such a user hears wrong:
   - a click on a choice that leaves the keyboard on a nameless surface behind the page, and an alert that does not
     give it back to that choice;
   - a page changed by keys (Return on 首页's 查看日历 or 打开用量与额度, Ctrl+,), a quit question put away by Escape
-    or a notice the page raised as it opened that leave the keyboard on the brand, nowhere or a nameless surface;
+    or a notice the page raised as it opened, and the way back from the launcher (启动器设置, Escape), that leave the
+    keyboard on the brand, nowhere or a nameless surface, and 继续编辑 that does not give it back to the field typed in;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
@@ -739,7 +740,51 @@ def route_kept_editing(program, workbench):
     return problems
 
 
+def open_launcher(program):
+    """The launcher panel, opened as a second start of the program opens it."""
+    second = {name: value for name, value in program.environment.items()
+              if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
+    subprocess.Popen([program.program, "--launcher"], env=second,
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
+    panel = program.window("Quorvel 启动器")
+    tree.settle(panel)
+    return panel
+
+
+def route_launcher_back(program, workbench):
+    """From the launcher back to the workbench: 启动器设置 by Space opens the workbench's settings with the keyboard
+    on one of its controls; the launcher opened again and closed by Escape leaves the workbench's keyboard on a
+    named control, not on the page's nameless surface."""
+    problems = []
+    panel = open_launcher(program)
+    settings = find(panel, lambda node: node.name.startswith("启动器设置") and node.role in BUTTON_ROLES, 10.0)
+    if settings is None:
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print([node.label() for node in walk(panel) if node.role in BUTTON_ROLES])
+        return ["the launcher offers no 启动器设置"]
+    program.title = "Quorvel 启动器"
+    if not focus_and_press(program, settings, "space"):
+        return ["启动器设置 takes no focus"]
+    program.title = "Quorvel"
+    workbench = program.window("Quorvel")
+    problem = lands_on_page_control(program, workbench, "启动器设置 in the launcher", 10.0)
+    if problem:
+        problems.append(problem)
+    panel = open_launcher(program)
+    tree.activate_window("Quorvel 启动器")
+    key("Escape")
+    deadline = time.monotonic() + 10
+    while panel.get_state_set().contains(Atspi.StateType.SHOWING) and time.monotonic() < deadline:
+        pump(0.2)
+    tree.activate_window("Quorvel")
+    problem = lands_on_page_control(program, workbench, "Escape in the launcher", 10.0)
+    if problem:
+        problems.append(problem)
+    return problems
+
+
 ROUTES = {
+    "launcher-back": route_launcher_back,
     "kept-editing": route_kept_editing,
     "keyboard-lands": route_keyboard_lands,
     "page-notice": route_page_notice,
