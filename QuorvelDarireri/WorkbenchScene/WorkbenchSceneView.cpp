@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -277,12 +278,13 @@ void WorkbenchSceneView::refreshQuitConfirmation()
         confirmation->hide();
         confirmation->deleteLater();
         // The panel held the keyboard: hidden, it leaves it nowhere. Back where the person pressed Ctrl+Q or the
-        // window's close.
-        if (WorkbenchFocusReturn::takesKeyboardFocus(m_quitOpener))
-            m_quitOpener->setFocus(Qt::OtherFocusReason);
-        else
-            keepKeyboardOnPage();
-        m_quitOpener = nullptr;
+        // window's close, once the page is enabled again on this same change.
+        const QPointer<QWidget> opener = std::exchange(m_quitOpener, nullptr);
+        QTimer::singleShot(0, this, [this, opener] {
+            if (!isBlocked(m_model) && WorkbenchFocusReturn::takesKeyboardFocus(opener) && keyboardAstray())
+                opener->setFocus(Qt::OtherFocusReason);
+        });
+        keepKeyboardOnPage();
     }
 }
 

@@ -648,6 +648,11 @@ def route_keyboard_lands(program, workbench):
     problem = lands_on_page_control(program, workbench, "Ctrl+,")
     if problem:
         problems.append(problem)
+    # Not the page's first control, where the keyboard would land anyway.
+    tree.activate_window(program.title)
+    for _ in range(3):
+        key("Tab")
+    pump(0.5)
     before = focused_anywhere(program)
     key("ctrl+q")
     if not tree.dialogs_within(workbench, True, 10.0):
