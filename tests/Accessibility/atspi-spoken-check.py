@@ -17,7 +17,8 @@ such a user hears wrong:
     give it back to that choice;
   - a page changed by keys (Return on 首页's 查看日历 or 打开用量与额度, Ctrl+,), a quit question put away by Escape
     or a notice the page raised as it opened, and the way back from the launcher (启动器设置, Escape), that leave the
-    keyboard on the brand, nowhere or a nameless surface, and 继续编辑 that does not give it back to the field typed in;
+    keyboard on the brand, nowhere or a nameless surface, and 继续编辑 or 知道了 on a failed 连接系统日历 that do not
+    give it back to the control the person was on;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
@@ -788,7 +789,60 @@ def route_launcher_back(program, workbench):
     return problems
 
 
+def route_refused_connection(program, workbench):
+    """A damaged reminders.json, then 日历与提醒 → 来源 by Space → Space on 连接系统日历: the failure is told in 操作未完成,
+    and 知道了 by Space gives the keyboard back to 连接系统日历, the switch the person pressed."""
+    program.end()
+    stored = os.path.join(program_folder(), "Workbench", "Calendar", "reminders.json")
+    os.makedirs(os.path.dirname(stored), exist_ok=True)
+    if os.path.exists(stored):
+        os.replace(stored, stored + ".set-aside")
+    with open(stored, "w") as file:
+        file.write("damaged {")
+    try:
+        fresh = tree.Program(program.program)
+        fresh.title = "Quorvel"
+        program.process = fresh.process
+        workbench = fresh.window("Quorvel")
+        if not open_page(fresh, workbench, "日历与提醒"):
+            return ["no control opens the calendar page"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 3.0)
+        if done is not None:
+            focus_and_press(fresh, done, "space")
+            tree.dialogs_within(workbench, False)
+        sources = find(workbench, lambda node: node.name.startswith("来源") and node.role in BUTTON_ROLES, 10.0)
+        if sources is None or not focus_and_press(fresh, sources, "space"):
+            return ["the calendar offers no 来源 to press"]
+        switch = find(workbench, lambda node: node.name.startswith("连接系统日历") and node.focusable, 10.0)
+        if switch is None or not focus_and_press(fresh, switch, "space"):
+            if os.environ.get("ATSPI_CHECK_DEBUG"):
+                print([node.label() for node in walk(workbench) if node.focusable])
+            return ["the sources page offers no 连接系统日历 to press"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 15.0)
+        if done is None:
+            return ["连接系统日历 over the damaged file raises no 操作未完成 with 知道了"]
+        if not tree.focused_within(done, 5.0) and not focus_and_press(fresh, done):
+            return ["知道了 takes no focus"]
+        key("space")
+        tree.dialogs_within(workbench, False, 10.0)
+        deadline = time.monotonic() + 5
+        while True:
+            pump(0.2)
+            heard = focused_anywhere(fresh)
+            if (heard is not None and heard.name.startswith("连接系统日历")) or time.monotonic() > deadline:
+                break
+        if heard is None or not heard.name.startswith("连接系统日历"):
+            return ["after 知道了 the keyboard is on " + (heard.label() if heard is not None else "nothing")
+                    + ", not back on 连接系统日历"]
+        return []
+    finally:
+        os.remove(stored)
+        if os.path.exists(stored + ".set-aside"):
+            os.replace(stored + ".set-aside", stored)
+
+
 ROUTES = {
+    "refused-connection": route_refused_connection,
     "launcher-back": route_launcher_back,
     "kept-editing": route_kept_editing,
     "keyboard-lands": route_keyboard_lands,
