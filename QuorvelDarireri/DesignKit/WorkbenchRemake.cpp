@@ -93,7 +93,36 @@ QList<QWidget *> controlsOf(const QList<QWidget *> &parts)
     return controls;
 }
 
+constexpr const char *kStandsInFor = "quorvelStandsInFor";
+
+/// Forgets what a stand-in holds the keyboard for once the person acts on it: a key or a click there is a choice of
+/// theirs, and a later remake must not take the keyboard from it.
+class StandInRelease final : public QObject
+{
+public:
+    explicit StandInRelease(QWidget *standIn) : QObject(standIn) { standIn->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            watched->setProperty(kStandsInFor, QVariant());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+QString awaitedName(const QWidget *standIn)
+{
+    if (standIn == nullptr)
+        return {};
+    const QVariantList awaited = standIn->property(kStandsInFor).toList();
+    return awaited.size() == 5 ? awaited.at(2).toString() : QString();
+}
 
 QWidget *heldControl(const QWidget *part)
 {
@@ -153,6 +182,25 @@ Held::Held(const QWidget *part)
         m_centre = control->mapTo(top, control->rect().center());
         m_hadWindow = true;
     }
+    if (const QVariantList awaited = control->property(kStandsInFor).toList(); awaited.size() == 5)
+        m_awaited = Identity{awaited.at(0).toByteArray(), awaited.at(1).toInt(), awaited.at(2).toString(),
+                             awaited.at(3).toString(), awaited.at(4).toInt()};
+}
+
+QWidget *Held::alike(const QList<QWidget *> &controls, const Identity &identity) const
+{
+    QWidget *firstAlike = nullptr;
+    int ordinal = 0;
+    for (QWidget *each : controls) {
+        if (each->metaObject()->className() != identity.className || each->objectName() != identity.objectName ||
+            roleOf(each) != identity.role || nameOf(each) != identity.accessibleName)
+            continue;
+        if (firstAlike == nullptr)
+            firstAlike = each;
+        if (ordinal++ == identity.ordinal)
+            return each;
+    }
+    return firstAlike;
 }
 
 QWidget *Held::restore(const QList<QWidget *> &parts) const
@@ -170,22 +218,12 @@ QWidget *Held::restore(const QList<QWidget *> &parts) const
         shown.append(part);
     }
     const QList<QWidget *> controls = controlsOf(shown);
-    QWidget *target = nullptr;
-    QWidget *firstAlike = nullptr;
-    int ordinal = 0;
-    for (QWidget *each : controls) {
-        if (each->metaObject()->className() != m_className || each->objectName() != m_objectName ||
-            roleOf(each) != m_role || nameOf(each) != m_accessibleName)
-            continue;
-        if (firstAlike == nullptr)
-            firstAlike = each;
-        if (ordinal++ == m_ordinal) {
-            target = each;
-            break;
-        }
-    }
+    const Identity own{m_className, m_role, m_objectName, m_accessibleName, m_ordinal};
+    // The person's own control first, where it takes the keyboard again, then the stand-in that held it meanwhile.
+    QWidget *target = m_awaited ? alike(controls, *m_awaited) : nullptr;
     if (target == nullptr)
-        target = firstAlike;
+        target = alike(controls, own);
+    bool standsIn = false;
     if (target == nullptr && m_hadWindow) {
         // Gone, or disabled by the step the person took (下一页 on the last page): the control nearest to where it
         // stood, so the next key acts close to where the last one did.
@@ -200,9 +238,19 @@ QWidget *Held::restore(const QList<QWidget *> &parts) const
                 target = each;
             }
         }
+        standsIn = target != nullptr;
     }
     if (target == nullptr)
         return nullptr;
+    if (standsIn) {
+        // Until the person acts on it, the nearest control holds the keyboard for theirs: the next remake gives it
+        // back once the step is done and that control takes the keyboard again, and a dialog the step raised
+        // returns to it.
+        const Identity &awaited = m_awaited ? *m_awaited : own;
+        target->setProperty(kStandsInFor, QVariantList{awaited.className, awaited.role, awaited.objectName,
+                                                       awaited.accessibleName, awaited.ordinal});
+        new StandInRelease(target);
+    }
     // Shown now, not on the layout's later turn: the window gives the keyboard back only to a shown control.
     std::vector<QWidget *> unshown;
     for (QWidget *each = target; each != nullptr && !each->isVisible(); each = each->parentWidget()) {

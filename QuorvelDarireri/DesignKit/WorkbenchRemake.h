@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -28,6 +29,11 @@ QWidget *heldControl(const QWidget *part);
 
 /// Whether a pop-up (a choice list, a popover) opened from a control inside `part` shows.
 bool holdsOpenPopup(const QWidget *part);
+
+/// The object name of the control `standIn` holds the keyboard for: a remake that found the person's control
+/// disabled by the step it took (a switch while its request runs) gave the keyboard to the nearest one instead, until
+/// the person acts on it. Empty for any other control.
+QString awaitedName(const QWidget *standIn);
 
 /// Takes a part out of sight for the one made in its place, and deletes it once the event loop turns (a control of
 /// it may be sending the change that asked for the remake). The keyboard it holds is let go of first: Qt would
@@ -58,6 +64,18 @@ public:
     QWidget *restore(QWidget *part) const { return restore(QList<QWidget *>{part}); }
 
 private:
+    /// A control as the person knows it: by its kind, role and names, at a place among its likes.
+    struct Identity
+    {
+        QByteArray className;
+        int role = 0;
+        QString objectName;
+        QString accessibleName;
+        /// Among the controls alike in the part, in the order of the part's children.
+        int ordinal = 0;
+    };
+    QWidget *alike(const QList<QWidget *> &controls, const Identity &identity) const;
+
     bool m_holds = false;
     QPointer<QWidget> m_control;
     QByteArray m_className;
@@ -66,6 +84,8 @@ private:
     QString m_accessibleName;
     /// Among the controls alike in the part, in the order of the part's children.
     int m_ordinal = 0;
+    /// The control the held one stands in for while the person's own was disabled by their step.
+    std::optional<Identity> m_awaited;
     /// The centre of the control in its window.
     QPoint m_centre;
     bool m_hadWindow = false;

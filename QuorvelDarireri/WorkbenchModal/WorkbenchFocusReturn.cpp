@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -27,6 +29,12 @@ WorkbenchFocusReturn::WorkbenchFocusReturn(QWidget *opener, const QWidget *layer
     if (opener == nullptr)
         return;
     m_name = opener->objectName();
+    // A control that only holds the keyboard for the person's own while their step runs (a switch disabled until
+    // its request ends) gives it back to that one.
+    if (const QString awaited = WorkbenchRemake::awaitedName(opener); !awaited.isEmpty()) {
+        m_name = awaited;
+        m_standIn = true;
+    }
     m_centre = opener->mapToGlobal(opener->rect().center());
     for (QWidget *place = opener->parentWidget(); place != nullptr && !place->isWindow();
          place = place->parentWidget()) {
@@ -49,6 +57,15 @@ bool WorkbenchFocusReturn::knowsAPlace() const
 
 QWidget *WorkbenchFocusReturn::target() const
 {
+    if (m_standIn)
+        for (const QPointer<QWidget> &place : m_places) {
+            if (!place || !place->isVisible())
+                continue;
+            for (QWidget *candidate : place->findChildren<QWidget *>())
+                if (candidate->objectName() == m_name && takesKeyboardFocus(candidate) &&
+                    candidate->focusProxy() == nullptr)
+                    return candidate;
+        }
     if (takesKeyboardFocus(m_opener))
         return m_opener;
     for (const QPointer<QWidget> &place : m_places) {

@@ -37,6 +37,8 @@ public:
 private:
     QPointer<QWidget> m_opener;
     QString m_name;
+    /// The opener held the keyboard only for the control named `m_name`, which takes it back first.
+    bool m_standIn = false;
     QPoint m_centre;
     std::vector<QPointer<QWidget>> m_places;
 };

@@ -289,6 +289,8 @@ void WorkbenchModalHost::settleFocus()
                 target->setFocus(Qt::OtherFocusReason);
                 return;
             }
+        if (QWidget *fallback = m_fallbackFocus ? m_fallbackFocus() : nullptr; fallback != nullptr)
+            fallback->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!m_topmost->isVisible() || (focus != nullptr && m_topmost->isAncestorOf(focus)))

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QUuid>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -58,6 +59,9 @@ public:
     /// The opaque ground every dialog's panel surface is laid on, so nothing of the page shows through it.
     static QColor panelBase(const ThemePalette &palette);
     static void paintPanelBase(QPainter &painter, const QRectF &dialog, const ThemePalette &palette);
+    /// Where the keyboard goes when the last dialog closes and neither its opener nor anything in its place is
+    /// there to take it back (a notice nobody opened); the answer may be nullptr to leave it be.
+    void setFallbackFocus(std::function<QWidget *()> fallback) { m_fallbackFocus = std::move(fallback); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -98,6 +102,7 @@ private:
     /// Where the focus would go back for dialogs that closed since the topmost last changed.
     std::vector<WorkbenchFocusReturn> m_closedReturns;
     bool m_focusPending = false;
+    std::function<QWidget *()> m_fallbackFocus;
     bool m_pressOnDimming = false;
 
     /// The dialog's shadows and panel painted once for a size, look and scale: opening a dialog repaints the whole

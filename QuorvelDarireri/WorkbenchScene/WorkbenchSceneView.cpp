@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -164,6 +166,9 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRe
     m_columnCover = new WorkbenchBlurCover(m_column, WorkbenchBlurCover::kDefaultRadius, this);
     m_columnCover->setObjectName(QStringLiteral("workbench-page-column-cover"));
     m_modalHost = new WorkbenchModalHost(m_model.modals(), this);
+    // A dialog with nowhere to give the keyboard back to (a notice the page raised as it opened, an opener gone with
+    // the page) leaves it on the page rather than where Qt passed it on.
+    m_modalHost->setFallbackFocus([this]() -> QWidget * { return keyboardAstray() ? pageEntry() : nullptr; });
     // Every page and dialog below presents its dialogs through the model's one coordinator.
     WorkbenchModalEnvironment::setCoordinator(this, &m_model.modals());
     // The modules' own dialog layers (the context's, then the calendar's; the update presentation once it is
@@ -235,6 +240,7 @@ void WorkbenchSceneView::navigationChanged()
     m_shownSettingsTab = tab;
     if (routeChanged) {
         rebuildPage();
+        keepKeyboardOnPage();
     } else if (tabChanged && route == ZazovoruVoda::WorkbenchRoute::settings) {
         scrollPageToTop();
     }
@@ -260,6 +266,7 @@ void WorkbenchSceneView::refreshQuitConfirmation()
 {
     const bool wanted = m_model.confirmingQuit();
     if (wanted && !m_quitConfirmation) {
+        m_quitOpener = window()->focusWidget();
         m_quitConfirmation = new WorkbenchQuitConfirmation(m_model, this);
         m_quitConfirmation->setGeometry(rect());
         m_quitConfirmation->show();
@@ -270,6 +277,14 @@ void WorkbenchSceneView::refreshQuitConfirmation()
         m_quitConfirmation = nullptr;
         confirmation->hide();
         confirmation->deleteLater();
+        // The panel held the keyboard: hidden, it leaves it nowhere. Back where the person pressed Ctrl+Q or the
+        // window's close, once the page is enabled again on this same change.
+        const QPointer<QWidget> opener = std::exchange(m_quitOpener, nullptr);
+        QTimer::singleShot(0, this, [this, opener] {
+            if (!isBlocked(m_model) && WorkbenchFocusReturn::takesKeyboardFocus(opener) && keyboardAstray())
+                opener->setFocus(Qt::OtherFocusReason);
+        });
+        keepKeyboardOnPage();
     }
 }
 
@@ -277,6 +292,11 @@ void WorkbenchSceneView::rebuildPage()
 {
     // Out of sight at once: the deletion waits for the outermost event loop, and a nested one (a modal run, a
     // check) would otherwise still show and expose the old page beneath the new one.
+    // A control of the page being left that holds the keyboard lets it go first: hidden with it, it would hand it
+    // on to the next control of the window, the header's brand, which a dialog the new page raises as it is made
+    // would then give it back to.
+    if (QWidget *focus = window()->focusWidget(); focus != nullptr && m_pageArea->isAncestorOf(focus))
+        focus->clearFocus();
     if (m_page) {
         m_page->hide();
         m_page->deleteLater();
@@ -344,6 +364,39 @@ void WorkbenchSceneView::scrollPageToTop()
     QTimer::singleShot(0, this, [scroll] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(0);
+    });
+}
+
+QWidget *WorkbenchSceneView::pageEntry() const
+{
+    const auto onPage = [this](const QWidget *widget) {
+        return m_pageArea->isAncestorOf(widget) ||
+               (m_settingsNavigation->isVisible() && m_settingsNavigation->isAncestorOf(widget));
+    };
+    // The window's Tab order, so the settings' categories (chained after the header) come before their page.
+    QWidget *start = window();
+    for (QWidget *widget = start->nextInFocusChain(); widget != start; widget = widget->nextInFocusChain())
+        if (onPage(widget) && widget->focusProxy() == nullptr && WorkbenchFocusReturn::takesKeyboardFocus(widget))
+            return widget;
+    return nullptr;
+}
+
+bool WorkbenchSceneView::keyboardAstray() const
+{
+    const QWidget *focus = window()->focusWidget();
+    return focus == nullptr || !focus->isVisible() || !WorkbenchFocusReturn::takesKeyboardFocus(focus) ||
+           focus->objectName() == QLatin1String("window-brand");
+}
+
+void WorkbenchSceneView::keepKeyboardOnPage()
+{
+    // A page made anew places the keyboard itself at once or on the next turn (a search field it opens on); a
+    // dialog it raised takes it from the dialog layer.
+    QTimer::singleShot(0, this, [this] {
+        if (isBlocked(m_model) || !keyboardAstray())
+            return;
+        if (QWidget *entry = pageEntry())
+            entry->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -80,6 +80,15 @@ private:
     void layoutLayers();
     void layoutColumn();
     void scrollPageToTop();
+    /// The control a page starts the keyboard on: the first one Tab reaches in the page, or in the settings' bar of
+    /// categories above it.
+    QWidget *pageEntry() const;
+    /// Whether the window's keyboard stands where nobody put it: nowhere, on a nameless surface, or on the brand Qt
+    /// passed it to when the control holding it went with its page.
+    bool keyboardAstray() const;
+    /// Once the new page has taken the window (a page may place the keyboard itself as it is made), puts a keyboard
+    /// left astray on the page's first control.
+    void keepKeyboardOnPage();
 
     WorkbenchAppModel &m_model;
     WorkbenchPageRegistry m_registry;
@@ -95,6 +104,8 @@ private:
     WorkbenchModalHost *m_modalHost = nullptr;
     WorkbenchStatusMessages *m_statusMessages = nullptr;
     QPointer<WorkbenchQuitConfirmation> m_quitConfirmation;
+    /// The control the keyboard was on when the quit confirmation opened, where it goes back when it closes.
+    QPointer<QWidget> m_quitOpener;
     Frame *m_frame = nullptr;
     bool m_blocked = false;
     ZazovoruVoda::WorkbenchRoute m_shownRoute = ZazovoruVoda::WorkbenchRoute::overview;

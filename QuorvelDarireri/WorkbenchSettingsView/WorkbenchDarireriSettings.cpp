@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
@@ -347,16 +348,20 @@ void WorkbenchDarireriSettings::refreshRecoveryCard()
         return;
     if (m_recoveryCard == nullptr && !problem)
         return;
+    // 恢复配置 that cleared the problem goes with its card: the keyboard on it goes to the control now standing where
+    // it stood, not round the window's Tab order to the header (the card was made after the section's controls).
+    const WorkbenchRemake::Held held(m_recoveryCard);
     if (m_recoveryCard != nullptr) {
         m_stack->removeWidget(m_recoveryCard);
-        m_recoveryCard->hide();
-        m_recoveryCard->deleteLater();
+        WorkbenchRemake::retire(m_recoveryCard);
         m_recoveryCard = nullptr;
     }
     m_shownStorageProblem = problem;
     m_shownWarning = warning;
-    if (!problem)
+    if (!problem) {
+        held.restore(this);
         return;
+    }
     m_recoveryCard = darireriSectionCard(QStringLiteral("配置恢复"), QStringLiteral("exclamationmark.triangle"), this);
     m_recoveryCard->setObjectName(QStringLiteral("qz.settings.darireri.recovery"));
     auto *restore = new WBButton(QStringLiteral("恢复配置"), WBButtonStyle(false, false, true));
@@ -375,6 +380,7 @@ void WorkbenchDarireriSettings::refreshRecoveryCard()
     m_recoveryCard->addContent(row);
     m_stack->insertWidget(0, m_recoveryCard);
     m_recoveryCard->show();
+    held.restore(m_recoveryCard);
 }
 
 void WorkbenchDarireriSettings::refreshError()

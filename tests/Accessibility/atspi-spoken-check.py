@@ -15,6 +15,10 @@ such a user hears wrong:
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a click on a choice that leaves the keyboard on a nameless surface behind the page, and an alert that does not
     give it back to that choice;
+  - a page changed by keys (Return on 首页's 查看日历 or 打开用量与额度, Ctrl+,), a quit question put away by Escape
+    or a notice the page raised as it opened, and the way back from the launcher (启动器设置, Escape), that leave the
+    keyboard on the brand, nowhere or a nameless surface, and 继续编辑 or 知道了 on a failed 连接系统日历 that do not
+    give it back to the control the person was on;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
@@ -607,7 +611,242 @@ def route_clicked_choice(program, workbench):
     return problems
 
 
+def lands_on_page_control(program, workbench, what, seconds=5.0):
+    """The problem, if any, with where the keyboard stands after `what`: it must come to rest on a named control of
+    the workbench that is not the brand at the header's start (a screen reader would say the product's name, and Tab
+    would start over from the header), nor a nameless surface, nor nowhere."""
+    deadline = time.monotonic() + seconds
+    while True:
+        pump(0.2)
+        heard = focused_anywhere(program)
+        good = (heard is not None and heard.role not in {Atspi.Role.FILLER, Atspi.Role.PANEL}
+                and tree.SPOKEN.search(heard.name) and not heard.name.startswith("Quorvel"))
+        if good or time.monotonic() > deadline:
+            break
+    if good:
+        return None
+    return f"after {what} the keyboard is on " + (heard.label() if heard is not None else "nothing")
+
+
+def route_keyboard_lands(program, workbench):
+    """Where the keyboard lands after a change made by keys: 查看日历 by Return on 首页 and Ctrl+, on the page it opened
+    move to a page whose first control takes the keyboard; Ctrl+Q and Escape on 退出 Quorvel？ give it back to the
+    control it was on."""
+    problems = []
+    tree.activate_window(program.title)
+    calendar = find(workbench, lambda node: node.name.startswith("查看日历") and node.role in BUTTON_ROLES, 20.0)
+    if calendar is None or not focus_and_press(program, calendar, "Return"):
+        return ["首页 offers no 查看日历 to press"]
+    if find(workbench, lambda node: node.name.startswith("本月"), 20.0) is None:
+        return ["Return on 查看日历 opens no calendar"]
+    problem = lands_on_page_control(program, workbench, "Return on 查看日历")
+    if problem:
+        problems.append(problem)
+    key("ctrl+comma")
+    if find(workbench, lambda node: node.name.startswith("通用") and node.role in BUTTON_ROLES | {
+            Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 20.0) is None:
+        return problems + ["Ctrl+, opens no settings"]
+    problem = lands_on_page_control(program, workbench, "Ctrl+,")
+    if problem:
+        problems.append(problem)
+    # Not the page's first control, where the keyboard would land anyway.
+    tree.activate_window(program.title)
+    for _ in range(3):
+        key("Tab")
+    pump(0.5)
+    before = focused_anywhere(program)
+    key("ctrl+q")
+    if not tree.dialogs_within(workbench, True, 10.0):
+        return problems + ["Ctrl+Q asks nothing"]
+    key("Escape")
+    tree.dialogs_within(workbench, False, 10.0)
+    problem = lands_on_page_control(program, workbench, "Escape on 退出 Quorvel？")
+    heard = focused_anywhere(program)
+    if problem:
+        problems.append(problem)
+    elif before is not None and heard.path != before.path:
+        problems.append(f"after Escape on 退出 Quorvel？ the keyboard is on {heard.label()}, not back on "
+                        f"{before.label()}")
+    return problems
+
+
+def route_page_notice(program, workbench):
+    """A damaged display-preferences.json, then 用量与额度 by Return on 首页's 打开用量与额度: the notice the page raises as it opens is put
+    away by Space on 知道了, and the keyboard lands on a control of the page, not the brand."""
+    program.end()
+    folder = os.path.join(program_folder(), "Workbench", "UsagePresentation")
+    os.makedirs(folder, exist_ok=True)
+    damaged = os.path.join(folder, "display-preferences.json")
+    with open(damaged, "w") as file:
+        file.write("damaged {")
+    try:
+        fresh = tree.Program(program.program)
+        fresh.title = "Quorvel"
+        program.process = fresh.process
+        workbench = fresh.window("Quorvel")
+        opener = find(workbench, lambda node: node.name == "打开用量与额度" and node.role in BUTTON_ROLES, 20.0)
+        if opener is None or not focus_and_press(fresh, opener, "Return"):
+            return ["首页 offers no 打开用量与额度 to press"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 20.0)
+        if done is None:
+            return ["the damaged file raises no notice with 知道了"]
+        if not tree.focused_within(done, 5.0):
+            return ["the notice opens without the keyboard on 知道了"]
+        key("space")
+        tree.dialogs_within(workbench, False, 10.0)
+        problem = lands_on_page_control(fresh, workbench, "知道了 on the page's own notice")
+        return [problem] if problem else []
+    finally:
+        os.remove(damaged)
+
+
+def route_kept_editing(program, workbench):
+    """网络监控 → 设置预算 by Space → a number typed into the dialog's last field → Escape asks 放弃未保存的修改？ →
+    继续编辑 by Space: the keyboard is back on the field the person typed in, not on the dialog's first one."""
+    dialog, problem = open_dialog(program, workbench, "网络监控", "network page", "设置预算")
+    if problem:
+        return [problem]
+    # The budget starts switched off, its fields with it.
+    switch = find(dialog, lambda node: node.role in {Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON} and node.enabled)
+    if switch is not None and not switch.states.contains(Atspi.StateType.CHECKED):
+        focus_and_press(program, switch, "space")
+    fields = []
+    deadline = time.monotonic() + 10
+    while len(fields) < 2 and time.monotonic() < deadline:
+        pump(0.2)
+        fields = [node for node in walk(dialog) if node.role in FIELD_ROLES and node.enabled]
+    if len(fields) < 2:
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print([node.label() for node in walk(dialog)])
+        return [f"the budget dialog shows {len(fields)} fields, not two or more"]
+    field = fields[-1]
+    if not focus_and_press(program, field, "End", "5"):
+        return [f"the field {field.name!r} takes no focus"]
+    key("Escape")
+    keep = find(workbench, lambda node: node.name == "继续编辑" and node.role in BUTTON_ROLES, 10.0)
+    if keep is None:
+        return ["Escape over an edit asks no question with 继续编辑"]
+    if not tree.focused_within(keep, 5.0) and not focus_and_press(program, keep, activate=False):
+        return ["继续编辑 takes no focus"]
+    key("space")
+    if find(workbench, lambda node: node.name == "继续编辑", 0.5) is not None:
+        pump(1.0)
+    deadline = time.monotonic() + 5
+    while True:
+        pump(0.2)
+        heard = focused_anywhere(program)
+        if (heard is not None and heard.role in FIELD_ROLES and heard.name == field.name) or \
+                time.monotonic() > deadline:
+            break
+    problems = []
+    if heard is None or heard.role not in FIELD_ROLES or heard.name != field.name:
+        problems.append(f"after 继续编辑 the keyboard is on " + (heard.label() if heard is not None else "nothing")
+                        + f", not back on {field.label()}")
+    key("Escape")
+    return problems
+
+
+def open_launcher(program):
+    """The launcher panel, opened as a second start of the program opens it."""
+    second = {name: value for name, value in program.environment.items()
+              if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
+    subprocess.Popen([program.program, "--launcher"], env=second,
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
+    panel = program.window("Quorvel 启动器")
+    tree.settle(panel)
+    return panel
+
+
+def route_launcher_back(program, workbench):
+    """From the launcher back to the workbench: 启动器设置 by Space opens the workbench's settings with the keyboard
+    on one of its controls; the launcher opened again and closed by Escape leaves the workbench's keyboard on a
+    named control, not on the page's nameless surface."""
+    problems = []
+    panel = open_launcher(program)
+    settings = find(panel, lambda node: node.name.startswith("启动器设置") and node.role in BUTTON_ROLES, 10.0)
+    if settings is None:
+        if os.environ.get("ATSPI_CHECK_DEBUG"):
+            print([node.label() for node in walk(panel) if node.role in BUTTON_ROLES])
+        return ["the launcher offers no 启动器设置"]
+    program.title = "Quorvel 启动器"
+    if not focus_and_press(program, settings, "space"):
+        return ["启动器设置 takes no focus"]
+    program.title = "Quorvel"
+    workbench = program.window("Quorvel")
+    problem = lands_on_page_control(program, workbench, "启动器设置 in the launcher", 10.0)
+    if problem:
+        problems.append(problem)
+    panel = open_launcher(program)
+    tree.activate_window("Quorvel 启动器")
+    key("Escape")
+    deadline = time.monotonic() + 10
+    while panel.get_state_set().contains(Atspi.StateType.SHOWING) and time.monotonic() < deadline:
+        pump(0.2)
+    tree.activate_window("Quorvel")
+    problem = lands_on_page_control(program, workbench, "Escape in the launcher", 10.0)
+    if problem:
+        problems.append(problem)
+    return problems
+
+
+def route_refused_connection(program, workbench):
+    """A damaged reminders.json, then 日历与提醒 → 来源 by Space → Space on 连接系统日历: the failure is told in 操作未完成,
+    and 知道了 by Space gives the keyboard back to 连接系统日历, the switch the person pressed."""
+    program.end()
+    stored = os.path.join(program_folder(), "Workbench", "Calendar", "reminders.json")
+    os.makedirs(os.path.dirname(stored), exist_ok=True)
+    if os.path.exists(stored):
+        os.replace(stored, stored + ".set-aside")
+    with open(stored, "w") as file:
+        file.write("damaged {")
+    try:
+        fresh = tree.Program(program.program)
+        fresh.title = "Quorvel"
+        program.process = fresh.process
+        workbench = fresh.window("Quorvel")
+        if not open_page(fresh, workbench, "日历与提醒"):
+            return ["no control opens the calendar page"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 3.0)
+        if done is not None:
+            focus_and_press(fresh, done, "space")
+            tree.dialogs_within(workbench, False)
+        sources = find(workbench, lambda node: node.name.startswith("来源") and node.role in BUTTON_ROLES, 10.0)
+        if sources is None or not focus_and_press(fresh, sources, "space"):
+            return ["the calendar offers no 来源 to press"]
+        switch = find(workbench, lambda node: node.name.startswith("连接系统日历") and node.focusable, 10.0)
+        if switch is None or not focus_and_press(fresh, switch, "space"):
+            if os.environ.get("ATSPI_CHECK_DEBUG"):
+                print([node.label() for node in walk(workbench) if node.focusable])
+            return ["the sources page offers no 连接系统日历 to press"]
+        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 15.0)
+        if done is None:
+            return ["连接系统日历 over the damaged file raises no 操作未完成 with 知道了"]
+        if not tree.focused_within(done, 5.0) and not focus_and_press(fresh, done):
+            return ["知道了 takes no focus"]
+        key("space")
+        tree.dialogs_within(workbench, False, 10.0)
+        deadline = time.monotonic() + 5
+        while True:
+            pump(0.2)
+            heard = focused_anywhere(fresh)
+            if (heard is not None and heard.name.startswith("连接系统日历")) or time.monotonic() > deadline:
+                break
+        if heard is None or not heard.name.startswith("连接系统日历"):
+            return ["after 知道了 the keyboard is on " + (heard.label() if heard is not None else "nothing")
+                    + ", not back on 连接系统日历"]
+        return []
+    finally:
+        os.remove(stored)
+        if os.path.exists(stored + ".set-aside"):
+            os.replace(stored + ".set-aside", stored)
+
+
 ROUTES = {
+    "refused-connection": route_refused_connection,
+    "launcher-back": route_launcher_back,
+    "kept-editing": route_kept_editing,
+    "keyboard-lands": route_keyboard_lands,
+    "page-notice": route_page_notice,
     "clicked-choice": route_clicked_choice,
     "refused-filter": route_refused_filter,
     "new-task-failure": route_new_task_failure,
