@@ -110,6 +110,9 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
         column->addWidget(fact);
     };
     QList<QWidget *> actions{nullptr};
+    // The close control's action: the options sheet asks before it drops ticks not yet saved.
+    std::function<void()> closeControl = dismiss;
+    std::function<bool()> unsavedEdits;
     switch (sheet.kind) {
     case DeviceSheet::Kind::process: {
         const auto &process = *sheet.process;
@@ -309,6 +312,55 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
         });
         // The three stand together at the trailing end, in this order.
         actions = {nullptr, restart, cancel, save};
+        const bool loadedAutomatic = automatic->isChecked();
+        std::vector<std::pair<WBCheckbox *, bool>> loadedTicks;
+        for (const auto &[id, box] : boxes)
+            loadedTicks.emplace_back(box, box->isChecked());
+        unsavedEdits = [automatic, loadedAutomatic, loadedTicks] {
+            if (automatic->isChecked() != loadedAutomatic)
+                return true;
+            for (const auto &[box, ticked] : loadedTicks)
+                if (box->isChecked() != ticked)
+                    return true;
+            return false;
+        };
+        // Escape and the close control ask first while a tick or the toggle differs from what was loaded; 取消
+        // stays the plain way out that stores nothing.
+        auto discardPresenter = std::make_shared<QPointer<WorkbenchModalPresenter>>();
+        auto *discardQuestion = new WorkbenchModalPresenter(
+            content,
+            [dismiss, discardPresenter]() -> QWidget * {
+                const auto keepEditing = [discardPresenter] {
+                    if (*discardPresenter)
+                        (*discardPresenter)->setPresented(false);
+                };
+                auto *message =
+                    new DeviceKitLabel(QStringLiteral("你的修改尚未保存，关闭后将恢复之前的内容。"), 12, Role::text);
+                message->setWordWrap(true);
+                auto *back = new WBButton(QStringLiteral("继续编辑"), WBButtonStyle());
+                back->setObjectName(QStringLiteral("device-network-discard-keep-editing"));
+                QObject::connect(back, &QAbstractButton::clicked, back, keepEditing);
+                auto *drop = new WBButton(QStringLiteral("放弃修改"), WBButtonStyle());
+                drop->setObjectName(QStringLiteral("device-network-discard-confirm"));
+                QObject::connect(drop, &QAbstractButton::clicked, drop, [keepEditing, dismiss] {
+                    keepEditing();
+                    dismiss();
+                });
+                auto *question = new WorkbenchDialogFrame(QStringLiteral("放弃未保存的修改？"), keepEditing, message,
+                                                          {nullptr, back, drop});
+                question->setObjectName(QStringLiteral("device-network-discard-dialog"));
+                question->setCancelButton(back);
+                return question;
+            },
+            470);
+        *discardPresenter = discardQuestion;
+        discardQuestion->setObjectName(QStringLiteral("device-network-discard-presenter"));
+        closeControl = [dismiss, unsavedEdits, discardQuestion] {
+            if (unsavedEdits())
+                discardQuestion->setPresented(true);
+            else
+                dismiss();
+        };
         break;
     }
     }
@@ -319,8 +371,10 @@ QWidget *makeDeviceSheetView(const DeviceSheet &sheet, DeviceStatusModel &model,
         QObject::connect(done, &QAbstractButton::clicked, done, [dismiss] { dismiss(); });
         actions.push_back(done);
     }
-    auto *frame = new WorkbenchDialogFrame(sheet.title(), dismiss, content, actions, 390);
+    auto *frame = new WorkbenchDialogFrame(sheet.title(), closeControl, content, actions, 390);
     frame->setObjectName(QStringLiteral("device-sheet-") + sheet.id());
+    if (unsavedEdits)
+        frame->setUnsavedEdits(unsavedEdits);
     // Return is the sheet's default action: 保存 for the network options, 完成 for every other sheet.
     frame->setDefaultButton(qobject_cast<QAbstractButton *>(actions.back()));
     frame->installEventFilter(new SheetPageKeys(frame));

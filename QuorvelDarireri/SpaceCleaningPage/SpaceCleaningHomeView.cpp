@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -351,6 +352,7 @@ void SpaceCleaningHomeView::synchronize()
                                       : QStringLiteral("也可添加其他文件夹"));
     if (effectiveFolders() != m_shownFolders)
         rebuildLocations();
+    m_locationsShown = true;
 
     m_summary->setTitle(custom
                             ? QStringLiteral("扫描 ") + QString::number(locationCount()) + QStringLiteral(" 个已选范围")
@@ -386,6 +388,8 @@ void SpaceCleaningHomeView::rebuildLocations()
     for (SpaceCleaningLocationTile *tile : m_locationTiles)
         delete tile;
     m_locationTiles.clear();
+    const std::vector<ZazovoruVoda::SpaceCleaningURL> before = m_shownFolders;
+    const bool firstShowing = !m_locationsShown;
     m_shownFolders = effectiveFolders();
     for (const ZazovoruVoda::SpaceCleaningURL &folder : m_shownFolders) {
         auto *tile = new SpaceCleaningLocationTile(
@@ -399,7 +403,24 @@ void SpaceCleaningHomeView::rebuildLocations()
         });
         tile->show();
         m_locationTiles.push_back(tile);
+        // A folder the person has just added comes into view with its remove button, above the start actions that
+        // stand over the card's foot; the folders the page opens with stay where they are.
+        if (!firstShowing && std::find(before.begin(), before.end(), folder) == before.end())
+            revealAdded(tile);
     }
+}
+
+void SpaceCleaningHomeView::revealAdded(QWidget *tile)
+{
+    // Once the page has laid the new tile out: it is made before the layout that places it.
+    QTimer::singleShot(0, tile, [this, tile] {
+        if (!tile->isVisible())
+            return;
+        if (m_footerFollowsView)
+            revealAboveFooter(tile);
+        else
+            m_scroll->ensureWidgetVisible(tile, 0, 12);
+    });
 }
 
 void SpaceCleaningHomeView::resizeEvent(QResizeEvent *)

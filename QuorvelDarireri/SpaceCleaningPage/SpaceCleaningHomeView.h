@@ -84,6 +84,8 @@ private:
     /// Scrolls the page just enough that `control`, in the configuration sections, stands whole in the part of the
     /// band in view: under the top of the view and above the start actions that follow the view.
     void revealAboveFooter(QWidget *control);
+    /// Brings a location tile just added into view, above the start actions.
+    void revealAdded(QWidget *tile);
     void sizeFieldEdited();
 
     SpaceCleaningModel &m_model;
@@ -95,6 +97,8 @@ private:
     SpaceCleaningHomeLayout m_metrics;
     bool m_synchronizing = false;
     std::vector<ZazovoruVoda::SpaceCleaningURL> m_shownFolders;
+    /// The page has shown its folders once: a folder new after that is one the person added.
+    bool m_locationsShown = false;
 
     WorkbenchScrollView *m_scroll = nullptr;
     QWidget *m_surface = nullptr;

@@ -65,7 +65,11 @@ ProviderBrowserSetupView::ProviderBrowserSetupView(Actions actions, QWidget *par
 QWidget *ProviderBrowserSetupView::dialog(Actions actions, std::function<void()> close)
 {
     auto *view = new ProviderBrowserSetupView(std::move(actions));
-    return new WorkbenchDialogFrame(QStringLiteral("IPRoyal 浏览器连接"), std::move(close), view, view->actions());
+    auto *frame =
+        new WorkbenchDialogFrame(QStringLiteral("IPRoyal 浏览器连接"), std::move(close), view, view->actions());
+    // The primary 安装本机连接 is the dialog's default, as in every dialog of the page.
+    frame->setDefaultToPrimaryAction();
+    return frame;
 }
 
 void ProviderBrowserSetupView::setMessage(QString message)

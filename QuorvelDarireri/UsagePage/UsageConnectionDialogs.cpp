@@ -204,7 +204,10 @@ QWidget *UsageConnectionDialogs::browserGuide()
     };
     connect(done, &WBButton::clicked, this, close);
     actions << nullptr << done;
-    return new WorkbenchDialogFrame(QStringLiteral("连接 IPRoyal"), close, body, actions);
+    auto *frame = new WorkbenchDialogFrame(QStringLiteral("连接 IPRoyal"), close, body, actions);
+    // Return is 完成's, the primary action, wherever the keyboard stands but on another button.
+    frame->setDefaultToPrimaryAction();
+    return frame;
 }
 
 } // namespace QuorvelDarireri

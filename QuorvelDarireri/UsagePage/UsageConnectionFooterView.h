@@ -20,6 +20,8 @@ public:
     explicit UsageConnectionFooterView(UsageConnectionManagerView &sheet, QWidget *parent = nullptr);
 
     void synchronize();
+    /// The save button: the sheet's default action, which Return presses.
+    WBButton *saveButton() const { return m_save; }
 
 private:
     UsageConnectionManagerView &m_sheet;

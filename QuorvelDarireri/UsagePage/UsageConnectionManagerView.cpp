@@ -13,11 +13,13 @@
 #include "QuorvelDarireri/UsageSources/APIBalanceModel.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QTimer>
 #include <cmath>
@@ -214,6 +216,14 @@ bool UsageConnectionManagerView::event(QEvent *event)
     if (event->type() == WorkbenchModalEnvironment::bodyLimitChangeEventType())
         scheduleSynchronize();
     return QWidget::event(event);
+}
+
+void UsageConnectionManagerView::keyPressEvent(QKeyEvent *event)
+{
+    // The sheet draws its own title row and footer rather than a dialog frame, so it hands the key to the frames'
+    // rule itself; the save button is the primary action, as a frame's default is.
+    if (!WorkbenchDialogFrame::pressDefault(this, m_footer->saveButton(), event))
+        QWidget::keyPressEvent(event);
 }
 
 void UsageConnectionManagerView::resizeEvent(QResizeEvent *event)

@@ -114,6 +114,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    /// Return left by a field or a switch of the sheet goes to the save button, by the dialog frames' rule.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

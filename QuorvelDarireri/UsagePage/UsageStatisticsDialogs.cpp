@@ -370,9 +370,11 @@ QWidget *UsageStatisticsDialogs::notice()
 {
     auto *done = button(QStringLiteral("知道了"), QStringLiteral("qz.usage.notice.done"), WBButtonStyle(true));
     connect(done, &WBButton::clicked, this, &UsageStatisticsDialogs::clearNotices);
-    return new WorkbenchDialogFrame(QStringLiteral("用量与额度"), [this] { clearNotices(); },
-                                    paragraphs({{noticeMessage().value_or(QString()), WBText::Role::text}}),
-                                    {nullptr, done});
+    auto *frame = new WorkbenchDialogFrame(QStringLiteral("用量与额度"), [this] { clearNotices(); },
+                                           paragraphs({{noticeMessage().value_or(QString()), WBText::Role::text}}),
+                                           {nullptr, done});
+    frame->setDefaultToPrimaryAction();
+    return frame;
 }
 
 QWidget *UsageStatisticsDialogs::browserSetup()

@@ -244,23 +244,30 @@ void WorkbenchDialogFrame::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+bool WorkbenchDialogFrame::pressDefault(QWidget *dialog, QAbstractButton *defaultButton, QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (!plain || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || defaultButton == nullptr)
+        return false;
+    // A key a focused control of the dialog left unhandled (a check box, a switch, a field) is the default
+    // action's; a focused push button other than the default presses itself, so Return on 取消 never saves. A
+    // check box or a switch is a button too, but Return is not its key: pressed on one, it saves rather than
+    // ticks.
+    auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+    const bool pushButton = focused != nullptr && !focused->isCheckable() && dialog->isAncestorOf(focused);
+    QAbstractButton *target = pushButton ? focused : defaultButton;
+    if (!target->isEnabled() || !target->isVisibleTo(dialog))
+        return false;
+    target->click();
+    event->accept();
+    return true;
+}
+
 bool WorkbenchDialogFrame::takeKey(QKeyEvent *event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_default) {
-        // A key a focused control of the dialog left unhandled (a check box, a switch, a field) is the default
-        // action's; a focused push button other than the default presses itself, so Return on 取消 never saves. A
-        // check box or a switch is a button too, but Return is not its key: pressed on one, it saves rather than
-        // ticks.
-        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
-        const bool pushButton = focused != nullptr && !focused->isCheckable() && isAncestorOf(focused);
-        QAbstractButton *target = pushButton ? focused : m_default.data();
-        if (target->isEnabled() && target->isVisibleTo(this)) {
-            target->click();
-            event->accept();
-            return true;
-        }
-    }
+    if (pressDefault(this, m_default.data(), event))
+        return true;
     if (plain && event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
         if (hasUnsavedEdits()) {
             // Escape must not drop what the person typed: the close control's way asks first.

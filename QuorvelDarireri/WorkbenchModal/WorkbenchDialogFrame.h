@@ -68,6 +68,10 @@ public:
     /// The frame's own keys (Return for the default, Escape for the cancel or the question over unsaved edits), for
     /// a dialog around the frame that is handed a key itself; answers whether the key was taken.
     bool takeKey(QKeyEvent *event);
+    /// The default-button rule of `takeKey` for a sheet that draws its own chrome instead of a frame: a plain Return
+    /// or Enter inside `dialog` presses the focused push button of `dialog`, else `defaultButton` while it is
+    /// enabled and shown; answers whether the key was taken.
+    static bool pressDefault(QWidget *dialog, QAbstractButton *defaultButton, QKeyEvent *event);
     /// The control the dialog opens with the focus on, in place of its first field or control (a confirmation
     /// whose Return must confirm at once stands on its default button).
     void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -91,6 +92,9 @@ WorkbenchFluidNavigation::WorkbenchFluidNavigation(WorkbenchAppModel &model, QWi
         if (self)
             self->activateReported(route);
     };
+
+    // The round buttons are made before the pills, which lie between them and the brand.
+    orderTabStops();
 
     connect(&model, &WorkbenchAppModel::changed, this, &WorkbenchFluidNavigation::followModel);
     connect(&model, &WorkbenchAppModel::navigationChanged, this, &WorkbenchFluidNavigation::followModel);
@@ -306,7 +310,26 @@ void WorkbenchFluidNavigation::setContextDisplay(QWidget *display)
     m_contextDisplay = display;
     if (display != nullptr)
         display->setParent(this);
+    orderTabStops();
     layoutContent();
+}
+
+void WorkbenchFluidNavigation::orderTabStops()
+{
+    std::vector<QWidget *> stops{m_brand};
+    if (m_updateEntry != nullptr)
+        stops.push_back(m_updateEntry);
+    stops.insert(stops.end(), m_pills.begin(), m_pills.end());
+    if (m_contextDisplay) {
+        stops.push_back(m_contextDisplay);
+        for (QWidget *inside : m_contextDisplay->findChildren<QWidget *>())
+            if (inside->focusPolicy() & Qt::TabFocus)
+                stops.push_back(inside);
+    }
+    stops.insert(stops.end(), {m_appearanceButton, m_settingsButton, m_closeButton});
+    for (std::size_t index = 1; index < stops.size(); ++index)
+        if (stops[index - 1] != nullptr && stops[index] != nullptr)
+            QWidget::setTabOrder(stops[index - 1], stops[index]);
 }
 
 QSize WorkbenchFluidNavigation::sizeHint() const

@@ -96,6 +96,9 @@ private:
     void refreshPills();
     void layoutPills();
     void layoutContent();
+    /// Puts the bar's stops in the Tab order as the bar reads from left to right: the brand, the update entry, the
+    /// pills, the date and weather display, then the round buttons.
+    void orderTabStops();
     void cancelHoverTask();
     void selectRoute(ZazovoruVoda::WorkbenchRoute route);
 

@@ -52,9 +52,9 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
         if (registration.makeTopBarDisplay)
             if (QWidget *display = registration.makeTopBarDisplay(m_model, m_navigation); display != nullptr)
                 m_navigation->setContextDisplay(display);
-    // On the settings page Tab goes through the window's bar, then the page's bar of categories, then the page: the
-    // categories are made with the scene, before the window's bar, and would otherwise come first, the page's
-    // controls (made afresh for each page) after the bar.
+    // Tab goes through the window's bar, then the page below it (on the settings page its bar of categories first):
+    // the scene and the page it opens on are made before the window's bar and would otherwise come first; the
+    // controls of pages made later join the chain after the bar.
     chainSceneAfterChrome();
     m_chromeCover = new WorkbenchBlurCover(m_chrome, WorkbenchBlurCover::kDefaultRadius, this);
     m_chromeCover->setObjectName(QStringLiteral("workbench-chrome-cover"));
@@ -113,9 +113,6 @@ void WorkbenchRootView::applyLook()
 
 void WorkbenchRootView::chainSceneAfterChrome()
 {
-    QWidget *categories = m_scene->settingsNavigation();
-    if (categories == nullptr)
-        return;
     std::vector<QWidget *> chrome;
     std::vector<QWidget *> scene;
     for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
@@ -123,12 +120,13 @@ void WorkbenchRootView::chainSceneAfterChrome()
             continue;
         if (m_chrome->isAncestorOf(widget))
             chrome.push_back(widget);
-        else if (categories->isAncestorOf(widget))
+        else if (m_sceneHost->isAncestorOf(widget))
             scene.push_back(widget);
     }
     if (chrome.empty())
         return;
-    // Each category in turn right after the one before it, from the bar's last control: their own order stays.
+    // Each control of the scene made so far (the settings categories, the first page) in turn right after the one
+    // before it, from the bar's last control: their own order stays.
     QWidget *previous = chrome.back();
     for (QWidget *widget : scene) {
         QWidget::setTabOrder(previous, widget);

@@ -841,7 +841,47 @@ def route_refused_connection(program, workbench):
             os.replace(stored + ".set-aside", stored)
 
 
+def route_home_tab_order(program, workbench):
+    """首页 as the window opens: Tab from the window's start meets the window's header first (the brand, the pills,
+    the round buttons), all of it, and only then the page below it, as the window reads top to bottom."""
+    tree.activate_window(program.title)
+    pill = find(workbench, lambda node: node.name.split("，")[0] == "首页" and node.role in BUTTON_ROLES)
+    if pill is None:
+        return ["no pill 首页"]
+    _, top, _, height = extents(pill)
+    header_bottom = top + height + 12
+    # One round of Tab through the window, until a stop comes again.
+    stops = []
+    for _ in range(60):
+        program.focused.clear()
+        key("Tab")
+        pump(0.1)
+        if not program.focused:
+            continue
+        path = program.focused[-1]
+        if any(path == stop[0] for stop in stops):
+            break
+        node = {node.path: node for node in walk(workbench)}.get(path)
+        if node is None:
+            continue
+        _, y, _, h = extents(node)
+        stops.append((path, node.label(), y + h // 2 <= header_bottom))
+    if not stops:
+        return ["Tab reaches nothing in the window"]
+    problems = []
+    if not stops[0][2]:
+        problems.append("the first Tab stop is the page's " + stops[0][1] + ", not the window's header")
+    # Around the round the header is one run and the page another: a header control between page controls is out
+    # of the reading order.
+    changes = sum(1 for index in range(len(stops)) if stops[index][2] != stops[index - 1][2])
+    if changes > 2:
+        problems.append("the header and the page take turns in the Tab order: "
+                        + ", ".join(("header " if header else "page ") + label for _, label, header in stops))
+    return problems
+
+
 ROUTES = {
+    "home-tab-order": route_home_tab_order,
     "refused-connection": route_refused_connection,
     "launcher-back": route_launcher_back,
     "kept-editing": route_kept_editing,

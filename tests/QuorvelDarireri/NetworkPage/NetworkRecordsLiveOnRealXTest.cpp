@@ -5,6 +5,7 @@
 // stays theirs. Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards
 // leave it out.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
 #include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
@@ -662,6 +663,93 @@ TEST_F(NetworkRecordsLiveOnRealX, ReturnOnTheBudgetSwitchSavesAndSpaceFlipsIt)
     EXPECT_TRUE(processUntil([&] { return alive.isNull() || !alive->isVisible(); }))
         << "Return did not save and close the dialog";
     EXPECT_TRUE(processUntil([&] { return model->budget().enabled; })) << "the budget was not saved on";
+}
+
+// 网络统计设置, opened by the live card's ··· with the real pointer: Escape and the close control close at once
+// while nothing is changed; once the automatic toggle is unticked, each asks "放弃未保存的修改？" and leaves the
+// sheet as it stands, 继续编辑 (or Escape) goes back to the ticks, and only 放弃修改 closes, storing nothing.
+TEST_F(NetworkRecordsLiveOnRealX, TheNetworkOptionsAskBeforeEscapeOrTheCloseControlDropsATick)
+{
+    const QString help = QStringLiteral("管理实时网卡与本次记录");
+    const auto more = [&]() -> QWidget * {
+        for (WBButton *each : view->monitorContent()->findChildren<WBButton *>())
+            if (each->isVisible() && each->toolTip() == help)
+                return each;
+        return nullptr;
+    };
+    const auto dialogTitled = [&](const QString &title) -> WorkbenchDialogFrame * {
+        for (WorkbenchDialogFrame *frame : root->findChildren<WorkbenchDialogFrame *>())
+            if (frame->isVisible() && frame->title() == title)
+                return frame;
+        return nullptr;
+    };
+    const QString sheetTitle = QStringLiteral("网络统计设置");
+    const QString question = QStringLiteral("放弃未保存的修改？");
+    const auto open = [&]() -> WorkbenchDialogFrame * {
+        if (!processUntil([&] { return more() != nullptr; }) || !click(more()))
+            return nullptr;
+        if (!processUntil([&] {
+                return dialogTitled(sheetTitle) != nullptr && QApplication::focusWidget() != nullptr &&
+                       dialogTitled(sheetTitle)->isAncestorOf(QApplication::focusWidget());
+            }))
+            return nullptr;
+        return dialogTitled(sheetTitle);
+    };
+    const auto toggle = [&]() -> WBCheckbox * {
+        WorkbenchDialogFrame *sheet = dialogTitled(sheetTitle);
+        return sheet != nullptr ? sheet->findChild<WBCheckbox *>(QStringLiteral("device-network-automatic")) : nullptr;
+    };
+    const auto sheetClosed = [&] {
+        return !view->pageModel().interfaceSheetOpen() && dialogTitled(sheetTitle) == nullptr;
+    };
+    ASSERT_FALSE(model->selectedInterfaceIDs().has_value()) << "the fixture starts with the automatic choice";
+
+    struct Route
+    {
+        const char *name;
+        std::function<bool()> leave;
+    };
+    const Route routes[] = {
+        {"Escape", [&] { return keys.press(QStringLiteral("Escape")); }},
+        {"the close control",
+         [&] {
+             WorkbenchDialogFrame *sheet = dialogTitled(sheetTitle);
+             return sheet != nullptr && click(sheet->closeButton());
+         }},
+    };
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.name);
+        ASSERT_NE(open(), nullptr) << "··· opened no 网络统计设置 holding the keyboard";
+        ASSERT_TRUE(route.leave());
+        EXPECT_TRUE(processUntil(sheetClosed)) << "an unchanged sheet did not close at once";
+        EXPECT_EQ(dialogTitled(question), nullptr) << "an unchanged sheet asked";
+
+        ASSERT_NE(open(), nullptr);
+        ASSERT_NE(toggle(), nullptr);
+        ASSERT_TRUE(toggle()->isChecked());
+        ASSERT_TRUE(click(toggle()));
+        ASSERT_TRUE(processUntil([&] { return !toggle()->isChecked(); })) << "the click did not untick the toggle";
+        ASSERT_TRUE(route.leave());
+        ASSERT_TRUE(processUntil([&] { return dialogTitled(question) != nullptr || sheetClosed(); }));
+        ASSERT_NE(dialogTitled(question), nullptr) << "the untick was dropped without asking";
+        EXPECT_TRUE(view->pageModel().interfaceSheetOpen());
+
+        // 继续编辑 is the question's Escape: back to the sheet, the untick still there.
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(processUntil([&] { return dialogTitled(question) == nullptr; })) << "Escape left the question up";
+        ASSERT_NE(toggle(), nullptr) << "继续编辑 closed the sheet";
+        EXPECT_FALSE(toggle()->isChecked()) << "继续编辑 lost the untick";
+
+        ASSERT_TRUE(route.leave());
+        ASSERT_TRUE(processUntil([&] { return dialogTitled(question) != nullptr; })) << "the second try did not ask";
+        WBButton *drop =
+            dialogTitled(question)->findChild<WBButton *>(QStringLiteral("device-network-discard-confirm"));
+        ASSERT_NE(drop, nullptr);
+        ASSERT_TRUE(click(drop));
+        EXPECT_TRUE(processUntil([&] { return sheetClosed() && dialogTitled(question) == nullptr; }))
+            << "放弃修改 did not close the sheet";
+        EXPECT_FALSE(model->selectedInterfaceIDs().has_value()) << "the dropped untick was stored";
+    }
 }
 
 } // namespace NetworkRecordsLiveOnRealXTestCases

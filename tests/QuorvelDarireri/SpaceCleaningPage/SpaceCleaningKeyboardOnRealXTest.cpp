@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/RealKeys.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
 
 #include "SpaceCleaningPageRunFixture.h"
@@ -329,6 +330,73 @@ TEST_F(SpaceCleaningKeyboardOnRealX, TabWalksTheStartPageFromTheTopToTheRulesLin
             ASSERT_GE(at, 0) << above << " not reached: " << walked.join(QLatin1Char(' ')).toStdString();
             EXPECT_LT(at, link) << above << " after the rules link: " << walked.join(QLatin1Char(' ')).toStdString();
         }
+    }
+}
+
+// 自选目录, then 添加位置 clicked with the real pointer in a window the configuration card overflows: each folder the
+// folder dialog answers with shows as a tile whose remove button stands in view, above the start actions fixed over
+// the card's foot, without the person scrolling; the page's top stays where the scrolling put it.
+TEST_F(SpaceCleaningKeyboardOnRealX, AFolderAddedToACustomScanComesIntoViewAboveTheStartActions)
+{
+    std::vector<std::filesystem::path> folders;
+    for (const char *name : {"相册备份", "项目归档", "下载整理", "旧文档"}) {
+        folders.push_back(home / name);
+        std::filesystem::create_directories(folders.back());
+    }
+    std::size_t next = 0;
+    chooseFolders = [&](QWidget *, auto done) {
+        done(std::vector<ZazovoruVoda::SpaceCleaningURL>{
+            ZazovoruVoda::SpaceCleaningURL::fileURL(folders[next].string(), true)});
+    };
+    mountWithHeader();
+    // A window lower than the card: its start actions stay fixed over the cut sections.
+    host->resize(1000, 620);
+    view->setGeometry(host->rect());
+    settlePage();
+    const auto click = [&](QWidget *widget) {
+        return widget != nullptr &&
+               TestSupport::realClick(widget->mapToGlobal(widget->rect().center()), host->windowHandle());
+    };
+    ASSERT_TRUE(click(waitShown(QStringLiteral("space-cleaning-scope-custom"))));
+    settlePage();
+    for (next = 0; next < folders.size(); ++next) {
+        const QString name = QString::fromStdString(folders[next].filename().string());
+        SCOPED_TRACE(name.toStdString());
+        QWidget *add = waitShown(QStringLiteral("space-cleaning-manage-locations"));
+        ASSERT_NE(add, nullptr) << "添加位置 is not shown";
+        QWidget *scroll = waitShown(QStringLiteral("space-cleaning-home-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        // 添加位置 under the start actions is reached as a person reaches it: Tab lifts it above them.
+        const auto clear = [&] {
+            QWidget *footer = waitShown(QStringLiteral("space-cleaning-home-actions"));
+            const QRect button(add->mapTo(scroll, QPoint(0, 0)), add->size());
+            return button.top() >= 0 &&
+                   button.bottom() < std::min(scroll->height(), footer->mapTo(scroll, QPoint(0, 0)).y());
+        };
+        if (!clear())
+            ASSERT_TRUE(releases.tabUntil([&] { return add->hasFocus() && clear(); })) << "Tab never lifts 添加位置";
+        ASSERT_TRUE(click(add));
+        WBButton *remove = nullptr;
+        ASSERT_TRUE(processUntil([&] {
+            settlePage();
+            remove = nullptr;
+            for (WBButton *button : host->findChildren<WBButton *>())
+                if (button->isVisible() && button->accessibleName() == QStringLiteral("移除扫描位置 ") + name)
+                    remove = button;
+            return remove != nullptr;
+        })) << "the added folder shows no tile";
+        QWidget *actions = waitShown(QStringLiteral("space-cleaning-home-actions"));
+        ASSERT_NE(actions, nullptr);
+        const auto inView = [&] {
+            settlePage();
+            const QRect button(remove->mapTo(scroll, QPoint(0, 0)), remove->size());
+            const int footerTop = actions->mapTo(scroll, QPoint(0, 0)).y();
+            return button.top() >= 0 && button.bottom() < std::min(scroll->height(), footerTop);
+        };
+        EXPECT_TRUE(processUntil(inView))
+            << "the remove button of the added folder stays under the start actions"
+            << " button " << remove->mapTo(scroll, QPoint(0, 0)).y() << "+" << remove->height() << " footer "
+            << actions->mapTo(scroll, QPoint(0, 0)).y() << " view " << scroll->height();
     }
 }
 

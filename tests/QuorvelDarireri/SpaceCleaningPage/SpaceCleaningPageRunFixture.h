@@ -25,6 +25,8 @@ class SpaceCleaningPageRunFixture : public SpaceCleaningRunFixture
 protected:
     /// Given to the module when set before `mountPage`.
     FileManagerRevealing *revealer = nullptr;
+    /// The folder dialog's stand-in, given to the module when set before `mountPage`.
+    decltype(SpaceCleaningServices::chooseFolders) chooseFolders;
     std::unique_ptr<SpaceCleaningModule> module;
     std::unique_ptr<QWidget> host;
     SpaceCleaningModuleView *view = nullptr;
@@ -44,6 +46,8 @@ protected:
     {
         SpaceCleaningServices made = services();
         made.revealer = revealer;
+        if (chooseFolders)
+            made.chooseFolders = chooseFolders;
         module = std::make_unique<SpaceCleaningModule>(storage, home, std::move(made));
         settle();
         SpaceCleaningModel *model = &module->model();

@@ -26,6 +26,8 @@
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
@@ -61,6 +63,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPainter>
@@ -1471,6 +1474,110 @@ TEST_F(UsageConnectionManagerViewTest, EachActionAScreenReaderIsOfferedOnARowCho
             EXPECT_FALSE(checked(c.other));
         }
     }
+}
+
+namespace {
+
+/// The sheet on a real X server (Xvfb with openbox, a session of this test's own), driven by xdotool as a person
+/// does: the usage page's 配置用量 clicked, the service chosen from its open list, the key typed. Runs on the xcb
+/// platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+class UsageConnectionManagerOnRealX : public UsageConnectionManagerViewTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    }
+
+    bool realClick(QWidget *widget) const
+    {
+        // The release is awaited in the window under the pointer: an open list is a window of its own.
+        return widget != nullptr && widget->isVisible() &&
+               TestSupport::realClick(widget->mapToGlobal(widget->rect().center()), widget->window()->windowHandle());
+    }
+
+    /// The service chosen as a person does: its select clicked open, the row of `title` clicked.
+    bool chooseService(const QString &title)
+    {
+        auto *select = named<WBSelect>(QStringLiteral("qz.usage.manager.service"));
+        if (select == nullptr || !realClick(select->button()))
+            return false;
+        if (!TestSupport::processUntil([&] {
+                return select->button()->choicePanel() != nullptr && select->button()->choicePanel()->isActiveWindow();
+            }))
+            return false;
+        WBChoiceRow *row = nullptr;
+        for (WBChoiceRow *each : select->button()->choicePanel()->rows())
+            if (each->title() == title)
+                row = each;
+        return realClick(row) && TestSupport::processUntil([&] { return manager().draft().service.has_value(); });
+    }
+
+    TestSupport::RealKeys keys;
+};
+
+} // namespace
+
+// The sheet draws its own footer, yet its save is the dialog's default as in every dialog frame: with DeepSeek
+// chosen and a key typed, Return in the key field starts 验证并保存 (the balance is queried, the sheet answers),
+// while Return on the focused 取消 is 取消's, not the save's.
+TEST_F(UsageConnectionManagerOnRealX, ReturnInTheKeyFieldStartsTheSavesVerification)
+{
+    make();
+    window->setWindowTitle(QStringLiteral("用量与额度"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(realClick(named(QStringLiteral("qz.usage.configure"))));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return sheet() != nullptr && sheet()->isVisible(); }))
+        << "配置用量 opened no sheet";
+
+    ASSERT_TRUE(chooseService(QStringLiteral("DeepSeek API"))) << "DeepSeek could not be chosen from the list";
+    ASSERT_TRUE(TestSupport::processUntil([&] { return saveTitle() == QStringLiteral("验证并保存"); }))
+        << "the save reads " << saveTitle().toStdString();
+    auto *secret = named<WBTextField>(QStringLiteral("qz.usage.manager.secret"));
+    ASSERT_NE(secret, nullptr);
+    ASSERT_TRUE(TestSupport::processUntil([&] { return secret->isVisible(); }));
+    ASSERT_TRUE(realClick(secret));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return secret->hasFocus(); }));
+    for (const char *letter : {"s", "k", "minus", "7"})
+        ASSERT_TRUE(keys.press(QString::fromLatin1(letter)));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return !manager().draft().secret.empty(); }))
+        << "the key was not typed";
+
+    // Return on the focused 取消 is 取消's: with a key typed it asks, and nothing is verified.
+    auto *cancel = named<WBButton>(QStringLiteral("qz.usage.manager.cancel"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(keys.tabUntil([&] { return cancel->hasFocus(); })) << "Tab never reaches 取消";
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return manager().confirmingDiscard(); }))
+        << "Return on 取消 did not press it";
+    EXPECT_EQ(balanceClient.calls, 0) << "Return on 取消 saved";
+    // 继续编辑 (the question's Escape) goes back to the sheet, the key still typed.
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused != nullptr && focused->objectName() == QStringLiteral("qz.usage.manager.keep-editing");
+    })) << "the question did not take the keyboard";
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        secret = named<WBTextField>(QStringLiteral("qz.usage.manager.secret"));
+        return !manager().confirmingDiscard() &&
+               !coordinator.topmostPresentation()->content->findChild<QWidget *>(
+                   QStringLiteral("qz.usage.manager.discard")) &&
+               secret != nullptr && secret->isVisible();
+    })) << "the question stays over the sheet";
+    ASSERT_NE(sheet(), nullptr) << "继续编辑 closed the sheet";
+    ASSERT_TRUE(realClick(secret));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return secret->hasFocus(); }));
+
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    EXPECT_TRUE(TestSupport::processUntil([&] { return balanceClient.calls > 0; }))
+        << "Return in the key field did not start 验证并保存";
+    EXPECT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        return !manager().busy() && (manager().notice().has_value() || manager().error().has_value());
+    })) << "the verification never answered in the sheet";
 }
 
 } // namespace UsageConnectionManagerViewTestCases
