@@ -21,7 +21,7 @@ such a user hears wrong:
     give it back to the control the person was on;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
     not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
-Usage: atspi-spoken-check.py PROGRAM [ROUTE...]
+Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 """
 
 import importlib.util
@@ -916,7 +916,13 @@ def main():
     if len(sys.argv) < 2:
         raise SystemExit(__doc__)
     program_path = sys.argv[1]
-    routes = sys.argv[2:] or list(ROUTES)
+    asked = [argument for argument in sys.argv[2:] if not argument.startswith("--share=")]
+    routes = asked or list(ROUTES)
+    # --share=K/N takes every N-th route from the K-th, so that the routes run as N tests beside each other.
+    for argument in sys.argv[2:]:
+        if argument.startswith("--share="):
+            share, shares = (int(part) for part in argument[len("--share="):].split("/"))
+            routes = routes[share - 1::shares]
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)

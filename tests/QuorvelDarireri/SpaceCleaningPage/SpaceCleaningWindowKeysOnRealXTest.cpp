@@ -206,9 +206,9 @@ TEST_P(SpaceCleaningStartTabOnRealX, TabWalksTheStartPageFromTheTopToItsFootAndS
         QWidget *focused = QApplication::focusWidget();
         return focused != nullptr && page->isAncestorOf(focused);
     };
-    // The navigation's last pill stands right before the page.
-    ASSERT_TRUE(releases.tabUntil([&] { return focusName() == QStringLiteral("navigation-vault"); }))
-        << "Tab never reached 私密空间";
+    // The window's header, read left to right, ends on its close button, right before the page.
+    ASSERT_TRUE(releases.tabUntil([&] { return focusName() == QStringLiteral("window-close"); }))
+        << "Tab never reached the window's close button";
     const auto walk = [&](const char *step) {
         QStringList walked;
         for (int stop = 0; stop < 2 * expected.size(); ++stop) {
