@@ -60,6 +60,11 @@ std::vector<QWidget *> keyboardItems(QWidget *popup)
             (next->focusPolicy() & Qt::TabFocus) != 0 && std::find(items.begin(), items.end(), next) == items.end())
             items.push_back(next);
     }
+    // A part that takes the keyboard round its own controls (a menu's column) is no item beside them.
+    std::erase_if(items, [&items](const QWidget *item) {
+        return std::any_of(items.begin(), items.end(),
+                           [item](const QWidget *other) { return other != item && item->isAncestorOf(other); });
+    });
     return items;
 }
 
@@ -74,18 +79,22 @@ QWidget *openingItem(const std::vector<QWidget *> &items)
     return items.empty() ? nullptr : items.front();
 }
 
-/// The item an arrow key goes to from `from`: Up and Down to the nearest item in the row above or below (a list, or
-/// a grid of choices), Left and Right to the nearest one beside it in its own row. None at an edge.
-QWidget *itemTowards(const std::vector<QWidget *> &items, QWidget *from, int key, QWidget *popup)
+QRect placeOf(const QWidget *item, QWidget *popup)
 {
-    const auto rectOf = [popup](const QWidget *item) { return QRect(item->mapTo(popup, QPoint(0, 0)), item->size()); };
-    const QRect origin = rectOf(from);
+    return QRect(item->mapTo(popup, QPoint(0, 0)), item->size());
+}
+
+/// The item an arrow key goes to from `origin` (an item's place in the popup): Up and Down to the nearest item in the
+/// row above or below (a list, or a grid of choices), Left and Right to the nearest one beside it in its own row.
+/// None at an edge.
+QWidget *itemTowards(const std::vector<QWidget *> &items, QWidget *from, const QRect &origin, int key, QWidget *popup)
+{
     QWidget *best = nullptr;
     qint64 bestDistance = 0;
     for (QWidget *item : items) {
         if (item == from)
             continue;
-        const QRect place = rectOf(item);
+        const QRect place = placeOf(item, popup);
         const bool sameRow = place.top() < origin.bottom() && place.bottom() > origin.top();
         qint64 along = 0;
         qint64 across = 0;
@@ -122,6 +131,21 @@ QWidget *itemTowards(const std::vector<QWidget *> &items, QWidget *from, int key
         }
     }
     return best;
+}
+
+/// The item an arrow key goes to from `from`: past the last row Down goes round to the first and Up the other way,
+/// as in a menu.
+QWidget *itemForArrow(const std::vector<QWidget *> &items, QWidget *from, int key, QWidget *popup)
+{
+    const QRect origin = placeOf(from, popup);
+    if (QWidget *next = itemTowards(items, from, origin, key, popup))
+        return next;
+    if (key != Qt::Key_Down && key != Qt::Key_Up)
+        return nullptr;
+    // The same column, seen from beyond the opposite edge.
+    QRect beyond = origin;
+    beyond.moveTop(key == Qt::Key_Down ? -origin.height() - popup->height() : 2 * popup->height());
+    return itemTowards(items, from, beyond, key, popup);
 }
 
 } // namespace
@@ -348,7 +372,7 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
         if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focused != nullptr &&
             focused->window() == this && (focused == this || isItemForArrows(focused))) {
             const std::vector<QWidget *> items = keyboardItems(this);
-            QWidget *next = focused == this ? openingItem(items) : itemTowards(items, focused, key->key(), this);
+            QWidget *next = focused == this ? openingItem(items) : itemForArrow(items, focused, key->key(), this);
             if (next != nullptr)
                 next->setFocus(key->key() == Qt::Key_Up || key->key() == Qt::Key_Left ? Qt::BacktabFocusReason
                                                                                       : Qt::TabFocusReason);
