@@ -692,12 +692,15 @@ def focused_label(program):
 
 
 def route_appearance_popover(program, workbench):
-    """首页's 外观主题 by keys: Space opens the pop-over with the keyboard on the chosen look (not on its frame), Right
-    and Down move among the looks, and Return on one chooses it and puts the keyboard back on 外观主题."""
-    tree.activate_window(program.title)
-    opener = find(workbench, lambda node: node.name.startswith("外观主题") and node.role in BUTTON_ROLES, 20.0)
-    if opener is None or not focus_and_press(program, opener, "space"):
-        return ["no button 外观主题 takes the focus"]
+    """首页's 外观主题 by keys: Space opens the pop-over with the keyboard on the chosen look (not on its frame), the
+    arrows move through the grid of looks (from 墨金: right, up, left, down, right), and Return on 靛海微光 chooses it and puts
+    the keyboard back on 外观主题."""
+    if find(workbench, lambda node: node.name.startswith("外观主题") and node.role in BUTTON_ROLES, 20.0) is None:
+        return ["the start page shows no button 外观主题"]
+    opener = tab_to(program, workbench, lambda node: node.name.startswith("外观主题"))
+    if opener is None:
+        return ["Tab never reaches 外观主题"]
+    key("space")
     looks = None
     deadline = time.monotonic() + 10
     while looks is None and time.monotonic() < deadline:
@@ -715,7 +718,7 @@ def route_appearance_popover(program, workbench):
         problems.append(f"the pop-over opens with the keyboard on {focused_label(program)}, not on the chosen look "
                         f"{chosen}")
     reached = []
-    for name in ("Right", "Down", "Left", "Up"):
+    for name in ("Right", "Up", "Left", "Down", "Right"):
         before = focused_anywhere(program)
         program.focused.clear()
         key(name)
@@ -728,7 +731,9 @@ def route_appearance_popover(program, workbench):
     program.focused.clear()
     key("Return")
     pump(0.5)
-    opener = find(workbench, lambda node: node.name.startswith("外观主题") and node.role in BUTTON_ROLES, 5.0)
+    opener = find(workbench, lambda node: node.name == "外观主题，靛海微光" and node.role in BUTTON_ROLES, 10.0)
+    if opener is None:
+        problems.append("Return on 靛海微光 does not choose it")
     if opener is None or not tree.focused_within(opener, 5.0):
         problems.append(f"after Return on a look the keyboard is on {focused_label(program)}, not on 外观主题")
     return problems
