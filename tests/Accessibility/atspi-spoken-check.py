@@ -693,8 +693,8 @@ def focused_label(program):
 
 def route_appearance_popover(program, workbench):
     """首页's 外观主题 by keys: Space opens the pop-over with the keyboard on the chosen look (not on its frame), the
-    arrows move through the grid of looks (from 墨金: right, up, left, down, right), and Return on 靛海微光 chooses it and puts
-    the keyboard back on 外观主题."""
+    arrows move through the grid of looks (from 墨金: right, up, left, down, right), and Return on 靛海微光 chooses it and
+    puts the keyboard back on 外观主题; opened by a click, Return on a look also puts the keyboard on 外观主题."""
     if find(workbench, lambda node: node.name.startswith("外观主题") and node.role in BUTTON_ROLES, 20.0) is None:
         return ["the start page shows no button 外观主题"]
     opener = tab_to(program, workbench, lambda node: node.name.startswith("外观主题"))
@@ -736,6 +736,29 @@ def route_appearance_popover(program, workbench):
         problems.append("Return on 靛海微光 does not choose it")
     if opener is None or not tree.focused_within(opener, 5.0):
         problems.append(f"after Return on a look the keyboard is on {focused_label(program)}, not on 外观主题")
+    # Opened by the pointer while the keyboard is on another control: Return on a look gives the keyboard to
+    # 外观主题, where the pop-over came from, not back to what held it before.
+    if opener is None:
+        return problems
+    key("Tab")
+    pump(0.3)
+    click(opener)
+    back = None
+    deadline = time.monotonic() + 10
+    while back is None and time.monotonic() < deadline:
+        pump(0.2)
+        focused = focused_anywhere(program)
+        if focused is not None and focused.role == Atspi.Role.RADIO_BUTTON and focused.name == "靛海微光":
+            back = focused
+    if back is None:
+        return problems + [f"a click on 外观主题 opens the pop-over with the keyboard on {focused_label(program)}, "
+                           "not on the chosen look 靛海微光"]
+    key("Left")
+    key("Return")
+    opener = find(workbench, lambda node: node.name == "外观主题，墨金" and node.role in BUTTON_ROLES, 10.0)
+    if opener is None or not tree.focused_within(opener, 5.0):
+        problems.append(f"after a click on 外观主题 and Return on 墨金 the keyboard is on {focused_label(program)}, "
+                        "not on 外观主题")
     return problems
 
 
