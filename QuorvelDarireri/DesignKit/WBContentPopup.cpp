@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
@@ -169,6 +170,8 @@ WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::
     // A press outside the popup is handed on by the popup itself (see the event filter), once.
     setAttribute(Qt::WA_NoMouseReplay);
     setFocusPolicy(Qt::StrongFocus);
+    // The keys walk the popup's items: the one they are on shows it, as in the window it opens from.
+    WorkbenchFocusRing::cover(this);
     if (anchor != nullptr) {
         WorkbenchEnvironment::setOwner(this, anchor);
     }

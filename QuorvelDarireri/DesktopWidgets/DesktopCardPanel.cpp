@@ -158,6 +158,7 @@ QWidget *DesktopCardPanel::buildMenu()
         });
         column->addWidget(row);
     }
+    content->setAccessibleName(m_menuButton->accessibleName());
     WorkbenchAccessibleChoice::markMenu(content);
     return content;
 }

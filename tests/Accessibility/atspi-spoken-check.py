@@ -802,8 +802,9 @@ def route_card_menu(program, workbench):
     if menu is None:
         return [f"the card's menu with the menu items {titles} is not in the tree"]
     problems = []
-    if not any(node.role in {Atspi.Role.MENU, Atspi.Role.POPUP_MENU} for node in walk(menu)):
-        problems.append("the card's menu is no menu on the bus")
+    if not any(node.role in {Atspi.Role.MENU, Atspi.Role.POPUP_MENU} and node.name == "这台电脑设置"
+               for node in walk(menu)):
+        problems.append("the card's menu is no menu named 这台电脑设置 on the bus")
     focused = focused_anywhere(program)
     if focused is None or focused.role != Atspi.Role.MENU_ITEM or focused.name != items[0].name:
         problems.append(f"the card's menu opens with the keyboard on {focused_label(program)}, not on {items[0].name}")
