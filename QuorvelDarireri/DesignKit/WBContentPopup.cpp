@@ -274,8 +274,9 @@ void WBContentPopup::dismiss()
         parentWidget()->window()->activateWindow();
     }
     // The keyboard goes back to the control the popup opened from, not to whatever the window held before (a
-    // nameless surface behind the page).
-    if (wasKey && m_anchor && m_anchor->isVisible() && m_anchor->isEnabled())
+    // nameless surface behind the page). A trigger that never takes the keyboard (a button for the pointer beside a
+    // text being edited) leaves it where it was.
+    if (wasKey && m_anchor && m_anchor->isVisible() && m_anchor->isEnabled() && m_anchor->focusPolicy() != Qt::NoFocus)
         m_anchor->setFocus(Qt::PopupFocusReason);
     if (onDismiss) {
         // Copied first: the owner may replace or drop its handler while it runs.
