@@ -93,9 +93,10 @@ WBChoiceRow::WBChoiceRow(const QString &title, const ThemePalette &palette, bool
     setFocusPolicy(Qt::NoFocus);
     setFlat(true);
     setAccessibleName(title);
-    // The chosen row is the selected state, with its value; never a description.
+    // The chosen row says so by its selected state, the row the arrows are on by the focus: the name stays the
+    // title.
     WorkbenchAccessibleChoice::mark(this, WorkbenchAccessibleChoice::Kind::listRow, chosen);
-    WorkbenchAccessibleChoice::setValue(this, chosen ? QStringLiteral("已选择") : QStringLiteral("未选择"));
+    WorkbenchAccessibleChoice::setKeyboardItem(this, false);
     setFont(listFont(this));
     connect(this, &QPushButton::clicked, this, &WBChoiceRow::pick);
 }
@@ -106,6 +107,8 @@ void WBChoiceRow::setActive(bool active)
         m_active = active;
         update();
     }
+    // The list keeps the keyboard and moves it among its rows: a screen reader follows the row it is on.
+    WorkbenchAccessibleChoice::setKeyboardItem(this, active);
 }
 
 void WBChoiceRow::setPalette(const ThemePalette &palette)
@@ -339,10 +342,22 @@ void WBChoicePopup::activateRow(int index)
     if (index < 0 || index >= static_cast<int>(m_rows.size()) || !m_rows[index]->isEnabled()) {
         return;
     }
+    const bool moved = m_current != index;
     m_current = index;
     for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
-        m_rows[row]->setActive(row == index);
+        if (row != index)
+            m_rows[row]->setActive(false);
     }
+    // The row reached last is heard last; the pointer resting on the row it is on tells nothing again.
+    if (moved || !m_rows[index]->active())
+        m_rows[index]->setActive(true);
+}
+
+void WBChoicePopup::announceKeyboardRow()
+{
+    if (m_dismissing || m_current < 0 || m_current >= static_cast<int>(m_rows.size()))
+        return;
+    WorkbenchAccessibleChoice::setKeyboardItem(m_rows[m_current], true);
 }
 
 void WBChoicePopup::moveActive(int delta)
@@ -480,6 +495,11 @@ bool WBChoicePopup::event(QEvent *event)
         }
         break;
     }
+    case QEvent::FocusIn:
+        // Qt tells of the list's window as the focus once its focus event is handled: the row the keys are on is
+        // told after it, so a screen reader lands on that row, not on the frame.
+        QMetaObject::invokeMethod(this, &WBChoicePopup::announceKeyboardRow, Qt::QueuedConnection);
+        break;
     case QEvent::WindowDeactivate:
         // Another window or application came forward; a press on the trigger that took the keyboard on its way
         // is still to come, and closes the list itself.

@@ -108,6 +108,8 @@ protected:
 
 private:
     void scrollToRow(int index);
+    /// Tells assistive technology that the row the keys are on is the focus.
+    void announceKeyboardRow();
     bool belongsToList(QObject *object) const;
 
     QPointer<WBPopUpButton> m_anchor;

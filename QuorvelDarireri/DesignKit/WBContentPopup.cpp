@@ -2,8 +2,11 @@
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopupWindow.h"
@@ -49,6 +52,103 @@ QString popupNameFrom(const QWidget *anchor)
     return anchor->toolTip();
 }
 
+/// The items the keys move among: the controls of the popup that take the keyboard by Tab, in their Tab order.
+std::vector<QWidget *> keyboardItems(QWidget *popup)
+{
+    std::vector<QWidget *> items;
+    for (QWidget *next = popup->nextInFocusChain(); next != nullptr && next != popup; next = next->nextInFocusChain()) {
+        if (next->window() == popup && next->isVisibleTo(popup) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus) != 0 && std::find(items.begin(), items.end(), next) == items.end())
+            items.push_back(next);
+    }
+    // A part that takes the keyboard round its own controls (a menu's column) is no item beside them.
+    std::erase_if(items, [&items](const QWidget *item) {
+        return std::any_of(items.begin(), items.end(),
+                           [item](const QWidget *other) { return other != item && item->isAncestorOf(other); });
+    });
+    return items;
+}
+
+/// The item the popup opens on: the chosen one of its choices, else its first.
+QWidget *openingItem(const std::vector<QWidget *> &items)
+{
+    for (QWidget *item : items) {
+        const auto *button = qobject_cast<QAbstractButton *>(item);
+        if (button != nullptr && (WorkbenchAccessibleChoice::isChosen(button) || button->isChecked()))
+            return item;
+    }
+    return items.empty() ? nullptr : items.front();
+}
+
+QRect placeOf(const QWidget *item, QWidget *popup)
+{
+    return QRect(item->mapTo(popup, QPoint(0, 0)), item->size());
+}
+
+/// The item an arrow key goes to from `origin` (an item's place in the popup): Up and Down to the nearest item in the
+/// row above or below (a list, or a grid of choices), Left and Right to the nearest one beside it in its own row.
+/// None at an edge.
+QWidget *itemTowards(const std::vector<QWidget *> &items, QWidget *from, const QRect &origin, int key, QWidget *popup)
+{
+    QWidget *best = nullptr;
+    qint64 bestDistance = 0;
+    for (QWidget *item : items) {
+        if (item == from)
+            continue;
+        const QRect place = placeOf(item, popup);
+        const bool sameRow = place.top() < origin.bottom() && place.bottom() > origin.top();
+        qint64 along = 0;
+        qint64 across = 0;
+        switch (key) {
+        case Qt::Key_Down:
+            if (place.top() < origin.bottom())
+                continue;
+            along = place.top() - origin.top();
+            across = std::abs(place.center().x() - origin.center().x());
+            break;
+        case Qt::Key_Up:
+            if (place.bottom() > origin.top())
+                continue;
+            along = origin.top() - place.top();
+            across = std::abs(place.center().x() - origin.center().x());
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Left: {
+            const bool forward = (key == Qt::Key_Right) != (popup->layoutDirection() == Qt::RightToLeft);
+            if (!sameRow ||
+                (forward ? place.center().x() <= origin.center().x() : place.center().x() >= origin.center().x()))
+                continue;
+            along = std::abs(place.center().x() - origin.center().x());
+            break;
+        }
+        default:
+            return nullptr;
+        }
+        // The nearest row first, then the nearest item within it.
+        const qint64 distance = along * 100000 + across;
+        if (best == nullptr || distance < bestDistance) {
+            best = item;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+/// The item an arrow key goes to from `from`: past the last row Down goes round to the first and Up the other way,
+/// as in a menu.
+QWidget *itemForArrow(const std::vector<QWidget *> &items, QWidget *from, int key, QWidget *popup)
+{
+    const QRect origin = placeOf(from, popup);
+    if (QWidget *next = itemTowards(items, from, origin, key, popup))
+        return next;
+    if (key != Qt::Key_Down && key != Qt::Key_Up)
+        return nullptr;
+    // The same column, seen from beyond the opposite edge.
+    QRect beyond = origin;
+    beyond.moveTop(key == Qt::Key_Down ? -origin.height() - popup->height() : 2 * popup->height());
+    return itemTowards(items, from, beyond, key, popup);
+}
+
 } // namespace
 
 WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::DarireriTheme theme, bool light,
@@ -70,6 +170,8 @@ WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::
     // A press outside the popup is handed on by the popup itself (see the event filter), once.
     setAttribute(Qt::WA_NoMouseReplay);
     setFocusPolicy(Qt::StrongFocus);
+    // The keys walk the popup's items: the one they are on shows it, as in the window it opens from.
+    WorkbenchFocusRing::cover(this);
     if (anchor != nullptr) {
         WorkbenchEnvironment::setOwner(this, anchor);
     }
@@ -121,6 +223,9 @@ void WBContentPopup::present()
     if (windowType() != Qt::Popup)
         activateWindow();
     setFocus(Qt::PopupFocusReason);
+    // The keys start on the chosen item (or the first one), as a menu opens on its items, not on its frame.
+    if (QWidget *item = openingItem(keyboardItems(this)))
+        item->setFocus(Qt::PopupFocusReason);
     qApp->installEventFilter(this);
     m_watching = true;
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
@@ -168,6 +273,11 @@ void WBContentPopup::dismiss()
         parentWidget() != nullptr) {
         parentWidget()->window()->activateWindow();
     }
+    // The keyboard goes back to the control the popup opened from, not to whatever the window held before (a
+    // nameless surface behind the page). A trigger that never takes the keyboard (a button for the pointer beside a
+    // text being edited) leaves it where it was.
+    if (wasKey && m_anchor && m_anchor->isVisible() && m_anchor->isEnabled() && m_anchor->focusPolicy() != Qt::NoFocus)
+        m_anchor->setFocus(Qt::PopupFocusReason);
     if (onDismiss) {
         // Copied first: the owner may replace or drop its handler while it runs.
         const std::function<void()> handler = onDismiss;
@@ -225,6 +335,13 @@ bool WBContentPopup::event(QEvent *event)
     return QWidget::event(event);
 }
 
+bool WBContentPopup::isItemForArrows(const QWidget *widget)
+{
+    // A select opens its list by the arrows.
+    return qobject_cast<const QAbstractButton *>(widget) != nullptr &&
+           qobject_cast<const WBPopUpButton *>(widget) == nullptr;
+}
+
 bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
 {
     m_outsidePress.note(watched, event);
@@ -248,6 +365,23 @@ bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         dismiss();
         return true;
+    }
+    if (type == QEvent::KeyPress && widget->window() == this && !m_awaitingAnchorPress) {
+        // The arrows move among the popup's items (a list of actions, a grid of choices) as they do in a menu. A
+        // control that takes the arrows itself (a field, a select) keeps them.
+        auto *key = static_cast<QKeyEvent *>(event);
+        QWidget *focused = QApplication::focusWidget();
+        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+                           key->key() == Qt::Key_Right;
+        if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focused != nullptr &&
+            focused->window() == this && (focused == this || isItemForArrows(focused))) {
+            const std::vector<QWidget *> items = keyboardItems(this);
+            QWidget *next = focused == this ? openingItem(items) : itemForArrow(items, focused, key->key(), this);
+            if (next != nullptr)
+                next->setFocus(key->key() == Qt::Key_Up || key->key() == Qt::Key_Left ? Qt::BacktabFocusReason
+                                                                                      : Qt::TabFocusReason);
+            return true;
+        }
     }
     if (type == QEvent::KeyPress && m_awaitingAnchorPress) {
         // A key came where the press on the anchor was awaited: the popup lost the keyboard for good.

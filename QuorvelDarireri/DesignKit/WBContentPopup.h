@@ -61,6 +61,8 @@ protected:
 
 private:
     void host(QWidget *content);
+    /// Whether the arrows on `widget` move to the popup's next item: a button, which takes no arrows of its own.
+    static bool isItemForArrows(const QWidget *widget);
 
     QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_content;

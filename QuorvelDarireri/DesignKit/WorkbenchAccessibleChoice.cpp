@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,7 @@ constexpr const char *kChoiceKindProperty = "workbenchAccessibleChoiceKind";
 constexpr const char *kChoiceChosenProperty = "workbenchAccessibleChoiceChosen";
 constexpr const char *kChoiceValueProperty = "workbenchAccessibleChoiceValue";
 constexpr const char *kChoiceMixedProperty = "workbenchAccessibleChoiceMixed";
+constexpr const char *kChoiceKeyboardProperty = "workbenchAccessibleChoiceKeyboard";
 
 QAccessible::Role choiceRoleOf(Kind kind, bool button)
 {
@@ -27,6 +29,8 @@ QAccessible::Role choiceRoleOf(Kind kind, bool button)
         return QAccessible::PageTab;
     case Kind::listRow:
         return QAccessible::ListItem;
+    case Kind::menuItem:
+        return button ? QAccessible::MenuItem : QAccessible::PopupMenu;
     case Kind::currentButton:
     case Kind::press:
     case Kind::disclosure:
@@ -93,6 +97,13 @@ public:
             state.expandable = true;
             state.expanded = chosen;
             state.collapsed = !chosen;
+        }
+        // The pop-up holds the keyboard and moves it among its items itself: the item it is on is the focus.
+        if (widget()->property(kChoiceKeyboardProperty).isValid()) {
+            state.focusable = true;
+            const QWidget *keys = QApplication::focusWidget();
+            state.focused = widget()->property(kChoiceKeyboardProperty).toBool() && keys != nullptr &&
+                            keys->window() == widget()->window();
         }
         return state;
     }
@@ -166,6 +177,12 @@ void mark(QAbstractButton *button, Kind kind, bool chosen)
     markWidget(button, kind);
 }
 
+void markMenu(QWidget *list)
+{
+    if (list != nullptr)
+        markWidget(list, Kind::menuItem);
+}
+
 void setChosen(QAbstractButton *button, bool chosen)
 {
     if (button == nullptr)
@@ -190,6 +207,27 @@ void setMixed(QAbstractButton *button, bool mixed)
     states.checkStateMixed = true;
     QAccessibleStateChangeEvent event(button, states);
     QAccessible::updateAccessibility(&event);
+}
+
+void setKeyboardItem(QAbstractButton *button, bool current)
+{
+    if (button == nullptr)
+        return;
+    button->setProperty(kChoiceKeyboardProperty, current);
+    if (current && QAccessible::isActive() && button->isVisible()) {
+        QAccessibleEvent event(button, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QAbstractButton *keyboardItemWithin(const QWidget *window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->property(kChoiceKeyboardProperty).toBool() && button->isVisible())
+            return button;
+    return nullptr;
 }
 
 bool isChosen(const QWidget *button)

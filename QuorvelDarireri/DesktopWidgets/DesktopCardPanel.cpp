@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBlurBehind.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchDecoration.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
@@ -144,6 +145,8 @@ QWidget *DesktopCardPanel::buildMenu()
         auto *row = new WBButton(item.title, style, content);
         row->setObjectName(item.identifier);
         row->setAccessibleName(item.title);
+        // A list of actions the arrows walk: a menu and its items to a screen reader.
+        WorkbenchAccessibleChoice::mark(row, WorkbenchAccessibleChoice::Kind::menuItem);
         WBButtonLabel label = row->label();
         label.font = WorkbenchFonts::pixelFont(12);
         row->setLabel(label);
@@ -155,6 +158,8 @@ QWidget *DesktopCardPanel::buildMenu()
         });
         column->addWidget(row);
     }
+    content->setAccessibleName(m_menuButton->accessibleName());
+    WorkbenchAccessibleChoice::markMenu(content);
     return content;
 }
 

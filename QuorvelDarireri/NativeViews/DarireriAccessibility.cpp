@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleValue.h"
 
 #include <QAbstractButton>
@@ -307,6 +308,11 @@ public:
         if (QWidget *popup = QApplication::activePopupWidget(); qobject_cast<QMenu *>(popup) != nullptr)
             if (QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(popup))
                 return menu->focusChild() != nullptr ? menu->focusChild() : menu;
+        // A kit's pop-up keeps the keys in its own window and moves them among its items: the item is the focus.
+        if (const QWidget *keys = QApplication::focusWidget())
+            if (QAbstractButton *item = WorkbenchAccessibleChoice::keyboardItemWithin(keys->window()))
+                if (QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(item))
+                    return shown;
         return QAccessibleApplication::focusChild();
     }
 

@@ -113,7 +113,7 @@ protected:
             if (!self || !self->isVisible())
                 return;
             if (self->m_focusFirst)
-                self->moveBy(1);
+                self->moveTo(0);
             else
                 self->setFocus(Qt::PopupFocusReason);
         });

@@ -20,7 +20,11 @@ such a user hears wrong:
     keyboard on the brand, nowhere or a nameless surface, and 继续编辑 or 知道了 on a failed 连接系统日历 that do not
     give it back to the control the person was on;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
-    not in the tree, or whose item the arrows reach is the focus of nothing on the bus.
+    not in the tree, or whose item the arrows reach is the focus of nothing on the bus;
+  - a choice list (a select's rows) whose row the arrows reach is not the focus, with the chosen one told by a word in
+    every row's name instead of its selected state;
+  - a pop-over of choices or actions (外观主题, a desktop card's menu) that opens with the keyboard on its frame, takes
+    no arrows, or leaves the keyboard on a nameless surface once a choice closes it.
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 """
 
@@ -880,6 +884,215 @@ def route_home_tab_order(program, workbench):
     return problems
 
 
+def list_rows(program):
+    """The rows of a shown choice list, as (window, rows): the window of the program that holds list items."""
+    for window in program.windows():
+        rows = [node for node in walk(window) if node.role == Atspi.Role.LIST_ITEM]
+        if rows:
+            return window, rows
+    return None, []
+
+
+def check_choice_list(program, select, steps):
+    """Opens `select` by Space and reads its list: the rows are named by their titles alone, the chosen one says so
+    by its selected state, the keys start on it, and each of `steps` Down presses makes the next row the focus a
+    screen reader hears of and finds from the root."""
+    label = select.name
+    if not focus_and_press(program, select, "space"):
+        return [f"{label}: the select takes no focus"]
+    window, rows = None, []
+    deadline = time.monotonic() + 10
+    while not rows and time.monotonic() < deadline:
+        pump(0.2)
+        window, rows = list_rows(program)
+    if not rows:
+        return [f"{label}: Space opens no list with rows in the tree"]
+    problems = []
+    names = [row.name for row in rows]
+    if any("，" in name for name in names):
+        problems.append(f"{label}: the rows are named {names}, not by their titles")
+    chosen = [row.name for row in rows if row.states.contains(Atspi.StateType.SELECTED)]
+    if len(chosen) != 1:
+        problems.append(f"{label}: {len(chosen)} rows say they are chosen ({chosen}), not the one chosen row")
+    focused = focused_anywhere(program)
+    if focused is None or focused.role != Atspi.Role.LIST_ITEM or [focused.name] != chosen:
+        problems.append(f"{label}: the list opens with the focus on "
+                        f"{focused.label() if focused is not None else 'nothing'}, not on the chosen row {chosen}")
+    index = names.index(focused.name) if focused is not None and focused.name in names else 0
+    for _ in range(steps):
+        program.focused.clear()
+        key("Down")
+        index = min(index + 1, len(rows) - 1)
+        heard = tree.focus_lands(program, walk(window), 5.0)
+        focused = focused_anywhere(program)
+        by_path = {node.path: node for node in walk(window)}
+        if heard is None or by_path[heard].name != names[index]:
+            problems.append(f"{label}: after Down the screen reader hears of "
+                            f"{by_path[heard].label() if heard is not None else 'no focus'}, not row {names[index]!r}")
+        if focused is None or focused.role != Atspi.Role.LIST_ITEM or focused.name != names[index]:
+            problems.append(f"{label}: after Down the focus is on "
+                            f"{focused.label() if focused is not None else 'nothing'}, not row {names[index]!r}")
+    key("Escape")
+    pump(0.5)
+    return problems
+
+
+def route_choice_lists(program, workbench):
+    """设置 › 顶部入口 and 网络监控 › 实时接口: the kit's choice list opened by Space tells a screen reader the row the
+    arrows are on as the focus, move by move, names its rows by their titles and marks the chosen one selected."""
+    problems = []
+    if not open_page(program, workbench, "设置"):
+        return ["no control opens the settings page"]
+    select = find(workbench, lambda node: node.name.startswith("顶部入口") and node.role in {
+        Atspi.Role.COMBO_BOX, Atspi.Role.PUSH_BUTTON} and node.enabled, 20.0)
+    if select is None:
+        problems.append("the settings page shows no enabled select 顶部入口")
+    else:
+        problems += check_choice_list(program, select, 2)
+    tree.activate_window(program.title)
+    if not open_page(program, workbench, "网络监控"):
+        return problems + ["no control opens the network page"]
+    select = find(workbench, lambda node: node.name.startswith("实时接口") and node.role in {
+        Atspi.Role.COMBO_BOX, Atspi.Role.PUSH_BUTTON}, 20.0)
+    if select is None:
+        return problems + ["the network page shows no select 实时接口"]
+    return problems + check_choice_list(program, select, 0)
+
+
+def focused_label(program):
+    focused = focused_anywhere(program)
+    return focused.label() if focused is not None else "nothing"
+
+
+def route_appearance_popover(program, workbench):
+    """首页's 外观主题 by keys: Space opens the pop-over with the keyboard on the chosen look (not on its frame), the
+    arrows move through the grid of looks (from 墨金: right, up, left, down, right), and Return on 靛海微光 chooses it and
+    puts the keyboard back on 外观主题; opened by a click, Return on a look also puts the keyboard on 外观主题."""
+    if find(workbench, lambda node: node.name.startswith("外观主题") and node.role in BUTTON_ROLES, 20.0) is None:
+        return ["the start page shows no button 外观主题"]
+    opener = tab_to(program, workbench, lambda node: node.name.startswith("外观主题"))
+    if opener is None:
+        return ["Tab never reaches 外观主题"]
+    key("space")
+    looks = None
+    deadline = time.monotonic() + 10
+    while looks is None and time.monotonic() < deadline:
+        pump(0.2)
+        for window in program.windows():
+            found = [node for node in walk(window) if node.role == Atspi.Role.RADIO_BUTTON]
+            if len(found) >= 7:
+                looks = found
+    if looks is None:
+        return ["Space on 外观主题 shows no pop-over with the looks"]
+    problems = []
+    chosen = [look.name for look in looks if look.states.contains(Atspi.StateType.CHECKED)]
+    focused = focused_anywhere(program)
+    if focused is None or focused.role != Atspi.Role.RADIO_BUTTON or [focused.name] != chosen:
+        problems.append(f"the pop-over opens with the keyboard on {focused_label(program)}, not on the chosen look "
+                        f"{chosen}")
+    reached = []
+    for name in ("Right", "Up", "Left", "Down", "Right"):
+        before = focused_anywhere(program)
+        program.focused.clear()
+        key(name)
+        pump(0.3)
+        after = focused_anywhere(program)
+        if after is None or after.role != Atspi.Role.RADIO_BUTTON or (before is not None and after.name == before.name):
+            problems.append(f"{name} in the pop-over leaves the keyboard on {focused_label(program)}")
+        elif after is not None:
+            reached.append(after.name)
+    program.focused.clear()
+    key("Return")
+    pump(0.5)
+    opener = find(workbench, lambda node: node.name == "外观主题，靛海微光" and node.role in BUTTON_ROLES, 10.0)
+    if opener is None:
+        problems.append("Return on 靛海微光 does not choose it")
+    if opener is None or not tree.focused_within(opener, 5.0):
+        problems.append(f"after Return on a look the keyboard is on {focused_label(program)}, not on 外观主题")
+    # Opened by the pointer while the keyboard is on another control: Return on a look gives the keyboard to
+    # 外观主题, where the pop-over came from, not back to what held it before.
+    if opener is None:
+        return problems
+    key("Tab")
+    pump(0.3)
+    click(opener)
+    back = None
+    deadline = time.monotonic() + 10
+    while back is None and time.monotonic() < deadline:
+        pump(0.2)
+        focused = focused_anywhere(program)
+        if focused is not None and focused.role == Atspi.Role.RADIO_BUTTON and focused.name == "靛海微光":
+            back = focused
+    if back is None:
+        return problems + [f"a click on 外观主题 opens the pop-over with the keyboard on {focused_label(program)}, "
+                           "not on the chosen look 靛海微光"]
+    key("Left")
+    key("Return")
+    opener = find(workbench, lambda node: node.name == "外观主题，墨金" and node.role in BUTTON_ROLES, 10.0)
+    if opener is None or not tree.focused_within(opener, 5.0):
+        problems.append(f"after a click on 外观主题 and Return on 墨金 the keyboard is on {focused_label(program)}, "
+                        "not on 外观主题")
+    return problems
+
+
+def route_card_menu(program, workbench):
+    """The desktop card 这台电脑, switched on in 设置 › 桌面组件: its button 这台电脑设置 opens a menu on the bus whose
+    items are menu items, with the keyboard on the first of them, and Down moves it to the next."""
+    if not open_page(program, workbench, "设置"):
+        return ["no control opens the settings page"]
+    nodes = walk(workbench)
+    if not (tree.press(nodes, "桌面组件", Atspi.Role.PAGE_TAB) or tree.press(nodes, "桌面组件")
+            or tree.press(nodes, "桌面组件", Atspi.Role.RADIO_BUTTON)):
+        return ["the settings page has no 桌面组件 tab"]
+    switch = find(workbench, lambda node: node.name == "显示这台电脑" and node.role in {
+        Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON}, 20.0)
+    if switch is None:
+        return ["桌面组件 shows no switch 显示这台电脑"]
+    if not switch.states.contains(Atspi.StateType.CHECKED):
+        click(switch)
+    opener = None
+    deadline = time.monotonic() + 20
+    while opener is None and time.monotonic() < deadline:
+        pump(0.2)
+        for window in program.windows():
+            found = [node for node in walk(window) if node.name == "这台电脑设置" and node.role in BUTTON_ROLES]
+            opener = found[0] if found else opener
+    if opener is None:
+        return ["the card 这台电脑 shows no button 这台电脑设置"]
+    # The card lets clicks through to the desktop (鼠标穿透 in the data): its button is pressed as a screen reader
+    # presses it.
+    program.focused.clear()
+    tree.press([opener], opener.name, opener.role)
+    titles = ["组件设置", "悬浮置顶", "锁定位置"]
+    menu, items = None, []
+    deadline = time.monotonic() + 10
+    while menu is None and time.monotonic() < deadline:
+        pump(0.2)
+        for window in program.windows():
+            found = [node for node in walk(window) if node.role == Atspi.Role.MENU_ITEM]
+            if all(any(item.name == title for item in found) for title in titles):
+                menu, items = window, found
+    if menu is None:
+        return [f"the card's menu with the menu items {titles} is not in the tree"]
+    problems = []
+    if not any(node.role in {Atspi.Role.MENU, Atspi.Role.POPUP_MENU} and node.name == "这台电脑设置"
+               for node in walk(menu)):
+        problems.append("the card's menu is no menu named 这台电脑设置 on the bus")
+    focused = focused_anywhere(program)
+    if focused is None or focused.role != Atspi.Role.MENU_ITEM or focused.name != items[0].name:
+        problems.append(f"the card's menu opens with the keyboard on {focused_label(program)}, not on {items[0].name}")
+    program.focused.clear()
+    key("Down")
+    heard = tree.focus_lands(program, walk(menu), 5.0)
+    focused = focused_anywhere(program)
+    if heard is None or focused is None or focused.role != Atspi.Role.MENU_ITEM or focused.name != items[1].name:
+        problems.append(f"after Down in the card's menu the keyboard is on {focused_label(program)}, "
+                        f"not on {items[1].name}")
+    key("Escape")
+    pump(0.5)
+    return problems
+
+
 ROUTES = {
     "home-tab-order": route_home_tab_order,
     "refused-connection": route_refused_connection,
@@ -887,6 +1100,9 @@ ROUTES = {
     "kept-editing": route_kept_editing,
     "keyboard-lands": route_keyboard_lands,
     "page-notice": route_page_notice,
+    "appearance-popover": route_appearance_popover,
+    "card-menu": route_card_menu,
+    "choice-lists": route_choice_lists,
     "clicked-choice": route_clicked_choice,
     "refused-filter": route_refused_filter,
     "new-task-failure": route_new_task_failure,

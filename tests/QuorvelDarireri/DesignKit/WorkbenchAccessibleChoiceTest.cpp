@@ -141,7 +141,15 @@ const ChoiceCase kChoices[] = {
                                     ZazovoruVoda::DarireriAppearance::light);
          return new WBChoiceRow(QStringLiteral("2 秒"), palette, chosen, true, {}, {}, &host);
      },
-     QAccessible::ListItem, false, true, false, "已选择", "未选择"},
+     // The row is named by its title alone: the selected state says which one is chosen.
+     QAccessible::ListItem, false, true},
+    {"action of a pop-up menu",
+     [](QWidget &host, bool) {
+         auto *button = new ClickableButton(QStringLiteral("锁定位置"), &host);
+         WorkbenchAccessibleChoice::mark(button, WorkbenchAccessibleChoice::Kind::menuItem);
+         return button;
+     },
+     QAccessible::MenuItem, false, false},
     {"cleaning dialog option",
      [](QWidget &host, bool chosen) {
          auto *row =
