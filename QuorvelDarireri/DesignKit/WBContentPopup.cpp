@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -276,8 +277,20 @@ void WBContentPopup::dismiss()
     // The keyboard goes back to the control the popup opened from, not to whatever the window held before (a
     // nameless surface behind the page). A trigger that never takes the keyboard (a button for the pointer beside a
     // text being edited) leaves it where it was.
-    if (wasKey && m_anchor && m_anchor->isVisible() && m_anchor->isEnabled() && m_anchor->focusPolicy() != Qt::NoFocus)
-        m_anchor->setFocus(Qt::PopupFocusReason);
+    // On the next turn: a popup closed because its trigger is being destroyed must not hand the keyboard to that
+    // trigger (its window would keep a focus on a widget already gone); the timer goes with the trigger. Where the
+    // choice moved the keyboard on meanwhile (a dialog it opened), the keyboard stays there.
+    if (wasKey && m_anchor) {
+        QTimer::singleShot(0, m_anchor.data(), [anchor = m_anchor] {
+            if (!anchor || !anchor->isVisible() || !anchor->isEnabled() || anchor->focusPolicy() == Qt::NoFocus)
+                return;
+            QWidget *focused = QApplication::focusWidget();
+            const bool astray =
+                focused == nullptr || focused->window() != anchor->window() || !(focused->focusPolicy() & Qt::TabFocus);
+            if (astray && anchor->window()->isActiveWindow())
+                anchor->setFocus(Qt::PopupFocusReason);
+        });
+    }
     if (onDismiss) {
         // Copied first: the owner may replace or drop its handler while it runs.
         const std::function<void()> handler = onDismiss;
