@@ -515,6 +515,23 @@ def route_new_task_failure(program, workbench):
     return problems
 
 
+def restart(program):
+    """Starts the route's program again (on the data the route just damaged): the fresh program, which `program`
+    ends when the route is done, and its workbench window."""
+    fresh = tree.Program(program.program)
+    fresh.title = "Quorvel"
+    program.process = fresh.process
+    return fresh, fresh.window("Quorvel")
+
+
+def put_notice_away(program, workbench, seconds):
+    """Presses 知道了 on a notice the page raised as it opened, if one shows within `seconds`, and waits for it to go."""
+    done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, seconds)
+    if done is not None:
+        focus_and_press(program, done, "space")
+        tree.dialogs_within(workbench, False)
+
+
 def route_refused_filter(program, workbench):
     """A damaged display-preferences.json, then 用量与额度: a filter chosen by keys in 按分类筛选 is refused, the page
     says why in its notice, and the box shows the filter that holds (全部分类), not the refused one."""
@@ -525,17 +542,11 @@ def route_refused_filter(program, workbench):
     with open(damaged, "w") as file:
         file.write("damaged {")
     try:
-        fresh = tree.Program(program.program)
-        fresh.title = "Quorvel"
-        program.process = fresh.process
-        workbench = fresh.window("Quorvel")
+        fresh, workbench = restart(program)
         if not open_page(fresh, workbench, "用量与额度"):
             return ["no control opens the usage page"]
         # The damaged file is told as the page opens; 知道了 puts that notice away.
-        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 5.0)
-        if done is not None:
-            focus_and_press(fresh, done, "space")
-            tree.dialogs_within(workbench, False)
+        put_notice_away(fresh, workbench, 5.0)
         box = find(workbench, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "按分类筛选")
         if box is None or not focus_and_press(fresh, box, "space"):
             return ["the overview offers no 按分类筛选 to press"]
@@ -684,10 +695,7 @@ def route_page_notice(program, workbench):
     with open(damaged, "w") as file:
         file.write("damaged {")
     try:
-        fresh = tree.Program(program.program)
-        fresh.title = "Quorvel"
-        program.process = fresh.process
-        workbench = fresh.window("Quorvel")
+        fresh, workbench = restart(program)
         opener = find(workbench, lambda node: node.name == "打开用量与额度" and node.role in BUTTON_ROLES, 20.0)
         if opener is None or not focus_and_press(fresh, opener, "Return"):
             return ["首页 offers no 打开用量与额度 to press"]
@@ -804,16 +812,10 @@ def route_refused_connection(program, workbench):
     with open(stored, "w") as file:
         file.write("damaged {")
     try:
-        fresh = tree.Program(program.program)
-        fresh.title = "Quorvel"
-        program.process = fresh.process
-        workbench = fresh.window("Quorvel")
+        fresh, workbench = restart(program)
         if not open_page(fresh, workbench, "日历与提醒"):
             return ["no control opens the calendar page"]
-        done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 3.0)
-        if done is not None:
-            focus_and_press(fresh, done, "space")
-            tree.dialogs_within(workbench, False)
+        put_notice_away(fresh, workbench, 3.0)
         sources = find(workbench, lambda node: node.name.startswith("来源") and node.role in BUTTON_ROLES, 10.0)
         if sources is None or not focus_and_press(fresh, sources, "space"):
             return ["the calendar offers no 来源 to press"]
