@@ -393,6 +393,22 @@ def value_reaches_bus(node, value):
     return node.name.endswith("，" + value) or ("，" + value + "，") in node.name
 
 
+def agrees_on_a_fresh_read(program, node):
+    """Whether the bus and the program agree once both are read again, back to back: a live reading (the memory in
+    use, a rate) moves on between the walk of the tree and the program's report, and the two then hold different
+    samples of one value. Read again a few times, since a sample can land between the two reads once more."""
+    for _ in range(5):
+        pump(0.05)
+        try:
+            node.name = node.accessible.get_name() or ""
+        except GLib.Error:
+            return False
+        fresh = program_values(program).get(node.path)
+        if fresh is not None and value_reaches_bus(node, fresh[1]):
+            return True
+    return False
+
+
 def check_values(program, nodes):
     """Every shown element with a value text of the program's carries it to the bus."""
     values = program_values(program)
@@ -403,7 +419,7 @@ def check_values(program, nodes):
             continue
         matched += 1
         _, value = values[node.path]
-        if not value_reaches_bus(node, value):
+        if not value_reaches_bus(node, value) and not agrees_on_a_fresh_read(program, node):
             problems.append(f"a value the bus does not carry: {node.label()} holds {value!r}")
     program.values_found += matched
     return problems
