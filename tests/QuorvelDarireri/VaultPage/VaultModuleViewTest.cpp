@@ -1485,8 +1485,8 @@ VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
 } // namespace
 
 /// Return in the password field unlocks the space and the keyboard starts on the space's first step, never on
-/// nothing: "新建文本" while the space holds no text, the title search once it holds one; so does the way back from
-/// the protection page, and a lock gives the focus to the password field again.
+/// nothing: "新建文本" while the space holds no text, the title search once it holds one; the way back from the
+/// protection page returns it to 保护与备份, and a lock gives the focus to the password field again.
 TEST(VaultModuleView, UnlockingWithReturnStartsTheKeyboardOnNewTextOrOnTheSearchField)
 {
     struct Case
@@ -1527,7 +1527,8 @@ TEST(VaultModuleView, UnlockingWithReturnStartsTheKeyboardOnNewTextOrOnTheSearch
         fixture.model->protectionModel().closeProtectionSettings();
         fixture.pump();
         ASSERT_NE(fixture.page->unlockedView(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget(), entry());
+        // Back from the page it opened, the keyboard is on 保护与备份 again.
+        EXPECT_EQ(QApplication::focusWidget(), fixture.button(QStringLiteral("qz.vault.protection.open")));
 
         fixture.button(QStringLiteral("qz.vault.lock.now"))->setFocus(Qt::OtherFocusReason);
         fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
