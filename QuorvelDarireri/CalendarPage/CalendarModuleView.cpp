@@ -436,6 +436,10 @@ void CalendarModuleView::synchronizeSources()
 {
     const bool shown = m_model.showSources();
     const bool turned = shown != (m_sourcesPage != nullptr);
+    // The keyboard follows the person: onto the sources page's way back as it opens, back onto 来源 as it closes,
+    // never to the window's first control once the view it stood in hides.
+    QWidget *focused = QApplication::focusWidget();
+    const bool keyboardLeaves = turned && focused != nullptr && isAncestorOf(focused);
     setObjectName(shown ? QStringLiteral("qz.page.calendar.sources") : QStringLiteral("qz.page.calendar"));
     m_intro->setVisible(!shown);
     m_workspace->setVisible(!shown);
@@ -467,6 +471,8 @@ void CalendarModuleView::synchronizeSources()
         }
     if (m_sourcesPage)
         m_sourcesPage->synchronize();
+    if (QWidget *target = shown ? m_sourcesPage->backButton() : m_sourcesButton; keyboardLeaves && target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void CalendarModuleView::undoMessageChanged()

@@ -112,7 +112,6 @@ void CalendarNotificationsDialog::sync()
     const CalendarAccess access = m_model.notificationAccess();
     const bool enabled = m_model.preferences().notificationsEnabled;
     const bool active = enabled && access == CalendarAccess::granted;
-    const bool working = m_model.isWorking();
     m_permission->setValue(accessText(access));
     // A link to settings that are not installed would do nothing when pressed.
     m_settings->setVisible((access == CalendarAccess::denied || access == CalendarAccess::restricted) &&
@@ -122,10 +121,11 @@ void CalendarNotificationsDialog::sync()
     DarireriAccessibility::setAlertText(m_error, error);
     m_error->setContent(error);
     m_error->setVisible(m_model.errorMessage().has_value());
+    // Both take no second press while the model works (their actions wait for it), but stay enabled: a disabled
+    // button would hand the keyboard of the person who just pressed it to the next control of the window, and the
+    // dialog closing on the answer would leave it there instead of on what opened the dialog.
     m_stop->setVisible(enabled);
-    m_stop->setEnabled(!working);
     m_allow->setVisible(!active);
-    m_allow->setEnabled(!working);
     m_done->setVisible(active);
 }
 

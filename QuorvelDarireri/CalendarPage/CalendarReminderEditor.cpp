@@ -13,6 +13,7 @@
 
 #include "ZazovoruVoda/Foundation/Text.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
@@ -341,9 +342,11 @@ bool CalendarReminderEditor::isShowingCountingRule() const
 
 void CalendarReminderEditor::endTextEditing()
 {
-    // Every field already writes on each keystroke; ending the edit only settles a half-typed date field.
+    // Every field already writes on each keystroke; ending the edit only settles a half-typed date field. A button
+    // edits nothing and keeps the keyboard (the gear that opens 计日设置 gets it back when that dialog closes).
     if (QWidget *window = this->window())
-        if (QWidget *focused = window->focusWidget(); focused && isAncestorOf(focused))
+        if (QWidget *focused = window->focusWidget();
+            focused && isAncestorOf(focused) && qobject_cast<QAbstractButton *>(focused) == nullptr)
             focused->clearFocus();
 }
 
@@ -367,10 +370,20 @@ void CalendarReminderEditor::save()
         m_model.setErrorMessage(std::string("请检查日期与时间中的输入。"));
         return;
     }
+    // The field the keyboard is in (a title being typed when Ctrl+Return saves), to correct if the save is refused.
+    QWidget *focused = window() != nullptr ? window()->focusWidget() : nullptr;
+    m_fieldBeforeSave =
+        focused != nullptr && isAncestorOf(focused) && qobject_cast<QAbstractButton *>(focused) == nullptr ? focused
+                                                                                                           : nullptr;
     endTextEditing();
+    // Ending the edit took the keyboard from the control it was on: it goes back there at once (the save button
+    // pressed from the keyboard), and to the field to correct should the save be refused.
+    if (focused != nullptr && isAncestorOf(focused) && focused->isEnabled() && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
     // The commit above may have changed a date: judge again with what the fields now hold.
     if (isSaveDisabled())
         return;
+    m_awaitingSave = true;
     if (m_kind == CalendarEntryKind::event) {
         ZazovoruVoda::CalendarEventDraft copy = m_event;
         copy.title = m_draft.item.title;
@@ -402,6 +415,16 @@ void CalendarReminderEditor::confirmDelete()
 
 void CalendarReminderEditor::modelChanged()
 {
+    if (m_awaitingSave && !m_model.isWorking()) {
+        m_awaitingSave = false;
+        // A refused save leaves the keyboard on the field to correct: the one it was typed in, else the title.
+        if (m_model.errorMessage() && isVisible()) {
+            if (m_fieldBeforeSave && m_fieldBeforeSave->isVisible() && m_fieldBeforeSave->isEnabled())
+                m_fieldBeforeSave->setFocus(Qt::OtherFocusReason);
+            else
+                focusTitle();
+        }
+    }
     // A close request from the dialog host: the editor decides.
     if (m_model.editorCloseRequest() != m_seenCloseRequest) {
         m_seenCloseRequest = m_model.editorCloseRequest();

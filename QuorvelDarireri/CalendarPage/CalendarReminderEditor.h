@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Calendar/ReminderCountingRule.h"
 
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -118,6 +119,9 @@ private:
     WorkbenchModalPresenter *m_delete = nullptr;
     std::unique_ptr<Form> m_form;
     bool m_refreshing = false;
+    /// A save was asked for and the model has not answered yet; the field the keyboard was in, if any.
+    bool m_awaitingSave = false;
+    QPointer<QWidget> m_fieldBeforeSave;
 };
 
 } // namespace QuorvelDarireri

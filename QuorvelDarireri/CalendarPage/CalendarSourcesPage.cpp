@@ -258,6 +258,11 @@ void CalendarSourcesPage::setSourceSearch(const QString &search)
     rebuildList();
 }
 
+QWidget *CalendarSourcesPage::backButton() const
+{
+    return m_header ? m_header->backButton() : nullptr;
+}
+
 void CalendarSourcesPage::synchronize()
 {
     const bool flag = m_model.preferences().calendarConnected;
@@ -341,8 +346,9 @@ void CalendarSourcesPage::rebuild()
         if (m_onBack)
             m_onBack();
     };
-    m_layout->addWidget(new WBPageHeader(QStringLiteral("日历来源"), QStringLiteral("按来源管理日程、提醒与授权状态"),
-                                         back, nullptr, this));
+    m_header = new WBPageHeader(QStringLiteral("日历来源"), QStringLiteral("按来源管理日程、提醒与授权状态"), back,
+                                nullptr, this);
+    m_layout->addWidget(m_header);
 
     m_cards = new QWidget(this);
     auto *cards = new QVBoxLayout(m_cards);
@@ -473,6 +479,13 @@ void CalendarSourcesPage::rebuild()
     cards->addWidget(new WBPageNote(noteContent));
     m_layout->addWidget(m_cards);
     m_layout->addStretch(1);
+    // The parts made anew show now, not on a later turn of the event loop as the layout would show them: a dialog
+    // closing on the same change (允许通知 answered) gives the keyboard back to its opener's counterpart here, and
+    // finds none while they are still out of sight.
+    if (isVisible()) {
+        m_header->show();
+        m_cards->show();
+    }
     updateGeometry();
     held.restore(this);
 }

@@ -18,6 +18,7 @@ namespace QuorvelDarireri {
 
 class CalendarModel;
 class WBButton;
+class WBPageHeader;
 class WBSearchField;
 class UrlOpening;
 
@@ -47,6 +48,8 @@ public:
     QVariantAnimation *disclosureAnimation() const { return m_disclosure; }
     void setSourceSearch(const QString &search);
     WorkbenchScrollView *calendarList() const { return m_list; }
+    /// The header's way back (返回日历与提醒 or 返回隐私与锁定), the page's first control.
+    QWidget *backButton() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -84,6 +87,7 @@ private:
     QPointer<WorkbenchScrollView> m_list;
     /// The search field and the list below the calendar row, while expanded.
     QPointer<QWidget> m_listBlock;
+    QPointer<WBPageHeader> m_header;
     QPointer<QVariantAnimation> m_disclosure;
 };
 

@@ -290,12 +290,20 @@ DesktopCardContent DesktopCardContent::make(const DesktopCardPreference &card, c
     DesktopCardContent made;
     made.kind = card.id;
     made.small = card.small;
+    // The workbench's zone, as the pages tell the same instants; the system's zone, which asks the file system, is
+    // read only when the readings name none.
+    const auto workbenchZone = [&] {
+        const QTimeZone named(QByteArray::fromStdString(readings.timeZoneIdentifier));
+        return !readings.timeZoneIdentifier.empty() && named.isValid() ? named
+               : zone                                                  ? *zone
+                                                                       : QTimeZone::systemTimeZone();
+    };
     switch (card.id) {
     case DesktopCardKind::device:
         made.device = deviceContent(card, readings.device);
         break;
     case DesktopCardKind::ai: {
-        const QTimeZone times = zone ? *zone : QTimeZone::systemTimeZone();
+        const QTimeZone times = workbenchZone();
         for (const AIProvider provider : ZazovoruVoda::allCases<AIProvider>())
             if (card.source == "both" || card.source == ZazovoruVoda::rawValue(provider))
                 made.ai.push_back(aiSection(provider, card, readings, now, locale, times));
@@ -309,8 +317,7 @@ DesktopCardContent DesktopCardContent::make(const DesktopCardPreference &card, c
         if (readings.calendar)
             times = QTimeZone(QByteArray::fromStdString(readings.calendar->timeZoneIdentifier()));
         if (!times.isValid())
-            // The device card shows no time: the system's zone, which asks the file system, is read only here.
-            times = zone ? *zone : QTimeZone::systemTimeZone();
+            times = workbenchZone();
         made.today = todayContent(card, readings, now, locale, times);
         break;
     }

@@ -31,6 +31,9 @@ struct DesktopCardReadings
     /// The calendar the agenda is dated in; none: the current one. Made only for the today card: a calendar of the
     /// system's zone and locale is costly to make at each device sample.
     std::optional<ZazovoruVoda::Calendar> calendar;
+    /// The workbench's display zone (the city's, when one is chosen), which every card tells its dates and times in
+    /// as the pages do; empty: the system's.
+    std::string timeZoneIdentifier;
     std::vector<ZazovoruVoda::AIProviderSummary> aiSummaries;
     /// The providers whose automatic reading is on.
     std::vector<ZazovoruVoda::AIProvider> aiEnabled;

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace QuorvelDarireri {
@@ -120,6 +121,15 @@ void HomeCalendarEntryRow::build()
                                palette.text());
         },
         false, this);
+    // Named after the entry, so that a dialog opened from it finds the title of the same entry made again.
+    m_open->setObjectName(
+        QStringLiteral("qz.home.entry.open.") +
+        QString::fromStdString(m_entry.eventItem()
+                                   ? "event:" + m_entry.eventItem()->id
+                                   : std::string(m_entry.reminderItem()->origin == ZazovoruVoda::ReminderOrigin::system
+                                                     ? "system:"
+                                                     : "local:") +
+                                         m_entry.reminderItem()->id));
     m_open->setAccessibleName(title);
     m_open->setAccessibleDescription(secondary);
     m_open->setToolTip(title + QLatin1Char('\n') +
@@ -132,6 +142,52 @@ void HomeCalendarEntryRow::resizeEvent(QResizeEvent *)
     QWidget *marker = m_toggle != nullptr ? static_cast<QWidget *>(m_toggle) : m_marker;
     marker->setGeometry(0, (height() - 30) / 2, 20, 30);
     m_open->setGeometry(30, 0, qMax(0, width() - 30), height());
+}
+
+void HomeRowPlace::note(const std::vector<HomeCalendarEntryRow *> &rows)
+{
+    QWidget *focused = QApplication::focusWidget();
+    // The title waiting for its row's toggle to be enabled again still holds the keyboard for it.
+    if (focused != nullptr && focused == m_waitingOn)
+        return;
+    m_row = -1;
+    m_waitingOn = nullptr;
+    if (focused == nullptr)
+        return;
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        if (rows[index]->isAncestorOf(focused)) {
+            m_row = int(index);
+            m_toggle = focused == rows[index]->toggle();
+            m_entry = rows[index]->openButton()->objectName();
+            return;
+        }
+}
+
+void HomeRowPlace::restore(const std::vector<HomeCalendarEntryRow *> &rows, QWidget *empty)
+{
+    if (m_row < 0)
+        return;
+    QWidget *again = empty;
+    m_waitingOn = nullptr;
+    if (!rows.empty()) {
+        // The row of the same entry where it is still listed (a completed one may move down the day's list), else
+        // the row now standing where it stood.
+        HomeCalendarEntryRow *row = rows[std::size_t(std::min(m_row, int(rows.size()) - 1))];
+        for (HomeCalendarEntryRow *each : rows)
+            if (each->openButton()->objectName() == m_entry)
+                row = each;
+        again = row->openButton();
+        if (m_toggle && row->toggle() != nullptr) {
+            if (row->toggle()->isEnabled())
+                again = row->toggle();
+            else
+                m_waitingOn = again;
+        }
+    }
+    if (m_waitingOn == nullptr)
+        m_row = -1;
+    if (again != nullptr && again->isEnabled())
+        again->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace QuorvelDarireri

@@ -3,7 +3,9 @@
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -65,6 +67,29 @@ public:
         : HomeCalendarEntryRow(std::move(entry), model, true, parent)
     {
     }
+};
+
+/// Where the keyboard stands in a list of entry rows that is made anew on every calendar change, so that the person
+/// keeps it: the row by its place in the list and the control of it (toggle or title). While the toggle wanted is
+/// disabled (the model works on the step just taken) the keyboard waits on the row's title, and takes the toggle once
+/// it is enabled again, unless the person moved it meanwhile.
+class HomeRowPlace
+{
+public:
+    /// Notes where the keyboard stands among `rows` (or waits for a toggle there), before they are made again.
+    void note(const std::vector<HomeCalendarEntryRow *> &rows);
+    bool holds() const { return m_row >= 0; }
+    /// Gives the keyboard to the same control of the row now at the noted place (the last row when the list got
+    /// shorter); `empty` when no row is left. Forgets the place once the control wanted has it.
+    void restore(const std::vector<HomeCalendarEntryRow *> &rows, QWidget *empty);
+
+private:
+    int m_row = -1;
+    bool m_toggle = false;
+    /// The entry of that row, by its title's name.
+    QString m_entry;
+    /// The title that holds the keyboard while the toggle wanted is disabled.
+    QPointer<QWidget> m_waitingOn;
 };
 
 } // namespace QuorvelDarireri

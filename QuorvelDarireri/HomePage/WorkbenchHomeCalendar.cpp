@@ -257,14 +257,7 @@ void WorkbenchHomeCalendar::refresh()
     holdTabStop(stop);
     // An agenda row control the keyboard stands on (the toggle just pressed, the title) is made again below: the
     // focus goes to its counterpart, so a keyboard user keeps the place in the day's list.
-    int focusedRow = -1;
-    bool focusedToggle = false;
-    if (QWidget *focused = QApplication::focusWidget())
-        for (int index = 0; index < int(m_rows.size()); ++index)
-            if (m_rows[std::size_t(index)]->isAncestorOf(focused)) {
-                focusedRow = index;
-                focusedToggle = m_rows[std::size_t(index)]->toggle() == focused;
-            }
+    m_place.note(std::vector<HomeCalendarEntryRow *>(m_rows.begin(), m_rows.end()));
     for (HomeCalendarAgendaRow *row : m_rows) {
         // Later: the row may be the sender of the click that led here.
         row->hide();
@@ -281,18 +274,10 @@ void WorkbenchHomeCalendar::refresh()
             m_rows.push_back(row);
         }
         m_add->setEnabled(!(m_model.calendar() && m_model.calendar()->glance().storageError));
-        if (focusedRow >= 0) {
-            // The same control of the row at the same place, else its title (a toggle is disabled while the model
-            // works), else the details' own buttons.
-            QWidget *again = m_add->isEnabled() ? static_cast<QWidget *>(m_add) : m_view;
-            if (!m_rows.empty()) {
-                HomeCalendarAgendaRow *row = m_rows[std::size_t(std::min(focusedRow, int(m_rows.size()) - 1))];
-                again = focusedToggle && row->toggle() != nullptr && row->toggle()->isEnabled()
-                            ? static_cast<QWidget *>(row->toggle())
-                            : row->openButton();
-            }
-            again->setFocus(Qt::OtherFocusReason);
-        }
+        // The same control of the row at the same place (a toggle disabled while the model works waits on the
+        // title until it is enabled again), else the details' own buttons.
+        m_place.restore(std::vector<HomeCalendarEntryRow *>(m_rows.begin(), m_rows.end()),
+                        m_add->isEnabled() ? static_cast<QWidget *>(m_add) : m_view);
     }
     m_count->setSpokenText(countText());
     const int height = cardHeight();

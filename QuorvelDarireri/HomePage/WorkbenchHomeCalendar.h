@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
+
 #include <QRectF>
 #include <QWidget>
 #include <limits>
@@ -76,6 +78,7 @@ private:
     HomeTextButton *m_view = nullptr;
     HomeTextButton *m_add = nullptr;
     std::vector<HomeCalendarAgendaRow *> m_rows;
+    HomeRowPlace m_place;
     int m_lastHeight = 0;
 };
 

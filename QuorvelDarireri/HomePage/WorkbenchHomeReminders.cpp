@@ -78,6 +78,9 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     m_footerLine = new HomeAccessibleRegion(QString(), this);
     m_footerButton = homeQuietButton(QStringLiteral("查看日历"), this);
     connect(m_footerButton, &QPushButton::clicked, this, [this] {
+        const CalendarGlanceSource *source = m_model.calendar();
+        if (m_undoShown && source && source->glance().isWorking)
+            return;
         if (m_undoShown)
             m_model.undo();
         else
@@ -117,14 +120,7 @@ void WorkbenchHomeReminders::refresh()
     m_add->setEnabled(!(calendar && calendar->glance().storageError));
     // A row control the keyboard stands on is made again below: the focus goes to its counterpart, so a calendar
     // change does not throw a keyboard user out of the list.
-    QString focusedName;
-    int focusedRow = -1;
-    if (QWidget *focused = QApplication::focusWidget())
-        for (int index = 0; index < int(m_rows.size()); ++index)
-            if (m_rows[std::size_t(index)] == focused || m_rows[std::size_t(index)]->isAncestorOf(focused)) {
-                focusedName = focused->objectName();
-                focusedRow = index;
-            }
+    m_place.note(m_rows);
     for (HomeCalendarEntryRow *row : m_rows) {
         // Later: the row may be the sender of the click that led here.
         row->hide();
@@ -136,18 +132,9 @@ void WorkbenchHomeReminders::refresh()
     m_list->setMaximumHeight(m_list->minimumHeight());
     ensureRows();
     m_scroll->setVisible(!m_rows.empty());
-    if (focusedRow >= 0) {
-        // The same control of the row at the same place (the list keeps its order), else that row, else 新建.
-        QWidget *again = m_add;
-        if (!m_rows.empty()) {
-            HomeCalendarEntryRow *row = m_rows[std::size_t(std::min(focusedRow, int(m_rows.size()) - 1))];
-            QWidget *control = focusedName.isEmpty() || row->objectName() == focusedName
-                                   ? nullptr
-                                   : row->findChild<QWidget *>(focusedName);
-            again = control != nullptr && control->focusPolicy() != Qt::NoFocus ? control : row;
-        }
-        again->setFocus(Qt::OtherFocusReason);
-    }
+    // The same control of the row at the same place (the list keeps its order; a completed to-do leaves it, and the
+    // one after it comes up), else 新建.
+    m_place.restore(m_rows, m_add);
     const QStringList empty = emptyTexts();
     m_connect->setVisible(!empty.isEmpty() && empty.value(1) == QStringLiteral("连接系统日历与提醒"));
     placeEmptyTexts();
@@ -157,13 +144,15 @@ void WorkbenchHomeReminders::refresh()
     m_footerButton->setObjectName(m_undoShown ? QStringLiteral("qz.home.reminders.undo")
                                               : QStringLiteral("qz.home.reminders.openCalendar"));
     m_footerButton->setAccessibleName(title);
+    // 撤销 waits out the model's work dimmed but enabled: a disabled button would hand the keyboard of the person
+    // who just pressed it to the next control, which the undo then makes again, and leave it on nothing.
+    const bool waiting = m_undoShown && calendar->glance().isWorking;
     m_footerButton->setPainter(
-        [title](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
+        [title, waiting](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
             HomePainting::text(painter, rect, title, homeFont(11),
-                               enabled ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
+                               enabled && !waiting ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
                                Qt::AlignCenter);
         });
-    m_footerButton->setEnabled(!(m_undoShown && calendar->glance().isWorking));
     const auto &note = m_model.reminders().statusNote;
     m_footerLine->setSpokenText(footerText());
     m_footerLine->setToolTip(m_undoShown ? footerText()

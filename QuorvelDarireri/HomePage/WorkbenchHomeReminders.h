@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -66,6 +68,7 @@ private:
     HomeAccessibleRegion *m_footerLine = nullptr;
     HomeTextButton *m_footerButton = nullptr;
     bool m_undoShown = false;
+    HomeRowPlace m_place;
 };
 
 } // namespace QuorvelDarireri

@@ -206,8 +206,11 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     // The cards read the device, calendar and AI glances through this root alone; the modules outlive no card
     // that reads them, and a card made after one of them is gone reads nothing from it.
     widgets.readings = [device = std::weak_ptr(modules.device), calendar = std::weak_ptr(modules.calendar),
-                        ai = std::weak_ptr(modules.ai)](ZazovoruVoda::DesktopCardKind kind) {
+                        ai = std::weak_ptr(modules.ai),
+                        zones = std::weak_ptr(context)](ZazovoruVoda::DesktopCardKind kind) {
         DesktopCardReadings readings;
+        if (const auto held = zones.lock())
+            readings.timeZoneIdentifier = held->timeZoneIdentifier();
         switch (kind) {
         case ZazovoruVoda::DesktopCardKind::device:
             if (const auto held = device.lock())
@@ -254,6 +257,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
                      redraw(ZazovoruVoda::DesktopCardKind::today));
     QObject::connect(&modules.ai->glance(), &AIUsageGlanceSource::changed, cards,
                      redraw(ZazovoruVoda::DesktopCardKind::ai));
+    // A city chosen (or given up) moves the usage card's dates with the pages'.
+    QObject::connect(context.get(), &WorkbenchContextModel::changed, cards, redraw(ZazovoruVoda::DesktopCardKind::ai));
     modules.usageConnections = makeUsageConnections(&modules.ai->statistics(), &modules.apiBalance->model(),
                                                     &modules.providerUsage->model(), &modules.usageAppearance->model(),
                                                     modules.providerBrowser, platform.fileChoosers, platform.wallClock);

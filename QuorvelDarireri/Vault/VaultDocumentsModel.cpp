@@ -150,6 +150,15 @@ void VaultDocumentsModel::scheduleSave()
     });
 }
 
+bool VaultDocumentsModel::retrySave()
+{
+    // The save line, the pending flag and the error are what the page shows: a retry that writes the file at last
+    // takes the failure and 重试保存 away at once, not at the next edit.
+    const bool saved = savePendingChanges();
+    announce();
+    return saved;
+}
+
 bool VaultDocumentsModel::savePendingChanges()
 {
     if (m_cancelSave) {

@@ -49,7 +49,10 @@ public:
     // ----- saving -----
     bool commit(std::vector<ZazovoruVoda::PrivateDocument> documents,
                 std::optional<std::vector<ZazovoruVoda::VaultCategory>> categories = std::nullopt);
+    /// Writes what waits to be saved, silently: the operation that asks for it tells the page once it is done.
     bool savePendingChanges();
+    /// 重试保存: writes what waits and tells the page what that changed (the failure gone once it is written).
+    bool retrySave();
 
     // ----- texts and categories -----
     std::optional<ZazovoruVoda::Uuid> newDocument();

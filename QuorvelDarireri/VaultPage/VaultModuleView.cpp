@@ -260,7 +260,15 @@ void VaultModuleView::rebuild()
         WorkbenchFocusReturn::setEntry(this, m_unlocked->entryControl());
         if (heldFocus && isVisible()) {
             m_unlocked->show();
-            m_unlocked->takeEntryFocus();
+            // Back from 保护与备份 (its back or Escape), the keyboard returns to the button that opened it.
+            QWidget *opener =
+                wasProtection ? m_header->findChild<QWidget *>(QStringLiteral("qz.vault.protection.open")) : nullptr;
+            if (opener != nullptr) {
+                m_header->show();
+                opener->setFocus(Qt::OtherFocusReason);
+            } else {
+                m_unlocked->takeEntryFocus();
+            }
         }
         return;
     }
@@ -268,7 +276,7 @@ void VaultModuleView::rebuild()
         const bool password = m_model.sessionModel().hasPendingPasswordChange();
         auto *retry =
             new WBButton(password ? QStringLiteral("重试完成") : QStringLiteral("重试保存"), WBButtonStyle(true));
-        connect(retry, &QAbstractButton::clicked, this, [this] { m_model.documentsModel().savePendingChanges(); });
+        connect(retry, &QAbstractButton::clicked, this, [this] { m_model.documentsModel().retrySave(); });
         // The warning above the locked card while encrypted changes are held in memory only.
         auto *text = new VaultFormLabel(
             password ? QStringLiteral("密码更改尚未完成，加密资料已保留。请重试完成，之后使用新密码解锁。")

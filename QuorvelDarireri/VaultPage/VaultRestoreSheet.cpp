@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -216,6 +217,22 @@ void VaultRestoreSheet::synchronize()
     m_verify->setEnabled(canVerify(busy, m_password->text(), m_backup.restoreSourceName()));
     m_restore->setVisible(preview.has_value());
     m_restore->setEnabled(!busy);
+    // Verified: the password field the keyboard was in leaves with the first step, and the keyboard goes to the
+    // step's action, 恢复并锁定 (the one Return takes), rather than staying on the dialog's frame.
+    if (preview.has_value() && !m_showedPreview)
+        m_keyboardToRestore = true;
+    m_showedPreview = preview.has_value();
+    if (!preview)
+        m_keyboardToRestore = false;
+    if (m_keyboardToRestore && m_restore->isEnabled() && isVisible()) {
+        m_keyboardToRestore = false;
+        QWidget *focused = QApplication::focusWidget();
+        const bool onAControl = focused != nullptr && focused != m_frame && m_frame->isAncestorOf(focused) &&
+                                focused->isVisible() && focused->isEnabled() && !m_before->isAncestorOf(focused) &&
+                                (focused->focusPolicy() & Qt::TabFocus);
+        if (!onAControl)
+            m_restore->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void VaultRestoreSheet::keyPressEvent(QKeyEvent *event)

@@ -83,6 +83,9 @@ private:
     WBButton *m_restore = nullptr;
     VaultSensitiveState *m_sensitive = nullptr;
     std::optional<QString> m_shownSource;
+    /// The backup was just verified and the keyboard still waits for 恢复并锁定 (the field it was in went).
+    bool m_showedPreview = false;
+    bool m_keyboardToRestore = false;
 };
 
 } // namespace QuorvelDarireri

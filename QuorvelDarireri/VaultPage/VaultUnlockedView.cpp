@@ -273,7 +273,7 @@ void VaultUnlockedView::buildDetail(QWidget *detail)
     m_statusError->hide();
     status->addWidget(m_statusError);
     m_retry = new WBButton(QStringLiteral("重试保存"), WBButtonStyle(false, false, true), m_editorArea);
-    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_documents.savePendingChanges(); });
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_documents.retrySave(); });
     status->addWidget(m_retry);
     status->addStretch(1);
     m_count = new VaultFormLabel(QString(), VaultFormLabel::Role::text, 11, m_editorArea);

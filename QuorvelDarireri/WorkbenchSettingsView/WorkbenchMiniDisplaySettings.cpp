@@ -186,7 +186,8 @@ void WorkbenchMiniDisplaySettings::rebuild()
         card->addContent(stretched(line));
     }
 
-    // 2: date, weather and seconds; date and weather each keep the other's current value. Every box here acts on its
+    // 2: date and weather, each keeping the other's current value (the seconds of the time are set in the Mini's own
+    // layout editing, and a header change leaves them as stored). Every box here acts on its
     // state, not its clicks: a screen reader's toggle flips it without a click.
     {
         auto [grid, layout] = makeGrid();
@@ -204,18 +205,8 @@ void WorkbenchMiniDisplaySettings::rebuild()
             if (guard)
                 guard->setHeader(guard->preferences().showDate, on);
         });
-        // The seconds belong to the date's time: without the date there is nothing to show them on.
-        auto *seconds = new WBCheckbox(QStringLiteral("显示秒数"));
-        seconds->setObjectName(QStringLiteral("settings-mini-show-seconds"));
-        seconds->setChecked(preferences.showSeconds);
-        seconds->setEnabled(preferences.showDate);
-        connect(seconds, &QAbstractButton::toggled, this, [guard](bool on) {
-            if (guard)
-                guard->setShowSeconds(on);
-        });
         place(layout, date, 0);
         place(layout, weather, 1);
-        place(layout, seconds, 2);
         card->addContent(grid);
     }
 

@@ -9,12 +9,15 @@ such a user hears wrong:
     intervals) named by the example number they show instead of their labels;
   - the Codex sessions folder chooser without the message that says only usage metadata is read;
   - a picture refused as a card's icon in 配置用量 told only after the sheet closes;
-  - a new task's failed save said below the fold of the dialog's body;
+  - a new task's failed save said below the fold of the dialog's body, or leaving the keyboard off its title field;
   - the calendar's source selector with a silent element round it that also claims the focus;
   - a refused filter (a damaged display file) left showing in the overview's filter box;
   - the private space's 指纹 row asking to unlock first, where this computer cannot use the fingerprint at all;
   - a click on a choice that leaves the keyboard on a nameless surface behind the page, and an alert that does not
     give it back to that choice;
+  - on 首页's lists a completed to-do, 撤销, a closed editor or a toggle of the day's list, and on the calendar 来源,
+    its way back and 允许通知, that leave the keyboard on the brand, nowhere or another row instead of the control
+    now standing where the person's stood;
   - a page changed by keys (Return on 首页's 查看日历 or 打开用量与额度, Ctrl+,), a quit question put away by Escape
     or a notice the page raised as it opened, and the way back from the launcher (启动器设置, Escape), that leave the
     keyboard on the brand, nowhere or a nameless surface, and 继续编辑 or 知道了 on a failed 连接系统日历 that do not
@@ -468,8 +471,10 @@ def extents(node):
 
 
 def route_new_task_failure(program, workbench):
-    """日历与提醒 → 新建 by Space → a title typed → reminders.json made unwritable → 创建待办 by Space: the failure is
-    said and stands inside the part of the dialog's body that shows, not below its fold."""
+    """日历与提醒 → 新建 by Space → a title typed → 指定天数, and Escape on the 计日设置 its gear opens, which gives the
+    keyboard back to the gear → reminders.json made unwritable → 创建待办 by Space: the failure is said and stands
+    inside the part of the dialog's body that shows, not below its fold, and the keyboard is on the title to
+    correct."""
     dialog, problem = open_dialog(program, workbench, "日历与提醒", "calendar page", "新建")
     if problem:
         return [problem]
@@ -478,6 +483,20 @@ def route_new_task_failure(program, workbench):
         return ["the new entry offers no field 待办标题"]
     subprocess.run(["xdotool", "type", "--delay", "20", "buy milk"], check=False)
     pump(0.5)
+    problems = []
+    # 指定天数 by Space, then its gear 计日设置 by Return and Escape on the dialog it opens: back on the gear.
+    days = find(dialog, lambda node: node.name == "指定天数" and node.role in TOGGLE_ROLES | {Atspi.Role.RADIO_BUTTON})
+    if days is None or not focus_and_press(program, days, "space", activate=False):
+        return ["the new entry offers no 指定天数 to choose"]
+    gear = find(dialog, lambda node: node.name == "计日设置" and node.role in BUTTON_ROLES)
+    if gear is None or not focus_and_press(program, gear, "Return", activate=False):
+        return ["指定天数 shows no gear 计日设置 to press"]
+    if find(workbench, lambda node: node.name == "哪些日子计入天数？") is None:
+        return ["Return on 计日设置 opens no counting rule dialog"]
+    key("Escape")
+    heard = keyboard_on(program, lambda node: node.name == "计日设置" and node.role in BUTTON_ROLES)
+    if heard is None or heard.name != "计日设置":
+        problems.append(f"after Escape on 计日设置 the keyboard is on {said(heard)}, not back on its gear")
     stored = os.path.join(program_folder(), "Workbench", "Calendar", "reminders.json")
     os.makedirs(os.path.dirname(stored), exist_ok=True)
     if os.path.exists(stored):
@@ -493,12 +512,11 @@ def route_new_task_failure(program, workbench):
     while told is None and time.monotonic() < deadline:
         told = next((node for node in walk(dialog) if message in node.name or message in node.description), None)
         pump(0.2)
-    problems = []
     if told is None:
         if os.environ.get("ATSPI_CHECK_DEBUG"):
             print([(node.label(), node.description) for node in walk(workbench) if node.role in {
                 Atspi.Role.LABEL, Atspi.Role.ALERT, Atspi.Role.STATIC, Atspi.Role.DIALOG}])
-        return [f"the dialog never says {message!r}"]
+        return problems + [f"the dialog never says {message!r}"]
     pump(0.8)
     x, y, _, height = extents(told)
     panes = [node for node in walk(dialog) if node.role in {Atspi.Role.SCROLL_PANE, Atspi.Role.VIEWPORT}]
@@ -508,6 +526,10 @@ def route_new_task_failure(program, workbench):
     _, top, _, shown = min(around, key=lambda box: box[3])
     if y < top or y + height > top + shown:
         problems.append(f"the failure stands at y {y}–{y + height}, outside the body's shown part {top}–{top + shown}")
+    # A refused save leaves the keyboard on the field to correct.
+    heard = keyboard_on(program, lambda node: node.name == "待办标题" and node.role in FIELD_ROLES)
+    if heard is None or heard.name != "待办标题" or heard.role not in FIELD_ROLES:
+        problems.append(f"after the refused 创建待办 the keyboard is on {said(heard)}, not on the field 待办标题")
     key("Escape")
     os.rmdir(stored)
     if os.path.exists(stored + ".set-aside"):
@@ -1095,7 +1117,168 @@ def route_card_menu(program, workbench):
     return problems
 
 
+def keyboard_on(program, test, seconds=5.0):
+    """The element that holds the keyboard once `test` holds for it, else the one that holds it after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        pump(0.2)
+        heard = focused_anywhere(program)
+        if (heard is not None and test(heard)) or time.monotonic() > deadline:
+            return heard
+
+
+def said(node):
+    return node.label() if node is not None else "nothing"
+
+
+TOGGLE_ROLES = {Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON} | BUTTON_ROLES
+
+
+def route_home_reminder_place(program, workbench):
+    """首页's 待办事项 by keys: Space on a row's toggle completes it and leaves the keyboard on the toggle of the row now
+    standing there; Return on 撤销 leaves it on the card's footer button; the editor opened from a row's title and
+    put away by Escape gives it back to that title; a toggle of the day's list keeps it on the same toggle."""
+    problems = []
+    tree.activate_window(program.title)
+    toggle = find(workbench, lambda node: node.name == "完成交水电费" and node.role in TOGGLE_ROLES, 20.0)
+    if toggle is None or not focus_and_press(program, toggle, "space"):
+        return ["首页's list shows no toggle 完成交水电费 to press"]
+    if find(workbench, lambda node: "已完成「交水电费」" in node.name, 10.0) is None:
+        return ["Space on 完成交水电费 completes nothing"]
+    heard = keyboard_on(program, lambda node: node.name == "完成整理发票")
+    if heard is None or heard.name != "完成整理发票":
+        problems.append(f"after Space on 完成交水电费 the keyboard is on {said(heard)}, not on 完成整理发票")
+    undo = find(workbench, lambda node: node.name == "撤销" and node.role in BUTTON_ROLES, 10.0)
+    if undo is None or not focus_and_press(program, undo, "Return"):
+        return problems + ["the list's footer shows no 撤销 to press"]
+    if find(workbench, lambda node: node.name == "完成交水电费", 10.0) is None:
+        return problems + ["Return on 撤销 brings 交水电费 back to nothing"]
+    heard = keyboard_on(program, lambda node: node.name == "查看日历")
+    if heard is None or heard.name != "查看日历":
+        problems.append(f"after Return on 撤销 the keyboard is on {said(heard)}, not on the footer's 查看日历")
+    title = find(workbench, lambda node: node.name == "整理发票" and node.role in BUTTON_ROLES, 10.0)
+    if title is None or not focus_and_press(program, title, "Return"):
+        return problems + ["the list shows no title 整理发票 to open"]
+    if not tree.dialogs_within(workbench, True, 10.0):
+        return problems + ["Return on 整理发票 opens no editor"]
+    key("Escape")
+    tree.dialogs_within(workbench, False, 10.0)
+    heard = keyboard_on(program, lambda node: node.name == "整理发票" and node.role in BUTTON_ROLES)
+    if heard is None or heard.name != "整理发票":
+        problems.append(f"after Escape on the editor the keyboard is on {said(heard)}, not back on 整理发票")
+    # The day's list: today's cell of the month, then its entry's toggle (the one beside the list's own).
+    listed = find(workbench, lambda node: node.name == "完成交水电费" and node.role in TOGGLE_ROLES, 10.0)
+    if listed is None:
+        return problems + ["撤销 brings no toggle 完成交水电费 back"]
+    listed_at = extents(listed)
+    day = find(workbench, lambda node: node.role in TOGGLE_ROLES and "今天" in node.description + node.name, 10.0)
+    if day is None or not focus_and_press(program, day, "space"):
+        return problems + ["the calendar card shows no day cell for today"]
+    titles = [node for node in walk(workbench) if node.name == "完成交水电费" and node.role in TOGGLE_ROLES]
+    deadline = time.monotonic() + 10
+    while len(titles) < 2 and time.monotonic() < deadline:
+        pump(0.2)
+        titles = [node for node in walk(workbench) if node.name == "完成交水电费" and node.role in TOGGLE_ROLES]
+    if len(titles) < 2:
+        return problems + ["today's details show no toggle 完成交水电费"]
+    agenda = next((node for node in titles if extents(node) != listed_at), titles[0])
+    if not focus_and_press(program, agenda, "space"):
+        return problems + ["the day's toggle 完成交水电费 takes no focus"]
+    heard = keyboard_on(program, lambda node: node.name == "恢复交水电费", 8.0)
+    if heard is None or heard.name != "恢复交水电费":
+        problems.append(f"after Space on the day's 完成交水电费 the keyboard is on {said(heard)}, not on its toggle "
+                        "恢复交水电费")
+    return problems
+
+
+# A desktop notification server of the session's own, in a process of its own (the program asks it synchronously,
+# while this script may be waiting on the program): it answers every call and shows nothing.
+NOTIFICATION_SERVER = r'''
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+XML = """<node><interface name="org.freedesktop.Notifications">
+<method name="GetServerInformation"><arg type="s" direction="out"/><arg type="s" direction="out"/>
+<arg type="s" direction="out"/><arg type="s" direction="out"/></method>
+<method name="GetCapabilities"><arg type="as" direction="out"/></method>
+<method name="Notify"><arg type="s"/><arg type="u"/><arg type="s"/><arg type="s"/><arg type="s"/><arg type="as"/>
+<arg type="a{sv}"/><arg type="i"/><arg type="u" direction="out"/></method>
+<method name="CloseNotification"><arg type="u"/></method></interface></node>"""
+ANSWERS = {"GetServerInformation": GLib.Variant("(ssss)", ("check", "quorvel", "1", "1.2")),
+           "GetCapabilities": GLib.Variant("(as)", (["body"],)), "Notify": GLib.Variant("(u)", (1,))}
+def call(connection, sender, path, interface, method, parameters, invocation):
+    invocation.return_value(ANSWERS.get(method))
+def acquired(connection, name):
+    connection.register_object("/org/freedesktop/Notifications", Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0],
+                               call, None, None)
+Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.Notifications", Gio.BusNameOwnerFlags.NONE, acquired,
+                 None, None)
+GLib.MainLoop().run()
+'''
+
+
+def notification_server():
+    """Starts the session's notification server and waits until its name is on the bus; the process, to end."""
+    server = subprocess.Popen([sys.executable, "-c", NOTIFICATION_SERVER])
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        owner = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                "string:org.freedesktop.Notifications"], capture_output=True, text=True)
+        if "boolean true" in owner.stdout:
+            break
+        time.sleep(0.1)
+    return server
+
+
+def route_calendar_sources_place(program, workbench):
+    """日历与提醒 → 来源 by Return: the keyboard lands on the sources page's 返回日历与提醒; 管理通知 → 允许通知 by
+    Space leaves it on the button now named 已允许 · 管理; Return on 返回日历与提醒 gives it back to 来源."""
+    server = notification_server()
+    try:
+        return sources_place(program, workbench)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+def sources_place(program, workbench):
+    if not open_page(program, workbench, "日历与提醒"):
+        return ["no control opens the calendar page"]
+    sources = find(workbench, lambda node: node.name == "来源" and node.role in BUTTON_ROLES, 20.0)
+    if sources is None or not focus_and_press(program, sources, "Return"):
+        return ["the calendar page shows no 来源 to press"]
+    problems = []
+    back = find(workbench, lambda node: node.name == "返回日历与提醒" and node.role in BUTTON_ROLES, 10.0)
+    if back is None:
+        return ["Return on 来源 opens no sources page with 返回日历与提醒"]
+    heard = keyboard_on(program, lambda node: node.name == "返回日历与提醒")
+    if heard is None or heard.name != "返回日历与提醒":
+        problems.append(f"after Return on 来源 the keyboard is on {said(heard)}, not on 返回日历与提醒")
+    manage = find(workbench, lambda node: node.name == "管理通知" and node.role in BUTTON_ROLES, 10.0)
+    if manage is None or not focus_and_press(program, manage, "space"):
+        return problems + ["the sources page shows no 管理通知 to press"]
+    allow = find(workbench, lambda node: node.name == "允许通知" and node.role in BUTTON_ROLES, 10.0)
+    if allow is None or not focus_and_press(program, allow, "space", activate=False):
+        return problems + ["提醒通知 offers no 允许通知 to press"]
+    tree.dialogs_within(workbench, False, 10.0)
+    if find(workbench, lambda node: node.name == "已允许 · 管理" and node.role in BUTTON_ROLES, 10.0) is None:
+        return problems + ["允许通知 allows nothing: no button reads 已允许 · 管理"]
+    heard = keyboard_on(program, lambda node: node.name == "已允许 · 管理")
+    if heard is None or heard.name != "已允许 · 管理":
+        problems.append(f"after 允许通知 the keyboard is on {said(heard)}, not on 已允许 · 管理")
+    back = find(workbench, lambda node: node.name == "返回日历与提醒" and node.role in BUTTON_ROLES, 10.0)
+    if back is None or not focus_and_press(program, back, "Return"):
+        return problems + ["the sources page's 返回日历与提醒 takes no focus"]
+    heard = keyboard_on(program, lambda node: node.name == "来源")
+    if heard is None or heard.name != "来源":
+        problems.append(f"after Return on 返回日历与提醒 the keyboard is on {said(heard)}, not back on 来源")
+    return problems
+
+
 ROUTES = {
+    "home-reminder-place": route_home_reminder_place,
+    "calendar-sources-place": route_calendar_sources_place,
     "home-tab-order": route_home_tab_order,
     "refused-connection": route_refused_connection,
     "launcher-back": route_launcher_back,

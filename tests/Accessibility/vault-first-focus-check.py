@@ -7,7 +7,8 @@ the X server (XTest). From the start page a click on 私密空间 and one on 设
 (Tab between the fields) and Return: the new, empty space must start the keyboard on its "新建文本", the empty
 state's button. A click on 锁定, the password and Return: again on "新建文本", the space still empty. Return there
 makes a first text (its title typed); 锁定, the password and Return: now on the title search, as a space with texts
-starts.
+starts. Return on 保护与备份 and Escape on the page it opens: back on 保护与备份. A folder where the vault's file
+belongs, then a typed change: "保存失败…" and 重试保存; with the file back, 重试保存 writes it and both go at once.
 Usage: vault-first-focus-check.py PROGRAM
 """
 
@@ -189,7 +190,73 @@ def run(program, workbench):
     if not lands_on(workbench, search[0]):
         problems.append(f"unlocking a space with a text starts the keyboard on {focused_name(workbench)}, "
                         "not on 搜索标题")
-    return problems
+    return problems + protection_and_back(workbench) + retried_save(workbench)
+
+
+def press_by_keys(workbench, node, key="Return"):
+    """Gives `node` the keyboard as a screen reader moves to it and presses `key` through the X server."""
+    tree.activate_window("Quorvel")
+    if not tree.grab(node) or not lands_on(workbench, node):
+        return False
+    tree.key(key)
+    return True
+
+
+def protection_and_back(workbench):
+    """Return on 保护与备份, then Escape on the page it opens: the keyboard is back on 保护与备份."""
+    opener = wait_shown(workbench, "保护与备份", tree.BUTTON_ROLES)
+    if not opener or not press_by_keys(workbench, opener[0]):
+        return ["the unlocked space shows no 保护与备份 to press"]
+    if not wait_shown(workbench, "设置锁定规则，保留可恢复的加密备份"):
+        return ["Return on 保护与备份 opens no protection page"]
+    tree.key("Escape")
+    if not wait_shown(workbench, "搜索标题", FIELD_ROLES):
+        return ["Escape on the protection page does not go back to the space"]
+    opener = wait_shown(workbench, "保护与备份", tree.BUTTON_ROLES)
+    if not opener or not lands_on(workbench, opener[0], 5.0):
+        return [f"Escape on the protection page leaves the keyboard on {focused_name(workbench)}, not on 保护与备份"]
+    return []
+
+
+def retried_save(workbench):
+    """A folder where the vault's file belongs makes the next save fail ("保存失败…" and 重试保存); with the file back,
+    重试保存 writes it, and the failure and the button go at once."""
+    stored = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(os.environ["HOME"], ".local", "share")),
+                          "Quorvel", "Darireri", "Workbench", "Vault", "private.quorvelvault")
+    if not os.path.exists(stored):
+        return [f"the space wrote no {stored}"]
+    os.replace(stored, stored + ".aside")
+    os.mkdir(stored)
+    try:
+        title = wait_shown(workbench, "bank card", tree.BUTTON_ROLES | {Atspi.Role.LIST_ITEM})
+        fields = [node for node in tree.walk(workbench) if node.editable and node.name == "标题"]
+        if not fields and title:
+            click(title[0])
+            fields = wait_shown(workbench, "标题")
+            fields = [node for node in fields if node.editable]
+        if not fields or not press_by_keys(workbench, fields[0], "End"):
+            return ["the text's title field takes no keyboard"]
+        type_text(" two")
+        retry = wait_shown(workbench, "重试保存", tree.BUTTON_ROLES)
+        if not retry:
+            return ["a save into a folder tells no failure with 重试保存"]
+    finally:
+        os.rmdir(stored)
+        os.replace(stored + ".aside", stored)
+    before = os.stat(stored).st_mtime_ns
+    if not click(retry[0]):
+        return ["重试保存 takes no click"]
+    deadline = time.monotonic() + BOUND
+    while os.stat(stored).st_mtime_ns == before and time.monotonic() < deadline:
+        tree.pump(0.2)
+    if os.stat(stored).st_mtime_ns == before:
+        return ["重试保存 writes nothing once the file is back"]
+    deadline = time.monotonic() + 10
+    while shown(workbench, "重试保存", tree.BUTTON_ROLES) and time.monotonic() < deadline:
+        tree.pump(0.2)
+    if shown(workbench, "重试保存", tree.BUTTON_ROLES):
+        return ["after a retried save that wrote the file the page still shows the failure and 重试保存"]
+    return []
 
 
 def main():

@@ -384,6 +384,35 @@ TEST(DesktopCardContentTest, TheAICardShowsTheSelectedProvidersInTheirStates)
     }
 }
 
+// One instant, told as the usage page tells it: in the workbench's zone (a chosen city's), whatever the machine's.
+TEST(DesktopCardContentTest, TheAICardTellsItsReadingInTheWorkbenchsZone)
+{
+    struct Case
+    {
+        const char *name;
+        std::string workbenchZone;
+        QString footer;
+    };
+    // 16:51 on 5 March in UTC is 00:51 on the 6th in 杭州 (UTC+8), which is also the day of the moment asked.
+    const Case cases[] = {
+        {"a city ahead of the machine", "Asia/Shanghai", QStringLiteral("00:51 · 数据过期")},
+        {"a city behind the machine", "America/New_York", QStringLiteral("3月5日 11:51 · 数据过期")},
+        {"no zone named: the machine's", "", QStringLiteral("3月5日 16:51 · 数据过期")},
+        {"a zone the system does not know: the machine's", "Mars/Olympus", QStringLiteral("3月5日 16:51 · 数据过期")},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        DesktopCardReadings from = readings();
+        from.timeZoneIdentifier = item.workbenchZone;
+        auto stale = summary(AIProvider::codex, AIUsageState::stale, 15, 2);
+        stale.snapshot->observedAt = utc(2026, 3, 5, 16, 51);
+        from.aiSummaries = {stale};
+        const DesktopCardContent content = make(cardOf(DesktopCardKind::ai, false, "codex"), from);
+        ASSERT_EQ(content.ai.size(), 1U);
+        EXPECT_EQ(content.ai[0].footer, item.footer);
+    }
+}
+
 TEST(DesktopCardContentTest, AStaleReadingGreysItsFiguresAndAMissingWindowIsAnEmptyCapsule)
 {
     DesktopCardReadings from = readings();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace QuorvelDarireri;
 
 namespace WorkbenchHomeReminderListTestCases {
@@ -97,6 +99,26 @@ TEST(WorkbenchHomeReminderListTest, EntriesFollowTimeThenIdentifierWithUndatedLa
     EXPECT_EQ(ids(list), expected);
     EXPECT_EQ(list.openCount, 5);
     EXPECT_FALSE(list.statusNote);
+}
+
+// The badge counts the to-dos the list holds, no more and no fewer: an undated one beside three of today's events is
+// listed (after them, the list scrolling to it) and is the one counted; the events are listed and never counted.
+TEST(WorkbenchHomeReminderListTest, TheCountIsTheNumberOfToDosTheListHolds)
+{
+    using ZazovoruVoda::ReminderOrigin;
+    auto value = input();
+    value.calendarConnected = true;
+    value.reminders = {reminder("买牛奶", ReminderOrigin::local, std::nullopt),
+                       reminder("已办", ReminderOrigin::local, due(2, 9), true)};
+    value.overviewEvents = {event("站会", at(2, 11), at(2, 12)), event("午餐", at(2, 12), at(2, 13)),
+                            event("评审", at(2, 15), at(2, 16))};
+    const WorkbenchHomeReminderList list = WorkbenchHomeReminderList::make(value, kShanghai);
+    EXPECT_EQ(ids(list), (std::vector<std::string>{"event:站会", "event:午餐", "event:评审", "local:买牛奶"}));
+    const auto listedToDos = std::count_if(list.entries.begin(), list.entries.end(),
+                                           [](const auto &entry) { return entry.reminderItem() != nullptr; });
+    EXPECT_EQ(list.openCount, listedToDos);
+    EXPECT_EQ(list.openCount, 1);
+    EXPECT_FALSE(list.statusNote) << "the week was read: nothing waits";
 }
 
 TEST(WorkbenchHomeReminderListTest, EventsOnlyWhenTheWholeWeekWasRead)

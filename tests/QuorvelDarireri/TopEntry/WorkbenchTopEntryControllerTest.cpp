@@ -585,27 +585,21 @@ TEST(WorkbenchTopEntryControllerTest, ADamagedFileDisablesTheEntryUntilItIsRebui
     EXPECT_TRUE(fixture.island.open);
 }
 
-TEST(WorkbenchTopEntryControllerTest, TheSettingsCardsSecondsToggleStoresTheMinisSeconds)
+TEST(WorkbenchTopEntryControllerTest, TheSettingsCardsDateToggleKeepsTheMinisStoredSeconds)
 {
     TopEntryFixture fixture;
     WorkbenchTopEntryController &controller = fixture.make();
+    // The seconds are chosen in the Mini's own layout editing.
+    controller.setShowSeconds(true);
     WorkbenchMiniDisplaySettings card(controller, [] { return WorkbenchMiniUsageSources{}; });
-    WBCheckbox *seconds = card.toggle(QStringLiteral("settings-mini-show-seconds"));
-    ASSERT_NE(seconds, nullptr);
-    EXPECT_FALSE(seconds->isChecked()) << "seconds are off by default";
-    seconds->click();
-    EXPECT_TRUE(controller.preferences().showSeconds);
+    EXPECT_EQ(card.toggle(QStringLiteral("settings-mini-show-seconds")), nullptr) << "the card offers no seconds";
+    card.toggle(QStringLiteral("mini-display-date"))->click();
+    EXPECT_FALSE(controller.preferences().showDate);
     std::ifstream stored(fixture.documentPath());
     const std::string document((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
     const ZazovoruVoda::Json json = ZazovoruVoda::Json::parse(document);
     EXPECT_EQ(json.value("showSeconds", false), true) << document;
-    EXPECT_TRUE(controller.preferences().enabled) << "the entry itself stays as it was";
-
-    // The date off: the seconds stay stored, greyed out in the card.
-    controller.setHeader(false, true);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
-    EXPECT_TRUE(controller.preferences().showSeconds);
+    EXPECT_EQ(json.value("showDate", true), false) << document;
 }
 
 TEST(WorkbenchTopEntryControllerTest, AFailedSaveKeepsThePreferencesAndShowsTheStoresMessage)

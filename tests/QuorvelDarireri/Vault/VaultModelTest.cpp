@@ -339,6 +339,46 @@ TEST(VaultModel, CountsWrongPasswordsAndRevealsTheHintFromTheThird)
     }
 }
 
+// What the page reads at each change it is told of: a retry that writes at last takes the failure away at once.
+TEST(VaultModel, ARetriedSaveThatWritesTellsThePageTheFailureIsGone)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+    VaultModel &model = *fixture.model;
+    const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
+    std::filesystem::rename(fixture.vaultFolder(), aside);
+    fixture.folder.write("Vault", "not a folder");
+    model.documentsModel().setSelectedDocumentTitle(QStringLiteral("改过的标题"));
+    fixture.hand.advance(450ms);
+    ASSERT_TRUE(model.sessionModel().errorMessage());
+
+    struct Shown
+    {
+        bool error;
+        QString status;
+        bool pending;
+    };
+    std::vector<Shown> told;
+    QObject page;
+    model.sessionModel().observeSpace(&page, [&] {
+        told.push_back({model.sessionModel().errorMessage().has_value(), model.documentsModel().saveStatus(),
+                        model.documentsModel().hasPendingSave()});
+    });
+    // A retry while the folder is still in the way fails again, and the failure stays told.
+    EXPECT_FALSE(model.documentsModel().retrySave());
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(told.back().error);
+
+    std::filesystem::remove(fixture.vaultFolder());
+    std::filesystem::rename(aside, fixture.vaultFolder());
+    told.clear();
+    ASSERT_TRUE(model.documentsModel().retrySave());
+    ASSERT_FALSE(told.empty()) << "the page is never told the save went through";
+    EXPECT_FALSE(told.back().error);
+    EXPECT_EQ(told.back().status, QStringLiteral("所有更改已保存"));
+    EXPECT_FALSE(told.back().pending);
+}
+
 TEST(VaultModel, AFailedWriteKeepsTheSealedRevisionUntilALaterSaveSucceeds)
 {
     VaultFixture fixture;

@@ -1485,8 +1485,8 @@ VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
 } // namespace
 
 /// Return in the password field unlocks the space and the keyboard starts on the space's first step, never on
-/// nothing: "新建文本" while the space holds no text, the title search once it holds one; so does the way back from
-/// the protection page, and a lock gives the focus to the password field again.
+/// nothing: "新建文本" while the space holds no text, the title search once it holds one; the way back from the
+/// protection page returns it to 保护与备份, and a lock gives the focus to the password field again.
 TEST(VaultModuleView, UnlockingWithReturnStartsTheKeyboardOnNewTextOrOnTheSearchField)
 {
     struct Case
@@ -1527,7 +1527,8 @@ TEST(VaultModuleView, UnlockingWithReturnStartsTheKeyboardOnNewTextOrOnTheSearch
         fixture.model->protectionModel().closeProtectionSettings();
         fixture.pump();
         ASSERT_NE(fixture.page->unlockedView(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget(), entry());
+        // Back from the page it opened, the keyboard is on 保护与备份 again.
+        EXPECT_EQ(QApplication::focusWidget(), fixture.button(QStringLiteral("qz.vault.protection.open")));
 
         fixture.button(QStringLiteral("qz.vault.lock.now"))->setFocus(Qt::OtherFocusReason);
         fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
@@ -1641,6 +1642,43 @@ TEST(VaultModuleView, TheFieldsAreNamedAndTabMovesOnWithoutLosingAKeystroke)
         fixture.pump();
         EXPECT_EQ(fixture.model->documentsModel().selectedDocument()->body, testCase.body.toStdString());
     }
+}
+
+// On a real X server: the backup's password typed and sent with Return verifies it; the field the keyboard was in
+// leaves with that step, and the keyboard goes to 恢复并锁定 (which the next Return presses), not to the frame.
+TEST(VaultModuleViewOnRealX, AVerifiedBackupPutsTheKeyboardOnRestoreAndLock)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    ASSERT_FALSE(HasFatalFailure());
+    // The vault file itself is a backup of the space.
+    const std::filesystem::path backup = fixture.folder.path() / "备份.quorvelvault";
+    std::filesystem::copy_file(fixture.model->sessionModel().vaultDataURL(), backup);
+    ASSERT_TRUE(processUntil([&] { return fixture.window->isActiveWindow(); }));
+    VaultRestoreSheet *restore = openRestoreSheet(fixture);
+    ASSERT_NE(restore, nullptr);
+    restore->chooseButton()->click();
+    ASSERT_TRUE(fixture.panels->isOpen());
+    fixture.panels->answer(QStringList{QString::fromStdString(backup.string())});
+    fixture.pump();
+    QLineEdit *password = restore->passwordField()->field();
+    TestSupport::RealKeys keys;
+    ASSERT_TRUE(keys.tabUntil([&] { return password->hasFocus(); }));
+    ASSERT_TRUE(TestSupport::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                                      QuorvelDarireriTests::kSharedVaultPassword}));
+    ASSERT_TRUE(processUntil([&] { return password->text() == QuorvelDarireriTests::kSharedVaultPassword; }));
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    fixture.settle([&] {
+        return !fixture.model->sessionModel().busy() && fixture.model->backupModel().restorePreview().has_value();
+    });
+    ASSERT_TRUE(fixture.model->backupModel().restorePreview()) << "the backup is not verified";
+    EXPECT_TRUE(processUntil([&] { return restore->restoreButton()->hasFocus(); }))
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                                              QApplication::focusWidget()->objectName().toStdString()
+                                        : "nothing");
 }
 
 TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)

@@ -896,65 +896,38 @@ TEST(WorkbenchMiniDisplaySettings, TogglesWriteThroughTheControllerAndSourcesApp
     EXPECT_EQ(controller.calls.last(), QStringLiteral("restore"));
 }
 
-TEST(WorkbenchMiniDisplaySettings, TheSecondsToggleWritesThroughTheControllerAndWaitsForTheDate)
+TEST(WorkbenchMiniDisplaySettings, TheHeaderGridHoldsTheDateAndTheWeatherAndLeavesTheSecondsAsStored)
 {
     struct Case
     {
         const char *name;
+        const char *toggle;
         bool showDate;
         bool showSeconds;
-        bool failSaves;
-        bool enabled;
         QStringList calls;
-        bool secondsAfter;
     };
     const Case cases[] = {
-        {"seconds on beside the date", true, false, false, true, {"seconds:1"}, true},
-        {"seconds off again", true, true, false, true, {"seconds:0"}, false},
-        {"a refused save keeps the stored value", true, false, true, true, {"seconds:1"}, false},
-        {"greyed out without the date", false, false, false, false, {}, false},
+        {"the date off with seconds stored", "mini-display-date", true, true, {"header:0:1"}},
+        {"the date on with seconds stored", "mini-display-date", false, true, {"header:1:1"}},
+        {"the weather off", "mini-display-weather", true, false, {"header:1:0"}},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
         RecordingTopEntry controller;
         controller.stored.showDate = item.showDate;
+        controller.stored.showWeather = true;
         controller.stored.showSeconds = item.showSeconds;
-        controller.failSaves = item.failSaves;
         WorkbenchMiniDisplaySettings card(controller, [] { return WorkbenchMiniUsageSources{}; });
-        WBCheckbox *seconds = card.toggle(QStringLiteral("settings-mini-show-seconds"));
-        ASSERT_NE(seconds, nullptr);
-        EXPECT_EQ(seconds->text(), QStringLiteral("显示秒数"));
-        EXPECT_EQ(seconds->isChecked(), item.showSeconds);
-        EXPECT_EQ(seconds->isEnabled(), item.enabled);
-        seconds->click();
+        // Two toggles above 卡片内容: the seconds are not one of the card's choices.
+        QStringList header;
+        for (WBCheckbox *box : card.findChildren<WBCheckbox *>())
+            if (!box->objectName().startsWith(QStringLiteral("mini-display-card-")))
+                header << box->text();
+        EXPECT_EQ(header, (QStringList{QStringLiteral("日期时间"), QStringLiteral("城市天气")}));
+        card.toggle(QString::fromLatin1(item.toggle))->click();
         EXPECT_EQ(controller.calls, item.calls);
-        EXPECT_EQ(controller.stored.showSeconds, item.secondsAfter);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        seconds = card.toggle(QStringLiteral("settings-mini-show-seconds"));
-        ASSERT_NE(seconds, nullptr);
-        EXPECT_EQ(seconds->isChecked(), item.secondsAfter) << "the toggle shows what is stored";
-        if (item.failSaves) {
-            auto *error = card.findChild<QLabel *>(QStringLiteral("mini-display-error"));
-            ASSERT_NE(error, nullptr);
-            EXPECT_EQ(error->text(), QStringLiteral("无法保存 top-entry.json"));
-            // Said at once, wherever the focus is (on the switch just pressed).
-            QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(error);
-            ASSERT_NE(alert, nullptr);
-            EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
-            EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("无法保存 top-entry.json"));
-        }
+        EXPECT_EQ(controller.stored.showSeconds, item.showSeconds) << "a header change keeps the stored seconds";
     }
-
-    // Turning the date off greys the seconds out; turning it on brings them back.
-    RecordingTopEntry controller;
-    controller.stored.showDate = true;
-    WorkbenchMiniDisplaySettings card(controller, [] { return WorkbenchMiniUsageSources{}; });
-    card.toggle(QStringLiteral("mini-display-date"))->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
-    card.toggle(QStringLiteral("mini-display-date"))->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(card.toggle(QStringLiteral("settings-mini-show-seconds"))->isEnabled());
 }
 
 TEST(WorkbenchMiniDisplaySettings, AToggleSwitchedFromTheKeyboardKeepsTheFocus)
@@ -1134,8 +1107,6 @@ TEST(WorkbenchMiniDisplaySettings, RendersWithTheTopEntryRowInBothAppearances)
         for (const QString &name : {QStringLiteral("mini-display-weather"),
                                     QStringLiteral("mini-display-card-balance:6f1c2d3e-0000-4000-8000-000000000001")})
             EXPECT_EQ(left(name), left(QStringLiteral("mini-display-card-thermal"))) << name.toStdString();
-        EXPECT_EQ(left(QStringLiteral("settings-mini-show-seconds")),
-                  left(QStringLiteral("mini-display-card-capacity")));
         const QImage image =
             KitRender::renderAndSave(&host, QStringLiteral("settings-mini-display"), look.appearance, look.systemLight);
         EXPECT_FALSE(image.isNull());
