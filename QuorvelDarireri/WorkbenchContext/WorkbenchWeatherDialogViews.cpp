@@ -246,8 +246,13 @@ void WorkbenchWeatherDialog::build()
     m_clear->setObjectName(QStringLiteral("context-city-search-clear"));
     m_clear->setAccessibleName(QStringLiteral("清除城市搜索"));
     connect(m_clear, &QAbstractButton::clicked, this, [this] {
+        // The button hides with the text it cleared; the keyboard it held goes back to the field, where the person
+        // types the next search, instead of on to the next control of the dialog.
+        const bool hadKeyboard = m_clear->hasFocus();
         m_searchField->clear();
         setQuery(QString());
+        if (hadKeyboard)
+            m_searchField->setFocus(Qt::OtherFocusReason);
     });
     search->addWidget(m_clear);
     stack->addWidget(m_searchBox);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
@@ -146,6 +147,37 @@ TEST_F(WorkbenchWeatherDialogOnRealX, AClickOnARowKeepsTheKeyboardOnIt)
     ASSERT_TRUE(TestSupport::realClick(centre, row->window()->windowHandle()));
     EXPECT_TRUE(processUntil([&] { return row->isRowSelected() && row->hasFocus(); }))
         << "the focus is on " << described(QApplication::focusWidget()).toStdString();
+}
+
+// 清除城市搜索 pressed from the keyboard or clicked empties the search and leaves the keyboard in it, not on 跟随系统
+// or the first city: the button it was on hides with the text.
+TEST_F(WorkbenchWeatherDialogOnRealX, TheSearchsClearButtonLeavesTheKeyboardInTheEmptiedSearch)
+{
+    QAbstractButton *clear = dialog->findChild<QAbstractButton *>(QStringLiteral("context-city-search-clear"));
+    ASSERT_NE(clear, nullptr);
+    for (const bool byPointer : {false, true}) {
+        SCOPED_TRACE(byPointer ? "clicked" : "Space from the keyboard");
+        dialog->searchField()->setFocus(Qt::OtherFocusReason);
+        for (const char *letter : {"s", "h", "a", "n", "g"})
+            ASSERT_TRUE(keys.press(QString::fromLatin1(letter)));
+        ASSERT_TRUE(processUntil(
+            [&] { return dialog->searchField()->text() == QStringLiteral("shang") && clear->isVisible(); }));
+        if (byPointer) {
+            QPoint centre;
+            ASSERT_TRUE(processUntil([&] {
+                centre = clear->mapToGlobal(clear->rect().center());
+                return TestSupport::movePointer(centre) && clear->underMouse();
+            }));
+            ASSERT_TRUE(TestSupport::realClick(centre, clear->window()->windowHandle()));
+        } else {
+            ASSERT_TRUE(keys.tabUntil([&] { return clear->hasFocus(); }, 3))
+                << "Tab from the search went to " << described(QApplication::focusWidget()).toStdString();
+            ASSERT_TRUE(keys.press(QStringLiteral("space")));
+        }
+        ASSERT_TRUE(processUntil([&] { return dialog->searchField()->text().isEmpty() && !clear->isVisible(); }));
+        EXPECT_TRUE(processUntil([&] { return dialog->searchField()->hasFocus(); }))
+            << "the keyboard went to " << described(QApplication::focusWidget()).toStdString();
+    }
 }
 
 } // namespace WorkbenchWeatherDialogOnRealXTestCases
