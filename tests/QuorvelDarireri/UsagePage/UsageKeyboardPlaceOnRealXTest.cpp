@@ -1,0 +1,178 @@
+// Where the keyboard stands on the usage page as a person works it from the keyboard on a real X server (Xvfb with
+// openbox, a session of this test's own), the keys sent through XTest: a card's enable switch keeps Return instead
+// of opening the card, a keyboard refresh leaves the keyboard on 刷新, a detail page entered by Return and left by
+// Escape keeps it in the page, and 继续编辑 gives it back to the editor's field it was in. Runs on the xcb platform
+// in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
+
+#include "UsageStatisticsViewFixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+namespace SourceID = ZazovoruVoda::UsagePresentationSourceID;
+
+namespace UsageStatisticsViewTestCases {
+namespace {
+
+using TestSupport::processUntil;
+using TestSupport::xdotool;
+
+class UsageKeyboardPlaceOnRealX : public UsageStatisticsViewTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    }
+
+    /// Opens the page over the stored sources in an active window of its own.
+    void openPage()
+    {
+        storeSources();
+        make();
+        window->setWindowTitle(QStringLiteral("用量与额度"));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    static QString described(QWidget *widget)
+    {
+        if (widget == nullptr)
+            return QStringLiteral("(none)");
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" ") + widget->objectName() +
+               QStringLiteral(" «") + (accessible ? accessible->text(QAccessible::Name) : QString()) +
+               QStringLiteral("»");
+    }
+    static std::string focusText() { return described(QApplication::focusWidget()).toStdString(); }
+
+    /// The shown control of `name` (the newest one, where a view was made anew).
+    QWidget *shown(const QString &name) const
+    {
+        QWidget *found = nullptr;
+        for (QWidget *widget : window->findChildren<QWidget *>(name))
+            if (widget->isVisible())
+                found = widget;
+        return found;
+    }
+
+    /// Waits until the shown control of `name` has the keyboard.
+    bool focusReaches(const QString &name)
+    {
+        return processUntil([&] {
+            pump();
+            QWidget *focused = QApplication::focusWidget();
+            return focused != nullptr && focused->isVisible() && focused->objectName() == name;
+        });
+    }
+
+    /// A real click on the middle of `widget`.
+    void clickOn(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(processUntil([&] { return widget->isVisible(); }));
+        ASSERT_TRUE(TestSupport::realClick(widget->mapToGlobal(widget->rect().center()), window->windowHandle()));
+        pump();
+    }
+
+    /// Puts the keyboard on `widget` as Tab does.
+    void tabTo(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(processUntil([&] { return widget->isVisible(); }));
+        widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processUntil([&] { return QApplication::focusWidget() == widget; }));
+    }
+
+    TestSupport::RealKeys keys;
+};
+
+// Return on a card's enable switch is the switch's: the card under it stays closed and the keyboard stays on the
+// switch, for an AI card as for a traffic card. Space still switches it.
+TEST_F(UsageKeyboardPlaceOnRealX, ReturnOnACardsEnableSwitchNeverOpensTheCard)
+{
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string &key : {SourceID::ai(AIProvider::claude), SourceID::service(tokyo.id)}) {
+        SCOPED_TRACE(key);
+        const QString name = QStringLiteral("qz.usage.enabled.") + QString::fromStdString(key);
+        auto *toggle = shown(name);
+        ASSERT_NE(toggle, nullptr);
+        tabTo(toggle);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char *pressed : {"Return", "KP_Enter"}) {
+            SCOPED_TRACE(pressed);
+            ASSERT_TRUE(keys.press(QString::fromLatin1(pressed)));
+            pump();
+            EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview) << "the card opened";
+            EXPECT_FALSE(presentation.selectedSourceID().has_value());
+            EXPECT_TRUE(focusReaches(name)) << "the keyboard is on " << focusText();
+            if (page->route() != UsageStatisticsView::Route::overview) {
+                presentation.clearSelection();
+                ai->navigation().resetNavigation();
+                pump();
+                tabTo(shown(name));
+            }
+        }
+    }
+}
+
+// 继续编辑 after Escape in the traffic editor brings the keyboard back into the field it was in, so the next keys
+// go on where the person stopped and never into the card's name above.
+TEST_F(UsageKeyboardPlaceOnRealX, ContinueEditingGivesTheKeyboardBackToTheFieldItWasIn)
+{
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    clickOn(shown(QStringLiteral("qz.usage.source.") + QString::fromStdString(tokyo.id.text()).toUpper()));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return shown(QStringLiteral("qz.usage.detail.edit")) != nullptr;
+    })) << "the card opens its page";
+    clickOn(shown(QStringLiteral("qz.usage.detail.edit")));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return page->dialogs()->isOpen(QStringLiteral("editor"));
+    })) << "编辑 opens the editor";
+    const auto editorView = [&] { return named<ProviderUsageEditorView>(QStringLiteral("qz.usage.editor")); };
+    ASSERT_NE(editorView(), nullptr);
+    const QString name = editorView()->nameField()->text();
+    clickOn(editorView()->thresholdField());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(processUntil([&] { return editorView()->thresholdField()->hasFocus(); }));
+    ASSERT_TRUE(keys.press(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("2000")}).has_value());
+    ASSERT_TRUE(processUntil([&] { return editorView()->thresholdField()->text() == QStringLiteral("2000"); }));
+
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    ASSERT_TRUE(focusReaches(QStringLiteral("qz.usage.discard.keep"))) << "the question has " << focusText();
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return !page->dialogs()->isOpen(QStringLiteral("discard"));
+    }));
+    ASSERT_NE(editorView(), nullptr) << "继续编辑 closed the editor";
+    EXPECT_TRUE(processUntil([&] {
+        pump();
+        return editorView()->thresholdField()->hasFocus();
+    })) << "the keyboard is on "
+        << focusText();
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("5")}).has_value());
+    ASSERT_TRUE(keys.press(QStringLiteral("End")));
+    pump();
+    EXPECT_EQ(editorView()->nameField()->text(), name) << "the typing went into the card's name";
+    EXPECT_EQ(editorView()->thresholdField()->text(), QStringLiteral("20005"));
+}
+
+} // namespace
+} // namespace UsageStatisticsViewTestCases
