@@ -174,5 +174,95 @@ TEST_F(UsageKeyboardPlaceOnRealX, ContinueEditingGivesTheKeyboardBackToTheFieldI
     EXPECT_EQ(editorView()->thresholdField()->text(), QStringLiteral("20005"));
 }
 
+// 刷新 pressed from the keyboard disables itself while the sources answer; once they have, the keyboard is on 刷新
+// again, so the next Return refreshes once more instead of opening Token 活动 beside it.
+TEST_F(UsageKeyboardPlaceOnRealX, AKeyboardRefreshLeavesTheKeyboardOnRefresh)
+{
+    // The 搬瓦工 source with its key, so that a refresh reaches the scripted client and waits there.
+    ProviderUsageDocument document;
+    ProviderUsageConfiguration stored = server;
+    stored.credentialID = *Uuid::parse("0A1B2C3D-4E5F-4061-8273-0000000000D7");
+    sources.usageKeys.current[*stored.credentialID] = "kiwi-stored-key";
+    document.sources = {stored};
+    store(document);
+    make();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sources.usage.holds = true;
+    auto *refresh = named<WBButton>(QStringLiteral("qz.usage.refresh"));
+    tabTo(refresh);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return !refresh->isEnabled();
+    })) << "the refresh never started";
+    const int calls = sources.usage.calls;
+    sources.usage.holds = false;
+    sources.usage.releaseHeld();
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return refresh->isEnabled();
+    })) << "the refresh never ended";
+    EXPECT_TRUE(focusReaches(QStringLiteral("qz.usage.refresh"))) << "the keyboard is on " << focusText();
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    pump();
+    EXPECT_EQ(page->route(), UsageStatisticsView::Route::overview) << "the second Return left the page";
+    EXPECT_TRUE(processUntil([&] {
+        pump();
+        return sources.usage.calls > calls;
+    })) << "the second Return did not refresh";
+}
+
+// A card opened by Return starts the keyboard on its page's back button, and Escape there brings it back to the
+// card, for a traffic source, an API balance and an AI subscription, never to the window or the page's first button.
+TEST_F(UsageKeyboardPlaceOnRealX, ACardsPageOpenedByReturnStartsOnItsBackAndEscapeReturnsToTheCard)
+{
+    realAIPage = true;
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case
+    {
+        const char *name;
+        QString card;
+        UsageStatisticsView::Route route;
+        /// The back button's name on the card's page.
+        QString back;
+    };
+    const Case cases[] = {
+        {"traffic", QStringLiteral("qz.usage.source.") + QString::fromStdString(tokyo.id.text()).toUpper(),
+         UsageStatisticsView::Route::trafficDetail, QStringLiteral("qz.usage.detail.back")},
+        {"API balance", QStringLiteral("qz.usage.api.") + QString::fromStdString(balance.id().text()).toUpper(),
+         UsageStatisticsView::Route::apiDetail, QStringLiteral("qz.usage.api.back")},
+        {"AI", QStringLiteral("qz.ai.provider.claude"), UsageStatisticsView::Route::aiPage, QString()},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        tabTo(shown(row.card));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        ASSERT_TRUE(processUntil([&] {
+            pump();
+            return page->route() == row.route;
+        })) << "Return did not open the card";
+        if (row.back.isEmpty()) {
+            EXPECT_TRUE(processUntil([&] {
+                pump();
+                QWidget *focused = QApplication::focusWidget();
+                return focused != nullptr && aiPage->isAncestorOf(focused) && focused->isVisible();
+            })) << "the keyboard is on "
+                << focusText();
+        } else {
+            EXPECT_TRUE(focusReaches(row.back)) << "the keyboard is on " << focusText();
+        }
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(processUntil([&] {
+            pump();
+            return page->route() == UsageStatisticsView::Route::overview;
+        })) << "Escape did not go back";
+        EXPECT_TRUE(focusReaches(row.card)) << "the keyboard is on " << focusText();
+    }
+}
+
 } // namespace
 } // namespace UsageStatisticsViewTestCases
