@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAIQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
@@ -400,8 +401,8 @@ void UsageStatisticsView::showDetail(Route route)
     if (QWidget *focused = QApplication::focusWidget(); m_detail && focused && m_detail->isAncestorOf(focused))
         focusedName = focused->objectName();
     if (m_detail) {
-        m_detail->hide();
-        m_detail->deleteLater();
+        // Let go of the keyboard first: Qt would hand it on to the next control and scroll the page to it.
+        WorkbenchRemake::retire(m_detail);
         m_detail = nullptr;
     }
     if (route == Route::overview)

@@ -3,6 +3,8 @@
 // of opening the card, a keyboard refresh leaves the keyboard on 刷新, a detail page entered by Return and left by
 // Escape keeps it in the page, and 继续编辑 gives it back to the editor's field it was in. Runs on the xcb platform
 // in the test entry of its own (tests/CMakeLists.txt); the offscreen shards leave it out.
+#include "QuorvelDarireri/AIUsagePage/AIChartDayButton.h"
+#include "QuorvelDarireri/AIUsagePage/AIDailyQuotaChart.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
@@ -261,6 +263,40 @@ TEST_F(UsageKeyboardPlaceOnRealX, ACardsPageOpenedByReturnStartsOnItsBackAndEsca
             return page->route() == UsageStatisticsView::Route::overview;
         })) << "Escape did not go back";
         EXPECT_TRUE(focusReaches(row.card)) << "the keyboard is on " << focusText();
+    }
+}
+
+// The daily chart on an AI card's page: a focused day column is picked by Return and the keypad's Enter as by Space.
+TEST_F(UsageKeyboardPlaceOnRealX, ADayColumnOfTheDailyChartIsPickedByReturnEnterAndSpace)
+{
+    realAIPage = true;
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    clickOn(shown(QStringLiteral("qz.ai.provider.claude")));
+    ASSERT_FALSE(HasFatalFailure());
+    AIDailyQuotaChart *chart = nullptr;
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        chart = aiPage->findChild<AIDailyQuotaChart *>();
+        return chart != nullptr && chart->isVisible() && chart->findChildren<AIChartDayButton *>().size() > 3;
+    })) << "the card's page shows no chart";
+    const QList<AIChartDayButton *> days = chart->findChildren<AIChartDayButton *>();
+    struct Case
+    {
+        const char *key;
+        AIChartDayButton *day;
+    };
+    for (const Case &row : {Case{"Return", days.at(1)}, Case{"KP_Enter", days.at(2)}, Case{"space", days.at(3)}}) {
+        SCOPED_TRACE(row.key);
+        tabTo(row.day);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto before = chart->selectedDate();
+        ASSERT_TRUE(keys.press(QString::fromLatin1(row.key)));
+        EXPECT_TRUE(processUntil([&] {
+            pump();
+            return chart->selectedDate() != before && chart->selectedDate().has_value();
+        })) << "the day was not picked";
+        EXPECT_TRUE(row.day->hasFocus()) << "the keyboard is on " << focusText();
     }
 }
 
