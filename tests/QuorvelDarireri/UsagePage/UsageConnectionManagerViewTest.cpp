@@ -1639,6 +1639,26 @@ TEST_F(UsageConnectionManagerOnRealX, ARefusedOrFailedSaveLeavesTheKeyboardInThe
         })) << "the keyboard is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     }
+
+    // The refusals were the discarded draft's: with the sheet gone, the page raises none of them as its own error.
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return manager().confirmingDiscard(); })) << "Escape did not ask";
+    WBButton *discard = nullptr;
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        discard = named<WBButton>(QStringLiteral("qz.usage.manager.discard"));
+        return discard != nullptr && discard->isVisible();
+    })) << "the question shows no 放弃修改";
+    ASSERT_TRUE(keys.tabUntil([&] { return discard->hasFocus(); })) << "Tab never reaches 放弃修改";
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        return sheet() == nullptr;
+    })) << "放弃修改 left the sheet open";
+    pump();
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")))
+        << "the page raised " << page->noticeMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(traffic->errorMessage(), std::nullopt);
 }
 
 } // namespace UsageConnectionManagerViewTestCases
