@@ -300,5 +300,48 @@ TEST_F(UsageKeyboardPlaceOnRealX, ADayColumnOfTheDailyChartIsPickedByReturnEnter
     }
 }
 
+// The privacy help opened from the AI sources page starts on 知道了, so Return closes it and gives the keyboard back
+// to 来源与隐私说明 instead of opening the browser at the help's link.
+TEST_F(UsageKeyboardPlaceOnRealX, TheHelpOpensOnItsDoneButtonSoReturnClosesIt)
+{
+    realAIPage = true;
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    clickOn(shown(QStringLiteral("qz.ai.provider.claude")));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return shown(QStringLiteral("qz.ai.detail.manageSources")) != nullptr;
+    })) << "the card's page shows no 管理来源";
+    tabTo(shown(QStringLiteral("qz.ai.detail.manageSources")));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return shown(QStringLiteral("qz.ai.sources.help")) != nullptr;
+    })) << "管理来源 did not open the sources";
+    tabTo(shown(QStringLiteral("qz.ai.sources.help")));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return ai->dialogs().dialog().has_value();
+    })) << "the help did not open";
+    EXPECT_TRUE(processUntil([&] {
+        pump();
+        QWidget *focused = QApplication::focusWidget();
+        const auto *button = qobject_cast<QAbstractButton *>(focused);
+        return button != nullptr && button->isVisible() && button->text() == QStringLiteral("知道了");
+    })) << "the help opened with the keyboard on "
+        << focusText();
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    EXPECT_TRUE(processUntil([&] {
+        pump();
+        return !ai->dialogs().dialog().has_value();
+    })) << "Return did not close the help";
+    EXPECT_TRUE(opener.opened.empty()) << "Return opened the browser";
+    EXPECT_TRUE(focusReaches(QStringLiteral("qz.ai.sources.help"))) << "the keyboard is on " << focusText();
+}
+
 } // namespace
 } // namespace UsageStatisticsViewTestCases
