@@ -343,5 +343,43 @@ TEST_F(UsageKeyboardPlaceOnRealX, TheHelpOpensOnItsDoneButtonSoReturnClosesIt)
     EXPECT_TRUE(focusReaches(QStringLiteral("qz.ai.sources.help"))) << "the keyboard is on " << focusText();
 }
 
+// In the AI alert dialog too, 继续编辑 after Escape gives the keyboard back to the control the edit was made on (the
+// switch flipped, the second field typed in), never to the dialog's first field or its last focused button.
+TEST_F(UsageKeyboardPlaceOnRealX, ContinueEditingInTheAlertDialogReturnsToTheEditedControl)
+{
+    realAIPage = true;
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    clickOn(shown(QStringLiteral("qz.ai.provider.claude")));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return shown(QStringLiteral("qz.ai.alert")) != nullptr;
+    })) << "the card's page shows no 提醒设置";
+    tabTo(shown(QStringLiteral("qz.ai.alert")));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return shown(QStringLiteral("qz.ai.alert.critical")) != nullptr;
+    })) << "提醒设置 opened no dialog";
+    struct Case
+    {
+        const char *control;
+        const char *keys;
+    };
+    for (const Case &row : {Case{"qz.ai.alert.enabled", "space"}, Case{"qz.ai.alert.critical", "8"}}) {
+        SCOPED_TRACE(row.control);
+        const QString name = QString::fromLatin1(row.control);
+        tabTo(shown(name));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(keys.press(QString::fromLatin1(row.keys)));
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(focusReaches(QStringLiteral("qz.ai.discard.keep"))) << "the question has " << focusText();
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(focusReaches(name)) << "the keyboard is on " << focusText();
+    }
+}
+
 } // namespace
 } // namespace UsageStatisticsViewTestCases
