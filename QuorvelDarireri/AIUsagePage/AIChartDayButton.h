@@ -1,6 +1,9 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/ButtonKeys.h"
+
 #include <QAbstractButton>
+#include <QKeyEvent>
 
 namespace QuorvelDarireri {
 
@@ -17,6 +20,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {}
+    /// A focused day is picked by Return and the keypad's Enter as by Space, like every button of the program.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!ButtonKeys::takeReturn(*this, *event))
+            QAbstractButton::keyPressEvent(event);
+    }
 };
 
 } // namespace QuorvelDarireri

@@ -159,8 +159,11 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
                                                 : QStringLiteral("qz.ai.dialog.confirm"));
         connect(confirmButton, &WBButton::clicked, this, [this] { confirm(); });
         actions << cancel << confirmButton;
-    } else if (m_manual == nullptr && m_alert == nullptr && m_claude == nullptr && m_preview == nullptr) {
-        auto *done = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true));
+    }
+    WBButton *done = nullptr;
+    if (m_dialog.kind != Kind::removePrice && m_dialog.kind != Kind::disconnect && m_manual == nullptr &&
+        m_alert == nullptr && m_claude == nullptr && m_preview == nullptr) {
+        done = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true));
         connect(done, &WBButton::clicked, this, close);
         actions << done;
     }
@@ -169,6 +172,9 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         new AIDialogShell(heading, close, body, actions,
                           surroundings.contentHeight ? surroundings.contentHeight : windowContentHeight(parent));
     shell->setObjectName(modalIdentifier(m_dialog));
+    // The help opens on 知道了, not on its link above it: Return there closes the help rather than open a browser.
+    if (m_dialog.kind == Kind::help && done != nullptr)
+        shell->setInitialFocus(done);
     shell->setAccessibleName(heading);
     layout->addWidget(shell);
     m_shell = shell;

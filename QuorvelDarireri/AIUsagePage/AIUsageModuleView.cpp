@@ -281,6 +281,8 @@ void AIUsageModuleView::rebuild()
     // the link to another section) goes on in the new one instead of falling to the header's first button as the
     // old one hides: the same control when the section shows the same destination, else the new one's first.
     const WorkbenchRemake::Held held(m_section);
+    // A control in sight when the person chose on it (a page size that makes the list longer) stays in sight.
+    const bool heldInSight = held.control() != nullptr && !held.control()->visibleRegion().isEmpty();
     const bool sameDestination = m_shownDestination && *m_shownDestination == destination;
     // The chart going away is not the pointer leaving it: its pick stays page state for the chart that follows.
     if (m_tokenChart)
@@ -325,8 +327,13 @@ void AIUsageModuleView::rebuild()
     // opener's name in the new section, which it finds only among shown ones.
     if (isVisible())
         made->show();
-    if (held.holds() && (!sameDestination || held.restore(made) == nullptr))
+    if (!held.holds())
+        return;
+    QWidget *restored = sameDestination ? held.restore(made) : nullptr;
+    if (restored == nullptr)
         WorkbenchFocusTakeOver::takeOver(made);
+    else if (heldInSight)
+        WorkbenchScrollView::revealInEnclosingSoon(restored, 12);
 }
 
 void AIUsageModuleView::goBack()

@@ -415,6 +415,10 @@ void UsageConnectionManager::commit(CommitRequest request)
             return;
         if (!saved || !self->m_providerUsage) {
             const auto message = self->m_providerUsage ? self->m_providerUsage->errorMessage() : std::nullopt;
+            // The reason is this draft's and the sheet shows it: left with the model, the usage page would raise
+            // it again as its own error once the draft is discarded.
+            if (message)
+                self->m_providerUsage->setErrorMessage(std::nullopt);
             return self->commitFailed(
                 ProviderUsageFailure::unavailable(message.value_or("连接未保存，请重试。")).message());
         }

@@ -93,6 +93,8 @@ UsageConnectionFormView::UsageConnectionFormView(UsageConnectionManagerView &she
 
     m_error = Kit::text(QString(), 11, WBText::Role::warning, true, this);
     m_error->setObjectName(QStringLiteral("qz.usage.manager.error"));
+    // Never a Tab stop, but the keyboard can be put on it where a refusal names no field to correct.
+    m_error->setFocusPolicy(Qt::ClickFocus);
     column->addWidget(m_error);
     m_notice = Kit::text(QString(), 11, WBText::Role::text, true, this);
     m_notice->setObjectName(QStringLiteral("qz.usage.manager.notice"));
@@ -222,6 +224,11 @@ void UsageConnectionFormView::synchronize()
         revealError();
     m_notice->setContent(QString::fromStdString(manager.notice().value_or("")));
     m_notice->setVisible(manager.notice().has_value());
+}
+
+QWidget *UsageConnectionFormView::errorLine() const
+{
+    return m_error;
 }
 
 void UsageConnectionFormView::revealError()

@@ -33,6 +33,8 @@ public:
     /// Sets the cards side by side when both their minimum widths fit in `width`, stacked otherwise.
     void setFormWidth(int width);
     void synchronize();
+    /// The line that gives the reason of a refused or failed step; shown only while there is one.
+    QWidget *errorLine() const;
 
 private:
     void buildCards(QBoxLayout *column);

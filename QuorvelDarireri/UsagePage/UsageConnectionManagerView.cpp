@@ -14,15 +14,18 @@
 #include "QuorvelDarireri/UsageSources/ProviderUsageModel.h"
 #include "QuorvelDarireri/UsageSources/UsagePresentationModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -305,13 +308,40 @@ void UsageConnectionManagerView::synchronize()
     if (!m_manager || m_synchronizing)
         return;
     m_synchronizing = true;
+    const bool busy = m_manager->busy();
+    if (busy && !m_wasBusy) {
+        QWidget *focused = QApplication::focusWidget();
+        m_heldWhileBusy = focused != nullptr && isAncestorOf(focused) ? focused : nullptr;
+    }
     syncLayout();
     m_list->synchronize();
-    m_close->setEnabled(!m_manager->busy());
+    m_close->setEnabled(!busy);
     m_form->synchronize();
     m_footer->synchronize();
+    const bool finished = m_wasBusy && !busy;
+    m_wasBusy = busy;
     m_synchronizing = false;
     m_dialogs->synchronize();
+    if (finished)
+        handBackKeyboard();
+}
+
+void UsageConnectionManagerView::handBackKeyboard()
+{
+    const QPointer<QWidget> held = std::exchange(m_heldWhileBusy, nullptr);
+    // The person moved it meanwhile (a dialog the step raised has it, or a control of the sheet still takes it).
+    QWidget *focused = QApplication::focusWidget();
+    if (focused != nullptr && focused != m_close && WorkbenchFocusReturn::takesKeyboardFocus(focused))
+        return;
+    if (!isVisible() || !m_manager || m_manager->confirmingDiscard())
+        return;
+    if (held && isAncestorOf(held) && WorkbenchFocusReturn::takesKeyboardFocus(held)) {
+        held->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The step's control is gone or stays disabled: its reason, where the sheet shows one.
+    if (QWidget *reason = m_form->errorLine(); reason != nullptr && reason->isVisible())
+        reason->setFocus(Qt::OtherFocusReason);
 }
 
 void UsageConnectionManagerView::syncLayout()

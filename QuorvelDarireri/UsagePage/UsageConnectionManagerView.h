@@ -122,6 +122,8 @@ private:
     void buildHeader(QBoxLayout *column);
     void buildContent(QBoxLayout *column);
     void syncLayout();
+    /// Once the manager has finished: the keyboard back on the control that started the step, else on the reason.
+    void handBackKeyboard();
 
     QPointer<UsageConnectionManager> m_manager;
     Models m_models;
@@ -130,6 +132,10 @@ private:
     std::optional<double> m_heightOverride;
     bool m_synchronizing = false;
     bool m_synchronizePending = false;
+    /// Whether the manager was working at the last synchronization, and the control that had the keyboard when it
+    /// began: the sheet disables its controls meanwhile, and the keyboard comes back there.
+    bool m_wasBusy = false;
+    QPointer<QWidget> m_heldWhileBusy;
 
     WBButton *m_close = nullptr;
     QWidget *m_content = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace QuorvelDarireri {
 
@@ -60,6 +61,17 @@ void UsageEnableToggle::place()
 {
     const QWidget *card = parentWidget();
     move(card->width() - kInset - width(), kInset);
+}
+
+void UsageEnableToggle::keyPressEvent(QKeyEvent *event)
+{
+    // The switch leaves Return to what holds it, and what holds it here is the card: the key would open the card
+    // from its switch. A switch over a card keeps the key and does nothing with it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool UsageEnableToggle::eventFilter(QObject *watched, QEvent *event)

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAIQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAPIBalanceCard.h"
@@ -316,6 +317,8 @@ void UsageStatisticsView::synchronize()
     // Another section of the page's own starts at the top of the window's page scroll, as the AI page's do; a
     // rebuild of the same one for new readings keeps the place.
     const bool sameSection = m_everShown && route == m_route && shownSource == m_shownSource;
+    const bool changesSection = m_everShown && !sameSection;
+    const Route previous = m_route;
     if (m_everShown && route != Route::aiPage && !sameSection)
         WorkbenchScrollView::scrollEnclosingToTop(this);
     m_everShown = true;
@@ -328,6 +331,11 @@ void UsageStatisticsView::synchronize()
     QWidget *coming = route == Route::aiPage ? m_models.aiPage : m_content;
     const bool handsFocus = leaving != nullptr && coming != nullptr && leaving->isVisible() && focus != nullptr &&
                             leaving->isAncestorOf(focus);
+    // Within the page's own content the shown part changes under the keyboard too: a card's page starts on its
+    // back button, and the overview comes back on the card that was opened.
+    const bool focusInContent = focus != nullptr && m_content->isAncestorOf(focus);
+    if (changesSection && previous == Route::overview && (focusInContent || handsFocus))
+        m_openedFrom = m_overview->isAncestorOf(focus) ? focus->objectName() : QString();
     if (m_models.aiPage)
         m_models.aiPage->setVisible(route == Route::aiPage);
     m_content->setVisible(route != Route::aiPage);
@@ -340,10 +348,21 @@ void UsageStatisticsView::synchronize()
             showDetail(route);
         }
     }
-    if (handsFocus)
-        WorkbenchFocusTakeOver::takeOver(coming);
+    if (changesSection && (handsFocus || focusInContent))
+        placeKeyboard(route, coming);
     m_dialogs->synchronize();
     m_synchronizing = false;
+}
+
+void UsageStatisticsView::placeKeyboard(Route route, QWidget *coming)
+{
+    if (route == Route::trafficDetail || route == Route::apiDetail) {
+        WorkbenchFocusTakeOver::takeOver(m_detail, route == Route::apiDetail ? QStringLiteral("qz.usage.api.back")
+                                                                             : QStringLiteral("qz.usage.detail.back"));
+        return;
+    }
+    const QString opener = route == Route::overview ? std::exchange(m_openedFrom, QString()) : QString();
+    WorkbenchFocusTakeOver::takeOver(route == Route::overview ? m_overview : coming, opener);
 }
 
 void UsageStatisticsView::pruneSelections()
@@ -382,8 +401,8 @@ void UsageStatisticsView::showDetail(Route route)
     if (QWidget *focused = QApplication::focusWidget(); m_detail && focused && m_detail->isAncestorOf(focused))
         focusedName = focused->objectName();
     if (m_detail) {
-        m_detail->hide();
-        m_detail->deleteLater();
+        // Let go of the keyboard first: Qt would hand it on to the next control and scroll the page to it.
+        WorkbenchRemake::retire(m_detail);
         m_detail = nullptr;
     }
     if (route == Route::overview)
@@ -437,7 +456,20 @@ void UsageStatisticsView::syncToolbar()
     const bool busy = (m_models.ai && m_models.ai->isRefreshing()) ||
                       (m_models.traffic && !m_models.traffic->refreshing().empty()) ||
                       (m_models.api && !m_models.api->refreshing().empty());
+    if (busy == !m_refresh->isEnabled())
+        return;
+    // 刷新 pressed from the keyboard disables itself for the refresh, and Qt hands the keyboard on to the next
+    // button; once the refresh ends it comes back, unless the person has moved it meanwhile.
+    const bool held = busy && m_refresh->hasFocus();
     m_refresh->setEnabled(!busy);
+    if (held) {
+        m_refreshStandIn = QApplication::focusWidget();
+    } else if (!busy && m_refreshStandIn) {
+        const bool untouched = QApplication::focusWidget() == m_refreshStandIn.data();
+        m_refreshStandIn = nullptr;
+        if (untouched && m_refresh->isVisible())
+            m_refresh->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void UsageStatisticsView::syncRecovery()

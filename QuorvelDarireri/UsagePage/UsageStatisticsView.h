@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/ServiceUsage/APIBalanceConfiguration.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -83,6 +84,8 @@ private:
     void syncRecovery();
     void syncFilter();
     void showDetail(Route route);
+    /// Gives the keyboard to the part `route` shows, which replaced the one that held it.
+    void placeKeyboard(Route route, QWidget *coming);
     void pruneSelections();
     void registerCardKeys();
     QWidget *makeCard(const std::string &key);
@@ -99,6 +102,9 @@ private:
     /// The source the shown detail is of; none on the overview and the AI page.
     std::optional<ZazovoruVoda::Uuid> m_shownSource;
     bool m_everShown = false;
+    /// The name of the control the keyboard stood on when the overview was left (a card, Token 活动); back on the
+    /// overview the keyboard goes to that control again.
+    QString m_openedFrom;
     QVBoxLayout *m_pages;
     /// The page's own content: the overview or a source's detail.
     QWidget *m_content;
@@ -106,6 +112,8 @@ private:
     QWidget *m_detail = nullptr;
     QVBoxLayout *m_detailHost;
     WBButton *m_refresh = nullptr;
+    /// Where Qt passed the keyboard when 刷新 disabled itself under it; it goes back to 刷新 from there.
+    QPointer<QWidget> m_refreshStandIn;
     QWidget *m_recovery = nullptr;
     QVBoxLayout *m_recoveryColumn = nullptr;
     QString m_recoveryText;

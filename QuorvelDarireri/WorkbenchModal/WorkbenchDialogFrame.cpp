@@ -71,10 +71,13 @@ void WorkbenchDialogFrame::setTitle(const QString &title)
 {
     if (title == m_title)
         return;
+    // A close button named for its dialog follows the title; one given a name of its own ("关闭弹窗") keeps it.
+    const bool namedByTitle = m_close->accessibleName() == QStringLiteral("关闭") + m_title;
     m_title = title;
     setAccessibleName(title);
     m_titleLabel->setText(title);
-    m_close->setAccessibleName(QStringLiteral("关闭") + title);
+    if (namedByTitle)
+        m_close->setAccessibleName(QStringLiteral("关闭") + title);
 }
 
 WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<void()> dismiss, QWidget *content,

@@ -21,6 +21,10 @@ QWidget *WorkbenchModalCoordinator::openerNow() const
     if (!m_hostWindow)
         return nullptr;
     QWidget *focused = m_hostWindow->window()->focusWidget();
+    // Escape takes the focus from the dialog before asking it to close: a question it asks then (a discard prompt)
+    // was opened from the control the keyboard was last on.
+    if (focused == nullptr && m_lastKeyboardFocus && WorkbenchFocusReturn::takesKeyboardFocus(m_lastKeyboardFocus))
+        return m_lastKeyboardFocus;
     if (focused == nullptr || WorkbenchFocusReturn::takesKeyboardFocus(focused) || !m_lastKeyboardFocus ||
         !WorkbenchFocusReturn::takesKeyboardFocus(m_lastKeyboardFocus))
         return focused;

@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
@@ -630,8 +631,21 @@ TEST(AIDialogShellTest, TheCloseButtonIsNamedForTheDialogItCloses)
     AIDialogShell shell(
         QStringLiteral("提醒设置"), [&closes] { ++closes; }, new QLabel(QStringLiteral("正文")), {}, std::nullopt);
     EXPECT_EQ(shell.closeButton()->accessibleName(), QStringLiteral("关闭弹窗"));
+    // A new title (the connection preview's once its check ends) renames the dialog, never its close button.
+    shell.setTitle(QStringLiteral("连接 Claude 来源"));
+    EXPECT_EQ(shell.accessibleName(), QStringLiteral("连接 Claude 来源"));
+    EXPECT_EQ(shell.closeButton()->accessibleName(), QStringLiteral("关闭弹窗"));
     shell.closeButton()->click();
     EXPECT_EQ(closes, 1);
+}
+
+// Any other dialog's close button is named 关闭 + its title, and follows the title when it changes.
+TEST(AIDialogShellTest, AFrameCloseButtonNamedByItsTitleFollowsTheTitle)
+{
+    WorkbenchDialogFrame frame(QStringLiteral("配置用量"), [] {}, new QLabel(QStringLiteral("正文")), {});
+    EXPECT_EQ(frame.closeButton()->accessibleName(), QStringLiteral("关闭配置用量"));
+    frame.setTitle(QStringLiteral("编辑连接"));
+    EXPECT_EQ(frame.closeButton()->accessibleName(), QStringLiteral("关闭编辑连接"));
 }
 
 } // namespace AISharedPartsTestCases

@@ -1735,6 +1735,7 @@ TEST_F(AIUsageModuleViewTest, TheQuotaFilePreviewIsTitledForItsSourceOnceTheChec
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(shell->accessibleName(), QStringLiteral("连接 Claude 来源"));
         EXPECT_EQ(shell->titleLabel()->text(), QStringLiteral("连接 Claude 来源"));
+        EXPECT_EQ(shell->closeButton()->accessibleName(), QStringLiteral("关闭弹窗")) << "the new title renamed it";
         auto *confirm = inDialog<WBButton>(QStringLiteral("qz.ai.connection.confirm"));
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->isEnabled(), row.connects);

@@ -28,6 +28,7 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
+#include "QuorvelDarireri/Support/XdoTool.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
@@ -50,6 +51,7 @@
 #include "ZazovoruVoda/Fixtures/FakeUsageCredentialStores.h"
 #include "ZazovoruVoda/Fixtures/FakeUsageQueries.h"
 #include "ZazovoruVoda/Fixtures/FakeWallClock.h"
+#include "ZazovoruVoda/ServiceUsage/APIBalanceFailure.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageStore.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationSourceID.h"
 
@@ -1578,6 +1580,85 @@ TEST_F(UsageConnectionManagerOnRealX, ReturnInTheKeyFieldStartsTheSavesVerificat
         pump();
         return !manager().busy() && (manager().notice().has_value() || manager().error().has_value());
     })) << "the verification never answered in the sheet";
+}
+
+// A save the manager refuses or that fails leaves the keyboard in the field Return was typed in, not on nothing:
+// the sheet's controls wait while it works and take the keyboard back once it has answered, for a refusal of the
+// sheet's own (an IPRoyal order not read yet, a 搬瓦工 instance without its key) and for a failed verification
+// (DeepSeek's balance service out of reach).
+TEST_F(UsageConnectionManagerOnRealX, ARefusedOrFailedSaveLeavesTheKeyboardInTheFieldItStartedFrom)
+{
+    balanceClient.reply = [](const APIBalanceConfiguration &) -> APIBalanceSnapshot {
+        throw APIBalanceFailure::transport();
+    };
+    make();
+    window->setWindowTitle(QStringLiteral("用量与额度"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(realClick(named(QStringLiteral("qz.usage.configure"))));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return sheet() != nullptr && sheet()->isVisible(); }))
+        << "配置用量 opened no sheet";
+    struct Case
+    {
+        const char *service;
+        const char *field;
+        const char *typed;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"IPRoyal", "qz.usage.manager.resource", "12345", "请先读取此订单的额度，确认连接有效。"},
+        {"搬瓦工", "qz.usage.manager.resource", "123", "请输入此实例的 API Key，以验证查询连接。"},
+        {"DeepSeek API", "qz.usage.manager.secret", "sk7", "未能连接余额服务，请检查网络后重试。"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.service);
+        ASSERT_TRUE(chooseService(QString::fromUtf8(row.service))) << "the service could not be chosen";
+        WBTextField *field = nullptr;
+        ASSERT_TRUE(TestSupport::processUntil([&] {
+            pump();
+            field = nullptr;
+            for (auto *each : sheet()->findChildren<WBTextField *>(QString::fromLatin1(row.field)))
+                if (each->isVisible())
+                    field = each;
+            return field != nullptr;
+        })) << "the form shows no such field";
+        ASSERT_TRUE(realClick(field));
+        ASSERT_TRUE(TestSupport::processUntil([&] { return field->hasFocus(); }));
+        ASSERT_TRUE(keys.press(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(TestSupport::xdotool({QStringLiteral("type"), QString::fromLatin1(row.typed)}).has_value());
+        ASSERT_TRUE(TestSupport::processUntil([&] { return field->text() == QString::fromLatin1(row.typed); }));
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        ASSERT_TRUE(TestSupport::processUntil([&] {
+            pump();
+            return !manager().busy() && manager().error() == std::optional<std::string>(row.reason);
+        })) << "the sheet did not refuse: "
+            << manager().error().value_or("no reason");
+        EXPECT_TRUE(TestSupport::processUntil([&] {
+            pump();
+            return field->hasFocus();
+        })) << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+
+    // The refusals were the discarded draft's: with the sheet gone, the page raises none of them as its own error.
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return manager().confirmingDiscard(); })) << "Escape did not ask";
+    WBButton *discard = nullptr;
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        discard = named<WBButton>(QStringLiteral("qz.usage.manager.discard"));
+        return discard != nullptr && discard->isVisible();
+    })) << "the question shows no 放弃修改";
+    ASSERT_TRUE(keys.tabUntil([&] { return discard->hasFocus(); })) << "Tab never reaches 放弃修改";
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        return sheet() == nullptr;
+    })) << "放弃修改 left the sheet open";
+    pump();
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")))
+        << "the page raised " << page->noticeMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(traffic->errorMessage(), std::nullopt);
 }
 
 } // namespace UsageConnectionManagerViewTestCases

@@ -11,6 +11,10 @@
 #include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
 
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageDocuments.h"
+
 #include "UsageStatisticsViewFixture.h"
 
 #include <QApplication>
@@ -114,6 +118,64 @@ TEST_F(UsageTokenHistoryFiltersOnRealX, AChoiceInAFilterKeepsTheKeyboardOnItSoRe
         ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
         ASSERT_TRUE(processUntil([&] { return select(name) != nullptr && select(name)->choicePanel() == nullptr; }));
     }
+}
+
+// 每页 16 条 chosen from the keyboard lengthens the list above the select: the select, still holding the keyboard,
+// is scrolled back into sight instead of standing below the window's edge.
+TEST_F(UsageTokenHistoryFiltersOnRealX, APageSizeThatLengthensTheListKeepsItsSelectInSight)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    std::vector<AITokenRecord> records;
+    for (int index = 0; index < 40; ++index)
+        records.push_back({"record-" + std::to_string(index), AIProvider::codex, kNow.addingSeconds(-60 * (index + 1)),
+                           "gpt-5", AITokenCounts{1000 + index, 0, 0, 0}});
+    AITokenLedger ledger(kNow.addingSeconds(-40 * 86400));
+    ledger.merge(records, kNow);
+    const std::filesystem::path data = workbench() / "AI" / "AIUsage";
+    std::filesystem::create_directories(data);
+    AITokenLedgerStore{data / AIUsageDocuments::kTokenLedgerFileName}.save(ledger);
+    realAIPage = true;
+    // A window low enough that sixteen rows push the select below its edge.
+    make(1100, 640);
+    window->activateWindow();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); })) << "the window takes the keyboard";
+    ASSERT_TRUE(click(named<WBButton>(QStringLiteral("qz.usage.tokens"))));
+    const auto tab = [&] {
+        for (QWidget *each : aiPage->findChildren<QWidget *>(QStringLiteral("qz.ai.history.tab.1")))
+            if (each->isVisible())
+                return each;
+        return static_cast<QWidget *>(nullptr);
+    };
+    ASSERT_TRUE(processUntil([&] {
+        return ai->navigation().destination() == AIUsageDestination::history() && tab() != nullptr;
+    })) << "Token 活动 did not open the records";
+    const QString name = QStringLiteral("qz.ai.history.page-size");
+    TestSupport::RealKeys keys;
+    // The records tab, from the keyboard as the rest.
+    tab()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processUntil([&] { return tab()->hasFocus(); }));
+    ASSERT_TRUE(keys.press(QStringLiteral("space")));
+    ASSERT_TRUE(processUntil([&] { return select(name) != nullptr; })) << "the records tab shows no page size";
+    ASSERT_TRUE(keys.tabUntil([&] { return select(name) != nullptr && select(name)->hasFocus(); }))
+        << "Tab never reaches the select";
+    const auto inSight = [&] {
+        WBPopUpButton *button = select(name);
+        if (button == nullptr)
+            return false;
+        const QRect shown = button->visibleRegion().boundingRect();
+        return shown.height() == button->height();
+    };
+    ASSERT_TRUE(processUntil(inSight)) << "Tab left the select out of sight";
+    ASSERT_TRUE(keys.press(QStringLiteral("space")));
+    ASSERT_TRUE(processUntil([&] { return listOpen(name); })) << "Space opened no list";
+    ASSERT_TRUE(keys.press(QStringLiteral("Down")));
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    ASSERT_TRUE(processUntil([&] {
+        return select(name) != nullptr && select(name)->titleOfSelectedItem() == QStringLiteral("每页 16 条");
+    })) << "16 was not chosen";
+    EXPECT_TRUE(processUntil([&] { return select(name)->hasFocus() && inSight(); }))
+        << "the select is out of sight; the keyboard is on " << focusName();
 }
 
 } // namespace UsageStatisticsViewTestCases

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/UsagePage/UsageDetailRow.h"
 
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFormatting.h"
@@ -345,7 +346,8 @@ TEST_F(UsageTrafficDetailTest, TheRecoveryNoticesSayWhatFailedAndTheFolderButton
         told.join(QLatin1Char('\n')).contains(QStringLiteral("AI 本机文件读取失败，原文件已保留并暂停对应写入。")))
         << told.join(QLatin1Char('\n')).toStdString();
     click(done);
-    ASSERT_TRUE(processUntil([&] { return named<WBButton>(QStringLiteral("qz.usage.notice.done")) == nullptr; }));
+    ASSERT_TRUE(
+        TestSupport::processUntil([&] { return named<WBButton>(QStringLiteral("qz.usage.notice.done")) == nullptr; }));
     // "sources.json" failed first, yet the list is in ascending order.
     const QStringList aiTexts = texts(QStringLiteral("qz.usage.recovery.ai"));
     EXPECT_TRUE(aiTexts.contains(QStringLiteral("model-prices.json、sources.json 读取失败，原件已保留。")))
