@@ -680,7 +680,12 @@ class Sweep:
             return False
         if item_name not in self.judged_items:
             self.judged_items.add(item_name)
-            self.judge_return(page, item, "navigation item", suffix_done)
+            if self.judge_return(page, item, "navigation item", suffix_done):
+                # The navigation item stays where it was: the keyboard stays on it or goes into the new page.
+                header = self.header_paths()
+                stays = lambda node: node.name in (item_name, item_name + "，当前页面") or (
+                    node.path not in header and self.outside_dialogs(node))
+                self.judge_landing(page, "a page change by Return", stays, element=item_name)
         if not suffix_done():
             press([item], item.name, item.role)
             self.wait(suffix_done)
