@@ -1326,6 +1326,28 @@ class Sweep:
             reopen()
         self.not_judged_buttons("设置", self.workbench, set(SETTINGS_TABS) | {"通用，当前页面"})
 
+    def judge_custom_scope(self):
+        """The cleaning start page with its own folders chosen (自选目录): Tab top to bottom through the tiles and
+        the footer (取消, 保存范围, 开始扫描), then 取消 puts the scope back."""
+        view = "空间清理 · 自选目录"
+        if not self.reset() or not self.navigate("空间清理"):
+            return
+        if not press(lite_walk(self.workbench), "自选目录", Atspi.Role.RADIO_BUTTON) or not self.wait(
+                lambda: self.find("添加位置"), BOUND):
+            self.row(view, "自选目录", "Tab goes through the view top to bottom, each stop in view", "NOT JUDGED",
+                     "choosing 自选目录 shows no scope to save")
+            return
+        self.walked_view(view)
+        tree.settle(self.workbench, 0.3)
+        self.judge_tab_order(view)
+        self.row(view, "移除位置", "Tab goes through the view top to bottom, each stop in view", "NOT JUDGED",
+                 "a folder tile and its remove button show only once a location is added, through the system's "
+                 "folder chooser, which this session has not")
+        cancel = self.find("取消", {BUTTON})
+        if cancel is not None:
+            press([cancel], "取消")
+            self.wait(lambda: not self.find("添加位置"), BOUND)
+
     def judge_meter_popover(self):
         """The device page's meter pop-over, opened from a tile's style button while the layout is edited."""
         view = "设备状态 · 编辑布局"
@@ -1380,6 +1402,8 @@ def main():
                       "the field shows only over a connected system calendar, which this session has not")
         if not only or "私密空间" in only:
             sweep.sweep_private_space()
+        if not only or "空间清理" in only:
+            sweep.judge_custom_scope()
         if not only or "设备状态" in only:
             sweep.judge_meter_popover()
             sweep.judge_live_focus("设备状态", "CPU 使用率卡片")
