@@ -105,7 +105,8 @@ TEST(DesktopCardsViewOnRealX, TheFocusStaysInTheCardsPanelWhenAPressedControlRem
 // on the first control of the page, though the list's window had the keys when the panel was made anew.
 TEST(DesktopCardsViewOnRealX, AChoiceFromACardsListKeepsTheKeyboardOnItsSelect)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
     std::vector<DesktopCardPreference> cards = {dragged(DesktopCardKind::device), dragged(DesktopCardKind::today)};
     DesktopCardsView *view = nullptr;
     DesktopCardsView::Hooks hooks;
