@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -202,12 +203,9 @@ void SpaceCleaningHomeView::build()
     m_start->setLabel({QStringLiteral("开始扫描"), QStringLiteral("viewfinder"), {}, {}});
     m_start->setObjectName(QStringLiteral("space-cleaning-start"));
     m_start->setAccessibleName(QStringLiteral("开始扫描"));
-    // Both go with the editor they close: the keyboard stays beside them, on 开始扫描, rather than falling through to
-    // the page's foot (else to the scope choice that stays).
-    const auto leaveEditor = [this](QAbstractButton *pressed) {
-        if (pressed->hasFocus())
-            (m_start->isEnabled() ? static_cast<QWidget *>(m_start) : m_custom)->setFocus(Qt::OtherFocusReason);
-    };
+    // Both go with the editor they close: the keyboard stays beside them, on 开始扫描 (else on the scope choice that
+    // stays), rather than falling through to the page's foot; decided once the page shows the saved scope again.
+    const auto leaveEditor = [this](QAbstractButton *pressed) { m_keyboardBesideActions = pressed->hasFocus(); };
     connect(m_cancelScope, &QAbstractButton::clicked, this, [this, leaveEditor] {
         leaveEditor(m_cancelScope);
         m_model.scan().cancelScopeEditor();
@@ -375,6 +373,8 @@ void SpaceCleaningHomeView::synchronize()
     m_applyScope->setEnabled(m_model.scan().isScopeDraftValid());
     const bool emptyCustom = custom && effectiveGroups().empty() && effectiveFolders().empty();
     m_start->setEnabled(!busy && !error && !emptyCustom);
+    if (std::exchange(m_keyboardBesideActions, false))
+        (m_start->isEnabled() ? static_cast<QWidget *>(m_start) : m_custom)->setFocus(Qt::OtherFocusReason);
 
     const bool showsPrevious = !m_model.results().items().empty() && !scope;
     m_previous->setVisible(showsPrevious);
