@@ -479,7 +479,7 @@ void theRulesByKeys(SpaceCleaningPageKeysOnRealX &test)
 // method and cleanup controls; with an item's details open beside the list, the rows come before the pane's
 // collapse button, its actions and then the footer. Every stop is named: no scroll area of the list, the pane or a
 // sub-page is a silent stop of its own (the rules sub-page, which only explains, is read as one region named as its
-// heading).
+// heading); on an empty history Tab goes from the search straight on to the page's foot.
 TEST_P(SpaceCleaningPageTabOnRealX, TabWalksTheViewTopToBottomOverNamedStopsOnly)
 {
     const TabWalk &walk = GetParam();
@@ -527,7 +527,8 @@ INSTANTIATE_TEST_SUITE_P(EachView, SpaceCleaningPageTabOnRealX,
                                                  detailsThenTheFirstTab,
                                                  {"按文件大小排序", "选择 setup-tool.deb", "折叠项目详情", "快速预览",
                                                   "在文件管理器中查看", "移入废纸篓", "记住处理方式"}},
-                                         TabWalk{"TheRulesSubPage", theRulesByKeys, {"扫描与保护规则"}}),
+                                         TabWalk{"TheRulesSubPage", theRulesByKeys, {"扫描与保护规则"}},
+                                         TabWalk{"TheHistoryFromItsSearch", theHistory, {"覆盖范围与保留规则"}}),
                          [](const testing::TestParamInfo<TabWalk> &info) { return std::string(info.param.name); });
 
 // ----- Counting a protected folder's size from the keyboard -----
