@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultRow.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSubpageFocus.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -156,6 +157,8 @@ SpaceCleaningDetailPane::SpaceCleaningDetailPane(SpaceCleaningModel &model, QWid
 
     m_scroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, this);
     m_scroll->setObjectName(QStringLiteral("space-cleaning-detail-scroll"));
+    // Not a stop of its own: Tab goes to the controls inside, which the area brings into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     // The last 20 points of the scrolling part fade out, so a cut line reads as "more below".
     m_fade = new SpaceCleaningBottomFade(m_scroll->viewport(), kFadeHeight);
@@ -237,29 +240,58 @@ void SpaceCleaningDetailPane::synchronize(const CleaningItemDisplay &item, const
     const int kept = sameItem ? m_scroll->verticalScrollBar()->value() : 0;
     // The content is made anew: a control pressed from the keyboard (the box just ticked, "确认测试用途") keeps the
     // focus in its new copy, and a declaration that opens or closes under it hands the focus on.
+    // The size section's one button changes with the measurement (仅统计占用, 停止统计, 重新统计占用): pressed, its
+    // successor takes the keyboard, so that 停止统计 is where the person pressed, not some thirty Tabs away.
     QWidget *focused = QApplication::focusWidget();
-    const QString focusedName =
-        focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused) ? focused->objectName() : QString();
+    const bool focusInContent = focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused);
+    const QString focusedName = focusInContent ? focused->objectName() : QString();
+    QWidget *sizeBefore =
+        focusInContent ? m_scroll->widget()->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size"))
+                       : nullptr;
+    const bool focusInSize = sizeBefore && sizeBefore->isAncestorOf(focused);
     QWidget *content = makeContent(item, zone, confirming);
-    delete m_scroll->takeWidget();
+    // The old content goes while the keyboard is already on its successor: a focused control deleted first would
+    // hand the keyboard on to the next control of the window (its header, as often as not) and scroll there.
+    QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
+    // The content's controls stand between the collapse button and the actions in Tab order, as on screen: made
+    // anew, they would otherwise come after everything else of the window.
+    orderTabChain({m_header, content, m_actions});
     if (!focusedName.isEmpty()) {
         QWidget *again = content->findChild<QWidget *>(focusedName);
+        if (!again && focusInSize)
+            if (QWidget *size = content->findChild<QWidget *>(QStringLiteral("space-cleaning-directory-size")))
+                again = size->findChild<WBButton *>();
         if (!again)
             again = content->findChild<QWidget *>(declarationOpen()
                                                       ? QStringLiteral("space-cleaning-test-purpose-acknowledgement")
                                                       : QStringLiteral("space-cleaning-present-test-purpose"));
-        if (again && again->isEnabled())
+        if (again && again->isEnabled()) {
             again->setFocus(Qt::OtherFocusReason);
+            m_keptInView = again;
+        } else if (focused == QApplication::focusWidget()) {
+            // Nothing of the kind in the new content: the nearest control of the pane, its collapse button.
+            (m_collapse->isEnabled() ? static_cast<QWidget *>(m_collapse) : m_preview)->setFocus(Qt::OtherFocusReason);
+        }
     }
+    delete old;
     // The scroll area fills a widget it adopts; the pane's surface shows through instead.
     content->setAutoFillBackground(false);
     if (sameItem) {
-        // What the item shows changed (a count went on, the box was ticked): the reader stays where they were.
+        // What the item shows changed (a count went on, the box was ticked): the reader stays where they were, and
+        // the control that took the keyboard over stays in view. Once the new content has its height: before, the
+        // scroll range is that of an empty area and any position would fall back to the top.
         QPointer<WorkbenchScrollView> scroll(m_scroll);
-        QTimer::singleShot(0, this, [scroll, kept] {
-            if (scroll)
-                scroll->verticalScrollBar()->setValue(kept);
+        QTimer::singleShot(0, this, [this, scroll, kept] {
+            if (!scroll)
+                return;
+            if (QWidget *shown = scroll->widget(); shown && shown->layout())
+                shown->layout()->activate();
+            QApplication::sendPostedEvents(scroll->widget(), QEvent::LayoutRequest);
+            scroll->verticalScrollBar()->setValue(kept);
+            if (m_keptInView && m_keptInView->hasFocus())
+                scroll->ensureWidgetVisible(m_keptInView, 0, 12);
+            m_keptInView = nullptr;
         });
     }
     if (!sameItem) {

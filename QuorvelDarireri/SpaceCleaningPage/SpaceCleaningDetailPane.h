@@ -74,6 +74,8 @@ private:
     WBButton *m_preview = nullptr;
     WBButton *m_reveal = nullptr;
     std::vector<std::pair<QString, QString>> m_facts;
+    /// The control that took the keyboard over in content made anew, brought into view once it is laid out.
+    QPointer<QWidget> m_keptInView;
 };
 
 } // namespace QuorvelDarireri

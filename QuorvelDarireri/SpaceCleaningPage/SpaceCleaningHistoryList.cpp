@@ -141,6 +141,8 @@ SpaceCleaningHistoryList::SpaceCleaningHistoryList(CleaningHistorySearchModel &s
               .sparesKept = {}})
 {
     setObjectName(QStringLiteral("space-cleaning-history-scroll"));
+    // Not a stop of its own: Tab goes to the rows' controls, which the list brings into view.
+    setFocusPolicy(Qt::NoFocus);
     m_canvas = new QWidget;
     setWidget(m_canvas);
     // The scroll area fills its content by default; the card's surface shows through instead.

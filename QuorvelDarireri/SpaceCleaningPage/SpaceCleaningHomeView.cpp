@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -201,8 +203,17 @@ void SpaceCleaningHomeView::build()
     m_start->setLabel({QStringLiteral("开始扫描"), QStringLiteral("viewfinder"), {}, {}});
     m_start->setObjectName(QStringLiteral("space-cleaning-start"));
     m_start->setAccessibleName(QStringLiteral("开始扫描"));
-    connect(m_cancelScope, &QAbstractButton::clicked, this, [this] { m_model.scan().cancelScopeEditor(); });
-    connect(m_applyScope, &QAbstractButton::clicked, this, [this] { m_model.scan().applyScopeDraft(); });
+    // Both go with the editor they close: the keyboard stays beside them, on 开始扫描 (else on the scope choice that
+    // stays), rather than falling through to the page's foot; decided once the page shows the saved scope again.
+    const auto leaveEditor = [this](QAbstractButton *pressed) { m_keyboardBesideActions = pressed->hasFocus(); };
+    connect(m_cancelScope, &QAbstractButton::clicked, this, [this, leaveEditor] {
+        leaveEditor(m_cancelScope);
+        m_model.scan().cancelScopeEditor();
+    });
+    connect(m_applyScope, &QAbstractButton::clicked, this, [this, leaveEditor] {
+        leaveEditor(m_applyScope);
+        m_model.scan().applyScopeDraft();
+    });
     connect(m_start, &QAbstractButton::clicked, this, [this] {
         if (onScopeScreen())
             m_model.scan().applyScopeDraft();
@@ -337,9 +348,9 @@ void SpaceCleaningHomeView::synchronize()
     SpaceCleaningScopeDetail::State detail;
     detail.group = m_activeRange;
     detail.included = m_model.scan().includesScopeGroup(m_activeRange, scope);
-    // A refused range filters nothing (no scan starts with it): the detail names no filter then, so that the typed
-    // range never reads as the one in force. The size row says why it was refused.
-    if (largeFiles && !error)
+    // The sentence follows the range as typed, a refused one too: the size row right above says why it is refused
+    // and 开始扫描 stays off meanwhile, so the typed text never reads as a filter in force.
+    if (largeFiles)
         detail.sizeDescription = sizeFilterDescription();
     detail.compact = m_metrics.isTight;
     detail.locations = locations[static_cast<std::size_t>(m_activeRange)];
@@ -362,6 +373,8 @@ void SpaceCleaningHomeView::synchronize()
     m_applyScope->setEnabled(m_model.scan().isScopeDraftValid());
     const bool emptyCustom = custom && effectiveGroups().empty() && effectiveFolders().empty();
     m_start->setEnabled(!busy && !error && !emptyCustom);
+    if (std::exchange(m_keyboardBesideActions, false))
+        (m_start->isEnabled() ? static_cast<QWidget *>(m_start) : m_custom)->setFocus(Qt::OtherFocusReason);
 
     const bool showsPrevious = !m_model.results().items().empty() && !scope;
     m_previous->setVisible(showsPrevious);
@@ -385,6 +398,13 @@ void SpaceCleaningHomeView::synchronize()
 
 void SpaceCleaningHomeView::rebuildLocations()
 {
+    // A remove button that had the keyboard goes with its tile: the keyboard goes on to the tile that takes its
+    // place (the next one, else the one before), else back to 添加位置, never to nothing.
+    std::optional<std::size_t> focusedTile;
+    QWidget *focused = QApplication::focusWidget();
+    for (std::size_t at = 0; at < m_locationTiles.size(); ++at)
+        if (focused && m_locationTiles[at]->isAncestorOf(focused))
+            focusedTile = at;
     for (SpaceCleaningLocationTile *tile : m_locationTiles)
         delete tile;
     m_locationTiles.clear();
@@ -407,6 +427,20 @@ void SpaceCleaningHomeView::rebuildLocations()
         // stand over the card's foot; the folders the page opens with stay where they are.
         if (!firstShowing && std::find(before.begin(), before.end(), folder) == before.end())
             revealAdded(tile);
+    }
+    // The tiles stand between 添加位置 and the start actions, and Tab takes them in that order: made after the start
+    // actions, they would otherwise come after 取消 and 开始扫描.
+    QWidget *previous = m_addLocation;
+    for (SpaceCleaningLocationTile *tile : m_locationTiles) {
+        QWidget::setTabOrder(previous, tile->removeButton());
+        previous = tile->removeButton();
+    }
+    if (focusedTile) {
+        QWidget *next = m_locationTiles.empty()
+                            ? static_cast<QWidget *>(m_addLocation)
+                            : m_locationTiles[std::min(*focusedTile, m_locationTiles.size() - 1)]->removeButton();
+        next->setFocus(Qt::OtherFocusReason);
+        revealAdded(next);
     }
 }
 

@@ -131,6 +131,8 @@ private:
     QWidget *m_locations = nullptr;
     WBText *m_locationsHeader = nullptr;
     WBButton *m_addLocation = nullptr;
+    /// 取消 or 保存范围 had the keyboard when pressed: the next update puts it beside them.
+    bool m_keyboardBesideActions = false;
     std::vector<SpaceCleaningLocationTile *> m_locationTiles;
     QWidget *m_actions = nullptr;
     SpaceCleaningActionSummary *m_summary = nullptr;

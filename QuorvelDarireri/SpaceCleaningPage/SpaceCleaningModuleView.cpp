@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -113,29 +114,20 @@ void SpaceCleaningModuleView::rebuildHeader()
     const SpaceCleaningHeaderContent content = SpaceCleaningHeaderContent::of(m_model);
 
     std::optional<WBPageBack> back;
-    // A sub-page or the cleanup question is a dialog: an Escape nothing inside took cancels it, as its way back does.
-    // The history and the results are pages: their way back takes an Escape that nothing inside them took.
+    // No way back takes Escape: the results' one drops a finished scan, the others leave what the person reads, and
+    // an Escape meant for something inside (a details pane) must never cost that.
+    const auto backTo = [busy](const QString &title, const QString &identifier, std::function<void()> action) {
+        return WBPageBack{title, QStringLiteral("chevron.left"), busy, identifier, false, std::move(action)};
+    };
     if (dialog && dialog->kind != CleaningDialog::Kind::purpose)
-        back = WBPageBack{qtext(m_model.dialogReturnTitle()),
-                          QStringLiteral("chevron.left"),
-                          busy,
-                          QStringLiteral("space-cleaning-dialog-return"),
-                          true,
-                          [this] { m_model.dismissDialog(); }};
+        back = backTo(qtext(m_model.dialogReturnTitle()), QStringLiteral("space-cleaning-dialog-return"),
+                      [this] { m_model.dismissDialog(); });
     else if (screen == CleaningScreen::history && m_actions.closeHistory)
-        back = WBPageBack{qtext(m_model.historyReturnTitle()),
-                          QStringLiteral("chevron.left"),
-                          busy,
-                          QStringLiteral("space-cleaning-history-return"),
-                          true,
-                          m_actions.closeHistory};
+        back = backTo(qtext(m_model.historyReturnTitle()), QStringLiteral("space-cleaning-history-return"),
+                      m_actions.closeHistory);
     else if (screen == CleaningScreen::results)
-        back = WBPageBack{QStringLiteral("扫描设置"),
-                          QStringLiteral("chevron.left"),
-                          busy,
-                          QStringLiteral("space-cleaning-edit-scope"),
-                          true,
-                          [this] { m_model.returnToStart(); }};
+        back = backTo(QStringLiteral("扫描设置"), QStringLiteral("space-cleaning-edit-scope"),
+                      [this] { m_model.returnToStart(); });
     const bool rescan = !subpage && screen == CleaningScreen::results;
     const bool history = !subpage && screen != CleaningScreen::history && bool(m_actions.openHistory);
     const bool reconciling = m_model.history().isReconcilingHistory() && screen != CleaningScreen::history;
@@ -252,6 +244,7 @@ QWidget *SpaceCleaningModuleView::processingPage()
         auto *body = new SpaceCleaningProcessingBody(m_model, m_processingTrack, nullptr);
         auto *scroll = new WorkbenchScrollView(body, Qt::Vertical, true, surface);
         scroll->setWidgetResizable(false);
+        placeScrollStop(scroll, QString());
         surface->contentLayout()->addWidget(scroll, 1);
         if (m_actions.cancelProcessing) {
             auto *bar = new QWidget(surface);
@@ -307,6 +300,7 @@ QWidget *SpaceCleaningModuleView::dialogPage()
         // worker): the card follows each new height.
         content->installEventFilter(this);
         m_dialogContent = content;
+        placeScrollStop(m_dialogScroll, SpaceCleaningHeaderContent::of(m_model).title);
     } else {
         m_dialogContent->synchronize();
     }
@@ -431,6 +425,9 @@ void SpaceCleaningModuleView::synchronize()
     } else if (newlyShown && m_wasHistory && focusInside) {
         m_historyFocus.closed(this, m_body);
     }
+    m_questionFocus.synchronized(this, m_model.dialog() && m_model.dialog()->kind == CleaningDialog::Kind::confirm,
+                                 focusInside ? focusedName : QString(),
+                                 shown == m_results ? m_results->footer()->cleanupButton() : nullptr);
     // A visit of the history lasts while it is shown: back from a sub-page in its place, the page starts afresh.
     m_wasHistory = shown == m_historyPage;
 }

@@ -126,6 +126,7 @@ private:
     /// Where the keyboard goes when a run's outcome shows.
     SpaceCleaningOutcomeFocus m_outcomeFocus;
     /// The control whose press opened the shown sub-page, where the keyboard goes back when it closes.
+    SpaceCleaningQuestionFocus m_questionFocus;
     SpaceCleaningSubpageFocus m_subpageFocus;
     /// The control whose press opened the history, where the keyboard goes back when the history closes.
     SpaceCleaningSubpageFocus m_historyFocus;

@@ -180,6 +180,8 @@ SpaceCleaningResultList::SpaceCleaningResultList(SpaceCleaningModel &model, QWid
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
+    // Not a stop of its own: Tab goes to the rows' controls, which the list brings into view.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 int SpaceCleaningResultList::rowTop(std::size_t index) const
@@ -330,6 +332,31 @@ void SpaceCleaningResultList::materialize()
         m_trailing->setGeometry(0, rowTop(m_boundSize), m_canvas->width(), trailingHeight());
         m_trailing->show();
     }
+    orderTabs();
+}
+
+void SpaceCleaningResultList::orderTabs()
+{
+    // Rows are made as they come into view and handed on to other items as the list scrolls, so their place in
+    // the window's Tab chain is where they were made (after the detail pane and the footer below). Tab takes them
+    // in the order they stand, right after the control above the list, and then what follows the rows. The list
+    // itself is no stop, so its own place in the chain says nothing: the control above is named by the card.
+    QWidget *previous = m_tabAnchor;
+    if (previous == nullptr)
+        return;
+    const auto place = [&](QWidget *region) {
+        for (QWidget *control : region->findChildren<QWidget *>())
+            if ((control->focusPolicy() & Qt::TabFocus) && control->focusProxy() == nullptr) {
+                if (previous->nextInFocusChain() != control)
+                    QWidget::setTabOrder(previous, control);
+                previous = control;
+            }
+    };
+    for (const auto &[index, row] : m_rows.live())
+        if (row)
+            place(row);
+    if (m_trailing)
+        place(m_trailing);
 }
 
 } // namespace QuorvelDarireri

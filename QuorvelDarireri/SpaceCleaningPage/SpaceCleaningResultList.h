@@ -33,6 +33,9 @@ public:
     /// Reads the model again: the projection, the rows' states, the scroll requests and the state after the rows.
     void synchronize(bool wide, const QTimeZone &zone, bool confirming);
 
+    /// The control that stands right above the list, after which Tab takes the rows.
+    void setTabAnchor(QWidget *control) { m_tabAnchor = control; }
+
     /// The row widgets bound now, by index in `visibleItems`.
     const WBRecycledList<SpaceCleaningResultRow>::LiveRows &liveRows() const { return m_rows.live(); }
     /// The bound row of an item, if it has one now.
@@ -57,6 +60,9 @@ private:
     void rebuildTrailing();
     SpaceCleaningResultRow *bindRow(SpaceCleaningResultRow *row, std::size_t index);
     void materialize();
+    /// Lays the rows' controls, in the order the rows stand, and then those after the rows into the Tab chain
+    /// right after the control above the list.
+    void orderTabs();
     int trailingHeight() const;
 
     SpaceCleaningModel &m_model;
@@ -69,6 +75,7 @@ private:
     std::size_t m_boundSize = 0;
     WBRecycledList<SpaceCleaningResultRow> m_rows;
     QPointer<QWidget> m_trailing;
+    QPointer<QWidget> m_tabAnchor;
     QString m_trailingKey;
     bool m_first = true;
     ZazovoruVoda::Uuid m_resetID;

@@ -222,6 +222,8 @@ SpaceCleaningResultsCard::SpaceCleaningResultsCard(SpaceCleaningModel &model, QW
             [this] { m_model.results().setSortKey(m_model.results().sortKey()); });
 
     m_list = new SpaceCleaningResultList(model, this);
+    // The direction button is the last of the header's controls, shown or not.
+    m_list->setTabAnchor(m_sortDirection);
 
     m_summarized = new WBButton(QString(), WBTextActionButtonStyle(), this);
     m_summarized->setObjectName(QStringLiteral("space-cleaning-summarized-protection"));

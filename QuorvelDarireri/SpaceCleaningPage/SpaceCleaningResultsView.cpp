@@ -34,6 +34,8 @@ SpaceCleaningResultsView::SpaceCleaningResultsView(SpaceCleaningModel &model, QW
     m_stackedContent = new QWidget;
     m_stacked = new WorkbenchScrollView(m_stackedContent, Qt::Vertical, true, this);
     m_stacked->setObjectName(QStringLiteral("space-cleaning-results-stack"));
+    // Not a stop of its own: Tab goes through the list's and the pane's controls, which it brings into view.
+    m_stacked->setFocusPolicy(Qt::NoFocus);
     m_stacked->setWidgetResizable(false);
     m_stacked->hide();
     m_footer = new SpaceCleaningSelectionFooter(model, this);

@@ -383,6 +383,8 @@ SpaceCleaningScanView::SpaceCleaningScanView(SpaceCleaningModel &model, QWidget 
     m_scroll = new WorkbenchScrollView(body, Qt::Vertical, true, m_surface);
     m_scroll->setObjectName(QStringLiteral("space-cleaning-scan-scroll"));
     m_scroll->setWidgetResizable(false);
+    // Not a stop of its own: the page's one control, 停止扫描, stands below it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_surface->contentLayout()->addWidget(m_scroll, 1);
     m_surface->contentLayout()->addWidget(new SpaceCleaningScanRule(14, m_surface));
     m_stop = new WBButton(QStringLiteral("停止扫描"), WBButtonStyle());

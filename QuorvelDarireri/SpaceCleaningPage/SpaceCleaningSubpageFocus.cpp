@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
 
@@ -25,6 +26,16 @@ void orderTabChain(std::initializer_list<QWidget *> regions)
         if (chain[at - 1]->nextInFocusChain() != chain[at])
             QWidget::setTabOrder(chain[at - 1], chain[at]);
     WorkbenchRemake::placeCompoundsBeforeTheirParts(shown);
+}
+
+void placeScrollStop(QAbstractScrollArea *area, const QString &name)
+{
+    auto *scroll = qobject_cast<QScrollArea *>(area);
+    QWidget *content = scroll != nullptr ? scroll->widget() : nullptr;
+    const bool controls = content != nullptr && firstControl(content) != nullptr;
+    const bool region = !controls && !name.isEmpty();
+    area->setFocusPolicy(region ? Qt::StrongFocus : Qt::NoFocus);
+    area->setAccessibleName(region ? name : QString());
 }
 
 QWidget *firstControl(QWidget *page)
@@ -61,6 +72,18 @@ void SpaceCleaningSubpageFocus::closed(QWidget *root, QWidget *page)
     });
     m_opener = nullptr;
     m_openerName.clear();
+}
+
+void SpaceCleaningQuestionFocus::synchronized(QWidget *root, bool confirming, const QString &focusedName,
+                                              QWidget *asker)
+{
+    const bool closed = m_wasConfirming && !confirming;
+    m_wasConfirming = confirming;
+    if (!closed || asker == nullptr || focusedName != QStringLiteral("space-cleaning-dialog-return"))
+        return;
+    QWidget *now = QApplication::focusWidget();
+    if ((now == nullptr || !root->isAncestorOf(now)) && asker->isEnabled())
+        asker->setFocus(Qt::OtherFocusReason);
 }
 
 void SpaceCleaningOutcomeFocus::runShown(bool focusWasInside)

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QAbstractScrollArea;
 #include <initializer_list>
 
 namespace QuorvelDarireri {
@@ -11,6 +13,11 @@ namespace QuorvelDarireri {
 /// region made again later (a header, a footer made anew for what they show) would otherwise come last in the
 /// window, after the page below it.
 void orderTabChain(std::initializer_list<QWidget *> regions);
+
+/// Whether Tab stops on the scroll area `area` itself: not when its content holds a control (Tab goes through those,
+/// and the area brings each into view); one whose content only explains is read and scrolled from the keyboard as
+/// one region named `name` (the sub-page's heading), or no stop when `name` is empty.
+void placeScrollStop(QAbstractScrollArea *area, const QString &name);
 
 /// The first control of `page` in Tab order that is shown and enabled, where the keyboard goes on a page that took
 /// the place of the one whose control the person pressed, which went with it; none when it has none.
@@ -31,6 +38,20 @@ public:
 private:
     QPointer<QWidget> m_opener;
     QString m_openerName;
+};
+
+/// Where the keyboard goes when the cleanup question closes by the page header's way back: the button went with the
+/// header made anew, and the keyboard goes back to the cleanup button that asked the question.
+class SpaceCleaningQuestionFocus
+{
+public:
+    /// The page inside `root` was made again; `confirming`: the question is open now; `focusedName`: the name of
+    /// the control inside the page that had the keyboard before (empty: none); `asker`: the shown results' cleanup
+    /// button, none on another page.
+    void synchronized(QWidget *root, bool confirming, const QString &focusedName, QWidget *asker);
+
+private:
+    bool m_wasConfirming = false;
 };
 
 /// Where the keyboard goes when a cleaning run ends: the control that started it went with its page as the run

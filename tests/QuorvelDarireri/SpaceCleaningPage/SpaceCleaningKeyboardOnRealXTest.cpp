@@ -1,9 +1,9 @@
 // The keyboard on the cleaning pages on a real X server (Xvfb with openbox, a session of this test's own), the keys
-// typed through the X server as a person types them, over a real scan of a temporary home: Escape in the sub-pages
-// and the cleanup confirmation, and where the keyboard stands once a scan has ended. The window's header stands
-// before the page, as the workbench's appearance button does, so that a keyboard that falls out of the page is seen
-// landing there. Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the offscreen shards
-// leave it out.
+// typed through the X server as a person types them, over a real scan of a temporary home: Escape and the way back
+// in the sub-pages and the cleanup confirmation, and where the keyboard stands once a scan has ended. The window's
+// header stands before the page, as the workbench's appearance button does, so that a keyboard that falls out of the
+// page is seen landing there. Runs on the xcb platform in the test entry of its own (tests/CMakeLists.txt); the
+// offscreen shards leave it out.
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
@@ -182,10 +182,11 @@ class SpaceCleaningEscapeOnRealX : public SpaceCleaningKeyboardOnRealX, public :
 {
 };
 
-// Escape closes a cleaning sub-page (the rules, the restore and permanent-delete questions of the history) and the
-// results' permanent-delete question, wherever the keyboard is inside it, and the keyboard goes back to the control
-// that opened it; nothing was changed on disk. Escape with Shift held is not taken: the sub-page stays.
-TEST_P(SpaceCleaningEscapeOnRealX, EscapeClosesTheSubPageOrQuestionAndTheKeyboardGoesBackToItsOpener)
+// Escape never closes a cleaning sub-page (the rules, the restore and permanent-delete questions of the history)
+// nor the results' permanent-delete question, wherever the keyboard is inside it, Shift held or not: it stays open
+// with the keyboard where it was. Its way back, pressed from the keyboard, closes it and the keyboard goes back to
+// the control that opened it; nothing was changed on disk.
+TEST_P(SpaceCleaningEscapeOnRealX, EscapeLeavesTheSubPageOrQuestionOpenAndItsWayBackReturnsTheKeyboardToItsOpener)
 {
     const EscapeCase &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(c.route(*this));
@@ -199,15 +200,20 @@ TEST_P(SpaceCleaningEscapeOnRealX, EscapeClosesTheSubPageOrQuestionAndTheKeyboar
         inside->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(processUntil([&] { return inside->hasFocus(); }));
     }
-    ASSERT_NO_FATAL_FAILURE(key("shift+Escape"));
-    EXPECT_EQ(cleaning().dialog(), opened) << "Shift+Escape was taken";
+    QWidget *before = QApplication::focusWidget();
+    ASSERT_NE(before, nullptr);
+    for (const char *escape : {"shift+Escape", "Escape"}) {
+        SCOPED_TRACE(escape);
+        ASSERT_NO_FATAL_FAILURE(key(escape));
+        EXPECT_EQ(cleaning().dialog(), opened) << "Escape closed it";
+        EXPECT_EQ(QApplication::focusWidget(), before) << "the keyboard went to " << focusName().toStdString();
+    }
 
-    ASSERT_NO_FATAL_FAILURE(key("Escape"));
+    ASSERT_NO_FATAL_FAILURE(pressByKey(QStringLiteral("space-cleaning-dialog-return")));
     EXPECT_TRUE(processUntil([&] {
         settlePage();
         return !cleaning().dialog().has_value();
-    })) << "Escape left it open, the keyboard on "
-        << focusName().toStdString();
+    })) << "its way back left it open";
     // The history makes its rows again from its search's worker, which the fixture steps.
     EXPECT_TRUE(processUntil([&] {
         settlePage();
@@ -215,8 +221,9 @@ TEST_P(SpaceCleaningEscapeOnRealX, EscapeClosesTheSubPageOrQuestionAndTheKeyboar
         return focused != nullptr && focused->objectName() == opener;
     })) << "the keyboard is on "
         << focusName().toStdString();
-    if (c.trashed)
+    if (c.trashed) {
         EXPECT_EQ(trashListed().size(), 1u) << "Escape acted on the Trash";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

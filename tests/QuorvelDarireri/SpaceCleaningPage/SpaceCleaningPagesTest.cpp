@@ -421,13 +421,13 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
 
     struct Row
     {
-        const char *minimum, *maximum, *sentence;
+        const char *minimum, *maximum, *sentence, *filter;
     };
     const Row rows[] = {
-        {"abc", "", "请输入大于 0 的有效最小大小。"},
-        {"0", "", "请输入大于 0 的有效最小大小。"},
-        {"500", "100", "最大大小须不小于最小大小，或留空表示不限。"},
-        {"500", "x", "最大大小须不小于最小大小，或留空表示不限。"},
+        {"abc", "", "请输入大于 0 的有效最小大小。", "按不小于 abc MB 筛选。"},
+        {"0", "", "请输入大于 0 的有效最小大小。", "按不小于 0 MB 筛选。"},
+        {"500", "100", "最大大小须不小于最小大小，或留空表示不限。", "按 500–100 MB 筛选。"},
+        {"500", "x", "最大大小须不小于最小大小，或留空表示不限。", "按 500–x MB 筛选。"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.minimum);
@@ -444,8 +444,8 @@ TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStar
         EXPECT_EQ(alert->text(QAccessible::Name), QString::fromUtf8(row.sentence));
         // The last typed text stays in the field and in the model: nothing typed is thrown away.
         EXPECT_EQ(QString::fromStdString(model->scan().minimumFileSize()), QString::fromUtf8(row.minimum));
-        // The refused range filters nothing: the scope's detail names no filter, never the range just refused.
-        EXPECT_FALSE(detail->inspectionText().startsWith(QStringLiteral("按")))
+        // The scope's detail names the range as typed; the error above it says why it is refused.
+        EXPECT_TRUE(detail->inspectionText().startsWith(QString::fromUtf8(row.filter)))
             << detail->inspectionText().toStdString();
     }
     type(minimum, QStringLiteral("200"));
