@@ -20,7 +20,12 @@ such a user hears wrong:
     keyboard on the brand, nowhere or a nameless surface, and 继续编辑 or 知道了 on a failed 连接系统日历 that do not
     give it back to the control the person was on;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
-    not in the tree, or whose item the arrows reach is the focus of nothing on the bus;
+    not in the tree, is not named after its trigger, whose item the arrows reach is the focus of nothing on the bus,
+    or whose Escape leaves the keyboard off the control that opened it;
+  - the launcher's keys view as a list whose rows the arrows do not reach or leave out of view, or whose key card
+    opened by Return does not give the keyboard back to its row;
+  - the binding manager putting the keyboard on a row out of view (Tab round the dialog, Shift+Tab from 完成, the
+    return from an editor), and an application row of its editor that Return does not pick;
   - a choice list (a select's rows) whose row the arrows reach is not the focus, with the chosen one told by a word in
     every row's name instead of its selected state;
   - a pop-over of choices or actions (外观主题, a desktop card's menu) that opens with the keyboard on its frame, takes
@@ -29,6 +34,7 @@ Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 """
 
 import importlib.util
+import json
 import os
 import subprocess
 import sys
@@ -238,9 +244,10 @@ def right_click(node):
         pump(0.01)
 
 
-def check_menu(program, opener, titles, *opening, focused=False, pointer=False, named=None):
+def check_menu(program, opener, titles, *opening, focused=False, pointer=False, named=None, back_to=None):
     """Opens a menu from `opener` by `opening` keys and reads it: the items `titles` are in the tree, and Down makes
-    one of them the focus, heard over the bus and found from the root. With `named`, the menu's own name ends so."""
+    one of them the focus, heard over the bus and found from the root. With `named`, the menu's own name ends so.
+    With `back_to`, Escape must put the keyboard back on the control of that name (the opener)."""
     program.focused.clear()
     if pointer:
         tree.activate_window(program.title)
@@ -276,6 +283,17 @@ def check_menu(program, opener, titles, *opening, focused=False, pointer=False, 
                         f"{focused.label() if focused is not None else 'nothing in the tree'}")
     key("Escape")
     pump(0.5)
+    if back_to is not None:
+        heard = None
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            heard = focused_anywhere(program)
+            if heard is not None and heard.name == back_to:
+                break
+            pump(0.2)
+        if heard is None or heard.name != back_to:
+            problems.append(f"{opener.name}: Escape leaves the keyboard on {focused_label(program)}, "
+                            f"not on {back_to}")
     return problems
 
 
@@ -299,12 +317,185 @@ def route_launcher_menus(program, workbench):
     if more is None:
         problems.append("the applications view shows no 应用显示与排序")
     else:
-        problems += check_menu(program, more, ["横向翻页", "纵向列表", "刷新列表", "管理扫描范围"], "space")
+        problems += check_menu(program, more, ["横向翻页", "纵向列表", "刷新列表", "管理扫描范围"], "space",
+                               named="应用显示与排序", back_to="应用显示与排序")
     tile = find(panel, lambda node: node.name.startswith("计算器") and node.role in BUTTON_ROLES | {
         Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL}, 20.0)
     if tile is None:
         return problems + ["the applications view shows no tile 计算器"]
-    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], pointer=True)
+    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], pointer=True,
+                           named="计算器 的操作", back_to=tile.name)
+    return problems
+
+
+def focused_in(window, seconds=5.0, test=None):
+    """The element of `window` that holds the focus (for which `test` holds, when given), waited for."""
+    deadline = time.monotonic() + seconds
+    while True:
+        node = next((node for node in walk(window) if node.states.contains(Atspi.StateType.FOCUSED)
+                     and (test is None or test(node))), None)
+        if node is not None or time.monotonic() > deadline:
+            return node
+        pump(0.1)
+
+
+def inside(node, box):
+    """Whether `node` lies wholly within the screen box `box` (x, y, width, height)."""
+    x, y, width, height = extents(node)
+    return box[0] <= x and x + width <= box[0] + box[2] and box[1] <= y and y + height <= box[1] + box[3]
+
+
+def is_list_row(node):
+    return node.role in BUTTON_ROLES and " · " in node.name
+
+
+def route_launcher_list_keys(program, workbench):
+    """The launcher's keys view laid out as a list (布局 by Space, 列表 by a click): the menu is named after its
+    trigger and Escape gives the keyboard back to it; Down from the 动作 tab reaches the first row, Down walks the
+    rows with the one that has the keyboard in view, Return on an unbound row opens its key card and Escape on the
+    card puts the keyboard back on that row."""
+    panel = open_launcher(program)
+    program.title = "Quorvel 启动器"
+    layout = find(panel, lambda node: node.name == "按键显示方式" and node.role in BUTTON_ROLES)
+    if layout is None:
+        return ["the keys view shows no 按键显示方式"]
+    problems = check_menu(program, layout, ["列表", "编辑绑定"], "space", named="按键显示方式", back_to="按键显示方式")
+    if not focus_and_press(program, layout, "space"):
+        return problems + ["按键显示方式 takes no focus"]
+    item = None
+    deadline = time.monotonic() + 10
+    while item is None and time.monotonic() < deadline:
+        for window in program.windows():
+            item = next((node for node in walk(window) if node.name == "列表" and node.role in {
+                Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM}), item)
+        pump(0.2)
+    if item is None:
+        return problems + ["按键显示方式 offers no 列表"]
+    click_node(item)
+    first = find(panel, lambda node: is_list_row(node) and node.name.startswith("1 · "), 15.0)
+    if first is None:
+        return problems + ["列表 shows no row for the key 1"]
+    tab = find(panel, lambda node: node.name == "动作" and node.role in BUTTON_ROLES | {
+        Atspi.Role.RADIO_BUTTON, Atspi.Role.PAGE_TAB})
+    if tab is None or not focus_and_press(program, tab, "Down"):
+        return problems + ["the keys view's 动作 tab takes no focus"]
+    row = focused_in(panel, 5.0, is_list_row)
+    if row is None or not row.name.startswith("1 · "):
+        return problems + [f"Down from 动作 puts the keyboard on {focused_label(program)}, not on the row of 1"]
+    lists = [node for node in walk(panel) if node.role in {Atspi.Role.SCROLL_PANE, Atspi.Role.VIEWPORT}]
+    shown = min((extents(node) for node in lists), key=lambda box: box[3]) if lists else extents(panel)
+    for _ in range(14):
+        key("Down")
+    row = focused_in(panel, 5.0, lambda node: is_list_row(node) and not node.name.startswith("1 · "))
+    if row is None:
+        return problems + [f"Down over the rows leaves the keyboard on {focused_label(program)}"]
+    if not inside(row, shown):
+        problems.append(f"the row with the keyboard ({row.name}) stands at {extents(row)}, outside the list's "
+                        f"shown part {shown}")
+    # Up back to an unbound row of the first line (3), then Return opens its key card.
+    for _ in range(30):
+        row = focused_in(panel, 2.0, is_list_row)
+        if row is None or row.name.startswith("3 · "):
+            break
+        key("Up")
+    if row is None or not row.name.startswith("3 · "):
+        return problems + [f"Up over the rows never reaches the row of 3 (the keyboard is on {focused_label(program)})"]
+    key("Return")
+    card = None
+    deadline = time.monotonic() + 10
+    while card is None and time.monotonic() < deadline:
+        card = next((window for window in program.windows() if window.get_name() == "键位 3"
+                     and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if card is None:
+        return problems + ["Return on the focused row of 3 opens no key card"]
+    key("Escape")
+    row = focused_in(panel, 10.0, lambda node: node.name.startswith("3 · "))
+    if row is None or not row.name.startswith("3 · "):
+        problems.append(f"Escape on the key card leaves the keyboard on {focused_label(program)}, not on the row of 3")
+    return problems
+
+
+def click_node(node):
+    """A click of the pointer's left button on the middle of `node`, through the X server."""
+    x, y, width, height = extents(node)
+    if width <= 0 or height <= 0:
+        return False
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=False)
+    return True
+
+
+def stored_binding(key_name):
+    """The name of the target the launcher's configuration file binds to `key_name`, or None."""
+    try:
+        with open(os.path.join(program_folder(), "configuration.json")) as file:
+            binding = json.load(file).get("bindings", {}).get(key_name)
+    except (OSError, ValueError):
+        return None
+    return binding["target"].get("name") if binding else None
+
+
+def route_binding_editor_keys(program, workbench):
+    """设置 → 启动器 → 管理绑定, all by Space: Tab wrapping from 关闭按键绑定 and Shift+Tab from 完成 put the keyboard
+    on the first and the last row with the row in the list's view; Return on 绑定 M opens its editor, Tab reaches
+    an application row and Return on it picks it (saved, the editor closed, not 保存's refusal); the keyboard is back
+    on M's row, in view."""
+    program.title = "Quorvel"
+    for name in ("设置", "启动器", "管理绑定"):
+        control = find(workbench, lambda node, name=name: node.name == name and node.role in BUTTON_ROLES | {
+            Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 15.0)
+        # A control the keyboard does not stop at (the header's 设置) is clicked, as a pointer user does.
+        if control is None or not (focus_and_press(program, control, "space") or click_node(control)):
+            return [f"the way to the binding manager has no {name} to press"]
+        tree.settle(workbench, 0.5)
+    dialog = find(workbench, lambda node: node.name == "按键绑定" and node.role == Atspi.Role.DIALOG, 15.0)
+    if dialog is None:
+        return ["管理绑定 opens no dialog 按键绑定"]
+    problems = []
+    is_row = lambda node: node.role in BUTTON_ROLES and node.name[:3] in ("绑定 ", "修改 ")  # noqa: E731
+    for start, step, wanted, wheel in (("完成", "shift+Tab", "M", None), ("关闭按键绑定", "Tab", "1", "5")):
+        if wheel is not None:
+            # The list turned to its end by the wheel first, so that its first row lies out of view.
+            x, y, width, height = extents(dialog)
+            subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                            "click", "--repeat", "40", "--delay", "10", wheel], check=False)
+            pump(0.5)
+        control = find(dialog.accessible, lambda node, start=start: node.name == start and node.role in BUTTON_ROLES)
+        if control is None or not focus_and_press(program, control, step):
+            return problems + [f"the binding manager's {start} takes no focus"]
+        row = focused_in(dialog.accessible, 5.0, is_row)
+        if row is None or not row.name.endswith(" " + wanted):
+            problems.append(f"{step} from {start} puts the keyboard on {focused_label(program)}, not on row {wanted}")
+        elif not inside(row, extents(dialog)):
+            problems.append(f"{step} from {start} puts the keyboard on {row.name} at {extents(row)}, outside the "
+                            f"dialog at {extents(dialog)}")
+    done = find(dialog.accessible, lambda node: node.name == "完成" and node.role in BUTTON_ROLES)
+    if done is None or not focus_and_press(program, done, "shift+Tab", "Return"):
+        return problems + ["the binding manager's 完成 takes no focus"]
+    editor = find(workbench, lambda node: node.name.startswith("绑定按键 M") and node.role == Atspi.Role.DIALOG, 10.0)
+    if editor is None:
+        return problems + ["Return on 绑定 M opens no editor 绑定按键 M"]
+    application = None
+    for _ in range(8):
+        application = focused_in(editor.accessible, 2.0, lambda node: node.name.startswith("计算器"))
+        if application is not None:
+            break
+        key("Tab")
+    if application is None:
+        return problems + [f"Tab in the editor never reaches the application 计算器 ({focused_label(program)})"]
+    key("Return")
+    deadline = time.monotonic() + 10
+    while stored_binding("M") != "计算器" and time.monotonic() < deadline:
+        pump(0.2)
+    if stored_binding("M") != "计算器":
+        said = [node.name for node in walk(workbench) if "请选择" in node.name]
+        return problems + [f"Return on the focused 计算器 binds nothing to M (heard: {said})"]
+    row = focused_in(dialog.accessible, 10.0, lambda node: is_row(node) and node.name.endswith(" M"))
+    if row is None:
+        problems.append(f"after the pick the keyboard is on {focused_label(program)}, not on M's row")
+    elif not inside(row, extents(dialog)):
+        problems.append(f"after the pick M's row has the keyboard at {extents(row)}, outside the dialog at "
+                        f"{extents(dialog)}")
     return problems
 
 
@@ -1115,6 +1306,8 @@ ROUTES = {
     "connection-fields": route_connection_fields,
     "process-menu": route_process_menu,
     "launcher-menus": route_launcher_menus,
+    "launcher-list-keys": route_launcher_list_keys,
+    "binding-editor-keys": route_binding_editor_keys,
 }
 
 
