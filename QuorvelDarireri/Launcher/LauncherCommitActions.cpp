@@ -96,8 +96,10 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
     bool launcherChanged = false;
     bool applied = false;
     HotKeyStatuses statuses;
+    // A launcher key the desktop refused at start-up (another program holds it) is no change: it stays told as the
+    // standing problem, and does not refuse every later commit of something else.
     if (newLauncher != state.configuration().settings.effectiveDarireriHotKey() ||
-        (state.hotKeysStarted() && previousLauncher != newLauncher)) {
+        (state.hotKeysStarted() && previousLauncher && previousLauncher != newLauncher)) {
         statuses = applyHotKeys(newLauncher, newBindings);
         launcherChanged = true;
         applied = true;

@@ -24,6 +24,8 @@ such a user hears wrong:
     or whose Escape leaves the keyboard off the control that opened it;
   - the launcher's keys view as a list whose rows the arrows do not reach or leave out of view, or whose key card
     opened by Return does not give the keyboard back to its row;
+  - a start-up problem (a damaged configuration, a launcher hot key the window manager holds) not told on the
+    panel's first showing or lost with the first scan, and a hint that sends the user to a tray this desktop lacks;
   - the binding manager putting the keyboard on a row out of view (Tab round the dialog, Shift+Tab from 完成, the
     return from an editor), and an application row of its editor that Return does not pick;
   - a choice list (a select's rows) whose row the arrows reach is not the focus, with the chosen one told by a word in
@@ -715,6 +717,62 @@ def restart(program):
     return fresh, fresh.window("Quorvel")
 
 
+def restart_with_launcher(program):
+    """Starts the route's program again with `--launcher` (the panel as its first window); answers it and the panel."""
+    program.end()
+    wrapper = os.path.join(os.environ["HOME"], "quorvel-launcher.sh")
+    with open(wrapper, "w") as file:
+        file.write(f"#!/bin/sh\nexec '{program.program}' --launcher\n")
+    os.chmod(wrapper, 0o755)
+    fresh = tree.Program(wrapper)
+    fresh.program = program.program
+    fresh.title = "Quorvel 启动器"
+    program.process = fresh.process
+    panel = fresh.window("Quorvel 启动器")
+    tree.settle(panel)
+    return fresh, panel
+
+
+def said_in(window, text):
+    return [node for node in walk(window) if text in node.name or text in node.description]
+
+
+def route_startup_problems(program, workbench):
+    """Started with `--launcher` on a damaged configuration, then on one whose hot key the window manager holds
+    (Alt+Space): the panel's first showing tells the problem and keeps telling it after the first scan (the
+    applications view by Tab, its application listed, and back); with no tray on this desktop the hint does not send
+    the user to a tray icon."""
+    problems = []
+    stored = os.path.join(program_folder(), "configuration.json")
+    alt_space = {"keyCode": 49, "control": False, "option": True, "shift": False, "command": False}
+    cases = (("配置读取失败，原文件已保留。", '{"bindings": 12, broken'),
+             ("快捷键注册失败（", json.dumps({"schemaVersion": 1, "settings": {"darireriHotKey": alt_space},
+                                             "bindings": {}, "bindingHotKeys": {}})))
+    for told, text in cases:
+        program.end()
+        with open(stored, "w") as file:
+            file.write(text)
+        fresh, panel = restart_with_launcher(program)
+        try:
+            if not find(panel, lambda node: told in node.name or told in node.description, 10.0):
+                problems.append(f"the first showing of the panel does not tell {told!r}")
+                continue
+            if told.startswith("快捷键") and said_in(panel, "从托盘图标打开启动器"):
+                problems.append("without a tray on the desktop the hint says 从托盘图标打开启动器")
+            tree.activate_window("Quorvel 启动器")
+            key("Tab")
+            if find(panel, lambda node: node.name.startswith("计算器"), 20.0) is None:
+                problems.append("the applications view never lists 计算器")
+            elif not said_in(panel, told):
+                problems.append(f"after the first scan the panel no longer tells {told!r}")
+            key("Tab")
+            if not find(panel, lambda node: told in node.name or told in node.description, 5.0):
+                problems.append(f"back on the keys view the panel no longer tells {told!r}")
+        finally:
+            fresh.end()
+    return problems
+
+
 def put_notice_away(program, workbench, seconds):
     """Presses 知道了 on a notice the page raised as it opened, if one shows within `seconds`, and waits for it to go."""
     done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, seconds)
@@ -1308,6 +1366,7 @@ ROUTES = {
     "launcher-menus": route_launcher_menus,
     "launcher-list-keys": route_launcher_list_keys,
     "binding-editor-keys": route_binding_editor_keys,
+    "startup-problems": route_startup_problems,
 }
 
 
