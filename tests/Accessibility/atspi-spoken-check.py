@@ -441,7 +441,7 @@ def route_binding_editor_keys(program, workbench):
     """设置 → 启动器 → 管理绑定, all by Space: Tab wrapping from 关闭按键绑定 and Shift+Tab from 完成 put the keyboard
     on the first and the last row with the row in the list's view; Return on 绑定 M opens its editor, Tab reaches
     an application row and Return on it picks it (saved, the editor closed, not 保存's refusal); the keyboard is back
-    on M's row, in view."""
+    on M's row, in view. Then the 功能审计 tab's first Tab stop is in view too."""
     program.title = "Quorvel"
     for name in ("设置", "启动器", "管理绑定"):
         control = find(workbench, lambda node, name=name: node.name == name and node.role in BUTTON_ROLES | {
@@ -498,7 +498,31 @@ def route_binding_editor_keys(program, workbench):
     elif not inside(row, extents(dialog)):
         problems.append(f"after the pick M's row has the keyboard at {extents(row)}, outside the dialog at "
                         f"{extents(dialog)}")
-    return problems
+    done = find(dialog.accessible, lambda node: node.name == "完成" and node.role in BUTTON_ROLES)
+    if done is None or not focus_and_press(program, done, "space"):
+        return problems + ["the binding manager's 完成 takes no focus"]
+    return problems + audit_first_tab(program, workbench)
+
+
+def audit_first_tab(program, workbench):
+    """设置's 功能审计 tab chosen by Space on its tab, then Tab: the first control of the tab (重新检查) has the
+    keyboard and stands in the window's view."""
+    tab = find(workbench, lambda node: node.name.startswith("功能审计") and node.role in BUTTON_ROLES | {
+        Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 10.0)
+    if tab is None or not (focus_and_press(program, tab, "space") or click_node(tab)):
+        return ["the settings page has no 功能审计 tab to press"]
+    if find(workbench, lambda node: node.name == "重新检查" and node.role in BUTTON_ROLES, 10.0) is None:
+        return ["the 功能审计 tab shows no 重新检查"]
+    key("Tab")
+    control = focused_in(workbench, 5.0, lambda node: node.name == "重新检查")
+    if control is None:
+        return [f"Tab from the 功能审计 tab puts the keyboard on {focused_label(program)}, not on 重新检查"]
+    pump(0.5)
+    control = focused_in(workbench, 5.0, lambda node: node.name == "重新检查")
+    if control is not None and not inside(control, extents(workbench)):
+        return [f"the first Tab on 功能审计 puts the keyboard on 重新检查 at {extents(control)}, outside the window "
+                f"at {extents(workbench)}"]
+    return []
 
 
 FINGERPRINT_UNAVAILABLE = "这台电脑当前无法使用指纹。请继续使用私密空间密码。"
