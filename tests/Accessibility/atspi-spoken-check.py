@@ -27,7 +27,8 @@ such a user hears wrong:
   - a start-up problem (a damaged configuration, a launcher hot key the window manager holds) not told on the
     panel's first showing or lost with the first scan, and a hint that sends the user to a tray this desktop lacks;
   - the binding manager putting the keyboard on a row out of view (Tab round the dialog, Shift+Tab from 完成, the
-    return from an editor), and an application row of its editor that Return does not pick;
+    return from an editor), an application row of its editor that Return does not pick, a settings switch that
+    says its name twice, and the 功能审计 tab's first Tab stop below the window;
   - a choice list (a select's rows) whose row the arrows reach is not the focus, with the chosen one told by a word in
     every row's name instead of its selected state;
   - a pop-over of choices or actions (外观主题, a desktop card's menu) that opens with the keyboard on its frame, takes
@@ -437,23 +438,40 @@ def stored_binding(key_name):
     return binding["target"].get("name") if binding else None
 
 
+def switch_descriptions(workbench):
+    """The launcher section's switches: each is described by its row's help, not by its own name again."""
+    problems = []
+    for name, help_text in (("数字快速启动", "搜索后用数字键打开候选应用"), ("隐藏未绑定按键", "仅影响启动器按键视图")):
+        switch = find(workbench, lambda node, name=name: node.name == name and node.role not in {
+            Atspi.Role.LABEL, Atspi.Role.FILLER, Atspi.Role.PANEL}, 10.0)
+        if switch is None:
+            problems.append(f"the launcher section shows no switch {name}")
+        elif switch.description != help_text:
+            problems.append(f"the switch {name} ({switch.role.value_nick}) is described as {switch.description!r}, "
+                            "not by its row's help")
+    return problems
+
+
 def route_binding_editor_keys(program, workbench):
     """设置 → 启动器 → 管理绑定, all by Space: Tab wrapping from 关闭按键绑定 and Shift+Tab from 完成 put the keyboard
     on the first and the last row with the row in the list's view; Return on 绑定 M opens its editor, Tab reaches
     an application row and Return on it picks it (saved, the editor closed, not 保存's refusal); the keyboard is back
-    on M's row, in view. Then the 功能审计 tab's first Tab stop is in view too."""
+    on M's row, in view. On the way the launcher section's switches are described by their rows' help, and after it
+    the 功能审计 tab's first Tab stop is in view too."""
     program.title = "Quorvel"
+    problems = []
     for name in ("设置", "启动器", "管理绑定"):
+        if name == "管理绑定":
+            problems += switch_descriptions(workbench)
         control = find(workbench, lambda node, name=name: node.name == name and node.role in BUTTON_ROLES | {
             Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 15.0)
         # A control the keyboard does not stop at (the header's 设置) is clicked, as a pointer user does.
         if control is None or not (focus_and_press(program, control, "space") or click_node(control)):
-            return [f"the way to the binding manager has no {name} to press"]
+            return problems + [f"the way to the binding manager has no {name} to press"]
         tree.settle(workbench, 0.5)
     dialog = find(workbench, lambda node: node.name == "按键绑定" and node.role == Atspi.Role.DIALOG, 15.0)
     if dialog is None:
-        return ["管理绑定 opens no dialog 按键绑定"]
-    problems = []
+        return problems + ["管理绑定 opens no dialog 按键绑定"]
     is_row = lambda node: node.role in BUTTON_ROLES and node.name[:3] in ("绑定 ", "修改 ")  # noqa: E731
     for start, step, wanted, wheel in (("完成", "shift+Tab", "M", None), ("关闭按键绑定", "Tab", "1", "5")):
         if wheel is not None:
