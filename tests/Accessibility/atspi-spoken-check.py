@@ -783,13 +783,16 @@ def route_startup_problems(program, workbench):
     """Started with `--launcher` on a damaged configuration, then on one whose hot key the window manager holds
     (Alt+Space): the panel's first showing tells the problem and keeps telling it after the first scan (the
     applications view by Tab, its application listed, and back); with no tray on this desktop the hint does not send
-    the user to a tray icon."""
+    the user to a tray icon. Removing an added scan folder in 管理扫描范围 keeps the keyboard where its row stood."""
     problems = []
     stored = os.path.join(program_folder(), "configuration.json")
     alt_space = {"keyCode": 49, "control": False, "option": True, "shift": False, "command": False}
+    folders = [os.path.join(os.environ["HOME"], name) for name in ("scan-alpha", "scan-beta")]
+    for folder in folders:
+        os.makedirs(folder, exist_ok=True)
     cases = (("配置读取失败，原文件已保留。", '{"bindings": 12, broken'),
              ("快捷键注册失败（", json.dumps({"schemaVersion": 1, "settings": {"darireriHotKey": alt_space},
-                                             "bindings": {}, "bindingHotKeys": {}})))
+                                             "bindings": {}, "bindingHotKeys": {}, "scanDirectories": folders})))
     for told, text in cases:
         program.end()
         with open(stored, "w") as file:
@@ -810,9 +813,45 @@ def route_startup_problems(program, workbench):
             key("Tab")
             if not find(panel, lambda node: told in node.name or told in node.description, 5.0):
                 problems.append(f"back on the keys view the panel no longer tells {told!r}")
+            if told.startswith("快捷键"):
+                problems += removed_scan_folder(fresh, panel)
         finally:
             fresh.end()
     return problems
+
+
+def removed_scan_folder(program, panel):
+    """The applications view's 应用显示与排序 by Space, 管理扫描范围 by a click, Return on the first added folder's
+    remove button: the keyboard goes to the remove button of the folder now in its place."""
+    key("Tab")
+    more = find(panel, lambda node: node.name == "应用显示与排序" and node.role in BUTTON_ROLES)
+    if more is None or not focus_and_press(program, more, "space"):
+        return ["the applications view offers no 应用显示与排序 to press"]
+    item = None
+    deadline = time.monotonic() + 10
+    while item is None and time.monotonic() < deadline:
+        for window in program.windows():
+            item = next((node for node in walk(window) if node.name == "管理扫描范围" and node.role in {
+                Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM}), item)
+        pump(0.2)
+    if item is None or not click_node(item):
+        return ["应用显示与排序 offers no 管理扫描范围"]
+    first = None
+    deadline = time.monotonic() + 10
+    while first is None and time.monotonic() < deadline:
+        for window in program.windows():
+            first = next((node for node in walk(window) if node.name == "移除扫描目录 scan-alpha"), first)
+        pump(0.2)
+    if first is None or not focus_and_press(program, first, "Return", activate=False):
+        return ["管理扫描范围 shows no remove button for scan-alpha to press"]
+    deadline = time.monotonic() + 10
+    heard = None
+    while time.monotonic() < deadline:
+        heard = focused_anywhere(program)
+        if heard is not None and heard.name == "移除扫描目录 scan-beta":
+            return []
+        pump(0.2)
+    return [f"removing scan-alpha leaves the keyboard on {focused_label(program)}, not on scan-beta's remove button"]
 
 
 def put_notice_away(program, workbench, seconds):
