@@ -96,10 +96,8 @@ bool LauncherCommitActions::commitConfiguration(const DarireriConfiguration &con
     bool launcherChanged = false;
     bool applied = false;
     HotKeyStatuses statuses;
-    // A launcher key the desktop refused at start-up (another program holds it) is no change: it stays told as the
-    // standing problem, and does not refuse every later commit of something else.
     if (newLauncher != state.configuration().settings.effectiveDarireriHotKey() ||
-        (state.hotKeysStarted() && previousLauncher && previousLauncher != newLauncher)) {
+        (state.hotKeysStarted() && previousLauncher != newLauncher)) {
         statuses = applyHotKeys(newLauncher, newBindings);
         launcherChanged = true;
         applied = true;
@@ -371,8 +369,10 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
             name != knownNames.end())
             binding.target.name = name->second;
     }
-    // A configuration that could not be read is never overwritten by a scan's bookkeeping.
-    if (copy != state.configuration() && !state.storageProblem())
+    // A configuration that could not be read is never overwritten by a scan's bookkeeping; nor does the bookkeeping
+    // try again a launcher key the desktop refused at start-up: the commit would be refused for it, and its refusal
+    // would be told over the standing problem the panel shows.
+    if (copy != state.configuration() && !state.storageProblem() && !state.hotKeyProblem())
         commitConfiguration(std::move(copy), false);
 
     // The keys view draws the applications' icons, which the scan had the icon cache read again.
