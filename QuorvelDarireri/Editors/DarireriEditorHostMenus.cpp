@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 
@@ -70,10 +71,24 @@ void DarireriEditorHost::popUpMenu(QMenu &menu, QWidget *anchor)
         m_menu = nullptr;
     // Closed by Escape, a click elsewhere or a choice that left the keyboard nowhere in particular, the menu gives
     // it back to its opener, now and once more after the close's own focus hand-over has run.
-    returnFocusToOpener(opener);
-    QTimer::singleShot(0, this, [self, opener] {
+    // A choice that rebuilt the panel took the opener with it: its like in the new content stands in its place.
+    const QString openerName = anchor ? anchor->accessibleName() : QString();
+    const auto standIn = [self, opener, openerName]() -> QWidget * {
+        if (opener || !self || openerName.isEmpty())
+            return opener;
+        DarireriPanel *launcher = self->m_owner.launcherPanel();
+        if (launcher == nullptr)
+            return nullptr;
+        for (QWidget *candidate : launcher->findChildren<QWidget *>())
+            if (candidate->accessibleName() == openerName && (candidate->focusPolicy() & Qt::TabFocus) &&
+                candidate->isVisibleTo(launcher))
+                return candidate;
+        return nullptr;
+    };
+    returnFocusToOpener(standIn());
+    QTimer::singleShot(0, this, [self, standIn] {
         if (self)
-            self->returnFocusToOpener(opener);
+            self->returnFocusToOpener(standIn());
     });
 }
 

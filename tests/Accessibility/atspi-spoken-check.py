@@ -349,11 +349,12 @@ def inside(node, box):
 
 
 def is_list_row(node):
-    return node.role in BUTTON_ROLES and " · " in node.name
+    """A row of the keys view's list: a key's button as wide as the list, not a narrow tile."""
+    return node.role in BUTTON_ROLES and " · " in node.name and extents(node)[2] > 300
 
 
 def route_launcher_list_keys(program, workbench):
-    """The launcher's keys view laid out as a list (布局 by Space, 列表 by a click): the menu is named after its
+    """The launcher's keys view laid out as a list (布局 by Space, 列表 by the arrows and Return): the menu is named after its
     trigger and Escape gives the keyboard back to it; Down from the 动作 tab reaches the first row, Down walks the
     rows with the one that has the keyboard in view, Return on an unbound row opens its key card and Escape on the
     card puts the keyboard back on that row."""
@@ -363,6 +364,7 @@ def route_launcher_list_keys(program, workbench):
     if layout is None:
         return ["the keys view shows no 按键显示方式"]
     problems = check_menu(program, layout, ["列表", "编辑绑定"], "space", named="按键显示方式", back_to="按键显示方式")
+    # 列表 is the last display mode, just above 编辑绑定 at the menu's end: Up twice from the opened menu, Return.
     if not focus_and_press(program, layout, "space"):
         return problems + ["按键显示方式 takes no focus"]
     item = None
@@ -374,7 +376,15 @@ def route_launcher_list_keys(program, workbench):
         pump(0.2)
     if item is None:
         return problems + ["按键显示方式 offers no 列表"]
-    click_node(item)
+    key("Up")
+    key("Up")
+    key("Return")
+    # The list's rows run the width of the panel, the tiles are narrow.
+    if find(panel, lambda node: is_list_row(node) and node.name.startswith("1 · "), 15.0) is None:
+        return problems + ["列表 does not lay the keys out as a list"]
+    back = focused_in(panel, 5.0, lambda node: node.name == "按键显示方式")
+    if back is None:
+        problems.append(f"choosing 列表 leaves the keyboard on {focused_label(program)}, not on 按键显示方式")
     first = find(panel, lambda node: is_list_row(node) and node.name.startswith("1 · "), 15.0)
     if first is None:
         return problems + ["列表 shows no row for the key 1"]
