@@ -326,13 +326,13 @@ void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPl
         editorCard ? editorCard->popoverCornerRadius(centred, card->radius()) : (centred ? card->radius() : 20);
 
     DarireriPanel *launcher = m_owner.launcherPanel();
-    if (!m_card) {
-        // The first card of a chain (a chooser then its form) keeps its opener: a control of the launcher panel that
-        // the keyboard reaches.
-        const bool control = anchor != nullptr && anchor != m_owner.contentSurface() && launcher != nullptr &&
-                             launcher->isAncestorOf(anchor) && (anchor->focusPolicy() & Qt::TabFocus);
-        d->openerName = control ? anchor->objectName() : QString();
-        d->openerAccessibleName = control ? anchor->accessibleName() : QString();
+    // The opener is a control of the launcher panel that the keyboard reaches; a card that follows another (a
+    // chooser's form, anchored anew or at the panel) keeps the opener of the first.
+    const bool control = anchor != nullptr && anchor != m_owner.contentSurface() && launcher != nullptr &&
+                         launcher->isAncestorOf(anchor) && (anchor->focusPolicy() & Qt::TabFocus);
+    if (control) {
+        d->openerName = anchor->objectName();
+        d->openerAccessibleName = anchor->accessibleName();
     }
     if (!anchor)
         anchor = m_owner.contentSurface();
@@ -424,9 +424,9 @@ void DarireriEditorHost::closeEditor(bool refocus)
         }
         m_owner.restoreKeyFocus();
         focusCardOpener();
+        d->openerName.clear();
+        d->openerAccessibleName.clear();
     }
-    d->openerName.clear();
-    d->openerAccessibleName.clear();
 }
 
 void DarireriEditorHost::focusCardOpener()

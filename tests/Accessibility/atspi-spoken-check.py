@@ -356,8 +356,8 @@ def is_list_row(node):
 def route_launcher_list_keys(program, workbench):
     """The launcher's keys view laid out as a list (布局 by Space, 列表 by the arrows and Return): the menu is named after its
     trigger and Escape gives the keyboard back to it; Down from the 动作 tab reaches the first row, Down walks the
-    rows with the one that has the keyboard in view, Return on an unbound row opens its key card and Escape on the
-    card puts the keyboard back on that row."""
+    rows with the one that has the keyboard in view, Return on an unbound row opens its key card, its 绑定网页 a web
+    form without unnamed hidden fields, and Escape on the form puts the keyboard back on that row."""
     panel = open_launcher(program)
     program.title = "Quorvel 启动器"
     layout = find(panel, lambda node: node.name == "按键显示方式" and node.role in BUTTON_ROLES)
@@ -422,6 +422,21 @@ def route_launcher_list_keys(program, workbench):
         pump(0.2)
     if card is None:
         return problems + ["Return on the focused row of 3 opens no key card"]
+    # 绑定网页, the fourth choice: its form holds no field a screen reader meets unnamed (a hidden one, sized 0).
+    for name in ("Down", "Down", "Down", "Return"):
+        key(name)
+    form = None
+    deadline = time.monotonic() + 10
+    while form is None and time.monotonic() < deadline:
+        form = next((window for window in program.windows() if window.get_name() == "绑定网页"
+                     and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if form is None:
+        return problems + ["绑定网页 in the key card opens no web form"]
+    tree.settle(form, 0.3)
+    unnamed = [node for node in walk(form, shown_only=False) if node.role in FIELD_ROLES and not node.name]
+    if unnamed:
+        problems.append(f"the web form holds {len(unnamed)} unnamed text fields at {[extents(n) for n in unnamed]}")
     key("Escape")
     row = focused_in(panel, 10.0, lambda node: node.name.startswith("3 · "))
     if row is None or not row.name.startswith("3 · "):
