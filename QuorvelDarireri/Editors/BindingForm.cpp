@@ -94,9 +94,9 @@ BindingForm::BindingForm(DarireriPanelOwner &owner, DarireriEditorHost &host, st
 
     m_aliasField = new QLineEdit(this);
     m_aliasField->hide();
-    // The location text travels in a field that is never placed, so that saving reads one place for every kind.
-    m_urlField = new QLineEdit(this);
-    m_urlField->hide();
+    // The location text travels in a field that is never placed, so that saving reads one place for every kind. It
+    // belongs to no window: a hidden field of the card would still reach a screen reader as an unnamed text.
+    m_urlField = new QLineEdit;
 
     // A form opened with a target (a search result bound to a key) starts without an alias.
     QString alias;
@@ -128,6 +128,7 @@ BindingForm::BindingForm(DarireriPanelOwner &owner, DarireriEditorHost &host, st
 BindingForm::~BindingForm()
 {
     cancelPendingWork();
+    delete m_urlField;
 }
 
 ActionButton *BindingForm::saveButton() const

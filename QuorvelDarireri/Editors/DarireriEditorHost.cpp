@@ -40,6 +40,10 @@ struct DarireriEditorHost::Private
     QPointer<QWidget> followedPanel;
     /// Where the presses an editor panel that is a pop-up of the platform is given were meant to go.
     WorkbenchPopupWindow::OutsidePress outsidePress;
+    /// The launcher control the shown card opened from, by name: the panel is rebuilt when the card closes, and the
+    /// keyboard goes back to the same control of the new one.
+    QString openerName;
+    QString openerAccessibleName;
 };
 
 namespace {
@@ -322,6 +326,14 @@ void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPl
         editorCard ? editorCard->popoverCornerRadius(centred, card->radius()) : (centred ? card->radius() : 20);
 
     DarireriPanel *launcher = m_owner.launcherPanel();
+    // The opener is a control of the launcher panel that the keyboard reaches; a card that follows another (a
+    // chooser's form, anchored anew or at the panel) keeps the opener of the first.
+    const bool control = anchor != nullptr && anchor != m_owner.contentSurface() && launcher != nullptr &&
+                         launcher->isAncestorOf(anchor) && (anchor->focusPolicy() & Qt::TabFocus);
+    if (control) {
+        d->openerName = anchor->objectName();
+        d->openerAccessibleName = anchor->accessibleName();
+    }
     if (!anchor)
         anchor = m_owner.contentSurface();
     const QRectF anchorRect = anchor ? QRectF(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())) : QRectF();
@@ -411,6 +423,30 @@ void DarireriEditorHost::closeEditor(bool refocus)
             launcher->activateWindow();
         }
         m_owner.restoreKeyFocus();
+        focusCardOpener();
+        d->openerName.clear();
+        d->openerAccessibleName.clear();
+    }
+}
+
+void DarireriEditorHost::focusCardOpener()
+{
+    DarireriPanel *launcher = m_owner.launcherPanel();
+    if (launcher == nullptr || (d->openerName.isEmpty() && d->openerAccessibleName.isEmpty()))
+        return;
+    // Only where the close left the keyboard on the panel's own surface: a view change meanwhile (the search field
+    // of the applications view) keeps its own place.
+    QWidget *focused = launcher->focusWidget();
+    if (focused != nullptr && focused != m_owner.contentSurface() && focused != launcher)
+        return;
+    for (QWidget *candidate : launcher->findChildren<QWidget *>()) {
+        const bool same = !d->openerName.isEmpty() ? candidate->objectName() == d->openerName
+                                                   : candidate->accessibleName() == d->openerAccessibleName;
+        if (same && candidate->isVisibleTo(launcher) && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

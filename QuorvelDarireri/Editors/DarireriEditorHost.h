@@ -94,6 +94,8 @@ public:
     /// Lets a long menu (the one row per launcher key of "绑定到按键") scroll where its screen is shorter than it, so
     /// every row is reached by the wheel, the arrows and the keyboard.
     static void scrollingKeyMenu(QMenu &menu);
+    /// Puts the keyboard back on the control that opened a menu when the menu's close left it nowhere named.
+    void returnFocusToOpener(QWidget *opener) const;
     bool isMenuTracking() const override { return !m_menu.isNull(); }
     void cancelMenuTracking() override;
     void closeEditor(bool refocus) override;
@@ -115,6 +117,8 @@ public:
     /// Shows `card` (which must also be a `DarireriEditorCard`) in a new editor panel. Callers close any open
     /// card first. `anchor` lives in the launcher panel; null anchors at the launcher content.
     void presentEditor(CardView *card, QWidget *anchor, EditorPlacement placement);
+    /// After a card closed: the keyboard back on the launcher control the card opened from.
+    void focusCardOpener();
     /// The per-binding hot-key form of a bound key, centred.
     void showBindingHotKeyEditor(const std::string &key);
     /// Covers the launcher with a shade holding `card`, centred.

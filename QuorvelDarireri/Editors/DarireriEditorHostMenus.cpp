@@ -1,14 +1,18 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QProxyStyle>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -52,15 +56,53 @@ void DarireriEditorHost::popUpMenu(QMenu &menu, QWidget *anchor)
     if (!anchor)
         anchor = m_owner.contentSurface();
     menu.setFont(darireriFont(13));
+    // A screen reader names the menu it enters: by its title, else after the control that opened it.
+    if (menu.accessibleName().isEmpty())
+        menu.setAccessibleName(!menu.title().isEmpty() ? menu.title() : anchor ? anchor->accessibleName() : QString());
     m_menu = &menu;
     const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height() + 6)) : QPoint();
     QPointer<DarireriEditorHost> self(this);
+    QPointer<QWidget> opener(anchor);
     if (menuPresenter)
         menuPresenter(menu, at);
     else
         menu.exec(at);
     if (self)
         m_menu = nullptr;
+    // Closed by Escape, a click elsewhere or a choice that left the keyboard nowhere in particular, the menu gives
+    // it back to its opener, now and once more after the close's own focus hand-over has run.
+    // A choice that rebuilt the panel took the opener with it: its like in the new content stands in its place.
+    const QString openerName = anchor ? anchor->accessibleName() : QString();
+    const auto standIn = [self, opener, openerName]() -> QWidget * {
+        if (opener || !self || openerName.isEmpty())
+            return opener;
+        DarireriPanel *launcher = self->m_owner.launcherPanel();
+        if (launcher == nullptr)
+            return nullptr;
+        for (QWidget *candidate : launcher->findChildren<QWidget *>())
+            if (candidate->accessibleName() == openerName && (candidate->focusPolicy() & Qt::TabFocus) &&
+                candidate->isVisibleTo(launcher))
+                return candidate;
+        return nullptr;
+    };
+    returnFocusToOpener(standIn());
+    QTimer::singleShot(0, this, [self, standIn] {
+        if (self)
+            self->returnFocusToOpener(standIn());
+    });
+}
+
+void DarireriEditorHost::returnFocusToOpener(QWidget *opener) const
+{
+    if (opener == nullptr || !opener->isVisible() || !opener->isEnabled() || opener->focusPolicy() == Qt::NoFocus)
+        return;
+    QWidget *window = opener->window();
+    QWidget *focused = window->focusWidget();
+    // The panel's own surface holds the keys when no control does; it is no place for the keyboard to rest.
+    const bool nowhere = focused == nullptr || focused == window || focused == m_owner.contentSurface() ||
+                         (focused->accessibleName().isEmpty() && !focused->testAttribute(Qt::WA_InputMethodEnabled));
+    if (focused != opener && nowhere && (QApplication::activePopupWidget() == nullptr))
+        opener->setFocus(Qt::PopupFocusReason);
 }
 
 void DarireriEditorHost::cancelMenuTracking()
@@ -121,6 +163,7 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
     QPointer<QWidget> anchorGuard(anchor);
     DarireriPanelOwner *owner = &m_owner;
     QMenu menu;
+    menu.setAccessibleName(QString::fromStdString(entry.title()) + QStringLiteral(" 的操作"));
     // "卸载应用" explains in its tool tip why it is disabled.
     menu.setToolTipsVisible(true);
     if (target.kind != TargetKind::app) {

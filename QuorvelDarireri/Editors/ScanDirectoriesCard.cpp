@@ -224,8 +224,25 @@ void ScanDirectoriesCard::addChosenDirectories(const std::optional<QStringList> 
 
 void ScanDirectoriesCard::removeDirectory(const std::string &path)
 {
+    const auto found = std::find(m_directories.begin(), m_directories.end(), path);
+    const auto at = int(found - m_directories.begin());
     m_directories.erase(std::remove(m_directories.begin(), m_directories.end(), path), m_directories.end());
     reloadRows();
+    // The keyboard stays where the removed row stood: on the remove button of the row now in its place, else of
+    // the row before it, else on the add button.
+    QWidget *next = nullptr;
+    if (!m_removeButtons.isEmpty())
+        next = m_removeButtons[std::min(at, int(m_removeButtons.size()) - 1)];
+    else
+        next = m_addButton;
+    if (next == nullptr)
+        return;
+    next->setFocus(Qt::OtherFocusReason);
+    for (QWidget *up = next->parentWidget(); up != nullptr; up = up->parentWidget())
+        if (auto *scroller = qobject_cast<QScrollArea *>(up)) {
+            scroller->ensureWidgetVisible(next, 0, 8);
+            break;
+        }
 }
 
 void ScanDirectoriesCard::bringForward(QWidget *focus)

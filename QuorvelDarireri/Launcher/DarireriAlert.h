@@ -18,7 +18,7 @@ struct DarireriAlert
     QString message;
     QString informativeText;
     QStringList buttons;
-    /// Shown with the critical icon (a failure that ends the program), else as a warning.
+    /// A failure that ends the program (the question's only answer ends it), else a question to answer.
     bool critical = false;
     /// The window the question is about (the launcher panel or its open card): the alert stands above it, in its
     /// layer, and takes the keys; none for an alert of its own.

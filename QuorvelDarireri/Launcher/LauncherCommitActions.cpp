@@ -369,8 +369,10 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
             name != knownNames.end())
             binding.target.name = name->second;
     }
-    // A configuration that could not be read is never overwritten by a scan's bookkeeping.
-    if (copy != state.configuration() && !state.storageProblem())
+    // A configuration that could not be read is never overwritten by a scan's bookkeeping; nor does the bookkeeping
+    // try again a launcher key the desktop refused at start-up: the commit would be refused for it, and its refusal
+    // would be told over the standing problem the panel shows.
+    if (copy != state.configuration() && !state.storageProblem() && !state.hotKeyProblem())
         commitConfiguration(std::move(copy), false);
 
     // The keys view draws the applications' icons, which the scan had the icon cache read again.

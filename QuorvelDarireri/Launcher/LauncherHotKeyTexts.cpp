@@ -18,7 +18,10 @@ Recovery recovery(const DarireriController &launcher)
                    : Recovery::desktopOnly;
     }
     const QSystemTrayIcon *tray = launcher.menuActions().statusItem();
-    return tray != nullptr && tray->isVisible() ? Recovery::trayIcon : Recovery::workbenchSettings;
+    // A shown item is not enough: without a status area on the desktop nobody displays it.
+    return tray != nullptr && tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()
+               ? Recovery::trayIcon
+               : Recovery::workbenchSettings;
 }
 
 std::string registrationFailed(std::int32_t status, Recovery recovery)

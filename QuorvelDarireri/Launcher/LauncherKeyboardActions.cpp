@@ -51,9 +51,16 @@ bool keyboardIsTextInput(const QWidget *widget)
                                  qobject_cast<const SearchTextView *>(widget) != nullptr);
 }
 
-/// The control of the panel nearest the focused one in the arrow's direction: the key tiles and the header and
-/// footer controls, every shown control that Tab reaches. Rows first (Up, Down), then the nearer centre. Without a
-/// focused control, the first of them.
+/// The gap between two spans [a0, a1] and [b0, b1] of one axis; 0 when they overlap.
+double spanGap(double a0, double a1, double b0, double b1)
+{
+    return std::max({0.0, b0 - a1, a0 - b1});
+}
+
+/// The control of the panel nearest the focused one in the arrow's direction: the key tiles, the binding list's
+/// rows and the header and footer controls, every shown control that Tab reaches. Staying in line counts most: a
+/// control whose extent lies across from the focused one's (a wide list row below a narrow tab) comes before one off
+/// to the side, then the nearer one along the arrow, then the nearer centre. Without a focused control, the first.
 QWidget *keyboardNeighbour(QWidget *panel, QWidget *focused, DarireriKeyPress::Special arrow)
 {
     std::vector<QWidget *> controls;
@@ -66,37 +73,40 @@ QWidget *keyboardNeighbour(QWidget *panel, QWidget *focused, DarireriKeyPress::S
     if (focused == nullptr || std::find(controls.begin(), controls.end(), focused) == controls.end())
         return controls.front();
     const auto centre = [panel](QWidget *widget) { return QPointF(widget->mapTo(panel, widget->rect().center())); };
+    const auto extent = [panel](QWidget *widget) {
+        return QRectF(QPointF(widget->mapTo(panel, QPoint(0, 0))), QSizeF(widget->size()));
+    };
     const QPointF from = centre(focused);
+    const QRectF fromExtent = extent(focused);
     QWidget *best = nullptr;
     double bestScore = 0;
     for (QWidget *candidate : controls) {
         if (candidate == focused)
             continue;
         const QPointF delta = centre(candidate) - from;
+        const QRectF to = extent(candidate);
+        const bool horizontal = arrow == DarireriKeyPress::Special::left || arrow == DarireriKeyPress::Special::right;
         double along = 0;
-        double across = 0;
         switch (arrow) {
         case DarireriKeyPress::Special::left:
             along = -delta.x();
-            across = delta.y();
             break;
         case DarireriKeyPress::Special::right:
             along = delta.x();
-            across = delta.y();
             break;
         case DarireriKeyPress::Special::up:
             along = -delta.y();
-            across = delta.x();
             break;
         default:
             along = delta.y();
-            across = delta.x();
             break;
         }
         if (along < 1)
             continue;
-        // Staying in the row (or column) counts most.
-        const double score = along + 4 * std::abs(across);
+        const double across = horizontal ? delta.y() : delta.x();
+        const double gap = horizontal ? spanGap(fromExtent.top(), fromExtent.bottom(), to.top(), to.bottom())
+                                      : spanGap(fromExtent.left(), fromExtent.right(), to.left(), to.right());
+        const double score = along + 4 * gap + std::abs(across) / 2;
         if (best == nullptr || score < bestScore) {
             best = candidate;
             bestScore = score;

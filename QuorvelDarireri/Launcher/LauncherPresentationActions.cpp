@@ -119,6 +119,7 @@ void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
          {&state.storageProblem(), &state.hotKeyProblem(), &state.bindingHotKeyProblem()}) {
         if (*problem) {
             m_owner.showToast(**problem, true);
+            m_standingProblem = **problem;
             break;
         }
     }
@@ -277,6 +278,7 @@ void LauncherPresentationActions::showToast(const std::string &message, bool las
     BackdropView *background = m_views.background;
     if (!background)
         return;
+    m_standingProblem.reset();
     removeToast();
     const QSizeF canvas = QSizeF(background->size());
     const int width = toastWidth(message, bool(undo), canvas.width());

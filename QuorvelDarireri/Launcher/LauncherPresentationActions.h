@@ -124,6 +124,10 @@ private:
     /// Moves on with every toast and removal; a timer of an older toast removes nothing.
     int m_toastGeneration = 0;
     int m_toastLifetimeMilliseconds = 0;
+    /// The start-up problem the shown toast tells (a damaged configuration, a hot key not registered): it stands
+    /// for as long as the panel shows, also over a rebuilt content (the first scan's), until another toast replaces
+    /// it.
+    std::optional<std::string> m_standingProblem;
     /// The panel's frame before it went full screen.
     std::optional<QRectF> m_floatingFrame;
     bool m_watchesFocusWindow = false;

@@ -148,6 +148,7 @@ void LauncherPresentationActions::rebuildContent()
         child->setParent(nullptr);
         child->deleteLater();
     }
+    const std::optional<std::string> standing = m_toastView ? m_standingProblem : std::nullopt;
     removeToast();
 
     // 5. Placement gives the size.
@@ -183,6 +184,10 @@ void LauncherPresentationActions::rebuildContent()
     content->announceCovering();
     if (overlay)
         m_views.editing->centreOverlayCard();
+    if (standing) {
+        showToast(*standing, true);
+        m_standingProblem = standing;
+    }
 }
 
 LauncherPanelBands LauncherPresentationActions::panelBands() const

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -142,6 +143,17 @@ void DarireriBindingListRow::keyPressEvent(QKeyEvent *event)
         return;
     }
     ClickableButton::keyPressEvent(event);
+}
+
+void DarireriBindingListRow::focusInEvent(QFocusEvent *event)
+{
+    ClickableButton::focusInEvent(event);
+    // The arrows and Tab reach rows below the list's visible part: the row with the keyboard is brought into view.
+    for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget())
+        if (auto *list = qobject_cast<QScrollArea *>(ancestor)) {
+            list->ensureWidgetVisible(this, 0, 4);
+            break;
+        }
 }
 
 void DarireriBindingListRow::paintEvent(QPaintEvent *)

@@ -93,6 +93,8 @@ KeyTile::KeyTile(std::string key, DisplayMode mode, std::optional<ZazovoruVoda::
     // The launcher's key monitor handles keys; a click must not take the focus from the search input.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    // The same name in every rebuilt panel: a card closing finds the tile it opened from by it.
+    setObjectName(QStringLiteral("qz.darireri.key.") + QString::fromStdString(m_key));
     describeBinding();
     connect(this, &QAbstractButton::clicked, this, [this] {
         // A copy: the action may rebuild the panel and re-bind this tile while it runs.

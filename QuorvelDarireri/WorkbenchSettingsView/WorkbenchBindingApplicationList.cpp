@@ -355,6 +355,17 @@ void WorkbenchBindingApplicationList::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    // A row that Space picks takes Return and keypad Enter too, on the press, and keeps them from the dialog's
+    // default button (which would save before anything is picked).
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain && m_current && isEnabled()) {
+            event->accept();
+            if (!event->isAutoRepeat())
+                pressRow(*m_current);
+            return;
+        }
+        break;
     default:
         break;
     }

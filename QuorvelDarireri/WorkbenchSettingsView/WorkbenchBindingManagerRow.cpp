@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScrollArea>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -25,6 +26,18 @@ public:
     using WBButton::WBButton;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        WBButton::focusInEvent(event);
+        // However the keyboard arrives (Tab wrapping round the dialog, Shift+Tab from 完成, the return from an
+        // editor), the row that has it is brought into the list's view.
+        for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget())
+            if (auto *list = qobject_cast<QScrollArea *>(ancestor)) {
+                list->ensureWidgetVisible(this, 0, 8);
+                break;
+            }
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         if (isAnimating() || !std::holds_alternative<WBButtonStyle>(buttonStyle())) {

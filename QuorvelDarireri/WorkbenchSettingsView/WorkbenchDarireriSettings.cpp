@@ -46,6 +46,10 @@ WBCard *darireriSectionCard(std::optional<QString> title, std::optional<QString>
 WBSettingRow *darireriSectionRow(const QString &title, const QString &subtitle, QWidget *trailing, bool first)
 {
     trailing->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A switch is named by its row's title; what a screen reader adds after the name is the row's help, not the
+    // title a second time (the switch's tool tip, which it would read otherwise).
+    if (qobject_cast<WBSettingSwitch *>(trailing) != nullptr)
+        trailing->setAccessibleDescription(subtitle);
     WBSettingRow::Options options;
     options.showsDivider = !first;
     auto *row = new WBSettingRow(title, subtitle, trailing, options);

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Platform/DesktopWindowFacts.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
@@ -21,6 +22,7 @@
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutDesktopNote.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -56,6 +58,27 @@ WBButton *compactButton(const QString &title)
     auto *button = new WBButton(title, WBButtonStyle(false, false, true));
     button->setAccessibleName(title);
     return button;
+}
+
+/// Brings a control of a tab into the page's view whenever the keyboard arrives on it: Tab from the tab bar enters
+/// the page from outside its scroll area, which itself scrolls only for Tab steps inside it.
+class RevealWhenFocused final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                WorkbenchScrollView::revealInEnclosingSoon(widget, 12);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void revealWhenFocused(QWidget *control)
+{
+    control->installEventFilter(new RevealWhenFocused(control));
 }
 
 QString intervalTitle(double seconds)
@@ -332,6 +355,8 @@ WorkbenchSettingsAuditTab::WorkbenchSettingsAuditTab(WorkbenchAppModel &model, Q
         m_model.exportFunctionAudit();
         refresh();
     });
+    revealWhenFocused(recheck);
+    revealWhenFocused(exportButton);
     actionsLayout->addWidget(recheck);
     actionsLayout->addStretch(1);
     actionsLayout->addWidget(exportButton);

@@ -23,7 +23,15 @@ such a user hears wrong:
     keyboard on the brand, nowhere or a nameless surface, and 继续编辑 or 知道了 on a failed 连接系统日历 that do not
     give it back to the control the person was on;
   - a pop-up menu (a process row's actions, the launcher's display menu, an application tile's context menu) that is
-    not in the tree, or whose item the arrows reach is the focus of nothing on the bus;
+    not in the tree, is not named after its trigger, whose item the arrows reach is the focus of nothing on the bus,
+    or whose Escape leaves the keyboard off the control that opened it;
+  - the launcher's keys view as a list whose rows the arrows do not reach or leave out of view, or whose key card
+    opened by Return does not give the keyboard back to its row;
+  - a start-up problem (a damaged configuration, a launcher hot key the window manager holds) not told on the
+    panel's first showing or lost with the first scan, and a hint that sends the user to a tray this desktop lacks;
+  - the binding manager putting the keyboard on a row out of view (Tab round the dialog, Shift+Tab from 完成, the
+    return from an editor), an application row of its editor that Return does not pick, a settings switch that
+    says its name twice, and the 功能审计 tab's first Tab stop below the window;
   - a choice list (a select's rows) whose row the arrows reach is not the focus, with the chosen one told by a word in
     every row's name instead of its selected state;
   - a pop-over of choices or actions (外观主题, a desktop card's menu) that opens with the keyboard on its frame, takes
@@ -32,6 +40,7 @@ Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 """
 
 import importlib.util
+import json
 import os
 import subprocess
 import sys
@@ -241,9 +250,10 @@ def right_click(node):
         pump(0.01)
 
 
-def check_menu(program, opener, titles, *opening, focused=False, pointer=False, named=None):
+def check_menu(program, opener, titles, *opening, focused=False, pointer=False, named=None, back_to=None):
     """Opens a menu from `opener` by `opening` keys and reads it: the items `titles` are in the tree, and Down makes
-    one of them the focus, heard over the bus and found from the root. With `named`, the menu's own name ends so."""
+    one of them the focus, heard over the bus and found from the root. With `named`, the menu's own name ends so.
+    With `back_to`, Escape must put the keyboard back on the control of that name (the opener)."""
     program.focused.clear()
     if pointer:
         tree.activate_window(program.title)
@@ -279,6 +289,17 @@ def check_menu(program, opener, titles, *opening, focused=False, pointer=False, 
                         f"{focused.label() if focused is not None else 'nothing in the tree'}")
     key("Escape")
     pump(0.5)
+    if back_to is not None:
+        heard = None
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            heard = focused_anywhere(program)
+            if heard is not None and heard.name == back_to:
+                break
+            pump(0.2)
+        if heard is None or heard.name != back_to:
+            problems.append(f"{opener.name}: Escape leaves the keyboard on {focused_label(program)}, "
+                            f"not on {back_to}")
     return problems
 
 
@@ -302,13 +323,252 @@ def route_launcher_menus(program, workbench):
     if more is None:
         problems.append("the applications view shows no 应用显示与排序")
     else:
-        problems += check_menu(program, more, ["横向翻页", "纵向列表", "刷新列表", "管理扫描范围"], "space")
+        problems += check_menu(program, more, ["横向翻页", "纵向列表", "刷新列表", "管理扫描范围"], "space",
+                               named="应用显示与排序", back_to="应用显示与排序")
     tile = find(panel, lambda node: node.name.startswith("计算器") and node.role in BUTTON_ROLES | {
         Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL}, 20.0)
     if tile is None:
         return problems + ["the applications view shows no tile 计算器"]
-    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], pointer=True)
+    problems += check_menu(program, tile, ["设为星标", "卸载应用", "绑定到按键", "在文件管理器中显示"], pointer=True,
+                           named="计算器 的操作", back_to=tile.name)
     return problems
+
+
+def focused_in(window, seconds=5.0, test=None):
+    """The element of `window` that holds the focus (for which `test` holds, when given), waited for."""
+    deadline = time.monotonic() + seconds
+    while True:
+        node = next((node for node in walk(window) if node.states.contains(Atspi.StateType.FOCUSED)
+                     and (test is None or test(node))), None)
+        if node is not None or time.monotonic() > deadline:
+            return node
+        pump(0.1)
+
+
+def inside(node, box):
+    """Whether `node` lies wholly within the screen box `box` (x, y, width, height)."""
+    x, y, width, height = extents(node)
+    return box[0] <= x and x + width <= box[0] + box[2] and box[1] <= y and y + height <= box[1] + box[3]
+
+
+def is_list_row(node):
+    """A row of the keys view's list: a key's button as wide as the list, not a narrow tile."""
+    return node.role in BUTTON_ROLES and " · " in node.name and extents(node)[2] > 300
+
+
+def route_launcher_list_keys(program, workbench):
+    """The launcher's keys view laid out as a list (布局 by Space, 列表 by the arrows and Return): the menu is named after its
+    trigger and Escape gives the keyboard back to it; Down from the 动作 tab reaches the first row, Down walks the
+    rows with the one that has the keyboard in view, Return on an unbound row opens its key card, its 绑定网页 a web
+    form without unnamed hidden fields, and Escape on the form puts the keyboard back on that row."""
+    panel = open_launcher(program)
+    program.title = "Quorvel 启动器"
+    layout = find(panel, lambda node: node.name == "按键显示方式" and node.role in BUTTON_ROLES)
+    if layout is None:
+        return ["the keys view shows no 按键显示方式"]
+    problems = check_menu(program, layout, ["列表", "编辑绑定"], "space", named="按键显示方式", back_to="按键显示方式")
+    # 列表 is the last display mode, just above 编辑绑定 at the menu's end: Up twice from the opened menu, Return.
+    if not focus_and_press(program, layout, "space"):
+        return problems + ["按键显示方式 takes no focus"]
+    item = None
+    deadline = time.monotonic() + 10
+    while item is None and time.monotonic() < deadline:
+        for window in program.windows():
+            item = next((node for node in walk(window) if node.name == "列表" and node.role in {
+                Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM}), item)
+        pump(0.2)
+    if item is None:
+        return problems + ["按键显示方式 offers no 列表"]
+    key("Up")
+    key("Up")
+    key("Return")
+    # The list's rows run the width of the panel, the tiles are narrow.
+    if find(panel, lambda node: is_list_row(node) and node.name.startswith("1 · "), 15.0) is None:
+        return problems + ["列表 does not lay the keys out as a list"]
+    back = focused_in(panel, 5.0, lambda node: node.name == "按键显示方式")
+    if back is None:
+        problems.append(f"choosing 列表 leaves the keyboard on {focused_label(program)}, not on 按键显示方式")
+    first = find(panel, lambda node: is_list_row(node) and node.name.startswith("1 · "), 15.0)
+    if first is None:
+        return problems + ["列表 shows no row for the key 1"]
+    tab = find(panel, lambda node: node.name == "动作" and node.role in BUTTON_ROLES | {
+        Atspi.Role.RADIO_BUTTON, Atspi.Role.PAGE_TAB})
+    if tab is None or not focus_and_press(program, tab, "Down"):
+        return problems + ["the keys view's 动作 tab takes no focus"]
+    row = focused_in(panel, 5.0, is_list_row)
+    if row is None or not row.name.startswith("1 · "):
+        return problems + [f"Down from 动作 puts the keyboard on {focused_label(program)}, not on the row of 1"]
+    lists = [node for node in walk(panel) if node.role in {Atspi.Role.SCROLL_PANE, Atspi.Role.VIEWPORT}]
+    shown = min((extents(node) for node in lists), key=lambda box: box[3]) if lists else extents(panel)
+    for _ in range(14):
+        key("Down")
+    row = focused_in(panel, 5.0, lambda node: is_list_row(node) and not node.name.startswith("1 · "))
+    if row is None:
+        return problems + [f"Down over the rows leaves the keyboard on {focused_label(program)}"]
+    if not inside(row, shown):
+        problems.append(f"the row with the keyboard ({row.name}) stands at {extents(row)}, outside the list's "
+                        f"shown part {shown}")
+    # Up back to an unbound row of the first line (3), then Return opens its key card.
+    for _ in range(30):
+        row = focused_in(panel, 2.0, is_list_row)
+        if row is None or row.name.startswith("3 · "):
+            break
+        key("Up")
+    if row is None or not row.name.startswith("3 · "):
+        return problems + [f"Up over the rows never reaches the row of 3 (the keyboard is on {focused_label(program)})"]
+    key("Return")
+    card = None
+    deadline = time.monotonic() + 10
+    while card is None and time.monotonic() < deadline:
+        card = next((window for window in program.windows() if window.get_name() == "键位 3"
+                     and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if card is None:
+        return problems + ["Return on the focused row of 3 opens no key card"]
+    # 绑定网页, the fourth choice: its form holds no field a screen reader meets unnamed (a hidden one, sized 0).
+    for name in ("Down", "Down", "Down", "Return"):
+        key(name)
+    form = None
+    deadline = time.monotonic() + 10
+    while form is None and time.monotonic() < deadline:
+        form = next((window for window in program.windows() if window.get_name() == "绑定网页"
+                     and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
+        pump(0.2)
+    if form is None:
+        return problems + ["绑定网页 in the key card opens no web form"]
+    tree.settle(form, 0.3)
+    unnamed = [node for node in walk(form, shown_only=False) if node.role in FIELD_ROLES and not node.name]
+    if unnamed:
+        problems.append(f"the web form holds {len(unnamed)} unnamed text fields at {[extents(n) for n in unnamed]}")
+    key("Escape")
+    row = focused_in(panel, 10.0, lambda node: node.name.startswith("3 · "))
+    if row is None or not row.name.startswith("3 · "):
+        problems.append(f"Escape on the key card leaves the keyboard on {focused_label(program)}, not on the row of 3")
+    return problems
+
+
+def click_node(node):
+    """A click of the pointer's left button on the middle of `node`, through the X server."""
+    x, y, width, height = extents(node)
+    if width <= 0 or height <= 0:
+        return False
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=False)
+    return True
+
+
+def stored_binding(key_name):
+    """The name of the target the launcher's configuration file binds to `key_name`, or None."""
+    try:
+        with open(os.path.join(program_folder(), "configuration.json")) as file:
+            binding = json.load(file).get("bindings", {}).get(key_name)
+    except (OSError, ValueError):
+        return None
+    return binding["target"].get("name") if binding else None
+
+
+def switch_descriptions(workbench):
+    """The launcher section's switches: each is described by its row's help, not by its own name again."""
+    problems = []
+    for name, help_text in (("数字快速启动", "搜索后用数字键打开候选应用"), ("隐藏未绑定按键", "仅影响启动器按键视图")):
+        switch = find(workbench, lambda node, name=name: node.name == name and node.role not in {
+            Atspi.Role.LABEL, Atspi.Role.FILLER, Atspi.Role.PANEL}, 10.0)
+        if switch is None:
+            problems.append(f"the launcher section shows no switch {name}")
+        elif switch.description != help_text:
+            problems.append(f"the switch {name} ({switch.role.value_nick}) is described as {switch.description!r}, "
+                            "not by its row's help")
+    return problems
+
+
+def route_binding_editor_keys(program, workbench):
+    """设置 → 启动器 → 管理绑定, all by Space: Tab wrapping from 关闭按键绑定 and Shift+Tab from 完成 put the keyboard
+    on the first and the last row with the row in the list's view; Return on 绑定 M opens its editor, Tab reaches
+    an application row and Return on it picks it (saved, the editor closed, not 保存's refusal); the keyboard is back
+    on M's row, in view. On the way the launcher section's switches are described by their rows' help, and after it
+    the 功能审计 tab's first Tab stop is in view too."""
+    program.title = "Quorvel"
+    problems = []
+    for name in ("设置", "启动器", "管理绑定"):
+        if name == "管理绑定":
+            problems += switch_descriptions(workbench)
+        control = find(workbench, lambda node, name=name: node.name == name and node.role in BUTTON_ROLES | {
+            Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 15.0)
+        # A control the keyboard does not stop at (the header's 设置) is clicked, as a pointer user does.
+        if control is None or not (focus_and_press(program, control, "space") or click_node(control)):
+            return problems + [f"the way to the binding manager has no {name} to press"]
+        tree.settle(workbench, 0.5)
+    dialog = find(workbench, lambda node: node.name == "按键绑定" and node.role == Atspi.Role.DIALOG, 15.0)
+    if dialog is None:
+        return problems + ["管理绑定 opens no dialog 按键绑定"]
+    is_row = lambda node: node.role in BUTTON_ROLES and node.name[:3] in ("绑定 ", "修改 ")  # noqa: E731
+    for start, step, wanted, wheel in (("完成", "shift+Tab", "M", None), ("关闭按键绑定", "Tab", "1", "5")):
+        if wheel is not None:
+            # The list turned to its end by the wheel first, so that its first row lies out of view.
+            x, y, width, height = extents(dialog)
+            subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                            "click", "--repeat", "40", "--delay", "10", wheel], check=False)
+            pump(0.5)
+        control = find(dialog.accessible, lambda node, start=start: node.name == start and node.role in BUTTON_ROLES)
+        if control is None or not focus_and_press(program, control, step):
+            return problems + [f"the binding manager's {start} takes no focus"]
+        row = focused_in(dialog.accessible, 5.0, is_row)
+        if row is None or not row.name.endswith(" " + wanted):
+            problems.append(f"{step} from {start} puts the keyboard on {focused_label(program)}, not on row {wanted}")
+        elif not inside(row, extents(dialog)):
+            problems.append(f"{step} from {start} puts the keyboard on {row.name} at {extents(row)}, outside the "
+                            f"dialog at {extents(dialog)}")
+    done = find(dialog.accessible, lambda node: node.name == "完成" and node.role in BUTTON_ROLES)
+    if done is None or not focus_and_press(program, done, "shift+Tab", "Return"):
+        return problems + ["the binding manager's 完成 takes no focus"]
+    editor = find(workbench, lambda node: node.name.startswith("绑定按键 M") and node.role == Atspi.Role.DIALOG, 10.0)
+    if editor is None:
+        return problems + ["Return on 绑定 M opens no editor 绑定按键 M"]
+    application = None
+    for _ in range(8):
+        application = focused_in(editor.accessible, 2.0, lambda node: node.name.startswith("计算器"))
+        if application is not None:
+            break
+        key("Tab")
+    if application is None:
+        return problems + [f"Tab in the editor never reaches the application 计算器 ({focused_label(program)})"]
+    key("Return")
+    deadline = time.monotonic() + 10
+    while stored_binding("M") != "计算器" and time.monotonic() < deadline:
+        pump(0.2)
+    if stored_binding("M") != "计算器":
+        said = [node.name for node in walk(workbench) if "请选择" in node.name]
+        return problems + [f"Return on the focused 计算器 binds nothing to M (heard: {said})"]
+    row = focused_in(dialog.accessible, 10.0, lambda node: is_row(node) and node.name.endswith(" M"))
+    if row is None:
+        problems.append(f"after the pick the keyboard is on {focused_label(program)}, not on M's row")
+    elif not inside(row, extents(dialog)):
+        problems.append(f"after the pick M's row has the keyboard at {extents(row)}, outside the dialog at "
+                        f"{extents(dialog)}")
+    done = find(dialog.accessible, lambda node: node.name == "完成" and node.role in BUTTON_ROLES)
+    if done is None or not focus_and_press(program, done, "space"):
+        return problems + ["the binding manager's 完成 takes no focus"]
+    return problems + audit_first_tab(program, workbench)
+
+
+def audit_first_tab(program, workbench):
+    """设置's 功能审计 tab chosen by Space on its tab, then Tab: the first control of the tab (重新检查) has the
+    keyboard and stands in the window's view."""
+    tab = find(workbench, lambda node: node.name.startswith("功能审计") and node.role in BUTTON_ROLES | {
+        Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 10.0)
+    if tab is None or not (focus_and_press(program, tab, "space") or click_node(tab)):
+        return ["the settings page has no 功能审计 tab to press"]
+    if find(workbench, lambda node: node.name == "重新检查" and node.role in BUTTON_ROLES, 10.0) is None:
+        return ["the 功能审计 tab shows no 重新检查"]
+    key("Tab")
+    control = focused_in(workbench, 5.0, lambda node: node.name == "重新检查")
+    if control is None:
+        return [f"Tab from the 功能审计 tab puts the keyboard on {focused_label(program)}, not on 重新检查"]
+    pump(0.5)
+    control = focused_in(workbench, 5.0, lambda node: node.name == "重新检查")
+    if control is not None and not inside(control, extents(workbench)):
+        return [f"the first Tab on 功能审计 puts the keyboard on 重新检查 at {extents(control)}, outside the window "
+                f"at {extents(workbench)}"]
+    return []
 
 
 FINGERPRINT_UNAVAILABLE = "这台电脑当前无法使用指纹。请继续使用私密空间密码。"
@@ -544,6 +804,101 @@ def restart(program):
     fresh.title = "Quorvel"
     program.process = fresh.process
     return fresh, fresh.window("Quorvel")
+
+
+def restart_with_launcher(program):
+    """Starts the route's program again with `--launcher` (the panel as its first window); answers it and the panel."""
+    program.end()
+    wrapper = os.path.join(os.environ["HOME"], "quorvel-launcher.sh")
+    with open(wrapper, "w") as file:
+        file.write(f"#!/bin/sh\nexec '{program.program}' --launcher\n")
+    os.chmod(wrapper, 0o755)
+    fresh = tree.Program(wrapper)
+    fresh.program = program.program
+    fresh.title = "Quorvel 启动器"
+    program.process = fresh.process
+    panel = fresh.window("Quorvel 启动器")
+    tree.settle(panel)
+    return fresh, panel
+
+
+def said_in(window, text):
+    return [node for node in walk(window) if text in node.name or text in node.description]
+
+
+def route_startup_problems(program, workbench):
+    """Started with `--launcher` on a damaged configuration, then on one whose hot key the window manager holds
+    (Alt+Space): the panel's first showing tells the problem and keeps telling it after the first scan (the
+    applications view by Tab, its application listed, and back); with no tray on this desktop the hint does not send
+    the user to a tray icon. Removing an added scan folder in 管理扫描范围 keeps the keyboard where its row stood."""
+    problems = []
+    stored = os.path.join(program_folder(), "configuration.json")
+    alt_space = {"keyCode": 49, "control": False, "option": True, "shift": False, "command": False}
+    folders = [os.path.join(os.environ["HOME"], name) for name in ("scan-alpha", "scan-beta")]
+    for folder in folders:
+        os.makedirs(folder, exist_ok=True)
+    cases = (("配置读取失败，原文件已保留。", '{"bindings": 12, broken'),
+             ("快捷键注册失败（", json.dumps({"schemaVersion": 1, "settings": {"darireriHotKey": alt_space},
+                                             "bindings": {}, "bindingHotKeys": {}, "scanDirectories": folders})))
+    for told, text in cases:
+        program.end()
+        with open(stored, "w") as file:
+            file.write(text)
+        fresh, panel = restart_with_launcher(program)
+        try:
+            if not find(panel, lambda node: told in node.name or told in node.description, 10.0):
+                problems.append(f"the first showing of the panel does not tell {told!r}")
+                continue
+            if told.startswith("快捷键") and said_in(panel, "从托盘图标打开启动器"):
+                problems.append("without a tray on the desktop the hint says 从托盘图标打开启动器")
+            tree.activate_window("Quorvel 启动器")
+            key("Tab")
+            if find(panel, lambda node: node.name.startswith("计算器"), 20.0) is None:
+                problems.append("the applications view never lists 计算器")
+            elif not said_in(panel, told):
+                problems.append(f"after the first scan the panel no longer tells {told!r}")
+            key("Tab")
+            if not find(panel, lambda node: told in node.name or told in node.description, 5.0):
+                problems.append(f"back on the keys view the panel no longer tells {told!r}")
+            if told.startswith("快捷键"):
+                problems += removed_scan_folder(fresh, panel)
+        finally:
+            fresh.end()
+    return problems
+
+
+def removed_scan_folder(program, panel):
+    """The applications view's 应用显示与排序 by Space, 管理扫描范围 by a click, Return on the first added folder's
+    remove button: the keyboard goes to the remove button of the folder now in its place."""
+    key("Tab")
+    more = find(panel, lambda node: node.name == "应用显示与排序" and node.role in BUTTON_ROLES)
+    if more is None or not focus_and_press(program, more, "space"):
+        return ["the applications view offers no 应用显示与排序 to press"]
+    item = None
+    deadline = time.monotonic() + 10
+    while item is None and time.monotonic() < deadline:
+        for window in program.windows():
+            item = next((node for node in walk(window) if node.name == "管理扫描范围" and node.role in {
+                Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM}), item)
+        pump(0.2)
+    if item is None or not click_node(item):
+        return ["应用显示与排序 offers no 管理扫描范围"]
+    first = None
+    deadline = time.monotonic() + 10
+    while first is None and time.monotonic() < deadline:
+        for window in program.windows():
+            first = next((node for node in walk(window) if node.name == "移除扫描目录 scan-alpha"), first)
+        pump(0.2)
+    if first is None or not focus_and_press(program, first, "Return", activate=False):
+        return ["管理扫描范围 shows no remove button for scan-alpha to press"]
+    deadline = time.monotonic() + 10
+    heard = None
+    while time.monotonic() < deadline:
+        heard = focused_anywhere(program)
+        if heard is not None and heard.name == "移除扫描目录 scan-beta":
+            return []
+        pump(0.2)
+    return [f"removing scan-alpha leaves the keyboard on {focused_label(program)}, not on scan-beta's remove button"]
 
 
 def put_notice_away(program, workbench, seconds):
@@ -1298,6 +1653,9 @@ ROUTES = {
     "connection-fields": route_connection_fields,
     "process-menu": route_process_menu,
     "launcher-menus": route_launcher_menus,
+    "launcher-list-keys": route_launcher_list_keys,
+    "binding-editor-keys": route_binding_editor_keys,
+    "startup-problems": route_startup_problems,
 }
 
 

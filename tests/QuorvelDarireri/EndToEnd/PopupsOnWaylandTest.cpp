@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -561,9 +561,9 @@ TEST_F(LauncherPanelOnWayland, TheQuitQuestionAboutAnUnsavedCardIsADialogOfThePa
 
     bool asked = false;
     QTimer::singleShot(0, [&] {
-        QMessageBox *box = nullptr;
+        QDialog *box = nullptr;
         serveUntil([&] {
-            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
         });
         if (!box)
@@ -623,9 +623,9 @@ TEST_F(LauncherPanelOnWayland, QuittingFromAnotherWindowWithAnUnsavedCardAsksOve
     bool asked = false;
     bool cardShownUnderTheQuestion = false;
     QTimer::singleShot(0, [&] {
-        QMessageBox *box = nullptr;
+        QDialog *box = nullptr;
         serveUntil([&] {
-            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
         });
         if (!box)

@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
@@ -25,11 +26,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -253,9 +254,9 @@ TEST_F(LauncherWindowsOnRealX, TheQuitQuestionAboutAnUnsavedCardStandsAboveThePa
     // While the question is open its own loop runs: what the user sees and presses happens in there.
     bool asked = false;
     QTimer::singleShot(0, [&] {
-        QMessageBox *box = nullptr;
+        QDialog *box = nullptr;
         const bool shown = processUntil([&] {
-            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             return box && box->isVisible() && box->isActiveWindow() && activeOnTheServer(*box);
         });
         if (!box)
@@ -263,6 +264,20 @@ TEST_F(LauncherWindowsOnRealX, TheQuitQuestionAboutAnUnsavedCardStandsAboveThePa
         asked = true;
         EXPECT_TRUE(shown) << "the question never took the keyboard";
         EXPECT_EQ(box->windowTitle(), QStringLiteral("还有未保存的修改"));
+        // The workbench's own dialog, as every other question: its frame's title row and close button, no title bar
+        // of the window manager (Motif hints: decorations given, none wanted).
+        const auto *frame = box->findChild<WorkbenchDialogFrame *>();
+        EXPECT_TRUE(frame && frame->title() == QStringLiteral("还有未保存的修改")) << "the question is no kit dialog";
+        QProcess hints;
+        hints.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(box->winId()), QStringLiteral("_MOTIF_WM_HINTS")});
+        EXPECT_TRUE(hints.waitForFinished(15000));
+        // flags, functions, decorations, …: the decorations flag (2) set and no decoration asked for.
+        const QString printed = QString::fromLatin1(hints.readAllStandardOutput());
+        const QStringList values = printed.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        EXPECT_TRUE(values.size() >= 3 && (values[0].trimmed().toUInt(nullptr, 16) & 2) != 0 &&
+                    values[2].trimmed().toUInt(nullptr, 16) == 0)
+            << "the window manager draws its title bar over the question: " << printed.toStdString();
         EXPECT_TRUE(processUntil([&] { return stackedAbove(*box, *panel()) && card && stackedAbove(*box, *card); }))
             << "the question lies beneath the launcher panel or its card";
         auto buttons = box->findChildren<QPushButton *>();
@@ -270,8 +285,9 @@ TEST_F(LauncherWindowsOnRealX, TheQuitQuestionAboutAnUnsavedCardStandsAboveThePa
             return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
         });
         QStringList titles;
+        // The answers; the frame's close button carries a symbol, no text.
         for (const QPushButton *button : buttons)
-            if (button->isVisible())
+            if (button->isVisible() && !button->text().isEmpty())
                 titles << button->text();
         EXPECT_EQ(titles, (QStringList{QStringLiteral("保存并退出"), QStringLiteral("继续编辑"),
                                        QStringLiteral("放弃并退出")}));
