@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
-
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardView.h"
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
