@@ -516,10 +516,9 @@ void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content)
             if (!applicationIcon.isNull()) {
                 applicationIcon.paint(&painter, icon.toRect());
             } else {
-                // Without any icon installed, the process's initial on a tile stands in.
-                painter.fillPath(WorkbenchShapes::continuousRoundedRect(icon, 4), palette.selectedFill());
-                drawLine(painter, icon, name.left(1).toUpper(), WorkbenchFonts::pixelFont(10, QFont::Medium),
-                         palette.accent(), Qt::AlignHCenter);
+                // Without any icon installed, the same dashed application mark as the detail pages draw.
+                WorkbenchSymbol::paint(painter, icon.adjusted(3, 3, -3, -3), QStringLiteral("app.dashed"),
+                                       palette.secondaryText());
             }
             const QString share = WorkbenchReadingText::percent(process.cpuPercent);
             const double shareWidth = std::max(37.0, QFontMetricsF(row).horizontalAdvance(share));

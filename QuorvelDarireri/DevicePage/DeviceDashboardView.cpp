@@ -369,7 +369,8 @@ void DeviceDashboardView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // Leaving the screen abandons a drag: nobody could finish it.
     cancelInteraction();
-    closePopover();
+    if (!m_carried)
+        closePopover();
 }
 
 void DeviceDashboardView::observeWindow()

@@ -84,6 +84,9 @@ public:
                    std::function<void(double)> heightChanged = {});
     /// What the page does when it removes the view: saves the scroll offset, abandons a drag, closes the popover.
     void dismantle();
+    /// Set while the page moves the grid into its content made anew: hidden only for that move, the grid keeps its
+    /// open pop-over (a style just chosen in it stays in the person's hands).
+    void setCarried(bool carried) { m_carried = carried; }
 
     void relayout(bool animated);
     ZazovoruVoda::DeviceDashboardGrid::Metrics currentMetrics() const;
@@ -168,6 +171,7 @@ private:
     QPointer<DeviceStatusModel> m_model;
     QMetaObject::Connection m_modelConnection;
     bool m_editing = false;
+    bool m_carried = false;
     bool m_light = false;
     bool m_expanded = false;
     double m_opacity = 0.7;

@@ -239,14 +239,38 @@ void DeviceModuleView::synchronize()
     m_builtDetail.reset();
     setUpdatesEnabled(false);
     // Where the focus was, read before the old page goes: Qt hands a vanishing control's focus on as if by Tab.
-    const QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    // While a pop-over of the page holds the keyboard (the meter's style picker) the window keeps the control it
+    // goes back to when the pop-over closes: the page keeps that one.
+    QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    if (!(hadFocus && isAncestorOf(hadFocus)) && window() != nullptr && window()->focusWidget() != nullptr &&
+        isAncestorOf(window()->focusWidget()))
+        hadFocus = window()->focusWidget();
     const bool pageHadFocus = hadFocus && isAncestorOf(hadFocus);
-    const QString focusedName = hadFocus ? hadFocus->objectName() : QString();
-    const auto *focusedButton = qobject_cast<const QAbstractButton *>(hadFocus.data());
-    const QString focusedText = focusedButton ? focusedButton->text() : QString();
+    const auto markOf = [](const QWidget *control) {
+        const auto *button = qobject_cast<const QAbstractButton *>(control);
+        return ControlMark{control->objectName(), button ? button->text() : QString()};
+    };
+    const ControlMark focusedMark = pageHadFocus ? markOf(hadFocus) : ControlMark{};
+    // The controls beside it in the Tab order, nearest first, after it then before it: one of them takes the
+    // keyboard when the control goes with the step it took.
+    QList<ControlMark> neighbours;
+    if (pageHadFocus) {
+        const auto collect = [&](auto step) {
+            for (QWidget *next = step(hadFocus.data()); next != nullptr && next != hadFocus && isAncestorOf(next);
+                 next = step(next))
+                if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() &&
+                    !(m_grid && m_grid->isAncestorOf(next))) {
+                    neighbours.append(markOf(next));
+                    return;
+                }
+        };
+        collect([](QWidget *widget) { return widget->nextInFocusChain(); });
+        collect([](QWidget *widget) { return widget->previousInFocusChain(); });
+    }
     const auto left = m_shownDetail;
     const bool byKeyboard = WorkbenchFocusRing::keyboardMoved();
     // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
+    m_grid->setCarried(m_grid->parentWidget() != nullptr && !detail);
     if (m_grid->parentWidget())
         m_grid->setParent(nullptr);
     const QPointer<QWidget> focused = QApplication::focusWidget();
@@ -276,6 +300,7 @@ void DeviceModuleView::synchronize()
     column->addStretch(1);
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
+    m_grid->setCarried(false);
     // The page draws on the window's backdrop; the scroll area would fill its content with the widget palette.
     content->setAutoFillBackground(false);
     // The page was built away from the window: views that settle their colours when they join a tree (the
@@ -299,8 +324,9 @@ void DeviceModuleView::synchronize()
         m_builtDetail = detailShape();
     m_shownDetail = detail;
     setUpdatesEnabled(true);
-    if (pageHadFocus && !explorerHadFocus)
-        restoreFocus(hadFocus, focusedName, focusedText, left, byKeyboard);
+    // The explorer went with the processes page (Escape in its search): the keyboard goes back as from the page.
+    if (pageHadFocus && (!explorerHadFocus || !m_processExplorer))
+        restoreFocus(hadFocus, focusedMark, neighbours, left, byKeyboard);
     if (scrolled > 0) {
         content->adjustSize();
         QTimer::singleShot(0, this, [this, scrolled, shown = QPointer<QWidget>(content)] {
@@ -310,32 +336,6 @@ void DeviceModuleView::synchronize()
     }
     synchronizeModals();
     m_synchronizing = false;
-}
-
-void DeviceModuleView::restoreFocus(const QPointer<QWidget> &had, const QString &name, const QString &text,
-                                    std::optional<DeviceCardID> left, bool byKeyboard)
-{
-    const QWidget *now = QApplication::focusWidget();
-    if (now && isAncestorOf(now))
-        return;
-    QWidget *target = had && had->isVisible() && isAncestorOf(had) ? had.data() : nullptr;
-    for (QWidget *candidate : m_content->findChildren<QWidget *>()) {
-        if (target)
-            break;
-        const auto *button = qobject_cast<const QAbstractButton *>(candidate);
-        const bool same =
-            !name.isEmpty() ? candidate->objectName() == name : !text.isEmpty() && button && button->text() == text;
-        if (same && candidate->isVisible() && candidate->focusPolicy() != Qt::NoFocus)
-            target = candidate;
-    }
-    if (!target && m_shownDetail)
-        target = m_content->findChild<QWidget *>(QStringLiteral("device-detail-back"));
-    else if (!target && left)
-        target = m_grid->tile(*left);
-    if (!target)
-        return;
-    // A keyboard user sees where the focus went; after a click it goes there without the ring, as a click's does.
-    target->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
 
 QString DeviceModuleView::detailShape() const

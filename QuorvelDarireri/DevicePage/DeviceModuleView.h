@@ -161,10 +161,17 @@ private:
     QString dashboardShape() const;
     void configureGrid();
     QString m_builtShape;
+    /// A control as the page knows it across a rebuild: by its object name, else by its button text.
+    struct ControlMark
+    {
+        QString name;
+        QString text;
+    };
     /// Puts the keyboard focus back in the page after a rebuild took it away: on the control that had it when it
     /// is still there (or one built anew in its place), else on the back control of a detail just opened or on the
-    /// tile of the detail just left.
-    void restoreFocus(const QPointer<QWidget> &had, const QString &name, const QString &text,
+    /// tile of the detail just left, else on the control that stood next to it (`neighbours`, nearest first: a
+    /// button that went with what it did, as 撤销布局修改 after the undo).
+    void restoreFocus(const QPointer<QWidget> &had, const ControlMark &mark, const QList<ControlMark> &neighbours,
                       std::optional<ZazovoruVoda::DeviceCardID> left, bool byKeyboard);
     /// The detail the page content shows; none for the dashboard.
     std::optional<ZazovoruVoda::DeviceCardID> m_shownDetail;

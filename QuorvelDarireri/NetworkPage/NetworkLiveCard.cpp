@@ -87,7 +87,7 @@ NetworkLiveCard::NetworkLiveCard(const NetworkLiveCardShape &shape, const ThemeP
     connect(m_interfaces, &WBSelect::selectionChanged, this,
             [this](const QVariant &value) { Q_EMIT interfaceChosen(value.toString()); });
     header->addWidget(m_interfaces);
-    auto *more = WBButton::icon(QStringLiteral("ellipsis"));
+    auto *more = WBButton::icon(QStringLiteral("ellipsis"), WBIconButtonStyle(32));
     more->setToolTip(QStringLiteral("管理实时网卡与本次记录"));
     more->setAccessibleName(more->toolTip());
     connect(more, &WBButton::clicked, this, &NetworkLiveCard::optionsRequested);

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
 #include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSheetView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -23,6 +24,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QTimeZone>
@@ -153,18 +155,33 @@ void NetworkMonitorView::rebuild()
 {
     if (!m_model)
         return;
+    // The records page opens from 流量历史 and closes back to it: the keyboard goes with the person, unless it is
+    // outside this page (a dialog of another part of the window).
+    const QWidget *focused = QApplication::focusWidget();
+    const bool keyboardHere = focused == nullptr || !(focused->focusPolicy() & Qt::TabFocus) || isAncestorOf(focused);
     if (m_model->showingNetworkHistory()) {
         if (!m_records) {
             m_records = new NetworkRecordsPage(*m_model, [this] { m_model->setShowingNetworkHistory(false); });
             m_stack->addWidget(m_records);
             // Made before it had a parent, the page took the default look's colours: it reads the window's now.
             WorkbenchEnvironment::announceAdoption(m_records);
+            // Let go of 流量历史 first: Qt would hand the keyboard on to the window's first control as it hides.
+            if (focused != nullptr && m_cards->isAncestorOf(focused))
+                const_cast<QWidget *>(focused)->clearFocus();
+            m_stack->setCurrentWidget(m_records);
+            if (keyboardHere && isVisible())
+                m_records->takeKeyboard();
         }
         m_stack->setCurrentWidget(m_records);
         m_builtFrom.reset();
         return;
     }
+    bool backToRecordsLink = false;
     if (m_records) {
+        backToRecordsLink = keyboardHere && isVisible();
+        // Let go first: Qt would hand the keyboard on to the window's first control while the page goes.
+        if (focused != nullptr && m_records->isAncestorOf(focused))
+            const_cast<QWidget *>(focused)->clearFocus();
         m_stack->removeWidget(m_records);
         m_records->deleteLater();
         m_records = nullptr;
@@ -211,6 +228,18 @@ void NetworkMonitorView::rebuild()
     m_cardsLayout->addWidget(new WBPageNote(note));
     m_cardsLayout->addStretch(1);
     held.restore(m_cards);
+    // The cards made before wait for their deletion beside the new ones: the link is the new card's.
+    if (backToRecordsLink && m_periodCard)
+        if (auto *link = m_periodCard->findChild<QWidget *>(QStringLiteral("qz.action.network.records"))) {
+            // Added to the shown page just now, the card shows and takes its place on the next turn.
+            const Qt::FocusReason reason =
+                WorkbenchFocusRing::keyboardMoved() ? Qt::TabFocusReason : Qt::MouseFocusReason;
+            QTimer::singleShot(0, link, [link, reason] {
+                const QWidget *now = QApplication::focusWidget();
+                if (now == nullptr || !(now->focusPolicy() & Qt::TabFocus))
+                    link->setFocus(reason);
+            });
+        }
 }
 
 QMarginsF NetworkMonitorView::pageInsets() const

@@ -21,6 +21,7 @@
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -92,6 +93,9 @@ NetworkRecordsPage::NetworkRecordsPage(DeviceStatusModel &model, std::function<v
     m_contentLayout->setContentsMargins(24, 16, 24, 24);
     m_contentLayout->setSpacing(12);
     m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical, true, this);
+    // No Tab stop of its own, which would say nothing: Tab moves over the page's controls, and the scroller brings
+    // each focused one into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_scroll);
     // Samples arrive every two seconds while recording runs; a list the person has open stays open through them,
     // and the page catches up once it closed.
@@ -128,6 +132,7 @@ void NetworkRecordsPage::goBack()
 
 void NetworkRecordsPage::selectPeriod(const NetworkTrafficPeriod &period)
 {
+    m_choosingPeriod = true;
     if (m_model)
         m_model->selectNetworkHistoryPeriod(period);
 }
@@ -204,7 +209,11 @@ QStringList NetworkRecordsPage::noteLines() const
 
 NetworkRecordsPage::SectionKeys NetworkRecordsPage::sectionKeys() const
 {
-    return SectionKeys{m_windowBuilds, m_model->networkHistoryPage(), m_scope, m_model->networkHistoryParents().empty(),
+    return SectionKeys{m_windowBuilds,
+                       m_model->networkHistoryPage(),
+                       m_scope,
+                       m_model->networkHistoryParents().empty(),
+                       m_model->networkHistoryParents().size(),
                        m_model->lastError()};
 }
 
@@ -228,9 +237,9 @@ void NetworkRecordsPage::rebuild()
     const SectionKeys keys = sectionKeys();
     const std::optional<SectionKeys> &last = m_sectionKeys;
     const bool sameWindow = last && last->window == keys.window;
-    const bool keepHeader = m_header && sameWindow && last->state.detail == state.detail &&
-                            last->state.period == state.period && last->scope == keys.scope &&
-                            last->atTop == keys.atTop;
+    const QString headerShape = this->headerShape();
+    const bool keepHeader = m_header && headerShape == m_headerShape;
+    m_headerShape = headerShape;
     const bool keepSummary =
         m_summary && sameWindow && last->state.detail == state.detail && last->state.mode == state.mode;
     const bool showsTable = state.detail != NetworkTrafficGrain::day;
@@ -240,6 +249,7 @@ void NetworkRecordsPage::rebuild()
                            (sameWindow || refreshTableInPlace());
     const bool keepNote =
         m_note && sameWindow && last->state.detail == state.detail && last->lastError == keys.lastError;
+    const std::size_t lastDepth = last ? last->depth : keys.depth;
     m_sectionKeys = keys;
 
     const QWidget *kept[] = {keepHeader ? m_header.data() : nullptr, keepSummary ? m_summary.data() : nullptr,
@@ -280,8 +290,31 @@ void NetworkRecordsPage::rebuild()
         m_contentLayout->addWidget(m_table);
     m_contentLayout->addWidget(m_note);
     m_contentLayout->addStretch(1);
-    if (heldMoves)
-        held.restore({m_header.data(), m_summary.data(), m_table.data(), m_note.data()});
+    orderTabStops();
+    // A level opened or left: the keyboard goes to the new level's back button, or back to the control that opened
+    // the level left; the person's focus elsewhere in the window stays there.
+    const QWidget *focused = QApplication::focusWidget();
+    const bool keyboardHere =
+        held.holds() || focused == nullptr || !(focused->focusPolicy() & Qt::TabFocus) || isAncestorOf(focused);
+    const QList<QWidget *> sections{m_header.data(), m_summary.data(), m_table.data(), m_note.data()};
+    if (keys.depth > lastDepth) {
+        m_openers.push_back(held);
+        if (keyboardHere)
+            takeKeyboard();
+    } else if (keys.depth < lastDepth && !m_choosingPeriod) {
+        WorkbenchRemake::Held opener;
+        while (m_openers.size() > keys.depth) {
+            opener = m_openers.back();
+            m_openers.pop_back();
+        }
+        if (keyboardHere && opener.restore(sections) == nullptr)
+            takeKeyboard();
+    } else {
+        m_openers.resize(std::min(m_openers.size(), keys.depth));
+        if (heldMoves)
+            held.restore(sections);
+    }
+    m_choosingPeriod = false;
     if (m_grid && !m_grid->parent())
         delete m_grid.data();
 
@@ -291,6 +324,19 @@ void NetworkRecordsPage::rebuild()
         m_scroll->verticalScrollBar()->setValue(0);
     }
     Q_EMIT rebuilt();
+}
+
+QString NetworkRecordsPage::headerShape() const
+{
+    const auto &state = m_model->networkHistoryPage();
+    const bool single = state.detail == NetworkTrafficGrain::day || state.detail == NetworkTrafficGrain::week;
+    QStringList parts{title(), subtitle(), backTitle(), QString::number(static_cast<int>(m_scope))};
+    if (!single) {
+        parts << recordsPeriodKey(state.period).toString();
+        for (const auto &period : m_window->periods())
+            parts << recordsPeriodKey(period).toString() << recordsPeriodLabel(period, m_window->calendar());
+    }
+    return parts.join(QChar(0x1f));
 }
 
 QWidget *NetworkRecordsPage::makeHeader()
@@ -518,6 +564,7 @@ bool NetworkRecordsPage::event(QEvent *event)
     // Colours are taken when the views are made: a new look makes them all again.
     if (event->type() == WorkbenchEnvironment::changeEventType()) {
         m_sectionKeys.reset();
+        m_headerShape.clear();
         rebuild();
     }
     return QWidget::event(event);

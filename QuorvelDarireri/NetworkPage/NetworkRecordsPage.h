@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 
 #include "ZazovoruVoda/Device/DeviceTrafficScope.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -19,9 +21,7 @@ namespace QuorvelDarireri {
 
 class DeviceStatusModel;
 class NetworkTrafficActivityGrid;
-namespace WorkbenchRemake {
-class Scheduler;
-}
+
 class WBButton;
 
 /// The traffic records page the network page shows in place of its cards: for one scope and one history period the
@@ -66,6 +66,8 @@ public:
     /// Brings the window and the views to the model now. Views whose content did not change are kept as they are
     /// (turning the table's page makes only the table again).
     void rebuild();
+    /// Gives the keyboard to the page's back button, as the page or a detail of it opens.
+    void takeKeyboard();
 
 Q_SIGNALS:
     void rebuilt();
@@ -115,9 +117,21 @@ private:
         ZazovoruVoda::NetworkHistoryPageState state;
         ZazovoruVoda::DeviceTrafficScope scope;
         bool atTop = true;
+        /// How many levels down the page is (a month, then a day of it).
+        std::size_t depth = 0;
         std::optional<QString> lastError;
     };
     SectionKeys sectionKeys() const;
+    /// What the header shows (its title, range, back title and selects): a sample that changes none of it keeps the
+    /// header, with the keyboard on its back button or a select undisturbed.
+    QString headerShape() const;
+    QString m_headerShape;
+    /// Tab goes through the sections as they stand, top to bottom, whichever were made again last.
+    void orderTabStops();
+    /// Where the keyboard goes when the page comes back up a level: the control that opened each level shown.
+    std::vector<WorkbenchRemake::Held> m_openers;
+    /// A period was chosen: the page leaves its levels for it, and the keyboard stays on the choice.
+    bool m_choosingPeriod = false;
 
     QPointer<DeviceStatusModel> m_model;
     std::function<void()> m_dismiss;

@@ -2,11 +2,14 @@
 // pager below them.
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace QuorvelDarireri {
 
@@ -290,6 +294,42 @@ bool NetworkRecordsPage::refreshTableInPlace()
             shown.row->setToolTip(help);
     }
     return true;
+}
+
+void NetworkRecordsPage::takeKeyboard()
+{
+    auto *header = qobject_cast<WBPageHeader *>(m_header.data());
+    WBButton *back = header != nullptr ? header->backButton() : nullptr;
+    if (back == nullptr)
+        return;
+    // A header just added to the shown page shows on a later turn: now, so that its back button takes the keyboard.
+    if (!header->isVisible() && header->parentWidget() != nullptr && header->parentWidget()->isVisible())
+        header->show();
+    back->setFocus(WorkbenchFocusRing::keyboardMoved() ? Qt::TabFocusReason : Qt::MouseFocusReason);
+}
+
+void NetworkRecordsPage::orderTabStops()
+{
+    // Sections kept across a rebuild keep their old places in the window's Tab order and those made again join
+    // it at its end: the order is set again from the sections' places on the page.
+    QList<QWidget *> sections;
+    QList<QWidget *> stops;
+    const std::function<void(QWidget *)> collect = [&](QWidget *widget) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr)
+            stops.append(widget);
+        for (QObject *child : widget->children())
+            if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow())
+                collect(childWidget);
+    };
+    for (int index = 0; index < m_contentLayout->count(); ++index)
+        if (QWidget *section = m_contentLayout->itemAt(index)->widget()) {
+            sections.append(section);
+            collect(section);
+        }
+    for (int index = 1; index < stops.size(); ++index)
+        QWidget::setTabOrder(stops[index - 1], stops[index]);
+    // A select hands its focus to its button: it stands right before it, or Tab reaching it jumps back there.
+    WorkbenchRemake::placeCompoundsBeforeTheirParts(sections);
 }
 
 } // namespace QuorvelDarireri

@@ -73,12 +73,13 @@ void WorkbenchStatusMessages::layoutPill()
     const QSize size = m_pill->sizeHint();
     const int x = (width() - size.width()) / 2;
     const int y = height() - kToastBottomMargin - size.height();
-    m_pill->setGeometry(x, y, size.width(), size.height());
+    // The pill stands 18 above the window's foot; its shadow spills around it.
+    m_pill->setGeometry(QRect(x, y, size.width(), size.height()).marginsAdded(m_pill->shadowMargins()));
     // A toast without a button lets clicks through to the page; one with a button takes clicks on itself only.
     const bool takesClicks = m_pill->isVisibleTo(this) && m_pill->hasAction();
     setAttribute(Qt::WA_TransparentForMouseEvents, !takesClicks);
     if (takesClicks)
-        setMask(QRegion(m_pill->geometry()));
+        setMask(QRegion(m_pill->geometry().marginsRemoved(m_pill->shadowMargins())));
     else
         clearMask();
 }

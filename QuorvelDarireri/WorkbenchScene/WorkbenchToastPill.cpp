@@ -90,17 +90,21 @@ QSize WorkbenchToastPill::sizeHint() const
         width += toastPillSpacing + button.width();
         height = std::max(height, button.height() + 2 * vertical);
     }
-    const QMarginsF room = shadowRoom();
-    width += room.left() + room.right();
-    height += room.top() + room.bottom();
     return QSize(std::min(int(std::ceil(width)), m_maximumWidth), int(std::ceil(height)));
+}
+
+QMargins WorkbenchToastPill::shadowMargins() const
+{
+    const QMarginsF room = shadowRoom();
+    return QMargins(int(std::ceil(room.left())), int(std::ceil(room.top())), int(std::ceil(room.right())),
+                    int(std::ceil(room.bottom())));
 }
 
 void WorkbenchToastPill::layoutButton()
 {
     if (!hasAction())
         return;
-    const QRectF shape = QRectF(rect()).marginsRemoved(shadowRoom());
+    const QRectF shape = QRectF(rect().marginsRemoved(shadowMargins()));
     const QSize button = m_button->sizeHint();
     const double x = shape.right() - toastPillHorizontalPadding - button.width();
     const double y = shape.center().y() - button.height() / 2.0;
@@ -127,7 +131,7 @@ void WorkbenchToastPill::paintEvent(QPaintEvent *)
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF shape = QRectF(rect()).marginsRemoved(shadowRoom());
+    const QRectF shape = QRectF(rect().marginsRemoved(shadowMargins()));
     toastPillSurface().paint(painter, shape, palette);
 
     QRectF textRect = shape.adjusted(toastPillHorizontalPadding, 0, -toastPillHorizontalPadding, 0);

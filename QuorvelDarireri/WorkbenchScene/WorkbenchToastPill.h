@@ -27,7 +27,11 @@ public:
     /// The widest the pill may grow (the window less its margins); longer text is cut with an ellipsis.
     void setMaximumPillWidth(int width);
 
+    /// The pill's own size, the surface it draws; its shadow spills past it (`shadowMargins`).
     QSize sizeHint() const override;
+    /// The room its shadow takes around the pill, whole pixels: the layer that places the pill by its size gives
+    /// the widget this much more on each side, so the shadow never moves the pill from its place.
+    QMargins shadowMargins() const;
 
 Q_SIGNALS:
     void actionPressed();

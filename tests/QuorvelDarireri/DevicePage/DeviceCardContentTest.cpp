@@ -704,8 +704,9 @@ TEST_F(DeviceCardRenderTest, TheCardsReadingsAreElementsWhereTheyArePainted)
     EXPECT_EQ(readings(card).size(), 10);
 }
 
-/// The process card draws each application's own icon from the icon theme or its file; the first letter stands in
-/// only where no icon at all is installed. Rendered in both appearances.
+/// The process card draws each application's own icon from the icon theme or its file; where no icon at all is
+/// installed, the dashed application mark of the detail pages stands in, never a letter on a tile. Rendered in both
+/// appearances.
 TEST_F(DeviceCardRenderTest, TheProcessCardShowsApplicationIcons)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
@@ -736,6 +737,8 @@ TEST_F(DeviceCardRenderTest, TheProcessCardShowsApplicationIcons)
     sampler.next.processes[1].application = ZazovoruVoda::DeviceProcessApplication{
         "/usr/share/applications/code.desktop", "code.desktop", "Code", "/usr/share/code/code", file.string()};
     advance(4);
+    // The theme has no generic application icon: the third process, with no application, gets none.
+    const bool noGenericIcon = DeviceProcessIcons::generic().isNull();
     const std::vector<QImage> images =
         render(DeviceCardID::processes, {740, 250}, QStringLiteral("device-card-processes-icons"));
     QIcon::setThemeSearchPaths(savedPaths);
@@ -747,6 +750,28 @@ TEST_F(DeviceCardRenderTest, TheProcessCardShowsApplicationIcons)
         // First column: the busiest process's row, then the second's; each icon 16 points square at 14 from the left.
         EXPECT_EQ(image.pixelColor(2 * 22, 2 * 78), QColor(20, 160, 60));
         EXPECT_EQ(image.pixelColor(2 * 22, 2 * 102), QColor(30, 80, 220));
+    }
+    ASSERT_TRUE(noGenericIcon) << "the fixture theme must leave the third process without any icon";
+    for (std::size_t look = 0; look < images.size(); ++look) {
+        SCOPED_TRACE(look == 0 ? "light" : "dark");
+        const QImage &image = images[look];
+        // The third row's icon square, 14…30 across and 118…134 down, at 2x; the card's own surface left of it,
+        // which a faint texture varies by a few steps.
+        const QColor surface = image.pixelColor(2 * 8, 2 * 126);
+        const auto near = [&surface](QColor colour) {
+            return std::max({std::abs(colour.red() - surface.red()), std::abs(colour.green() - surface.green()),
+                             std::abs(colour.blue() - surface.blue())}) <= 12;
+        };
+        const QRect square(2 * 14, 2 * 118, 2 * 16, 2 * 16);
+        int marked = 0;
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                marked += near(image.pixelColor(x, y)) ? 0 : 1;
+        // The dashed frame draws corners and dashes inside a 3-point inset: the middle and the edge stay the card's.
+        EXPECT_GT(marked, 20) << "nothing stands in for the missing icon";
+        EXPECT_TRUE(near(image.pixelColor(square.center()))) << "the middle of the square is filled (a tile)";
+        EXPECT_TRUE(near(image.pixelColor(square.left() + 2, square.center().y())))
+            << "the square is filled to its edge (a tile)";
     }
 }
 

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -568,6 +569,13 @@ TEST_F(NetworkMonitorViewTest, TheCardsDrawTheirSymbolsReadingsAndState)
     ASSERT_NE(records, nullptr);
     EXPECT_EQ(records->label().text, QStringLiteral("流量历史"));
     EXPECT_EQ(records->label().symbol, QStringLiteral("chevron.right"));
+    // The live card's "…" is a 32-point icon button, as tall as the interface select beside it.
+    QAbstractButton *options = nullptr;
+    for (auto *button : view->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("管理实时网卡与本次记录"))
+            options = button;
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->size(), QSize(32, 32));
 }
 
 // The page under a budget with recorded traffic (the usage bar, the percent and the reset countdown) and with the

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
+#include <array>
 
 namespace QuorvelDarireri {
 namespace WorkbenchChromeViewsTestCases {
@@ -179,7 +181,9 @@ TEST(WorkbenchChromeViewsTest, TheToastExpiresOnTheLayersClockAndLetsClicksThrou
     ASSERT_TRUE(messages.pill()->isVisible());
     EXPECT_EQ(messages.pill()->text(), QStringLiteral("已保存"));
     EXPECT_FALSE(messages.pill()->hasAction());
-    EXPECT_EQ(messages.pill()->geometry().bottom() + 1, messages.height() - 18);
+    // The pill itself stands 18 above the foot; its shadow spills below it.
+    const QRect drawn = messages.pill()->geometry().marginsRemoved(messages.pill()->shadowMargins());
+    EXPECT_EQ(drawn.bottom() + 1, messages.height() - 18);
     EXPECT_EQ(messages.pill()->geometry().center().x(), messages.rect().center().x());
     // A pill without a button lets clicks reach the page.
     EXPECT_TRUE(messages.testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -259,6 +263,51 @@ TEST(WorkbenchChromeViewsTest, ThePillShowsAButtonOnlyWhenGivenOneAndCutsLongTex
     pill.setMaximumPillWidth(600);
     EXPECT_EQ(pill.sizeHint().width(), 600);
     EXPECT_EQ(pill.objectName(), QStringLiteral("workbench-toast"));
+}
+
+// The drawn pill, not its shadow, stands 18 above the window's foot, with and without its button: measured on the
+// rendered pill, the lowest row of its surface down its middle.
+TEST(WorkbenchChromeViewsTest, TheDrawnPillStandsEighteenAboveTheFoot)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> action;
+    } cases[] = {{"plain", std::nullopt}, {"with its button", QStringLiteral("撤销")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbench w;
+        WorkbenchStatusMessages &messages = *w.scene().statusMessages();
+        if (c.action)
+            w.model.showToast(QStringLiteral("已完成「整理发票」"), *c.action, [] {});
+        else
+            w.model.showToast(QStringLiteral("当前构建尚未配置更新通道"));
+        Q_EMIT w.model.toastChanged();
+        messages.resize(900, 600);
+        ASSERT_TRUE(messages.pill()->isVisibleTo(&messages));
+        // The pill drawn alone on a clear image: its surface is the most opaque run down its middle, its shadow
+        // fainter around it.
+        WorkbenchToastPill *pill = messages.pill();
+        QImage image(pill->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        pill->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int x = image.width() / 2;
+        // The surface's opacity: the one most rows down the middle have (the words are more opaque, the shadow less).
+        std::array<int, 256> rows{};
+        for (int y = 0; y < image.height(); ++y)
+            if (const int alpha = qAlpha(image.pixel(x, y)); alpha > 0)
+                ++rows[std::size_t(alpha)];
+        const int surface = int(std::max_element(rows.begin(), rows.end()) - rows.begin());
+        ASSERT_GT(rows[std::size_t(surface)], 0) << "no pill drawn";
+        int lowest = -1;
+        for (int y = image.height() - 1; y >= 0 && lowest < 0; --y)
+            if (std::abs(qAlpha(image.pixel(x, y)) - surface) <= 4)
+                lowest = y;
+        const double gap = messages.height() - (pill->y() + (lowest + 1) / 2.0);
+        EXPECT_GE(gap, 17.0);
+        EXPECT_LE(gap, 20.0);
+    }
 }
 
 // The toast's words are what a screen reader says for it, the whole text even where the pill cuts it; its button is
