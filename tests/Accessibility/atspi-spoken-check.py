@@ -24,7 +24,9 @@ such a user hears wrong:
   - a choice list (a select's rows) whose row the arrows reach is not the focus, with the chosen one told by a word in
     every row's name instead of its selected state;
   - a pop-over of choices or actions (外观主题, a desktop card's menu) that opens with the keyboard on its frame, takes
-    no arrows, or leaves the keyboard on a nameless surface once a choice closes it.
+    no arrows, or leaves the keyboard on a nameless surface once a choice closes it;
+  - the desktop cards' size select heard by its row's short title instead of its own (组件大小), and a Mini card of
+    the top edge's island heard with the separators of a reading that has no value yet ("；；", a "；" at the end).
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 """
 
@@ -1050,6 +1052,11 @@ def route_card_menu(program, workbench):
         Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON}, 20.0)
     if switch is None:
         return ["桌面组件 shows no switch 显示这台电脑"]
+    # The size select is heard by its own title, which says what it sizes, not by its row's short one.
+    sizes = [node for node in walk(workbench) if node.role == Atspi.Role.COMBO_BOX and node.name in {"大小", "组件大小"}]
+    problems = []
+    if not sizes or any(node.name != "组件大小" for node in sizes):
+        problems.append(f"桌面组件's size selects are heard as {sorted({node.name for node in sizes})}, not 组件大小")
     if not switch.states.contains(Atspi.StateType.CHECKED):
         click(switch)
     opener = None
@@ -1060,7 +1067,7 @@ def route_card_menu(program, workbench):
             found = [node for node in walk(window) if node.name == "这台电脑设置" and node.role in BUTTON_ROLES]
             opener = found[0] if found else opener
     if opener is None:
-        return ["the card 这台电脑 shows no button 这台电脑设置"]
+        return problems + ["the card 这台电脑 shows no button 这台电脑设置"]
     # The card lets clicks through to the desktop (鼠标穿透 in the data): its button is pressed as a screen reader
     # presses it.
     program.focused.clear()
@@ -1075,8 +1082,7 @@ def route_card_menu(program, workbench):
             if all(any(item.name == title for item in found) for title in titles):
                 menu, items = window, found
     if menu is None:
-        return [f"the card's menu with the menu items {titles} is not in the tree"]
-    problems = []
+        return problems + [f"the card's menu with the menu items {titles} is not in the tree"]
     if not any(node.role in {Atspi.Role.MENU, Atspi.Role.POPUP_MENU} and node.name == "这台电脑设置"
                for node in walk(menu)):
         problems.append("the card's menu is no menu named 这台电脑设置 on the bus")
@@ -1092,6 +1098,43 @@ def route_card_menu(program, workbench):
                         f"not on {items[1].name}")
     key("Escape")
     pump(0.5)
+    return problems + island_card_names(program)
+
+
+def island_window(program):
+    for window in program.windows():
+        if window.get_name() == "Quorvel 灵动岛" and window.get_state_set().contains(Atspi.StateType.SHOWING):
+            return window
+    return None
+
+
+def island_card_names(program):
+    """The top edge's island, opened by a rest of the pointer at the top centre as a person opens it: its Mini cards
+    are heard with their readings joined by "；", never two of them in a row or one at the end, whatever reading has
+    no status yet."""
+    island = None
+    deadline = time.monotonic() + 30
+    while island is None and time.monotonic() < deadline:
+        # Seen below the top once, then a rest at the top centre.
+        subprocess.run(["xdotool", "mousemove", "960", "600", "sleep", "0.1", "mousemove", "960", "0"], check=False)
+        rest = time.monotonic() + 2
+        while island is None and time.monotonic() < rest:
+            pump(0.1)
+            island = island_window(program)
+    if island is None:
+        return ["a rest at the top centre opened no island on the bus"]
+    cards = []
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not any(node.name.startswith("打开存储与内存，") for node in cards):
+        pump(0.2)
+        cards = [node for node in walk(island) if node.name.startswith("打开") and "，" in node.name]
+    problems = []
+    if not any(node.name.startswith("打开存储与内存，") for node in cards):
+        problems.append(f"the island holds no card 打开存储与内存 (cards: {[node.name for node in cards]})")
+    for node in cards:
+        if "；；" in node.name or node.name.endswith("；"):
+            problems.append(f"the island's card is heard as {node.name!r}")
+    subprocess.run(["xdotool", "mousemove", "960", "900"], check=False)
     return problems
 
 
