@@ -48,6 +48,11 @@ class WBPopUpButton : public ClickablePopUpButton
     Q_OBJECT
 
 public:
+    /// A button with this property true is heard by its own accessible name even in a settings row, whose title
+    /// otherwise names it: for a choice whose own title says more than the row's (the row "大小", the choice
+    /// "组件大小").
+    static constexpr const char *kNamedByOwnTitleProperty = "quorvelNamedByOwnTitle";
+
     explicit WBPopUpButton(QWidget *parent = nullptr, ButtonCursorPolicy *policy = nullptr);
     ~WBPopUpButton() override;
 

@@ -30,8 +30,9 @@ public:
     {
         switch (kind) {
         case QAccessible::Name:
-            // A choice in a settings row is labelled by the row, as it is seen.
-            if (const QString row = rowTitle(); !row.isEmpty())
+            // A choice in a settings row is labelled by the row, as it is seen, unless its own title says more.
+            if (const QString row = rowTitle();
+                !row.isEmpty() && !button()->property(WBPopUpButton::kNamedByOwnTitleProperty).toBool())
                 return row;
             return button()->accessibleName();
         case QAccessible::Value:

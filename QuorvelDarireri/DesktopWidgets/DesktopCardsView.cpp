@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBCard.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
@@ -333,6 +334,8 @@ QWidget *DesktopCardsView::makePanel(const DesktopCardPreference &card)
     WBSelect *size = cardSelect(QStringLiteral("组件大小"), card.small,
                                 {{false, QStringLiteral("标准")}, {true, QStringLiteral("小号")}});
     size->setObjectName(QStringLiteral("qz.settings.widgets.small.") + suffix);
+    // The row reads "大小"; the select is heard by its own title, which says what it sizes, as its tooltip does.
+    size->button()->setProperty(WBPopUpButton::kNamedByOwnTitleProperty, true);
     connect(size, &WBSelect::selectionChanged, this, [this, card](const QVariant &value) {
         DesktopCardPreference changed = card;
         changed.small = value.toBool();

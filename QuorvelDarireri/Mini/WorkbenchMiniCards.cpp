@@ -212,28 +212,41 @@ QString networkCurveStatus(const WorkbenchMiniDeviceData &device)
 QString accessibilityValue(const WorkbenchMiniCardID &card, const WorkbenchMiniPanelData &data)
 {
     const WorkbenchMiniDeviceData &d = data.device;
+    // A reading without a value (a status not known yet) leaves out its label and its separator: a screen reader
+    // would say "；；" or end on one.
+    const auto labelled = [](const QString &label, const QString &value) {
+        return value.isEmpty() ? QString() : label + value;
+    };
+    const QString separator = QStringLiteral("；");
     if (card == WorkbenchMiniCardID::cpu)
-        return QStringLiteral("总使用率") + d.cpu + QStringLiteral("；用户进程") + d.cpuUser +
-               QStringLiteral("；系统") + d.cpuSystem + QStringLiteral("；") + d.cpuStatus;
+        return miniCardsJoined({labelled(QStringLiteral("总使用率"), d.cpu),
+                                labelled(QStringLiteral("用户进程"), d.cpuUser),
+                                labelled(QStringLiteral("系统"), d.cpuSystem), d.cpuStatus},
+                               separator);
     if (card == WorkbenchMiniCardID::capacity)
-        return QStringLiteral("存储已用／总量") + d.disk + QStringLiteral("；") + d.diskStatus +
-               QStringLiteral("；内存已用／总量") + d.memory + QStringLiteral("；") + d.memoryPressure +
-               QStringLiteral("；") + d.memoryStatus;
+        return miniCardsJoined({labelled(QStringLiteral("存储已用／总量"), d.disk), d.diskStatus,
+                                labelled(QStringLiteral("内存已用／总量"), d.memory), d.memoryPressure, d.memoryStatus},
+                               separator);
     if (card == WorkbenchMiniCardID::thermal)
-        return QString::fromStdString(data.thermalStatus.title) + QStringLiteral("；CPU ") + d.temperature +
-               QStringLiteral("；GPU ") + d.gpuTemperature + QStringLiteral("；左风扇") + d.leftFan +
-               QStringLiteral("；右风扇") + d.rightFan + (d.thermalUpdating ? QStringLiteral("；更新中") : QString());
+        return miniCardsJoined(
+            {QString::fromStdString(data.thermalStatus.title), labelled(QStringLiteral("CPU "), d.temperature),
+             labelled(QStringLiteral("GPU "), d.gpuTemperature), labelled(QStringLiteral("左风扇"), d.leftFan),
+             labelled(QStringLiteral("右风扇"), d.rightFan), d.thermalUpdating ? QStringLiteral("更新中") : QString()},
+            separator);
     if (card == WorkbenchMiniCardID::network)
-        return QStringLiteral("下载") + d.download + QStringLiteral("；上传") + d.upload +
-               QStringLiteral("；全部本机网络；") + d.networkStatus;
+        return miniCardsJoined({labelled(QStringLiteral("下载"), d.download),
+                                labelled(QStringLiteral("上传"), d.upload), QStringLiteral("全部本机网络"),
+                                d.networkStatus},
+                               separator);
     if (card == WorkbenchMiniCardID::traffic)
-        return QStringLiteral("今日") + d.todayTraffic + QStringLiteral("；本周期") + d.periodTraffic;
+        return miniCardsJoined(
+            {labelled(QStringLiteral("今日"), d.todayTraffic), labelled(QStringLiteral("本周期"), d.periodTraffic)},
+            separator);
     if (card == WorkbenchMiniCardID::todo) {
         if (!data.agenda.reminder)
             return data.agenda.reminderStatus;
         const auto &reminder = *data.agenda.reminder;
-        return miniCardsJoined({reminder.title, reminder.dateText, reminder.note.value_or(QString())},
-                               QStringLiteral("；"));
+        return miniCardsJoined({reminder.title, reminder.dateText, reminder.note.value_or(QString())}, separator);
     }
     if (card == WorkbenchMiniCardID::codex || card == WorkbenchMiniCardID::claude) {
         const auto *entry = data.provider(card);
@@ -247,17 +260,18 @@ QString accessibilityValue(const WorkbenchMiniCardID &card, const WorkbenchMiniP
             parts.push_back(entry->emptyMessage);
         else if (entry->availabilityNote)
             parts.push_back(*entry->availabilityNote);
-        return parts.join(QStringLiteral("；"));
+        return miniCardsJoined(parts, separator);
     }
     if (const auto *provider = data.externalProvider(card)) {
-        QString value = provider->stateText + QStringLiteral("；") + provider->amount;
-        if (provider->observedAt)
-            value += QStringLiteral("；更新于 ") +
-                     QString::fromStdString(ZazovoruVoda::UsageObservationAge::text(*provider->observedAt, data.now));
-        return value;
+        const QString observed =
+            provider->observedAt
+                ? QStringLiteral("更新于 ") +
+                      QString::fromStdString(ZazovoruVoda::UsageObservationAge::text(*provider->observedAt, data.now))
+                : QString();
+        return miniCardsJoined({provider->stateText, provider->amount, observed}, separator);
     }
     if (const auto *balance = data.balance(card))
-        return balance->stateText + QStringLiteral("；") + balance->amount;
+        return miniCardsJoined({balance->stateText, balance->amount}, separator);
     return QStringLiteral("来源已移除");
 }
 

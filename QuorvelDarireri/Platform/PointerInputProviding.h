@@ -35,6 +35,10 @@ public:
     virtual bool reportsActivity() const = 0;
     /// The pointer now; none when it cannot be read.
     virtual std::optional<PointerSample> sample() = 0;
+    /// Whether a reader needs `moved` now (true while it would otherwise poll). A provider that can only learn of
+    /// some movements by reading (a pointer warped to a place, absolute motion that sends no raw event) reads the
+    /// pointer itself meanwhile, off the main thread, and reports a change; with false it stops.
+    virtual void setWatched(bool) {}
 
 Q_SIGNALS:
     /// The pointer moved or a button changed, anywhere on the screen.

@@ -136,6 +136,8 @@ void WorkbenchTopEntryController::stop()
     m_running = false;
     m_timer.stop();
     m_dwellEnd.stop();
+    if (m_environment.pointer != nullptr)
+        m_environment.pointer->setWatched(false);
     for (const QMetaObject::Connection &observer : m_observers)
         disconnect(observer);
     m_observers.clear();
@@ -182,6 +184,8 @@ void WorkbenchTopEntryController::pollPointer()
     if (!m_running || !m_preferences.enabled || m_suspended || m_environment.pointerUnavailable ||
         m_environment.pointer == nullptr) {
         m_timer.stop();
+        if (m_environment.pointer != nullptr)
+            m_environment.pointer->setWatched(false);
         return;
     }
     const std::optional<PointerSample> sample = m_environment.pointer->sample();
@@ -237,7 +241,11 @@ void WorkbenchTopEntryController::pollPointer()
 
 void WorkbenchTopEntryController::wakePolling()
 {
-    if (!(m_automaticPolling && m_running && m_preferences.enabled && !m_suspended))
+    const bool wanted = m_automaticPolling && m_running && m_preferences.enabled && !m_suspended;
+    // The pointer is watched while the entry polls: a movement its own events do not report still wakes the poll.
+    if (m_environment.pointer != nullptr)
+        m_environment.pointer->setWatched(wanted);
+    if (!wanted)
         return;
     if (m_timer.interval() != kPollIntervalMilliseconds)
         m_timer.setInterval(kPollIntervalMilliseconds);
@@ -250,47 +258,18 @@ void WorkbenchTopEntryController::sleepPollingIfIdle(const std::optional<Pointer
     const bool rests = sample && m_lastLocation == sample->location && sample->pressedButtons == 0;
     m_lastLocation = sample ? std::optional(sample->location) : std::nullopt;
     // With its own movement reports, a resting pointer with no dwell timed and no island open needs no reading
-    // until it moves. Without them the pointer must be read steadily, but while it rests away from the top edges
-    // a slower pace does, the slower the farther: under a virtual display the pointer never reports, and 20
-    // readings a second were a large part of what the program cost at rest.
+    // until it moves. Without them it is read at the full pace wherever it rests: a pointer can jump to the top in
+    // one step (a warp, a tablet, a remote desktop), and a slower reading at rest would let it sit there unseen for
+    // longer than the dwell.
     const bool idle = rests && !m_gate.isPending() && !m_summaryVisible;
     if (idle && m_environment.pointer->reportsActivity()) {
         m_timer.stop();
         return;
     }
-    const int interval =
-        idle ? restingPollIntervalMilliseconds(distanceToTopBand(sample->location)) : kPollIntervalMilliseconds;
-    if (m_timer.isActive() && m_timer.interval() != interval)
-        m_timer.start(interval);
+    if (m_timer.isActive() && m_timer.interval() != kPollIntervalMilliseconds)
+        m_timer.start(kPollIntervalMilliseconds);
     else
-        m_timer.setInterval(interval);
-}
-
-int WorkbenchTopEntryController::restingPollIntervalMilliseconds(double distance)
-{
-    if (!(distance > 0))
-        return kPollIntervalMilliseconds;
-    // A pointer that starts moving right after a reading covers at most this much before the next one; resting
-    // farther from the band, that reading still finds it on its way and the full pace times the dwell as ever.
-    const double travel = distance * 1000 / kPointerTravelPointsPerSecond;
-    return int(
-        std::clamp<double>(std::floor(travel), kRestingPollIntervalMilliseconds, kFarRestingPollIntervalMilliseconds));
-}
-
-double WorkbenchTopEntryController::distanceToTopBand(const ZazovoruVoda::ScreenPoint &point) const
-{
-    // The whole top band of the screen: along the edge the pointer slides into the region in an instant.
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const auto &[screen, region] : m_regions) {
-        const ZazovoruVoda::ScreenRect reach{screen.frame.minX(), region.minY() - kNearEdgePoints,
-                                             std::abs(screen.frame.width),
-                                             region.maxY() - region.minY() + kNearEdgePoints};
-        const double dx = std::max({reach.minX() - point.x, 0.0, point.x - reach.maxX()});
-        const double dy = std::max({reach.minY() - point.y, 0.0, point.y - reach.maxY()});
-        nearest = std::min(nearest, std::hypot(dx, dy));
-    }
-    // No screen to measure against (or a point that is not a number): read at the full pace, as before.
-    return std::isfinite(nearest) ? nearest : 0;
+        m_timer.setInterval(kPollIntervalMilliseconds);
 }
 
 TopEntrySummaryPanel *WorkbenchTopEntryController::summaryPanel()
@@ -408,6 +387,8 @@ void WorkbenchTopEntryController::suspend()
     m_suspended = true;
     m_timer.stop();
     m_dwellEnd.stop();
+    if (m_environment.pointer != nullptr)
+        m_environment.pointer->setWatched(false);
     dismissPresentation(false);
 }
 

@@ -63,8 +63,7 @@ struct WorkbenchTopEntryEnvironment
 /// The top-edge entry: a 0.12 s rest of the pointer at the top centre of a screen opens the island with the Mini
 /// cards (mode `summary`) or the workbench window (mode `workbench`). It polls the pointer every 0.05 s while a
 /// dwell may start or the island is open, and sleeps while the pointer rests and nothing is pending when the
-/// pointer reports its own movement; a pointer that does not report it is read, while it rests away from the top
-/// edges with nothing pending, no later than it could travel to them (`restingPollIntervalMilliseconds`). Its
+/// pointer reports its own movement; a pointer that does not report it is read every 0.05 s wherever it rests. Its
 /// preferences change only through its operations, which save first and publish second. Main thread only.
 class WorkbenchTopEntryController final : public WorkbenchTopEntrySettingsController, public TopEntryControlling
 {
@@ -72,17 +71,6 @@ class WorkbenchTopEntryController final : public WorkbenchTopEntrySettingsContro
 
 public:
     static constexpr int kPollIntervalMilliseconds = 50;
-    /// The pace for a pointer without movement reports while it rests right below the top band and nothing is
-    /// pending: the first reading after it moves is at most this late, and the dwell is then read at the full pace.
-    static constexpr int kRestingPollIntervalMilliseconds = 250;
-    /// The slowest pace for such a pointer, resting far from every top band.
-    static constexpr int kFarRestingPollIntervalMilliseconds = 1000;
-    /// How fast a pointer is taken to travel towards a top band: resting farther away, it is read no sooner than
-    /// it could get there, so a movement is still seen on its way (and the full pace taken up) before it arrives.
-    static constexpr double kPointerTravelPointsPerSecond = 1000;
-    /// How far below the top of a screen's entry region a resting pointer keeps the full pace, across the whole
-    /// width of the screen: from there a short flick reaches the region before a slow reading would notice.
-    static constexpr double kNearEdgePoints = 120;
     /// How long the pointer must stay away from the open island before it closes.
     static constexpr double kExitSeconds = 0.28;
     /// How far around the island's bounding box the pointer may wander without counting as gone.
@@ -151,10 +139,6 @@ public:
     bool isPolling() const { return m_timer.isActive(); }
     /// The poll timer's pace now, in milliseconds.
     int pollIntervalMilliseconds() const { return m_timer.interval(); }
-    /// The pace for a pointer without movement reports resting at `distance` points from the nearest top band with
-    /// nothing pending: the full pace inside a band, else the time it takes to travel that far, between
-    /// `kRestingPollIntervalMilliseconds` and `kFarRestingPollIntervalMilliseconds`.
-    static int restingPollIntervalMilliseconds(double distance);
     const MiniConsumers &consumers() const { return m_consumers; }
     const std::vector<std::pair<TopEntryScreen, ZazovoruVoda::ScreenRect>> &regions() const { return m_regions; }
     const ZazovoruVoda::WorkbenchTopEntryStore &store() const { return m_store; }
@@ -177,9 +161,6 @@ private:
     /// The timer runs while anything may need the next sample.
     void wakePolling();
     void sleepPollingIfIdle(const std::optional<PointerSample> &sample);
-    /// How far `point` lies from the nearest top band of a screen (its entry region's rows and `kNearEdgePoints`
-    /// below them, across the screen's width), in points; 0 inside one.
-    double distanceToTopBand(const ZazovoruVoda::ScreenPoint &point) const;
     TopEntrySummaryPanel *summaryPanel();
     void openCard(const ZazovoruVoda::WorkbenchMiniCardID &card);
     std::vector<TopEntryScreen> screens() const;

@@ -144,24 +144,31 @@ QSize WorkbenchTopContextDisplay::sizeHint() const
 
 QSize WorkbenchTopContextDisplay::minimumSizeHint() const
 {
-    return {textWidth(m_time) + kColumnSpacing + 40, sizeHint().height()};
+    // The date line with the time at its head, cut short after a few characters.
+    return {QFontMetrics(m_date->font()).horizontalAdvance(m_time->text()) + 40, sizeHint().height()};
 }
 
 void WorkbenchTopContextDisplay::layoutLabels()
 {
-    // The time on the left; the date over the weather beside it, both cut short at the right edge when the bar
-    // leaves less room than they need.
+    // The time on the left; the date over the weather beside it. Where the bar leaves less room than that needs (a
+    // window at its minimum width), the time goes to the head of the date line and both lines take the whole width,
+    // so that the date and the weather are read whole; only a room narrower still cuts them short at the right edge.
     const int timeWidth = textWidth(m_time) + 1;
+    const int wideColumn = std::max(QFontMetrics(m_date->font()).horizontalAdvance(m_fullDate),
+                                    QFontMetrics(m_weather->font()).horizontalAdvance(m_fullWeather));
+    const bool compact = width() < timeWidth + kColumnSpacing + wideColumn;
+    m_time->setVisible(!compact);
     const int timeHeight = m_time->sizeHint().height();
     m_time->setGeometry(0, (height() - timeHeight) / 2, timeWidth, timeHeight);
-    const int left = timeWidth + kColumnSpacing;
+    const int left = compact ? 0 : timeWidth + kColumnSpacing;
     const int column = std::max(0, width() - left);
     const int dateHeight = m_date->sizeHint().height();
     const int weatherHeight = m_weather->sizeHint().height();
     const int top = (height() - dateHeight - kLineSpacing - weatherHeight) / 2;
     m_date->setGeometry(left, top, column, dateHeight);
+    const QString dateLine = compact ? m_time->text() + QStringLiteral("  ") + m_fullDate : m_fullDate;
     for (QLabel *label : {m_date, m_weather}) {
-        const QString &full = label == m_date ? m_fullDate : m_fullWeather;
+        const QString &full = label == m_date ? dateLine : m_fullWeather;
         const QString shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideRight, column);
         if (shown != label->text())
             label->setText(shown);

@@ -144,6 +144,13 @@ void removeLeftStagingFolders(MigrationFileSystem &fileSystem, const fs::path &q
 
 Failure::Failure(Kind kind) : Error(describe(kind)), m_kind(kind) {}
 
+Failure::Failure(Kind kind, std::string message) : Error(std::move(message)), m_kind(kind) {}
+
+Failure Failure::unsafeNewPlace()
+{
+    return Failure(Kind::unsafeLocation, "新版资料目录是链接或文件，不是文件夹，未进行迁移；旧版资料未被改动。");
+}
+
 Snapshot snapshot(const fs::path &folder, MigrationFileSystem &fileSystem)
 {
     Snapshot result;
@@ -165,30 +172,31 @@ Outcome migrate(const fs::path &applicationSupport, MigrationFileSystem &fileSys
     const fs::path quorvel = base / "Quorvel";
     const fs::path destination = quorvel / "Darireri";
     const fs::path pelwick = base / "Pelwick";
-    // A link (or anything but a folder) at the new place refuses a migration into it; with no earlier data there is
-    // nothing to migrate, and the new place is used as the same folder named directly would be, instead of refusing
-    // every start.
-    const auto notAFolder = [&](const fs::path &path) {
+    const auto isFolder = [&](const fs::path &path) {
         const auto attributes = fileSystem.attributes(path);
-        return attributes && attributes->type != MigrationItemAttributes::Type::directory;
+        return attributes && attributes->type == MigrationItemAttributes::Type::directory;
     };
-    const auto noEarlierData = [&] {
-        const auto attributes = fileSystem.attributes(pelwick);
+    // A link that leads to a folder is that folder to every look below: the start then opens the same data, or
+    // refuses for the same earlier data, as with the folder itself in its place.
+    const auto leadsToFolder = [&](const fs::path &path) {
+        const auto attributes = fileSystem.attributes(path);
         if (!attributes)
+            return false;
+        if (attributes->type == MigrationItemAttributes::Type::directory)
             return true;
-        return attributes->type == MigrationItemAttributes::Type::directory &&
-               !fileSystem.attributes(pelwick / "Darireri");
+        return attributes->type == MigrationItemAttributes::Type::symbolicLink && isFolder(fileSystem.resolved(path));
     };
-    if (notAFolder(quorvel)) {
-        if (noEarlierData())
-            return fileSystem.attributes(destination) ? Outcome::existingDestination : Outcome::noLegacyData;
-        throw Failure::unsafeLocation();
-    }
-    if (fileSystem.attributes(destination)) {
-        if (notAFolder(destination) && noEarlierData())
+    const auto earlierDataWaits = [&] { return isFolder(pelwick) && fileSystem.attributes(pelwick / "Darireri"); };
+
+    const auto quorvelAttributes = fileSystem.attributes(quorvel);
+    const bool quorvelIsFolder =
+        quorvelAttributes && quorvelAttributes->type == MigrationItemAttributes::Type::directory;
+    const bool quorvelUsable = !quorvelAttributes || leadsToFolder(quorvel);
+    if (quorvelUsable && fileSystem.attributes(destination)) {
+        // An existing data directory ends the migration for good, whatever the earlier folder holds.
+        if (leadsToFolder(destination) || !earlierDataWaits())
             return Outcome::existingDestination;
-        requireFolder(fileSystem, destination);
-        return Outcome::existingDestination;
+        throw Failure::unsafeNewPlace();
     }
 
     if (!fileSystem.attributes(pelwick))
@@ -203,6 +211,10 @@ Outcome migrate(const fs::path &applicationSupport, MigrationFileSystem &fileSys
     const auto configuration = sourceSnapshot.find(std::string(kConfigurationName));
     if (configuration == sourceSnapshot.end() || !configuration->second.digest)
         throw Failure::invalidConfiguration();
+    // Earlier data waits (and is sound) and the new place is a link or a file: the copy is never made through it or
+    // over it. With nothing to migrate, the start goes on and uses what it finds there.
+    if (quorvelAttributes && !quorvelIsFolder)
+        throw Failure::unsafeNewPlace();
 
     if (!fileSystem.attributes(quorvel))
         fileSystem.createFolder(quorvel, 0700);

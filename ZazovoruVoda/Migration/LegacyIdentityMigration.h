@@ -66,6 +66,9 @@ public:
     enum class Kind { unsafeLocation, changedSource, invalidConfiguration, conflictingVault, pendingPasswordChange };
 
     static Failure unsafeLocation() { return Failure(Kind::unsafeLocation); }
+    /// The same case for the new place: `Quorvel` or its data directory is a link or a file where earlier data
+    /// waits to be moved there. Its text names the new place, since the earlier data is not what is wrong.
+    static Failure unsafeNewPlace();
     static Failure changedSource() { return Failure(Kind::changedSource); }
     static Failure invalidConfiguration() { return Failure(Kind::invalidConfiguration); }
     static Failure conflictingVault() { return Failure(Kind::conflictingVault); }
@@ -79,6 +82,7 @@ public:
 
 private:
     explicit Failure(Kind kind);
+    Failure(Kind kind, std::string message);
 
     Kind m_kind;
 };

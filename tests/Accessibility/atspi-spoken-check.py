@@ -35,7 +35,10 @@ such a user hears wrong:
   - a choice list (a select's rows) whose row the arrows reach is not the focus, with the chosen one told by a word in
     every row's name instead of its selected state;
   - a pop-over of choices or actions (外观主题, a desktop card's menu) that opens with the keyboard on its frame, takes
-    no arrows, or leaves the keyboard on a nameless surface once a choice closes it.
+    no arrows, or leaves the keyboard on a nameless surface once a choice closes it;
+  - the bar's date group cut short ("1月3日 …") at the window's minimum size on 首页 and 设置;
+  - the desktop cards' size select heard by its row's short title instead of its own (组件大小), and a Mini card of
+    the top edge's island heard with the separators of a reading that has no value yet ("；；", a "；" at the end).
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 """
 
@@ -1414,19 +1417,53 @@ def route_appearance_popover(program, workbench):
     return problems
 
 
+def date_group_at_minimum(workbench, where):
+    """The window made as narrow and low as it goes (900 × 620): the bar's date group still reads its date and its
+    weather line whole, on every page."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True,
+                           text=True, check=False).stdout.split()
+    if not found:
+        return [f"{where}: no window Quorvel to make narrow"]
+    subprocess.run(["xdotool", "windowsize", "--sync", found[0], "900", "620"], check=False)
+    lines = []
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        pump(0.2)
+        if extents(workbench)[2] != 900:
+            continue
+        group = [node for node in walk(workbench) if node.name == "日期、时间与天气"]
+        lines = [node for node in (walk(group[0].accessible) if group else [])
+                 if node.role == Atspi.Role.LABEL and node.name]
+        if len(lines) >= 2 and not any("…" in node.name for node in lines):
+            break
+    shown = [node.name for node in lines]
+    if extents(workbench)[2] != 900:
+        return [f"{where}: the window did not become 900 wide"]
+    if not any("日 周" in name for name in shown) or any("…" in name for name in shown):
+        return [f"{where}: at 900 × 620 the bar's date group reads {shown}, not its date and weather whole"]
+    return []
+
+
 def route_card_menu(program, workbench):
     """The desktop card 这台电脑, switched on in 设置 › 桌面组件: its button 这台电脑设置 opens a menu on the bus whose
     items are menu items, with the keyboard on the first of them, and Down moves it to the next."""
+    narrow = date_group_at_minimum(workbench, "首页")
     if not open_page(program, workbench, "设置"):
-        return ["no control opens the settings page"]
+        return narrow + ["no control opens the settings page"]
+    narrow += date_group_at_minimum(workbench, "设置")
     nodes = walk(workbench)
     if not (tree.press(nodes, "桌面组件", Atspi.Role.PAGE_TAB) or tree.press(nodes, "桌面组件")
             or tree.press(nodes, "桌面组件", Atspi.Role.RADIO_BUTTON)):
-        return ["the settings page has no 桌面组件 tab"]
+        return narrow + ["the settings page has no 桌面组件 tab"]
     switch = find(workbench, lambda node: node.name == "显示这台电脑" and node.role in {
         Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON}, 20.0)
     if switch is None:
-        return ["桌面组件 shows no switch 显示这台电脑"]
+        return narrow + ["桌面组件 shows no switch 显示这台电脑"]
+    # The size select is heard by its own title, which says what it sizes, not by its row's short one.
+    sizes = [node for node in walk(workbench) if node.role == Atspi.Role.COMBO_BOX and node.name in {"大小", "组件大小"}]
+    problems = []
+    if not sizes or any(node.name != "组件大小" for node in sizes):
+        problems.append(f"桌面组件's size selects are heard as {sorted({node.name for node in sizes})}, not 组件大小")
     if not switch.states.contains(Atspi.StateType.CHECKED):
         click(switch)
     opener = None
@@ -1437,7 +1474,7 @@ def route_card_menu(program, workbench):
             found = [node for node in walk(window) if node.name == "这台电脑设置" and node.role in BUTTON_ROLES]
             opener = found[0] if found else opener
     if opener is None:
-        return ["the card 这台电脑 shows no button 这台电脑设置"]
+        return narrow + problems + ["the card 这台电脑 shows no button 这台电脑设置"]
     # The card lets clicks through to the desktop (鼠标穿透 in the data): its button is pressed as a screen reader
     # presses it.
     program.focused.clear()
@@ -1452,8 +1489,7 @@ def route_card_menu(program, workbench):
             if all(any(item.name == title for item in found) for title in titles):
                 menu, items = window, found
     if menu is None:
-        return [f"the card's menu with the menu items {titles} is not in the tree"]
-    problems = []
+        return narrow + problems + [f"the card's menu with the menu items {titles} is not in the tree"]
     if not any(node.role in {Atspi.Role.MENU, Atspi.Role.POPUP_MENU} and node.name == "这台电脑设置"
                for node in walk(menu)):
         problems.append("the card's menu is no menu named 这台电脑设置 on the bus")
@@ -1469,6 +1505,43 @@ def route_card_menu(program, workbench):
                         f"not on {items[1].name}")
     key("Escape")
     pump(0.5)
+    return narrow + problems + island_card_names(program)
+
+
+def island_window(program):
+    for window in program.windows():
+        if window.get_name() == "Quorvel 灵动岛" and window.get_state_set().contains(Atspi.StateType.SHOWING):
+            return window
+    return None
+
+
+def island_card_names(program):
+    """The top edge's island, opened by a rest of the pointer at the top centre as a person opens it: its Mini cards
+    are heard with their readings joined by "；", never two of them in a row or one at the end, whatever reading has
+    no status yet."""
+    island = None
+    deadline = time.monotonic() + 30
+    while island is None and time.monotonic() < deadline:
+        # Seen below the top once, then a rest at the top centre.
+        subprocess.run(["xdotool", "mousemove", "960", "600", "sleep", "0.1", "mousemove", "960", "0"], check=False)
+        rest = time.monotonic() + 2
+        while island is None and time.monotonic() < rest:
+            pump(0.1)
+            island = island_window(program)
+    if island is None:
+        return ["a rest at the top centre opened no island on the bus"]
+    cards = []
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not any(node.name.startswith("打开存储与内存，") for node in cards):
+        pump(0.2)
+        cards = [node for node in walk(island) if node.name.startswith("打开") and "，" in node.name]
+    problems = []
+    if not any(node.name.startswith("打开存储与内存，") for node in cards):
+        problems.append(f"the island holds no card 打开存储与内存 (cards: {[node.name for node in cards]})")
+    for node in cards:
+        if "；；" in node.name or node.name.endswith("；"):
+            problems.append(f"the island's card is heard as {node.name!r}")
+    subprocess.run(["xdotool", "mousemove", "960", "900"], check=False)
     return problems
 
 

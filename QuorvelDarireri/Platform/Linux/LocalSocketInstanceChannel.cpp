@@ -5,6 +5,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -35,6 +36,30 @@ QString fileNameFor(const QString &identifier)
     return name + QStringLiteral(".socket");
 }
 
+/// Whether the socket at `path` is listened on by a process of another user: its file may be this user's (moved
+/// there by someone who may) while the listener is not. Asked of the kernel at connecting, before anything is sent.
+bool listenerIsAnotherUser(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (bytes.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), std::size_t(bytes.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool another = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0) {
+        ucred credentials{};
+        socklen_t length = sizeof(credentials);
+        another = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+                  length == sizeof(credentials) && credentials.uid != ::geteuid();
+    }
+    ::close(fd);
+    return another;
+}
+
 /// What stands at `path`, when it is anything but this user's socket: empty when nothing stands there or it is a
 /// socket of this user.
 QString occupantAt(const QString &path)
@@ -45,7 +70,8 @@ QString occupantAt(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
     if (S_ISSOCK(status.st_mode))
-        return status.st_uid == ::geteuid() ? QString() : QStringLiteral("另一个用户的套接字");
+        return status.st_uid == ::geteuid() && !listenerIsAnotherUser(path) ? QString()
+                                                                            : QStringLiteral("另一个用户的套接字");
     if (S_ISLNK(status.st_mode))
         return QStringLiteral("一个符号链接");
     if (S_ISDIR(status.st_mode))
@@ -164,6 +190,9 @@ SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QStrin
         case LocalSocketListener::Outcome::inUse:
             break;
         }
+        // Another user's socket answers no request of this one: told at once, never waited for, never removed.
+        if (const QString occupant = occupantAt(path); !occupant.isEmpty())
+            return Listening::occupied;
         switch (LocalSocketListener::probe(path)) {
         case LocalSocketListener::Presence::answering:
         case LocalSocketListener::Presence::busy:

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -43,7 +45,7 @@ XcbPointerInput::XcbPointerInput(QObject *parent)
 }
 
 XcbPointerInput::XcbPointerInput(const std::string &displayName, bool waylandSession, QObject *parent)
-    : PointerInputProviding(parent)
+    : PointerInputProviding(parent), m_displayName(displayName)
 {
     if (!waylandSession)
         connectToDisplay(displayName);
@@ -51,6 +53,7 @@ XcbPointerInput::XcbPointerInput(const std::string &displayName, bool waylandSes
 
 XcbPointerInput::~XcbPointerInput()
 {
+    stopWatching();
     if (m_connection == nullptr)
         return;
     delete m_notifier;
@@ -158,6 +161,63 @@ std::optional<PointerSample> XcbPointerInput::sample()
         }
     }
     return now;
+}
+
+void XcbPointerInput::setWatched(bool watched)
+{
+    if (!watched) {
+        stopWatching();
+        return;
+    }
+    if (m_watcher.joinable() || !isAvailable())
+        return;
+    // A connection of the thread's own: replies to its readings never wait in the queue the main thread drains.
+    const auto display = connectXcbDisplay(m_displayName);
+    if (!display)
+        return;
+    {
+        const std::lock_guard lock(m_watchLock);
+        m_watchEnds = false;
+    }
+    m_watcher = std::thread(&XcbPointerInput::watch, this, display->connection, display->root);
+}
+
+void XcbPointerInput::stopWatching()
+{
+    if (!m_watcher.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_watchLock);
+        m_watchEnds = true;
+    }
+    m_watchWake.notify_all();
+    m_watcher.join();
+}
+
+void XcbPointerInput::watch(xcb_connection_t *connection, std::uint32_t root)
+{
+    // The place and the held buttons, as the root window has them; a change of either is a movement.
+    std::optional<std::array<std::uint32_t, 3>> last;
+    std::unique_lock lock(m_watchLock);
+    while (!m_watchEnds) {
+        lock.unlock();
+        Owned<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
+        lock.lock();
+        // The display went away: nothing more to read.
+        if (!reply)
+            break;
+        const std::array<std::uint32_t, 3> now{std::uint32_t(std::uint16_t(reply->root_x)),
+                                               std::uint32_t(std::uint16_t(reply->root_y)),
+                                               std::uint32_t(reply->mask & kButtonMasks)};
+        if (last && *last != now)
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT PointerInputProviding::moved(); }, Qt::QueuedConnection);
+        last = now;
+        m_watchWake.wait_for(lock, std::chrono::milliseconds(kWatchMilliseconds), [this] { return m_watchEnds; });
+    }
+    lock.unlock();
+    xcb_disconnect(connection);
 }
 
 std::optional<PointerSample> XcbPointerInput::query() const

@@ -112,6 +112,47 @@ TEST(XcbPointerInputTest, FollowsThePointerWakesOnMovementAndReportsPresses)
     EXPECT_EQ(released->pressedButtons, 0u);
 }
 
+// A watched pointer wakes its reader also for the movements that send no raw event: an absolute XTest jump (as a
+// tablet, a remote desktop or a program that warps the pointer makes) from a rest far from the top is reported as it
+// happens, so the reader that sleeps while the pointer rests still sees it within one reading. Unwatched, the jump
+// wakes nothing, and no thread reads any more.
+TEST(XcbPointerInputTest, AWatchedPointerReportsAJumpThatSendsNoRawMotion)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-desktop-session.sh";
+    XcbPointerInput pointer(std::string(), false);
+    ASSERT_TRUE(pointer.isAvailable());
+    pointerTool({"mousemove", "--sync", "960", "900"});
+    pointer.setWatched(true);
+    EXPECT_TRUE(pointer.reportsActivity()) << "a watched pointer reports every movement";
+    QSignalSpy moved(&pointer, &PointerInputProviding::moved);
+
+    struct Jump
+    {
+        const char *name;
+        QStringList to;
+    };
+    const Jump jumps[] = {
+        {"to the top centre", {"mousemove", "--sync", "960", "0"}},
+        {"back to the bottom", {"mousemove", "--sync", "960", "900"}},
+        {"to a top corner", {"mousemove", "--sync", "3", "0"}},
+    };
+    for (const Jump &jump : jumps) {
+        SCOPED_TRACE(jump.name);
+        moved.clear();
+        pointerTool(jump.to);
+        EXPECT_TRUE(pointerPollUntil([&] { return moved.count() > 0; })) << "the jump woke nothing";
+    }
+
+    pointer.setWatched(false);
+    moved.clear();
+    pointerTool({"mousemove", "--sync", "960", "900"});
+    pointerTool({"mousemove", "--sync", "960", "0"});
+    QDeadlineTimer rest(300);
+    while (!rest.hasExpired())
+        QuorvelDarireri::TestSupport::serveEvents();
+    EXPECT_EQ(moved.count(), 0) << "an unwatched pointer's jump sends nothing";
+}
+
 // Each reading of a pointer at rest is one wake-up of the program: a sample that finds nothing the server sent
 // schedules no read of its own (a virtual display's pointer is read twice a second, all day). A movement whose
 // events came in with a sample's reply is still announced.

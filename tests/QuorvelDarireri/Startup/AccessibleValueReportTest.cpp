@@ -3,7 +3,10 @@
 // the umask, and never carries what the private space shows.
 #include "QuorvelDarireri/Startup/AccessibleValueReport.h"
 
+#include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+
 #include "Support/ScopedUmask.h"
+#include "Support/ScopedWorkingDirectory.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +33,7 @@
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::ScopedUmask;
+using ZazovoruVodaTests::ScopedWorkingDirectory;
 using ZazovoruVodaTests::TemporaryFolder;
 
 namespace AccessibleValueReportTestCases {
@@ -219,6 +224,78 @@ TEST(AccessibleValueReportTest, AnEarlierSocketIsReplacedByOneOfTheUsersAloneTha
         EXPECT_TRUE(WIFEXITED(childStatus));
         EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "another user connected to the report";
     }
+}
+
+TEST(AccessibleValueReportTest, ASocketThatAnswersKeepsItsPathAndItsListener)
+{
+    // The program's own channel: were its socket replaced, every later launch would wait for an answer that never
+    // comes. A running instance's report: a second one would take its checks' answers unseen.
+    TemporaryFolder folder;
+    LocalSocketInstanceChannel channel(QString::fromStdString(folder.path().string()));
+    const QString identifier = QStringLiteral("local.quorvel.darireri");
+    ASSERT_EQ(channel.listen(identifier), SingleInstanceChannel::Listening::started);
+    const fs::path channelPath = channel.address(identifier).toStdString();
+    const fs::path reportPath = folder.path() / "values";
+    {
+        const ScopedReportPath report(reportPath);
+        serveAccessibleValueReport();
+    }
+    ASSERT_TRUE(askServed(reportPath).has_value()) << "the first report listens";
+
+    for (const fs::path &at : {channelPath, reportPath}) {
+        SCOPED_TRACE(at.string());
+        const ScopedReportPath report(at);
+        testing::internal::CaptureStderr();
+        serveAccessibleValueReport();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(at.string()), std::string::npos) << said;
+        EXPECT_NE(said.find("a socket that answers stands there"), std::string::npos) << said;
+    }
+
+    // The channel still takes a second launch's request.
+    std::atomic<bool> done = false;
+    std::atomic<bool> forwarded = false;
+    std::thread launch([&] {
+        LocalSocketInstanceChannel second(QString::fromStdString(folder.path().string()));
+        forwarded = second.forward(identifier, QStringLiteral("local.quorvel.darireri.show"));
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 20000));
+    EXPECT_TRUE(forwarded.load());
+    launch.join();
+    // The first report still answers, with its tree, not nothing.
+    const std::optional<std::string> answer = askServed(reportPath);
+    ASSERT_TRUE(answer.has_value());
+}
+
+TEST(AccessibleValueReportTest, ARelativePathIsTheWorkingFoldersAndNoFileOfTheTemporaryFolderIsReplaced)
+{
+    TemporaryFolder working;
+    TemporaryFolder temporary;
+    std::ofstream(temporary.path() / "values") << "a user's own words";
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.path().string()));
+    {
+        const ScopedWorkingDirectory inWorking(working.path());
+        const ScopedReportPath report("values");
+        testing::internal::CaptureStderr();
+        serveAccessibleValueReport();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "");
+    }
+    if (savedTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
+
+    EXPECT_EQ(readAll(temporary.path() / "values"), "a user's own words");
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::lstat((working.path() / "values").c_str(), &status), 0) << "the report listens in the working folder";
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0077, 0u) << std::oct << status.st_mode;
+    EXPECT_TRUE(askServed(working.path() / "values").has_value());
 }
 
 } // namespace AccessibleValueReportTestCases

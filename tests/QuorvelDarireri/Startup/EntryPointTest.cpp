@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -27,6 +28,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -223,6 +225,75 @@ TEST(EntryPoint, SomethingAtTheChannelsNameEndsTheStartNamingItAndStaysAsItWas)
             std::ifstream in(at);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's");
         }
+    }
+}
+
+TEST(EntryPoint, AnotherUsersListeningSocketAtTheChannelsNameEndsTheStartAtOnceNamingItAndStaysListening)
+{
+    // Tests run as root: a child that becomes nobody listens in a folder open to all, and its socket is moved to the
+    // channel's name (its file then still nobody's, or made this user's as someone who may could).
+    ASSERT_EQ(::geteuid(), 0u) << "this case needs root to become another user";
+    for (const bool fileMadeOurs : {false, true}) {
+        SCOPED_TRACE(fileMadeOurs ? "the file this user's, the listener another's" : "file and listener another's");
+        Executable executable;
+        TemporaryFolder shared;
+        std::filesystem::permissions(shared.path(), std::filesystem::perms(0777));
+        const auto bound = shared.path() / "foreign.socket";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+                ::_exit(3);
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, bound.c_str(), sizeof(address.sun_path) - 1);
+            if (::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+                ::listen(server, 8) != 0)
+                ::_exit(4);
+            const char byte = 'r';
+            [[maybe_unused]] auto written = ::write(ready[1], &byte, 1);
+            // Listens, never accepts, until the test ends it.
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        struct Ending
+        {
+            pid_t child;
+            ~Ending()
+            {
+                ::kill(child, SIGKILL);
+                int ignored = 0;
+                ::waitpid(child, &ignored, 0);
+            }
+        } const ending{child};
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's listener never started";
+        ::close(ready[0]);
+
+        const auto folder = executable.runtime / "quorvel";
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        const auto at = folder / "local.quorvel.darireri.socket";
+        std::filesystem::rename(bound, at);
+        if (fileMadeOurs)
+            ASSERT_EQ(::lchown(at.c_str(), 0, 0), 0);
+
+        QProcess launch;
+        const Terminating terminating{launch};
+        Executable::start(launch, {QStringLiteral("--background")}, executable.environment());
+        ASSERT_TRUE(launch.waitForFinished(60000));
+        const QString said = QString::fromUtf8(launch.readAllStandardError());
+
+        EXPECT_EQ(launch.exitCode(), EntryPoint::kSingleInstanceUnavailable) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("另一个用户的套接字"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromStdString(at.string()))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("没有回应"))) << said.toStdString();
+        EXPECT_TRUE(std::filesystem::is_socket(std::filesystem::symlink_status(at))) << "the socket stays";
     }
 }
 

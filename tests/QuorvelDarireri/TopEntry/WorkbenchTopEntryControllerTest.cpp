@@ -463,68 +463,42 @@ TEST(WorkbenchTopEntryControllerTest, ThePollSleepsWhileThePointerRestsWithNothi
     }
 }
 
-// A pointer that never reports its movement (absolute motion on a virtual display) is read at the full pace only
-// where a dwell may start soon; resting anywhere else it is read no sooner than it could travel to the top band (120
-// points below the entry region, across the screen) at 1000 points a second, at least four times and at most once
-// a second, and the first reading that finds it moved brings the full pace back, so the 0.12 s rest is timed as
-// before.
-TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadSlowerTheFartherItRestsFromTheTop)
+// A pointer that never reports its movement (a warp, absolute motion on a virtual display) is read every 0.05 s
+// wherever it rests: from a rest far from the top it can jump there in one step, and the reading right after finds it
+// and times the 0.12 s dwell from there.
+TEST(WorkbenchTopEntryControllerTest, APointerWithoutMovementReportsIsReadAtTheFullPaceWhereverItRests)
 {
-    struct Case
+    const int fast = WorkbenchTopEntryController::kPollIntervalMilliseconds;
+    const struct
     {
         const char *name;
-        ScreenPoint first;
-        ScreenPoint second;
-        int interval;
+        ScreenPoint at;
+    } rests[] = {
+        {"in the middle of the screen", kMiddle},    {"at the bottom corner", {3, 3}},
+        {"below the screen's edge", {756, -400}},    {"beside the screen", {1812, 900}},
+        {"just below the entry region", {756, 900}},
     };
-    const int fast = WorkbenchTopEntryController::kPollIntervalMilliseconds;
-    // The 1512 x 982 screen's entry region starts 8 points below its top edge, at 974; its band at 854.
-    const Case cases[] = {
-        {"resting in the middle of the screen, 354 points below the band", kMiddle, kMiddle, 354},
-        {"resting at the bottom corner, 851 points below", {3, 3}, {3, 3}, 851},
-        {"resting 100 points below the band keeps the pace of a quarter second", {200, 754}, {200, 754}, 250},
-        {"resting below the screen's edge, farther than a second away", {756, -400}, {756, -400}, 1000},
-        {"resting beside the screen at the height of the band", {1812, 900}, {1812, 900}, 300},
-        {"moving in the middle of the screen", kMiddle, {700, 520}, fast},
-        {"moving far from the top", {3, 3}, {40, 3}, fast},
-        {"resting just below the entry region", {756, 900}, {756, 900}, fast},
-        {"resting on the band's lower edge", {20, 854}, {20, 854}, fast},
-        {"resting beside the region at the top edge", {1400, 980}, {1400, 980}, fast},
-    };
-    for (const Case &item : cases) {
-        SCOPED_TRACE(item.name);
+    for (const auto &rest : rests) {
+        SCOPED_TRACE(rest.name);
         TopEntryFixture fixture;
         fixture.pointer.activityReports = false;
         fixture.make();
         fixture.controller->stop();
         fixture.controller->start(true);
-        fixture.at(item.first);
-        fixture.at(item.second);
+        fixture.at(rest.at);
+        fixture.at(rest.at, 1);
+        fixture.at(rest.at, 1);
         EXPECT_TRUE(fixture.controller->isPolling());
-        EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), item.interval);
-    }
+        EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast);
 
-    // From the farthest rest the pointer reaches the top: the reading a second later finds it there, and from then
-    // on the dwell is timed at the full pace and opens after its 0.12 s.
-    TopEntryFixture fixture;
-    fixture.pointer.activityReports = false;
-    fixture.make();
-    fixture.controller->stop();
-    fixture.controller->start(true);
-    fixture.at({3, 3});
-    fixture.at({3, 3});
-    ASSERT_EQ(fixture.controller->pollIntervalMilliseconds(), 851);
-    fixture.at(kTopCentre, 0.851);
-    EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "a dwell that began is read at the full pace";
-    fixture.at(kTopCentre, 0.05);
-    EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "a running dwell keeps the full pace";
-    EXPECT_FALSE(fixture.island.open) << "0.05 s of rest opens nothing";
-    fixture.at(kTopCentre, 0.08);
-    ASSERT_TRUE(fixture.island.open) << "the rest opens the island after 0.12 s as before";
-    fixture.at(kTopCentre, 0.05);
-    EXPECT_EQ(fixture.controller->pollIntervalMilliseconds(), fast) << "the open island keeps the full pace";
-    fixture.pointer.moveTo(kMiddle);
-    fixture.controller->stop();
+        // The jump to the top: the next reading, 0.05 s later, finds it, and 0.12 s on there the island opens.
+        fixture.at(kTopCentre, 0.05);
+        fixture.at(kTopCentre, 0.05);
+        EXPECT_FALSE(fixture.island.open) << "0.05 s of rest opens nothing";
+        fixture.at(kTopCentre, 0.08);
+        EXPECT_TRUE(fixture.island.open) << "the rest opens the island 0.12 s after the first reading at the top";
+        fixture.controller->stop();
+    }
 }
 
 TEST(WorkbenchTopEntryControllerTest, AfterStopPollsOpenNothing)

@@ -223,6 +223,20 @@ const LinkedPlaceCase kLinkedPlaceCases[] = {
          link(root / "Elsewhere", root / "Quorvel/Darireri");
      },
      Outcome::existingDestination},
+    {"Quorvel a link to a folder holding the data, a stray file Pelwick beside it",
+     [](const fs::path &root) {
+         put(root, "Elsewhere/Darireri/configuration.json", "{}");
+         link(root / "Elsewhere", root / "Quorvel");
+         put(root, "Pelwick", "stray");
+     },
+     Outcome::existingDestination},
+    {"the data directory a link to a folder holding the data, earlier data beside it",
+     [](const fs::path &root) {
+         put(root, "Elsewhere/configuration.json", "{}");
+         link(root / "Elsewhere", root / "Quorvel/Darireri");
+         put(root, "Pelwick/Darireri/configuration.json", "{}");
+     },
+     Outcome::existingDestination},
     {"the data directory a link, an earlier folder without data",
      [](const fs::path &root) {
          put(root, "Pelwick/notes.txt", "x");
@@ -308,12 +322,6 @@ const UnsafeCase kUnsafeCases[] = {
          legacyWithConfiguration(root);
          put(root, "Quorvel/Darireri", "file");
      }},
-    {"new data directory is a link to a folder",
-     [](const fs::path &root) {
-         legacyWithConfiguration(root);
-         fs::create_directories(root / "Target");
-         link(root / "Target", root / "Quorvel/Darireri");
-     }},
     {"Quorvel is a link to a folder",
      [](const fs::path &root) {
          legacyWithConfiguration(root);
@@ -365,6 +373,50 @@ TEST_P(MigrationUnsafeTest, RefusesAndLeavesNoNewDataDirectory)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MigrationUnsafeTest, testing::ValuesIn(kUnsafeCases),
                          [](const auto &info) { return testName(info.param.name); });
+
+TEST_F(MigrationTest, ARefusalNamesThePlaceThatIsWrong)
+{
+    const std::string newPlace = "新版资料目录是链接或文件，不是文件夹，未进行迁移；旧版资料未被改动。";
+    const std::string earlier = "旧版资料目录包含链接或不支持的文件，未进行迁移。";
+    struct Case
+    {
+        const char *name;
+        std::function<void(const fs::path &)> setUp;
+        const std::string &told;
+    };
+    const Case cases[] = {
+        {"Quorvel a link to a folder, earlier data waiting",
+         [](const fs::path &at) {
+             fs::create_directories(at / "Target");
+             link(at / "Target", at / "Quorvel");
+         },
+         newPlace},
+        {"Quorvel a file, earlier data waiting", [](const fs::path &at) { put(at, "Quorvel", "file"); }, newPlace},
+        {"the data directory a file, earlier data waiting",
+         [](const fs::path &at) { put(at, "Quorvel/Darireri", "file"); }, newPlace},
+        {"Quorvel a link to a folder, a link inside the earlier data",
+         [](const fs::path &at) {
+             fs::create_directories(at / "Target");
+             link(at / "Target", at / "Quorvel");
+             link("/etc/passwd", at / "Pelwick/Darireri/passwd");
+         },
+         earlier},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const TemporaryFolder folder;
+        put(folder.path(), "Pelwick/Darireri/configuration.json", "{}");
+        row.setUp(folder.path());
+        try {
+            LegacyIdentityMigration::migrate(folder.path());
+            ADD_FAILURE() << "no refusal";
+        } catch (const LegacyIdentityMigration::Failure &failure) {
+            EXPECT_EQ(failure.kind(), Kind::unsafeLocation);
+            EXPECT_EQ(failure.errorDescription(), row.told);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / "Target/Darireri")));
+    }
+}
 
 TEST(MigrationFailureTest, MessagesAndComparison)
 {
