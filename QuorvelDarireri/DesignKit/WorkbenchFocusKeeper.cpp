@@ -1,7 +1,12 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
@@ -17,10 +22,13 @@ constexpr std::size_t kHeldKept = 12;
 constexpr std::size_t kViewsKept = 16;
 /// Turns of the event loop the keyboard waits for the opener of a view just closed to be made again.
 constexpr int kAttempts = 4;
+/// Room kept above and below a control scrolled into view, so its ring shows whole.
+constexpr int kRevealMargin = 12;
 
 } // namespace
 
-WorkbenchFocusKeeper::WorkbenchFocusKeeper(QWidget *root, QWidget *chrome) : QObject(root), m_root(root), m_chrome(chrome)
+WorkbenchFocusKeeper::WorkbenchFocusKeeper(QWidget *root, QWidget *chrome)
+    : QObject(root), m_root(root), m_chrome(chrome)
 {
     setObjectName(QStringLiteral("workbench-focus-keeper"));
     root->setProperty(kKeeperProperty, QVariant::fromValue(static_cast<QObject *>(this)));
@@ -98,6 +106,13 @@ void WorkbenchFocusKeeper::markClosed(QWidget *view)
     for (View &record : m_views)
         if (record.view == view) {
             record.closed = true;
+            // Where the keyboard stands as the view closes is the toolkit's guess (the first control of the part
+            // shown in its place), unless someone moves it on from there: the opener takes it back from there.
+            if (QWidget *focus = QApplication::focusWidget();
+                focus != nullptr && inRoot(focus) && focus != view && !view->isAncestorOf(focus))
+                m_closedOn = focus;
+            else
+                m_guessing = true;
             schedule();
         }
 }
@@ -105,6 +120,20 @@ void WorkbenchFocusKeeper::markClosed(QWidget *view)
 bool WorkbenchFocusKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && watched->isWidgetType()) {
+        // Reached by the keyboard (Tab, a wrap from the bar's end, a shortcut): in view, whatever scrolls around it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *widget = static_cast<QWidget *>(watched);
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) &&
+            inRoot(widget) && !m_passed)
+            reveal(widget);
+        return QObject::eventFilter(watched, event);
+    }
+    if (type == QEvent::Show) {
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            nameMenu(*menu);
+        return QObject::eventFilter(watched, event);
+    }
     if ((type != QEvent::Hide && type != QEvent::DeferredDelete) || !watched->isWidgetType() || event->spontaneous())
         return QObject::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
@@ -115,10 +144,30 @@ bool WorkbenchFocusKeeper::eventFilter(QObject *watched, QEvent *event)
         markClosed(widget);
     // The control with the keyboard is going out of sight: let go of it first. Qt would hand it on to the next
     // control of the window itself, scrolling the page to that one (or onto the bar), before it comes back here.
-    if (type == QEvent::Hide)
-        if (QWidget *focus = QApplication::focusWidget(); focus != nullptr && (focus == widget || widget->isAncestorOf(focus)))
+    if (type == QEvent::Hide && widget->window()->isActiveWindow())
+        if (QWidget *focus = QApplication::focusWidget();
+            focus != nullptr && (focus == widget || widget->isAncestorOf(focus)))
             focus->clearFocus();
     return QObject::eventFilter(watched, event);
+}
+
+void WorkbenchFocusKeeper::nameMenu(QMenu &menu) const
+{
+    if (!menu.accessibleName().isEmpty())
+        return;
+    // A menu is named after its title, else after the control it opens from (the one it hangs from, or the one
+    // with the keyboard as it opened), so a screen reader says what it is instead of an empty menu.
+    QString name = menu.title();
+    QWidget *trigger = menu.parentWidget();
+    if (trigger == nullptr || !inRoot(trigger))
+        trigger = QApplication::focusWidget();
+    if (name.isEmpty() && trigger != nullptr && inRoot(trigger)) {
+        name = trigger->accessibleName();
+        if (auto *button = qobject_cast<QAbstractButton *>(trigger); name.isEmpty() && button != nullptr)
+            name = button->text();
+    }
+    if (!name.isEmpty() && (inRoot(menu.parentWidget()) || inRoot(QApplication::focusWidget())))
+        menu.setAccessibleName(name);
 }
 
 WorkbenchFocusKeeper::Held WorkbenchFocusKeeper::heldFor(QWidget *control) const
@@ -147,8 +196,8 @@ bool WorkbenchFocusKeeper::astray(const QWidget *widget) const
         return true;
     // A scroller or a bare container a view handed the focus to: a screen reader says nothing for it, and the keys
     // act on nothing there.
-    const bool container = qobject_cast<const QScrollArea *>(widget) != nullptr ||
-                           widget->metaObject() == &QWidget::staticMetaObject;
+    const bool container =
+        qobject_cast<const QScrollArea *>(widget) != nullptr || widget->metaObject() == &QWidget::staticMetaObject;
     return container && widget->accessibleName().isEmpty();
 }
 
@@ -205,15 +254,22 @@ void WorkbenchFocusKeeper::focusChanged(QWidget *old, QWidget *now)
     const bool passed = now == nullptr || (old != nullptr && (!old->isVisible() || !old->isEnabled()));
     // Only where the person or a view put the keyboard counts as held; where Qt passed it on by itself does not.
     if (!passed && now != nullptr && inRoot(now) && !astray(now)) {
-        m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
-                                    [now](const Held &held) { return held.control == now; }),
-                     m_held.end());
+        m_held.erase(
+            std::remove_if(m_held.begin(), m_held.end(), [now](const Held &held) { return held.control == now; }),
+            m_held.end());
         m_held.push_front(heldFor(now));
         if (m_held.size() > kHeldKept)
             m_held.pop_back();
     }
     if (m_placing)
         return;
+    if (m_guessing && now != nullptr && inRoot(now)) {
+        m_guessing = false;
+        m_closedOn = now;
+        return;
+    }
+    if (old != nullptr && old == m_closedOn)
+        m_closedOn = nullptr;
     if (passed) {
         m_passed = true;
         m_passedTo = now;
@@ -223,6 +279,19 @@ void WorkbenchFocusKeeper::focusChanged(QWidget *old, QWidget *now)
         m_passed = false;
         m_passedTo = nullptr;
     }
+}
+
+void WorkbenchFocusKeeper::reveal(QWidget *control)
+{
+    // Once the page has laid out what it just made; each scroller around the control, the innermost first.
+    const QPointer<QWidget> target(control);
+    QTimer::singleShot(0, this, [this, target] {
+        if (!target || !target->isVisible() || QApplication::focusWidget() != target)
+            return;
+        for (QWidget *up = target->parentWidget(); up != nullptr && inRoot(up); up = up->parentWidget())
+            if (auto *scroller = qobject_cast<QScrollArea *>(up))
+                scroller->ensureWidgetVisible(target, 0, kRevealMargin);
+    });
 }
 
 void WorkbenchFocusKeeper::schedule()
@@ -241,7 +310,7 @@ bool WorkbenchFocusKeeper::misplaced() const
     QWidget *focus = QApplication::focusWidget();
     if (focus != nullptr && !inRoot(focus))
         return false;
-    return astray(focus) || (m_passed && focus == m_passedTo);
+    return astray(focus) || (m_passed && focus == m_passedTo) || (m_closedOn && focus == m_closedOn && closing());
 }
 
 bool WorkbenchFocusKeeper::closing() const
@@ -274,18 +343,26 @@ QWidget *WorkbenchFocusKeeper::placeForKeyboard() const
         if (record->fresh && !record->closed)
             if (QWidget *first = firstControlIn(record->view); first != nullptr)
                 return first;
-    if (!astray(focus))
+    // A view made in place of the one that went shows its controls once the event loop turns: until then nothing
+    // is astray enough to guess.
+    if (!astray(focus) || m_attempts == 0)
         return nullptr;
-    // The control held last, else the one standing nearest to where it stood.
+    // The control held last, else the one standing nearest to where it stood; never one of the bar, where the
+    // person only passed on their way to the page.
     for (const Held &held : m_held)
-        if (QWidget *control = found(held); control != nullptr && control != focus)
+        if (QWidget *control = found(held); control != nullptr && control != focus && !inChrome(control))
             return control;
     return nullptr;
 }
 
+bool WorkbenchFocusKeeper::inChrome(const QWidget *widget) const
+{
+    return widget != nullptr && m_chrome && (widget == m_chrome || m_chrome->isAncestorOf(widget));
+}
+
 bool WorkbenchFocusKeeper::awaitsOpener() const
 {
-    return m_attempts < kAttempts && closing() && misplaced();
+    return misplaced() && (m_attempts == 0 || (m_attempts < kAttempts && closing()));
 }
 
 void WorkbenchFocusKeeper::settle()
@@ -300,6 +377,8 @@ void WorkbenchFocusKeeper::settle()
         return;
     }
     m_attempts = 0;
+    m_closedOn = nullptr;
+    m_guessing = false;
     m_views.erase(std::remove_if(m_views.begin(), m_views.end(),
                                  [](const View &record) { return !record.view || record.closed; }),
                   m_views.end());
@@ -314,6 +393,9 @@ void WorkbenchFocusKeeper::settle()
     m_placing = true;
     target->setFocus(Qt::OtherFocusReason);
     m_placing = false;
+    // Given back to a person on the keyboard, the control is in view; a pointer's page stays where it was put.
+    if (WorkbenchFocusRing::keyboardMoved())
+        reveal(target);
 }
 
 } // namespace QuorvelDarireri

@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+class QMenu;
 class QWidget;
 
 namespace QuorvelDarireri {
@@ -23,7 +24,9 @@ namespace QuorvelDarireri {
 ///   - a view opened (a sub-page reached by Return on its opener): the view's first control;
 ///   - otherwise: the control held last that is still shown, else the nearest control of its part of the page.
 /// It never moves the keyboard of a window that is not active, or while a pop-up holds the keys, and never moves a
-/// control the person or a view put there themselves, the bar's included.
+/// control the person or a view put there themselves, the bar's included. A control the keyboard reaches (by Tab, a
+/// wrap, a shortcut, or given back here to a person on the keyboard) is scrolled into view in every scroller around it.
+/// A menu opened from a control of the root without a name of its own takes its title, else its trigger's name.
 class WorkbenchFocusKeeper final : public QObject
 {
     Q_OBJECT
@@ -76,10 +79,14 @@ private:
     /// The control `held` names now: itself, the one standing in its place, or one alike elsewhere in the root.
     QWidget *found(const Held &held) const;
     QWidget *firstControlIn(QWidget *view) const;
+    void nameMenu(QMenu &menu) const;
     bool inRoot(const QWidget *widget) const;
+    bool inChrome(const QWidget *widget) const;
     void focusChanged(QWidget *old, QWidget *now);
     void note(QWidget *view, const Held &opener);
     void markClosed(QWidget *view);
+    /// Scrolls each scroller around `control` to show it once the event loop turns, if it still has the keyboard.
+    void reveal(QWidget *control);
     void schedule();
     bool misplaced() const;
     bool closing() const;
@@ -93,6 +100,10 @@ private:
     /// Where Qt passed the keyboard on by itself as its control went: a view's own placement moves it from there.
     QPointer<QWidget> m_passedTo;
     bool m_passed = false;
+    /// Where the keyboard stood as a view closed, while it stays there.
+    QPointer<QWidget> m_closedOn;
+    /// A view closed with the keyboard inside: where the toolkit puts it next is its guess.
+    bool m_guessing = false;
     bool m_scheduled = false;
     bool m_placing = false;
     int m_attempts = 0;

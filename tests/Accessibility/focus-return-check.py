@@ -10,7 +10,10 @@ keyboard is read from the screen reader's side after each step. The routes:
     Escape goes back, onto 流量历史;
   - 日历与提醒 → 来源 by Return: on "返回日历与提醒"; Escape goes back onto 来源; again, and Return on the back;
   - 设备状态 → 活跃进程卡片 by Return: on "返回设备状态"; a query typed into the process search and two Escapes
-    (the first clears it, the second leaves the page): back on 活跃进程卡片.
+    (the first clears it, the second leaves the page): back on 活跃进程卡片;
+  - 设置 by Return, then Shift+Tab from the bar's first control wraps to the page's last control, far below the
+    window's edge: it is scrolled into view;
+  - 用量与额度 → Return on the Claude card's own switch: the card's detail does not open.
 
 Never the window's brand, the window, an unnamed element or nothing.
 Usage: focus-return-check.py PROGRAM
@@ -187,10 +190,70 @@ def route_process_search(workbench, keyboard):
     return problems
 
 
+def extents(node):
+    try:
+        return node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    except (GLib.Error, AttributeError):
+        return None
+
+
+def route_settings_wrap(workbench, keyboard):
+    """Shift+Tab from the bar's first control wraps to the settings page's last control, far below the window's
+    edge: it is scrolled into view."""
+    if not tab_to(workbench, keyboard, "设置", "shift+Tab"):
+        return [f"Shift+Tab never reaches 设置 (last on {keyboard.says()})"]
+    tree.key("Return")
+    if not tree.wait_for_name(workbench, "返回设备状态", BOUND):
+        return ["Return on 设置 opens no settings page"]
+    if not tab_to(workbench, keyboard, "Quorvel v0.1.0", "shift+Tab"):
+        return [f"Shift+Tab never reaches the bar's brand (last on {keyboard.says()})"]
+    seen = keyboard.changes
+    tree.key("shift+Tab")
+    deadline = time.monotonic() + BOUND
+    while keyboard.changes == seen and time.monotonic() < deadline:
+        tree.pump(0.02)
+    window = extents(tree.Node(workbench))
+    deadline = time.monotonic() + BOUND
+    while True:
+        node = focused_node(workbench)
+        place = extents(node) if node is not None else None
+        inside = (window is not None and place is not None and place.y >= window.y and
+                  place.y + place.height <= window.y + window.height)
+        if inside or time.monotonic() > deadline:
+            break
+        tree.pump(0.1)
+    if not inside:
+        where = f"at y {place.y}–{place.y + place.height}" if place is not None else "nowhere"
+        return [f"the wrap to the page's last control leaves {keyboard.says()} {where}, outside the window "
+                f"(y {window.y}–{window.y + window.height})" if window is not None else "the window has no extents"]
+    return []
+
+
+def route_switch_on_card(workbench, keyboard):
+    """Return on a card's own switch (用量与额度's Claude card) keeps the page: the card beneath does not open."""
+    failure = open_page(workbench, keyboard, "用量与额度")
+    if failure:
+        return [failure]
+    if not tab_to(workbench, keyboard, "Claude用量更新"):
+        return [f"Tab never reaches the Claude card's switch (last on {keyboard.says()})"]
+    tree.key("Return")
+    # The next key arrives after Return was dealt with: Tab moves on from the switch.
+    seen = keyboard.changes
+    tree.key("Tab")
+    deadline = time.monotonic() + BOUND
+    while keyboard.changes == seen and time.monotonic() < deadline:
+        tree.pump(0.02)
+    if [node for node in tree.walk(workbench) if node.name == "返回用量与额度"]:
+        return ["Return on the Claude card's switch opens the card's detail"]
+    return []
+
+
 ROUTES = [
     ("流量历史", route_network_records),
     ("日历来源", route_calendar_sources),
     ("进程搜索", route_process_search),
+    ("设置换行", route_settings_wrap),
+    ("卡片开关", route_switch_on_card),
 ]
 
 

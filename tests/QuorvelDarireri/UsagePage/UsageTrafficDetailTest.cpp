@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/UsagePage/UsageDetailRow.h"
 
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFormatting.h"
@@ -23,6 +24,8 @@ namespace UsageTrafficDetailTestCases {
 namespace {
 
 using namespace UsageStatisticsViewTestCases;
+using QuorvelDarireri::TestSupport::processUntil;
+
 // Named here: a test compiled beside this one may bring the card fixtures' clock into view as well.
 using UsageStatisticsViewTestCases::kNow;
 
