@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBEscapeRoute.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include <QAccessibleWidget>
@@ -291,6 +292,10 @@ bool WBPageHeader::event(QEvent *event)
     // Shown, the back button becomes the last stop of its window's Escape; it acts only while it shows.
     if (event->type() == QEvent::Show && m_back && m_back->escapes)
         WBEscapeRoute::offerBack(m_backButton);
+    // A header with a back button heads a view opened from another: when it closes, by its back, by Escape or by
+    // whatever the page does, the keyboard goes back to the control that opened it.
+    if (event->type() == QEvent::Show && m_back && parentWidget() != nullptr)
+        WorkbenchFocusKeeper::opened(parentWidget());
     return QWidget::event(event);
 }
 

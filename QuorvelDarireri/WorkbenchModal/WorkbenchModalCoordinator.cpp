@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusReturn.h"
 
 #include <QApplication>
 #include <algorithm>

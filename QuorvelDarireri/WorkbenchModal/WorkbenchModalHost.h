@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusReturn.h"
 
 #include <QImage>
 #include <QPointer>

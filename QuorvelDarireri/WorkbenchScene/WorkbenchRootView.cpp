@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchClickFocus.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/Updates/AppUpdateControlling.h"
 #include "QuorvelDarireri/Updates/WorkbenchUpdatePresentation.h"
@@ -56,6 +57,8 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
     // the scene and the page it opens on are made before the window's bar and would otherwise come first; the
     // controls of pages made later join the chain after the bar.
     chainSceneAfterChrome();
+    // Wherever a view of the window closes or a control with the keyboard goes, the keyboard stays in the page.
+    WorkbenchFocusKeeper::keep(this, m_chrome);
     m_chromeCover = new WorkbenchBlurCover(m_chrome, WorkbenchBlurCover::kDefaultRadius, this);
     m_chromeCover->setObjectName(QStringLiteral("workbench-chrome-cover"));
     attachBrandMenu();

@@ -24,6 +24,8 @@ namespace UsageTrafficDetailTestCases {
 namespace {
 
 using namespace UsageStatisticsViewTestCases;
+using QuorvelDarireri::TestSupport::processUntil;
+
 // Named here: a test compiled beside this one may bring the card fixtures' clock into view as well.
 using UsageStatisticsViewTestCases::kNow;
 

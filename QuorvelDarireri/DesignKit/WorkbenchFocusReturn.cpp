@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusReturn.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusReturn.h"
 
 #include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 
