@@ -764,8 +764,9 @@ protected:
     static std::string focusText()
     {
         const QWidget *focus = QApplication::focusWidget();
-        return focus != nullptr ? focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString()
-                                : std::string("nothing");
+        return focus != nullptr
+                   ? focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString()
+                   : std::string("nothing");
     }
 
     TestSupport::RealKeys keys;
@@ -804,8 +805,8 @@ TEST_F(AIProviderDetailViewOnRealX, TheArrowsKeepTheKeyboardWithinTheResetWindow
         int from;
         int to;
     } cases[] = {
-        {"Left", 1, 0}, {"Left", 0, 1}, {"Right", 1, 0}, {"Right", 0, 1}, {"Up", 1, 0}, {"Up", 0, 1}, {"Down", 1, 0},
-        {"Down", 0, 1},
+        {"Left", 1, 0}, {"Left", 0, 1}, {"Right", 1, 0}, {"Right", 0, 1},
+        {"Up", 1, 0},   {"Up", 0, 1},   {"Down", 1, 0},  {"Down", 0, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " from segment " + std::to_string(c.from));
