@@ -97,6 +97,9 @@ public:
     QVariant selection() const { return m_selection; }
     void setSelection(const QVariant &selection);
     const QList<WBSegmentOptionButton *> &segments() const { return m_segments; }
+    /// Moves the keyboard from `from` to the next (or previous) segment that can take it, round from either end;
+    /// false when no other segment can.
+    bool moveFocus(const WBSegmentOptionButton *from, bool forward);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -109,13 +112,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    friend class WBSegmentOptionButton;
-
     void refreshSegments();
     void layoutSegments();
-    /// Moves the keyboard from `from` to the next (or previous) segment that can take it, round from either end;
-    /// false when no other segment can.
-    bool moveFocus(const WBSegmentOptionButton *from, bool forward);
 
     QVariant m_selection;
     QList<Option> m_options;
