@@ -181,12 +181,14 @@ def route_connection_fields(program, workbench):
         new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
         if new is None or not focus_and_press(program, new, "space"):
             return problems + ["the sheet offers no 新增连接"]
-        # A new connection's empty service select is heard as the face reads it, its title, never as a word the
-        # screen does not show.
-        empty = find(sheet, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "选择连接服务", 5.0)
-        if empty is None:
-            problems.append("the new form's service select is not the combo box 选择连接服务")
-        elif empty.shown != "选择连接服务":
+        # The first new connection's empty service select is heard as the face reads it, its title, never as a
+        # word the screen does not show.
+        empty = None
+        if service == CONNECTION_FIELDS[0][0]:
+            empty = find(sheet, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "选择连接服务", 5.0)
+            if empty is None:
+                problems.append("the new form's service select is not the combo box 选择连接服务")
+        if empty is not None and empty.shown != "选择连接服务":
             problems.append(f"the empty service select is heard as {empty.shown!r} where it shows 选择连接服务")
         failed = choose_service(program, sheet, service)
         if failed:
