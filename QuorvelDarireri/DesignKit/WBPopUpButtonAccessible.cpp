@@ -82,8 +82,17 @@ public:
     }
 
 protected:
-    // The text: the chosen title.
-    QString readOnlyText() const override { return value(); }
+    // The text: what the face shows. That is the chosen title, or, while nothing is chosen, the title of the row
+    // that cannot be chosen (a select's own title standing in its place): a screen reader heard "未选择" of a select
+    // whose face read "选择连接服务", and could not tell it for the control the person sees.
+    QString readOnlyText() const override
+    {
+        const int index = button()->indexOfSelectedItem();
+        const QList<WBPopUpItem> items = button()->items();
+        if (index >= 0 && index < items.size() && !items.at(index).enabled && !items.at(index).title.isEmpty())
+            return items.at(index).title;
+        return value();
+    }
 
 private:
     WBPopUpButton *button() const { return static_cast<WBPopUpButton *>(widget()); }

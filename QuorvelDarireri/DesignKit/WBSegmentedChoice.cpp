@@ -9,6 +9,7 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -231,6 +232,23 @@ void WBSegmentOptionButton::leaveEvent(QEvent *event)
     setHovering(false);
 }
 
+void WBSegmentOptionButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    auto *choice = qobject_cast<WBSegmentedChoice *>(parentWidget());
+    if (!arrow || choice == nullptr || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        ClickableButton::keyPressEvent(event);
+        return;
+    }
+    // A segmented choice is one stop of the Tab chain, as a radio group is: the toolkit's own arrow handling of a
+    // button walks the whole chain, so Left on the first segment left the choice for whatever stood before it.
+    const bool rightToLeft = choice->layoutDirection() == Qt::RightToLeft;
+    const bool forward = key == Qt::Key_Down || (key == Qt::Key_Right) != rightToLeft;
+    choice->moveFocus(this, forward);
+    event->accept();
+}
+
 bool WBSegmentOptionButton::hitButton(const QPoint &position) const
 {
     return WorkbenchShapes::continuousRoundedRect(QRectF(rect()), WBSegmentOptionStyle::kCornerRadius)
@@ -297,6 +315,22 @@ void WBSegmentedChoice::refreshSegments()
         layoutSegments();
     }
     update();
+}
+
+bool WBSegmentedChoice::moveFocus(const WBSegmentOptionButton *from, bool forward)
+{
+    const qsizetype count = m_segments.size();
+    const qsizetype start = m_segments.indexOf(from);
+    if (start < 0)
+        return false;
+    for (qsizetype step = 1; step < count; ++step) {
+        WBSegmentOptionButton *next = m_segments.at(((start + (forward ? step : -step)) % count + count) % count);
+        if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 QSize WBSegmentedChoice::sizeHint() const

@@ -37,6 +37,8 @@ struct WBSegmentOptionStyle
 
 /// A button drawn in `WBSegmentOptionStyle`: title 12 points (medium when selected), 10 points of padding left and
 /// right, 26 high, at least `minimumWidth` wide. Hover fades in and out over 0.18 s unless the system reduces motion.
+/// In a `WBSegmentedChoice` the arrow keys move the keyboard between its segments, round from either end, and never
+/// out of the choice; Space chooses the focused segment.
 class WBSegmentOptionButton final : public ClickableButton
 {
     Q_OBJECT
@@ -58,6 +60,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool hitButton(const QPoint &position) const override;
 
 private:
@@ -94,6 +97,9 @@ public:
     QVariant selection() const { return m_selection; }
     void setSelection(const QVariant &selection);
     const QList<WBSegmentOptionButton *> &segments() const { return m_segments; }
+    /// Moves the keyboard from `from` to the next (or previous) segment that can take it, round from either end;
+    /// false when no other segment can.
+    bool moveFocus(const WBSegmentOptionButton *from, bool forward);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

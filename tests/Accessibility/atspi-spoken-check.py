@@ -6,7 +6,8 @@ atspi-tree-check.py is, whose reader (the bus, the program, the walk, the keys s
 route starts the program on filled data, goes where a user goes by keys sent through the X server, and fails on what
 such a user hears wrong:
   - the usage connection form's fields (the traffic services' order or instance number, the refresh threshold and
-    intervals) named by the example number they show instead of their labels;
+    intervals) named by the example number they show instead of their labels, and its empty service select heard as
+    another text than the title it shows;
   - the Codex sessions folder chooser without the message that says only usage metadata is read;
   - a picture refused as a card's icon in 配置用量 told only after the sheet closes;
   - a new task's failed save said below the fold of the dialog's body, or leaving the keyboard off its title field;
@@ -192,6 +193,15 @@ def route_connection_fields(program, workbench):
         new = find(sheet, lambda node: node.name == "新增连接" and node.role in BUTTON_ROLES)
         if new is None or not focus_and_press(program, new, "space"):
             return problems + ["the sheet offers no 新增连接"]
+        # The first new connection's empty service select is heard as the face reads it, its title, never as a
+        # word the screen does not show.
+        empty = None
+        if service == CONNECTION_FIELDS[0][0]:
+            empty = find(sheet, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "选择连接服务", 5.0)
+            if empty is None:
+                problems.append("the new form's service select is not the combo box 选择连接服务")
+        if empty is not None and empty.shown != "选择连接服务":
+            problems.append(f"the empty service select is heard as {empty.shown!r} where it shows 选择连接服务")
         failed = choose_service(program, sheet, service)
         if failed:
             problems.append(failed)

@@ -24,6 +24,9 @@
 #include "QuorvelDarireri/Support/DialogLookProbe.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/RealKeys.h"
+#include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -42,7 +45,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -744,6 +749,83 @@ TEST_F(AIProviderDetailViewTest, RendersOfBothProvidersWithAndWithoutReadings)
     fitToPage();
     TestSupport::renderPageInBothLooks(window.get(), QStringLiteral("ai-provider-detail"),
                                        QStringLiteral("codex-warnings"), [this] { pump(); });
+}
+
+/// The provider page on a real X server (its own test entry), pressed with the server's pointer and keys.
+class AIProviderDetailViewOnRealX : public AIProviderDetailViewTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    }
+
+    static std::string focusText()
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus != nullptr
+                   ? focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString()
+                   : std::string("nothing");
+    }
+
+    TestSupport::RealKeys keys;
+};
+
+// The arrows walk the reset card's two windows round and round and never leave the choice: Left on the first
+// segment used to hand the keyboard to 管理来源 before it, Right on the last to the chart after it. Only Space
+// chooses; an arrow leaves the shown window as it was.
+TEST_F(AIProviderDetailViewOnRealX, TheArrowsKeepTheKeyboardWithinTheResetWindowChoice)
+{
+    using TestSupport::processUntil;
+    writeClaudeReading(40);
+    writeCodexLog("2026/12/16/rollout-a.jsonl", codexSession(kNow.addingSeconds(-60), 2));
+    make();
+    refreshed();
+    ASSERT_FALSE(HasFatalFailure());
+    window->activateWindow();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    auto *card = page->section()->findChild<QWidget *>(QStringLiteral("qz.ai.provider.codex"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(TestSupport::realClick(card->mapToGlobal(card->rect().center()), window->windowHandle()));
+    const auto choice = [&] { return page->section()->findChild<WBSegmentedChoice *>("qz.ai.reset-windows"); };
+    ASSERT_TRUE(processUntil([&] {
+        pump();
+        return choice() != nullptr && choice()->isVisible();
+    })) << "the Codex card opens its page";
+    const auto segment = [&](int index) { return choice()->segments()[index]; };
+    ASSERT_TRUE(keys.tabUntil([&] { return QApplication::focusWidget() == segment(1); }))
+        << "Tab never reached the chosen week; the keyboard is on " << focusText();
+    const auto shownWindow = [&] { return choice()->selection().toInt(); };
+    ASSERT_EQ(shownWindow(), 1);
+
+    const struct
+    {
+        const char *key;
+        int from;
+        int to;
+    } cases[] = {
+        {"Left", 1, 0}, {"Left", 0, 1}, {"Right", 1, 0}, {"Right", 0, 1},
+        {"Up", 1, 0},   {"Up", 0, 1},   {"Down", 1, 0},  {"Down", 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " from segment " + std::to_string(c.from));
+        ASSERT_EQ(QApplication::focusWidget(), segment(c.from)) << focusText();
+        ASSERT_TRUE(keys.press(QString::fromLatin1(c.key)));
+        pump();
+        EXPECT_EQ(QApplication::focusWidget(), segment(c.to)) << "the keyboard is on " << focusText();
+        EXPECT_EQ(shownWindow(), 1) << "an arrow chose a window";
+        if (QApplication::focusWidget() != segment(c.to))
+            segment(c.to)->setFocus(Qt::TabFocusReason);
+    }
+    // Space chooses the focused window, and the keyboard stays on it in the card made anew.
+    ASSERT_TRUE(keys.press(QStringLiteral("Left")));
+    ASSERT_TRUE(keys.press(QStringLiteral("space")));
+    EXPECT_TRUE(processUntil([&] {
+        pump();
+        return choice() != nullptr && shownWindow() == 0;
+    })) << "Space chose nothing";
+    EXPECT_EQ(page->selectedResetWindow(), 0);
 }
 
 } // namespace AIProviderDetailViewTestCases

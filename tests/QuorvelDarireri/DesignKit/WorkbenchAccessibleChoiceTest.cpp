@@ -331,6 +331,8 @@ struct ComboCase
     std::function<WBPopUpButton *(QWidget &host)> make;
     const char *label;
     const char *value;
+    /// What the face shows, the text on the desktop's bus; none when it is the value.
+    const char *shown = nullptr;
 };
 
 QList<WBSelectOption> intervals()
@@ -357,7 +359,7 @@ const ComboCase kCombos[] = {
          auto *select = new WBSelect(QStringLiteral("刷新频率"), 9.0, intervals(), WBSelectTrigger::standard(), &host);
          return select->button();
      },
-     "刷新频率", "未选择"},
+     "刷新频率", "未选择", "刷新频率"},
     {"a bare pop-up button in a settings row",
      [](QWidget &host) {
          auto *button = new WBPopUpButton;
@@ -387,13 +389,15 @@ TEST(WBPopUpButtonAccessibility, AComboBoxIsNamedByItsLabelAndValuedByItsChoice)
         EXPECT_NE(interface->text(QAccessible::Description), QString::fromUtf8(c.value));
         EXPECT_TRUE(interface->state().hasPopup);
         EXPECT_FALSE(interface->state().expanded);
-        // The desktop's accessibility bus has no value text for a combo box: what it shows is its text there.
+        // The desktop's accessibility bus has no value text for a combo box: what it shows is its text there,
+        // the select's own title while nothing is chosen.
+        const QString shown = QString::fromUtf8(c.shown != nullptr ? c.shown : c.value);
         QAccessibleTextInterface *text = interface->textInterface();
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->characterCount(), QString::fromUtf8(c.value).size());
-        EXPECT_EQ(text->text(0, -1), QString::fromUtf8(c.value));
-        EXPECT_EQ(text->text(0, text->characterCount()), QString::fromUtf8(c.value));
-        EXPECT_EQ(text->text(1, 2), QString::fromUtf8(c.value).mid(1, 1));
+        EXPECT_EQ(text->characterCount(), shown.size());
+        EXPECT_EQ(text->text(0, -1), shown);
+        EXPECT_EQ(text->text(0, text->characterCount()), shown);
+        EXPECT_EQ(text->text(1, 2), shown.mid(1, 1));
         EXPECT_EQ(interface->editableTextInterface(), nullptr) << "the shown choice is read, not typed";
     }
 }

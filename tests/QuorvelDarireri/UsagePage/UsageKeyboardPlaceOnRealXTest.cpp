@@ -381,5 +381,57 @@ TEST_F(UsageKeyboardPlaceOnRealX, ContinueEditingInTheAlertDialogReturnsToTheEdi
     }
 }
 
+// 继续编辑 in 管理分类 gives the keyboard back to the field the person was typing in, a category's name further down
+// or the new category's name, never to the first row's name where the next keys would rename 订阅.
+TEST_F(UsageKeyboardPlaceOnRealX, ContinueEditingInTheCategoryEditorReturnsToTheFieldItWasIn)
+{
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto nameFields = [&] {
+        QList<QWidget *> fields;
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (widget->isVisible() && widget->objectName().startsWith(QStringLiteral("qz.usage.category.name.")))
+                fields.append(widget);
+        return fields;
+    };
+    struct Case
+    {
+        const char *name;
+        bool lastRow;
+        const char *typed;
+    };
+    for (const Case &row : {Case{"the last category's name", true, "X"}, Case{"the new category", false, "Test"}}) {
+        SCOPED_TRACE(row.name);
+        clickOn(shown(QStringLiteral("qz.usage.categories")));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(processUntil([&] {
+            pump();
+            return shown(QStringLiteral("qz.usage.category.new-name")) != nullptr;
+        })) << "管理分类 opens no editor";
+        ASSERT_GE(nameFields().size(), 2) << "the editor needs two rows for this test to mean much";
+        QWidget *field = row.lastRow ? nameFields().last() : shown(QStringLiteral("qz.usage.category.new-name"));
+        const QString name = field->objectName();
+        clickOn(field);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(focusReaches(name)) << "the keyboard is on " << focusText();
+        ASSERT_TRUE(keys.press(QStringLiteral("End")));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QString::fromLatin1(row.typed)}).has_value());
+        pump();
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(focusReaches(QStringLiteral("qz.usage.discard.keep"))) << "the question has " << focusText();
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        EXPECT_TRUE(focusReaches(name)) << "the keyboard is on " << focusText();
+        // Put the edit away for the next case.
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(focusReaches(QStringLiteral("qz.usage.discard.keep"))) << "the question has " << focusText();
+        clickOn(shown(QStringLiteral("qz.usage.discard.confirm")));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(processUntil([&] {
+            pump();
+            return shown(QStringLiteral("qz.usage.category.new-name")) == nullptr;
+        })) << "放弃修改 left the editor open";
+    }
+}
+
 } // namespace
 } // namespace UsageStatisticsViewTestCases
