@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/WBText.h"
+
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageKind.h"
 
 #include <QPointer>
