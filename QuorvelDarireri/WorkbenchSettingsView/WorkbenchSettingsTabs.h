@@ -48,6 +48,10 @@ public:
     WBSelect *sampleIntervalSelect() const { return m_interval; }
 
 private:
+    /// Puts the tab's controls into the window's Tab order in the order they stand, after the control before the
+    /// tab: a card or row made anew (a choice, a switch, the page's width) joins the end of that order.
+    void orderTabStops();
+
     WorkbenchAppModel &m_model;
     WBSettingSwitch *m_login = nullptr;
     WBSettingRow *m_loginRow = nullptr;
