@@ -177,6 +177,7 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     connect(open, &QAbstractButton::clicked, this, [this] { m_model.openDataDirectory(); });
     data->addContent(Rows::row(QStringLiteral("本机数据目录"), QStringLiteral("管理配置与本机历史记录"), open, true));
     stack->addWidget(data);
+    revealEachStop();
     refresh();
 }
 
@@ -208,6 +209,17 @@ void WorkbenchSettingsGeneralTab::orderTabStops()
             break;
         }
     WorkbenchRemake::chainTabOrder(before, {this}, nullptr);
+    revealEachStop();
+}
+
+void WorkbenchSettingsGeneralTab::revealEachStop()
+{
+    // Tab from the settings tabs enters the page at its first control, however far down the page stands.
+    for (QWidget *control : findChildren<QWidget *>())
+        if ((control->focusPolicy() & Qt::TabFocus) && !control->property("quorvelRevealsWhenFocused").toBool()) {
+            control->setProperty("quorvelRevealsWhenFocused", true);
+            revealWhenFocused(control);
+        }
 }
 
 // ----- appearance --------------------------------------------------------------------------------------------------

@@ -63,14 +63,15 @@ protected:
         auto *column = new QVBoxLayout(window.get());
         brand = new QPushButton(QStringLiteral("Quorvel v0.1.0"), window.get());
         column->addWidget(brand);
-        auto *page = new QScrollArea(window.get());
+        page = new QScrollArea(window.get());
         page->setFocusPolicy(Qt::NoFocus);
         page->setWidgetResizable(true);
         view = new WorkbenchSettingsView(*model, launcher.controller.get(), topEntry.get(),
                                          [] { return WorkbenchMiniUsageSources{}; });
         page->setWidget(view);
         column->addWidget(page);
-        window->resize(900, 1000);
+        // Lower than the tab, as the workbench window is: its last controls lie below the page's view.
+        window->resize(900, 600);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -146,8 +147,14 @@ protected:
             QWidget *focus = QApplication::focusWidget();
             if (focus == brand)
                 break;
-            if (focus != nullptr && tab->isAncestorOf(focus))
+            if (focus != nullptr && tab->isAncestorOf(focus)) {
                 stops.emplace_back(focus->mapTo(tab, focus->rect().center()), described(focus));
+                EXPECT_TRUE(processUntil([&] {
+                    const QRect inView(focus->mapTo(page->viewport(), QPoint(0, 0)), focus->size());
+                    return page->viewport()->rect().contains(inView);
+                })) << described(focus)
+                    << " stands out of the page's view";
+            }
         }
         return stops;
     }
@@ -160,6 +167,7 @@ protected:
     std::unique_ptr<WorkbenchAppModel> model;
     std::unique_ptr<QWidget> window;
     QPushButton *brand = nullptr;
+    QScrollArea *page = nullptr;
     WorkbenchSettingsView *view = nullptr;
     WorkbenchSettingsGeneralTab *tab = nullptr;
     TestSupport::RealKeys keys;
