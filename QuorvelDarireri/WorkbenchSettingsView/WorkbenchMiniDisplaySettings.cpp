@@ -268,6 +268,7 @@ void WorkbenchMiniDisplaySettings::rebuild()
         WorkbenchRemake::retire(old);
     }
     held.restore(card);
+    Q_EMIT remade();
 }
 
 } // namespace QuorvelDarireri

@@ -40,6 +40,10 @@ public:
     WBCheckbox *toggle(const QString &identifier) const;
     int shownColumns() const { return m_columns; }
 
+Q_SIGNALS:
+    /// The card was made anew: its controls are new to the window's Tab order.
+    void remade();
+
 protected:
     bool event(QEvent *event) override;
 

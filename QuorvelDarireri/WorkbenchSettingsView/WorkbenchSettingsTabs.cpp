@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/Launcher/LauncherSettingsOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
@@ -127,8 +128,11 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     m_menuBarRow = Rows::row(QStringLiteral("显示托盘图标"), QString(), m_menuBar, true);
     entry->addContent(m_menuBarRow);
 
-    if (owner != nullptr && topEntry != nullptr)
-        entry->addContent(new WorkbenchTopEntryRow(*topEntry));
+    if (owner != nullptr && topEntry != nullptr) {
+        auto *topEntryRow = new WorkbenchTopEntryRow(*topEntry);
+        connect(topEntryRow, &WorkbenchTopEntryRow::remade, this, &WorkbenchSettingsGeneralTab::orderTabStops);
+        entry->addContent(topEntryRow);
+    }
 
     // The row is always there; without the launcher there is no recorder to set the shortcut with, so its trailing
     // side stays empty.
@@ -149,8 +153,11 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
                                 true));
     stack->addWidget(entry);
 
-    if (owner != nullptr && topEntry != nullptr)
-        stack->addWidget(new WorkbenchMiniDisplaySettings(*topEntry, std::move(usageSources)));
+    if (owner != nullptr && topEntry != nullptr) {
+        auto *miniDisplay = new WorkbenchMiniDisplaySettings(*topEntry, std::move(usageSources));
+        connect(miniDisplay, &WorkbenchMiniDisplaySettings::remade, this, &WorkbenchSettingsGeneralTab::orderTabStops);
+        stack->addWidget(miniDisplay);
+    }
 
     WBCard *data = Rows::card(QStringLiteral("数据更新"), QStringLiteral("arrow.clockwise"));
     data->setObjectName(QStringLiteral("qz.settings.general.data"));
@@ -170,6 +177,7 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     connect(open, &QAbstractButton::clicked, this, [this] { m_model.openDataDirectory(); });
     data->addContent(Rows::row(QStringLiteral("本机数据目录"), QStringLiteral("管理配置与本机历史记录"), open, true));
     stack->addWidget(data);
+    revealEachStop();
     refresh();
 }
 
@@ -187,6 +195,31 @@ void WorkbenchSettingsGeneralTab::refresh()
     // A stored interval outside the three choices shows as the select's unmatched selection, rewritten only when
     // the user chooses.
     m_interval->setSelection(m_model.preferences().sampleInterval);
+}
+
+void WorkbenchSettingsGeneralTab::orderTabStops()
+{
+    // The tab itself keeps its place in the order: the nearest Tab stop before it, outside it, is where its
+    // controls begin.
+    QWidget *before = nullptr;
+    for (QWidget *each = previousInFocusChain(); each != nullptr && each != this; each = each->previousInFocusChain())
+        if (!isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) && each->focusProxy() == nullptr &&
+            each->isEnabled()) {
+            before = each;
+            break;
+        }
+    WorkbenchRemake::chainTabOrder(before, {this}, nullptr);
+    revealEachStop();
+}
+
+void WorkbenchSettingsGeneralTab::revealEachStop()
+{
+    // Tab from the settings tabs enters the page at its first control, however far down the page stands.
+    for (QWidget *control : findChildren<QWidget *>())
+        if ((control->focusPolicy() & Qt::TabFocus) && !control->property("quorvelRevealsWhenFocused").toBool()) {
+            control->setProperty("quorvelRevealsWhenFocused", true);
+            revealWhenFocused(control);
+        }
 }
 
 // ----- appearance --------------------------------------------------------------------------------------------------

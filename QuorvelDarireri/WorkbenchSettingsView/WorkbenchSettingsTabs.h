@@ -48,6 +48,12 @@ public:
     WBSelect *sampleIntervalSelect() const { return m_interval; }
 
 private:
+    /// Puts the tab's controls into the window's Tab order in the order they stand, after the control before the
+    /// tab: a card or row made anew (a choice, a switch, the page's width) joins the end of that order.
+    void orderTabStops();
+    /// Brings each Tab stop of the tab into the page's view when the keyboard arrives on it.
+    void revealEachStop();
+
     WorkbenchAppModel &m_model;
     WBSettingSwitch *m_login = nullptr;
     WBSettingRow *m_loginRow = nullptr;

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <QAbstractButton>
@@ -83,7 +84,21 @@ WorkbenchTopEntryRow::WorkbenchTopEntryRow(WorkbenchTopEntrySettingsController &
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    connect(&controller, &WorkbenchTopEntrySettingsController::changed, this, &WorkbenchTopEntryRow::rebuild);
+    connect(&controller, &WorkbenchTopEntrySettingsController::changed, this, [this] {
+        if (!m_writing)
+            rebuild();
+    });
+    rebuild();
+}
+
+void WorkbenchTopEntryRow::writeThenRebuild(const std::function<void()> &write)
+{
+    // A choice may publish two changes (the mode, then the switch): each remake would take the keyboard from the
+    // row made a moment before, which the window has not shown yet.
+    m_writing = true;
+    write();
+    m_writing = false;
+    // The row shows what is stored, also when the save was refused and nothing was published.
     rebuild();
 }
 
@@ -113,10 +128,10 @@ void WorkbenchTopEntryRow::rebuild()
     connect(select, &WBSelect::selectionChanged, this, [this, controller](const QVariant &value) {
         if (!controller)
             return;
-        if (const std::optional<Choice> chosen = choiceFromRawValue(value.toString()))
-            write(*controller, *chosen);
-        // The select shows what is stored, also when the save was refused and nothing was published.
-        rebuild();
+        writeThenRebuild([controller, value] {
+            if (const std::optional<Choice> chosen = choiceFromRawValue(value.toString()); chosen && controller)
+                write(*controller, *chosen);
+        });
     });
 
     // A session without a global pointer cannot have the entry at all; that outranks a save error.
@@ -134,8 +149,10 @@ void WorkbenchTopEntryRow::rebuild()
         connect(rebuildButton, &QAbstractButton::clicked, this, [this, controller] {
             if (!controller)
                 return;
-            controller->rebuildWithDefaults();
-            rebuild();
+            writeThenRebuild([controller] {
+                if (controller)
+                    controller->rebuildWithDefaults();
+            });
         });
         actions->addWidget(rebuildButton);
         actions->addWidget(select);
@@ -151,29 +168,20 @@ void WorkbenchTopEntryRow::rebuild()
     // A refused save shows in the row while the focus stays on the select: said as it appears.
     if (error && !unavailable)
         DarireriAccessibility::setAlertText(row->textBlock(), row->title() + QStringLiteral("：") + subtitle);
-    // Every choice remakes the row: the control that held the keyboard focus gets it again in the new row, so a
-    // keyboard user stays on the select instead of being sent past it. The window's own focus child: closing the
-    // choice pop-up may leave the window inactive for a moment.
-    QWidget *focused = window()->focusWidget();
-    const bool focusInRow = m_row != nullptr && focused != nullptr && m_row->isAncestorOf(focused);
-    const bool focusOnRebuild = focusInRow && focused->objectName() == QLatin1String("qz.settings.top-entry.rebuild");
-    QPointer<QWidget> old = m_row;
+    // Every choice remakes the row: the control that held the keyboard, or the pop-up's select it was chosen in, gets
+    // it again in the new row, shown at once, so a keyboard user stays on the select instead of the window handing
+    // the keyboard to its first control when it is active again.
+    QPointer<WBSettingRow> old = m_row;
+    const WorkbenchRemake::Held held = old ? WorkbenchRemake::Held(old) : WorkbenchRemake::Held();
     m_row = row;
     m_select = select;
     m_layout->addWidget(row);
-    if (focusInRow) {
-        QWidget *again =
-            focusOnRebuild ? row->findChild<QWidget *>(QStringLiteral("qz.settings.top-entry.rebuild")) : nullptr;
-        if (again == nullptr && select->isEnabled())
-            again = select->button();
-        if (again != nullptr)
-            again->setFocus(Qt::OtherFocusReason);
-    }
     if (old) {
         m_layout->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+        WorkbenchRemake::retire(old);
     }
+    held.restore(row);
+    Q_EMIT remade();
 }
 
 } // namespace QuorvelDarireri

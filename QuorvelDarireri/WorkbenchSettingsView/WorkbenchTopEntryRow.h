@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -36,16 +37,23 @@ public:
     WBSettingRow *row() const { return m_row; }
     WBSelect *select() const { return m_select; }
 
+Q_SIGNALS:
+    /// The row was made anew: its controls are new to the window's Tab order.
+    void remade();
+
 protected:
     bool event(QEvent *event) override;
 
 private:
     void rebuild();
+    /// Writes through the controller and remakes the row once, however many changes the write published.
+    void writeThenRebuild(const std::function<void()> &write);
 
     QPointer<WorkbenchTopEntrySettingsController> m_controller;
     QVBoxLayout *m_layout = nullptr;
     WBSettingRow *m_row = nullptr;
     WBSelect *m_select = nullptr;
+    bool m_writing = false;
 };
 
 } // namespace QuorvelDarireri
