@@ -480,6 +480,14 @@ bool DarireriEditorHost::bringEditorForward()
     // launcher once the dialog is answered.
     if (m_editorPanel->windowType() == Qt::Popup && QApplication::activeModalWidget() != nullptr)
         return true;
+    // A pop-up grabs the keyboard where the compositor has it as the pop-up is made, and the compositor moves the
+    // keyboard nowhere while the pop-up stands: made before the launcher has the keyboard (the launcher shown again
+    // while the user is in another window, a dialog just answered), it would leave the keys in that other window,
+    // out of the card's and the launcher's reach. The card stays ordered out and comes back as the launcher takes
+    // the keyboard (see the launcher's activation in eventFilter).
+    if (m_editorPanel->windowType() == Qt::Popup && d->followedPanel &&
+        QGuiApplication::focusWindow() != d->followedPanel->windowHandle())
+        return true;
     m_editorPanel->show();
     m_editorPanel->raise();
     if (m_editorPanel->windowType() != Qt::Popup)

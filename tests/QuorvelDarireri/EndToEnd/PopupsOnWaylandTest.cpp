@@ -24,6 +24,7 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
@@ -140,6 +141,15 @@ bool typeOnTheSeat(QWindow *window)
                        wtype.exitCode() == 0 && serveUntil([&] { return key.seen; });
     window->removeEventFilter(&key);
     return typed;
+}
+
+/// Types `key` (an xkb key name) on the seat's keyboard, as the compositor hands it to the window with the keyboard.
+bool typeKeyOnTheSeat(const char *key)
+{
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
+    QProcess wtype;
+    wtype.start(QStringLiteral("wtype"), {QStringLiteral("-k"), QString::fromLatin1(key)});
+    return wtype.waitForFinished(30000) && wtype.exitStatus() == QProcess::NormalExit && wtype.exitCode() == 0;
 }
 
 /// A pop-up of `parent`: its own window type, `parent`'s window as its transient parent, and where it lies
@@ -537,6 +547,70 @@ TEST_F(LauncherPanelOnWayland, TheChooserOfAnUnboundKeyIsAPopupOfThePanelUnderIt
     ASSERT_TRUE(far);
     clickWindow(panel()->windowHandle(), inWindow(far, far->rect().center()));
     EXPECT_FALSE(host()->hasOpenCard()) << "a press on the launcher closes the chooser and is swallowed";
+}
+
+TEST_F(LauncherPanelOnWayland, ACardShownAgainByTheHotKeyFromAnotherWindowTakesTheKeysAndStaysClosedAfterEscape)
+{
+    // The user works in another window of the program (the workbench), calls the launcher with its hot key, opens a
+    // key's chooser, hides the launcher with the hot key and calls it again: the keyboard is in the other window as
+    // the launcher comes back with its card. A pop-up grabs the keyboard where it is when it is made, and the
+    // compositor then moves it nowhere: made before the launcher has the keyboard back, the card would leave it
+    // in the other window.
+    ASSERT_TRUE(host());
+    // The launcher's own hot key, as the program registered it with the desktop.
+    std::optional<BindingHotKey> registered;
+    for (const auto &[reference, entry] : registry.live) {
+        if (entry.identifier.signature == GlobalHotKey::signature)
+            registered = entry.combination;
+    }
+    ASSERT_TRUE(registered) << "the launcher's hot key is not registered (" << registry.registerCalls.size()
+                            << " calls, " << registry.live.size() << " live)";
+    const BindingHotKey hotKey = *registered;
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("工作台"));
+    other.resize(600, 400);
+    other.show();
+    ASSERT_TRUE(serveUntil([&] { return exposed(other) && QGuiApplication::focusWindow() == other.windowHandle(); }))
+        << "the compositor never gave the other window the keyboard";
+    const auto pressHotKey = [&](bool shows) {
+        registry.press(hotKey);
+        return serveUntil([&] { return panel()->isVisible() == shows && (!shows || exposed(*panel())); });
+    };
+    ASSERT_TRUE(pressHotKey(false)) << "the hot key did not hide the launcher";
+    ASSERT_TRUE(pressHotKey(true)) << "the hot key did not show the launcher";
+    ASSERT_TRUE(serveUntil([&] { return panel()->isActiveWindow(); })) << "the launcher never had the keyboard back";
+    ASSERT_TRUE(typeOnTheSeat(panel()->windowHandle())) << "a key typed on the seat never reached the launcher";
+
+    KeyTile *key = tile(QStringLiteral("Q"));
+    ASSERT_TRUE(key);
+    clickWindow(panel()->windowHandle(), inWindow(key, key->rect().center()));
+    ASSERT_TRUE(qobject_cast<BindingTypeChooser *>(host()->openCard()))
+        << "a click on an unbound key opens its chooser";
+    ASSERT_TRUE(serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }));
+
+    ASSERT_TRUE(pressHotKey(false)) << "the hot key did not hide the launcher";
+    ASSERT_TRUE(host()->hasOpenCard()) << "hiding the launcher only orders its card out";
+    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }))
+        << "the compositor never gave the other window the keyboard";
+    ASSERT_TRUE(pressHotKey(true)) << "the hot key did not show the launcher";
+    EXPECT_TRUE(serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }))
+        << "the chooser did not come back with the launcher";
+    EXPECT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == panel()->windowHandle(); }))
+        << "the keyboard stayed in the other window";
+
+    // Escape on the seat reaches the card and closes it; the launcher then takes the keys.
+    ASSERT_TRUE(typeKeyOnTheSeat("Escape"));
+    EXPECT_TRUE(serveUntil([&] { return !host()->hasOpenCard(); }))
+        << "Escape typed on the seat never closed the chooser";
+    EXPECT_TRUE(typeOnTheSeat(panel()->windowHandle())) << "after Escape the launcher takes no keys";
+
+    // Closed, the card does not come back with the launcher.
+    ASSERT_TRUE(pressHotKey(false));
+    ASSERT_TRUE(pressHotKey(true));
+    ASSERT_TRUE(serveUntil([&] { return panel()->isActiveWindow(); })) << "the launcher never had the keyboard back";
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
+    EXPECT_FALSE(host()->hasOpenCard());
+    EXPECT_FALSE(host()->editorPanel() && host()->editorPanel()->isVisible()) << "the closed card came back";
 }
 
 TEST_F(LauncherPanelOnWayland, TheQuitQuestionAboutAnUnsavedCardIsADialogOfThePanelWithTheKeys)
