@@ -29,7 +29,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -440,6 +442,7 @@ void CalendarModuleView::synchronizeSources()
     // never to the window's first control once the view it stood in hides.
     QWidget *focused = QApplication::focusWidget();
     const bool keyboardLeaves = turned && focused != nullptr && isAncestorOf(focused);
+    QPointer<QWidget> closing;
     setObjectName(shown ? QStringLiteral("qz.page.calendar.sources") : QStringLiteral("qz.page.calendar"));
     m_intro->setVisible(!shown);
     m_workspace->setVisible(!shown);
@@ -459,6 +462,7 @@ void CalendarModuleView::synchronizeSources()
             m_environment.links, this);
         m_sourcesPage->show();
     } else if (!shown && m_sourcesPage) {
+        closing = m_sourcesPage;
         m_sourcesPage->hide();
         m_sourcesPage->deleteLater();
         m_sourcesPage = nullptr;
@@ -471,8 +475,19 @@ void CalendarModuleView::synchronizeSources()
         }
     if (m_sourcesPage)
         m_sourcesPage->synchronize();
-    if (QWidget *target = shown ? m_sourcesPage->backButton() : m_sourcesButton; keyboardLeaves && target)
+    if (QWidget *target = shown ? m_sourcesPage->backButton() : m_sourcesButton; keyboardLeaves && target) {
         target->setFocus(Qt::OtherFocusReason);
+        // The window's keeper looks again where the keyboard went as the closed sources page is deleted, a turn
+        // later; the person's place is 来源, so it is given again once the keeper has looked.
+        if (!shown && closing)
+            connect(closing, &QObject::destroyed, target, [this, target] {
+                QTimer::singleShot(0, target, [this, target] {
+                    QWidget *now = QApplication::focusWidget();
+                    if (target->isVisible() && now != target && (now == nullptr || isAncestorOf(now)))
+                        target->setFocus(Qt::OtherFocusReason);
+                });
+            });
+    }
 }
 
 void CalendarModuleView::undoMessageChanged()

@@ -398,6 +398,7 @@ void SpaceCleaningModuleView::synchronize()
             page->hide();
     const bool newlyShown = shown != m_shown;
     const bool scanEnded = newlyShown && shown == m_results && m_shown && (m_shown == m_scan || m_shown == m_home);
+    const bool backFromResults = newlyShown && shown == m_home && m_shown == m_results && focusInside;
     m_shown = shown;
     layoutRegions();
     if (shown == m_results)
@@ -428,6 +429,8 @@ void SpaceCleaningModuleView::synchronize()
     m_questionFocus.synchronized(this, m_model.dialog() && m_model.dialog()->kind == CleaningDialog::Kind::confirm,
                                  focusInside ? focusedName : QString(),
                                  shown == m_results ? m_results->footer()->cleanupButton() : nullptr);
+    if (backFromResults) // the keyboard goes back to 开始扫描, which opened the results
+        holdKeyboardOn(this, m_home->findChild<QWidget *>(QStringLiteral("space-cleaning-start")));
     // A visit of the history lasts while it is shown: back from a sub-page in its place, the page starts afresh.
     m_wasHistory = shown == m_historyPage;
 }

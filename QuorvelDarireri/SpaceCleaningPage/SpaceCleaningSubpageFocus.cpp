@@ -38,6 +38,18 @@ void placeScrollStop(QAbstractScrollArea *area, const QString &name)
     area->setAccessibleName(region ? name : QString());
 }
 
+void holdKeyboardOn(QWidget *page, QWidget *control)
+{
+    if (page == nullptr || control == nullptr)
+        return;
+    const auto take = [page, control] {
+        if (QWidget *now = QApplication::focusWidget(); control->isVisible() && (!now || page->isAncestorOf(now)))
+            control->setFocus(Qt::OtherFocusReason);
+    };
+    take();
+    QTimer::singleShot(0, control, take);
+}
+
 QWidget *firstControl(QWidget *page)
 {
     for (QWidget *next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
