@@ -87,22 +87,11 @@ void WorkbenchFocusKeeper::note(QWidget *view, const Held &opener)
     View record;
     record.view = view;
     record.opener = opener;
-    // The same view shown again (its header made anew under a dialog that just closed) keeps the control that
-    // opened it, unless a control outside it opened it again; a view shown in place of one that just closed (another
-    // source's detail in place of the first's) takes the control that opened the first. The view's own record comes
-    // first: a dialog closed inside the view was opened from one of the view's controls, never the one to go back to
-    // when the view closes.
-    const auto same =
-        std::find_if(m_views.begin(), m_views.end(), [view](const View &kept) { return kept.view == view; });
-    // A view opened again from another control (a provider's page reached from its card after 活动 opened it)
-    // goes back to that one.
-    const bool freshOpener = opener.control && opener.control != view && !view->isAncestorOf(opener.control);
-    if (same != m_views.end() && !freshOpener)
-        record.opener = same->opener;
-    else if (same == m_views.end())
-        for (const View &kept : m_views)
-            if (kept.closed)
-                record.opener = kept.opener;
+    for (const View &kept : m_views)
+        // The same view made again, or a view shown in place of one that just closed (another source's detail in
+        // place of the first's): the control that opened the first stays the one to go back to.
+        if (kept.view == view || kept.closed)
+            record.opener = kept.opener;
     m_views.erase(std::remove_if(m_views.begin(), m_views.end(),
                                  [view](const View &kept) { return !kept.view || kept.view == view || kept.closed; }),
                   m_views.end());
