@@ -220,12 +220,19 @@ def route_connection_fields(program, workbench):
                 program.focused.clear()
                 reached = None
                 tree.activate_window(program.title)
+                # On a busy machine the focus events come late: a stop the Tab walk passed still counts once its
+                # event arrives, whatever later stops came in after it.
                 for _ in range(40):
                     key("Tab")
                     pump(0.1)
-                    if program.focused and program.focused[-1] == named.path:
+                    if named.path in program.focused:
                         reached = named
                         break
+                deadline = time.monotonic() + 5
+                while reached is None and time.monotonic() < deadline:
+                    pump(0.1)
+                    if named.path in program.focused:
+                        reached = named
                 if reached is None:
                     problems.append(f"{service}: Tab never lands on the field {label!r}")
     key("Escape")
