@@ -11,11 +11,14 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/AIUsage/ClaudeConnectionPresentation.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -94,7 +97,8 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     connect(json, &WBButton::clicked, this, [this] {
         FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
         if (m_model && chooser != nullptr)
-            AIUsageFileChoices::chooseQuotaSnapshot(*m_model, AIProvider::claude, *chooser, this);
+            AIUsageFileChoices::chooseQuotaSnapshot(*m_model, AIProvider::claude, *chooser, this,
+                                                    handingOverFrom(QStringLiteral("qz.ai.claude.json")));
     });
     advanced->addWidget(new AISourceRow(QStringLiteral("选择额度 JSON"), QStringLiteral("读取已有额度文件"), json));
     auto *adapter = rowButton(QStringLiteral("导出"), QStringLiteral("qz.ai.claude.adapter"));
@@ -114,7 +118,8 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     connect(sessions, &WBButton::clicked, this, [this] {
         FileChooser *chooser = m_actions.chooser ? m_actions.chooser() : nullptr;
         if (m_model && chooser != nullptr)
-            AIUsageFileChoices::chooseSessionsFolder(*m_model, AIProvider::claude, *chooser, this);
+            AIUsageFileChoices::chooseSessionsFolder(*m_model, AIProvider::claude, *chooser, this,
+                                                     handingOverFrom(QStringLiteral("qz.ai.claude.sessions")));
     });
     m_sessionsRow = new AISourceRow(QStringLiteral("Token 会话目录"), QString(), sessions, false, true);
     m_sessions = m_sessionsRow->detailLabel();
@@ -149,8 +154,31 @@ AIClaudeConnectionForm::AIClaudeConnectionForm(AIUsageModel &model, Actions acti
     connect(m_cancelLogin, &WBButton::clicked, this, [this] { cancelLogin(); });
     m_done = new WBButton(QStringLiteral("完成"));
     connect(m_done, &WBButton::clicked, this, [this] { close(); });
-    setAdvancedExpanded(false);
+    // Back from the preview one of its buttons opened: where the person was, not the dialog's first control.
+    const QString resumed = m_actions.resumeOn ? std::exchange(*m_actions.resumeOn, QString()) : QString();
+    m_resumed = resumed.isEmpty() ? nullptr : m_advanced->findChild<WBButton *>(resumed);
+    setAdvancedExpanded(m_resumed != nullptr);
+    if (m_resumed)
+        m_resumed->installEventFilter(this);
     showModel();
+}
+
+bool AIClaudeConnectionForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The button sits below the fold of a short dialog: when the keyboard comes back to it, the body scrolls to it.
+    if (watched == m_resumed && event->type() == QEvent::FocusIn) {
+        m_resumed->removeEventFilter(this);
+        WorkbenchScrollView::revealInEnclosingSoon(m_resumed, 12);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::function<void()> AIClaudeConnectionForm::handingOverFrom(const QString &control) const
+{
+    return [resume = m_actions.resumeOn, control] {
+        if (resume)
+            *resume = control;
+    };
 }
 
 QList<QWidget *> AIClaudeConnectionForm::actions() const

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -33,6 +34,10 @@ public:
         TerminalLaunching *terminal = nullptr;
         /// Stops the member login running for this dialog; none: "取消连接" only ends the wait here.
         std::function<void()> cancelLogin;
+        /// Kept by the page while the connection preview stands in for this dialog: the name of the button whose
+        /// choice the preview shows. The form made again as the preview ends takes it and opens as the person left
+        /// it, the advanced ways shown and the keyboard on that button; none: the form always opens folded.
+        std::shared_ptr<QString> resumeOn;
     };
 
     AIClaudeConnectionForm(AIUsageModel &model, Actions actions, QWidget *parent = nullptr);
@@ -49,8 +54,16 @@ public:
     bool isBusy() const;
     void setAdvancedExpanded(bool expanded);
     void showModel();
+    /// The button this form was made again on after the preview it opened; none when it opened afresh.
+    QWidget *resumedControl() const { return m_resumed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// The file or folder button's hand-over: the preview about to replace the dialog remembers where it came from.
+    std::function<void()> handingOverFrom(const QString &control) const;
+
     QPointer<AIUsageModel> m_model;
     Actions m_actions;
     bool m_advancedExpanded = false;
@@ -71,6 +84,7 @@ private:
     QWidget *m_outcomeHolder = nullptr;
     WBButton *m_cancelLogin = nullptr;
     WBButton *m_done = nullptr;
+    QPointer<QWidget> m_resumed;
 };
 
 } // namespace QuorvelDarireri

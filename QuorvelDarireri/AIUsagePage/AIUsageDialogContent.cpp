@@ -130,9 +130,9 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
         actions << m_alert->actions();
     } else if (m_dialog.kind == Kind::claudeConnect) {
         AIUsageModel *owner = &model;
-        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.terminal, [owner] {
-                                                          owner->connections().cancelClaudeSubscriptionLogin();
-                                                      }});
+        m_claude = new AIClaudeConnectionForm(model, {surroundings.chooser, surroundings.terminal,
+                                                      [owner] { owner->connections().cancelClaudeSubscriptionLogin(); },
+                                                      surroundings.claudeResumeOn});
         column->addWidget(m_claude);
         actions << m_claude->actions();
         close = [this] { m_claude->close(); };
@@ -175,6 +175,9 @@ AIUsageDialogContent::AIUsageDialogContent(AIUsageModel &model, ZazovoruVoda::AI
     // The help opens on 知道了, not on its link above it: Return there closes the help rather than open a browser.
     if (m_dialog.kind == Kind::help && done != nullptr)
         shell->setInitialFocus(done);
+    // Back from the preview of a file or folder it chose, the Claude dialog opens on the button that chose it.
+    if (m_claude != nullptr && m_claude->resumedControl() != nullptr)
+        shell->setInitialFocus(m_claude->resumedControl());
     shell->setAccessibleName(heading);
     layout->addWidget(shell);
     m_shell = shell;

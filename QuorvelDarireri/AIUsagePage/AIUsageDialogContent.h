@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,9 @@ struct AIUsageDialogSurroundings
     /// The program's file chooser and the terminal of the login switch, for the Claude connection dialog.
     std::function<FileChooser *()> chooser;
     TerminalLaunching *terminal = nullptr;
+    /// Where the Claude connection dialog takes up again after the preview one of its buttons opened (the page
+    /// keeps it across the two dialogs); none: it always opens folded.
+    std::shared_ptr<QString> claudeResumeOn;
     /// The time a preview's reading is judged against (the page's usage clock); none: the system's.
     const ZazovoruVoda::WallClock *clock = nullptr;
     /// The height of the workbench content the dialog lies over; none: the parent's window's, if known.

@@ -13,6 +13,7 @@
 namespace QuorvelDarireri::AIUsageFileChoices {
 
 using ZazovoruVoda::AIProvider;
+using ZazovoruVoda::AIUsageDialog;
 
 namespace {
 
@@ -24,9 +25,16 @@ std::optional<std::filesystem::path> chosenPath(const std::optional<QStringList>
     return std::filesystem::path(paths->first().toStdString());
 }
 
+bool shows(const AIUsageModel &model, AIUsageDialog::Kind kind)
+{
+    const auto &dialog = model.dialogs().dialog();
+    return dialog && dialog->kind == kind;
+}
+
 } // namespace
 
-void chooseSessionsFolder(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWidget *parent)
+void chooseSessionsFolder(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWidget *parent,
+                          std::function<void()> previewing)
 {
     if (!model.connections().requireEnabled(provider))
         return;
@@ -37,13 +45,19 @@ void chooseSessionsFolder(AIUsageModel &model, AIProvider provider, FileChooser 
     request.startDirectory = QString::fromStdString(model.sources().configuration(provider).sessionsPath);
     request.showsHiddenFiles = true;
     QPointer<AIUsageModel> guarded(&model);
-    chooser.open(request, parent, [guarded, provider](std::optional<QStringList> paths) {
-        if (const auto path = chosenPath(paths); path && guarded)
-            guarded->previews().previewSessionsFolder(*path, provider);
-    });
+    chooser.open(request, parent,
+                 [guarded, provider, previewing = std::move(previewing)](std::optional<QStringList> paths) {
+                     const auto path = chosenPath(paths);
+                     if (!path || !guarded)
+                         return;
+                     guarded->previews().previewSessionsFolder(*path, provider);
+                     if (previewing && shows(*guarded, AIUsageDialog::Kind::connectionPreview))
+                         previewing();
+                 });
 }
 
-void chooseQuotaSnapshot(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWidget *parent)
+void chooseQuotaSnapshot(AIUsageModel &model, AIProvider provider, FileChooser &chooser, QWidget *parent,
+                         std::function<void()> previewing)
 {
     if (!model.connections().requireEnabled(provider))
         return;
@@ -52,10 +66,15 @@ void chooseQuotaSnapshot(AIUsageModel &model, AIProvider provider, FileChooser &
     request.mode = FileChooser::Mode::file;
     request.nameFilters = {QStringLiteral("JSON (*.json)")};
     QPointer<AIUsageModel> guarded(&model);
-    chooser.open(request, parent, [guarded, provider](std::optional<QStringList> paths) {
-        if (const auto path = chosenPath(paths); path && guarded)
-            guarded->previews().previewQuotaFile(*path, provider);
-    });
+    chooser.open(request, parent,
+                 [guarded, provider, previewing = std::move(previewing)](std::optional<QStringList> paths) {
+                     const auto path = chosenPath(paths);
+                     if (!path || !guarded)
+                         return;
+                     guarded->previews().previewQuotaFile(*path, provider);
+                     if (previewing && shows(*guarded, AIUsageDialog::Kind::connectionPreview))
+                         previewing();
+                 });
 }
 
 void importQuotaRecord(AIUsageModel &model, FileChooser &chooser, QWidget *parent)

@@ -81,6 +81,7 @@ AIUsageModuleView::AIUsageModuleView(AIUsageModel &model, Environment environmen
             surroundings.timeZone = timeZone();
             surroundings.chooser = m_environment.chooser;
             surroundings.terminal = m_environment.terminal;
+            surroundings.claudeResumeOn = m_claudeResumeOn;
             surroundings.clock = m_environment.clock;
             // The body limit follows the workbench's visible content height. The page itself grows with its
             // content inside the window's page scroll, so its own height says nothing about the room a dialog has;

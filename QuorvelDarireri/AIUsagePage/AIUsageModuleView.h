@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +175,8 @@ private:
     QPointer<AITokenChart> m_tokenChart;
     std::optional<ZazovoruVoda::Date> m_selectedBucket;
     WorkbenchItemModalPresenter<AIUsageDialogItem> *m_dialogPresenter = nullptr;
+    /// Where the Claude connection dialog takes up again once the preview it opened ends (the dialog is made anew).
+    std::shared_ptr<QString> m_claudeResumeOn = std::make_shared<QString>();
     WorkbenchModalPresenter *m_discardPresenter = nullptr;
     WorkbenchModalPresenter *m_priceDiscardPresenter = nullptr;
     WorkbenchModalPresenter *m_errorPresenter = nullptr;

@@ -121,6 +121,10 @@ void UsageConnectionManager::applySubscriptionOutcome(AIProvider provider, const
     case AISubscriptionConnectionResult::Kind::authorizationRequired:
     case AISubscriptionConnectionResult::Kind::failed:
         m_error = result.message;
+        // The reason is this sheet's and the sheet shows it: left with the AI model, the usage page would raise it
+        // again as its own notice once the sheet is gone.
+        if (m_ai && m_ai->errorMessage() == result.message)
+            m_ai->clearErrorMessage();
         break;
     }
     m_busy = false;

@@ -1553,6 +1553,119 @@ TEST_F(AIUsageModuleViewOnRealX, AButtonPressedFromTheKeyboardKeepsItsRingThroug
         << "the button holds the keyboard without its ring";
 }
 
+// The Claude connection dialog hands over to the connection preview of the file or folder one of its advanced
+// buttons chose, and is made anew when the preview ends. Whether the preview is cancelled by Escape, confirmed or
+// cancelled by its 取消, the dialog comes back as the person left it: 高级连接方式 still open and the keyboard on
+// the button that chose, in view. Opened afresh later, it is folded again.
+TEST_F(AIUsageModuleViewOnRealX, BackFromThePreviewTheKeyboardIsOnTheButtonThatChoseTheFile)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    holdsClaude = true;
+    const std::string quota = R"({"observedAt":")" + *AIDocumentDate::formatISO8601(kNow.addingSeconds(-30)) +
+                              R"(","rate_limits":{"five_hour":{"used_percentage":40,"resets_at":)" +
+                              std::to_string(kNow.unixSeconds() + 5400) + "}}}";
+    folder.write("picked/bad.json", "{bad");
+    folder.write("picked/quota.json", quota);
+    std::filesystem::create_directories(folder.path() / "picked/sessions");
+    make();
+    model->navigation().openSources(false);
+    pump();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    TestSupport::RealKeys keys;
+    // The newest shown control of that name: a dialog made again leaves the old one until it is deleted.
+    const auto visible = [&](const QString &name) {
+        QWidget *found = nullptr;
+        for (auto *widget : window->findChildren<QWidget *>(name))
+            if (widget->isVisible())
+                found = widget;
+        return found;
+    };
+    const auto focusName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus != nullptr
+                   ? (focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString())
+                   : std::string("nothing");
+    };
+    const auto openDialog = [&] {
+        ASSERT_TRUE(processUntil([&] { return visible(QStringLiteral("qz.ai.source.claude.connect")) != nullptr; }));
+        ASSERT_TRUE(realClick(*visible(QStringLiteral("qz.ai.source.claude.connect"))));
+        ASSERT_TRUE(processUntil([&] { return model->dialogs().dialog() == AIUsageDialog::claudeConnect(); }));
+        ASSERT_TRUE(processUntil([&] { return visible(QStringLiteral("qz.ai.claude.advanced")) != nullptr; }));
+    };
+    openDialog();
+    ASSERT_FALSE(HasFatalFailure());
+    // 高级连接方式 opened from the keyboard, as a person would: once, before the first case.
+    ASSERT_TRUE(keys.tabUntil([&] { return visible(QStringLiteral("qz.ai.claude.advanced"))->hasFocus(); }));
+    ASSERT_TRUE(keys.press(QStringLiteral("space")));
+    ASSERT_TRUE(processUntil([&] { return visible(QStringLiteral("qz.ai.claude.json")) != nullptr; }));
+
+    struct Case
+    {
+        const char *name;
+        const char *button;
+        const char *chosen;
+        /// Ends the preview as a person does.
+        std::function<void()> end;
+    };
+    const auto pressCancel = [&] {
+        WBButton *cancel = nullptr;
+        for (auto *button : window->findChildren<WBButton *>())
+            if (button->isVisible() && button->label().text == QStringLiteral("取消"))
+                cancel = button;
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(realClick(*cancel));
+    };
+    const Case cases[] = {
+        {"a bad JSON, Escape", "qz.ai.claude.json", "picked/bad.json",
+         [&] { ASSERT_TRUE(keys.press(QStringLiteral("Escape"))); }},
+        {"a quota file, 连接来源", "qz.ai.claude.json", "picked/quota.json",
+         [&] {
+             auto *confirm = visible(QStringLiteral("qz.ai.connection.confirm"));
+             ASSERT_NE(confirm, nullptr);
+             ASSERT_TRUE(processUntil([&] { return confirm->isEnabled(); })) << "the file cannot be connected";
+             ASSERT_TRUE(realClick(*confirm));
+         }},
+        {"a sessions folder, 取消", "qz.ai.claude.sessions", "picked/sessions", pressCancel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString button = QString::fromLatin1(c.button);
+        ASSERT_TRUE(processUntil([&] { return visible(button) != nullptr; })) << "高级连接方式 is folded";
+        ASSERT_TRUE(keys.tabUntil([&] { return visible(button)->hasFocus(); })) << "Tab never reached the button";
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        ASSERT_TRUE(processUntil([&] { return chooser.state()->isOpen(); })) << "Return opened no file dialog";
+        chooser.state()->answer(QStringList{QString::fromStdString((folder.path() / c.chosen).string())});
+        ASSERT_TRUE(processUntil([&] {
+            return model->dialogs().dialog() == AIUsageDialog::connectionPreview() &&
+                   !model->previews().connectionPreviewLoading() && visible(QStringLiteral("qz.ai.connection.confirm"));
+        })) << "no preview";
+        c.end();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(processUntil([&] { return model->dialogs().dialog() == AIUsageDialog::claudeConnect(); }))
+            << "the preview did not return to the dialog";
+        EXPECT_TRUE(processUntil([&] {
+            QWidget *back = visible(button);
+            return back != nullptr && back->hasFocus();
+        })) << "the keyboard is on "
+            << focusName();
+        QWidget *back = visible(button);
+        ASSERT_NE(back, nullptr) << "高级连接方式 came back folded";
+        EXPECT_TRUE(processUntil([&] { return back->visibleRegion().boundingRect().height() == back->height(); }))
+            << "the button is out of view";
+    }
+    EXPECT_TRUE(model->sources().configuration(AIProvider::claude).quotaPath.has_value());
+
+    // Closed and opened again, the dialog starts folded: the way back was for the preview only.
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    ASSERT_TRUE(processUntil([&] { return !model->dialogs().dialog().has_value(); }));
+    openDialog();
+    ASSERT_FALSE(HasFatalFailure());
+    pump();
+    EXPECT_EQ(visible(QStringLiteral("qz.ai.claude.json")), nullptr) << "the dialog opened with its advanced ways";
+}
+
 TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
 {
     make();

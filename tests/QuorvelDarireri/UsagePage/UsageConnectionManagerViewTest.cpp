@@ -24,11 +24,13 @@
 #include "QuorvelDarireri/Fixtures/FakeProviderUsageBrowser.h"
 #include "QuorvelDarireri/Fixtures/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fixtures/FakeUsageSubscriptionConnecting.h"
+#include "QuorvelDarireri/Platform/Linux/QtFileChooser.h"
 #include "QuorvelDarireri/Support/PageLookRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/RealKeys.h"
 #include "QuorvelDarireri/Support/RealPointer.h"
 #include "QuorvelDarireri/Support/XdoTool.h"
+#include "QuorvelDarireri/UsageConnectionManager/AIUsageSubscriptionConnector.h"
 #include "QuorvelDarireri/UsageConnectionManager/UsageConnectionManager.h"
 #include "QuorvelDarireri/UsagePage/UsageAIEditorView.h"
 #include "QuorvelDarireri/UsagePage/UsageConnectionSheetKit.h"
@@ -64,6 +66,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -127,6 +130,11 @@ protected:
         return made;
     }();
     bool handsServices = false;
+    /// Set before `make`: the sheet connects the subscriptions through the AI model itself, a folder it cannot read
+    /// asked for in the program's own file dialog, instead of through the scripted `subscriptions`.
+    bool connectsTheAIModel = false;
+    QtFileChoosers fileDialogs;
+    std::unique_ptr<AIUsageSubscriptionConnector> aiConnector;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
@@ -153,6 +161,8 @@ protected:
         environment.claudeConfigVariable = std::string();
         environment.scanWorkers = 1;
         ai = std::make_unique<AIUsageModel>(workbench() / "AI", std::move(environment));
+        if (connectsTheAIModel)
+            aiConnector = std::make_unique<AIUsageSubscriptionConnector>(ai->statisticsSource(), &fileDialogs);
         APIBalanceModel::Environment balances;
         balances.client = &balanceClient;
         balances.credentials = &balanceKeys;
@@ -169,7 +179,8 @@ protected:
             [this](std::optional<std::string> initial) -> std::unique_ptr<UsageConnectionManaging> {
             UsageConnectionModels models;
             models.ai = ai ? &ai->statisticsSource() : nullptr;
-            models.subscriptions = &subscriptions;
+            models.subscriptions =
+                aiConnector ? static_cast<UsageSubscriptionConnecting *>(aiConnector.get()) : &subscriptions;
             models.apiBalance = api.get();
             models.providerUsage = traffic.get();
             models.usageAppearance = appearance.get();
@@ -1659,6 +1670,75 @@ TEST_F(UsageConnectionManagerOnRealX, ARefusedOrFailedSaveLeavesTheKeyboardInThe
     EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")))
         << "the page raised " << page->noticeMessage().value_or(QString()).toStdString();
     EXPECT_EQ(traffic->errorMessage(), std::nullopt);
+}
+
+// 连接本机订阅 for Codex without its sessions folder asks for the folder in the program's file dialog. Cancelled by
+// Escape, the dialog leaves the reason in the sheet and the keyboard on 连接本机订阅, which asked; the reason is the
+// sheet's alone, so once the sheet is gone the usage page does not raise it again as its own notice.
+TEST_F(UsageConnectionManagerOnRealX, ACancelledFolderDialogLeavesTheKeyboardOnConnectAndNoNoticeBehind)
+{
+    connectsTheAIModel = true;
+    make();
+    window->setWindowTitle(QStringLiteral("用量与额度"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_FALSE(std::filesystem::exists(ai->sources().configuration(AIProvider::codex).sessionsPath));
+    ASSERT_TRUE(realClick(named(QStringLiteral("qz.usage.configure"))));
+    ASSERT_TRUE(TestSupport::processUntil([&] { return sheet() != nullptr && sheet()->isVisible(); }))
+        << "配置用量 opened no sheet";
+    ASSERT_TRUE(chooseService(QStringLiteral("Codex 订阅"))) << "Codex could not be chosen from the list";
+    const auto connectButton = [&] { return named<WBButton>(QStringLiteral("qz.usage.manager.connect-subscription")); };
+    ASSERT_TRUE(TestSupport::processUntil([&] { return connectButton() != nullptr && connectButton()->isVisible(); }));
+    ASSERT_TRUE(keys.tabUntil([&] { return connectButton()->hasFocus(); })) << "Tab never reaches 连接本机订阅";
+    ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+
+    const auto shownDialog = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog != nullptr && dialog->isVisible())
+                return dialog;
+        return static_cast<QFileDialog *>(nullptr);
+    };
+    ASSERT_TRUE(TestSupport::processUntil([&] { return shownDialog() != nullptr && shownDialog()->isActiveWindow(); }))
+        << "no folder dialog";
+    EXPECT_EQ(shownDialog()->windowTitle(), QStringLiteral("选择 Codex 本机会话目录"));
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    const std::string reason =
+        "未找到 Codex 本机会话目录。可选择实际会话文件夹恢复；若尚未使用官方客户端，请先安装并完成登录。";
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        return shownDialog() == nullptr && !manager().busy() && manager().error() == std::optional<std::string>(reason);
+    })) << "the sheet says "
+        << manager().error().value_or("nothing");
+    EXPECT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        return connectButton() != nullptr && connectButton()->hasFocus();
+    })) << "the keyboard is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+
+    // The sheet closed (after 放弃修改 where it asks), the page stays as it was.
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    ASSERT_TRUE(TestSupport::processUntil([&] {
+        pump();
+        return sheet() == nullptr || manager().confirmingDiscard();
+    })) << "Escape neither closed nor asked";
+    if (sheet() != nullptr) {
+        WBButton *discard = nullptr;
+        ASSERT_TRUE(TestSupport::processUntil([&] {
+            pump();
+            discard = named<WBButton>(QStringLiteral("qz.usage.manager.discard"));
+            return discard != nullptr && discard->isVisible();
+        }));
+        ASSERT_TRUE(keys.tabUntil([&] { return discard->hasFocus(); })) << "Tab never reaches 放弃修改";
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        ASSERT_TRUE(TestSupport::processUntil([&] {
+            pump();
+            return sheet() == nullptr;
+        })) << "放弃修改 left the sheet open";
+    }
+    pump();
+    EXPECT_FALSE(page->dialogs()->isOpen(QStringLiteral("notice")))
+        << "the page raised " << page->noticeMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(ai->errorMessage(), std::nullopt);
 }
 
 } // namespace UsageConnectionManagerViewTestCases
