@@ -103,7 +103,7 @@ WBButtonStyleContext WBButton::styleContext() const
     context.enabled = isEnabled();
     context.hovering = m_hovering;
     context.pressed = isDown();
-    context.focused = m_keyboardFocus && hasFocus();
+    context.focused = WorkbenchFocusRing::showsRing(this);
     context.hoverAmount = m_hoverAmount;
     context.pressAmount = m_pressAmount;
     context.baseFont = font();
@@ -227,39 +227,13 @@ void WBButton::leaveEvent(QEvent *event)
 void WBButton::focusInEvent(QFocusEvent *event)
 {
     ClickableButton::focusInEvent(event);
-    // Only keyboard focus shows the ring; a click that focuses the button does not. Focus that comes with the
-    // window's activation or back from a popup is no step of the user's: Qt hands the activated window's first
-    // control focus that way, which left a ring on a control nobody had moved to. The button then shows what it
-    // showed before it lost focus to the other window or the popup.
-    switch (event->reason()) {
-    case Qt::MouseFocusReason:
-        m_keyboardFocus = false;
-        break;
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason:
-        break;
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-        // Qt hands the focus on with the Tab reason when the focused control hides: after a click, that is no
-        // keyboard move.
-        m_keyboardFocus = !WorkbenchFocusRing::handedOnAfterClick();
-        break;
-    default:
-        m_keyboardFocus = true;
-        break;
-    }
+    // The kit's one rule says whether the ring shows: only while the keyboard is in use, whatever placed the focus.
     update();
 }
 
 void WBButton::focusOutEvent(QFocusEvent *event)
 {
     ClickableButton::focusOutEvent(event);
-    // Kept while another window or a popup holds focus, for the way back (the ring is drawn only with focus); kept
-    // too while the button is disabled under the focus (it works a while): its dialog hands the focus back once it
-    // is enabled, which is no step of the person's either, so it shows the ring it showed before.
-    const bool away = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-    if (!away && isEnabled())
-        m_keyboardFocus = false;
     update();
 }
 

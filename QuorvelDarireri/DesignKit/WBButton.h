@@ -66,7 +66,6 @@ private:
     WBAnyButtonStyle m_style;
     WBButtonLabel m_label;
     bool m_hovering = false;
-    bool m_keyboardFocus = false;
     double m_hoverAmount = 0;
     double m_pressAmount = 0;
     double m_pressTarget = 0;

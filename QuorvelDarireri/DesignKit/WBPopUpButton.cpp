@@ -220,12 +220,6 @@ void WBPopUpButton::setHovering(bool hovering)
     m_hovering = hovering;
 }
 
-void WBPopUpButton::setShowsKeyboardFocus(bool shows)
-{
-    m_showsKeyboardFocus = shows;
-    update();
-}
-
 void WBPopUpButton::setFeedbackOpacity(double opacity)
 {
     m_feedbackOpacity = opacity;
@@ -374,7 +368,7 @@ void WBPopUpButton::paintEvent(QPaintEvent *)
 
 void WBPopUpButton::paintKeyboardRing(QPainter &painter, const ThemePalette &palette) const
 {
-    if (!m_showsKeyboardFocus || !hasFocus())
+    if (!WorkbenchFocusRing::showsRing(this))
         return;
     QPainterPath ring;
     ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
@@ -389,7 +383,6 @@ void WBPopUpButton::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    m_showsKeyboardFocus = false;
     openChoices();
     event->accept();
 }
@@ -438,8 +431,7 @@ void WBPopUpButton::changeEvent(QEvent *event)
 
 void WBPopUpButton::focusInEvent(QFocusEvent *event)
 {
-    // Only a focus that arrived by the keyboard shows the ring.
-    m_showsKeyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    // The ring shows only while the keyboard is in use, by the kit's one rule.
     update();
     QWidget::focusInEvent(event);
 }

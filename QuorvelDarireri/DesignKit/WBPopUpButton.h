@@ -101,8 +101,6 @@ public:
     virtual void setReduceMotion(bool reduce);
     virtual bool hovering() const { return m_hovering; }
     virtual void setHovering(bool hovering);
-    virtual bool showsKeyboardFocus() const { return m_showsKeyboardFocus; }
-    virtual void setShowsKeyboardFocus(bool shows);
     virtual double feedbackOpacity() const { return m_feedbackOpacity; }
     virtual void setFeedbackOpacity(double opacity);
     /// Whether the feedback animation is running.
@@ -163,7 +161,6 @@ private:
     WBSelectTrigger m_trigger;
     bool m_reduceMotion = false;
     bool m_hovering = false;
-    bool m_showsKeyboardFocus = false;
     bool m_highlighted = false;
     double m_feedbackOpacity = 0;
     QString m_accessibleValue;

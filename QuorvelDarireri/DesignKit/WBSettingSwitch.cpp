@@ -90,7 +90,7 @@ void WBSettingSwitch::paintEvent(QPaintEvent *)
                           QStringLiteral("switch-knob|") + PaintLayerCache::rectKey(knob) + QLatin1Char('|') +
                               PaintLayerCache::colourKey(knobColour),
                           knobFace);
-    if (hasFocus()) {
+    if (WorkbenchFocusRing::showsRing(this)) {
         painter.setPen(QPen(palette.accent(), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);

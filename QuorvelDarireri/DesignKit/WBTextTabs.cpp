@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBTextActionButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include <QFontMetricsF>
@@ -91,7 +92,7 @@ void WBTextTab::paintEvent(QPaintEvent *)
     context.enabled = isEnabled();
     context.hovering = m_hovering;
     context.pressed = isDown();
-    context.focused = hasFocus();
+    context.focused = WorkbenchFocusRing::showsRing(this);
     context.baseFont = font();
     WBButtonLabel label;
     label.text = text();

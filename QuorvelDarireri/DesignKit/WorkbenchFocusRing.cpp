@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -21,6 +22,28 @@ namespace {
 /// The property that `cover` sets on the widget whose controls are ringed.
 constexpr const char *kFocusRingCoveredProperty = "quorvelFocusRings";
 constexpr double kFocusRingDefaultRadius = 8;
+
+/// A modifier held alone says nothing of how the person moves: a click with Ctrl or Shift held is still a click.
+bool isModifierOnly(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -55,6 +78,11 @@ bool WorkbenchFocusRing::keyboardMoved()
     return QCoreApplication::instance() != nullptr && instance().m_keyboard;
 }
 
+bool WorkbenchFocusRing::showsRing(const QWidget *widget)
+{
+    return widget != nullptr && widget->hasFocus() && keyboardMoved();
+}
+
 bool WorkbenchFocusRing::handedOnAfterClick()
 {
     return QCoreApplication::instance() != nullptr && instance().m_handedOn;
@@ -84,6 +112,18 @@ void WorkbenchFocusRing::setRinged(QWidget *widget)
     m_ringed = widget;
     if (m_ringed)
         m_ringed->update();
+}
+
+void WorkbenchFocusRing::setKeyboard(bool keyboard)
+{
+    if (m_keyboard == keyboard)
+        return;
+    m_keyboard = keyboard;
+    // The focus stays where it is: only its look changes, in the filter's ring or in the control's own.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus != nullptr)
+        focus->update();
+    setRinged(keyboard && takesRing(focus) ? focus : nullptr);
 }
 
 void WorkbenchFocusRing::paintRing(QWidget *widget) const
@@ -116,13 +156,13 @@ bool WorkbenchFocusRing::eventFilter(QObject *watched, QEvent *event)
             // After a click, a focus that leaves a control now hidden is Qt moving it on, not the user's Tab.
             m_handedOn = m_pointerLast && m_left && m_left != widget && !m_left->isVisible();
             if (!m_handedOn)
-                m_keyboard = true;
+                setKeyboard(true);
             break;
         case Qt::ShortcutFocusReason:
-            m_keyboard = true;
+            setKeyboard(true);
             break;
         case Qt::MouseFocusReason:
-            m_keyboard = false;
+            setKeyboard(false);
             break;
         default:
             break;
@@ -136,14 +176,20 @@ bool WorkbenchFocusRing::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_ringed)
             setRinged(nullptr);
         break;
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
-        m_pointerLast = false;
+        // Seen before the key acts (a shortcut's key is offered as an override first and may never arrive as a
+        // press): a focus the key's action places, on a page or a dialog it opens, is the keyboard's.
+        if (!isModifierOnly(static_cast<QKeyEvent *>(event)->key())) {
+            m_pointerLast = false;
+            setKeyboard(true);
+        }
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
-        m_keyboard = false;
         m_pointerLast = true;
+        setKeyboard(false);
         setRinged(nullptr);
         break;
     case QEvent::Paint:

@@ -7,15 +7,19 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
-/// The keyboard focus ring of the workbench: the control that Tab, Shift+Tab or a shortcut moved the focus to draws
-/// the kit's ring (the look's accent, 2 points inside its edge) over its own face, inside whichever widget `cover`
-/// names, until the focus leaves it or a click moves it. A focus that the program moves on after a keyboard move (a
-/// grid's arrows, a dialog's first field) keeps the ring; one that a click gives never shows it. One filter for the
-/// whole application, so a control shows the ring without drawing it itself.
+/// The keyboard focus ring of the workbench. The ring shows where the keyboard is while the person is using the
+/// keyboard: the focused control draws it from the first key pressed (Tab, Shift+Tab, a shortcut, an arrow, Return
+/// on an opener) until the next press of the pointer or a touch, and again from the next key. A focus the program
+/// places after a key (a grid's arrows, a dialog's first field, the way back to an opener) shows it; one it places
+/// after a click (the first control of a page a pill opened) does not, though that control has the keyboard. The
+/// kit's ring (the look's accent, 2 points inside the edge) is drawn over the face of each control inside whichever
+/// widget `cover` names; a control that draws its own ring asks `showsRing`, so every control follows the one rule.
+/// One filter for the whole application.
 class WorkbenchFocusRing final : public QObject
 {
 public:
-    /// A control that draws its own keyboard ring sets this property to true; it is then left alone.
+    /// A control that draws its own keyboard ring sets this property to true: it draws it when `showsRing` says so,
+    /// and the filter draws none over it.
     static constexpr const char *ownRingProperty = "quorvelDrawsOwnFocusRing";
     /// The ring's corner radius for a control (a number; at most half the control's shorter side, so a large one
     /// makes a capsule or a circle). Without it the ring's corners are 8.
@@ -32,8 +36,11 @@ public:
     static void cover(QWidget *area);
     /// The control that draws the ring now, if any.
     static QWidget *ringed();
-    /// Whether the last move of the focus came from the keyboard (and no click came since).
+    /// Whether the keyboard is in use: a key was pressed or the focus moved by Tab or a shortcut, and no press of the
+    /// pointer came since.
     static bool keyboardMoved();
+    /// Whether `widget` shows the keyboard's ring now: it has the focus while the keyboard is in use.
+    static bool showsRing(const QWidget *widget);
     /// Whether the last focus that came with the Tab reason was Qt handing it on from a control that hid, after a
     /// click (a page left by a click): no keyboard move, though Qt gives it Tab's reason.
     static bool handedOnAfterClick();
@@ -46,10 +53,13 @@ private:
     static WorkbenchFocusRing &instance();
     static bool takesRing(const QWidget *widget);
     void setRinged(QWidget *widget);
+    /// Records whether the keyboard is in use; a change repaints the focused control, which then shows or drops its
+    /// ring.
+    void setKeyboard(bool keyboard);
     void paintRing(QWidget *widget) const;
 
     QPointer<QWidget> m_ringed;
-    /// Whether the last move of the focus came from the keyboard.
+    /// Whether the keyboard is in use.
     bool m_keyboard = false;
     /// Whether the last input was a click or a touch rather than a key.
     bool m_pointerLast = false;

@@ -13,12 +13,16 @@ keyboard is read from the screen reader's side after each step. The routes:
     (the first clears it, the second leaves the page): back on 活跃进程卡片;
   - 设置 by Return, then Shift+Tab from the bar's first control wraps to the page's last control, far below the
     window's edge: it is scrolled into view;
-  - 用量与额度 → Return on the Claude card's own switch: the card's detail does not open.
+  - 用量与额度 → Return on the Claude card's own switch: the card's detail does not open;
+  - the keyboard's ring, read from the screen's pixels: a click on each page's pill leaves the keyboard on the page's
+    first control (数据来源, 流量预算, 刷新 …) without drawing the ring there; Tab then draws it on the next control
+    and Shift+Tab back on the first; a pill reached by Tab and pressed with Return keeps the keyboard, ringed.
 
 Never the window's brand, the window, an unnamed element or nothing.
 Usage: focus-return-check.py PROGRAM
 """
 
+import ctypes
 import importlib.util
 import os
 import subprocess
@@ -248,12 +252,196 @@ def route_switch_on_card(workbench, keyboard):
     return []
 
 
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class Screen:
+    """The X server's picture of the screen, read as another client reads it (openbox composites nothing: what
+    the root window holds is what shows)."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise SystemExit("focus-return-check: cannot open the X display")
+
+    def edge(self, place):
+        """The pixels of the band 4 pixels wide inside the edge of `place` (x, y, width, height), where the ring
+        lies: a tuple of (red, green, blue)."""
+        x, y, width, height = place
+        image = self.x11.XGetImage(self.display, self.x11.XDefaultRootWindow(self.display), x, y, width, height,
+                                   0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return None
+        picture = image.contents
+        raw = ctypes.string_at(picture.data, picture.bytes_per_line * height)
+        stride, depth = picture.bytes_per_line, picture.bits_per_pixel // 8
+        self.x11.XFree(picture.data)
+        self.x11.XFree(image)
+        band = []
+        for row in range(height):
+            for column in range(width):
+                if min(row, column, height - 1 - row, width - 1 - column) < 4:
+                    at = row * stride + column * depth
+                    band.append((raw[at + 2], raw[at + 1], raw[at]))
+        return tuple(band)
+
+    def settled_edge(self, place):
+        """The band once the control has painted what it shows: the same over three grabs in a row."""
+        seen = []
+        deadline = time.monotonic() + BOUND
+        while time.monotonic() < deadline:
+            seen.append(self.edge(place))
+            if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]:
+                break
+            tree.pump(0.15)
+        return seen[-1]
+
+
+def ring_between(first, second, place):
+    """Whether the two bands differ by a ring: a clear change of colour along at least half the edge's length
+    (a ring two points wide all round changes about twice that)."""
+    if first is None or second is None or len(first) != len(second):
+        return None
+    changed = sum(1 for a, b in zip(first, second) if sum(abs(p - q) for p, q in zip(a, b)) > 90)
+    return changed >= place[2] + place[3]
+
+
+def no_ring_between(first, second, place):
+    if first is None or second is None or len(first) != len(second):
+        return False
+    changed = sum(1 for a, b in zip(first, second) if sum(abs(p - q) for p, q in zip(a, b)) > 90)
+    return changed <= (place[2] + place[3]) // 10
+
+
+def place_of(node):
+    found = extents(node) if node is not None else None
+    return (found.x, found.y, found.width, found.height) if found is not None and found.width > 0 else None
+
+
+def wait_ring(screen, plain, place):
+    """Waits until the control at `place` differs from `plain` (its picture without the ring) by a ring."""
+    deadline = time.monotonic() + BOUND
+    while time.monotonic() < deadline:
+        if ring_between(plain, screen.edge(place), place):
+            return True
+        tree.pump(0.1)
+    return False
+
+
+def press_and_wait(workbench, keyboard, step):
+    seen = keyboard.changes
+    tree.key(step)
+    deadline = time.monotonic() + BOUND
+    while keyboard.changes == seen and time.monotonic() < deadline:
+        tree.pump(0.02)
+    tree.pump(0.1)
+    return focused_node(workbench)
+
+
+# Each page's pill and the first control of its page, where the page puts the keyboard.
+RING_PAGES = [
+    ("设备状态", "数据来源"),
+    ("网络监控", "流量预算"),
+    ("用量与额度", "刷新"),
+    ("空间清理", "清理记录"),
+    ("日历与提醒", "更改日历显示时区"),
+]
+
+
+def click_at(x, y):
+    sender = subprocess.Popen(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+    while sender.poll() is None:
+        tree.pump(0.01)
+
+
+def move_pointer_away(workbench):
+    """The pointer rests in the window's lower left corner, over the page's plain ground, hovering no control."""
+    window = place_of(tree.Node(workbench))
+    sender = subprocess.Popen(["xdotool", "mousemove", str(window[0] + 3), str(window[1] + window[3] - 3)])
+    while sender.poll() is None:
+        tree.pump(0.01)
+
+
+def route_pointer_draws_no_ring(workbench, keyboard):
+    """A click on a pill leaves the keyboard on the page's first control, with no ring drawn; the keys draw it."""
+    screen = Screen()
+    problems = []
+    plain_pills = {}
+    for page, first in RING_PAGES:
+        pill = [node for node in tree.walk(workbench)
+                if node.name in (page, f"{page}，当前页面") and node.role in tree.BUTTON_ROLES]
+        place = place_of(pill[0]) if pill else None
+        if place is None:
+            problems.append(f"no pill {page} to click")
+            continue
+        click_at(place[0] + place[2] // 2, place[1] + place[3] // 2)
+        move_pointer_away(workbench)
+        if not lands_on(workbench, keyboard, first):
+            problems.append(f"a click on {page} puts the keyboard on {keyboard.says()}, not on {first}")
+            continue
+        here = place_of(focused_node(workbench))
+        current = [node for node in tree.walk(workbench) if node.name == f"{page}，当前页面"]
+        pill_place = place_of(current[0]) if current else None
+        if pill_place is not None:
+            plain_pills[page] = (pill_place, screen.settled_edge(pill_place))
+        clicked = screen.settled_edge(here)
+        following = press_and_wait(workbench, keyboard, "Tab")
+        there = place_of(following)
+        if following is None or following.name == first or there is None:
+            problems.append(f"Tab from {first} leaves the keyboard on {keyboard.says()}")
+            continue
+        tabbed = screen.settled_edge(there)
+        plain = screen.settled_edge(here)
+        if not no_ring_between(clicked, plain, here):
+            problems.append(f"a click on {page} draws the keyboard's ring on {first}")
+        if press_and_wait(workbench, keyboard, "shift+Tab") is None or focused_name(workbench) != first:
+            problems.append(f"Shift+Tab from {following.name} leaves the keyboard on {keyboard.says()}, not on {first}")
+            continue
+        if not wait_ring(screen, plain, here):
+            problems.append(f"Shift+Tab back to {first} draws no ring on it")
+        plain_following = screen.settled_edge(there)
+        if not ring_between(tabbed, plain_following, there):
+            problems.append(f"Tab after the click on {page} draws no ring on {following.name}")
+    # Opened by the keyboard, the page keeps the keyboard, and its ring, on the pill pressed.
+    for page, _ in RING_PAGES[:3]:
+        failure = open_page(workbench, keyboard, page)
+        if failure:
+            problems.append(failure)
+            continue
+        if page not in plain_pills:
+            continue
+        pill_place, plain = plain_pills[page]
+        # The bar lays its pills out again as the keyboard leaves the others: compared where it stood when clicked.
+        deadline = time.monotonic() + BOUND
+        while place_of(focused_node(workbench)) != pill_place and time.monotonic() < deadline:
+            tree.pump(0.1)
+        if place_of(focused_node(workbench)) != pill_place:
+            problems.append(f"the pill {page} stands at {place_of(focused_node(workbench))} after Return, "
+                            f"not at {pill_place} as after the click")
+        elif not wait_ring(screen, plain, pill_place):
+            problems.append(f"Return on the pill {page} opens the page with no ring on the pill")
+    return problems
+
 ROUTES = [
     ("流量历史", route_network_records),
     ("日历来源", route_calendar_sources),
     ("进程搜索", route_process_search),
     ("设置换行", route_settings_wrap),
     ("卡片开关", route_switch_on_card),
+    ("点击与焦点环", route_pointer_draws_no_ring),
 ]
 
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -121,37 +122,88 @@ TEST_F(WBButtonTest, ClicksCountOnlyInsideTheStylesHitShape)
     EXPECT_EQ(clicks.count(), 2) << "the quiet style's hit area is the whole rectangle";
 }
 
-// The ring follows how the focus came: the user's keys and the program's own moves show it; a click does not, and
-// neither does the focus Qt hands a window's first control when the window is activated (it left a ring on a text
-// link of a page nobody had touched). Coming back to the window, a button shows what it showed when focus left.
-TEST_F(WBButtonTest, TheRingFollowsHowTheFocusCame)
+// The ring shows where the keyboard is while the person uses the keyboard: from a key (Tab, an arrow, Return) to
+// the next press of the pointer. A focus the program places follows what came last: after a click on a page's pill
+// it shows no ring on the page's first control, though that control has the keyboard; after a key it does. Coming
+// back to the window (the focus Qt hands back on activation) shows what the person last used.
+TEST_F(WBButtonTest, TheRingShowsOnlyWhileTheKeyboardIsInUse)
 {
     auto *other = new WBButton(QStringLiteral("取消"), WBButtonStyle(), window.get(), &policy);
     other->move(150, 20);
+    other->resize(other->sizeHint());
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto click = [](QWidget *on) { QTest::mouseClick(on, Qt::LeftButton, {}, on->rect().center()); };
     struct Case
     {
-        Qt::FocusReason reason;
+        const char *name;
+        std::function<void()> act;
         bool ring;
     };
-    const Case cases[] = {{Qt::TabFocusReason, true},      {Qt::BacktabFocusReason, true},
-                          {Qt::ShortcutFocusReason, true}, {Qt::OtherFocusReason, true},
-                          {Qt::MouseFocusReason, false},   {Qt::ActiveWindowFocusReason, false},
-                          {Qt::PopupFocusReason, false}};
+    const Case cases[] = {
+        {"Tab onto it after a click elsewhere",
+         [&] {
+             click(other);
+             QTest::keyClick(other, Qt::Key_Backtab);
+         },
+         true},
+        {"a click on it", [&] { click(button); }, false},
+        {"placed by the program after a click, as a pill's page places its first control",
+         [&] {
+             click(other);
+             button->setFocus(Qt::OtherFocusReason);
+         },
+         false},
+        {"placed by the program after a key",
+         [&] {
+             click(other);
+             QTest::keyClick(other, Qt::Key_Return);
+             button->setFocus(Qt::OtherFocusReason);
+         },
+         true},
+        {"Return on it after the click that focused it",
+         [&] {
+             click(button);
+             QTest::keyClick(button, Qt::Key_Return);
+         },
+         true},
+        {"only a modifier after the click",
+         [&] {
+             click(button);
+             QTest::keyClick(button, Qt::Key_Control);
+         },
+         false},
+        {"a click on it after Tab",
+         [&] {
+             click(other);
+             QTest::keyClick(other, Qt::Key_Backtab);
+             click(button);
+         },
+         false},
+        {"a press of the pointer elsewhere, that leaves the focus on it",
+         [&] {
+             click(other);
+             QTest::keyClick(other, Qt::Key_Backtab);
+             click(window.get());
+         },
+         false},
+    };
     for (const Case &row : cases) {
-        SCOPED_TRACE(int(row.reason));
-        other->setFocus(Qt::MouseFocusReason);
-        button->setFocus(row.reason);
+        SCOPED_TRACE(row.name);
+        row.act();
         ASSERT_TRUE(button->hasFocus());
         EXPECT_EQ(button->styleContext().focused, row.ring);
     }
 
-    for (const Qt::FocusReason reached : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
-        SCOPED_TRACE(int(reached));
-        other->setFocus(Qt::MouseFocusReason);
-        button->setFocus(reached);
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "reached by Tab" : "reached by a click");
+        click(other);
+        if (byKeys)
+            QTest::keyClick(other, Qt::Key_Backtab);
+        else
+            click(button);
+        ASSERT_TRUE(button->hasFocus());
         QWidget elsewhere;
         elsewhere.resize(80, 40);
         elsewhere.show();
@@ -161,7 +213,7 @@ TEST_F(WBButtonTest, TheRingFollowsHowTheFocusCame)
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         ASSERT_TRUE(button->hasFocus());
-        EXPECT_EQ(button->styleContext().focused, reached == Qt::TabFocusReason);
+        EXPECT_EQ(button->styleContext().focused, byKeys);
     }
 }
 

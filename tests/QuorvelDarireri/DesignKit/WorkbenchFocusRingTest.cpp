@@ -1,6 +1,7 @@
-// The keyboard focus ring: the control that Tab reaches inside a covered window draws the look's accent inside its
-// edge, a click's focus draws none, the ring leaves with the focus or with a press, and controls that draw their own
-// ring, text fields and windows not covered are left alone.
+// The keyboard focus ring: while the keyboard is in use the focused control inside a covered window draws the look's
+// accent inside its edge; a click's focus, and a focus the program places after a click, draw none; the ring leaves
+// with the focus or with a press and comes back with the next key; controls that draw their own ring, text fields
+// and windows not covered are left alone.
 #include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
@@ -162,6 +163,27 @@ TEST(WorkbenchFocusRingTest, OnlyTheControlTheKeyboardReachedDrawsTheRing)
              return w.controls[2];
          },
          [](Window &w) { return w.controls[2]; }},
+        {"the program places the focus after a click, as a pill's page gives its first control the keyboard", true,
+         [](Window &w) -> QWidget * {
+             QTest::mouseClick(w.controls[0], Qt::LeftButton);
+             w.controls[2]->setFocus(Qt::OtherFocusReason);
+             return nullptr;
+         },
+         [](Window &w) { return w.controls[2]; }},
+        {"a key after the click that gave the focus", true,
+         [](Window &w) {
+             QTest::mouseClick(w.controls[1], Qt::LeftButton);
+             QTest::keyClick(w.controls[1], Qt::Key_Return);
+             return w.controls[1];
+         },
+         [](Window &w) { return w.controls[1]; }},
+        {"only a modifier after the click", true,
+         [](Window &w) -> QWidget * {
+             QTest::mouseClick(w.controls[1], Qt::LeftButton);
+             QTest::keyClick(w.controls[1], Qt::Key_Shift);
+             return nullptr;
+         },
+         [](Window &w) { return w.controls[1]; }},
         {"a control drawing its own ring", true,
          [](Window &w) -> QWidget * {
              w.controls[1]->setProperty(WorkbenchFocusRing::ownRingProperty, true);
