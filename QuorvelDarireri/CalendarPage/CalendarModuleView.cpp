@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/DesignKit/WBWarningBanner.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
@@ -29,9 +30,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QPointer>
 #include <QScrollBar>
-#include <QTimer>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -442,7 +441,6 @@ void CalendarModuleView::synchronizeSources()
     // never to the window's first control once the view it stood in hides.
     QWidget *focused = QApplication::focusWidget();
     const bool keyboardLeaves = turned && focused != nullptr && isAncestorOf(focused);
-    QPointer<QWidget> closing;
     setObjectName(shown ? QStringLiteral("qz.page.calendar.sources") : QStringLiteral("qz.page.calendar"));
     m_intro->setVisible(!shown);
     m_workspace->setVisible(!shown);
@@ -462,7 +460,6 @@ void CalendarModuleView::synchronizeSources()
             m_environment.links, this);
         m_sourcesPage->show();
     } else if (!shown && m_sourcesPage) {
-        closing = m_sourcesPage;
         m_sourcesPage->hide();
         m_sourcesPage->deleteLater();
         m_sourcesPage = nullptr;
@@ -475,19 +472,10 @@ void CalendarModuleView::synchronizeSources()
         }
     if (m_sourcesPage)
         m_sourcesPage->synchronize();
-    if (QWidget *target = shown ? m_sourcesPage->backButton() : m_sourcesButton; keyboardLeaves && target) {
-        target->setFocus(Qt::OtherFocusReason);
-        // The window's keeper looks again where the keyboard went as the closed sources page is deleted, a turn
-        // later; the person's place is 来源, so it is given again once the keeper has looked.
-        if (!shown && closing)
-            connect(closing, &QObject::destroyed, target, [this, target] {
-                QTimer::singleShot(0, target, [this, target] {
-                    QWidget *now = QApplication::focusWidget();
-                    if (target->isVisible() && now != target && (now == nullptr || isAncestorOf(now)))
-                        target->setFocus(Qt::OtherFocusReason);
-                });
-            });
-    }
+    // Placed on purpose: the window's keeper, looking again as the closed sources page is deleted a turn later,
+    // leaves the keyboard on 来源.
+    if (QWidget *target = shown ? m_sourcesPage->backButton() : m_sourcesButton; keyboardLeaves && target)
+        WorkbenchFocusKeeper::placed(target);
 }
 
 void CalendarModuleView::undoMessageChanged()

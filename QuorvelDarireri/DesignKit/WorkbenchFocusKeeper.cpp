@@ -80,6 +80,35 @@ void WorkbenchFocusKeeper::closed(QWidget *view)
         keeper->markClosed(view);
 }
 
+void WorkbenchFocusKeeper::placed(QWidget *control)
+{
+    if (!WorkbenchFocusReturn::takesKeyboardFocus(control))
+        return;
+    WorkbenchFocusKeeper *keeper = of(control);
+    if (keeper == nullptr) {
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The person's place from now on, whatever the control it comes from: never taken for where the toolkit
+    // passed the keyboard on by itself.
+    keeper->m_placing = true;
+    control->setFocus(Qt::OtherFocusReason);
+    keeper->m_placing = false;
+    if (keeper->inRoot(control))
+        keeper->hold(control);
+    keeper->m_placed = control;
+    keeper->m_guessing = false;
+    keeper->m_closedOn = nullptr;
+    keeper->m_passed = false;
+    keeper->m_passedTo = nullptr;
+    // Given back as a view closes, it is where that view goes back to: a view shown in its place does too.
+    for (View &record : keeper->m_views)
+        if (record.closed || !record.view)
+            record.opener = keeper->heldFor(control);
+    if (WorkbenchFocusRing::keyboardMoved())
+        keeper->reveal(control);
+}
+
 void WorkbenchFocusKeeper::note(QWidget *view, const Held &opener)
 {
     if (view == nullptr)
@@ -249,18 +278,14 @@ void WorkbenchFocusKeeper::focusChanged(QWidget *old, QWidget *now)
 {
     if (!inRoot(old) && !inRoot(now))
         return;
+    if (now != m_placed)
+        m_placed = nullptr;
     // The control went (hidden, disabled, let go of, deleted): Qt hands the keyboard on to the next control of the
     // window, often the bar's first, or to nothing.
     const bool passed = now == nullptr || (old != nullptr && (!old->isVisible() || !old->isEnabled()));
     // Only where the person or a view put the keyboard counts as held; where Qt passed it on by itself does not.
-    if (!passed && now != nullptr && inRoot(now) && !astray(now)) {
-        m_held.erase(
-            std::remove_if(m_held.begin(), m_held.end(), [now](const Held &held) { return held.control == now; }),
-            m_held.end());
-        m_held.push_front(heldFor(now));
-        if (m_held.size() > kHeldKept)
-            m_held.pop_back();
-    }
+    if (!passed && now != nullptr && inRoot(now) && !astray(now))
+        hold(now);
     if (m_placing)
         return;
     if (m_guessing && now != nullptr && inRoot(now)) {
@@ -279,6 +304,16 @@ void WorkbenchFocusKeeper::focusChanged(QWidget *old, QWidget *now)
         m_passed = false;
         m_passedTo = nullptr;
     }
+}
+
+void WorkbenchFocusKeeper::hold(QWidget *control)
+{
+    m_held.erase(
+        std::remove_if(m_held.begin(), m_held.end(), [control](const Held &held) { return held.control == control; }),
+        m_held.end());
+    m_held.push_front(heldFor(control));
+    if (m_held.size() > kHeldKept)
+        m_held.pop_back();
 }
 
 void WorkbenchFocusKeeper::reveal(QWidget *control)
@@ -309,6 +344,8 @@ bool WorkbenchFocusKeeper::misplaced() const
         return false;
     QWidget *focus = QApplication::focusWidget();
     if (focus != nullptr && !inRoot(focus))
+        return false;
+    if (m_placed && focus == m_placed && !astray(focus))
         return false;
     return astray(focus) || (m_passed && focus == m_passedTo) || (m_closedOn && focus == m_closedOn && closing());
 }

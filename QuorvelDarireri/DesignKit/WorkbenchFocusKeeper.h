@@ -46,6 +46,12 @@ public:
     static void opened(QWidget *view, QWidget *opener);
     /// Notes that `view` closed: the keyboard goes back to its opener unless someone placed it meanwhile.
     static void closed(QWidget *view);
+    /// Gives the keyboard to `control`, where a view puts it on purpose (back on the control that opened a view it
+    /// just closed, on the first control of a part it shows in place of another). The keeper takes it as the place
+    /// held now, and as the opener of a view closing meanwhile, and leaves it there on the looks it takes after a
+    /// view closed or a control went, until the keyboard moves on or the control goes out of reach: a placement by
+    /// the page itself is never taken for the toolkit's guess. Nothing when `control` takes no keyboard.
+    static void placed(QWidget *control);
 
     /// Whether the keyboard on `widget` stands nowhere a person would work from: none, the root or the window, the
     /// bar, a control hidden, disabled or one Tab never reaches.
@@ -83,6 +89,8 @@ private:
     bool inRoot(const QWidget *widget) const;
     bool inChrome(const QWidget *widget) const;
     void focusChanged(QWidget *old, QWidget *now);
+    /// Keeps `control` as the one held last.
+    void hold(QWidget *control);
     void note(QWidget *view, const Held &opener);
     void markClosed(QWidget *view);
     /// Scrolls each scroller around `control` to show it once the event loop turns, if it still has the keyboard.
@@ -102,6 +110,8 @@ private:
     bool m_passed = false;
     /// Where the keyboard stood as a view closed, while it stays there.
     QPointer<QWidget> m_closedOn;
+    /// Where a view placed the keyboard on purpose, while it stays there.
+    QPointer<QWidget> m_placed;
     /// A view closed with the keyboard inside: where the toolkit puts it next is its guess.
     bool m_guessing = false;
     bool m_scheduled = false;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSubpageFocus.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 
 #include <QApplication>
@@ -42,12 +43,8 @@ void holdKeyboardOn(QWidget *page, QWidget *control)
 {
     if (page == nullptr || control == nullptr)
         return;
-    const auto take = [page, control] {
-        if (QWidget *now = QApplication::focusWidget(); control->isVisible() && (!now || page->isAncestorOf(now)))
-            control->setFocus(Qt::OtherFocusReason);
-    };
-    take();
-    QTimer::singleShot(0, control, take);
+    if (QWidget *now = QApplication::focusWidget(); control->isVisible() && (!now || page->isAncestorOf(now)))
+        WorkbenchFocusKeeper::placed(control);
 }
 
 QWidget *firstControl(QWidget *page)
@@ -80,7 +77,7 @@ void SpaceCleaningSubpageFocus::closed(QWidget *root, QWidget *page)
             if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(page))
                 target = next;
         if (target && target->isEnabled())
-            target->setFocus(Qt::OtherFocusReason);
+            WorkbenchFocusKeeper::placed(target);
     });
     m_opener = nullptr;
     m_openerName.clear();

@@ -23,9 +23,8 @@ void placeScrollStop(QAbstractScrollArea *area, const QString &name);
 /// the place of the one whose control the person pressed, which went with it; none when it has none.
 QWidget *firstControl(QWidget *page);
 
-/// Gives the keyboard to `control` of `page`, now and again once the event loop turns: the page's other parts (a
-/// header made anew, the window's keeper looking where a removed control left it) settle theirs on that turn, and
-/// the person's place is this one. Not again when the keyboard left the page meanwhile.
+/// Gives the keyboard to `control` of `page` as the person's place, which the window's keeper, looking where a
+/// removed control left the keyboard, leaves alone. Not when the keyboard is outside the page.
 void holdKeyboardOn(QWidget *page, QWidget *control);
 
 /// Where the keyboard goes when a cleaning sub-page opens over the page whose control opened it, and back when it

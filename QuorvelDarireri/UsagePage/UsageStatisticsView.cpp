@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/UsagePage/ProviderQuotaCard.h"
 #include "QuorvelDarireri/UsagePage/UsageAIQuotaCard.h"
@@ -362,7 +363,13 @@ void UsageStatisticsView::placeKeyboard(Route route, QWidget *coming)
         return;
     }
     const QString opener = route == Route::overview ? std::exchange(m_openedFrom, QString()) : QString();
-    WorkbenchFocusTakeOver::takeOver(route == Route::overview ? m_overview : coming, opener);
+    QWidget *part = route == Route::overview ? m_overview : coming;
+    WorkbenchFocusTakeOver::takeOver(part, opener);
+    // Back on the card that opened the AI page, on purpose: the window's keeper, looking a turn after the AI page
+    // closed, leaves it there instead of taking it for the toolkit's guess.
+    if (QWidget *focus = QApplication::focusWidget();
+        route == Route::overview && focus != nullptr && part != nullptr && part->isAncestorOf(focus))
+        WorkbenchFocusKeeper::placed(focus);
 }
 
 void UsageStatisticsView::pruneSelections()

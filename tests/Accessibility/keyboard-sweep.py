@@ -65,15 +65,6 @@ LIST_ROLES = {Atspi.Role.LIST, Atspi.Role.LIST_BOX, Atspi.Role.TABLE, Atspi.Role
 ROW_ROLES = {Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL, Atspi.Role.TABLE_ROW, Atspi.Role.TREE_ITEM,
              Atspi.Role.TABLE_COLUMN_HEADER, Atspi.Role.TABLE_ROW_HEADER}
 
-# Faults this sweep finds that are not mended yet, each with its reason: still judged and printed as FAIL, listed at
-# the end as open, and not failing the run. A mend takes its line out; a row not listed here fails the run.
-OPEN_FAULTS = {
-    ("用量与额度 · Claude", "Claude", "where the keyboard lands after the sub-page left by Escape"):
-        "the provider page reached from its card gives the keyboard to Token 活动, not the card: not mended yet",
-    ("用量与额度 · Claude", "返回用量与额度", "where the keyboard lands after a back"):
-        "the provider page reached from its card gives the keyboard to Token 活动, not the card: not mended yet",
-}
-
 # A bound on each wait: reached only when the program does not answer as the rule says (or hangs), never on the
 # passing path.
 BOUND = 12.0
@@ -1425,15 +1416,10 @@ def main():
     rows = sweep.rows if sweep else []
     print("walked:", "；".join(sweep.walked if sweep else []))
     failed = [row for row in rows if row[3] == "FAIL"]
-    open_faults = [row for row in failed if (row[0], row[1], row[2]) in OPEN_FAULTS]
-    failed = [row for row in failed if row not in open_faults]
     for view, element, rule, _, detail in failed:
         print(f"FAIL {view} · {element} · {rule}: {detail}")
-    for view, element, rule, _, detail in open_faults:
-        print(f"OPEN FAULT {view} · {element} · {rule}: {detail} ({OPEN_FAULTS[(view, element, rule)]})")
     counts = {verdict: sum(1 for row in rows if row[3] == verdict) for verdict in ("PASS", "FAIL", "NOT JUDGED")}
-    print(f"keyboard-sweep: {counts['PASS']} rows pass, {counts['FAIL']} fail ({len(open_faults)} of them open "
-          f"faults), {counts['NOT JUDGED']} not judged")
+    print(f"keyboard-sweep: {counts['PASS']} rows pass, {counts['FAIL']} fail, {counts['NOT JUDGED']} not judged")
     return 1 if failed or not rows else 0
 
 

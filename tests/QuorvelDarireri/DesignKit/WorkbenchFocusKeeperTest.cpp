@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +31,19 @@ std::string describe(const QWidget *widget)
     const QPushButton *button = qobject_cast<const QPushButton *>(widget);
     return std::string(widget->metaObject()->className()) + " " +
            (button != nullptr ? button->text() : widget->objectName()).toStdString();
+}
+
+/// Runs the event loop `count` turns, each a zero timer after the last: past the keeper's looks, which it takes a
+/// turn after a view closed and again on a few turns after while it waits for an opener made again.
+void turnEventLoop(int count)
+{
+    int turned = 0;
+    std::function<void()> next = [&] {
+        if (++turned < count)
+            QTimer::singleShot(0, next);
+    };
+    QTimer::singleShot(0, next);
+    ASSERT_TRUE(processUntil([&] { return turned >= count; }));
 }
 
 class WorkbenchFocusKeeperTest : public testing::Test
@@ -119,6 +135,84 @@ TEST_F(WorkbenchFocusKeeperTest, ASubPageStartsOnItsBackAndGivesTheKeyboardBackT
         QPushButton *expected = list->findChild<QPushButton *>(QStringLiteral("第二行"));
         EXPECT_TRUE(processUntil([&] { return expected->hasFocus(); }))
             << "the keyboard went to " << describe(QApplication::focusWidget());
+    }
+}
+
+// A page that shows its parts by turns (its rows, or a sub-page in their place) and says itself where the keyboard
+// goes as the sub-page closes (another row than the opener, as a page whose opener's place was made anew): the
+// placement stays through the keeper's looks after the close and after the closed sub-page is deleted on a later
+// turn. Given by a plain focus call it is taken for the toolkit's guess and goes back to the opener; placed on a
+// control that takes no keyboard, the keeper still mends the fall to nothing.
+TEST_F(WorkbenchFocusKeeperTest, APlacementOnPurposeAsASubPageClosesStaysThroughTheKeepersLooks)
+{
+    enum class Given { placed, plainFocus, placedHidden };
+    struct Case
+    {
+        const char *name;
+        Given given;
+        bool subPageDeleted;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"placed on another row", Given::placed, false, "第三行"},
+        {"placed, the closed sub-page deleted a turn later", Given::placed, true, "第三行"},
+        {"given by a plain focus call", Given::plainFocus, false, "第二行"},
+        {"placed on a hidden row", Given::placedHidden, false, "第二行"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *host = new QWidget;
+        auto *hostColumn = new QVBoxLayout(host);
+        auto *rows = new QWidget;
+        auto *rowColumn = new QVBoxLayout(rows);
+        for (const char *name : {"第一行", "第二行", "第三行", "隐藏行"}) {
+            auto *row = new QPushButton(QString::fromUtf8(name));
+            row->setObjectName(QString::fromUtf8(name));
+            rowColumn->addWidget(row);
+        }
+        hostColumn->addWidget(rows);
+        auto *hidden = rows->findChild<QPushButton *>(QStringLiteral("隐藏行"));
+        hidden->hide();
+        auto *page = new QWidget;
+        auto *pageColumn = new QVBoxLayout(page);
+        WBPageBack back;
+        back.title = QStringLiteral("列表");
+        back.action = [] {};
+        auto *pageHeader = new WBPageHeader(QStringLiteral("详情"), QString(), back);
+        pageColumn->addWidget(pageHeader);
+        page->hide();
+        hostColumn->addWidget(page);
+        stack->addWidget(host);
+        stack->setCurrentWidget(host);
+        auto *from = rows->findChild<QPushButton *>(QStringLiteral("第二行"));
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processUntil([&] { return from->hasFocus(); }));
+        rows->hide();
+        page->show();
+        ASSERT_TRUE(processUntil([&] { return pageHeader->backButton()->hasFocus(); }));
+        // Closed by the page, which then says where the keyboard goes.
+        page->hide();
+        rows->show();
+        QPushButton *third = rows->findChild<QPushButton *>(QStringLiteral("第三行"));
+        if (c.given == Given::placed)
+            WorkbenchFocusKeeper::placed(third);
+        else if (c.given == Given::plainFocus)
+            third->setFocus(Qt::OtherFocusReason);
+        else
+            WorkbenchFocusKeeper::placed(hidden);
+        if (c.subPageDeleted) {
+            const QPointer<QWidget> going(page);
+            turnEventLoop(1);
+            // Outside a running event loop a deferred delete waits for one: it is handed over here as the loop would.
+            page->deleteLater();
+            QCoreApplication::sendPostedEvents(page, QEvent::DeferredDelete);
+            ASSERT_TRUE(going.isNull());
+        }
+        turnEventLoop(8);
+        EXPECT_EQ(describe(QApplication::focusWidget()),
+                  describe(rows->findChild<QPushButton *>(QString::fromUtf8(c.expected))));
+        stack->setCurrentWidget(list);
+        delete host;
     }
 }
 
