@@ -2,9 +2,9 @@
 """What a screen reader hears where a user goes by keys, read through AT-SPI as Orca reads it.
 
 Run inside a desktop session of its own (scripts/with-desktop-session.sh with an isolated bus and home folder), as
-atspi-tree-check.py is, whose reader (the bus, the program, the walk, the keys sent through the X server) it uses. Each
-route starts the program on filled data, goes where a user goes by keys sent through the X server, and fails on what
-such a user hears wrong:
+atspi-tree-check.py is, with the same reader (quorvel_session.py: the bus, the program, the walk, the keys sent through
+the X server). Each route starts the program on filled data, goes where a user goes by keys sent through the X server,
+and fails on what such a user hears wrong:
   - the usage connection form's fields (the traffic services' order or instance number, the refresh threshold and
     intervals) named by the example number they show instead of their labels, and its empty service select heard as
     another text than the title it shows;
@@ -43,7 +43,7 @@ such a user hears wrong:
 Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 """
 
-import importlib.util
+import contextlib
 import json
 import os
 import subprocess
@@ -55,13 +55,10 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-_spec = importlib.util.spec_from_file_location(
-    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
-tree = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tree)
+import quorvel_session as session  # noqa: E402
 
-walk, key, pump = tree.walk, tree.key, tree.pump
-BUTTON_ROLES = tree.BUTTON_ROLES
+walk, key, pump = session.walk, session.key, session.pump
+BUTTON_ROLES = session.BUTTON_ROLES
 FIELD_ROLES = {Atspi.Role.ENTRY, Atspi.Role.TEXT, Atspi.Role.PASSWORD_TEXT}
 
 
@@ -80,9 +77,9 @@ def focus_and_press(program, node, *keys, activate=True):
     the X server; answers whether the focus arrived. `activate` first brings the program's window forward (never
     while a pop-up of it shows, which would close)."""
     if activate:
-        tree.activate_window(program.title)
+        session.activate_window(program.title)
     try:
-        if not tree.grab(node) or not tree.focused_within(node, 10.0):
+        if not session.grab(node) or not session.focused_within(node, 10.0):
             return False
     except GLib.Error:
         # The element went (a view made anew): the caller looks for it again.
@@ -95,7 +92,7 @@ def focus_and_press(program, node, *keys, activate=True):
 
 def tab_to(program, window, test, stops=80):
     """Presses Tab until the element that takes the focus is one for which `test` holds; answers it, or None."""
-    tree.activate_window(program.title)
+    session.activate_window(program.title)
     for _ in range(stops):
         program.focused.clear()
         key("Tab")
@@ -113,22 +110,15 @@ def tab_to(program, window, test, stops=80):
 def open_page(program, workbench, page):
     nodes = walk(workbench)
     current = [node for node in nodes if node.name.startswith(page + "，") and node.role in BUTTON_ROLES]
-    if not tree.press(nodes, page) and not (current and tree.press(current, current[0].name)):
+    if not session.press(nodes, page) and not (current and session.press(current, current[0].name)):
         return False
-    tree.settle(workbench, 1.0)
+    session.settle(workbench, 1.0)
     return True
 
 
-def focused_anywhere(program):
-    """The element that holds the focus, as a screen reader finds it walking the program's tree from its root (its
-    windows and what shows over them)."""
-    # A menu holds the focus with its highlighted item: the innermost focused element is what is heard.
-    focused = None
-    for window in program.windows():
-        for node in walk(window):
-            if node.states.contains(Atspi.StateType.FOCUSED):
-                focused = node
-    return focused
+# The element that holds the focus, as a screen reader finds it walking the program's tree from its root (its windows
+# and what shows over them).
+focused_anywhere = session.focused_node
 
 
 def choose_service(program, sheet, title):
@@ -146,12 +136,12 @@ def choose_service(program, sheet, title):
                 continue
             rows = [node for node in walk(window) if node.role == Atspi.Role.LIST_ITEM and
                     (node.name == title or node.name.startswith(title + "，"))]
-            if rows and any(tree.do_action(rows[0], action) for action in ("Press", "Toggle", "click")):
+            if rows and any(session.do_action(rows[0], action) for action in ("Press", "Toggle", "click")):
                 # The form changes under the list: its fields are read once the list has gone.
                 gone = time.monotonic() + 10
                 while window.get_state_set().contains(Atspi.StateType.SHOWING) and time.monotonic() < gone:
                     pump(0.1)
-                tree.settle(sheet, 0.5)
+                session.settle(sheet, 0.5)
                 return None
         pump(0.2)
     if os.environ.get("ATSPI_CHECK_DEBUG"):
@@ -176,7 +166,7 @@ def open_dialog(program, workbench, page, page_words, opener_name):
     opener = find(workbench, lambda node: node.name == opener_name and node.role in BUTTON_ROLES)
     if opener is None or not focus_and_press(program, opener, "space"):
         return None, f"no button {opener_name} takes the focus"
-    dialogs = tree.dialogs_within(workbench, True)
+    dialogs = session.dialogs_within(workbench, True)
     if not dialogs:
         return None, f"{opener_name} opens no dialog"
     return dialogs[0].accessible, None
@@ -219,7 +209,7 @@ def route_connection_fields(program, workbench):
                 # A user tabbing onto the field hears its label.
                 program.focused.clear()
                 reached = None
-                tree.activate_window(program.title)
+                session.activate_window(program.title)
                 # On a busy machine the focus events come late: a stop the Tab walk passed still counts once its
                 # event arrives, whatever later stops came in after it.
                 for _ in range(40):
@@ -259,25 +249,14 @@ def route_process_menu(program, workbench):
     return check_menu(program, rows, ["查看详情", "退出", "强制结束"], "Menu", focused=True, named=" 的进程操作")
 
 
-def right_click(node):
-    """A click of the pointer's right button on the middle of `node`, through the X server."""
-    extents = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
-    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=False)
-    pump(0.2)
-    sender = subprocess.Popen(["xdotool", "click", "3"])
-    while sender.poll() is None:
-        pump(0.01)
-
-
 def check_menu(program, opener, titles, *opening, focused=False, pointer=False, named=None, back_to=None):
     """Opens a menu from `opener` by `opening` keys and reads it: the items `titles` are in the tree, and Down makes
     one of them the focus, heard over the bus and found from the root. With `named`, the menu's own name ends so.
     With `back_to`, Escape must put the keyboard back on the control of that name (the opener)."""
     program.focused.clear()
     if pointer:
-        tree.activate_window(program.title)
-        right_click(opener)
+        session.activate_window(program.title)
+        click(opener, "3")
     elif focused:
         for name in opening:
             key(name)
@@ -299,7 +278,7 @@ def check_menu(program, opener, titles, *opening, focused=False, pointer=False, 
         problems.append(f"{opener.name}: the menu is named \"{menu.get_name() or ''}\", not \"…{named}\"")
     program.focused.clear()
     key("Down")
-    heard = tree.focus_lands(program, walk(menu) if menu is not None else [], 5.0) if menu is not None else None
+    heard = session.focus_lands(program, walk(menu) if menu is not None else [], 5.0) if menu is not None else None
     focused = focused_anywhere(program)
     if heard is None:
         problems.append(f"{opener.name}: after Down the screen reader hears of no focused menu item")
@@ -327,17 +306,12 @@ def route_launcher_menus(program, workbench):
     """The launcher's applications view: Space on 应用显示与排序 opens its menu, and a right click on an application
     tile opens the tile's menu (设为星标, 卸载应用, 绑定到按键, 在文件管理器中显示); both are in the tree and the arrows'
     item is the focus."""
-    second = {name: value for name, value in program.environment.items()
-              if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
-    subprocess.Popen([program.program, "--launcher"], env=second,
-                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
-    panel = program.window("Quorvel 启动器")
-    tree.settle(panel)
+    panel = program.open_launcher()
     program.title = "Quorvel 启动器"
-    if not (tree.press(walk(panel), "应用") or tree.press(walk(panel), "应用", Atspi.Role.RADIO_BUTTON) or tree.press(
-            walk(panel), "应用", Atspi.Role.PAGE_TAB)):
+    if not (session.press(walk(panel), "应用") or session.press(walk(panel), "应用", Atspi.Role.RADIO_BUTTON)
+            or session.press(walk(panel), "应用", Atspi.Role.PAGE_TAB)):
         return ["no control opens the applications view"]
-    tree.settle(panel)
+    session.settle(panel)
     problems = []
     more = find(panel, lambda node: node.name == "应用显示与排序")
     if more is None:
@@ -381,7 +355,7 @@ def route_launcher_list_keys(program, workbench):
     trigger and Escape gives the keyboard back to it; Down from the 动作 tab reaches the first row, Down walks the
     rows with the one that has the keyboard in view, Return on an unbound row opens its key card, its 绑定网页 a web
     form without unnamed hidden fields, and Escape on the form puts the keyboard back on that row."""
-    panel = open_launcher(program)
+    panel = program.open_launcher()
     program.title = "Quorvel 启动器"
     layout = find(panel, lambda node: node.name == "按键显示方式" and node.role in BUTTON_ROLES)
     if layout is None:
@@ -437,26 +411,16 @@ def route_launcher_list_keys(program, workbench):
     if row is None or not row.name.startswith("3 · "):
         return problems + [f"Up over the rows never reaches the row of 3 (the keyboard is on {focused_label(program)})"]
     key("Return")
-    card = None
-    deadline = time.monotonic() + 10
-    while card is None and time.monotonic() < deadline:
-        card = next((window for window in program.windows() if window.get_name() == "键位 3"
-                     and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
-        pump(0.2)
+    card = program.shown_window("键位 3", 10)
     if card is None:
         return problems + ["Return on the focused row of 3 opens no key card"]
     # 绑定网页, the fourth choice: its form holds no field a screen reader meets unnamed (a hidden one, sized 0).
     for name in ("Down", "Down", "Down", "Return"):
         key(name)
-    form = None
-    deadline = time.monotonic() + 10
-    while form is None and time.monotonic() < deadline:
-        form = next((window for window in program.windows() if window.get_name() == "绑定网页"
-                     and window.get_state_set().contains(Atspi.StateType.SHOWING)), None)
-        pump(0.2)
+    form = program.shown_window("绑定网页", 10)
     if form is None:
         return problems + ["绑定网页 in the key card opens no web form"]
-    tree.settle(form, 0.3)
+    session.settle(form, 0.3)
     unnamed = [node for node in walk(form, shown_only=False) if node.role in FIELD_ROLES and not node.name]
     if unnamed:
         problems.append(f"the web form holds {len(unnamed)} unnamed text fields at {[extents(n) for n in unnamed]}")
@@ -465,15 +429,6 @@ def route_launcher_list_keys(program, workbench):
     if row is None or not row.name.startswith("3 · "):
         problems.append(f"Escape on the key card leaves the keyboard on {focused_label(program)}, not on the row of 3")
     return problems
-
-
-def click_node(node):
-    """A click of the pointer's left button on the middle of `node`, through the X server."""
-    x, y, width, height = extents(node)
-    if width <= 0 or height <= 0:
-        return False
-    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=False)
-    return True
 
 
 def stored_binding(key_name):
@@ -514,9 +469,9 @@ def route_binding_editor_keys(program, workbench):
         control = find(workbench, lambda node, name=name: node.name == name and node.role in BUTTON_ROLES | {
             Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 15.0)
         # A control the keyboard does not stop at (the header's 设置) is clicked, as a pointer user does.
-        if control is None or not (focus_and_press(program, control, "space") or click_node(control)):
+        if control is None or not (focus_and_press(program, control, "space") or session.click(control)):
             return problems + [f"the way to the binding manager has no {name} to press"]
-        tree.settle(workbench, 0.5)
+        session.settle(workbench, 0.5)
     dialog = find(workbench, lambda node: node.name == "按键绑定" and node.role == Atspi.Role.DIALOG, 15.0)
     if dialog is None:
         return problems + ["管理绑定 opens no dialog 按键绑定"]
@@ -575,7 +530,7 @@ def audit_first_tab(program, workbench):
     keyboard and stands in the window's view."""
     tab = find(workbench, lambda node: node.name.startswith("功能审计") and node.role in BUTTON_ROLES | {
         Atspi.Role.PAGE_TAB, Atspi.Role.RADIO_BUTTON}, 10.0)
-    if tab is None or not (focus_and_press(program, tab, "space") or click_node(tab)):
+    if tab is None or not (focus_and_press(program, tab, "space") or session.click(tab)):
         return ["the settings page has no 功能审计 tab to press"]
     if find(workbench, lambda node: node.name == "重新检查" and node.role in BUTTON_ROLES, 10.0) is None:
         return ["the 功能审计 tab shows no 重新检查"]
@@ -599,7 +554,7 @@ def route_fingerprint_row(program, workbench):
     fingerprint, before and after 重新检测, and never asks to unlock first."""
     if not open_page(program, workbench, "私密空间"):
         return ["no control opens the private space"]
-    problems = tree.fill_private_space(program, workbench)
+    problems = session.fill_private_space(program, workbench)
     if problems:
         return problems
     opener = find(workbench, lambda node: node.name == "保护与备份" and node.role in BUTTON_ROLES)
@@ -630,7 +585,7 @@ def route_sessions_folder_message(program, workbench):
     if problem:
         return [problem]
     row = find(sheet, lambda node: node.name.startswith("Codex，"))
-    if row is None or not any(tree.do_action(row, action) for action in ("Press", "Toggle", "click")):
+    if row is None or not any(session.do_action(row, action) for action in ("Press", "Toggle", "click")):
         return ["the sheet shows no Codex row to choose"]
     connect = find(sheet, lambda node: node.name == "连接本机订阅" and node.role in BUTTON_ROLES)
     if connect is None or not focus_and_press(program, connect, "space"):
@@ -643,7 +598,7 @@ def route_sessions_folder_message(program, workbench):
         pump(0.2)
     if chooser is None:
         return ["连接本机订阅 opens no chooser 选择 Codex 本机会话目录"]
-    tree.settle(chooser, 0.5)
+    session.settle(chooser, 0.5)
     sentence = "仅读取用量元数据，不保存对话正文。"
     nodes = walk(chooser)
     problems = []
@@ -693,7 +648,7 @@ def route_refused_picture(program, workbench):
     fake = os.path.join(os.environ["HOME"], "fake.png")
     with open(fake, "wb") as file:
         file.write(os.urandom(4096))
-    tree.activate_window("选择卡片图标")
+    session.activate_window("选择卡片图标")
     pump(0.5)
     subprocess.run(["xdotool", "type", "--delay", "20", fake], check=False)
     pump(0.3)
@@ -732,7 +687,7 @@ def route_calendar_source(program, workbench):
     heard = [by_path[path] for path in program.focused if path in by_path]
     focused = [node for node in walk(workbench) if node.states.contains(Atspi.StateType.FOCUSED)]
     for node in heard + focused:
-        if node.path != landed.path and not tree.SPOKEN.search(node.name):
+        if node.path != landed.path and not session.SPOKEN.search(node.name):
             problems.append(f"an unnamed {node.role.value_nick} holds the focus with the source selector")
             break
     return problems
@@ -820,10 +775,26 @@ def route_new_task_failure(program, workbench):
 def restart(program):
     """Starts the route's program again (on the data the route just damaged): the fresh program, which `program`
     ends when the route is done, and its workbench window."""
-    fresh = tree.Program(program.program)
+    fresh = session.Program(program.program)
     fresh.title = "Quorvel"
     program.process = fresh.process
     return fresh, fresh.window("Quorvel")
+
+
+@contextlib.contextmanager
+def restarted_over_damaged_display_file(program):
+    """The route's program started again over a damaged display-preferences.json: the fresh program and its
+    workbench window; the damaged file goes when the route is done."""
+    program.end()
+    folder = os.path.join(program_folder(), "Workbench", "UsagePresentation")
+    os.makedirs(folder, exist_ok=True)
+    damaged = os.path.join(folder, "display-preferences.json")
+    with open(damaged, "w") as file:
+        file.write("damaged {")
+    try:
+        yield restart(program)
+    finally:
+        os.remove(damaged)
 
 
 def restart_with_launcher(program):
@@ -833,12 +804,12 @@ def restart_with_launcher(program):
     with open(wrapper, "w") as file:
         file.write(f"#!/bin/sh\nexec '{program.program}' --launcher\n")
     os.chmod(wrapper, 0o755)
-    fresh = tree.Program(wrapper)
+    fresh = session.Program(wrapper)
     fresh.program = program.program
     fresh.title = "Quorvel 启动器"
     program.process = fresh.process
     panel = fresh.window("Quorvel 启动器")
-    tree.settle(panel)
+    session.settle(panel)
     return fresh, panel
 
 
@@ -871,7 +842,7 @@ def route_startup_problems(program, workbench):
                 continue
             if told.startswith("快捷键") and said_in(panel, "从托盘图标打开启动器"):
                 problems.append("without a tray on the desktop the hint says 从托盘图标打开启动器")
-            tree.activate_window("Quorvel 启动器")
+            session.activate_window("Quorvel 启动器")
             key("Tab")
             if find(panel, lambda node: node.name.startswith("计算器"), 20.0) is None:
                 problems.append("the applications view never lists 计算器")
@@ -901,7 +872,7 @@ def removed_scan_folder(program, panel):
             item = next((node for node in walk(window) if node.name == "管理扫描范围" and node.role in {
                 Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM}), item)
         pump(0.2)
-    if item is None or not click_node(item):
+    if item is None or not session.click(item):
         return ["应用显示与排序 offers no 管理扫描范围"]
     first = None
     deadline = time.monotonic() + 10
@@ -926,20 +897,13 @@ def put_notice_away(program, workbench, seconds):
     done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, seconds)
     if done is not None:
         focus_and_press(program, done, "space")
-        tree.dialogs_within(workbench, False)
+        session.dialogs_within(workbench, False)
 
 
 def route_refused_filter(program, workbench):
     """A damaged display-preferences.json, then 用量与额度: a filter chosen by keys in 按分类筛选 is refused, the page
     says why in its notice, and the box shows the filter that holds (全部分类), not the refused one."""
-    program.end()
-    folder = os.path.join(program_folder(), "Workbench", "UsagePresentation")
-    os.makedirs(folder, exist_ok=True)
-    damaged = os.path.join(folder, "display-preferences.json")
-    with open(damaged, "w") as file:
-        file.write("damaged {")
-    try:
-        fresh, workbench = restart(program)
+    with restarted_over_damaged_display_file(program) as (fresh, workbench):
         if not open_page(fresh, workbench, "用量与额度"):
             return ["no control opens the usage page"]
         # The damaged file is told as the page opens; 知道了 puts that notice away.
@@ -962,14 +926,12 @@ def route_refused_filter(program, workbench):
         done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 2.0)
         if done is not None:
             focus_and_press(fresh, done, "space")
-            tree.dialogs_within(workbench, False)
+            session.dialogs_within(workbench, False)
         box = find(workbench, lambda node: node.role == Atspi.Role.COMBO_BOX and node.name == "按分类筛选")
         shown = box.shown if box is not None else None
         if shown != "全部分类":
             problems.append(f"the refused filter stays in the box: it shows {shown!r}")
         return problems
-    finally:
-        os.remove(damaged)
 
 
 def click(node, button="1"):
@@ -987,7 +949,7 @@ def route_clicked_choice(program, workbench):
     """空间清理 by the pointer: a click on the scope choice 自选目录 puts the keyboard on that choice, heard by its name
     (not on a nameless surface behind the page); a click on 首页 with the choice unsaved raises the page's alert on
     its answer 知道了, and Return on it puts the keyboard back on 自选目录, where the person was."""
-    tree.activate_window(program.title)
+    session.activate_window(program.title)
     pill = find(workbench, lambda node: node.name == "空间清理" and node.role in BUTTON_ROLES)
     if pill is None:
         return ["no pill opens the cleaning page"]
@@ -998,7 +960,7 @@ def route_clicked_choice(program, workbench):
     program.focused.clear()
     click(choice)
     problems = []
-    if not tree.focused_within(choice, 5.0):
+    if not session.focused_within(choice, 5.0):
         heard = focused_anywhere(program)
         problems.append("after a click on 自选目录 the keyboard is on "
                         + (heard.label() if heard is not None else "nothing"))
@@ -1009,14 +971,14 @@ def route_clicked_choice(program, workbench):
     answer = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 10.0)
     if answer is None:
         return problems + ["leaving with the choice unsaved raises no alert with 知道了"]
-    if not tree.focused_within(answer, 5.0):
+    if not session.focused_within(answer, 5.0):
         heard = focused_anywhere(program)
         problems.append("the alert opens with the keyboard on "
                         + (heard.label() if heard is not None else "nothing") + ", not on 知道了")
     key("Return")
-    tree.dialogs_within(workbench, False)
+    session.dialogs_within(workbench, False)
     choice = find(workbench, lambda node: node.name == "自选目录" and node.role == Atspi.Role.RADIO_BUTTON, 5.0)
-    if choice is None or not tree.focused_within(choice, 5.0):
+    if choice is None or not session.focused_within(choice, 5.0):
         heard = focused_anywhere(program)
         problems.append("after 知道了 the keyboard is on " + (heard.label() if heard is not None else "nothing")
                         + ", not back on 自选目录")
@@ -1032,7 +994,7 @@ def lands_on_page_control(program, workbench, what, seconds=5.0):
         pump(0.2)
         heard = focused_anywhere(program)
         good = (heard is not None and heard.role not in {Atspi.Role.FILLER, Atspi.Role.PANEL}
-                and tree.SPOKEN.search(heard.name) and not heard.name.startswith("Quorvel"))
+                and session.SPOKEN.search(heard.name) and not heard.name.startswith("Quorvel"))
         if good or time.monotonic() > deadline:
             break
     if good:
@@ -1045,7 +1007,7 @@ def route_keyboard_lands(program, workbench):
     move to a page whose first control takes the keyboard; Ctrl+Q and Escape on 退出 Quorvel？ give it back to the
     control it was on."""
     problems = []
-    tree.activate_window(program.title)
+    session.activate_window(program.title)
     calendar = find(workbench, lambda node: node.name.startswith("查看日历") and node.role in BUTTON_ROLES, 20.0)
     if calendar is None or not focus_and_press(program, calendar, "Return"):
         return ["首页 offers no 查看日历 to press"]
@@ -1062,16 +1024,16 @@ def route_keyboard_lands(program, workbench):
     if problem:
         problems.append(problem)
     # Not the page's first control, where the keyboard would land anyway.
-    tree.activate_window(program.title)
+    session.activate_window(program.title)
     for _ in range(3):
         key("Tab")
     pump(0.5)
     before = focused_anywhere(program)
     key("ctrl+q")
-    if not tree.dialogs_within(workbench, True, 10.0):
+    if not session.dialogs_within(workbench, True, 10.0):
         return problems + ["Ctrl+Q asks nothing"]
     key("Escape")
-    tree.dialogs_within(workbench, False, 10.0)
+    session.dialogs_within(workbench, False, 10.0)
     problem = lands_on_page_control(program, workbench, "Escape on 退出 Quorvel？")
     heard = focused_anywhere(program)
     if problem:
@@ -1085,28 +1047,19 @@ def route_keyboard_lands(program, workbench):
 def route_page_notice(program, workbench):
     """A damaged display-preferences.json, then 用量与额度 by Return on 首页's 打开用量与额度: the notice the page raises as it opens is put
     away by Space on 知道了, and the keyboard lands on a control of the page, not the brand."""
-    program.end()
-    folder = os.path.join(program_folder(), "Workbench", "UsagePresentation")
-    os.makedirs(folder, exist_ok=True)
-    damaged = os.path.join(folder, "display-preferences.json")
-    with open(damaged, "w") as file:
-        file.write("damaged {")
-    try:
-        fresh, workbench = restart(program)
+    with restarted_over_damaged_display_file(program) as (fresh, workbench):
         opener = find(workbench, lambda node: node.name == "打开用量与额度" and node.role in BUTTON_ROLES, 20.0)
         if opener is None or not focus_and_press(fresh, opener, "Return"):
             return ["首页 offers no 打开用量与额度 to press"]
         done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 20.0)
         if done is None:
             return ["the damaged file raises no notice with 知道了"]
-        if not tree.focused_within(done, 5.0):
+        if not session.focused_within(done, 5.0):
             return ["the notice opens without the keyboard on 知道了"]
         key("space")
-        tree.dialogs_within(workbench, False, 10.0)
+        session.dialogs_within(workbench, False, 10.0)
         problem = lands_on_page_control(fresh, workbench, "知道了 on the page's own notice")
         return [problem] if problem else []
-    finally:
-        os.remove(damaged)
 
 
 def route_kept_editing(program, workbench):
@@ -1135,7 +1088,7 @@ def route_kept_editing(program, workbench):
     keep = find(workbench, lambda node: node.name == "继续编辑" and node.role in BUTTON_ROLES, 10.0)
     if keep is None:
         return ["Escape over an edit asks no question with 继续编辑"]
-    if not tree.focused_within(keep, 5.0) and not focus_and_press(program, keep, activate=False):
+    if not session.focused_within(keep, 5.0) and not focus_and_press(program, keep, activate=False):
         return ["继续编辑 takes no focus"]
     key("space")
     if find(workbench, lambda node: node.name == "继续编辑", 0.5) is not None:
@@ -1155,23 +1108,12 @@ def route_kept_editing(program, workbench):
     return problems
 
 
-def open_launcher(program):
-    """The launcher panel, opened as a second start of the program opens it."""
-    second = {name: value for name, value in program.environment.items()
-              if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
-    subprocess.Popen([program.program, "--launcher"], env=second,
-                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
-    panel = program.window("Quorvel 启动器")
-    tree.settle(panel)
-    return panel
-
-
 def route_launcher_back(program, workbench):
     """From the launcher back to the workbench: 启动器设置 by Space opens the workbench's settings with the keyboard
     on one of its controls; the launcher opened again and closed by Escape leaves the workbench's keyboard on a
     named control, not on the page's nameless surface."""
     problems = []
-    panel = open_launcher(program)
+    panel = program.open_launcher()
     settings = find(panel, lambda node: node.name.startswith("启动器设置") and node.role in BUTTON_ROLES, 10.0)
     if settings is None:
         if os.environ.get("ATSPI_CHECK_DEBUG"):
@@ -1185,13 +1127,13 @@ def route_launcher_back(program, workbench):
     problem = lands_on_page_control(program, workbench, "启动器设置 in the launcher", 10.0)
     if problem:
         problems.append(problem)
-    panel = open_launcher(program)
-    tree.activate_window("Quorvel 启动器")
+    panel = program.open_launcher()
+    session.activate_window("Quorvel 启动器")
     key("Escape")
     deadline = time.monotonic() + 10
     while panel.get_state_set().contains(Atspi.StateType.SHOWING) and time.monotonic() < deadline:
         pump(0.2)
-    tree.activate_window("Quorvel")
+    session.activate_window("Quorvel")
     problem = lands_on_page_control(program, workbench, "Escape in the launcher", 10.0)
     if problem:
         problems.append(problem)
@@ -1224,10 +1166,10 @@ def route_refused_connection(program, workbench):
         done = find(workbench, lambda node: node.name == "知道了" and node.role in BUTTON_ROLES, 15.0)
         if done is None:
             return ["连接系统日历 over the damaged file raises no 操作未完成 with 知道了"]
-        if not tree.focused_within(done, 5.0) and not focus_and_press(fresh, done):
+        if not session.focused_within(done, 5.0) and not focus_and_press(fresh, done):
             return ["知道了 takes no focus"]
         key("space")
-        tree.dialogs_within(workbench, False, 10.0)
+        session.dialogs_within(workbench, False, 10.0)
         deadline = time.monotonic() + 5
         while True:
             pump(0.2)
@@ -1247,7 +1189,7 @@ def route_refused_connection(program, workbench):
 def route_home_tab_order(program, workbench):
     """首页 as the window opens: Tab from the window's start meets the window's header first (the brand, the pills,
     the round buttons), all of it, and only then the page below it, as the window reads top to bottom."""
-    tree.activate_window(program.title)
+    session.activate_window(program.title)
     pill = find(workbench, lambda node: node.name.split("，")[0] == "首页" and node.role in BUTTON_ROLES)
     if pill is None:
         return ["no pill 首页"]
@@ -1322,7 +1264,7 @@ def check_choice_list(program, select, steps):
         program.focused.clear()
         key("Down")
         index = min(index + 1, len(rows) - 1)
-        heard = tree.focus_lands(program, walk(window), 5.0)
+        heard = session.focus_lands(program, walk(window), 5.0)
         focused = focused_anywhere(program)
         by_path = {node.path: node for node in walk(window)}
         if heard is None or by_path[heard].name != names[index]:
@@ -1348,7 +1290,7 @@ def route_choice_lists(program, workbench):
         problems.append("the settings page shows no enabled select 顶部入口")
     else:
         problems += check_choice_list(program, select, 2)
-    tree.activate_window(program.title)
+    session.activate_window(program.title)
     if not open_page(program, workbench, "网络监控"):
         return problems + ["no control opens the network page"]
     select = find(workbench, lambda node: node.name.startswith("实时接口") and node.role in {
@@ -1406,7 +1348,7 @@ def route_appearance_popover(program, workbench):
     opener = find(workbench, lambda node: node.name == "外观主题，靛海微光" and node.role in BUTTON_ROLES, 10.0)
     if opener is None:
         problems.append("Return on 靛海微光 does not choose it")
-    if opener is None or not tree.focused_within(opener, 5.0):
+    if opener is None or not session.focused_within(opener, 5.0):
         problems.append(f"after Return on a look the keyboard is on {focused_label(program)}, not on 外观主题")
     # Opened by the pointer while the keyboard is on another control: Return on a look gives the keyboard to
     # 外观主题, where the pop-over came from, not back to what held it before.
@@ -1428,7 +1370,7 @@ def route_appearance_popover(program, workbench):
     key("Left")
     key("Return")
     opener = find(workbench, lambda node: node.name == "外观主题，墨金" and node.role in BUTTON_ROLES, 10.0)
-    if opener is None or not tree.focused_within(opener, 5.0):
+    if opener is None or not session.focused_within(opener, 5.0):
         problems.append(f"after a click on 外观主题 and Return on 墨金 the keyboard is on {focused_label(program)}, "
                         "not on 外观主题")
     return problems
@@ -1469,8 +1411,8 @@ def route_card_menu(program, workbench):
         return narrow + ["no control opens the settings page"]
     narrow += date_group_at_minimum(workbench, "设置")
     nodes = walk(workbench)
-    if not (tree.press(nodes, "桌面组件", Atspi.Role.PAGE_TAB) or tree.press(nodes, "桌面组件")
-            or tree.press(nodes, "桌面组件", Atspi.Role.RADIO_BUTTON)):
+    if not (session.press(nodes, "桌面组件", Atspi.Role.PAGE_TAB) or session.press(nodes, "桌面组件")
+            or session.press(nodes, "桌面组件", Atspi.Role.RADIO_BUTTON)):
         return narrow + ["the settings page has no 桌面组件 tab"]
     switch = find(workbench, lambda node: node.name == "显示这台电脑" and node.role in {
         Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON}, 20.0)
@@ -1495,7 +1437,7 @@ def route_card_menu(program, workbench):
     # The card lets clicks through to the desktop (鼠标穿透 in the data): its button is pressed as a screen reader
     # presses it.
     program.focused.clear()
-    tree.press([opener], opener.name, opener.role)
+    session.press([opener], opener.name, opener.role)
     titles = ["组件设置", "悬浮置顶", "锁定位置"]
     menu, items = None, []
     deadline = time.monotonic() + 10
@@ -1515,7 +1457,7 @@ def route_card_menu(program, workbench):
         problems.append(f"the card's menu opens with the keyboard on {focused_label(program)}, not on {items[0].name}")
     program.focused.clear()
     key("Down")
-    heard = tree.focus_lands(program, walk(menu), 5.0)
+    heard = session.focus_lands(program, walk(menu), 5.0)
     focused = focused_anywhere(program)
     if heard is None or focused is None or focused.role != Atspi.Role.MENU_ITEM or focused.name != items[1].name:
         problems.append(f"after Down in the card's menu the keyboard is on {focused_label(program)}, "
@@ -1584,7 +1526,7 @@ def route_home_reminder_place(program, workbench):
     standing there; Return on 撤销 leaves it on the card's footer button; the editor opened from a row's title and
     put away by Escape gives it back to that title; a toggle of the day's list keeps it on the same toggle."""
     problems = []
-    tree.activate_window(program.title)
+    session.activate_window(program.title)
     toggle = find(workbench, lambda node: node.name == "完成交水电费" and node.role in TOGGLE_ROLES, 20.0)
     if toggle is None or not focus_and_press(program, toggle, "space"):
         return ["首页's list shows no toggle 完成交水电费 to press"]
@@ -1604,10 +1546,10 @@ def route_home_reminder_place(program, workbench):
     title = find(workbench, lambda node: node.name == "整理发票" and node.role in BUTTON_ROLES, 10.0)
     if title is None or not focus_and_press(program, title, "Return"):
         return problems + ["the list shows no title 整理发票 to open"]
-    if not tree.dialogs_within(workbench, True, 10.0):
+    if not session.dialogs_within(workbench, True, 10.0):
         return problems + ["Return on 整理发票 opens no editor"]
     key("Escape")
-    tree.dialogs_within(workbench, False, 10.0)
+    session.dialogs_within(workbench, False, 10.0)
     heard = keyboard_on(program, lambda node: node.name == "整理发票" and node.role in BUTTON_ROLES)
     if heard is None or heard.name != "整理发票":
         problems.append(f"after Escape on the editor the keyboard is on {said(heard)}, not back on 整理发票")
@@ -1706,7 +1648,7 @@ def sources_place(program, workbench):
     allow = find(workbench, lambda node: node.name == "允许通知" and node.role in BUTTON_ROLES, 10.0)
     if allow is None or not focus_and_press(program, allow, "space", activate=False):
         return problems + ["提醒通知 offers no 允许通知 to press"]
-    tree.dialogs_within(workbench, False, 10.0)
+    session.dialogs_within(workbench, False, 10.0)
     if find(workbench, lambda node: node.name == "已允许 · 管理" and node.role in BUTTON_ROLES, 10.0) is None:
         return problems + ["允许通知 allows nothing: no button reads 已允许 · 管理"]
     heard = keyboard_on(program, lambda node: node.name == "已允许 · 管理")
@@ -1772,33 +1714,17 @@ def main():
         if argument.startswith("--share="):
             share, shares = (int(part) for part in argument[len("--share="):].split("/"))
             routes = routes[share - 1::shares]
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    tree.write_fixture(os.environ["HOME"])
-    write_applications(os.environ["HOME"])
-    Atspi.init()
-    Atspi.set_timeout(25000, 60000)
     failures = []
-    try:
+    with session.accessibility_bus(fixture=True):
+        write_applications(os.environ["HOME"])
         for route in routes:
             # Each route starts from the program's first window, on a program of its own.
-            program = tree.Program(program_path)
-            program.title = "Quorvel"
-            try:
-                workbench = program.window("Quorvel")
+            with session.running(program_path) as (program, workbench):
+                program.title = "Quorvel"
                 for problem in ROUTES[route](program, workbench):
-                    failures.append((route, problem))
-            finally:
-                program.end()
+                    failures.append(f"{route}: {problem}")
             print(f"route {route}: done", flush=True)
-    finally:
-        bus.terminate()
-        bus.wait()
-    for route, problem in failures:
-        print(f"FAIL {route}: {problem}")
-    print(f"atspi-spoken-check: {len(routes)} routes, {len(failures)} problems")
-    return 1 if failures else 0
+    return session.report(failures, f"{len(routes)} routes, ")
 
 
 if __name__ == "__main__":

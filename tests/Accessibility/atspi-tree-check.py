@@ -32,17 +32,14 @@ Usage: atspi-tree-check.py PROGRAM
 import json
 import os
 import re
-import signal
 import socket
-import subprocess
 import sys
-import tempfile
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+import quorvel_session as session
+from quorvel_session import (BUTTON_ROLES, SPOKEN, WINDOW_ROLES, Atspi, GLib, activate_window, dialogs_within,
+                             do_action, fill_private_space, focus_lands, focused_within, grab, key, press, pump,
+                             settle, wait_for_name, walk)
 
 # Texts each page draws that a screen reader must be able to read (as a name, a description or a label): texts the
 # fixture's data shows on any machine.
@@ -86,49 +83,6 @@ STATES = {
            (Atspi.Role.CHECK_BOX, "记住窗口大小", Atspi.StateType.CHECKED, False)],
 }
 
-VAULT_PASSWORD = "correct horse battery"
-
-
-def write_fixture(home):
-    """Filled data in the session's own home folder, written before the program starts: two bound keys, two
-    reminders (one due today at 13:30) and a Claude Code session log."""
-    data = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(home, ".local", "share")), "Quorvel", "Darireri")
-    os.makedirs(data, exist_ok=True)
-    script = os.path.join(home, "note.sh")
-    with open(script, "w") as file:
-        file.write("#!/bin/sh\nexit 0\n")
-    os.chmod(script, 0o755)
-    bindings = {key: {"target": {"kind": "shell", "name": name, "location": script, "keywords": ""}, "alias": ""}
-                for key, name in (("Q", "记账"), ("W", "周报"))}
-    with open(os.path.join(data, "configuration.json"), "w") as file:
-        json.dump({"schemaVersion": 1, "settings": {}, "bindings": bindings, "bindingHotKeys": {}}, file,
-                  ensure_ascii=False)
-    calendar = os.path.join(data, "Workbench", "Calendar")
-    os.makedirs(calendar, exist_ok=True)
-    today = time.localtime()
-    now = time.time() - 978307200  # seconds since 2001-01-01, as the stores write dates
-
-    def reminder(identifier, title, due):
-        item = {"id": identifier, "origin": "local", "title": title, "notes": "", "isCompleted": False,
-                "createdAt": now, "updatedAt": now, "isWritable": True}
-        if due:
-            item["due"] = {"year": today.tm_year, "month": today.tm_mon, "day": today.tm_mday, "hour": 13,
-                           "minute": 30, "timeZoneIdentifier": "UTC"}
-        return item
-
-    with open(os.path.join(calendar, "reminders.json"), "w") as file:
-        json.dump({"preferences": {"calendarConnected": False, "notificationsEnabled": False,
-                                   "remindersConnected": False},
-                   "reminders": [reminder("6F1D2C3B-4A59-4E6F-8A7B-9C0D1E2F3A4B", "交水电费", True),
-                                 reminder("0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D", "整理发票", False)],
-                   "version": 1}, file, ensure_ascii=False)
-    logs = os.path.join(home, ".claude", "projects", "-home-lin-work-app")
-    os.makedirs(logs, exist_ok=True)
-    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ZazovoruVoda", "AIUsage", "fixtures",
-                          "claude-session.jsonl")
-    with open(source, encoding="utf-8") as original, \
-            open(os.path.join(logs, "3f6b1c2a-9d84-4e7a-b1f0-5c2d8e9a7b61.jsonl"), "w", encoding="utf-8") as copy:
-        copy.write(original.read())
 
 INTERACTIVE_ROLES = {
     Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON,
@@ -136,179 +90,9 @@ INTERACTIVE_ROLES = {
     Atspi.Role.SLIDER, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT, Atspi.Role.LIST_ITEM, Atspi.Role.CHECK_MENU_ITEM,
     Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.SWITCH if hasattr(Atspi.Role, "SWITCH") else Atspi.Role.TOGGLE_BUTTON,
 }
-BUTTON_ROLES = {Atspi.Role.PUSH_BUTTON}
-WINDOW_ROLES = {Atspi.Role.FRAME, Atspi.Role.DIALOG}
+
+
 INTERNAL_NAME = re.compile(r"^(qz\.|workbench-)|^[a-z][a-z0-9]*([.-][a-z][a-z0-9]*)+$")
-SPOKEN = re.compile(r"[0-9A-Za-z\u3400-\u9fff]")
-
-
-class Node:
-    """What one element says, read once."""
-
-    def __init__(self, accessible):
-        self.accessible = accessible
-        self.path = accessible.get_path() if hasattr(accessible, "get_path") else accessible.path
-        self.role = accessible.get_role()
-        self.name = accessible.get_name() or ""
-        self.description = accessible.get_description() or ""
-        states = accessible.get_state_set()
-        self.states = states
-        self.showing = states.contains(Atspi.StateType.SHOWING)
-        self.enabled = states.contains(Atspi.StateType.ENABLED)
-        self.focusable = states.contains(Atspi.StateType.FOCUSABLE)
-        self.editable = states.contains(Atspi.StateType.EDITABLE)
-        # What a combo box shows is its text: the bus has no value text for it.
-        self.shown = ""
-        if self.role == Atspi.Role.COMBO_BOX:
-            text = accessible.get_text_iface()
-            self.shown = text.get_text(0, -1) if text is not None else ""
-        self.actions = []
-        action = accessible.get_action_iface()
-        if action is not None:
-            self.actions = [action.get_action_name(i) for i in range(action.get_n_actions())]
-
-    def label(self):
-        return f"{self.role.value_nick} {self.name!r}"
-
-
-def walk(accessible, shown_only=True, depth=0):
-    """The shown elements under `accessible` (itself included), depth first."""
-    try:
-        node = Node(accessible)
-    except GLib.Error:
-        return []
-    if shown_only and not node.showing:
-        return []
-    found = [node]
-    if depth > 60:
-        return found
-    for index in range(accessible.get_child_count()):
-        child = accessible.get_child_at_index(index)
-        if child is not None:
-            found.extend(walk(child, shown_only, depth + 1))
-    return found
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
-
-
-class Program:
-    def __init__(self, program):
-        self.program = program
-        self.focused = []
-        self.listener = Atspi.EventListener.new(self._focus_event)
-        self.listener.register("object:state-changed:focused")
-        # A screen reader also listens to the keyboard, synchronously: the toolkit's bridge then holds each key back
-        # until the reader has seen it and hands it on to the program afterwards.
-        self.key_listener = Atspi.DeviceListener.new(lambda event, *data: False)
-        key_events = (1 << int(Atspi.EventType.KEY_PRESSED_EVENT)) | (1 << int(Atspi.EventType.KEY_RELEASED_EVENT))
-        Atspi.register_keystroke_listener(self.key_listener, None, 0, key_events,
-                                          Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
-        # Elements with a value met on the bus over the whole run, by the program's report.
-        self.values_found = 0
-        self.value_folder = tempfile.TemporaryDirectory()
-        self.value_socket = os.path.join(self.value_folder.name, "values")
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           QT_ACCESSIBILITY="1", QUORVEL_ACCESSIBLE_VALUE_SOCKET=self.value_socket)
-        self.environment = environment
-        self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([program], env=environment, stdout=self.log, stderr=self.log)
-        self.application = None
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and self.application is None:
-            desktop = Atspi.get_desktop(0)
-            for index in range(desktop.get_child_count()):
-                child = desktop.get_child_at_index(index)
-                if child is not None and child.get_process_id() == self.process.pid:
-                    self.application = child
-            pump(0.2)
-        if self.application is None:
-            raise SystemExit("atspi-tree-check: the program never appeared on the accessibility bus")
-
-    def _focus_event(self, event):
-        if event.detail1 == 1 and event.source is not None:
-            try:
-                self.focused.append(event.source.get_path() if hasattr(event.source, "get_path")
-                                    else event.source.path)
-            except GLib.Error:
-                pass
-
-    def windows(self):
-        found = []
-        for index in range(self.application.get_child_count()):
-            child = self.application.get_child_at_index(index)
-            if child is not None:
-                found.append(child)
-        return found
-
-    def window(self, name, wait=30):
-        deadline = time.monotonic() + wait
-        while time.monotonic() < deadline:
-            for window in self.windows():
-                states = window.get_state_set()
-                if window.get_name() == name and states.contains(Atspi.StateType.SHOWING):
-                    return window
-            pump(0.2)
-        raise SystemExit(f"atspi-tree-check: no shown window {name!r}")
-
-    def end(self):
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            self.process.wait(20)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-
-def press(node_list, name, role=Atspi.Role.PUSH_BUTTON, within=None):
-    for node in node_list:
-        if node.name == name and node.role == role and (within is None or within(node)):
-            action = node.accessible.get_action_iface()
-            names = [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
-            for wanted in ("Press", "Toggle", "click", "press"):
-                if wanted in names:
-                    try:
-                        action.do_action(names.index(wanted))
-                    except GLib.Error:
-                        # A busy program answers late: the press still happens, the page settles below.
-                        pass
-                    return True
-    return False
-
-
-def key(*names):
-    # The reader's keyboard listener is asked while the key goes down: this loop answers it meanwhile.
-    sender = subprocess.Popen(["xdotool", "key", "--clearmodifiers", *names])
-    while sender.poll() is None:
-        pump(0.01)
-
-
-def activate_window(title):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
-                            capture_output=True, text=True, check=False)
-    for window in result.stdout.split():
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return
-
-
-def settle(window, seconds=1.0):
-    """Waits until the shown tree stops changing size, at most a few seconds."""
-    previous = -1
-    deadline = time.monotonic() + 8
-    pump(seconds)
-    while time.monotonic() < deadline:
-        count = len(walk(window))
-        if count == previous:
-            return
-        previous = count
-        pump(0.4)
 
 
 def tab_cycle(program, window_title, nodes, lead_keys=(), step="Tab"):
@@ -461,40 +245,6 @@ def judge(page, window, program, window_title, lead_keys=(), step="Tab"):
             "stops": stops, "problems": problems}
 
 
-def path_of(accessible):
-    return accessible.get_path() if hasattr(accessible, "get_path") else accessible.path
-
-
-def focus_lands(program, within, seconds=3.0):
-    """The last element focused in the next few seconds, if it lies among the nodes `within`."""
-    paths = {node.path for node in within}
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pump(0.1)
-        if program.focused and program.focused[-1] in paths:
-            return program.focused[-1]
-    return None
-
-
-def grab(node):
-    component = node.accessible.get_component_iface()
-    return component is not None and component.grab_focus()
-
-
-def focused_within(node, seconds):
-    """Whether `node` holds the focus within `seconds`."""
-    deadline = time.monotonic() + seconds
-    while True:
-        pump(0.05)
-        try:
-            if node.accessible.get_state_set().contains(Atspi.StateType.FOCUSED):
-                return True
-        except GLib.Error:
-            pass
-        if time.monotonic() > deadline:
-            return False
-
-
 def text_within(node, wanted, seconds):
     """The text of `node` once it holds `wanted`, or as it reads after `seconds`."""
     deadline = time.monotonic() + seconds
@@ -507,16 +257,6 @@ def text_within(node, wanted, seconds):
             typed = ""
         if wanted in typed or time.monotonic() > deadline:
             return typed
-
-
-def dialogs_within(window, shown, seconds=5.0):
-    """The dialogs shown in `window` once one shows (`shown`) or once none does, waiting at most `seconds`."""
-    deadline = time.monotonic() + seconds
-    while True:
-        pump(0.15)
-        dialogs = [node for node in walk(window) if node.role == Atspi.Role.DIALOG]
-        if bool(dialogs) == shown or time.monotonic() > deadline:
-            return dialogs
 
 
 def drive_sheet(program, workbench, page, opener_name):
@@ -580,91 +320,6 @@ def check_one_of(page, nodes):
     everything = " ".join(node.name + " " + node.description + " " + node.shown for node in nodes)
     return [f"drawn text not in the tree: one of {forms}" for forms in DRAWN_ONE_OF.get(page, [])
             if not any(form in everything for form in forms)]
-
-
-def wait_for_name(window, text, seconds):
-    """Waits until some shown element's name holds `text`; answers whether one does."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if any(text in node.name for node in walk(window)):
-            return True
-        pump(0.3)
-    return False
-
-
-def type_into(node, text):
-    """Types `text` into the focused field key by key, as a user does."""
-    subprocess.run(["xdotool", "type", "--delay", "20", text], check=False)
-
-
-def fill_private_space(program, workbench):
-    """Sets the private space up through its dialog, writes a text in it, locks it and unlocks it with Return in
-    the password field: the focus must land on the unlocked space's search field."""
-    problems = []
-    opener = [node for node in walk(workbench) if node.name == "设置独立密码" and node.role in BUTTON_ROLES]
-    if not opener or not press([opener[0]], "设置独立密码"):
-        return ["no control sets the private space up"]
-    settle(workbench, 0.6)
-    fields = [node for node in walk(workbench) if node.role == Atspi.Role.PASSWORD_TEXT and node.enabled]
-    if len(fields) < 2:
-        return [f"the set-up dialog shows {len(fields)} password fields"]
-    for field in fields[:2]:
-        grab(field)
-        # Typed keys go wherever the focus is when they arrive: wait until the field holds it, as a user looks.
-        focused_within(field, 5.0)
-        pump(0.2)
-        type_into(field, VAULT_PASSWORD)
-        pump(0.3)
-    pump(0.3)
-    if not press(walk(workbench), "设置密码"):
-        return ["the set-up dialog has no 设置密码 button"]
-    if not wait_for_name(workbench, "搜索标题", 30):
-        return ["the private space never opened after its set-up"]
-    settle(workbench, 0.5)
-    if not press(walk(workbench), "新建文本"):
-        return ["the unlocked space offers no 新建文本"]
-    settle(workbench, 0.5)
-    titles = [node for node in walk(workbench) if node.editable and node.name == "标题"]
-    if titles:
-        grab(titles[0])
-        pump(0.2)
-        type_into(titles[0], "bank card")
-    else:
-        problems.append("the new text has no field named 标题")
-    pump(1.0)
-    if not press(walk(workbench), "锁定"):
-        return problems + ["the unlocked space offers no 锁定"]
-    if not wait_for_name(workbench, "私密空间密码", 15):
-        return problems + ["the space shows no password field once locked"]
-    settle(workbench, 0.5)
-    password = [node for node in walk(workbench) if node.name == "私密空间密码" and node.enabled]
-    activate_window("Quorvel")
-    grab(password[0])
-    pump(0.3)
-    subprocess.run(["xdotool", "type", "--delay", "20", VAULT_PASSWORD], check=False)
-    program.focused.clear()
-    key("Return")
-    if not wait_for_name(workbench, "搜索标题", 30):
-        return problems + ["Return in the password field does not unlock the space"]
-    settle(workbench, 0.5)
-    search = [node for node in walk(workbench) if node.name == "搜索标题"]
-    if focus_lands(program, search) is None:
-        problems.append("unlocking with Return leaves the focus off the space's search field")
-    return problems
-
-
-def do_action(node, wanted):
-    """Runs the action named `wanted` of `node`, as a screen reader does; answers whether it has one."""
-    action = node.accessible.get_action_iface()
-    names = [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
-    if wanted not in names:
-        return False
-    try:
-        action.do_action(names.index(wanted))
-    except GLib.Error:
-        # A busy program answers late: the action still happens.
-        pass
-    return True
 
 
 def drive_usage_rows(program, workbench):
@@ -885,19 +540,8 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     program_path = sys.argv[1]
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    write_fixture(os.environ["HOME"])
-    Atspi.init()
-    # The library gives up on a call the program has not answered within 0.8 s, which a sanitizer build on a busy
-    # machine overruns: a focus request then fails and a tree walk comes back empty. Every call waits for its answer;
-    # the bound is D-Bus's own, reached only by a program that hangs.
-    Atspi.set_timeout(25000, 60000)
-    program = Program(program_path)
     results = []
-    try:
-        workbench = program.window("Quorvel")
+    with session.accessibility_bus(fixture=True), session.running(program_path) as (program, workbench):
         for window in program.windows():
             role = window.get_role()
             if window.get_name() and role not in WINDOW_ROLES:
@@ -945,13 +589,7 @@ def main():
 
         if only and "启动器" not in only:
             return finish(results, program)
-        # The launcher panel: a second start hands the switch to the running program.
-        second = {name: value for name, value in program.environment.items()
-                  if name != "QUORVEL_ACCESSIBLE_VALUE_SOCKET"}
-        subprocess.Popen([program_path, "--launcher"], env=second,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(60)
-        panel = program.window("Quorvel 启动器")
-        settle(panel)
+        panel = program.open_launcher()
         # Tab switches the panel's two views; Shift+Tab walks its controls.
         results.append(judge("启动器 · 动作", panel, program, "Quorvel 启动器",
                              tuple(os.environ.get("ATSPI_CHECK_LEAD", "Down").split()), "shift+Tab"))
@@ -968,10 +606,6 @@ def main():
                             "problems": ["no control opens the applications view"]})
         results.append({"page": "启动器 · 字母与 Esc", "interactive": 0, "unnamed": 0, "unreached": 0,
                         "problems": drive_letter_and_escape(program, panel)})
-    finally:
-        program.end()
-        bus.terminate()
-        bus.wait()
     return finish(results, program)
 
 
@@ -985,11 +619,8 @@ def finish(results, program):
     for result in results:
         print(f"{result['page']:<16}{result['interactive']:>12}{result['unnamed']:>9}{result['unreached']:>20}"
               f"{result.get('stops', 0):>11}")
-    failures = [(result["page"], problem) for result in results for problem in result["problems"]]
-    for page, problem in failures:
-        print(f"FAIL {page}: {problem}")
-    print(f"atspi-tree-check: {len(results)} views, {len(failures)} problems")
-    return 1 if failures else 0
+    return session.report([f"{result['page']}: {problem}" for result in results for problem in result["problems"]],
+                          f"{len(results)} views, ")
 
 
 if __name__ == "__main__":

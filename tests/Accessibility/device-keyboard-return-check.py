@@ -18,8 +18,6 @@ Nowhere may the keyboard land on the window's brand, the window or nothing.
 Usage: device-keyboard-return-check.py PROGRAM
 """
 
-import importlib.util
-import os
 import re
 import subprocess
 import sys
@@ -28,12 +26,9 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
-_spec = importlib.util.spec_from_file_location(
-    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
-tree = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tree)
+import quorvel_session as session  # noqa: E402
 
 # A bound on each wait: reached only when the program does not answer as it should, never on the passing path.
 BOUND = 15.0
@@ -44,17 +39,8 @@ DAY_ROW = re.compile(r"^查看\d{4}年\d{2}月\d{2}日$")
 def all_nodes(program):
     found = []
     for window in program.windows():
-        found.extend(tree.walk(window))
+        found.extend(session.walk(window))
     return found
-
-
-def focused_node(program):
-    """The innermost element holding the focus in any of the program's windows (a pop-over is a window)."""
-    focused = None
-    for node in all_nodes(program):
-        if node.states.contains(Atspi.StateType.FOCUSED):
-            focused = node
-    return focused
 
 
 def describe(node):
@@ -67,12 +53,12 @@ def wait_focus(program, wanted, seconds=BOUND):
     test = wanted if callable(wanted) else (lambda node: node.name == wanted)
     deadline = time.monotonic() + seconds
     while True:
-        node = focused_node(program)
+        node = session.focused_node(program)
         if node is not None and test(node):
             return node, node
         if time.monotonic() > deadline:
             return None, node
-        tree.pump(0.1)
+        session.pump(0.1)
 
 
 def shown(program, wanted, roles=None, seconds=BOUND):
@@ -82,45 +68,30 @@ def shown(program, wanted, roles=None, seconds=BOUND):
         found = [node for node in all_nodes(program) if test(node) and (roles is None or node.role in roles)]
         if found or time.monotonic() > deadline:
             return found
-        tree.pump(0.2)
+        session.pump(0.2)
 
 
-def click(node):
-    """A click of the pointer's left button on the middle of `node`, through the X server."""
-    try:
-        extents = node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
-    except (GLib.Error, AttributeError):
-        return False
-    if extents is None or extents.width <= 0 or extents.height <= 0:
-        return False
-    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-    sender = subprocess.Popen(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-    while sender.poll() is None:
-        tree.pump(0.01)
-    return True
-
-
-def click_named(program, name, roles=tree.BUTTON_ROLES):
+def click_named(program, name, roles=session.BUTTON_ROLES):
     found = shown(program, name, roles)
-    return bool(found) and click(found[0])
+    return bool(found) and session.click(found[0])
 
 
 def tab_to(program, wanted, step="Tab", presses=40):
     """Presses Tab until the focused element satisfies `wanted`; answers it, or None."""
     test = wanted if callable(wanted) else (lambda node: node.name == wanted)
     for _ in range(presses):
-        node = focused_node(program)
+        node = session.focused_node(program)
         if node is not None and test(node):
             return node
         before = node.path if node is not None else None
-        tree.key(step)
+        session.key(step)
         deadline = time.monotonic() + 3.0
         while time.monotonic() < deadline:
-            node = focused_node(program)
+            node = session.focused_node(program)
             if node is not None and node.path != before:
                 break
-            tree.pump(0.05)
-    node = focused_node(program)
+            session.pump(0.05)
+    node = session.focused_node(program)
     return node if node is not None and test(node) else None
 
 
@@ -139,10 +110,10 @@ def records_routes(program):
         return ["the network page shows no 流量历史"]
     route = "流量历史 clicked"
     if expect_focus(problems, program, route, "返回网络监控", "返回网络监控") is None:
-        back = shown(program, "返回网络监控", tree.BUTTON_ROLES)
-        if not back or not tree.grab(back[0]):
+        back = shown(program, "返回网络监控", session.BUTTON_ROLES)
+        if not back or not session.grab(back[0]):
             return problems + ["the records page shows no 返回网络监控 to start from"]
-    if not shown(program, lambda node: DAY_ROW.match(node.name), tree.BUTTON_ROLES, 60):
+    if not shown(program, lambda node: DAY_ROW.match(node.name), session.BUTTON_ROLES, 60):
         return problems + ["the records table lists no recorded day after a minute of sampling"]
 
     # Tab from the back button round the window and back to it: the page's stops stand as the page does.
@@ -150,7 +121,7 @@ def records_routes(program):
     # program's next turn, so each step waits for the focus to be heard on an element.
     order = []
     for _ in range(60):
-        tree.key("Tab")
+        session.key("Tab")
         node, _last = wait_focus(program, lambda node: True, 3.0)
         if node is None:
             problems.append(f"Tab on the records page after {order[-1:] or 'the back button'} reaches nothing")
@@ -191,7 +162,7 @@ def records_routes(program):
         def open_it():
             if tab_to(program, opener) is None and tab_to(program, opener, "shift+Tab") is None:
                 return False
-            tree.key("Return")
+            session.key("Return")
             return True
         return open_it
 
@@ -206,13 +177,13 @@ def records_routes(program):
                                 str(extents.y + extents.height // 2)], check=False)
                 for _ in range(8):
                     subprocess.run(["xdotool", "click", "5"], check=False)
-                    tree.pump(0.1)
+                    session.pump(0.1)
                 found = shown(program, opener, None, 5.0)
-            return bool(found) and click(found[0])
+            return bool(found) and session.click(found[0])
         return open_it
 
     def escape():
-        tree.key("Escape")
+        session.key("Escape")
         return True
 
     def click_back():
@@ -235,7 +206,7 @@ def records_routes(program):
     # Escape on the records page itself closes it: back to the network page's 流量历史.
     if tab_to(program, "返回网络监控", "shift+Tab") is None:
         problems.append("Shift+Tab never reaches 返回网络监控")
-    tree.key("Escape")
+    session.key("Escape")
     expect_focus(problems, program, "Escape on the records page", "流量历史", "流量历史")
     return problems
 
@@ -250,37 +221,37 @@ def device_routes(program):
         if not click_named(program, "活跃进程卡片"):
             return problems + ["the dashboard shows no 活跃进程卡片"]
         field = shown(program, "搜索名称或 PID", {Atspi.Role.ENTRY, Atspi.Role.TEXT})
-        if not field or not click(field[0]) or wait_focus(program, "搜索名称或 PID")[0] is None:
+        if not field or not session.click(field[0]) or wait_focus(program, "搜索名称或 PID")[0] is None:
             problems.append(f"{name}: the process search takes no focus")
             continue
         if text:
             sender = subprocess.Popen(["xdotool", "type", "--delay", "20", text])
             while sender.poll() is None:
-                tree.pump(0.01)
-            tree.key("Escape")
+                session.pump(0.01)
+            session.key("Escape")
             if wait_focus(program, "搜索名称或 PID")[0] is None:
                 problems.append(f"{name}: Escape clearing the text moved the keyboard away")
-        tree.key("Escape")
+        session.key("Escape")
         expect_focus(problems, program, f"Escape in the {name}", "活跃进程卡片", "活跃进程卡片")
 
     if not click_named(program, "编辑布局"):
         return problems + ["the dashboard shows no 编辑布局"]
-    if not shown(program, "内存显示设置", tree.BUTTON_ROLES):
+    if not shown(program, "内存显示设置", session.BUTTON_ROLES):
         return problems + ["editing shows no 内存显示设置"]
 
     # A meter style chosen in the pop-over, the first change of the layout: the page offers its undo meanwhile.
     def choose_by_keys():
         if tab_to(program, "内存显示设置") is None:
             return "Tab never reaches 内存显示设置"
-        tree.key("Return")
+        session.key("Return")
         chosen, last = wait_focus(program, lambda node: node.role == Atspi.Role.RADIO_BUTTON)
         if chosen is None:
             return f"Return on 内存显示设置 puts the keyboard on {describe(last)}, not in the pop-over"
         other = "圆环" if chosen.name == "长条" else "长条"
-        tree.key("Right" if other == "圆环" else "Left")
+        session.key("Right" if other == "圆环" else "Left")
         if wait_focus(program, other)[0] is None:
             return f"the arrows never reach {other}"
-        tree.key("Return")
+        session.key("Return")
         return None
 
     def choose_by_pointer():
@@ -288,7 +259,7 @@ def device_routes(program):
             return "no 内存显示设置 to click"
         choices = shown(program, lambda node: node.name in ("长条", "圆环") and
                         not node.states.contains(Atspi.StateType.CHECKED), {Atspi.Role.RADIO_BUTTON})
-        if not choices or not click(choices[0]):
+        if not choices or not session.click(choices[0]):
             return "the pop-over shows no other style to click"
         return None
 
@@ -302,26 +273,26 @@ def device_routes(program):
             problems.append(f"a meter style {name}: {failure}")
             continue
         # The layout saves and the page's header changes: the pop-over and the keyboard stay with the person.
-        if not shown(program, "撤销布局修改", tree.BUTTON_ROLES):
+        if not shown(program, "撤销布局修改", session.BUTTON_ROLES):
             problems.append(f"a meter style {name}: the layout offers no undo after the choice")
-        tree.pump(0.5)
-        node = focused_node(program)
+        session.pump(0.5)
+        node = session.focused_node(program)
         if node is None or not in_popover(node):
             problems.append(f"a meter style chosen {name}: the keyboard is on {describe(node)}")
-        tree.key("Escape")
+        session.key("Escape")
         expect_focus(problems, program, f"Escape after a meter style chosen {name}", "内存显示设置", "内存显示设置")
 
     # The undo goes with what it undid: its neighbour takes the keyboard.
     for name, press in (("by Return", "keys"), ("by a click", "pointer")):
-        if not shown(program, "撤销布局修改", tree.BUTTON_ROLES, 2.0):
-            if not click_named(program, "隐藏设备档案") or not shown(program, "撤销布局修改", tree.BUTTON_ROLES):
+        if not shown(program, "撤销布局修改", session.BUTTON_ROLES, 2.0):
+            if not click_named(program, "隐藏设备档案") or not shown(program, "撤销布局修改", session.BUTTON_ROLES):
                 problems.append(f"撤销布局修改 {name}: hiding 设备档案 offers no undo")
                 continue
         if press == "keys":
             if tab_to(program, "撤销布局修改", "shift+Tab") is None:
                 problems.append(f"撤销布局修改 {name}: Shift+Tab never reaches it")
                 continue
-            tree.key("Return")
+            session.key("Return")
         elif not click_named(program, "撤销布局修改"):
             problems.append(f"撤销布局修改 {name}: it cannot be clicked")
             continue
@@ -332,27 +303,11 @@ def device_routes(program):
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    Atspi.init()
-    Atspi.set_timeout(25000, 60000)
-    program = tree.Program(sys.argv[1])
     problems = []
-    try:
-        workbench = program.window("Quorvel")
-        tree.settle(workbench, 1.0)
-        tree.activate_window("Quorvel")
+    with session.accessibility_bus(), session.running(sys.argv[1], settle_for=1.0, activate=True) as (program, _):
         problems += device_routes(program)
         problems += records_routes(program)
-    finally:
-        program.end()
-        bus.terminate()
-        bus.wait()
-    for problem in problems:
-        print(f"FAIL {problem}")
-    print(f"device-keyboard-return-check: {len(problems)} problems")
-    return 1 if problems else 0
+    return session.report(problems)
 
 
 if __name__ == "__main__":

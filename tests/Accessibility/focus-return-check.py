@@ -23,8 +23,6 @@ Usage: focus-return-check.py PROGRAM
 """
 
 import ctypes
-import importlib.util
-import os
 import subprocess
 import sys
 import time
@@ -34,10 +32,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-_spec = importlib.util.spec_from_file_location(
-    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
-tree = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tree)
+import quorvel_session as session  # noqa: E402
 
 BOUND = 20.0
 # Far more stops than the bar and any page here have before the control looked for.
@@ -72,9 +67,9 @@ class Keyboard:
 
 
 def focused_node(workbench):
-    """The shown element of the window whose state says it has the keyboard, read from the tree."""
-    for node in tree.walk(workbench):
-        if node.states.contains(Atspi.StateType.FOCUSED) and node.role not in tree.WINDOW_ROLES:
+    """The shown element of the window whose state says it has the keyboard, read from the session."""
+    for node in session.walk(workbench):
+        if node.states.contains(Atspi.StateType.FOCUSED) and node.role not in session.WINDOW_ROLES:
             return node
     return None
 
@@ -91,7 +86,7 @@ def lands_on(workbench, keyboard, name, seconds=BOUND):
     while time.monotonic() < deadline:
         if focused_name(workbench) == name:
             return True
-        tree.pump(0.1)
+        session.pump(0.1)
     return False
 
 
@@ -101,10 +96,10 @@ def tab_to(workbench, keyboard, name, step="Tab"):
         if focused_name(workbench) == name:
             return True
         seen = keyboard.changes
-        tree.key(step)
+        session.key(step)
         deadline = time.monotonic() + BOUND
         while keyboard.changes == seen and time.monotonic() < deadline:
-            tree.pump(0.02)
+            session.pump(0.02)
     return False
 
 
@@ -114,7 +109,7 @@ def open_page(workbench, keyboard, page):
     step = "Tab" if keyboard.name is None or keyboard.name == "Quorvel v0.1.0" else "shift+Tab"
     if not tab_to(workbench, keyboard, page, step):
         return f"Tab never reaches the pill {page} (last on {keyboard.says()})"
-    tree.key("Return")
+    session.key("Return")
     if not lands_on(workbench, keyboard, f"{page}，当前页面"):
         return f"Return on {page} leaves the keyboard on {keyboard.says()}, not on the pill of the page shown"
     return None
@@ -127,12 +122,12 @@ def route_network_records(workbench, keyboard):
     if not tab_to(workbench, keyboard, "流量历史"):
         return [f"Tab never reaches 流量历史 (last on {keyboard.says()})"]
     problems = []
-    tree.key("Return")
+    session.key("Return")
     if not lands_on(workbench, keyboard, "返回网络监控"):
         problems.append(f"Return on 流量历史 puts the keyboard on {keyboard.says()}, not on 返回网络监控")
         if not tab_to(workbench, keyboard, "返回网络监控"):
             return problems + ["the records page shows no 返回网络监控"]
-    tree.key("Escape")
+    session.key("Escape")
     if not lands_on(workbench, keyboard, "流量历史"):
         problems.append(f"Escape on the records page puts the keyboard on {keyboard.says()}, not on 流量历史")
     return problems
@@ -146,12 +141,12 @@ def route_calendar_sources(workbench, keyboard):
         return [f"Tab never reaches 来源 (last on {keyboard.says()})"]
     problems = []
     for leave in ("Escape", "Return"):
-        tree.key("Return")
+        session.key("Return")
         if not lands_on(workbench, keyboard, "返回日历与提醒"):
             problems.append(f"Return on 来源 puts the keyboard on {keyboard.says()}, not on 返回日历与提醒")
             if not tab_to(workbench, keyboard, "返回日历与提醒"):
                 return problems + ["the sources page shows no 返回日历与提醒"]
-        tree.key(leave)
+        session.key(leave)
         if not lands_on(workbench, keyboard, "来源"):
             problems.append(f"{leave} on the sources page's back puts the keyboard on {keyboard.says()}, not on 来源")
             if not tab_to(workbench, keyboard, "来源"):
@@ -166,39 +161,32 @@ def route_process_search(workbench, keyboard):
     if not tab_to(workbench, keyboard, "活跃进程卡片"):
         return [f"Tab never reaches 活跃进程卡片 (last on {keyboard.says()})"]
     problems = []
-    tree.key("Return")
+    session.key("Return")
     if not lands_on(workbench, keyboard, "返回设备状态"):
         problems.append(f"Return on 活跃进程卡片 puts the keyboard on {keyboard.says()}, not on 返回设备状态")
     if not tab_to(workbench, keyboard, "搜索名称或 PID"):
         return problems + [f"Tab never reaches the process search (last on {keyboard.says()})"]
     sender = subprocess.Popen(["xdotool", "type", "--delay", "20", "zz"])
     while sender.poll() is None:
-        tree.pump(0.01)
-    search = [node for node in tree.walk(workbench) if node.name == "搜索名称或 PID" and node.editable]
+        session.pump(0.01)
+    search = [node for node in session.walk(workbench) if node.name == "搜索名称或 PID" and node.editable]
     deadline = time.monotonic() + BOUND
     while search and time.monotonic() < deadline:
         text = search[0].accessible.get_text_iface()
         if text is not None and text.get_text(0, -1) == "zz":
             break
-        tree.pump(0.05)
-    tree.key("Escape")
+        session.pump(0.05)
+    session.key("Escape")
     while search and time.monotonic() < deadline:
         text = search[0].accessible.get_text_iface()
         if text is not None and text.get_text(0, -1) == "":
             break
-        tree.pump(0.05)
-    tree.key("Escape")
+        session.pump(0.05)
+    session.key("Escape")
     if not lands_on(workbench, keyboard, "活跃进程卡片"):
         problems.append(f"Escape from the process search leaves the page with the keyboard on {keyboard.says()}, "
                         "not on 活跃进程卡片")
     return problems
-
-
-def extents(node):
-    try:
-        return node.accessible.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
-    except (GLib.Error, AttributeError):
-        return None
 
 
 def route_settings_wrap(workbench, keyboard):
@@ -206,26 +194,26 @@ def route_settings_wrap(workbench, keyboard):
     edge: it is scrolled into view."""
     if not tab_to(workbench, keyboard, "设置", "shift+Tab"):
         return [f"Shift+Tab never reaches 设置 (last on {keyboard.says()})"]
-    tree.key("Return")
-    if not tree.wait_for_name(workbench, "返回设备状态", BOUND):
+    session.key("Return")
+    if not session.wait_for_name(workbench, "返回设备状态", BOUND):
         return ["Return on 设置 opens no settings page"]
     if not tab_to(workbench, keyboard, "Quorvel v0.1.0", "shift+Tab"):
         return [f"Shift+Tab never reaches the bar's brand (last on {keyboard.says()})"]
     seen = keyboard.changes
-    tree.key("shift+Tab")
+    session.key("shift+Tab")
     deadline = time.monotonic() + BOUND
     while keyboard.changes == seen and time.monotonic() < deadline:
-        tree.pump(0.02)
-    window = extents(tree.Node(workbench))
+        session.pump(0.02)
+    window = session.screen_box(session.Node(workbench))
     deadline = time.monotonic() + BOUND
     while True:
         node = focused_node(workbench)
-        place = extents(node) if node is not None else None
+        place = session.screen_box(node) if node is not None else None
         inside = (window is not None and place is not None and place.y >= window.y and
                   place.y + place.height <= window.y + window.height)
         if inside or time.monotonic() > deadline:
             break
-        tree.pump(0.1)
+        session.pump(0.1)
     if not inside:
         where = f"at y {place.y}–{place.y + place.height}" if place is not None else "nowhere"
         return [f"the wrap to the page's last control leaves {keyboard.says()} {where}, outside the window "
@@ -240,14 +228,14 @@ def route_switch_on_card(workbench, keyboard):
         return [failure]
     if not tab_to(workbench, keyboard, "Claude用量更新"):
         return [f"Tab never reaches the Claude card's switch (last on {keyboard.says()})"]
-    tree.key("Return")
+    session.key("Return")
     # The next key arrives after Return was dealt with: Tab moves on from the switch.
     seen = keyboard.changes
-    tree.key("Tab")
+    session.key("Tab")
     deadline = time.monotonic() + BOUND
     while keyboard.changes == seen and time.monotonic() < deadline:
-        tree.pump(0.02)
-    if [node for node in tree.walk(workbench) if node.name == "返回用量与额度"]:
+        session.pump(0.02)
+    if [node for node in session.walk(workbench) if node.name == "返回用量与额度"]:
         return ["Return on the Claude card's switch opens the card's detail"]
     return []
 
@@ -306,7 +294,7 @@ class Screen:
             seen.append(self.edge(place))
             if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]:
                 break
-            tree.pump(0.15)
+            session.pump(0.15)
         return seen[-1]
 
 
@@ -337,17 +325,17 @@ def wait_ring(screen, plain, place):
     while time.monotonic() < deadline:
         if ring_between(plain, screen.edge(place), place):
             return True
-        tree.pump(0.1)
+        session.pump(0.1)
     return False
 
 
 def press_and_wait(workbench, keyboard, step):
     seen = keyboard.changes
-    tree.key(step)
+    session.key(step)
     deadline = time.monotonic() + BOUND
     while keyboard.changes == seen and time.monotonic() < deadline:
-        tree.pump(0.02)
-    tree.pump(0.1)
+        session.pump(0.02)
+    session.pump(0.1)
     return focused_node(workbench)
 
 
@@ -364,15 +352,15 @@ RING_PAGES = [
 def click_at(x, y):
     sender = subprocess.Popen(["xdotool", "mousemove", str(x), str(y), "click", "1"])
     while sender.poll() is None:
-        tree.pump(0.01)
+        session.pump(0.01)
 
 
 def move_pointer_away(workbench):
     """The pointer rests in the window's lower left corner, over the page's plain ground, hovering no control."""
-    window = place_of(tree.Node(workbench))
+    window = place_of(session.Node(workbench))
     sender = subprocess.Popen(["xdotool", "mousemove", str(window[0] + 3), str(window[1] + window[3] - 3)])
     while sender.poll() is None:
-        tree.pump(0.01)
+        session.pump(0.01)
 
 
 def route_pointer_draws_no_ring(workbench, keyboard):
@@ -381,8 +369,8 @@ def route_pointer_draws_no_ring(workbench, keyboard):
     problems = []
     plain_pills = {}
     for page, first in RING_PAGES:
-        pill = [node for node in tree.walk(workbench)
-                if node.name in (page, f"{page}，当前页面") and node.role in tree.BUTTON_ROLES]
+        pill = [node for node in session.walk(workbench)
+                if node.name in (page, f"{page}，当前页面") and node.role in session.BUTTON_ROLES]
         place = place_of(pill[0]) if pill else None
         if place is None:
             problems.append(f"no pill {page} to click")
@@ -393,7 +381,7 @@ def route_pointer_draws_no_ring(workbench, keyboard):
             problems.append(f"a click on {page} puts the keyboard on {keyboard.says()}, not on {first}")
             continue
         here = place_of(focused_node(workbench))
-        current = [node for node in tree.walk(workbench) if node.name == f"{page}，当前页面"]
+        current = [node for node in session.walk(workbench) if node.name == f"{page}，当前页面"]
         pill_place = place_of(current[0]) if current else None
         if pill_place is not None:
             plain_pills[page] = (pill_place, screen.settled_edge(pill_place))
@@ -427,7 +415,7 @@ def route_pointer_draws_no_ring(workbench, keyboard):
         # The bar lays its pills out again as the keyboard leaves the others: compared where it stood when clicked.
         deadline = time.monotonic() + BOUND
         while place_of(focused_node(workbench)) != pill_place and time.monotonic() < deadline:
-            tree.pump(0.1)
+            session.pump(0.1)
         if place_of(focused_node(workbench)) != pill_place:
             problems.append(f"the pill {page} stands at {place_of(focused_node(workbench))} after Return, "
                             f"not at {pill_place} as after the click")
@@ -448,30 +436,14 @@ ROUTES = [
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    Atspi.init()
-    Atspi.set_timeout(25000, 60000)
-    program = tree.Program(sys.argv[1])
     problems = []
-    try:
-        workbench = program.window("Quorvel")
-        tree.settle(workbench, 1.0)
-        tree.activate_window("Quorvel")
+    with session.accessibility_bus(), session.running(sys.argv[1], settle_for=1.0, activate=True) as (_, workbench):
         keyboard = Keyboard()
         for name, route in ROUTES:
             found = route(workbench, keyboard)
             problems.extend(f"{name}: {problem}" for problem in found)
             print(f"{'FAIL' if found else 'ok'} {name}", flush=True)
-    finally:
-        program.end()
-        bus.terminate()
-        bus.wait()
-    for problem in problems:
-        print(f"FAIL {problem}")
-    print(f"focus-return-check: {len(problems)} problems")
-    return 1 if problems else 0
+    return session.report(problems)
 
 
 if __name__ == "__main__":

@@ -36,7 +36,6 @@ side, a program each.
 Usage: keyboard-sweep.py PROGRAM
 """
 
-import importlib.util
 import os
 import subprocess
 import sys
@@ -47,11 +46,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-_module_source = importlib.util.spec_from_file_location(
-    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
-tree = importlib.util.module_from_spec(_module_source)
-_module_source.loader.exec_module(tree)
-walk, pump, key, grab, press = tree.walk, tree.pump, tree.key, tree.grab, tree.press
+import quorvel_session as session  # noqa: E402
+walk, pump, key, grab, press = session.walk, session.pump, session.key, session.grab, session.press
 
 DIALOG = Atspi.Role.DIALOG
 BUTTON = Atspi.Role.PUSH_BUTTON
@@ -128,7 +124,7 @@ class Lite:
     def __init__(self, accessible, role, name, states):
         self.accessible, self.role, self.name, self.states = accessible, role, name, states
         self.enabled = states.contains(Atspi.StateType.ENABLED)
-        self.path = tree.path_of(accessible)
+        self.path = session.path_of(accessible)
 
 
 def lite_walk(accessible, depth=0):
@@ -203,7 +199,7 @@ class Sweep:
             try:
                 if window.get_state_set().contains(Atspi.StateType.SHOWING) and window.get_name() not in (
                         "Quorvel", "Quorvel 启动器"):
-                    found.append(tree.path_of(window))
+                    found.append(session.path_of(window))
             except GLib.Error:
                 pass
         return found
@@ -237,19 +233,19 @@ class Sweep:
         """Gives `node` the keyboard: through the screen reader's focus request, or where the element offers none
         (the navigation items, the tabs), by Shift+Tab from the nearest control that does, as a keyboard user
         walks to it."""
-        tree.activate_window("Quorvel")
+        session.activate_window("Quorvel")
         try:
             actions = node.accessible.get_action_iface()
             names = [actions.get_action_name(i) for i in range(actions.get_n_actions())] if actions else []
         except GLib.Error:
             return False
         if "SetFocus" in names:
-            return grab(node) and tree.focused_within(node, BOUND)
+            return grab(node) and session.focused_within(node, BOUND)
         anchors = [other for other in walk(self.workbench) if "SetFocus" in other.actions and other.enabled]
-        if not anchors or not grab(anchors[0]) or not tree.focused_within(anchors[0], BOUND):
+        if not anchors or not grab(anchors[0]) or not session.focused_within(anchors[0], BOUND):
             return False
         for step in ("shift+Tab", "Tab"):
-            if not grab(anchors[0]) or not tree.focused_within(anchors[0], BOUND):
+            if not grab(anchors[0]) or not session.focused_within(anchors[0], BOUND):
                 return False
             for _ in range(40):
                 self.program.focused.clear()
@@ -296,14 +292,8 @@ class Sweep:
     @staticmethod
     def extents(node):
         """The element's rectangle on the screen (x, y, width, height), or None once it is gone."""
-        try:
-            component = node.accessible.get_component_iface()
-            if component is None:
-                return None
-            box = component.get_extents(Atspi.CoordType.SCREEN)
-        except GLib.Error:
-            return None
-        return box.x, box.y, box.width, box.height
+        box = session.screen_box(node)
+        return (box.x, box.y, box.width, box.height) if box is not None else None
 
     def focused_now(self):
         """The element with the keyboard now, in the main window or a pop-up of the program, or None."""
@@ -353,7 +343,7 @@ class Sweep:
             return "nothing has the keyboard"
         node, window = found
         said = self.where(node, window)
-        if not tree.SPOKEN.search(node.name):
+        if not session.SPOKEN.search(node.name):
             return f"it lands on an unnamed element: {said}"
         box, frame = self.extents(node), self.extents(Lite(window, None, "", window.get_state_set()))
         if box is None or frame is None:
@@ -435,7 +425,7 @@ class Sweep:
         backs = [node for node in focusable if node.enabled and node.role == BUTTON and
                  node.name.startswith("返回") and node.name != "返回首页"]
         frame = self.extents(Lite(self.workbench, None, "", self.workbench.get_state_set()))
-        tree.activate_window("Quorvel")
+        session.activate_window("Quorvel")
         stops = []
         faults = []
         for _ in range(min(160, len(focusable) + 12)):
@@ -449,7 +439,7 @@ class Sweep:
                 box = source.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
                 return box.x, box.y, box.width, box.height
             try:
-                path, name, role = tree.path_of(source), source.get_name() or "", source.get_role()
+                path, name, role = session.path_of(source), source.get_name() or "", source.get_role()
                 box = read()
                 if frame and not self.inside_frame(box, frame):
                     # A view that scrolls to the focus in steps shows it a moment later.
@@ -530,7 +520,7 @@ class Sweep:
                 continue
             try:
                 holder = node.accessible.get_parent() if node.role == BUTTON else None
-                node.list_path = tree.path_of(holder) if holder is not None else ""
+                node.list_path = session.path_of(holder) if holder is not None else ""
                 if node.role in ROW_ROLES or (holder is not None and holder.get_role() in LIST_ROLES):
                     found.append(node)
             except GLib.Error:
@@ -660,7 +650,7 @@ class Sweep:
         for step in steps:
             if not press(self.nodes(), step):
                 return False
-            tree.settle(self.workbench, 0.3)
+            session.settle(self.workbench, 0.3)
         return True
 
     def navigate(self, page):
@@ -689,7 +679,7 @@ class Sweep:
         if not suffix_done():
             press([item], item.name, item.role)
             self.wait(suffix_done)
-        tree.settle(self.workbench, 0.4)
+        session.settle(self.workbench, 0.4)
         return bool(suffix_done())
 
     def judge_return(self, view, item, kind, reacted):
@@ -765,27 +755,10 @@ class Sweep:
                 self.header_triggers.add(trigger.name)
             self.judge_popup(view, trigger.name, trigger.role, still_there)
 
-    def click(self, node):
-        try:
-            component = node.accessible.get_component_iface()
-            # An element made anew since it was found (a page remaking a card) has no component left: the caller
-            # finds it again.
-            if component is None:
-                return False
-            extents = component.get_extents(Atspi.CoordType.SCREEN)
-        except GLib.Error:
-            return False
-        if extents.width <= 0 or extents.height <= 0:
-            return False
-        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-        # No --sync: it waits for a motion, and a pointer already there never moves.
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=False)
-        return True
-
     def open_popup(self, name, role, before):
         """Clicks the trigger named `name` until a pop-up shows: found anew for each try, since a page may make its
         controls anew while the pointer goes to one."""
-        tree.activate_window("Quorvel")
+        session.activate_window("Quorvel")
         for _ in range(3):
             trigger = self.find(name, {role})
             if trigger is None:
@@ -793,9 +766,9 @@ class Sweep:
             # The focus brings a trigger below the fold into view before the pointer goes to it.
             if "SetFocus" in self.actions(trigger):
                 grab(trigger)
-                tree.focused_within(trigger, BOUND)
+                session.focused_within(trigger, BOUND)
                 trigger = self.find(name, {role}) or trigger
-            if self.click(trigger):
+            if session.click(trigger):
                 shown = self.wait(lambda: [path for path in self.popups() if path not in before], BOUND)
                 if shown:
                     return shown
@@ -825,7 +798,7 @@ class Sweep:
             self.row(view, name, "a pop-up trigger clicked twice", "NOT JUDGED", "the pop-up does not open again")
             return
         trigger = self.find(name, {role})
-        if trigger is None or not self.click(trigger):
+        if trigger is None or not session.click(trigger):
             self.row(view, name, "a pop-up trigger clicked twice", "NOT JUDGED", "the trigger is gone once open")
             key("Escape")
             return
@@ -932,7 +905,7 @@ class Sweep:
         if dialog is None:
             print(f"  (no dialog {entry['name']!r}; dialogs {[node.name for node in self.dialogs()]})", flush=True)
         else:
-            tree.settle(dialog.accessible, 0.2)
+            session.settle(dialog.accessible, 0.2)
         return dialog
 
     def sweep_dialog(self, entry):
@@ -1249,7 +1222,7 @@ class Sweep:
         view = "私密空间 · 已解锁"
         if not self.reset() or not self.navigate("私密空间"):
             return
-        problems = tree.fill_private_space(self.program, self.workbench)
+        problems = session.fill_private_space(self.program, self.workbench)
         fields = self.search_fields(self.workbench)
         if not fields:
             self.row(view, "搜索标题", "Escape in a search field with text", "NOT JUDGED",
@@ -1338,7 +1311,7 @@ class Sweep:
                      "choosing 自选目录 shows no scope to save")
             return
         self.walked_view(view)
-        tree.settle(self.workbench, 0.3)
+        session.settle(self.workbench, 0.3)
         self.judge_tab_order(view)
         self.row(view, "移除位置", "Tab goes through the view top to bottom, each stop in view", "NOT JUDGED",
                  "a folder tile and its remove button show only once a location is added, through the system's "
@@ -1369,17 +1342,8 @@ class Sweep:
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    tree.write_fixture(os.environ["HOME"])
-    Atspi.init()
-    Atspi.set_timeout(25000, 60000)
-    program = tree.Program(sys.argv[1])
     sweep = None
-    try:
-        workbench = program.window("Quorvel")
-        tree.settle(workbench)
+    with session.accessibility_bus(fixture=True), session.running(sys.argv[1], settle_for=1.0) as (program, workbench):
         sweep = Sweep(program, workbench)
         only = [name for name in os.environ.get("KEYBOARD_SWEEP_PAGES", "").split(",") if name]
         for page in PAGES:
@@ -1409,10 +1373,6 @@ def main():
             sweep.judge_live_focus("设备状态", "CPU 使用率卡片")
         if not only or "设置" in only or "设置:分页" in only:
             sweep.sweep_settings()
-    finally:
-        program.end()
-        bus.terminate()
-        bus.wait()
     rows = sweep.rows if sweep else []
     print("walked:", "；".join(sweep.walked if sweep else []))
     failed = [row for row in rows if row[3] == "FAIL"]

@@ -10,9 +10,7 @@ a search: close the dialog, leave the page, or (where nothing takes it) nothing 
 Usage: search-escape-check.py PROGRAM
 """
 
-import importlib.util
 import os
-import subprocess
 import sys
 import time
 
@@ -21,36 +19,19 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-_spec = importlib.util.spec_from_file_location(
-    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
-tree = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tree)
+import quorvel_session as session  # noqa: E402
 
 FIELD_ROLES = {Atspi.Role.ENTRY, Atspi.Role.TEXT}
-
-
-def shown(workbench, name, roles=None):
-    """The shown elements named `name` (of one of `roles`, when given)."""
-    return [node for node in tree.walk(workbench) if node.name == name and (roles is None or node.role in roles)]
-
-
-def wait_shown(workbench, name, roles=None, seconds=15.0):
-    deadline = time.monotonic() + seconds
-    while True:
-        found = shown(workbench, name, roles)
-        if found or time.monotonic() > deadline:
-            return found
-        tree.pump(0.2)
 
 
 def wait_gone(workbench, name, roles=None, seconds=10.0):
     deadline = time.monotonic() + seconds
     while True:
-        if not shown(workbench, name, roles):
+        if not session.named(workbench, name, roles):
             return True
         if time.monotonic() > deadline:
             return False
-        tree.pump(0.2)
+        session.pump(0.2)
 
 
 def field_text(node):
@@ -68,25 +49,25 @@ def wait_text(node, wanted, seconds=8.0):
         typed = field_text(node)
         if typed == wanted or time.monotonic() > deadline:
             return typed
-        tree.pump(0.05)
+        session.pump(0.05)
 
 
 def press_button(workbench, name, role=Atspi.Role.PUSH_BUTTON, seconds=15.0):
     """Presses the button `name` once it shows."""
-    found = wait_shown(workbench, name, {role}, seconds)
-    return bool(found) and tree.press(found, name, role)
+    found = session.wait_named(workbench, name, {role}, seconds)
+    return bool(found) and session.press(found, name, role)
 
 
 def go_to_page(workbench, page):
-    nodes = tree.walk(workbench)
-    current = [node for node in nodes if node.name == page + "，当前页面" and node.role in tree.BUTTON_ROLES]
-    pressed = tree.press(nodes, page) or (current and tree.press(current, current[0].name))
-    tree.settle(workbench, 0.8)
+    nodes = session.walk(workbench)
+    current = [node for node in nodes if node.name == page + "，当前页面" and node.role in session.BUTTON_ROLES]
+    pressed = session.press(nodes, page) or (current and session.press(current, current[0].name))
+    session.settle(workbench, 0.8)
     return pressed
 
 
 def dialog_shown(name):
-    return lambda workbench: bool(shown(workbench, name, {Atspi.Role.DIALOG}))
+    return lambda workbench: bool(session.named(workbench, name, {Atspi.Role.DIALOG}))
 
 
 def dialog_gone(name):
@@ -94,11 +75,11 @@ def dialog_gone(name):
 
 
 def button_shown(name):
-    return lambda workbench: bool(shown(workbench, name, tree.BUTTON_ROLES))
+    return lambda workbench: bool(session.named(workbench, name, session.BUTTON_ROLES))
 
 
 def button_gone(name):
-    return lambda workbench: wait_gone(workbench, name, tree.BUTTON_ROLES)
+    return lambda workbench: wait_gone(workbench, name, session.BUTTON_ROLES)
 
 
 # --- the routes, from wherever the previous case left the window ---
@@ -106,9 +87,9 @@ def button_gone(name):
 def open_weather(program, workbench):
     if not go_to_page(workbench, "首页"):
         return False
-    openers = [node for node in tree.walk(workbench) if node.description.endswith("，点击设置日期与城市")
-               and node.role in tree.BUTTON_ROLES]
-    return bool(openers) and tree.press(openers, openers[0].name)
+    openers = [node for node in session.walk(workbench) if node.description.endswith("，点击设置日期与城市")
+               and node.role in session.BUTTON_ROLES]
+    return bool(openers) and session.press(openers, openers[0].name)
 
 
 def open_all_reminders(program, workbench):
@@ -121,7 +102,7 @@ def open_binding_editor(program, workbench):
 
 
 def close_binding_manager(program, workbench):
-    tree.press(tree.walk(workbench), "完成")
+    session.press(session.walk(workbench), "完成")
     wait_gone(workbench, "按键绑定", {Atspi.Role.DIALOG})
 
 
@@ -134,24 +115,24 @@ def open_cleaning_results(program, workbench):
         return False
     # Back on the start page first when an earlier case left a sub-page showing.
     for back in ("返回空间清理", "返回扫描设置"):
-        if shown(workbench, back, tree.BUTTON_ROLES):
-            tree.press(tree.walk(workbench), back)
-            tree.settle(workbench, 0.5)
-    return press_button(workbench, "开始扫描") and bool(wait_shown(workbench, "返回扫描设置", tree.BUTTON_ROLES, 60))
+        if session.named(workbench, back, session.BUTTON_ROLES):
+            session.press(session.walk(workbench), back)
+            session.settle(workbench, 0.5)
+    return press_button(workbench, "开始扫描") and bool(session.wait_named(workbench, "返回扫描设置", session.BUTTON_ROLES, 60))
 
 
 def open_processes(program, workbench):
     return (go_to_page(workbench, "设备状态") and press_button(workbench, "活跃进程卡片")
-            and bool(wait_shown(workbench, "按PID排序", tree.BUTTON_ROLES, 15)))
+            and bool(session.wait_named(workbench, "按PID排序", session.BUTTON_ROLES, 15)))
 
 
 def open_private_space(program, workbench):
     if not go_to_page(workbench, "私密空间"):
         return False
-    problems = tree.fill_private_space(program, workbench)
+    problems = session.fill_private_space(program, workbench)
     if problems:
         print("\n".join(f"  set-up: {problem}" for problem in problems))
-    return bool(wait_shown(workbench, "搜索标题", FIELD_ROLES, 30))
+    return bool(session.wait_named(workbench, "搜索标题", FIELD_ROLES, 30))
 
 
 class Case:
@@ -187,35 +168,35 @@ CASES = [
 
 def run_case(program, workbench, case):
     """The problems met in one case."""
-    tree.activate_window("Quorvel")
+    session.activate_window("Quorvel")
     if not case.route(program, workbench):
         return ["the route to the field failed"]
-    found = wait_shown(workbench, case.field, FIELD_ROLES)
+    found = session.wait_named(workbench, case.field, FIELD_ROLES)
     if not found:
         return [f"no field named {case.field!r} shows (an unnamed field is not found by a screen reader either)"]
     field = found[0]
-    tree.activate_window("Quorvel")
-    if not tree.grab(field) or not tree.focused_within(field, 5.0):
+    session.activate_window("Quorvel")
+    if not session.grab(field) or not session.focused_within(field, 5.0):
         return ["the field takes no keyboard focus"]
-    tree.pump(0.2)
-    tree.type_into(field, case.query)
+    session.pump(0.2)
+    session.type_into(field, case.query)
     if wait_text(field, case.query) != case.query:
         return [f"typed {case.query!r}, the field reads {field_text(field)!r}"]
     problems = []
-    tree.key("Escape")
+    session.key("Escape")
     after = wait_text(field, "")
     if after is None:
         problems.append("Escape with a query took the field away")
     elif after != "":
         problems.append(f"Escape left the query: the field reads {after!r}")
-    tree.pump(0.5)
+    session.pump(0.5)
     if not case.kept(workbench):
         problems.append("Escape with a query closed the dialog or left the page")
         return problems
     if problems:
         return problems
     if case.second is not None:
-        tree.key("Escape")
+        session.key("Escape")
         if not case.second(workbench):
             problems.append("a second Escape on the empty field did not close the dialog or leave the page")
     if case.after is not None:
@@ -226,17 +207,9 @@ def run_case(program, workbench, case):
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    Atspi.init()
-    Atspi.set_timeout(25000, 60000)
-    program = tree.Program(sys.argv[1])
     only = [name for name in os.environ.get("SEARCH_ESCAPE_CASES", "").split(",") if name]
     failures = []
-    try:
-        workbench = program.window("Quorvel")
-        tree.settle(workbench, 1.0)
+    with session.accessibility_bus(), session.running(sys.argv[1], settle_for=1.0) as (program, workbench):
         for case in CASES:
             if only and not any(part in case.name for part in only):
                 continue
@@ -247,16 +220,11 @@ def main():
                 print(f"     {problem}")
             # A case that failed may leave a dialog open: the next one starts without it.
             for _ in range(3):
-                if not [node for node in tree.walk(workbench) if node.role == Atspi.Role.DIALOG]:
+                if not [node for node in session.walk(workbench) if node.role == Atspi.Role.DIALOG]:
                     break
-                tree.key("Escape")
-                tree.pump(0.5)
-    finally:
-        program.end()
-        bus.terminate()
-        bus.wait()
-    print(f"search-escape-check: {len(failures)} problems")
-    return 1 if failures else 0
+                session.key("Escape")
+                session.pump(0.5)
+    return session.report(failures, told=True)
 
 
 if __name__ == "__main__":

@@ -12,9 +12,7 @@ belongs, then a typed change: "保存失败…" and 重试保存; with the file 
 Usage: vault-first-focus-check.py PROGRAM
 """
 
-import importlib.util
 import os
-import subprocess
 import sys
 import time
 
@@ -23,43 +21,16 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-_spec = importlib.util.spec_from_file_location(
-    "atspi_tree_check", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-tree-check.py"))
-tree = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tree)
+import quorvel_session as session  # noqa: E402
 
-PASSWORD = tree.VAULT_PASSWORD
+PASSWORD = session.VAULT_PASSWORD
 FIELD_ROLES = {Atspi.Role.ENTRY, Atspi.Role.TEXT}
 # A bound on each wait: reached only when the program does not answer as it should, never on the passing path.
 BOUND = 30.0
 
 
-def shown(workbench, name, roles=None):
-    return [node for node in tree.walk(workbench) if node.name == name and (roles is None or node.role in roles)]
-
-
 def wait_shown(workbench, name, roles=None, seconds=BOUND):
-    deadline = time.monotonic() + seconds
-    while True:
-        found = shown(workbench, name, roles)
-        if found or time.monotonic() > deadline:
-            return found
-        tree.pump(0.2)
-
-
-def click(node):
-    """A click of the pointer's left button on the middle of `node`, through the X server."""
-    try:
-        component = node.accessible.get_component_iface()
-        extents = component.get_extents(Atspi.CoordType.SCREEN) if component is not None else None
-    except GLib.Error:
-        return False
-    if extents is None or extents.width <= 0 or extents.height <= 0:
-        return False
-    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-    # No --sync: it waits for a motion, and a pointer already there never moves.
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=False)
-    return True
+    return session.wait_named(workbench, name, roles, seconds)
 
 
 def x_of(node):
@@ -77,7 +48,7 @@ def focused(node):
 
 
 def focused_name(workbench):
-    for node in tree.walk(workbench):
+    for node in session.walk(workbench):
         if node.states.contains(Atspi.StateType.FOCUSED):
             return node.label()
     return "nothing"
@@ -86,7 +57,7 @@ def focused_name(workbench):
 def empty_state_new_text(workbench):
     """The empty state's "新建文本": of the two controls of that name (the sidebar's plus is the other), the one in
     the detail pane, right of the sidebar."""
-    found = wait_shown(workbench, "新建文本", tree.BUTTON_ROLES)
+    found = wait_shown(workbench, "新建文本", session.BUTTON_ROLES)
     return max(found, key=x_of) if len(found) == 2 else None
 
 
@@ -95,30 +66,24 @@ def lands_on(workbench, node, seconds=10.0):
     while not focused(node):
         if time.monotonic() > deadline:
             return False
-        tree.pump(0.1)
+        session.pump(0.1)
     return True
-
-
-def type_text(text):
-    sender = subprocess.Popen(["xdotool", "type", "--delay", "20", text])
-    while sender.poll() is None:
-        tree.pump(0.01)
 
 
 def lock_and_unlock(workbench):
     """锁定 by the pointer, then the password typed into the locked card's field and Return; None when it unlocked."""
-    lock = wait_shown(workbench, "锁定", tree.BUTTON_ROLES)
-    if not lock or not click(lock[0]):
+    lock = wait_shown(workbench, "锁定", session.BUTTON_ROLES)
+    if not lock or not session.click(lock[0]):
         return "the unlocked space shows no 锁定"
     field = wait_shown(workbench, "私密空间密码")
     if not field:
         return "the locked space shows no password field"
     if not lands_on(workbench, field[0]):
-        click(field[0])
+        session.click(field[0])
         if not lands_on(workbench, field[0]):
             return "the password field takes no focus"
-    type_text(PASSWORD)
-    tree.key("Return")
+    session.type_text(PASSWORD)
+    session.key("Return")
     if not wait_shown(workbench, "搜索标题", FIELD_ROLES):
         return "Return with the password does not unlock the space"
     return None
@@ -126,30 +91,30 @@ def lock_and_unlock(workbench):
 
 def run(program, workbench):
     problems = []
-    tree.activate_window("Quorvel")
-    item = wait_shown(workbench, "私密空间", tree.BUTTON_ROLES)
-    if not item or not click(item[0]):
+    session.activate_window("Quorvel")
+    item = wait_shown(workbench, "私密空间", session.BUTTON_ROLES)
+    if not item or not session.click(item[0]):
         return ["the start page shows no 私密空间"]
-    opener = wait_shown(workbench, "设置独立密码", tree.BUTTON_ROLES)
-    if not opener or not click(opener[0]):
+    opener = wait_shown(workbench, "设置独立密码", session.BUTTON_ROLES)
+    if not opener or not session.click(opener[0]):
         return ["the private space offers no 设置独立密码"]
     if not wait_shown(workbench, "建立独立密码", {Atspi.Role.DIALOG}):
         return ["设置独立密码 opens no 建立独立密码 dialog"]
     fields = []
     deadline = time.monotonic() + BOUND
     while len(fields) < 2 and time.monotonic() < deadline:
-        fields = [node for node in tree.walk(workbench) if node.role == Atspi.Role.PASSWORD_TEXT and node.enabled]
-        tree.pump(0.2)
+        fields = [node for node in session.walk(workbench) if node.role == Atspi.Role.PASSWORD_TEXT and node.enabled]
+        session.pump(0.2)
     if len(fields) < 2:
         return [f"the set-up dialog shows {len(fields)} password fields"]
     if not lands_on(workbench, fields[0]):
         return [f"the set-up dialog opens with the keyboard on {focused_name(workbench)}, not on its first field"]
-    type_text(PASSWORD)
-    tree.key("Tab")
+    session.type_text(PASSWORD)
+    session.key("Tab")
     if not lands_on(workbench, fields[1]):
         return [f"Tab from the password goes to {focused_name(workbench)}, not to its confirmation"]
-    type_text(PASSWORD)
-    tree.key("Return")
+    session.type_text(PASSWORD)
+    session.key("Return")
     if not wait_shown(workbench, "新建你的第一条文本"):
         return ["Return in the confirmation does not open the new space"]
     new_text = empty_state_new_text(workbench)
@@ -167,20 +132,20 @@ def run(program, workbench):
     if not lands_on(workbench, new_text):
         problems.append(f"unlocking the empty space starts the keyboard on {focused_name(workbench)}, "
                         "not on 新建文本")
-        click(new_text)
+        session.click(new_text)
     else:
-        tree.key("Return")
+        session.key("Return")
     title = []
     deadline = time.monotonic() + BOUND
     while not title and time.monotonic() < deadline:
-        title = [node for node in tree.walk(workbench) if node.editable and node.name == "标题"]
-        tree.pump(0.2)
+        title = [node for node in session.walk(workbench) if node.editable and node.name == "标题"]
+        session.pump(0.2)
     if not title:
         return problems + ["新建文本 makes no text with a field named 标题"]
     if not lands_on(workbench, title[0]):
         return problems + [f"a new text puts the keyboard on {focused_name(workbench)}, not on its title"]
-    type_text("bank card")
-    if not tree.wait_for_name(workbench, "bank card", 10):
+    session.type_text("bank card")
+    if not session.wait_for_name(workbench, "bank card", 10):
         return problems + ["the typed title never reaches the list"]
 
     failure = lock_and_unlock(workbench)
@@ -195,24 +160,24 @@ def run(program, workbench):
 
 def press_by_keys(workbench, node, key="Return"):
     """Gives `node` the keyboard as a screen reader moves to it and presses `key` through the X server."""
-    tree.activate_window("Quorvel")
-    if not tree.grab(node) or not lands_on(workbench, node):
+    session.activate_window("Quorvel")
+    if not session.grab(node) or not lands_on(workbench, node):
         return False
-    tree.key(key)
+    session.key(key)
     return True
 
 
 def protection_and_back(workbench):
     """Return on 保护与备份, then Escape on the page it opens: the keyboard is back on 保护与备份."""
-    opener = wait_shown(workbench, "保护与备份", tree.BUTTON_ROLES)
+    opener = wait_shown(workbench, "保护与备份", session.BUTTON_ROLES)
     if not opener or not press_by_keys(workbench, opener[0]):
         return ["the unlocked space shows no 保护与备份 to press"]
     if not wait_shown(workbench, "设置锁定规则，保留可恢复的加密备份"):
         return ["Return on 保护与备份 opens no protection page"]
-    tree.key("Escape")
+    session.key("Escape")
     if not wait_shown(workbench, "搜索标题", FIELD_ROLES):
         return ["Escape on the protection page does not go back to the space"]
-    opener = wait_shown(workbench, "保护与备份", tree.BUTTON_ROLES)
+    opener = wait_shown(workbench, "保护与备份", session.BUTTON_ROLES)
     if not opener or not lands_on(workbench, opener[0], 5.0):
         return [f"Escape on the protection page leaves the keyboard on {focused_name(workbench)}, not on 保护与备份"]
     return []
@@ -228,33 +193,33 @@ def retried_save(workbench):
     os.replace(stored, stored + ".aside")
     os.mkdir(stored)
     try:
-        title = wait_shown(workbench, "bank card", tree.BUTTON_ROLES | {Atspi.Role.LIST_ITEM})
-        fields = [node for node in tree.walk(workbench) if node.editable and node.name == "标题"]
+        title = wait_shown(workbench, "bank card", session.BUTTON_ROLES | {Atspi.Role.LIST_ITEM})
+        fields = [node for node in session.walk(workbench) if node.editable and node.name == "标题"]
         if not fields and title:
-            click(title[0])
+            session.click(title[0])
             fields = wait_shown(workbench, "标题")
             fields = [node for node in fields if node.editable]
         if not fields or not press_by_keys(workbench, fields[0], "End"):
             return ["the text's title field takes no keyboard"]
-        type_text(" two")
-        retry = wait_shown(workbench, "重试保存", tree.BUTTON_ROLES)
+        session.type_text(" two")
+        retry = wait_shown(workbench, "重试保存", session.BUTTON_ROLES)
         if not retry:
             return ["a save into a folder tells no failure with 重试保存"]
     finally:
         os.rmdir(stored)
         os.replace(stored + ".aside", stored)
     before = os.stat(stored).st_mtime_ns
-    if not click(retry[0]):
+    if not session.click(retry[0]):
         return ["重试保存 takes no click"]
     deadline = time.monotonic() + BOUND
     while os.stat(stored).st_mtime_ns == before and time.monotonic() < deadline:
-        tree.pump(0.2)
+        session.pump(0.2)
     if os.stat(stored).st_mtime_ns == before:
         return ["重试保存 writes nothing once the file is back"]
     deadline = time.monotonic() + 10
-    while shown(workbench, "重试保存", tree.BUTTON_ROLES) and time.monotonic() < deadline:
-        tree.pump(0.2)
-    if shown(workbench, "重试保存", tree.BUTTON_ROLES):
+    while session.named(workbench, "重试保存", session.BUTTON_ROLES) and time.monotonic() < deadline:
+        session.pump(0.2)
+    if session.named(workbench, "重试保存", session.BUTTON_ROLES):
         return ["after a retried save that wrote the file the page still shows the failure and 重试保存"]
     return []
 
@@ -262,24 +227,9 @@ def retried_save(workbench):
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    Atspi.init()
-    Atspi.set_timeout(25000, 60000)
-    program = tree.Program(sys.argv[1])
-    try:
-        workbench = program.window("Quorvel")
-        tree.settle(workbench, 1.0)
+    with session.accessibility_bus(), session.running(sys.argv[1], settle_for=1.0) as (program, workbench):
         problems = run(program, workbench)
-    finally:
-        program.end()
-        bus.terminate()
-        bus.wait()
-    for problem in problems:
-        print(f"FAIL {problem}")
-    print(f"vault-first-focus-check: {len(problems)} problems")
-    return 1 if problems else 0
+    return session.report(problems)
 
 
 if __name__ == "__main__":
