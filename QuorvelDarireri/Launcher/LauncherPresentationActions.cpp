@@ -166,7 +166,7 @@ void LauncherPresentationActions::placePanel(bool recenter)
         const std::optional<QRect> area = screen != nullptr ? std::optional(screen->availableGeometry()) : pointerArea;
         if (!area)
             return;
-        panel->setFrame(*area);
+        panel->coverScreen(*area);
         m_state.setLastSize(QSizeF(area->size()));
         return;
     }

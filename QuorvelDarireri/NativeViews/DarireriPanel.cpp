@@ -73,6 +73,22 @@ void DarireriPanel::becomeLauncherWindow()
 
 void DarireriPanel::setFrame(const QRect &frame)
 {
+    // Out of full screen first: the compositor then puts the window back where it floated before, at the size it
+    // had there, which the fixed size below agrees with.
+    if (coversOutput())
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    applyFixedFrame(frame);
+}
+
+void DarireriPanel::coverScreen(const QRect &area)
+{
+    applyFixedFrame(area);
+    if (WorkbenchPopupWindow::usesPlatformPopups() && !coversOutput())
+        setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+void DarireriPanel::applyFixedFrame(const QRect &frame)
+{
     // The panel has the size its owner gives it and no other: a tiling window manager or compositor floats a
     // window whose minimum and maximum size are equal (sway, i3) instead of tiling it into a part of the screen.
     setFixedSize(frame.size());
@@ -144,6 +160,16 @@ bool DarireriPanel::eventFilter(QObject *watched, QEvent *event)
         m_processingMarkedKey = false;
         m_dispatchingKey = false;
         return true;
+    }
+    if (event->type() == QEvent::WindowStateChange && watched == windowHandle() && event->spontaneous() &&
+        WorkbenchPopupWindow::usesPlatformPopups()) {
+        // The compositor took the panel into full screen or out of it at the size the panel already has, so no
+        // frame of a new size follows. Sway waits for a frame answering its change before it goes on: without one
+        // it holds the program's windows until its timeout, and a window shown meanwhile (the panel shown again
+        // after a quick hide) never gets the compositor's go-ahead for its next frame. Drawn now, the frame goes.
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() ^ windowHandle()->windowStates()).testFlag(Qt::WindowFullScreen))
+            repaint();
     }
     if (event->type() == QEvent::InputMethod && watched->isWidgetType()) {
         const auto *input = static_cast<QInputMethodEvent *>(event);

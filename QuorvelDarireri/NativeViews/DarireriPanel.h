@@ -42,8 +42,15 @@ public:
     void becomeLauncherWindow();
 
     /// Sets the panel's frame and fixes its size to the frame's (its minimum and maximum size), so that a tiling
-    /// compositor floats it whole.
+    /// compositor floats it whole. A panel that covered its screen comes back as a window of its own.
     void setFrame(const QRect &frame);
+    /// Makes the panel cover `area`, the free area of its screen, fixed at its size as `setFrame` fixes it. Where
+    /// the compositor places top-levels (Wayland) the panel asks to be full screen as well: a compositor keeps a
+    /// window that grows where it stood (sway keeps its corner), so a panel of the output's size would hang off the
+    /// output, while a full-screen one is laid over its output whole.
+    void coverScreen(const QRect &area);
+    /// Whether the panel asked the compositor to lay it over its output (`coverScreen`, Wayland only).
+    bool coversOutput() const { return windowState().testFlag(Qt::WindowFullScreen); }
 
     bool processingMarkedKey() const { return m_processingMarkedKey; }
     bool dispatchingKey() const { return m_dispatchingKey; }
@@ -87,6 +94,7 @@ protected:
 
 private:
     void watchFocusWidget(QWidget *now);
+    void applyFixedFrame(const QRect &frame);
 
     bool m_processingMarkedKey = false;
     bool m_dispatchingKey = false;

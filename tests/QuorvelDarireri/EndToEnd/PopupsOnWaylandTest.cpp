@@ -20,6 +20,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerTesting.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/Support/PresentedFrames.h"
@@ -509,6 +510,96 @@ TEST_F(LauncherPanelOnWayland, ThePanelHasOneFixedSizeInEitherModeAndNoParent)
     controller->presentationActions().toggleExpanded();
     settle();
     EXPECT_TRUE(fixedAt(*panel(), QSize(1080, 560)));
+}
+
+TEST_F(LauncherPanelOnWayland, TheFullScreenLauncherLiesWholeOnItsOutputWithTheButtonThatShrinksIt)
+{
+    // From the compositor's side: the panel floats centred on an output smaller than the full-screen launcher's
+    // design width, and full screen it must cover that output, not grow from the corner it floated at.
+    const QString title = QStringLiteral("Quorvel 启动器");
+    const QRect output = panel()->screen()->geometry();
+    std::optional<SwayView> view;
+    const auto swayHas = [&](const std::function<bool(const SwayView &)> &placed) {
+        return serveUntil([&] {
+            view = swayView(title);
+            return view && placed(*view);
+        });
+    };
+    const auto fullScreenButton = [&] {
+        return panel()->findChild<ActionButton *>(QStringLiteral("darireri-full-screen"));
+    };
+    const auto pressFullScreenButton = [&] {
+        ActionButton *button = fullScreenButton();
+        ASSERT_TRUE(button) << "the bar has no full-screen button";
+        clickWindow(panel()->windowHandle(), inWindow(button, button->rect().center()));
+    };
+    const auto floatsOnTheOutput = [&](const SwayView &placed) {
+        return placed.floating && placed.rect.size() == QSize(1080, 560) && output.contains(placed.rect);
+    };
+    const auto coversTheOutput = [&](const SwayView &placed) {
+        return placed.rect == output && panel()->size() == output.size();
+    };
+    // The bar at the foot of the full-screen launcher, with the button that shrinks it, lies on the output.
+    const auto expectTheShrinkButtonOnTheOutput = [&] {
+        ActionButton *shrink = fullScreenButton();
+        ASSERT_TRUE(shrink && view) << "no full-screen button, or sway has no panel";
+        EXPECT_EQ(shrink->toolTip(), QStringLiteral("退出全屏"));
+        const QRect onOutput(view->rect.topLeft() + inWindow(shrink, QPoint(0, 0)), shrink->size());
+        EXPECT_TRUE(output.contains(onOutput)) << "the button that shrinks the launcher lies at " << describe(onOutput)
+                                               << ", off the output " << describe(output);
+    };
+    ASSERT_TRUE(swayHas(floatsOnTheOutput)) << "sway has the panel at " << describe(view ? view->rect : QRect());
+    const QRect floatingPlace = view->rect;
+
+    pressFullScreenButton();
+    ASSERT_TRUE(controller->isExpanded()) << "the button did not enter the full-screen launcher";
+    EXPECT_TRUE(swayHas(coversTheOutput))
+        << "sway has the full-screen launcher at " << describe(view ? view->rect : QRect()) << ", the output is at "
+        << describe(output);
+    expectTheShrinkButtonOnTheOutput();
+
+    pressFullScreenButton();
+    ASSERT_FALSE(controller->isExpanded()) << "the button did not leave the full-screen launcher";
+    EXPECT_TRUE(swayHas([&](const SwayView &placed) {
+        return floatsOnTheOutput(placed) && placed.rect == floatingPlace;
+    })) << "the panel floats at "
+        << describe(view ? view->rect : QRect()) << ", not back at " << describe(floatingPlace);
+
+    // Hidden and shown again in full screen, the panel is a new window of the compositor's: it covers the output from
+    // the start, and shrinks onto it.
+    pressFullScreenButton();
+    ASSERT_TRUE(controller->isExpanded());
+    ASSERT_TRUE(swayHas(coversTheOutput));
+    controller->presentationActions().hide(false);
+    // The keyboard leaves the hidden panel before it is called again, as it has left it by the time a user calls it.
+    ASSERT_TRUE(serveUntil([&] { return !swayView(title) && QGuiApplication::focusWindow() == nullptr; }))
+        << "sway still has the hidden panel, or the keyboard in it";
+    settle();
+    controller->show();
+    ASSERT_TRUE(serveUntil([&] { return exposed(*panel()) && panel()->isActiveWindow(); }))
+        << "the compositor never showed the panel again with the keyboard";
+    EXPECT_TRUE(swayHas(coversTheOutput))
+        << "shown again, sway has the full-screen launcher at " << describe(view ? view->rect : QRect());
+    expectTheShrinkButtonOnTheOutput();
+    pressFullScreenButton();
+    ASSERT_FALSE(controller->isExpanded());
+    EXPECT_TRUE(swayHas(floatsOnTheOutput))
+        << "shrunk, sway has the panel at " << describe(view ? view->rect : QRect());
+
+    // Full screen and back, then hidden at once (the hot key pressed again) while the compositor still settles the
+    // panel: the next window the program shows draws.
+    pressFullScreenButton();
+    ASSERT_TRUE(controller->isExpanded());
+    pressFullScreenButton();
+    ASSERT_FALSE(controller->isExpanded());
+    ASSERT_TRUE(TestSupport::waitForPresentedFrames(*panel()));
+    controller->presentationActions().hide(false);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("工作台"));
+    other.resize(600, 400);
+    other.show();
+    ASSERT_TRUE(serveUntil([&] { return exposed(other); })) << "the compositor never showed the other window";
+    EXPECT_TRUE(TestSupport::waitForPresentedFrames(other)) << "the compositor never let the other window draw";
 }
 
 TEST_F(LauncherPanelOnWayland, TheChooserOfAnUnboundKeyIsAPopupOfThePanelUnderItsKey)
