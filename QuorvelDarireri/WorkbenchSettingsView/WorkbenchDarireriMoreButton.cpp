@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QFontMetricsF>
@@ -98,7 +99,7 @@ void WorkbenchDarireriMoreButton::paintEvent(QPaintEvent *)
                            QRectF(chevronLeft, middle - moreButtonChevron / 2, moreButtonChevron, moreButtonChevron),
                            m_open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), palette.text());
 
-    if (hasFocus()) {
+    if (WorkbenchFocusRing::showsRing(this)) {
         painter.setPen(QPen(palette.accent(), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(-0.0, 0.75, -0.75, -0.75), 5, 5);

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -139,7 +140,7 @@ void WorkbenchShortcutTriggerButton::paintEvent(QPaintEvent *)
     painter.fillPath(shape, triggerButtonFaded(fill, enabled));
     painter.setPen(QPen(triggerButtonFaded(palette.border(), enabled), 1));
     painter.drawPath(shape);
-    if (hasFocus()) {
+    if (WorkbenchFocusRing::showsRing(this)) {
         QColor ring = palette.accent();
         ring.setAlphaF(0.7);
         QPainterPath inner;
