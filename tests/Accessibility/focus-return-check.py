@@ -315,7 +315,7 @@ def no_ring_between(first, second, place):
 
 
 def place_of(node):
-    found = extents(node) if node is not None else None
+    found = session.screen_box(node) if node is not None else None
     return (found.x, found.y, found.width, found.height) if found is not None and found.width > 0 else None
 
 
