@@ -44,6 +44,9 @@ packages=(
     # a Wayland desktop with a seat for the hot keys' test: sway (headless), a virtual keyboard that types (wtype),
     # and a client of its clipboard (wl-paste)
     sway wtype wl-clipboard
+    # GNOME's compositor for the tests on that desktop: mutter headless, whose remote-desktop service types and points
+    # on its seat
+    mutter
     trash-cli
     # the locale sources: the figures' test builds a German locale of its own with localedef
     locales

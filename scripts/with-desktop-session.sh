@@ -17,6 +17,11 @@
 # user when the session's user is root, which sway refuses), with one virtual keyboard held for the whole session,
 # so that windows get the keyboard focus and typed text (`wtype TEXT`); SWAYSOCK names its IPC socket (swaymsg) and
 # XDG_CURRENT_DESKTOP=sway is set as on a sway desktop. Its log goes to $XDG_RUNTIME_DIR/sway.log.
+# QUORVEL_SESSION_WAYLAND=mutter gives it GNOME's compositor with a seat instead: mutter headless with one virtual
+# monitor of 1440x900 and no XWayland, on the command's own session bus, where its remote-desktop service
+# (org.gnome.Mutter.RemoteDesktop) types and points on the seat; one remote-desktop session is held for the whole
+# session, so that the seat's keyboard and pointer do not come and go with each test's own. XDG_CURRENT_DESKTOP=GNOME
+# is set as on a GNOME desktop. Its log goes to $XDG_RUNTIME_DIR/mutter.log.
 # QUORVEL_SESSION_COMPOSITOR=1 also starts a compositing manager (xcompmgr) on the virtual X server, so that window
 # opacity and fades are real; the session fails when none takes the screen.
 set -euo pipefail
@@ -59,9 +64,9 @@ trap cleanup EXIT
 wayland_session=${QUORVEL_SESSION_WAYLAND:-}
 unset QUORVEL_SESSION_WAYLAND
 case "$wayland_session" in
-'' | 1 | sway) ;;
+'' | 1 | sway | mutter) ;;
 *)
-    echo "with-desktop-session: QUORVEL_SESSION_WAYLAND is 1 (weston) or sway, not '$wayland_session'" >&2
+    echo "with-desktop-session: QUORVEL_SESSION_WAYLAND is 1 (weston), sway or mutter, not '$wayland_session'" >&2
     exit 1
     ;;
 esac
@@ -274,6 +279,80 @@ CONFIG
 fi
 unset QUORVEL_SESSION_BUS_ISOLATED
 
+# Mutter serves the seat's input and its displays on the session bus, so it starts inside the command's own bus and
+# ends before it.
+run_in_mutter() {
+    local socket="quorvel-wayland-$$" mutter_pid= holder_pid= status=0
+    stop_mutter() {
+        if [ -n "$holder_pid" ]; then
+            kill "$holder_pid" 2>/dev/null || true
+            wait "$holder_pid" 2>/dev/null || true
+        fi
+        if [ -n "$mutter_pid" ]; then
+            kill "$mutter_pid" 2>/dev/null || true
+            wait "$mutter_pid" 2>/dev/null || true
+        fi
+    }
+    trap stop_mutter EXIT
+    # Its settings in memory: it reads the desktop's defaults and writes nothing into the runner's home.
+    GSETTINGS_BACKEND=memory mutter --headless --wayland --no-x11 --virtual-monitor 1440x900 \
+        --wayland-display="$socket" >"$XDG_RUNTIME_DIR/mutter.log" 2>&1 &
+    mutter_pid=$!
+    # The seat's input is there once mutter's remote desktop answers; a session of it, held until the end, keeps a
+    # keyboard and a pointer on the seat.
+    holder_ready="$XDG_RUNTIME_DIR/quorvel-seat-held"
+    /usr/bin/python3 - "$holder_ready" <<'HOLDER' &
+import sys, time
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+name, root = "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop"
+deadline = time.monotonic() + 30
+while True:
+    try:
+        session = bus.call_sync(name, root, name, "CreateSession", None, None, 0, 5000, None).unpack()[0]
+        bus.call_sync(name, session, name + ".Session", "Start", None, None, 0, 5000, None)
+        # Mutter makes a session's keyboard and pointer with its first key and motion: a Shift typed and a move by
+        # nothing, before any client is there.
+        for method, arguments in (("NotifyKeyboardKeycode", GLib.Variant("(ub)", (42, True))),
+                                  ("NotifyKeyboardKeycode", GLib.Variant("(ub)", (42, False))),
+                                  ("NotifyPointerMotionRelative", GLib.Variant("(dd)", (0.0, 0.0)))):
+            bus.call_sync(name, session, name + ".Session", method, arguments, None, 0, 5000, None)
+        break
+    except GLib.Error:
+        if time.monotonic() > deadline:
+            sys.exit(1)
+        time.sleep(0.05)
+open(sys.argv[1], "w").close()
+GLib.MainLoop().run()
+HOLDER
+    holder_pid=$!
+    for _ in $(seq 1 600); do
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ -e "$holder_ready" ] && break
+        kill -0 "$mutter_pid" 2>/dev/null && kill -0 "$holder_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ ! -S "$XDG_RUNTIME_DIR/$socket" ] || [ ! -e "$holder_ready" ]; then
+        echo "with-desktop-session: mutter did not start with a seat; its log:" >&2
+        cat "$XDG_RUNTIME_DIR/mutter.log" >&2
+        exit 1
+    fi
+    export WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    "$@" || status=$?
+    exit "$status"
+}
+
 status=0
-dbus-run-session "${bus_options[@]}" -- "$@" || status=$?
+if [ "$wayland_session" = mutter ]; then
+    if ! command -v mutter >/dev/null; then
+        echo "with-desktop-session: a mutter session was asked for and mutter is not installed" \
+            "(scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+    dbus-run-session "${bus_options[@]}" -- bash -c "$(declare -f run_in_mutter); run_in_mutter \"\$@\"" \
+        with-desktop-session "$@" || status=$?
+else
+    dbus-run-session "${bus_options[@]}" -- "$@" || status=$?
+fi
 exit "$status"

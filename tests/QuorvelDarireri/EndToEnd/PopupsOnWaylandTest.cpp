@@ -1,5 +1,6 @@
-// The launcher panel and the kit's pop-ups on a Wayland compositor with a seat (sway headless, see
-// QUORVEL_SESSION_WAYLAND in scripts/with-desktop-session.sh), where the compositor places every top-level: the
+// The launcher panel and the kit's pop-ups on a Wayland compositor with a seat (sway headless, and some again on
+// mutter headless: see QUORVEL_SESSION_WAYLAND in scripts/with-desktop-session.sh), where the compositor places
+// every top-level: the
 // panel has one fixed size (min = max), which tiling compositors float whole; the choice list, the content popup
 // and the launcher's editor cards are pop-ups of the window of their control (a `Qt::Popup` with that window as
 // transient parent, the compositor's xdg_popup), placed under their control relative to that window, and they take
@@ -25,12 +26,14 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/Support/PresentedFrames.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/WaylandSeat.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -113,12 +116,12 @@ QPoint inWindow(const QWidget *widget, QPoint point)
     return widget->mapTo(widget->window(), point);
 }
 
-/// Types one key on the seat's keyboard (wtype's virtual keyboard), as the compositor hands it to the window with
-/// the keyboard, and waits until `window` has it. Qt's Wayland platform makes a `Qt::Popup` the compositor's pop-up
-/// (an xdg_popup that takes the input while it is open) only once the program has had input from the seat, as it
-/// has had from the user's press or key before any pop-up of theirs opens; the tests' own presses are made in the
-/// program and never pass the compositor, and without this each pop-up would be a window of its own, between which
-/// the compositor moves the keyboard at its own pace.
+/// Types one key that does nothing on the seat's keyboard (see TestSupport::WaylandSeat), as the compositor hands it
+/// to the window with the keyboard, and waits until `window` has it. Qt's Wayland platform makes a `Qt::Popup` the
+/// compositor's pop-up (an xdg_popup that takes the input while it is open) only once the program has had input from
+/// the seat, as it has had from the user's press or key before any pop-up of theirs opens; the tests' own presses are
+/// made in the program and never pass the compositor, and without this each pop-up would be a window of its own,
+/// between which the compositor moves the keyboard at its own pace.
 bool typeOnTheSeat(QWindow *window)
 {
     class KeySeen : public QObject
@@ -129,17 +132,16 @@ bool typeOnTheSeat(QWindow *window)
     protected:
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F13)
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent *>(event)->key() == TestSupport::WaylandSeat::quietKey().key)
                 seen = true;
             return false;
         }
     };
     KeySeen key;
     window->installEventFilter(&key);
-    QProcess wtype;
-    wtype.start(QStringLiteral("wtype"), {QStringLiteral("-k"), QStringLiteral("F13")});
-    const bool typed = wtype.waitForFinished(30000) && wtype.exitStatus() == QProcess::NormalExit &&
-                       wtype.exitCode() == 0 && serveUntil([&] { return key.seen; });
+    const bool typed = TestSupport::WaylandSeat::shared().type(TestSupport::WaylandSeat::quietKey().name) &&
+                       serveUntil([&] { return key.seen; });
     window->removeEventFilter(&key);
     return typed;
 }
@@ -148,9 +150,7 @@ bool typeOnTheSeat(QWindow *window)
 bool typeKeyOnTheSeat(const char *key)
 {
     EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
-    QProcess wtype;
-    wtype.start(QStringLiteral("wtype"), {QStringLiteral("-k"), QString::fromLatin1(key)});
-    return wtype.waitForFinished(30000) && wtype.exitStatus() == QProcess::NormalExit && wtype.exitCode() == 0;
+    return TestSupport::WaylandSeat::shared().type(key);
 }
 
 /// A pop-up of `parent`: its own window type, `parent`'s window as its transient parent, and where it lies
@@ -820,6 +820,158 @@ TEST_F(LauncherPanelOnWayland, QuittingFromAnotherWindowWithAnUnsavedCardAsksOve
     EXPECT_FALSE(form->confirmation() && form->confirmation()->isVisible())
         << "the card came back asking to discard its edit";
     EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
+    host()->closeEditor(false);
+}
+
+/// The launcher of LauncherPanelOnWayland beside a window of the workbench's kind whose Ctrl+Q asks the launcher
+/// about its unsaved card, as the workbench's "退出 Quorvel" does, on a seat whose keyboard and pointer the tests
+/// move as a person does (mutter's).
+class LauncherPanelOnMutter : public LauncherPanelOnWayland
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestSupport::WaylandSeat::hasPointer())
+            << "This test moves the seat's pointer: run it through QUORVEL_SESSION_WAYLAND=mutter "
+               "scripts/with-desktop-session.sh";
+        LauncherPanelOnWayland::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        workbench = std::make_unique<QWidget>();
+        workbench->setWindowTitle(QStringLiteral("工作台"));
+        auto *quit = new QAction(QStringLiteral("退出 Quorvel"), workbench.get());
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        workbench->addAction(quit);
+        QObject::connect(quit, &QAction::triggered, workbench.get(), [this] {
+            ++questions;
+            // The question's answer: from its first answer, Tab goes to "继续编辑", and Return keeps editing.
+            QTimer::singleShot(0, [this] {
+                QDialog *box = nullptr;
+                serveUntil([&] {
+                    box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                    return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
+                });
+                if (!box)
+                    return;
+                // Mutter answers no frame of a window the workbench covers: the question's own frames are awaited.
+                EXPECT_TRUE(TestSupport::waitForPresentedFrames(*box));
+                EXPECT_TRUE(seat.type("Tab"));
+                EXPECT_TRUE(seat.type("Return"));
+                serveUntil([&] { return !box->isVisible(); });
+                if (box->isVisible())
+                    box->reject();
+            });
+            quitAnswers.push_back(controller->quitActions().resolveUnsavedChangesBeforeQuit());
+        });
+    }
+
+    void TearDown() override
+    {
+        // The workbench goes first: mutter answers no frame of the launcher while the workbench covers it.
+        if (workbench) {
+            EXPECT_TRUE(TestSupport::waitForPresentedFrames(*workbench));
+            workbench.reset();
+        }
+        LauncherPanelOnWayland::TearDown();
+    }
+
+    /// Opens the web form of the unbound key `key` and types an alias into it.
+    QPointer<BindingForm> openWebFormWithAnEdit(const char *key)
+    {
+        KeyTile *tile = this->tile(QString::fromLatin1(key));
+        if (!tile)
+            return nullptr;
+        clickWindow(panel()->windowHandle(), inWindow(tile, tile->rect().center()));
+        auto *chooser = qobject_cast<BindingTypeChooser *>(host()->openCard());
+        if (!chooser || !serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }))
+            return nullptr;
+        const auto rows = chooser->rows();
+        const auto web = std::find_if(rows.begin(), rows.end(),
+                                      [](const BindingTypeRow *row) { return row->kind() == TargetKind::web; });
+        if (web == rows.end())
+            return nullptr;
+        clickWindow(host()->editorPanel()->windowHandle(), inWindow(*web, (*web)->rect().center()));
+        if (!serveUntil(
+                [&] { return host()->bindingForm() && host()->editorPanel() && exposed(*host()->editorPanel()); }))
+            return nullptr;
+        QPointer<BindingForm> form = host()->bindingForm();
+        form->aliasField()->setText(QStringLiteral("docs"));
+        return form;
+    }
+
+    TestSupport::WaylandSeat &seat = TestSupport::WaylandSeat::shared();
+    std::unique_ptr<QWidget> workbench;
+    int questions = 0;
+    std::vector<bool> quitAnswers;
+};
+
+TEST_F(LauncherPanelOnMutter, AfterContinueEditingClicksOnTheWorkbenchLeaveTheCardOutAndItsCtrlQAsksAgain)
+{
+    ASSERT_TRUE(host());
+    QPointer<BindingForm> form = openWebFormWithAnEdit("Z");
+    ASSERT_TRUE(form) << "the web form never showed with its edit";
+
+    // The user goes to the workbench (filling the output, so that its place is known) and leaves the launcher there.
+    workbench->showMaximized();
+    ASSERT_TRUE(serveUntil([&] { return exposed(*workbench); })) << "the compositor never showed the workbench";
+    controller->presentationActions().hide(false);
+    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == workbench->windowHandle(); }))
+        << "the compositor never gave the workbench the keyboard";
+
+    // Ctrl+Q in the workbench asks about the card over the launcher; 继续编辑 brings the card back with its edit.
+    ASSERT_TRUE(seat.type("q", true));
+    ASSERT_EQ(questions, 1) << "Ctrl+Q typed in the workbench asked nothing";
+    ASSERT_EQ(quitAnswers, std::vector<bool>{false}) << "继续编辑 quit";
+    QPointer<DarireriPanel> card = host()->editorPanel();
+    ASSERT_TRUE(serveUntil([&] { return card && exposed(*card); })) << "the card did not come back after 继续编辑";
+    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == panel()->windowHandle(); }))
+        << "the launcher never had the keyboard back after 继续编辑";
+    ASSERT_TRUE(TestSupport::waitForEveryPresentedFrame());
+
+    // The first click on the workbench: the card is ordered out with its edit and stays out; it is not made again
+    // over the workbench, and keeps its window.
+    class ShowCounter : public QObject
+    {
+    public:
+        int shows = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                ++shows;
+            return false;
+        }
+    };
+    ShowCounter counter;
+    card->installEventFilter(&counter);
+    ASSERT_TRUE(seat.clickAt(workbench->windowHandle(), QPoint(40, 40))) << "the click never reached the workbench";
+    EXPECT_TRUE(serveUntil([&] { return card && !card->isVisible(); })) << "the click left the card up";
+    EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
+    EXPECT_EQ(counter.shows, 0) << "the card was made again over the workbench";
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
+    EXPECT_EQ(host()->editorPanel(), card.data()) << "the card lost its window";
+    // Mutter's pop-up grab keeps the keyboard where the pop-up was made, and gives it back to the launcher as the
+    // pop-up goes: the press that closes a pop-up moves no keyboard there, as with every pop-up on that desktop. The
+    // next click, with no pop-up up, gives the workbench the keyboard; the card stays out.
+    if (QGuiApplication::focusWindow() != workbench->windowHandle())
+        ASSERT_TRUE(seat.clickAt(workbench->windowHandle(), QPoint(60, 40)));
+    EXPECT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == workbench->windowHandle(); }))
+        << "after the clicks the keyboard is in "
+        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString() : "no window");
+    EXPECT_TRUE(TestSupport::waitForPresentedFrames(*workbench));
+    EXPECT_EQ(counter.shows, 0) << "the card was made again over the workbench";
+    EXPECT_TRUE(card && !card->isVisible());
+
+    // Ctrl+Q goes to the workbench, which asks again; 继续编辑 brings the card back once more.
+    ASSERT_TRUE(seat.type("q", true));
+    EXPECT_EQ(questions, 2) << "Ctrl+Q after the click never reached the workbench";
+    EXPECT_TRUE(serveUntil([&] { return host()->editorPanel() && exposed(*host()->editorPanel()); }))
+        << "the card did not come back after the second 继续编辑";
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
+    if (card)
+        card->removeEventFilter(&counter);
     host()->closeEditor(false);
 }
 
