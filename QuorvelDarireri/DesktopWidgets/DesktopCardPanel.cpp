@@ -18,13 +18,17 @@
 #include "QuorvelDarireri/NativeViews/WorkbenchGlass.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -121,8 +125,37 @@ DesktopCardPanel::DesktopCardPanel(DesktopCardKind kind, WindowActivation *windo
     connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
         // The menu and its button draw in the launcher's look as it is now, as the card does.
         WorkbenchEnvironment::apply(this, WorkbenchEnvironment::launcherLook());
+        if (!m_menu->isPresented())
+            m_activeBeforeMenu = m_windowActivation ? m_windowActivation->activeWindow() : std::nullopt;
         m_menu->setPresented(!m_menu->isPresented());
     });
+    connect(m_menu, &WBPopoverAnchor::presentedChanged, this, [this](bool presented) {
+        if (!presented)
+            menuClosedByItself();
+    });
+}
+
+void DesktopCardPanel::menuClosedByItself()
+{
+    const std::optional<ActiveWindow> before = std::exchange(m_activeBeforeMenu, std::nullopt);
+    if (m_windowActivation == nullptr || !before)
+        return;
+    // Closed by Escape, the menu still has the keyboard as it goes; closed because another window came forward,
+    // that window has it, and keeps it.
+    const QWindow *focus = QGuiApplication::focusWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool menuHadKeyboard =
+        focus != nullptr && std::any_of(windows.cbegin(), windows.cend(), [focus](const QWidget *each) {
+            return qobject_cast<const WBContentPopup *>(each) != nullptr && each->windowHandle() == focus;
+        });
+    if (!menuHadKeyboard)
+        return;
+    const std::optional<ActiveWindow> now = m_windowActivation->activeWindow();
+    if (now && now->window == before->window)
+        return;
+    // The card takes no keyboard, so the window manager hands it on as the menu goes to a window of its own
+    // choosing (the workbench, though the person was on the desktop): it goes back to the window it came from.
+    m_windowActivation->activate(*before, 0);
 }
 
 QWidget *DesktopCardPanel::buildMenu()
@@ -169,6 +202,11 @@ bool DesktopCardPanel::chooseMenuItem(const QString &identifier)
         if (item.identifier != identifier)
             continue;
         m_menu->setPresented(false);
+        // A row that opens a page brings the workbench forward on purpose; any other leaves the keyboard where it
+        // was before the menu, once the menu is gone.
+        if (const std::optional<ActiveWindow> before = std::exchange(m_activeBeforeMenu, std::nullopt);
+            before && !item.route && m_windowActivation != nullptr)
+            QTimer::singleShot(0, this, [this, window = *before] { m_windowActivation->activate(window, 0); });
         if (item.route)
             Q_EMIT routeRequested(*item.route);
         if (item.changed)

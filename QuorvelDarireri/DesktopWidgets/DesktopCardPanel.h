@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/WindowActivation.h"
+
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -17,7 +20,6 @@ class DesktopCardDragHandle;
 class WBButton;
 class WBPopoverAnchor;
 class WorkbenchGlass;
-class WindowActivation;
 struct DesktopCardContent;
 
 /// One desktop card's window: frameless, never taking the focus, in no task bar, on every desktop, on the desktop
@@ -89,6 +91,8 @@ private:
     /// The card's edge and title row, drawn over the glass.
     void paintFace(QPainter &painter) const;
     QWidget *buildMenu();
+    /// The menu closed by itself (Escape, or another window came forward).
+    void menuClosedByItself();
 
     ZazovoruVoda::DesktopCardKind m_kind;
     WindowActivation *m_windowActivation = nullptr;
@@ -103,6 +107,8 @@ private:
     /// Moves made by `apply` are the program's own, not the user's.
     bool m_placing = false;
     bool m_pressed = false;
+    /// The window that had the keyboard when the menu opened: the card takes none, so the menu took it from there.
+    std::optional<ActiveWindow> m_activeBeforeMenu;
 };
 
 } // namespace QuorvelDarireri

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAccessibleChoice.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusRing.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSeriesColours.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceReadingView.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QuorvelDarireri {
 
@@ -118,6 +120,64 @@ void NetworkRecordsPage::openDetail(NetworkTrafficGrain grain, const ZazovoruVod
 {
     if (m_model)
         m_model->openNetworkHistoryDetail(grain, interval);
+}
+
+void NetworkRecordsPage::openDetailFrom(const QString &opener, NetworkTrafficGrain grain,
+                                        const ZazovoruVoda::DeviceDateInterval &interval)
+{
+    if (!m_model)
+        return;
+    const std::size_t depth = m_model->networkHistoryParents().size();
+    Opener pressed{WorkbenchRemake::Held(), opener, {}};
+    if (const QWidget *control = m_content->findChild<QWidget *>(opener))
+        pressed.centre = control->mapTo(m_content, control->rect().center());
+    openDetail(grain, interval);
+    // The bucket already shown opens nothing: no level to come back from.
+    if (m_model && m_model->networkHistoryParents().size() > depth)
+        m_pressedOpener = pressed;
+}
+
+QWidget *NetworkRecordsPage::restoreOpener(const Opener &opener, const QList<QWidget *> &sections)
+{
+    if (opener.name.isEmpty())
+        return opener.held.restore(sections);
+    // Sections just added to the shown page show on a later turn: now, so that their controls take the keyboard and
+    // stand where they will be.
+    for (QWidget *section : sections)
+        if (section != nullptr && section->parentWidget() != nullptr && section->parentWidget()->isVisible() &&
+            !(section->testAttribute(Qt::WA_WState_ExplicitShowHide) && section->testAttribute(Qt::WA_WState_Hidden)))
+            section->show();
+    m_contentLayout->activate();
+    QWidget *target = nullptr;
+    qint64 nearest = std::numeric_limits<qint64>::max();
+    for (QWidget *section : sections) {
+        if (section == nullptr)
+            continue;
+        QList<QWidget *> controls = section->findChildren<QWidget *>();
+        controls.prepend(section);
+        for (QWidget *each : controls) {
+            if (!(each->focusPolicy() & Qt::TabFocus) || each->focusProxy() != nullptr || !each->isEnabled() ||
+                !each->isVisibleTo(m_content))
+                continue;
+            if (each->objectName() == opener.name) {
+                target = each;
+                nearest = -1;
+                break;
+            }
+            // The bucket is gone (its day left the records): the control nearest to where it stood.
+            const QPoint offset = each->mapTo(m_content, each->rect().center()) - opener.centre;
+            const qint64 distance = qint64(offset.x()) * offset.x() + qint64(offset.y()) * offset.y();
+            if (distance < nearest) {
+                nearest = distance;
+                target = each;
+            }
+        }
+        if (nearest < 0)
+            break;
+    }
+    if (target != nullptr)
+        target->setFocus(WorkbenchFocusRing::keyboardMoved() ? Qt::TabFocusReason : Qt::MouseFocusReason);
+    return target;
 }
 
 void NetworkRecordsPage::goBack()
@@ -297,17 +357,30 @@ void NetworkRecordsPage::rebuild()
     const bool keyboardHere =
         held.holds() || focused == nullptr || !(focused->focusPolicy() & Qt::TabFocus) || isAncestorOf(focused);
     const QList<QWidget *> sections{m_header.data(), m_summary.data(), m_table.data(), m_note.data()};
+    // The grid waits, hidden, while a day or a week is shown, so that coming back finds it with its keyboard
+    // position on the cell that was opened.
+    if (m_grid && !m_grid->parent()) {
+        m_grid->setParent(this);
+        m_grid->hide();
+    }
+    const bool rangeChanged = m_lastRange != state.range;
+    if (rangeChanged) {
+        m_lastRange = state.range;
+        // The header stands first: the top of the scroll is "network-history-top".
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+    QWidget *given = nullptr;
     if (keys.depth > lastDepth) {
-        m_openers.push_back(held);
+        m_openers.push_back(m_pressedOpener ? *m_pressedOpener : Opener{held, {}, {}});
         if (keyboardHere)
             takeKeyboard();
     } else if (keys.depth < lastDepth && !m_choosingPeriod) {
-        WorkbenchRemake::Held opener;
+        std::optional<Opener> opener;
         while (m_openers.size() > keys.depth) {
             opener = m_openers.back();
             m_openers.pop_back();
         }
-        if (keyboardHere && opener.restore(sections) == nullptr)
+        if (keyboardHere && (!opener || (given = restoreOpener(*opener, sections)) == nullptr))
             takeKeyboard();
     } else {
         m_openers.resize(std::min(m_openers.size(), keys.depth));
@@ -315,14 +388,10 @@ void NetworkRecordsPage::rebuild()
             held.restore(sections);
     }
     m_choosingPeriod = false;
-    if (m_grid && !m_grid->parent())
-        delete m_grid.data();
-
-    if (m_lastRange != state.range) {
-        m_lastRange = state.range;
-        // The header stands first: the top of the scroll is "network-history-top".
-        m_scroll->verticalScrollBar()->setValue(0);
-    }
+    m_pressedOpener.reset();
+    // Back at the top of the scroll, the control given the keyboard back stands in view as well.
+    if (rangeChanged && given != nullptr)
+        WorkbenchScrollView::revealInEnclosingSoon(given, 12);
     Q_EMIT rebuilt();
 }
 
@@ -494,8 +563,8 @@ QWidget *NetworkRecordsPage::makeRightPane()
             button->setObjectName(QStringLiteral("qz.network.history.week-day.") +
                                   QString::fromStdString(ZazovoruVoda::DeviceNetworkLedger::dayKey(day.id, calendar)));
             const ZazovoruVoda::Date id = day.id;
-            connect(button, &QAbstractButton::clicked, this, [this, id] {
-                openDetail(NetworkTrafficGrain::day, m_window->clippedRange(NetworkTrafficGrain::day, id));
+            connect(button, &QAbstractButton::clicked, this, [this, id, name = button->objectName()] {
+                openDetailFrom(name, NetworkTrafficGrain::day, m_window->clippedRange(NetworkTrafficGrain::day, id));
             });
             row->addWidget(button, 1);
         }
@@ -538,6 +607,7 @@ QWidget *NetworkRecordsPage::makeRightPane()
     else
         m_grid->setHistory(*m_window, state.mode);
     column->addWidget(m_grid);
+    m_grid->show();
     return pane;
 }
 

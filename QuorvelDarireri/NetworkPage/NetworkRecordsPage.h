@@ -7,11 +7,13 @@
 #include "ZazovoruVoda/Device/NetworkHistoryPageState.h"
 #include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -51,6 +53,10 @@ public:
     int windowBuilds() const { return m_windowBuilds; }
 
     void openDetail(ZazovoruVoda::NetworkTrafficGrain grain, const ZazovoruVoda::DeviceDateInterval &interval);
+    /// Opens a bucket from the control named `opener` (a row's date, a day of the week): coming back up a level
+    /// gives the keyboard to that control, found again by its bucket, however the person pressed it.
+    void openDetailFrom(const QString &opener, ZazovoruVoda::NetworkTrafficGrain grain,
+                        const ZazovoruVoda::DeviceDateInterval &interval);
     void goBack();
     void selectPeriod(const ZazovoruVoda::NetworkTrafficPeriod &period);
     void selectGrain(ZazovoruVoda::NetworkTrafficGrain grain);
@@ -128,8 +134,21 @@ private:
     QString m_headerShape;
     /// Tab goes through the sections as they stand, top to bottom, whichever were made again last.
     void orderTabStops();
+    /// The control that opened a level: the one with the keyboard then, or the one pressed by the pointer (a row
+    /// or a day of the week, which take no focus from a click), by its name and where it stood in the content.
+    struct Opener
+    {
+        WorkbenchRemake::Held held;
+        QString name;
+        QPoint centre;
+    };
+    /// Gives the keyboard to the opener among `sections` made again, else to the control nearest to where it stood;
+    /// answers the control that took it, none when nothing could.
+    QWidget *restoreOpener(const Opener &opener, const QList<QWidget *> &sections);
     /// Where the keyboard goes when the page comes back up a level: the control that opened each level shown.
-    std::vector<WorkbenchRemake::Held> m_openers;
+    std::vector<Opener> m_openers;
+    /// The named control that opened the level the next rebuild shows.
+    std::optional<Opener> m_pressedOpener;
     /// A period was chosen: the page leaves its levels for it, and the keyboard stays on the choice.
     bool m_choosingPeriod = false;
 

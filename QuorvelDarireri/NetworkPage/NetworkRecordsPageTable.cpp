@@ -183,8 +183,11 @@ QWidget *NetworkRecordsPage::makeTableCard()
         const auto bucket = table.rows[i];
         const auto grain = state.grain;
         const QString key = NetworkRecordsTablePage::rowKey(bucket, grain, calendar);
-        // A click anywhere on the row opens its bucket, as its date does.
-        auto *rowWidget = new ClickArea([this, grain, bucket] { openDetail(grain, bucket.span); });
+        // A click anywhere on the row opens its bucket, as its date does; coming back gives the keyboard to the
+        // date, the row's control.
+        const QString dateName = QStringLiteral("qz.network.history.record.") + key;
+        auto *rowWidget =
+            new ClickArea([this, grain, bucket, dateName] { openDetailFrom(dateName, grain, bucket.span); });
         rowWidget->setObjectName(QStringLiteral("qz.network.history.row.") + key);
         rowWidget->setFixedHeight(kTableRowHeight);
         rowWidget->setToolTip(bucket.containsArchive ? QStringLiteral("含月度归档") : QStringLiteral("已采集时段"));
@@ -202,9 +205,10 @@ QWidget *NetworkRecordsPage::makeTableCard()
         QFont dateFont = date->font();
         dateFont.setPixelSize(12);
         date->setLabel(WBButtonLabel{label, {}, dateFont, std::nullopt});
-        date->setObjectName(QStringLiteral("qz.network.history.record.") + key);
+        date->setObjectName(dateName);
         date->setAccessibleName(QStringLiteral("查看") + label);
-        connect(date, &WBButton::clicked, this, [this, grain, bucket] { openDetail(grain, bucket.span); });
+        connect(date, &WBButton::clicked, this,
+                [this, grain, bucket, dateName] { openDetailFrom(dateName, grain, bucket.span); });
         auto *dateCell = new QWidget;
         auto *dateStack = new QHBoxLayout(dateCell);
         dateStack->setContentsMargins(0, 0, 0, 0);

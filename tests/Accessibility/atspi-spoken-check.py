@@ -46,6 +46,7 @@ Usage: atspi-spoken-check.py PROGRAM [ROUTE...] [--share=K/N]
 import contextlib
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -354,7 +355,8 @@ def route_launcher_list_keys(program, workbench):
     """The launcher's keys view laid out as a list (布局 by Space, 列表 by the arrows and Return): the menu is named after its
     trigger and Escape gives the keyboard back to it; Down from the 动作 tab reaches the first row, Down walks the
     rows with the one that has the keyboard in view, Return on an unbound row opens its key card, its 绑定网页 a web
-    form without unnamed hidden fields, and Escape on the form puts the keyboard back on that row."""
+    form without unnamed hidden fields, and Escape on the form puts the keyboard back on that row; the form edited,
+    Escape and 放弃修改 in its question (by Tab and Return, and by a click) put it back on that row too."""
     panel = program.open_launcher()
     program.title = "Quorvel 启动器"
     layout = find(panel, lambda node: node.name == "按键显示方式" and node.role in BUTTON_ROLES)
@@ -428,6 +430,37 @@ def route_launcher_list_keys(program, workbench):
     row = focused_in(panel, 10.0, lambda node: node.name.startswith("3 · "))
     if row is None or not row.name.startswith("3 · "):
         problems.append(f"Escape on the key card leaves the keyboard on {focused_label(program)}, not on the row of 3")
+        return problems
+    # The web form edited, then Escape and 放弃修改 in the question it asks, by Tab and Return and by a click: the
+    # keyboard is back on the row that opened the card.
+    for how in ("Tab and Return", "a click"):
+        key("Return")
+        if program.shown_window("键位 3", 10.0) is None:
+            return problems + [f"Return on the row of 3 opens no key card again (before 放弃修改 by {how})"]
+        for name in ("Down", "Down", "Down", "Return"):
+            key(name)
+        form = program.shown_window("绑定网页", 10.0)
+        if form is None:
+            return problems + [f"绑定网页 opens no web form (before 放弃修改 by {how})"]
+        if find(form, lambda node: node.name == "网页名称" and node.states.contains(Atspi.StateType.FOCUSED)) is None:
+            return problems + ["the web form opens without the keyboard in 网页名称"]
+        key("D", "o", "c", "s")
+        key("Escape")
+        discard = find(form, lambda node: node.name == "放弃修改" and node.role in BUTTON_ROLES)
+        if discard is None:
+            return problems + ["Escape on the edited web form asks no 放弃修改"]
+        if how == "a click":
+            session.click(discard)
+        else:
+            key("Tab")
+            if find(form, lambda node: node.name == "放弃修改" and node.states.contains(Atspi.StateType.FOCUSED),
+                    5.0) is None:
+                return problems + [f"Tab in the question puts the keyboard on {focused_label(program)}, not on 放弃修改"]
+            key("Return")
+        row = focused_in(panel, 10.0, lambda node: node.name.startswith("3 · "))
+        if row is None:
+            problems.append(f"放弃修改 by {how} leaves the keyboard on {focused_label(program)}, not on the row of 3")
+            return problems
     return problems
 
 
@@ -1464,7 +1497,85 @@ def route_card_menu(program, workbench):
                         f"not on {items[1].name}")
     key("Escape")
     pump(0.5)
+    problems += card_menu_keeps_the_active_window(program, opener)
     return narrow + problems + island_card_names(program)
+
+
+def active_window():
+    """The window the window manager reports active, as the X server holds it, or None."""
+    printed = subprocess.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], capture_output=True, text=True,
+                             check=False).stdout
+    found = re.search(r"0x[0-9a-fA-F]+", printed)
+    return int(found.group(0), 16) if found else None
+
+
+def card_menu_keeps_the_active_window(program, opener):
+    """With the desktop in use (a window of the desktop's type, as a file manager draws the desktop, clicked), the
+    card's menu closed by Escape or by a row that opens no page hands the keyboard back to the desktop, not to the
+    workbench the window manager would pick; 组件设置 brings the workbench forward on purpose."""
+    other = subprocess.Popen(["xmessage", "-title", "quorvel-test-desktop", "-geometry", "320x120+80+640", "桌面"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    problems = []
+    try:
+        window = None
+        deadline = time.monotonic() + 10
+        while window is None and time.monotonic() < deadline:
+            pump(0.2)
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^quorvel-test-desktop$"],
+                                   capture_output=True, text=True, check=False).stdout.split()
+            window = int(found[0]) if found else None
+        if window is None:
+            return ["the desktop's window never showed"]
+        # Made a desktop window as the window manager takes it in, with its process named as a desktop's is.
+        subprocess.run(["xdotool", "windowunmap", "--sync", str(window)], check=False)
+        for prop, form, value in (("_NET_WM_WINDOW_TYPE", "32a", "_NET_WM_WINDOW_TYPE_DESKTOP"),
+                                  ("_NET_WM_PID", "32c", str(other.pid))):
+            subprocess.run(["xprop", "-id", str(window), "-f", prop, form, "-set", prop, value], check=False)
+        subprocess.run(["xdotool", "windowmap", "--sync", str(window)], check=False)
+        workbench = program.window("Quorvel")
+        for choice in (None, "锁定位置", "组件设置"):
+            label = choice or "Escape"
+            # The person clicks the desktop, then presses the card's menu button.
+            subprocess.run(["xdotool", "mousemove", "240", "700", "click", "1"], check=False)
+            deadline = time.monotonic() + 10
+            while active_window() != window and time.monotonic() < deadline:
+                pump(0.1)
+            if active_window() != window:
+                return problems + [f"a click on the desktop did not make it the active window ({label})"]
+            session.press([opener], opener.name, opener.role)
+            items = []
+            deadline = time.monotonic() + 10
+            while not any(node.states.contains(Atspi.StateType.FOCUSED) for node in items) and \
+                    time.monotonic() < deadline:
+                pump(0.2)
+                items = [node for each in program.windows() for node in walk(each)
+                         if node.role == Atspi.Role.MENU_ITEM]
+            if not any(node.states.contains(Atspi.StateType.FOCUSED) for node in items):
+                return problems + [f"the card's menu opened from the desktop has no keyboard ({label})"]
+            if choice is None:
+                key("Escape")
+            elif choice == "组件设置":
+                key("Return")
+            elif not session.press(items, choice, Atspi.Role.MENU_ITEM):
+                return problems + [f"the card's menu offers no {choice}"]
+            # The menu had the keyboard: the desktop is the active window again only once it was handed back.
+            opens_page = choice == "组件设置"
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                pump(0.2)
+                if opens_page and workbench.get_state_set().contains(Atspi.StateType.ACTIVE):
+                    break
+                if not opens_page and active_window() == window:
+                    break
+            if opens_page and not workbench.get_state_set().contains(Atspi.StateType.ACTIVE):
+                problems.append(f"{choice} in the card's menu leaves the workbench without the keyboard")
+            elif not opens_page and active_window() != window:
+                problems.append(f"{label} on the card's menu opened from the desktop gives the keyboard to "
+                                f"{focused_label(program)}, not back to the desktop")
+    finally:
+        other.terminate()
+        other.wait()
+    return problems
 
 
 def island_window(program):

@@ -8,7 +8,9 @@ the focus is read as a screen reader reads it. One program walks these routes, e
   - 网络监控 → 流量历史: the records page opens on its back button, Tab runs through it top to bottom (the header,
     the summary and the grid, then the table) and comes back to the back button; a day opened from the table or
     the grid (Return, or a click) puts the keyboard on 返回流量历史, and coming back (Escape, or a click on it)
-    puts it on what opened the day; Escape on the records page gives it to 流量历史;
+    puts it on what opened the day (a row clicked beside its date: its date); a day of a week opened from its
+    column (Return, or a click) and left again puts it back on that column, the week left on the grid; Escape on
+    the records page gives it to 流量历史;
   - 设备状态 → 活跃进程: Escape in the search (empty, and after clearing a text) leaves for the dashboard with the
     keyboard on the process card;
   - 编辑布局: a meter style chosen in 内存显示设置 (keys, and the pointer) keeps the keyboard in the pop-over, which
@@ -34,6 +36,8 @@ import quorvel_session as session  # noqa: E402
 BOUND = 15.0
 BRAND = "Quorvel v0.1.0"
 DAY_ROW = re.compile(r"^查看\d{4}年\d{2}月\d{2}日$")
+# A day's column of a week: its date, then its bytes or 未采集.
+WEEK_DAY = re.compile(r"^(\d{1,2}/\d{1,2}) ")
 
 
 def all_nodes(program):
@@ -69,6 +73,19 @@ def shown(program, wanted, roles=None, seconds=BOUND):
         if found or time.monotonic() > deadline:
             return found
         session.pump(0.2)
+
+
+def click_beside(node, beside):
+    """A click of the pointer's left button `beside` pixels right of `node`'s right edge, at its middle height,
+    through the X server (a table row beside its date button)."""
+    box = session.screen_box(node)
+    if box is None or box.width <= 0 or box.height <= 0:
+        return False
+    sender = subprocess.Popen(["xdotool", "mousemove", str(box.x + box.width + beside), str(box.y + box.height // 2),
+                               "click", "1"])
+    while sender.poll() is None:
+        session.pump(0.01)
+    return True
 
 
 def click_named(program, name, roles=session.BUTTON_ROLES):
@@ -166,21 +183,35 @@ def records_routes(program):
             return True
         return open_it
 
-    def by_click(opener):
+    def by_click(opener, beside=0):
         def open_it():
-            found = [node for node in all_nodes(program) if opener(node)]
-            if not found:
-                # Below the fold: the wheel over the page brings it up, as a person scrolls to it.
-                window = program.window("Quorvel")
-                extents = window.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
-                subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
-                                str(extents.y + extents.height // 2)], check=False)
-                for _ in range(8):
-                    subprocess.run(["xdotool", "click", "5"], check=False)
-                    session.pump(0.1)
-                found = shown(program, opener, None, 5.0)
-            return bool(found) and session.click(found[0])
+            # Samples remake the sections beside the person's control: an element met just before its section was
+            # made again has no place any more, and the one made in its place is looked for again.
+            for _attempt in range(3):
+                found = [node for node in all_nodes(program) if opener(node)]
+                if not found:
+                    # Below the fold: the wheel over the page brings it up, as a person scrolls to it.
+                    window = program.window("Quorvel")
+                    extents = window.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+                    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                                    str(extents.y + extents.height // 2)], check=False)
+                    for _ in range(8):
+                        subprocess.run(["xdotool", "click", "5"], check=False)
+                        session.pump(0.1)
+                    found = shown(program, opener, None, 5.0)
+                if found and (click_beside(found[0], beside) if beside else session.click(found[0])):
+                    return True
+            return False
         return open_it
+
+    def from_back(open_it):
+        """Opens with the keyboard on the page's back button first: the pointer, not the keyboard, chooses what
+        opens."""
+        def moved_then_open():
+            if tab_to(program, lambda node: node.name.startswith("返回"), "shift+Tab") is None:
+                return False
+            return open_it()
+        return moved_then_open
 
     def escape():
         session.key("Escape")
@@ -191,7 +222,53 @@ def records_routes(program):
 
     cases = [("a day's row by Return, back by Escape", by_keys(day_row), escape, day_row, "the day's row"),
              ("the grid by Return, back by Escape", by_keys(grid), escape, grid, "the activity grid"),
-             ("a day's row clicked, back clicked", by_click(day_row), click_back, day_row, "the day's row")]
+             ("a day's row clicked, back clicked", by_click(day_row), click_back, day_row, "the day's row"),
+             # The row's figures beside its date take the click for the row; its date is the row's control.
+             ("a day's row clicked beside its date, back by Escape", from_back(by_click(day_row, 200)), escape,
+              day_row, "the day's row")]
+    problems += drill_and_back(program, cases)
+
+    # The week of the grid's last recorded day, opened from the grid in the week mode; one of its days opened from
+    # its column (Return, or a click) gives the keyboard back to that column, and the week left gives it back to
+    # the grid.
+    week_day = None
+    if not click_named(program, "每周", {Atspi.Role.RADIO_BUTTON, Atspi.Role.PUSH_BUTTON}):
+        problems.append("the activity section shows no 每周 to click")
+    elif not by_keys(grid)() or not shown(program, "每周流量", None):
+        problems.append("Return on the grid in the week mode opens no week")
+    else:
+        found = shown(program, lambda node: WEEK_DAY.match(node.name) and not node.name.endswith("未采集"),
+                      session.BUTTON_ROLES)
+        if not found:
+            problems.append("the week shows no recorded day to open")
+        else:
+            week_day = WEEK_DAY.match(found[0].name).group(1)
+
+    def the_day(node):
+        match = WEEK_DAY.match(node.name)
+        return node.role in session.BUTTON_ROLES and match is not None and match.group(1) == week_day
+
+    if week_day is not None:
+        problems += drill_and_back(program, [
+            ("a week's day by Return, back by Escape", by_keys(the_day), escape, the_day, "the week's day"),
+            ("a week's day clicked, back by Escape", from_back(by_click(the_day)), escape, the_day,
+             "the week's day"),
+            ("a week's day clicked, back clicked", from_back(by_click(the_day)), click_back, the_day,
+             "the week's day")])
+        session.key("Escape")
+        expect_focus(problems, program, "the week left by Escape", grid, "the activity grid")
+
+    # Escape on the records page itself closes it: back to the network page's 流量历史.
+    if tab_to(program, "返回网络监控", "shift+Tab") is None:
+        problems.append("Shift+Tab never reaches 返回网络监控")
+    session.key("Escape")
+    expect_focus(problems, program, "Escape on the records page", "流量历史", "流量历史")
+    return problems
+
+
+def drill_and_back(program, cases):
+    """Each case opens a level of the records page, comes back and expects the keyboard on what opened it."""
+    problems = []
     for name, open_it, close_it, opener, opener_label in cases:
         if not open_it():
             problems.append(f"{name}: the opener is not reached")
@@ -202,12 +279,6 @@ def records_routes(program):
             problems.append(f"{name}: no way back")
             continue
         expect_focus(problems, program, f"{name}, back", opener, opener_label)
-
-    # Escape on the records page itself closes it: back to the network page's 流量历史.
-    if tab_to(program, "返回网络监控", "shift+Tab") is None:
-        problems.append("Shift+Tab never reaches 返回网络监控")
-    session.key("Escape")
-    expect_focus(problems, program, "Escape on the records page", "流量历史", "流量历史")
     return problems
 
 

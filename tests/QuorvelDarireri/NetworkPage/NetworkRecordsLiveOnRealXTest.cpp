@@ -356,6 +356,56 @@ TEST_F(NetworkRecordsLiveOnRealX, TheGridShowsTooltipsAgainAfterADayOpenedAndClo
     }
 }
 
+// A day opened from the grid, by Return on a cell the arrows reached or by a click on one, and left by Escape: the
+// keyboard is back on the grid with its place on the day that was opened, not on the last recorded day, through the
+// samples arriving meanwhile.
+TEST_F(NetworkRecordsLiveOnRealX, ADayOpenedFromTheGridComesBackToItsCell)
+{
+    arrive();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto grid = [&] { return shown<NetworkTrafficActivityGrid>(QStringLiteral("qz.network.history.matrix")); };
+    ASSERT_NE(grid(), nullptr);
+    const std::size_t last = *grid()->cells().lastRecordedIndex();
+    struct Case
+    {
+        const char *name;
+        std::size_t cell;
+        bool byPointer;
+    };
+    // Recorded days both (the records leave out every fifth day): a week and a day back by Left and Up, and
+    // thirteen days back by the pointer.
+    const Case cases[] = {{"eight days back by the arrows and Return", last - 8, false},
+                          {"thirteen days back clicked", last - 13, true}};
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.byPointer) {
+            const auto &cells = grid()->cells();
+            const QRectF rect = cells.cellRect(cells.cells()[each.cell], cells.geometry(grid()->width()));
+            ASSERT_TRUE(TestSupport::realClick(grid()->mapToGlobal(rect.center().toPoint()), root->windowHandle()));
+        } else {
+            ASSERT_TRUE(keys.tabUntil([&] { return focusIsOn(grid()); })) << "Tab never reaches the grid";
+            ASSERT_TRUE(keys.press(QStringLiteral("Left")));
+            ASSERT_TRUE(keys.press(QStringLiteral("Up")));
+            ASSERT_EQ(grid()->keyboard(), std::optional<std::size_t>(each.cell));
+            ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+        }
+        ASSERT_TRUE(processUntil([&] { return model->networkHistoryPage().detail.has_value(); }))
+            << "the day did not open";
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(processUntil([&] { return !model->networkHistoryPage().detail.has_value() && grid() != nullptr; }));
+        EXPECT_TRUE(processUntil([&] { return focusIsOn(grid()); }))
+            << "coming back left the keyboard on " << focusedName().toStdString();
+        ASSERT_NE(grid(), nullptr);
+        EXPECT_EQ(grid()->keyboard(), std::optional<std::size_t>(each.cell));
+        EXPECT_EQ(grid()->selectedIndex(), std::optional<std::size_t>(each.cell));
+        sample();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(grid()->keyboard(), std::optional<std::size_t>(each.cell)) << "a sample moved the grid's place";
+    }
+}
+
 // A row of the table under the pointer shows its help, and samples that change only its figures leave the row, and
 // its help, in place: the figures change under the pointer.
 TEST_F(NetworkRecordsLiveOnRealX, ARowsHelpStaysWhileSamplesChangeItsFigures)
