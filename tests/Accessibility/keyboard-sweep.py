@@ -143,6 +143,27 @@ def lite_walk(accessible, depth=0):
         return []
 
 
+def lite_nodes(accessible, depth=0):
+    """The shown elements under `accessible` in the order `lite_walk` lists them, read one at a time: a lookup that
+    stops at its first match reads no further, since every element read is a round trip to the program."""
+    try:
+        states = accessible.get_state_set()
+        if not states.contains(Atspi.StateType.SHOWING):
+            return
+        node = Lite(accessible, accessible.get_role(), accessible.get_name() or "", states)
+        count = accessible.get_child_count() if depth < 60 else 0
+    except GLib.Error:
+        return
+    yield node
+    for index in range(count):
+        try:
+            child = accessible.get_child_at_index(index)
+        except GLib.Error:
+            return
+        if child is not None:
+            yield from lite_nodes(child, depth + 1)
+
+
 class Sweep:
     def __init__(self, program, workbench):
         self.program = program
@@ -189,8 +210,7 @@ class Sweep:
         return [node for node in lite_walk(self.workbench) if node.role == DIALOG]
 
     def dialog(self, name):
-        found = [node for node in self.dialogs() if node.name == name]
-        return found[0] if found else None
+        return next((node for node in lite_nodes(self.workbench) if node.role == DIALOG and node.name == name), None)
 
     def popups(self):
         """The shown windows of the program other than its main window and the launcher panel: its pop-ups."""
@@ -205,8 +225,7 @@ class Sweep:
         return found
 
     def find(self, name, roles=None, within=None):
-        nodes = lite_walk(within if within is not None else self.workbench)
-        for node in nodes:
+        for node in lite_nodes(within if within is not None else self.workbench):
             if node.name == name and (roles is None or node.role in roles) and node.enabled:
                 return node
         return None
@@ -314,7 +333,7 @@ class Sweep:
     def header_paths(self):
         """The window header's elements (the brand, the navigation, the theme, settings and close buttons), by path:
         the smallest container of the brand that holds the navigation too."""
-        brand = next((node for node in lite_walk(self.workbench) if node.name.startswith("Quorvel v")), None)
+        brand = next((node for node in lite_nodes(self.workbench) if node.name.startswith("Quorvel v")), None)
         if brand is None:
             return set()
         holder = brand.accessible
@@ -595,7 +614,7 @@ class Sweep:
             self.barrier()
             stays = there() and not self.dialogs() and not any(
                 node.role == BUTTON and node.name.startswith("返回") and node.name != "返回首页"
-                for node in lite_walk(self.workbench))
+                for node in lite_nodes(self.workbench))
             self.row(view, switch.name, rule, "PASS" if stays else "FAIL",
                      "" if stays else "Return on the switch opens what lies beneath it")
             if not stays:
@@ -1087,7 +1106,7 @@ class Sweep:
             self.row(view, entry["name"], rule, "PASS")
             # The question answered from the keyboard: the edit is dropped, the dialog closes, the keyboard goes
             # back to what opened the dialog.
-            discard = next((node for node in lite_walk(self.workbench) if node.role == BUTTON and node.enabled and
+            discard = next((node for node in lite_nodes(self.workbench) if node.role == BUTTON and node.enabled and
                             node.name.startswith("放弃")), None)
             if discard is not None and self.focus(discard):
                 key("space")
