@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogAccessibility.h"
@@ -305,8 +306,11 @@ void WorkbenchModalHost::settleFocus()
         target = kept;
     else
         target = firstFocus(m_topmost);
+    // On purpose, and said so to the window's keeper: the page beneath may make its section again on this turn, and
+    // the keeper would take a focus that arrived as that section hid for the toolkit's guess and move it on to the
+    // dialog's top corner, its close button.
     if (target != nullptr)
-        target->setFocus(Qt::OtherFocusReason);
+        WorkbenchFocusKeeper::placed(target);
 }
 
 void WorkbenchModalHost::layoutDialogs()
