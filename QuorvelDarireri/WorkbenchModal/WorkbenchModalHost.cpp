@@ -306,9 +306,9 @@ void WorkbenchModalHost::settleFocus()
         target = kept;
     else
         target = firstFocus(m_topmost);
-    // On purpose, and said so to the window's keeper: the page beneath may make its section again on this turn, and
-    // the keeper would take a focus that arrived as that section hid for the toolkit's guess and move it on to the
-    // dialog's top corner, its close button.
+    // On purpose, and said so to the window's keeper: the page beneath went behind the dialog's picture as the dialog
+    // opened, and the keeper would take a focus that arrived as that page hid for the toolkit's guess and move it on
+    // to whatever of the dialog stands nearest the control that opened the page (its close button, or a field).
     if (target != nullptr)
         WorkbenchFocusKeeper::placed(target);
 }
