@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogAccessibility.h"
@@ -305,8 +306,11 @@ void WorkbenchModalHost::settleFocus()
         target = kept;
     else
         target = firstFocus(m_topmost);
+    // On purpose, and said so to the window's keeper: the page beneath went behind the dialog's picture as the dialog
+    // opened, and the keeper would take a focus that arrived as that page hid for the toolkit's guess and move it on
+    // to whatever of the dialog stands nearest the control that opened the page (its close button, or a field).
     if (target != nullptr)
-        target->setFocus(Qt::OtherFocusReason);
+        WorkbenchFocusKeeper::placed(target);
 }
 
 void WorkbenchModalHost::layoutDialogs()

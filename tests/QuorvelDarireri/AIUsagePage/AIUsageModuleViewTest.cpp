@@ -40,7 +40,9 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCoveredView.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/Fakes/FakeClaudeSubscription.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
@@ -1664,6 +1666,129 @@ TEST_F(AIUsageModuleViewOnRealX, BackFromThePreviewTheKeyboardIsOnTheButtonThatC
     ASSERT_FALSE(HasFatalFailure());
     pump();
     EXPECT_EQ(visible(QStringLiteral("qz.ai.claude.json")), nullptr) << "the dialog opened with its advanced ways";
+}
+
+// A dialog opened from the keyboard starts on its first control, or on the one it names, in a window whose keeper
+// mends a focus it takes for the toolkit's guess. The page beneath makes its section again as the dialog opens, and
+// the keeper, looking for the control that opened that section, found the dialog's close button nearest to it: the
+// focus the dialog takes then is its own choice, not a guess to move on. Each page is reached from the overview by
+// the keyboard, as a person gets there.
+TEST_F(AIUsageModuleViewOnRealX, ADialogOpenedByTheKeyboardStartsOnItsFirstControl)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    make();
+    WorkbenchFocusKeeper::keep(window.get(), nullptr);
+    // The window's picture over the page while a dialog is up, as the workbench shows it: the page is disabled and
+    // hidden beneath it, marked as only covered.
+    QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, scroll, [this] {
+        const bool covered = !coordinator.presentations().empty();
+        if (covered == scroll->isHidden())
+            return;
+        scroll->setEnabled(!covered);
+        WorkbenchCoveredView::setCovered(scroll, covered);
+        scroll->setVisible(!covered);
+    });
+    // Off, the Claude card of its page offers 连接设置 beside 开启读取.
+    ASSERT_TRUE(model->connections().setSourceEnabled(AIProvider::claude, false));
+    model->prices().editPrice({AIProvider::codex, "a", "1", "1", "0", "0"});
+    ASSERT_TRUE(model->prices().savePrice());
+    model->navigation().navigate(AIUsageDestination::overview());
+    pump();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    TestSupport::RealKeys keys;
+    // The shown control of that name, else the shown button of that title.
+    const auto shownControl = [&](const char *name) {
+        QWidget *found = nullptr;
+        for (auto *widget : window->findChildren<QWidget *>(QLatin1String(name)))
+            if (widget->isVisible())
+                found = widget;
+        if (found == nullptr)
+            for (auto *button : window->findChildren<WBButton *>())
+                if (button->isVisible() && button->label().text == QString::fromUtf8(name))
+                    found = button;
+        return found;
+    };
+    const auto focusName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr)
+            return std::string("nothing");
+        const auto *button = qobject_cast<WBButton *>(focus);
+        return focus->objectName().toStdString() + " " +
+               (button != nullptr ? button->label().text : focus->accessibleName()).toStdString();
+    };
+    const auto pressOn = [&](const char *name, const char *key) {
+        ASSERT_TRUE(processUntil([&] { return shownControl(name) != nullptr; })) << name << " is not shown";
+        ASSERT_TRUE(keys.tabUntil([&] {
+            QWidget *control = shownControl(name);
+            return control != nullptr && control->hasFocus();
+        })) << "Tab never reached "
+            << name;
+        ASSERT_TRUE(keys.press(QString::fromLatin1(key)));
+    };
+    struct Case
+    {
+        const char *name;
+        /// Pressed first to reach the dialog's page: Escape, or the name of a control to press Return on.
+        std::vector<const char *> route;
+        /// The opener, by its name or its title, and the key pressed on it.
+        const char *trigger;
+        const char *key;
+        /// Where the keyboard starts: the control's name, else its title.
+        const char *first;
+    };
+    const Case cases[] = {
+        {"Claude's page, Return on 连接设置",
+         {"qz.ai.provider.claude"},
+         "连接设置",
+         "Return",
+         "qz.ai.claude.enableSync"},
+        {"Claude's page, Space on 连接设置", {}, "连接设置", "space", "qz.ai.claude.enableSync"},
+        // The first field: a dialog to type in starts where the typing goes.
+        {"Claude's page, Return on 提醒设置", {}, "qz.ai.alert", "Return", "qz.ai.alert.warning"},
+        {"the sources, Return on 连接设置",
+         {"qz.ai.detail.manageSources"},
+         "qz.ai.source.claude.connect",
+         "Return",
+         "qz.ai.claude.enableSync"},
+        {"the sources, Return on 来源与隐私说明", {}, "qz.ai.sources.help", "Return", "知道了"},
+        {"the prices, Return on 删除此模型单价",
+         {"Escape", "Escape", "qz.ai.overview.models"},
+         "qz.ai.price.remove.codex:a",
+         "Return",
+         "取消"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *step : c.route) {
+            if (std::string_view(step) == "Escape") {
+                ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+                pump();
+                continue;
+            }
+            pressOn(step, "Return");
+            ASSERT_FALSE(HasFatalFailure());
+            pump();
+        }
+        pressOn(c.trigger, c.key);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(processUntil([&] { return dialogContent() != nullptr && dialogContent()->isVisible(); }))
+            << "the key opened no dialog";
+        const auto onFirst = [&] {
+            QWidget *first = shownControl(c.first);
+            QWidget *focus = QApplication::focusWidget();
+            return focus != nullptr && first != nullptr && dialogContent()->isAncestorOf(focus) &&
+                   (focus == first || first->isAncestorOf(focus));
+        };
+        EXPECT_TRUE(processUntil(onFirst)) << "the dialog opened with the keyboard on " << focusName();
+        // Still there once the window has taken its looks after the page beneath made its section again.
+        pump();
+        EXPECT_TRUE(onFirst()) << "the keyboard moved on to " << focusName();
+        ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+        ASSERT_TRUE(processUntil([&] { return dialogContent() == nullptr; })) << "Escape left the dialog open";
+        pump();
+    }
 }
 
 TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
