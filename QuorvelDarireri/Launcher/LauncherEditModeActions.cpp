@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
 
+#include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/LauncherParts.h"
 #include "QuorvelDarireri/Launcher/LauncherViewBinding.h"
@@ -10,12 +11,29 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <optional>
 
 namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
+
+namespace {
+
+/// Moves the keyboard from the panel's bare surface, where the content's build leaves it, to the control named
+/// `objectName` of the new content. A card or the search field holding the keyboard keeps it.
+void giveKeyboardToPanelControl(QWidget *content, const QString &objectName)
+{
+    if (content == nullptr || content->window()->focusWidget() != content)
+        return;
+    auto *control = content->findChild<QWidget *>(objectName, Qt::FindDirectChildrenOnly);
+    if (control != nullptr && control->isVisibleTo(content->window()) && control->isEnabled() &&
+        control->focusPolicy() != Qt::NoFocus)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
 
 LauncherEditModeActions::LauncherEditModeActions(const LauncherParts &parts)
     : m_launcher(parts.launcher), m_owner(parts.owner), m_state(parts.state), m_binding(parts.binding),
@@ -35,6 +53,9 @@ void LauncherEditModeActions::beginBindingEdit()
         state.setDraft(BindingEditor(state.configuration().bindings));
     }
     m_owner.restoreKeyFocus();
+    // The control that opened edit mode is gone with the keys view's footer: the keyboard starts on edit mode's
+    // first control.
+    giveKeyboardToPanelControl(m_views.content, QStringLiteral("darireri-edit-cancel"));
 }
 
 bool LauncherEditModeActions::finishBindingEdit(bool commit)
@@ -55,6 +76,8 @@ bool LauncherEditModeActions::finishBindingEdit(bool commit)
         m_searching.rebuildIndex();
     }
     m_owner.restoreKeyFocus();
+    // Edit mode was opened from the keys view's display menu: its trigger, built anew, takes the keyboard back.
+    giveKeyboardToPanelControl(m_views.content, QStringLiteral("darireri-layout"));
     return true;
 }
 

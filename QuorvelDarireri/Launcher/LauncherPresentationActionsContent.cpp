@@ -232,11 +232,8 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
         makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172, kEditButtonTop, 64, 34), true,
                    nullptr,
                    [guard] {
-                       if (!guard || guard->isQuitting())
-                           return;
-                       guard->state().setDraft(std::nullopt);
-                       guard->searchActions().rebuildIndex();
-                       guard->restoreKeyFocus();
+                       if (guard && !guard->isQuitting())
+                           guard->editModeActions().cancelBindingEdit();
                    })
             ->setObjectName(QStringLiteral("darireri-edit-cancel"));
         makeButton(QStringLiteral("完成"), QString(), true, false, QRectF(width - 98, kEditButtonTop, 70, 34), false,

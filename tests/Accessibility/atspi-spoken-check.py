@@ -353,7 +353,8 @@ def is_list_row(node):
 
 def route_launcher_list_keys(program, workbench):
     """The launcher's keys view laid out as a list (布局 by Space, 列表 by the arrows and Return): the menu is named after its
-    trigger and Escape gives the keyboard back to it; Down from the 动作 tab reaches the first row, Down walks the
+    trigger and Escape gives the keyboard back to it; 编辑绑定 chosen by clicks puts it on 取消, and 取消 (by Return and by
+    a click) back on 按键显示方式; Down from the 动作 tab reaches the first row, Down walks the
     rows with the one that has the keyboard in view, Return on an unbound row opens its key card, its 绑定网页 a web
     form without unnamed hidden fields, and Escape on the form puts the keyboard back on that row; the form edited,
     Escape and 放弃修改 in its question (by Tab and Return, and by a click) put it back on that row too."""
@@ -363,6 +364,35 @@ def route_launcher_list_keys(program, workbench):
     if layout is None:
         return ["the keys view shows no 按键显示方式"]
     problems = check_menu(program, layout, ["列表", "编辑绑定"], "space", named="按键显示方式", back_to="按键显示方式")
+    # 编辑绑定 chosen by clicks puts the keyboard on edit mode's first control, 取消; 取消 (by Return, then by a
+    # click) ends edit mode with the keyboard back on 按键显示方式, which opened it.
+    for how in ("Return", "a click"):
+        opener = find(panel, lambda node: node.name == "按键显示方式" and node.role in BUTTON_ROLES)
+        if opener is None:
+            return problems + [f"the keys view shows no 按键显示方式 (before 取消 by {how})"]
+        session.activate_window(program.title)
+        session.click(opener)
+        item = None
+        deadline = time.monotonic() + 10
+        while item is None and time.monotonic() < deadline:
+            for window in program.windows():
+                item = next((node for node in walk(window) if node.name == "编辑绑定" and node.role in {
+                    Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM}), item)
+            pump(0.2)
+        if item is None or not session.click(item):
+            return problems + ["a click on 按键显示方式 offers no 编辑绑定"]
+        cancel = focused_in(panel, 5.0, lambda node: node.name == "取消")
+        if cancel is None:
+            return problems + [f"编辑绑定 chosen by a click leaves the keyboard on {focused_label(program)}, not on 取消"]
+        if how == "a click":
+            session.click(cancel)
+        else:
+            key("Return")
+        if focused_in(panel, 5.0, lambda node: node.name == "按键显示方式") is None:
+            problems.append(f"取消 by {how} leaves the keyboard on {focused_label(program)}, not on 按键显示方式")
+    layout = find(panel, lambda node: node.name == "按键显示方式" and node.role in BUTTON_ROLES)
+    if layout is None:
+        return problems + ["the keys view shows no 按键显示方式 after edit mode"]
     # 列表 is the last display mode, just above 编辑绑定 at the menu's end: Up twice from the opened menu, Return.
     if not focus_and_press(program, layout, "space"):
         return problems + ["按键显示方式 takes no focus"]
