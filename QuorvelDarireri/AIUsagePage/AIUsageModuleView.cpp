@@ -36,6 +36,7 @@
 #include "QuorvelDarireri/DesignKit/WBSymbolView.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFocusKeeper.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchRemake.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchZoneReading.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchFocusTakeOver.h"
@@ -285,6 +286,20 @@ void AIUsageModuleView::rebuild()
     // A control in sight when the person chose on it (a page size that makes the list longer) stays in sight.
     const bool heldInSight = held.control() != nullptr && !held.control()->visibleRegion().isEmpty();
     const bool sameDestination = m_shownDestination && *m_shownDestination == destination;
+    // Back to the section the keyboard came from, it goes to the control that opened the section now closing
+    // (管理来源 after the sources), not to the new section's first control.
+    QString opener;
+    if (!sameDestination && m_shownDestination) {
+        if (!m_openers.empty() && m_openers.back().first == destination) {
+            opener = m_openers.back().second;
+            m_openers.pop_back();
+        } else {
+            if (m_openers.size() >= 8)
+                m_openers.erase(m_openers.begin());
+            m_openers.emplace_back(*m_shownDestination,
+                                   held.control() != nullptr ? held.control()->objectName() : QString());
+        }
+    }
     // The chart going away is not the pointer leaving it: its pick stays page state for the chart that follows.
     if (m_tokenChart)
         m_tokenChart->setOnSelection({});
@@ -331,6 +346,14 @@ void AIUsageModuleView::rebuild()
     if (!held.holds())
         return;
     QWidget *restored = sameDestination ? held.restore(made) : nullptr;
+    if (restored == nullptr && !opener.isEmpty()) {
+        QWidget *control = made->findChild<QWidget *>(opener);
+        if (control != nullptr && control->isVisibleTo(made) && control->isEnabled() &&
+            control->focusPolicy() != Qt::NoFocus) {
+            WorkbenchFocusKeeper::placed(control);
+            return;
+        }
+    }
     if (restored == nullptr)
         WorkbenchFocusTakeOver::takeOver(made);
     else if (heldInSight)

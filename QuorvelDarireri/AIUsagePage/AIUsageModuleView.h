@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QVBoxLayout;
@@ -170,6 +171,9 @@ private:
     QVBoxLayout *m_contentLayout = nullptr;
     /// The destination the section shown now was built for.
     std::optional<ZazovoruVoda::AIUsageDestination> m_shownDestination;
+    /// For each section left for another, that section and the name of the control that had the keyboard there (the
+    /// one that opened the next): the way back gives the keyboard to that control again. The last eight are kept.
+    std::vector<std::pair<ZazovoruVoda::AIUsageDestination, QString>> m_openers;
     QPointer<QWidget> m_section;
     QPointer<AIDailyQuotaChart> m_dailyChart;
     QPointer<AITokenChart> m_tokenChart;

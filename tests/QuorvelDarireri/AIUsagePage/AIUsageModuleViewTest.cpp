@@ -1791,6 +1791,51 @@ TEST_F(AIUsageModuleViewOnRealX, ADialogOpenedByTheKeyboardStartsOnItsFirstContr
     }
 }
 
+TEST_F(AIUsageModuleViewOnRealX, BackFromTheSourcesTheKeyboardIsOnTheButtonThatOpenedThem)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the xcb platform: its own test entry runs it on a real X server";
+    using TestSupport::processUntil;
+    make();
+    WorkbenchFocusKeeper::keep(window.get(), nullptr);
+    model->navigation().navigate(AIUsageDestination::overview());
+    pump();
+    ASSERT_TRUE(processUntil([&] { return window->isActiveWindow(); }));
+    TestSupport::RealKeys keys;
+    const auto shown = [&](const char *name) -> QWidget * {
+        for (auto *widget : window->findChildren<QWidget *>(QLatin1String(name)))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    };
+    const auto returnOn = [&](const char *name) {
+        ASSERT_TRUE(processUntil([&] { return shown(name) != nullptr; })) << name << " is not shown";
+        ASSERT_TRUE(keys.tabUntil([&] { return shown(name) != nullptr && shown(name)->hasFocus(); }))
+            << "Tab never reached " << name;
+        ASSERT_TRUE(keys.press(QStringLiteral("Return")));
+    };
+    returnOn("qz.ai.provider.claude");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(
+        processUntil([&] { return model->navigation().destination().kind == AIUsageDestination::Kind::provider; }));
+    returnOn("qz.ai.detail.manageSources");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(processUntil([&] { return model->navigation().destination() == AIUsageDestination::sources(); }));
+    pump();
+    ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
+    const auto onOpener = [&] {
+        QWidget *opener = shown("qz.ai.detail.manageSources");
+        return opener != nullptr && opener->hasFocus();
+    };
+    EXPECT_TRUE(processUntil(onOpener)) << "back from the sources the keyboard is on "
+                                        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                        : QStringLiteral("nothing"))
+                                               .toStdString();
+    // Still there once the window has taken its looks.
+    pump();
+    EXPECT_TRUE(onOpener());
+}
+
 TEST_F(AIUsageModuleViewTest, TheTimeBeingTypedIsTakenInBeforeTheReadingIsSaved)
 {
     make();
