@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <limits>
@@ -341,6 +342,19 @@ void Scheduler::resume()
 void Scheduler::flush()
 {
     run();
+}
+
+void flushWithin(QWidget *part)
+{
+    if (part == nullptr)
+        return;
+    // A remake may take views out with their schedulers.
+    std::vector<QPointer<Scheduler>> schedulers;
+    for (Scheduler *scheduler : part->findChildren<Scheduler *>())
+        schedulers.emplace_back(scheduler);
+    for (const QPointer<Scheduler> &scheduler : schedulers)
+        if (scheduler)
+            scheduler->flush();
 }
 
 void Scheduler::run()

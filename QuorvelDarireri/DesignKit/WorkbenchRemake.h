@@ -135,6 +135,11 @@ private:
     bool m_heldBack = false;
 };
 
+/// Runs now the pending remakes of every view inside `part` (a pop-up holds back those it holds back): a page about
+/// to show a part and give it the keyboard gives it to the part's new controls, not to the old ones first, which a
+/// screen reader would announce.
+void flushWithin(QWidget *part);
+
 } // namespace WorkbenchRemake
 
 } // namespace QuorvelDarireri

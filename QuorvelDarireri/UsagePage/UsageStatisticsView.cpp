@@ -113,7 +113,16 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
         connect(m_models.appearance, &UsagePresentationModel::messagesChanged, this, sync);
     }
     if (m_models.ai)
-        connect(m_models.ai, &AIUsageStatisticsSource::changed, this, sync);
+        connect(m_models.ai, &AIUsageStatisticsSource::changed, this, [this] {
+            // Into the AI page or out of it the page follows at once: the AI page, made for its next section on the
+            // next turn, would otherwise give the keyboard to that section's first control while it is still shown
+            // (its own overview's 刷新, on the way back), and a screen reader would announce it.
+            const bool onAIPage = m_models.ai->destination() != AIUsageDestination::overview();
+            if (m_models.aiPage != nullptr && !m_synchronizing && onAIPage != (m_route == Route::aiPage))
+                synchronize();
+            else
+                scheduleSynchronize();
+        });
     if (m_models.clock)
         connect(m_models.clock, &UsageResetClock::secondTicked, this, [this] { tick(); });
     // Cards and details show their times in the workbench's zone: a new city or zone redraws them, a new weather
@@ -337,6 +346,16 @@ void UsageStatisticsView::synchronize()
     const bool focusInContent = focus != nullptr && m_content->isAncestorOf(focus);
     if (changesSection && previous == Route::overview && (focusInContent || handsFocus))
         m_openedFrom = m_overview->isAncestorOf(focus) ? focus->objectName() : QString();
+    // The keyboard goes with the section shown (placed below). The AI page still holds the section it showed last:
+    // it is made for its new place now, so the keyboard goes straight to the new section's control. And the control
+    // leaving lets go first: hidden with the keyboard, it would pass it on to the next one in the window, which a
+    // screen reader announces before the page takes it.
+    const bool movesKeyboard = changesSection && (handsFocus || focusInContent);
+    if (movesKeyboard) {
+        if (route == Route::aiPage)
+            WorkbenchRemake::flushWithin(m_models.aiPage);
+        focus->clearFocus();
+    }
     if (m_models.aiPage)
         m_models.aiPage->setVisible(route == Route::aiPage);
     m_content->setVisible(route != Route::aiPage);
@@ -349,7 +368,7 @@ void UsageStatisticsView::synchronize()
             showDetail(route);
         }
     }
-    if (changesSection && (handsFocus || focusInContent))
+    if (movesKeyboard)
         placeKeyboard(route, coming);
     m_dialogs->synchronize();
     m_synchronizing = false;

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace QuorvelDarireri;
@@ -94,6 +95,31 @@ protected:
         widget->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(processUntil([&] { return QApplication::focusWidget() == widget; }));
     }
+
+    /// Every control the keyboard stood on while a step ran, in order, as Qt moved it: a control of a part on its
+    /// way out, even for a moment, is announced by a screen reader.
+    struct FocusTrail
+    {
+        explicit FocusTrail()
+        {
+            connection = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget *, QWidget *now) {
+                if (now != nullptr)
+                    steps.emplace_back(QPointer<QWidget>(now), described(now));
+            });
+        }
+        ~FocusTrail() { QObject::disconnect(connection); }
+        /// The controls of the trail that are gone or hidden now, or lie outside `part`.
+        QStringList strays(const QWidget *part) const
+        {
+            QStringList found;
+            for (const auto &[widget, description] : steps)
+                if (widget.isNull() || !widget->isVisible() || !part->isAncestorOf(widget))
+                    found << description;
+            return found;
+        }
+        std::vector<std::pair<QPointer<QWidget>, QString>> steps;
+        QMetaObject::Connection connection;
+    };
 
     TestSupport::RealKeys keys;
 };
@@ -242,6 +268,7 @@ TEST_F(UsageKeyboardPlaceOnRealX, ACardsPageOpenedByReturnStartsOnItsBackAndEsca
         SCOPED_TRACE(row.name);
         tabTo(shown(row.card));
         ASSERT_FALSE(HasFatalFailure());
+        auto opening = std::make_unique<FocusTrail>();
         ASSERT_TRUE(keys.press(QStringLiteral("Return")));
         ASSERT_TRUE(processUntil([&] {
             pump();
@@ -251,18 +278,35 @@ TEST_F(UsageKeyboardPlaceOnRealX, ACardsPageOpenedByReturnStartsOnItsBackAndEsca
             EXPECT_TRUE(processUntil([&] {
                 pump();
                 QWidget *focused = QApplication::focusWidget();
-                return focused != nullptr && aiPage->isAncestorOf(focused) && focused->isVisible();
+                // In the provider's section, made anew for it.
+                QWidget *section = aiPage->findChild<QWidget *>(QStringLiteral("qz.page.ai.claude.section"));
+                return focused != nullptr && section != nullptr && section->isAncestorOf(focused) &&
+                       focused->isVisible();
             })) << "the keyboard is on "
                 << focusText();
         } else {
             EXPECT_TRUE(focusReaches(row.back)) << "the keyboard is on " << focusText();
         }
+        // Straight there: never for a moment on a control of the section that was shown before (the AI page's old
+        // 刷新), nor elsewhere in the window.
+        EXPECT_EQ(opening->strays(page).join(QStringLiteral(", ")).toStdString(), "")
+            << "on the way to the card's page the keyboard stood on these";
+        opening.reset();
+        FocusTrail closing;
         ASSERT_TRUE(keys.press(QStringLiteral("Escape")));
         ASSERT_TRUE(processUntil([&] {
             pump();
             return page->route() == UsageStatisticsView::Route::overview;
         })) << "Escape did not go back";
         EXPECT_TRUE(focusReaches(row.card)) << "the keyboard is on " << focusText();
+        EXPECT_EQ(closing.strays(page).join(QStringLiteral(", ")).toStdString(), "")
+            << "on the way back the keyboard stood on these";
+        QStringList beforeTheCard;
+        for (const auto &[widget, description] : closing.steps)
+            if (widget != shown(row.card))
+                beforeTheCard << description;
+        EXPECT_EQ(beforeTheCard.join(QStringLiteral(", ")).toStdString(), "")
+            << "on the way back the keyboard stood elsewhere before the card";
     }
 }
 
