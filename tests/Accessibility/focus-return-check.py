@@ -319,6 +319,18 @@ def place_of(node):
     return (found.x, found.y, found.width, found.height) if found is not None and found.width > 0 else None
 
 
+def settled_place(node):
+    """The element's place once the layout has done with it: the same over three reads in a row."""
+    seen = []
+    deadline = time.monotonic() + BOUND
+    while time.monotonic() < deadline:
+        seen.append(place_of(node))
+        if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]:
+            break
+        session.pump(0.15)
+    return seen[-1]
+
+
 def wait_ring(screen, plain, place):
     """Waits until the control at `place` differs from `plain` (its picture without the ring) by a ring."""
     deadline = time.monotonic() + BOUND
@@ -382,7 +394,8 @@ def route_pointer_draws_no_ring(workbench, keyboard):
             continue
         here = place_of(focused_node(workbench))
         current = [node for node in session.walk(workbench) if node.name == f"{page}，当前页面"]
-        pill_place = place_of(current[0]) if current else None
+        # The bar lays its pills out again after the click, the chosen one widening: compared once it stands.
+        pill_place = settled_place(current[0]) if current else None
         if pill_place is not None:
             plain_pills[page] = (pill_place, screen.settled_edge(pill_place))
         clicked = screen.settled_edge(here)

@@ -13,6 +13,7 @@ own dialog) is written here too, so that every check meets the same program.
 """
 
 import contextlib
+import functools
 import json
 import os
 import re
@@ -83,29 +84,47 @@ def write_fixture(home):
 # --- the tree as a screen reader reads it ---
 
 class Node:
-    """What one element says, read once."""
+    """What one element says, read once: its role, name and states as it is found, and what fewer lookups ask (its
+    description, shown text and actions) the first time they are asked. Every read is a round trip to the program,
+    which answers each on its main thread."""
 
-    def __init__(self, accessible):
+    def __init__(self, accessible, states=None):
         self.accessible = accessible
         self.path = path_of(accessible)
+        states = states if states is not None else accessible.get_state_set()
         self.role = accessible.get_role()
         self.name = accessible.get_name() or ""
-        self.description = accessible.get_description() or ""
-        states = accessible.get_state_set()
         self.states = states
         self.showing = states.contains(Atspi.StateType.SHOWING)
         self.enabled = states.contains(Atspi.StateType.ENABLED)
         self.focusable = states.contains(Atspi.StateType.FOCUSABLE)
         self.editable = states.contains(Atspi.StateType.EDITABLE)
-        # What a combo box shows is its text: the bus has no value text for it.
-        self.shown = ""
-        if self.role == Atspi.Role.COMBO_BOX:
-            text = accessible.get_text_iface()
-            self.shown = text.get_text(0, -1) if text is not None else ""
-        self.actions = []
-        action = accessible.get_action_iface()
-        if action is not None:
-            self.actions = [action.get_action_name(i) for i in range(action.get_n_actions())]
+
+    @functools.cached_property
+    def description(self):
+        try:
+            return self.accessible.get_description() or ""
+        except GLib.Error:
+            return ""
+
+    @functools.cached_property
+    def shown(self):
+        """What a combo box shows is its text: the bus has no value text for it."""
+        if self.role != Atspi.Role.COMBO_BOX:
+            return ""
+        try:
+            text = self.accessible.get_text_iface()
+            return text.get_text(0, -1) if text is not None else ""
+        except GLib.Error:
+            return ""
+
+    @functools.cached_property
+    def actions(self):
+        try:
+            action = self.accessible.get_action_iface()
+            return [action.get_action_name(i) for i in range(action.get_n_actions())] if action is not None else []
+        except GLib.Error:
+            return []
 
     def label(self):
         return f"{self.role.value_nick} {self.name!r}"
@@ -116,20 +135,64 @@ def path_of(accessible):
 
 
 def walk(accessible, shown_only=True, depth=0):
-    """The shown elements under `accessible` (itself included), depth first."""
+    """The shown elements under `accessible` (itself included), depth first. A hidden element is left at its
+    states: nothing else of it or under it is read."""
     try:
-        node = Node(accessible)
+        states = accessible.get_state_set()
+        if shown_only and not states.contains(Atspi.StateType.SHOWING):
+            return []
+        node = Node(accessible, states)
+        count = accessible.get_child_count() if depth <= 60 else 0
     except GLib.Error:
         return []
-    if shown_only and not node.showing:
-        return []
     found = [node]
-    if depth > 60:
-        return found
-    for index in range(accessible.get_child_count()):
-        child = accessible.get_child_at_index(index)
+    for index in range(count):
+        try:
+            child = accessible.get_child_at_index(index)
+        except GLib.Error:
+            break
         if child is not None:
             found.extend(walk(child, shown_only, depth + 1))
+    return found
+
+
+def shown_count(accessible, depth=0):
+    """How many elements under `accessible` (itself included) show: read by their states alone."""
+    try:
+        if not accessible.get_state_set().contains(Atspi.StateType.SHOWING):
+            return 0
+        count = accessible.get_child_count() if depth <= 60 else 0
+    except GLib.Error:
+        return 0
+    total = 1
+    for index in range(count):
+        try:
+            child = accessible.get_child_at_index(index)
+        except GLib.Error:
+            break
+        if child is not None:
+            total += shown_count(child, depth + 1)
+    return total
+
+
+def focused_under(accessible, depth=0):
+    """The innermost shown element under `accessible` that holds the focus (the last one, in walk order), read by
+    states alone, or None."""
+    try:
+        states = accessible.get_state_set()
+        if not states.contains(Atspi.StateType.SHOWING):
+            return None
+        count = accessible.get_child_count() if depth <= 60 else 0
+    except GLib.Error:
+        return None
+    found = accessible if states.contains(Atspi.StateType.FOCUSED) else None
+    for index in range(count):
+        try:
+            child = accessible.get_child_at_index(index)
+        except GLib.Error:
+            break
+        if child is not None:
+            found = focused_under(child, depth + 1) or found
     return found
 
 
@@ -173,7 +236,7 @@ def settle(window, seconds=1.0):
     deadline = time.monotonic() + 8
     pump(seconds)
     while time.monotonic() < deadline:
-        count = len(walk(window))
+        count = shown_count(window)
         if count == previous:
             return
         previous = count
@@ -206,9 +269,12 @@ def focused_node(program):
     of its own, and a menu holds the focus with its highlighted item): what a screen reader hears."""
     focused = None
     for window in program.windows():
-        for node in walk(window):
-            if node.states.contains(Atspi.StateType.FOCUSED):
-                focused = node
+        found = focused_under(window)
+        if found is not None:
+            try:
+                focused = Node(found)
+            except GLib.Error:
+                pass
     return focused
 
 

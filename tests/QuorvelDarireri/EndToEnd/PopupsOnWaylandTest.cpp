@@ -789,9 +789,11 @@ TEST_F(LauncherPanelOnWayland, QuittingFromAnotherWindowWithAnUnsavedCardAsksOve
     bool cardShownUnderTheQuestion = false;
     QTimer::singleShot(0, [&] {
         QDialog *box = nullptr;
+        // The compositor tells each window it is up in its own time: the question may be told before the panel.
         serveUntil([&] {
             box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
+            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle() &&
+                   exposed(*panel());
         });
         if (!box)
             return;
