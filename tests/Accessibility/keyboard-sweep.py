@@ -627,7 +627,8 @@ class Sweep:
     # Getting about.
 
     def current_page(self):
-        for node in lite_walk(self.workbench):
+        # The navigation stands near the top of the tree: the first match ends the read.
+        for node in lite_nodes(self.workbench):
             if node.role == BUTTON and node.name.endswith("，当前页面") and node.name[:-5] in PAGES:
                 return node.name[:-5]
         return None
