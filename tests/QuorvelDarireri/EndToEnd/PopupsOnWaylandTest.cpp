@@ -792,8 +792,7 @@ TEST_F(LauncherPanelOnWayland, QuittingFromAnotherWindowWithAnUnsavedCardAsksOve
         // The compositor tells each window it is up in its own time: the question may be told before the panel.
         serveUntil([&] {
             box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle() &&
-                   exposed(*panel());
+            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle() && exposed(*panel());
         });
         if (!box)
             return;
