@@ -23,14 +23,23 @@ phase() {
 bash scripts/install-deps.sh
 phase install
 
-# Sources follow the committed .clang-format; a file that does not fails the run (after every test has run).
-format_status=0
-bash scripts/check-format.sh || format_status=1
-# Pages include no other page's files and the folders of each tree include one another without cycles.
-python3 scripts/check-structure.py || format_status=1
+# Sources follow the committed .clang-format, pages include no other page's files and the folders of each tree include
+# one another without cycles; a file that does not fails the run (after every test has run). The two checks read
+# every source once, at the lowest priority beside the build and the unit tests, which leave part of the machine idle.
+checks_log=$(mktemp)
+(nice -n 19 bash -c 'status=0
+bash scripts/check-format.sh || status=1
+python3 scripts/check-structure.py || status=1
+exit "$status"' >"$checks_log" 2>&1) &
+source_checks=$!
 
-cmake --preset asan >/dev/null
-cmake --preset release >/dev/null
+# The two configurations are made side by side: each spends most of its time in the compiler checks and package
+# searches of one process, which leave the other core idle.
+cmake --preset asan >/dev/null &
+configure_asan=$!
+cmake --preset release >/dev/null || status_release=$?
+wait "$configure_asan"
+[ -z "${status_release:-}" ] || exit "$status_release"
 phase configure
 
 cmake --build --preset asan -j "$jobs"
@@ -46,14 +55,14 @@ fuzz_build_log=build/fuzz-build.log
     >"$fuzz_build_log" 2>&1) &
 fuzz_build=$!
 
-status=$format_status
+status=0
 rm -rf build/asan/test-results build/asan/tests/rendered
 # The application's test shards each start a desktop session of their own (display, session bus); the wrapper
-# gives the rest of the run one too. Two more run than there are cores: with one more, a quarter of two cores' time
-# still went idle while tests waited on timers, windows, daemons and child processes, and the second takes up most
-# of it.
+# gives the rest of the run one too. Three more run than there are cores: with one more, a quarter of two cores'
+# time still went idle while tests waited on timers, windows, daemons and child processes; with two, a seventh did
+# (230 s on two cores); with three, a sixteenth (212 s), which the source checks and the fuzz build take up.
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L unit \
-    -j "$((jobs + 2))" || status=1
+    -j "$((jobs + 3))" || status=1
 phase unit-tests
 
 # The fuzz targets run for a fixed time each, at the lowest priority, beside the race tests (which spend most of
@@ -102,6 +111,10 @@ if [ -n "$fuzz_run" ]; then
     cat "$fuzz_log"
 fi
 phase fuzzing
+
+wait "$source_checks" || status=1
+cat "$checks_log"
+rm -f "$checks_log"
 
 # The run ends on the count of test cases, not of CTest's shards: the unit tests' and the races'.
 python3 scripts/test-report.py build/asan build/release || status=1
