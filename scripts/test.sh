@@ -23,28 +23,23 @@ phase() {
 bash scripts/install-deps.sh
 phase install
 
+cmake --preset asan >/dev/null
+cmake --preset release >/dev/null
+phase configure
+
+cmake --build --preset asan -j "$jobs"
+cmake --build --preset release -j "$jobs"
+phase build
+
 # Sources follow the committed .clang-format, pages include no other page's files and the folders of each tree include
 # one another without cycles; a file that does not fails the run (after every test has run). The two checks read
-# every source once, at the lowest priority beside the build and the unit tests, which leave part of the machine idle.
+# every source once, at the lowest priority beside the unit tests, which leave part of the machine idle.
 checks_log=$(mktemp)
 (nice -n 19 bash -c 'status=0
 bash scripts/check-format.sh || status=1
 python3 scripts/check-structure.py || status=1
 exit "$status"' >"$checks_log" 2>&1) &
 source_checks=$!
-
-# The two configurations are made side by side: each spends most of its time in the compiler checks and package
-# searches of one process, which leave the other core idle.
-cmake --preset asan >/dev/null &
-configure_asan=$!
-cmake --preset release >/dev/null || status_release=$?
-wait "$configure_asan"
-[ -z "${status_release:-}" ] || exit "$status_release"
-phase configure
-
-cmake --build --preset asan -j "$jobs"
-cmake --build --preset release -j "$jobs"
-phase build
 
 # The fuzz targets build (with clang) beside the tests, at the lowest priority: the tests leave part of the machine
 # idle (tests that wait on timers and windows, benchmarks that run one at a time), and the build takes

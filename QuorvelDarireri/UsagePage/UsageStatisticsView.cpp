@@ -114,11 +114,12 @@ UsageStatisticsView::UsageStatisticsView(Models models, QWidget *parent) : QWidg
     }
     if (m_models.ai)
         connect(m_models.ai, &AIUsageStatisticsSource::changed, this, [this] {
-            // Into the AI page or out of it the page follows at once: the AI page, made for its next section on the
-            // next turn, would otherwise give the keyboard to that section's first control while it is still shown
-            // (its own overview's 刷新, on the way back), and a screen reader would announce it.
+            // Out of the AI page the page follows at once: the AI page, made for its own overview on the next turn,
+            // would otherwise give the keyboard to that section's first control while it is still shown (its 刷新),
+            // and a screen reader would announce it. Into it the page follows on the next turn, once the AI page has
+            // asked to be made for its new section (which the page then makes it at once).
             const bool onAIPage = m_models.ai->destination() != AIUsageDestination::overview();
-            if (m_models.aiPage != nullptr && !m_synchronizing && onAIPage != (m_route == Route::aiPage))
+            if (m_models.aiPage != nullptr && !m_synchronizing && !onAIPage && m_route == Route::aiPage)
                 synchronize();
             else
                 scheduleSynchronize();
