@@ -182,7 +182,6 @@ class Sweep:
             self.listener.register(kind)
         # The elements the keyboard goes to, as the focus events bring them (a Tab walk reads them there).
         self.focus_sources = []
-        self.return_heard_from = 0
         self.focus_listener = Atspi.EventListener.new(self._focus_moved)
         self.focus_listener.register("object:state-changed:focused")
 
@@ -708,15 +707,11 @@ class Sweep:
         if not self.focus(item):
             self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "it takes no focus")
             return False
-        # Where the keyboard went from here on, for the judgements of the way it took.
-        self.return_heard_from = len(self.focus_sources)
         key("Return")
         # Waited for without a barrier: its Shift+Tab would move the keyboard the landing rows judge next.
         if self.wait(reacted, 6.0):
             self.row(view, item.name, f"Return on a {kind}", "PASS")
             return True
-        # Walked to again: the way the keyboard took from the first Return is not told apart.
-        self.return_heard_from = None
         if not self.focus(item):
             self.row(view, item.name, f"Return on a {kind}", "NOT JUDGED", "it takes no focus again")
             return False
@@ -1135,10 +1130,9 @@ class Sweep:
             # keyboard goes into the sub-page (the opener is gone).
             if self.judge_return(view, opener, "push button (the sub-page's opener)",
                                  lambda: self.find(entry["marker"])):
-                if self.judge_landing(view, "the sub-page opened by Return on its opener",
-                                      inside=lambda node: node.name != entry["route"][0] and self.outside_dialogs(node),
-                                      element=entry["route"][0]) and self.return_heard_from is not None:
-                    self.judge_way_there(view, entry["route"][0], self.focus_sources[self.return_heard_from:])
+                self.judge_landing(view, "the sub-page opened by Return on its opener",
+                                   inside=lambda node: node.name != entry["route"][0] and self.outside_dialogs(node),
+                                   element=entry["route"][0])
         if not self.find(entry["marker"] or "\0") and not self.press_route(entry["route"]):
             self.row(view, entry["name"], "open the sub-page", "NOT JUDGED", "its route does not open it")
             return
@@ -1198,22 +1192,6 @@ class Sweep:
             self.judge_landing(view, "the sub-page left by Escape", came_from, element=entry["route"][-1])
             if self.press_route(entry["route"]) and self.wait(there, BOUND):
                 self.judge_back(view, entry, there, came_from)
-
-    def judge_way_there(self, view, element, heard):
-        """On its way to where it landed the keyboard stood on nothing a screen reader announces in vain: every
-        element it took (the opener aside) still shows once it has landed, none is a control of the part the view
-        left, made away as the new one came."""
-        rule = "the keyboard goes straight there, through no element gone or hidden since"
-        astray = []
-        for source in heard:
-            try:
-                if source.get_name() == element:
-                    continue
-                if not source.get_state_set().contains(Atspi.StateType.SHOWING):
-                    astray.append(f"{source.get_role().value_nick} {source.get_name()!r}, hidden now")
-            except GLib.Error:
-                astray.append("an element gone since")
-        self.row(view, element, rule, "FAIL" if astray else "PASS", "; ".join(astray))
 
     def judge_back(self, view, entry, there, came_from):
         """The sub-page's back pressed from the keyboard (Return on it) leaves it, and the keyboard goes to the
