@@ -945,7 +945,10 @@ TEST_F(LauncherPanelOnMutter, AfterContinueEditingClicksOnTheWorkbenchLeaveTheCa
     };
     ShowCounter counter;
     card->installEventFilter(&counter);
-    ASSERT_TRUE(seat.clickAt(workbench->windowHandle(), QPoint(40, 40))) << "the click never reached the workbench";
+    // Near the workbench's far corner: mutter places the launcher shown again where it finds room, which on an output
+    // the workbench fills is its top left, over the workbench's own corner there.
+    const QPoint farCorner(workbench->width() - 40, workbench->height() - 40);
+    ASSERT_TRUE(seat.clickAt(workbench->windowHandle(), farCorner)) << "the click never reached the workbench";
     EXPECT_TRUE(serveUntil([&] { return card && !card->isVisible(); })) << "the click left the card up";
     EXPECT_TRUE(TestSupport::waitForEveryPresentedFrame());
     EXPECT_EQ(counter.shows, 0) << "the card was made again over the workbench";
@@ -956,7 +959,7 @@ TEST_F(LauncherPanelOnMutter, AfterContinueEditingClicksOnTheWorkbenchLeaveTheCa
     // pop-up goes: the press that closes a pop-up moves no keyboard there, as with every pop-up on that desktop. The
     // next click, with no pop-up up, gives the workbench the keyboard; the card stays out.
     if (QGuiApplication::focusWindow() != workbench->windowHandle())
-        ASSERT_TRUE(seat.clickAt(workbench->windowHandle(), QPoint(60, 40)));
+        ASSERT_TRUE(seat.clickAt(workbench->windowHandle(), farCorner - QPoint(20, 0)));
     EXPECT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == workbench->windowHandle(); }))
         << "after the clicks the keyboard is in "
         << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString() : "no window");
