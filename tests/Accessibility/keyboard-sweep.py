@@ -127,41 +127,18 @@ class Lite:
         self.path = session.path_of(accessible)
 
 
-def lite_walk(accessible, depth=0):
-    try:
-        states = accessible.get_state_set()
-        if not states.contains(Atspi.StateType.SHOWING):
-            return []
-        found = [Lite(accessible, accessible.get_role(), accessible.get_name() or "", states)]
-        if depth < 60:
-            for index in range(accessible.get_child_count()):
-                child = accessible.get_child_at_index(index)
-                if child is not None:
-                    found.extend(lite_walk(child, depth + 1))
-        return found
-    except GLib.Error:
-        return []
-
-
-def lite_nodes(accessible, depth=0):
-    """The shown elements under `accessible` in the order `lite_walk` lists them, read one at a time: a lookup that
-    stops at its first match reads no further, since every element read is a round trip to the program."""
-    try:
-        states = accessible.get_state_set()
-        if not states.contains(Atspi.StateType.SHOWING):
-            return
-        node = Lite(accessible, accessible.get_role(), accessible.get_name() or "", states)
-        count = accessible.get_child_count() if depth < 60 else 0
-    except GLib.Error:
-        return
-    yield node
-    for index in range(count):
+def lite_nodes(accessible):
+    """The shown elements under `accessible` in walk order, read one at a time: a lookup that stops at its first
+    match reads no further, since every element read is a round trip to the program."""
+    for element, states in session.shown_tree(accessible):
         try:
-            child = accessible.get_child_at_index(index)
+            yield Lite(element, element.get_role(), element.get_name() or "", states)
         except GLib.Error:
-            return
-        if child is not None:
-            yield from lite_nodes(child, depth + 1)
+            continue
+
+
+def lite_walk(accessible):
+    return list(lite_nodes(accessible))
 
 
 class Sweep:

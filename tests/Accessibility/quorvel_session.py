@@ -134,65 +134,50 @@ def path_of(accessible):
     return accessible.get_path() if hasattr(accessible, "get_path") else accessible.path
 
 
-def walk(accessible, shown_only=True, depth=0):
-    """The shown elements under `accessible` (itself included), depth first. A hidden element is left at its
-    states: nothing else of it or under it is read."""
+def shown_tree(accessible, shown_only=True, depth=0):
+    """The elements under `accessible` (itself included) that show (every one, without `shown_only`), depth first,
+    each with its states: an element is read by its states first, and nothing else of a hidden one, or under it,
+    is read."""
     try:
         states = accessible.get_state_set()
         if shown_only and not states.contains(Atspi.StateType.SHOWING):
-            return []
-        node = Node(accessible, states)
+            return
         count = accessible.get_child_count() if depth <= 60 else 0
     except GLib.Error:
-        return []
-    found = [node]
+        return
+    yield accessible, states
     for index in range(count):
         try:
             child = accessible.get_child_at_index(index)
         except GLib.Error:
-            break
+            return
         if child is not None:
-            found.extend(walk(child, shown_only, depth + 1))
+            yield from shown_tree(child, shown_only, depth + 1)
+
+
+def walk(accessible, shown_only=True):
+    """The shown elements under `accessible` (itself included), depth first, read as Nodes."""
+    found = []
+    for element, states in shown_tree(accessible, shown_only):
+        try:
+            found.append(Node(element, states))
+        except GLib.Error:
+            pass
     return found
 
 
-def shown_count(accessible, depth=0):
+def shown_count(accessible):
     """How many elements under `accessible` (itself included) show: read by their states alone."""
-    try:
-        if not accessible.get_state_set().contains(Atspi.StateType.SHOWING):
-            return 0
-        count = accessible.get_child_count() if depth <= 60 else 0
-    except GLib.Error:
-        return 0
-    total = 1
-    for index in range(count):
-        try:
-            child = accessible.get_child_at_index(index)
-        except GLib.Error:
-            break
-        if child is not None:
-            total += shown_count(child, depth + 1)
-    return total
+    return sum(1 for _ in shown_tree(accessible))
 
 
-def focused_under(accessible, depth=0):
+def focused_under(accessible):
     """The innermost shown element under `accessible` that holds the focus (the last one, in walk order), read by
     states alone, or None."""
-    try:
-        states = accessible.get_state_set()
-        if not states.contains(Atspi.StateType.SHOWING):
-            return None
-        count = accessible.get_child_count() if depth <= 60 else 0
-    except GLib.Error:
-        return None
-    found = accessible if states.contains(Atspi.StateType.FOCUSED) else None
-    for index in range(count):
-        try:
-            child = accessible.get_child_at_index(index)
-        except GLib.Error:
-            break
-        if child is not None:
-            found = focused_under(child, depth + 1) or found
+    found = None
+    for element, states in shown_tree(accessible):
+        if states.contains(Atspi.StateType.FOCUSED):
+            found = element
     return found
 
 
