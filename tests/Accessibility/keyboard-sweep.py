@@ -208,7 +208,11 @@ class Sweep:
         return None
 
     def wait(self, condition, seconds=BOUND):
+        """The condition's value once it holds, or its last after `seconds`. It is asked again soon at first, then
+        less often: a condition that reads the tree costs the program a round trip per element, and the program
+        is what the wait waits on."""
         deadline = time.monotonic() + seconds
+        pause = 0.05
         while True:
             try:
                 value = condition()
@@ -216,7 +220,8 @@ class Sweep:
                 value = None
             if value or time.monotonic() > deadline:
                 return value
-            pump(0.05)
+            pump(pause)
+            pause = min(pause * 1.5, 0.4)
 
     def barrier(self):
         """Waits until the program has handled every key given so far: Shift+Tab moves the focus (which harms no
