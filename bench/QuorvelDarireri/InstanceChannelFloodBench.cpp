@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
@@ -72,7 +73,12 @@ void floodTheChannel(benchmark::State &state, const std::string &greeting)
         QThread *launch = QThread::create([&] {
             const auto start = std::chrono::steady_clock::now();
             LocalSocketInstanceChannel second(folder.path());
-            forwarded = second.forward(kIdentifier, QStringLiteral("local.quorvel.darireri.show"));
+            // As a launch hands its request on: again every tenth of a second while the running instance is busy,
+            // for the ten seconds a launch waits; the time is the launch's wait for its answer.
+            const QDeadlineTimer patience(10000);
+            while (!(forwarded = second.forward(kIdentifier, QStringLiteral("local.quorvel.darireri.show"))) &&
+                   !patience.hasExpired())
+                QThread::msleep(100);
             forwardMilliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         });

@@ -15,8 +15,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -97,7 +99,12 @@ bool forwardsTo(LocalSocketInstanceChannel &running, const TemporaryFolder &fold
     bool forwarded = false;
     std::thread launch([&] {
         LocalSocketInstanceChannel second(QString::fromStdString(folder.path().string()));
-        forwarded = second.forward(kIdentifier, QStringLiteral("local.quorvel.darireri.show"));
+        // As a launch hands its request on: again every tenth of a second while the running instance is busy, for
+        // the ten seconds a launch waits before it says the instance does not answer.
+        const QDeadlineTimer patience(10000);
+        while (!(forwarded = second.forward(kIdentifier, QStringLiteral("local.quorvel.darireri.show"))) &&
+               !patience.hasExpired())
+            QThread::msleep(100);
     });
     const bool heard = received.count() > 0 || received.wait(10000);
     launch.join();
