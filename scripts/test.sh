@@ -53,11 +53,12 @@ fuzz_build=$!
 status=0
 rm -rf build/asan/test-results build/asan/tests/rendered
 # The application's test shards each start a desktop session of their own (display, session bus); the wrapper
-# gives the rest of the run one too. Three more run than there are cores: with one more, a quarter of two cores'
-# time still went idle while tests waited on timers, windows, daemons and child processes; with two, a seventh did
-# (230 s on two cores); with three, a sixteenth (212 s), which the source checks and the fuzz build take up.
+# gives the rest of the run one too. Two more run than there are cores: with one more, a quarter of two cores' time
+# still went idle while tests waited on timers, windows, daemons and child processes, and the second takes up most
+# of it (the source checks and the fuzz build take up the rest). With three, the phase ended sooner, but the tests
+# that time a window's answer against an animation failed now and then.
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L unit \
-    -j "$((jobs + 3))" || status=1
+    -j "$((jobs + 2))" || status=1
 phase unit-tests
 
 # The fuzz targets run for a fixed time each, at the lowest priority, beside the race tests (which spend most of
