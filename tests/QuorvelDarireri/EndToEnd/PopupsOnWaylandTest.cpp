@@ -92,6 +92,19 @@ bool exposed(const QWidget &widget)
     return widget.windowHandle() != nullptr && widget.windowHandle()->isExposed();
 }
 
+/// The question asked over the launcher once it is up with the keyboard (and `beside` is up too, where given: the
+/// compositor tells each window it is up in its own time), or what stands as the question when the wait ends.
+QDialog *shownQuestion(const QWidget *beside = nullptr)
+{
+    QDialog *box = nullptr;
+    serveUntil([&] {
+        box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle() &&
+               (beside == nullptr || exposed(*beside));
+    });
+    return box;
+}
+
 /// A press and, once the program has handled it, its release, given to `window` at `point` of it, as the
 /// compositor hands them over, once the windows show their last frames (see waitForEveryPresentedFrame).
 void clickWindow(QWindow *window, QPoint point)
@@ -726,11 +739,7 @@ TEST_F(LauncherPanelOnWayland, TheQuitQuestionAboutAnUnsavedCardIsADialogOfThePa
 
     bool asked = false;
     QTimer::singleShot(0, [&] {
-        QDialog *box = nullptr;
-        serveUntil([&] {
-            box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
-        });
+        QDialog *box = shownQuestion();
         if (!box)
             return;
         asked = true;
@@ -788,12 +797,8 @@ TEST_F(LauncherPanelOnWayland, QuittingFromAnotherWindowWithAnUnsavedCardAsksOve
     bool asked = false;
     bool cardShownUnderTheQuestion = false;
     QTimer::singleShot(0, [&] {
-        QDialog *box = nullptr;
-        // The compositor tells each window it is up in its own time: the question may be told before the panel.
-        serveUntil([&] {
-            box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle() && exposed(*panel());
-        });
+        // The question may be told up before the panel.
+        QDialog *box = shownQuestion(panel());
         if (!box)
             return;
         asked = true;
@@ -846,11 +851,7 @@ protected:
             ++questions;
             // The question's answer: from its first answer, Tab goes to "继续编辑", and Return keeps editing.
             QTimer::singleShot(0, [this] {
-                QDialog *box = nullptr;
-                serveUntil([&] {
-                    box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-                    return box && exposed(*box) && QGuiApplication::focusWindow() == box->windowHandle();
-                });
+                QDialog *box = shownQuestion();
                 if (!box)
                     return;
                 // Mutter answers no frame of a window the workbench covers: the question's own frames are awaited.
