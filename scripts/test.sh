@@ -89,13 +89,14 @@ fi) >"$packaging_log" 2>&1 &
 packaging=$!
 
 # The self-check switches run against the optimized executable, each in a desktop session of its own, beside the
-# race tests, which spend most of their time waiting on their child processes and threads: four more run than there
+# race tests, which spend most of their time waiting on their child processes and threads: six more run than there
 # are cores. With two more, a third of two cores' time went idle while the switches waited on their windows and
-# settling timers; with four, about a seventh does, the phase ends about a fifth sooner, and the whole phase holds
-# under 2 GB. The fuzzers beside it run for a fixed time whatever share of the cores they get.
+# settling timers; with four, about a seventh did, and the phase ended about a fifth sooner; with six, it ends in
+# 414 s instead of 446 on two cores, and the tests' processes peak at about 2.5 GB. The fuzzers beside it run for a
+# fixed time whatever share of the cores they get.
 rm -rf build/release/test-results
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'selfcheck|race|bench' \
-    -j "$((jobs + 4))" || status=1
+    -j "$((jobs + 6))" || status=1
 phase self-checks-races-and-benchmarks
 
 wait "$packaging" || status=1
