@@ -959,8 +959,9 @@ TEST_F(LauncherPanelOnMutter, AfterContinueEditingClicksOnTheWorkbenchLeaveTheCa
     // Mutter's pop-up grab keeps the keyboard where the pop-up was made, and gives it back to the launcher as the
     // pop-up goes: the press that closes a pop-up moves no keyboard there, as with every pop-up on that desktop. The
     // next click, with no pop-up up, gives the workbench the keyboard; the card stays out.
-    if (QGuiApplication::focusWindow() != workbench->windowHandle())
+    if (QGuiApplication::focusWindow() != workbench->windowHandle()) {
         ASSERT_TRUE(seat.clickAt(workbench->windowHandle(), farCorner - QPoint(20, 0)));
+    }
     EXPECT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == workbench->windowHandle(); }))
         << "after the clicks the keyboard is in "
         << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString() : "no window");
