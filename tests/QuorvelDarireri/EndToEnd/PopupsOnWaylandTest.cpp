@@ -900,6 +900,32 @@ protected:
         return form;
     }
 
+    /// The way to 继续编辑: the web form of Z with an edit, the workbench filling the output (so that its place is
+    /// known) with the launcher left behind it, and Ctrl+Q in the workbench, whose question over the launcher is
+    /// answered 继续编辑; `form` and `card` once the card is back with its edit and the launcher has the keyboard.
+    void continueEditingOverTheWorkbench(QPointer<BindingForm> &form, QPointer<DarireriPanel> &card)
+    {
+        ASSERT_TRUE(host());
+        form = openWebFormWithAnEdit("Z");
+        ASSERT_TRUE(form) << "the web form never showed with its edit";
+        workbench->showMaximized();
+        ASSERT_TRUE(serveUntil([&] { return exposed(*workbench); })) << "the compositor never showed the workbench";
+        controller->presentationActions().hide(false);
+        ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == workbench->windowHandle(); }))
+            << "the compositor never gave the workbench the keyboard";
+        // Ctrl+Q in the workbench asks about the card over the launcher; 继续编辑 brings the card back.
+        ASSERT_TRUE(seat.type("q", true));
+        ASSERT_EQ(questions, 1) << "Ctrl+Q typed in the workbench asked nothing";
+        ASSERT_EQ(quitAnswers, std::vector<bool>{false}) << "继续编辑 quit";
+        card = host()->editorPanel();
+        ASSERT_TRUE(serveUntil([&] { return card && exposed(*card); })) << "the card did not come back after 继续编辑";
+        ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == panel()->windowHandle(); }))
+            << "the launcher never had the keyboard back after 继续编辑";
+        ASSERT_TRUE(TestSupport::waitForEveryPresentedFrame());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
+    }
+
     TestSupport::WaylandSeat &seat = TestSupport::WaylandSeat::shared();
     std::unique_ptr<QWidget> workbench;
     int questions = 0;
@@ -908,26 +934,9 @@ protected:
 
 TEST_F(LauncherPanelOnMutter, AfterContinueEditingClicksOnTheWorkbenchLeaveTheCardOutAndItsCtrlQAsksAgain)
 {
-    ASSERT_TRUE(host());
-    QPointer<BindingForm> form = openWebFormWithAnEdit("Z");
-    ASSERT_TRUE(form) << "the web form never showed with its edit";
-
-    // The user goes to the workbench (filling the output, so that its place is known) and leaves the launcher there.
-    workbench->showMaximized();
-    ASSERT_TRUE(serveUntil([&] { return exposed(*workbench); })) << "the compositor never showed the workbench";
-    controller->presentationActions().hide(false);
-    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == workbench->windowHandle(); }))
-        << "the compositor never gave the workbench the keyboard";
-
-    // Ctrl+Q in the workbench asks about the card over the launcher; 继续编辑 brings the card back with its edit.
-    ASSERT_TRUE(seat.type("q", true));
-    ASSERT_EQ(questions, 1) << "Ctrl+Q typed in the workbench asked nothing";
-    ASSERT_EQ(quitAnswers, std::vector<bool>{false}) << "继续编辑 quit";
-    QPointer<DarireriPanel> card = host()->editorPanel();
-    ASSERT_TRUE(serveUntil([&] { return card && exposed(*card); })) << "the card did not come back after 继续编辑";
-    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == panel()->windowHandle(); }))
-        << "the launcher never had the keyboard back after 继续编辑";
-    ASSERT_TRUE(TestSupport::waitForEveryPresentedFrame());
+    QPointer<BindingForm> form;
+    QPointer<DarireriPanel> card;
+    ASSERT_NO_FATAL_FAILURE(continueEditingOverTheWorkbench(form, card));
 
     // The first click on the workbench: the card is ordered out with its edit and stays out; it is not made again
     // over the workbench, and keeps its window.
@@ -978,6 +987,44 @@ TEST_F(LauncherPanelOnMutter, AfterContinueEditingClicksOnTheWorkbenchLeaveTheCa
     EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
     if (card)
         card->removeEventFilter(&counter);
+    host()->closeEditor(false);
+}
+
+/// Mutter shows the launcher again where it finds room, which beside a workbench filling the output is over the
+/// workbench: a click there, where a person may still think of the workbench, is a click elsewhere on the launcher.
+/// The card with its edit asks before it goes and keeps the keyboard for its question, so Ctrl+Q goes to the card.
+TEST_F(LauncherPanelOnMutter, AfterContinueEditingAClickWhereTheLauncherStandsOverTheWorkbenchAsksInTheCard)
+{
+    QPointer<BindingForm> form;
+    QPointer<DarireriPanel> card;
+    ASSERT_NO_FATAL_FAILURE(continueEditingOverTheWorkbench(form, card));
+
+    // A point of the workbench where the launcher stands and the card does not, found by the pointer over the
+    // workbench (which fills the output, so that a window of the program answers wherever it goes).
+    const QRect cardInPanel(panel()->mapFromGlobal(card->geometry().topLeft()), card->size());
+    const QPoint farCorner(workbench->width() - 40, workbench->height() - 40);
+    ASSERT_TRUE(seat.pointAt(workbench->windowHandle(), farCorner)) << "the pointer never reached the workbench";
+    bool onTheLauncher = false;
+    for (int y = 40; y < workbench->height() && !onTheLauncher; y += 80) {
+        for (int x = 40; x < workbench->width() && !onTheLauncher; x += 80) {
+            const auto [window, at] = seat.windowUnder(workbench->windowHandle(), QPoint(x, y));
+            onTheLauncher = window == panel()->windowHandle() && !cardInPanel.contains(at.toPoint());
+        }
+    }
+    ASSERT_TRUE(onTheLauncher) << "mutter showed the launcher nowhere over the workbench";
+    ASSERT_TRUE(seat.click()) << "the click never reached the launcher";
+    EXPECT_TRUE(serveUntil([&] { return form && form->confirmation() && form->confirmation()->isVisible(); }))
+        << "the card did not ask before it went";
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isVisible()) << "the card went without asking";
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
+    EXPECT_EQ(host()->editorPanel(), card.data()) << "the card lost its window";
+
+    // Its question has the keyboard: Ctrl+Q reaches the card, and the workbench asks nothing.
+    ASSERT_TRUE(seat.type("q", true));
+    EXPECT_EQ(QGuiApplication::focusWindow(), card->windowHandle());
+    EXPECT_EQ(questions, 1) << "Ctrl+Q went past the card's question to the workbench";
     host()->closeEditor(false);
 }
 

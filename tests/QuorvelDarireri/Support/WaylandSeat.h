@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri::TestSupport {
@@ -135,6 +136,33 @@ public:
             guess = at + (target - seen);
         }
         return false;
+    }
+
+    /// Moves the pointer from where the program last saw it to about `point` of `reference`, whose place an earlier
+    /// move there learnt, and answers the window of the program that has the pointer there, with the pointer's place
+    /// in it; none where no window of the program is under it (the caller's windows cover the point) or the places
+    /// are not known. Going from where the pointer is, and not by the output's corner, the move's own report is the
+    /// only one to come.
+    std::pair<QWindow *, QPointF> windowUnder(QWindow *reference, QPoint point)
+    {
+        if (!session() || !m_origins.contains(reference) || !m_lastWindow || !m_lastPosition ||
+            !m_origins.contains(m_lastWindow))
+            return {};
+        const QPointF from = *m_lastPosition + m_origins.value(m_lastWindow);
+        const QPointF target = QPointF(point) + m_origins.value(reference);
+        if (std::abs(target.x() - from.x()) < 1 && std::abs(target.y() - from.y()) < 1)
+            return {m_lastWindow.data(), *m_lastPosition};
+        m_lastWindow = nullptr;
+        m_lastPosition.reset();
+        if (!motion(target.x() - from.x(), target.y() - from.y()) ||
+            !processUntil([&] { return m_lastWindow && m_lastPosition; }))
+            return {};
+        // A move into another window comes as a leave, an enter and a motion together: the last of them tells.
+        QCoreApplication::processEvents();
+        if (!m_lastWindow || !m_lastPosition)
+            return {};
+        m_origins[m_lastWindow] = target - *m_lastPosition;
+        return {m_lastWindow.data(), *m_lastPosition};
     }
 
     /// A click of the left button where the pointer is, as a hand makes it: the button is held until the program
