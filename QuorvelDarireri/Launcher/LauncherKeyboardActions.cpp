@@ -164,11 +164,24 @@ bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
 
     const DarireriKeyPress key = DarireriKeyPress::from(event);
 
+    // Ctrl+Q is the application menu's 退出 Quorvel, which answers in every window of the program: over the
+    // launcher and its cards as in the workbench. A card recording a hot key takes it first.
+    const bool quitKey = key.command && !key.option && !key.control && !key.shift &&
+                         key.charactersIgnoringModifiers.toLower() == QLatin1String("q");
+
     // 3. An open card takes the keys: its own handling, Return on its focused button, Tab, Escape.
-    if (m_views.editing && (m_views.editing->showsOverlay() || m_views.editing->hasEditorPanel()))
-        return m_views.editing->handleKeyDown(event);
+    if (m_views.editing && (m_views.editing->showsOverlay() || m_views.editing->hasEditorPanel())) {
+        const bool taken = m_views.editing->handleKeyDown(event);
+        if (taken || !quitKey)
+            return taken;
+    }
 
     // 4. Ctrl shortcuts (the original's Command); the rest stay for the menus.
+    if (quitKey) {
+        if (!event.isAutoRepeat())
+            m_menus.requestQuitFromMenu();
+        return true;
+    }
     if (key.command) {
         const QString character = key.charactersIgnoringModifiers.toLower();
         if (character == QLatin1String("f")) {

@@ -992,7 +992,7 @@ TEST_F(LauncherPanelOnMutter, AfterContinueEditingClicksOnTheWorkbenchLeaveTheCa
 
 /// Mutter shows the launcher again where it finds room, which beside a workbench filling the output is over the
 /// workbench: a click there, where a person may still think of the workbench, is a click elsewhere on the launcher.
-/// The card with its edit asks before it goes and keeps the keyboard for its question, so Ctrl+Q goes to the card.
+/// The card with its edit asks before it goes and keeps the keyboard for its question, where Ctrl+Q asks to quit.
 TEST_F(LauncherPanelOnMutter, AfterContinueEditingAClickWhereTheLauncherStandsOverTheWorkbenchAsksInTheCard)
 {
     QPointer<BindingForm> form;
@@ -1021,10 +1021,18 @@ TEST_F(LauncherPanelOnMutter, AfterContinueEditingAClickWhereTheLauncherStandsOv
     EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
     EXPECT_EQ(host()->editorPanel(), card.data()) << "the card lost its window";
 
-    // Its question has the keyboard: Ctrl+Q reaches the card, and the workbench asks nothing.
+    // Its question has the keyboard, and Ctrl+Q typed there is the application's 退出 Quorvel: the program's
+    // workbench (made on first use, as the workbench the person came from is) asks to quit, and the card keeps its
+    // question and its edit.
+    WorkbenchWindowControlling *programWorkbench = controller->ensureWorkbenchController();
+    ASSERT_TRUE(programWorkbench && fixture.workbench);
     ASSERT_TRUE(seat.type("q", true));
     EXPECT_EQ(QGuiApplication::focusWindow(), card->windowHandle());
-    EXPECT_EQ(questions, 1) << "Ctrl+Q went past the card's question to the workbench";
+    EXPECT_TRUE(serveUntil([&] { return fixture.workbench->quitRequests == 1; })) << "Ctrl+Q in the card asked nothing";
+    EXPECT_EQ(questions, 1) << "Ctrl+Q reached the window behind the launcher";
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(card && card->isVisible()) << "the quit took the card away without its answer";
+    EXPECT_EQ(form->aliasField()->text(), QStringLiteral("docs"));
     host()->closeEditor(false);
 }
 

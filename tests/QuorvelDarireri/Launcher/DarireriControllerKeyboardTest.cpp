@@ -145,8 +145,11 @@ TEST(DarireriControllerKeyboard, CtrlShortcutsOfTheLauncher)
     EXPECT_TRUE(f.press(Qt::Key_F, xF, "\x06", Qt::ControlModifier));
     EXPECT_TRUE(f.controller->state().searchView());
     EXPECT_TRUE(f.controller->state().textMode());
-    // Other Ctrl keys stay for the menus.
-    EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "\x11", Qt::ControlModifier));
+    // Ctrl+Q is the application menu's 退出 Quorvel, which answers in the launcher too; other Ctrl keys stay for the
+    // menus.
+    EXPECT_TRUE(f.press(Qt::Key_Q, xQ, "\x11", Qt::ControlModifier));
+    EXPECT_FALSE(f.press(Qt::Key_W, xW, "\x17", Qt::ControlModifier));
+    EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "\x11", Qt::ControlModifier | Qt::ShiftModifier));
     // Alt and Super combinations are never the launcher's.
     EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "q", Qt::AltModifier));
     EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "q", Qt::MetaModifier));

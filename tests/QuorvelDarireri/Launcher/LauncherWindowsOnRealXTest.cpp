@@ -311,6 +311,34 @@ TEST_F(LauncherWindowsOnRealX, TheQuitQuestionAboutAnUnsavedCardStandsAboveThePa
     EXPECT_TRUE(processUntil([&] { return card && card->isActiveWindow(); })) << "the card did not get the keys back";
 }
 
+/// Ctrl+Q is the application menu's 退出 Quorvel, which answers in every window of the program: typed in the
+/// launcher it asks to quit as the menu does.
+TEST_F(LauncherWindowsOnRealX, CtrlQInTheLauncherAsksToQuitAsTheMenusQuitDoes)
+{
+    ASSERT_TRUE(press(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(processUntil([&] { return fixture.workbench && fixture.workbench->quitRequests == 1; }))
+        << "Ctrl+Q in the launcher asked nothing";
+}
+
+/// Typed in a card with an edit, Ctrl+Q asks to quit too; the card asks first and keeps its edit.
+TEST_F(LauncherWindowsOnRealX, CtrlQInACardWithAnEditAsksToQuitAndTheCardKeepsItsEdit)
+{
+    // The workbench the person may have come from is there: the quit asks there even while the card stays.
+    ASSERT_TRUE(controller->ensureWorkbenchController());
+    ASSERT_TRUE(fixture.workbench);
+    BindingForm *web = openWebForm();
+    ASSERT_TRUE(web) << "the web form never opened";
+    ASSERT_TRUE(typeText(QStringLiteral("Docs")));
+    ASSERT_TRUE(processUntil([&] { return web->aliasField()->text() == QStringLiteral("Docs"); }));
+    ASSERT_TRUE(press(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(processUntil([&] { return fixture.workbench->quitRequests == 1; }))
+        << "Ctrl+Q in the card asked nothing";
+    EXPECT_TRUE(processUntil([&] { return web->confirmation() && web->confirmation()->isVisible(); }))
+        << "the card did not ask before the quit";
+    ASSERT_EQ(form(), web) << "the card closed with its edit";
+    EXPECT_EQ(web->aliasField()->text(), QStringLiteral("Docs"));
+}
+
 TEST_F(LauncherWindowsOnRealX, HidingAndShowingTheLauncherBringsAnOpenCardBackAboveThePanelWithTheKeys)
 {
     struct Case
