@@ -32,6 +32,7 @@ namespace {
 
 const QString menusWorkbenchItemName = QStringLiteral("qz.status.workbench");
 const QString menusLauncherItemName = QStringLiteral("qz.status.launcher");
+const QString menusUpdatesItemName = QStringLiteral("qz.status.updates");
 const QString noUpdatesNotificationIdentifier = QStringLiteral("quorvel.updates.unavailable");
 
 /// A menu item of the applications view whose check mark shows `on`.
@@ -133,8 +134,7 @@ std::unique_ptr<QMenu> LauncherMenuActions::makeStatusMenu()
     addItem(QStringLiteral("打开启动器"), menusLauncherItemName, &LauncherMenuActions::showFromMenu);
     menu->addSeparator();
     addItem(QStringLiteral("设置"), QStringLiteral("qz.status.settings"), &LauncherMenuActions::allSettingsFromMenu);
-    addItem(QStringLiteral("检查更新"), QStringLiteral("qz.status.updates"),
-            &LauncherMenuActions::checkForUpdatesFromMenu);
+    addItem(QStringLiteral("检查更新"), menusUpdatesItemName, &LauncherMenuActions::checkForUpdatesFromMenu);
     menu->addSeparator();
     QAction *quit = addItem(QStringLiteral("退出 Quorvel"), QStringLiteral("qz.status.quit"),
                             &LauncherMenuActions::requestQuitFromMenu);
@@ -252,6 +252,10 @@ void LauncherMenuActions::refreshStatusMenuShortcuts(QMenu &menu)
             item->setShortcut(menuKeySequence(settings.workbenchHotKey));
         else if (item->objectName() == menusLauncherItemName)
             item->setShortcut(menuKeySequence(settings.effectiveDarireriHotKey()));
+        else if (item->objectName() == menusUpdatesItemName)
+            // A build without an update channel has no check command, as the settings page's 检查更新 says
+            // by being disabled: the menu offers the same state.
+            item->setEnabled(m_siblings.updates().hasUpdateChannel());
     }
 }
 

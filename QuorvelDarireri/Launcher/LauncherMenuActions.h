@@ -65,7 +65,8 @@ public:
     void retireStatusItem();
     /// Deletes the status item and then its menu, which the item refers to until it is gone.
     void releaseStatusItem();
-    /// Shows the workbench and launcher hot keys beside their items.
+    /// Shows the workbench and launcher hot keys beside their items, and 检查更新 only as usable as the build has an
+    /// update channel.
     void refreshStatusMenuShortcuts(QMenu &menu);
     /// The key sequence shown for a hot key: its key and modifiers (command as Super).
     static QKeySequence menuKeySequence(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey);

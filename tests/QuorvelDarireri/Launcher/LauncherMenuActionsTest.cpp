@@ -329,7 +329,7 @@ TEST(LauncherMenuActions, WithoutTheDesktopsSchemeTheStatusItemReadsOnLightDarkA
     }
 }
 
-TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
+TEST(LauncherMenuActions, CheckingForUpdatesIsOfferedOnlyWhereTheBuildHasAnUpdateChannel)
 {
     NotificationDaemonMock daemon;
     daemon.start();
@@ -341,7 +341,7 @@ TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
         bool hasChannel;
     };
     const Case cases[] = {
-        {"a build without updates tells the user", false},
+        {"a build without updates offers no check, as its settings page's button", false},
         {"a build with updates runs the check and tells nothing itself", true},
     };
     for (const Case &testCase : cases) {
@@ -368,6 +368,9 @@ TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
         QAction *item =
             controller.menuActions().statusMenu()->findChild<QAction *>(QStringLiteral("qz.status.updates"));
         ASSERT_NE(item, nullptr);
+        // The menu as it opens, and as it was built.
+        QMetaObject::invokeMethod(controller.menuActions().statusMenu(), "aboutToShow");
+        EXPECT_EQ(item->isEnabled(), testCase.hasChannel);
         item->trigger();
         if (testCase.hasChannel) {
             ASSERT_TRUE(TestSupport::processUntil([&] { return checks == 1; }));
@@ -375,11 +378,9 @@ TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
             EXPECT_EQ(NotificationDaemonMock::notifyCalls().size(), before);
             continue;
         }
-        ASSERT_TRUE(
-            TestSupport::processUntil([&] { return NotificationDaemonMock::notifyCalls().size() == before + 1; }));
-        const QVariantList notify = NotificationDaemonMock::notifyCalls().back();
-        EXPECT_EQ(notify.at(3).toString(), QStringLiteral("检查更新"));
-        EXPECT_EQ(notify.at(4).toString(), QStringLiteral("当前构建尚未配置更新通道"));
+        // A disabled item runs nothing and tells nothing.
+        menusTestTurns();
+        EXPECT_EQ(NotificationDaemonMock::notifyCalls().size(), before);
     }
 }
 
